@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/ParamProfile.h"
+
+// Owns the host parameter tree, the parameter table, the ID list and the state trees
+// that are not parameters ("velocurve", "scale", "midifx", "uistate").
+class VykValueTreeHandler
+{
+public:
+    explicit VykValueTreeHandler (juce::AudioProcessor& processor);
+    virtual ~VykValueTreeHandler() = default;
+
+    virtual juce::AudioProcessorValueTreeState& getValueTreeState() = 0;
+
+    // Value of the parameter at table index `index`, in its own range. Any thread.
+    void getValueFromValueTree (float& value, int index) const;
+    // Sets the parameter at table index `index` from a value in its own range; the value
+    // is clamped and snapped, the host is notified and the listeners run before return.
+    void setValueToValueTree (int index, float value);
+
+    // The parameter at a table index, or nullptr for an index outside the table.
+    juce::RangedAudioParameter* getParameterAt (int index) const;
+
+    int getNumParams() const noexcept { return paramProfile.size(); }
+
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState valueTreeState;
+    VykMidiFX_ParamProfile paramProfile;
+    bool paramStateReady = false;
+    juce::StringArray paramIDList;
+    juce::ValueTree uiStateTree, midiFxTree, veloCurveTree, scaleTree;
+    juce::Value midiFxOrderValue;
+    juce::CriticalSection paramLock;
+
+protected:
+    // Raw value pointers in table order, so reads by index need no lookup.
+    std::vector<std::atomic<float>*> rawValues;
+    std::vector<juce::RangedAudioParameter*> params;
+};
+
+// The parameter layer: creates and listens to every host parameter, resets them,
+// and serves the sequencer editors' randomise and initialise requests.
+class VykParamBase : public VykValueTreeHandler,
+                     public juce::MultiTimer,
+                     public juce::AudioProcessorValueTreeState::Listener,
+                     public juce::ValueTree::Listener
+{
+public:
+    explicit VykParamBase (juce::AudioProcessor& processor);
+    ~VykParamBase() override;
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() override { return valueTreeState; }
+
+    virtual void initSnapshot() {}
+    void timerCallback (int) override {}
+
+    void makeMyParamState();
+    void initializeAllParamValues();
+    void undo();
+    void redo();
+
+    virtual void seqModeRndRst (int mode, int target, int action, bool flag);
+    void hexaSeqRndRst (int mode, int action);
+    virtual void rotateStepValues (int mode, int direction);
+
+    juce::Random random;
+    const juce::String stateTypeName { "VYKMARQUILL2FREE" };
+
+protected:
+    static constexpr int seqMidiChIndex = 4;
+    static constexpr int coreFxFirstIndex = 359, coreFxLastIndex = 378;
+    static constexpr int hexaPitchFirst = 82, hexaPitchCount = 7, hexaPitchModFirst = 89;
+};
+
+// Small random helper used by the step-LFO editor.
+class VykParamRandomizer
+{
+public:
+    VykParamRandomizer();
+    float getRndValue (float currentValue, float amount, float minValue, float maxValue);
+    juce::Random random;
+};

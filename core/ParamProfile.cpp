@@ -1,0 +1,213 @@
+#include "core/ParamProfile.h"
+
+namespace
+{
+    juce::String num (int n) { return juce::String (n); }
+}
+
+VykMidiFX_ParamProfile::VykMidiFX_ParamProfile()
+{
+    makeMyParamProfiles();
+}
+
+int VykMidiFX_ParamProfile::indexOf (const juce::String& paramID) const
+{
+    auto it = idIndex.find (paramID);
+    return it == idIndex.end() ? -1 : it->second;
+}
+
+void VykMidiFX_ParamProfile::add (const juce::String& id, const juce::String& name,
+                                  float start, float end, bool whole, float def)
+{
+    idIndex[id] = paramIDs.size();
+    paramIDs.add (id);
+    paramNames.add (name);
+    valueRanges.emplace_back (start, end, whole ? 1.0f : 0.0f);
+    defaultValues.push_back (def);
+}
+
+void VykMidiFX_ParamProfile::addModSlots (const juce::String& id, const juce::String& stem, int numSlots)
+{
+    for (int k = 1; k <= numSlots; ++k)
+        add (id + "_modsrc" + num (k), stem + " ModS" + num (k), 0.0f, 12.0f, true, 0.0f);
+    for (int k = 1; k <= numSlots; ++k)
+        add (id + "_moddep" + num (k), stem + " ModD" + num (k), -1.0f, 1.0f, false, 0.0f);
+}
+
+void VykMidiFX_ParamProfile::addModGroup (const juce::String& id, const juce::String& name,
+                                          float start, float end, bool whole, float def,
+                                          const juce::String& stem)
+{
+    add (id, name, start, end, whole, def);
+    addModSlots (id, stem.isEmpty() ? name : stem, 2);
+}
+
+void VykMidiFX_ParamProfile::makeMyParamProfiles()
+{
+    addSeqCtrlBlock();      // 0 .. 81
+    addHexaBlock();         // 82 .. 182
+    addModUnitBlock (1);    // 183 .. 327
+    addMacroBlock();        // 328 .. 335
+    addPerformanceBlock();  // 336 .. 358
+    addCoreFxBlock();       // 359 .. 378
+    addTailBlock();         // 379 .. 391
+    jassert (paramIDs.size() == numCoreParams);
+}
+
+void VykMidiFX_ParamProfile::addSeqCtrlBlock()
+{
+    add ("seq_mode", "SEQ Mode", 0, 5, true, 0);
+    add ("seq_clock", "SEQ Clock", 0, 9, true, 7);
+    add ("seq_clktype", "SEQ Clock Type", 0, 2, true, 0);
+    add ("seq_clkstrthostsync", "SEQ Start Pos Host Sync", 0, 1, true, 0);
+    add ("seq_midich", "Midi CH", 0, 15, true, 0);
+    addModGroup ("seq_dir", "SEQ Dir", 0, 5, true, 0);
+    addModGroup ("seq_clkmul", "SEQ Clock Mul", 0, 1, false, 0.5f);
+    addModGroup ("seq_shuffle", "SEQ Shuffle", 0, 1, false, 0.5f);
+    addModGroup ("seq_strt", "SEQ Start", 0, 15, true, 0);
+    addModGroup ("seq_size", "SEQ Size", 0, 15, true, 15);
+    addModGroup ("seq_velo", "SEQ Velo", 0, 1, false, 0.5f);
+    addModGroup ("seq_gate", "SEQ Gate", 0, 1, false, 0.5f);
+    addModGroup ("seq_acc", "SEQ Acc", 0, 1, false, 0.5f);
+    addModGroup ("seq_reset", "SEQ Reset", 0, 1024, true, 0);
+    addModGroup ("darkseq_dir1", "DarkSEQ Dir1", 0, 2, true, 0, "DarkSeq Dir1");
+    addModGroup ("darkseq_dir2", "DarkSEQ Dir2", 0, 2, true, 0, "DarkSeq Dir2");
+    addModGroup ("darkseq_oct1", "DarkSEQ Oct1", 0, 2, true, 1, "DarkSeq Oct1");
+    addModGroup ("darkseq_oct2", "DarkSEQ Oct2", 0, 2, true, 1, "DarkSeq Oct2");
+    addModGroup ("darkseq_knobrng", "DarkSEQ Knob RNG", 0, 4, true, 0);
+    add ("seqctrl_velo_globalstep", "Velo Global/Step", 0, 1, true, 0);
+    add ("seqctrl_gate_globalstep", "Gate Global/Step", 0, 1, true, 0);
+    addModGroup ("seq_pshift", "Pitch Shift", -24, 24, true, 0);
+}
+
+void VykMidiFX_ParamProfile::addHexaBlock()
+{
+    // Per-step values first, then their modulation slots step by step.
+    for (int n = 1; n <= 7; ++n)
+        add ("hexa_pitch" + num (n), "Hexa Pitch" + num (n - 1), 0, 12, true, 0);
+    for (int n = 1; n <= 7; ++n)
+        addModSlots ("hexa_pitch" + num (n), "Hexa Pitch" + num (n - 1), 2);
+
+    struct WeightFamily { const char* id; const char* name; int count; int defaultOnStep; };
+    const WeightFamily families[] = { { "hexa_stepact", "Hexa Step Act", 5, 1 },
+                                      { "hexa_centerstepact", "Hexa Center Step Act", 7, 2 },
+                                      { "hexa_stepoct", "Hexa Step Oct", 5, 3 } };
+    for (const auto& f : families)
+    {
+        for (int n = 1; n <= f.count; ++n)
+            add (f.id + num (n), f.name + num (n), 0, 1, false, n == f.defaultOnStep ? 1.0f : 0.0f);
+        for (int n = 1; n <= f.count; ++n)
+            addModSlots (f.id + num (n), f.name + num (n), 1);
+    }
+
+    addModGroup ("hexa_trigprob", "Hexa Trig Prob", 0, 1, false, 1);
+    addModGroup ("hexa_slurprob", "Hexa Slur Prob", 0, 1, false, 0);
+    addModGroup ("hexa_accprob", "Hexa Acc Prob", 0, 1, false, 0);
+}
+
+void VykMidiFX_ParamProfile::addModUnitBlock (int unit)
+{
+    const auto u = num (unit);
+    const auto id = "mod" + u;
+    const auto nm = "Mod" + u;
+
+    add ("mod_unit" + u + "_onoff", "Mod Unit" + u + " OnOff", 0, 1, true, unit == 1 ? 1.0f : 0.0f);
+    add ("mod_unit" + u + "_type", "Mod Unit" + u + " Type", 0, 4, true, 0);
+
+    add (id + "_lfo_wave", nm + " LFO Wave", 0, 7, true, 0);
+    add (id + "_lfo_rate", nm + " LFO Rate", 0, 1, false, 0.5f);
+    add (id + "_lfo_ph", nm + " LFO Phase", 0, 1, false, 0);
+    add (id + "_lfo_offst", nm + " LFO Offset", 0, 1, false, 0.5f);
+    add (id + "_lfo_jit", nm + " LFO Jitter", 0, 1, false, 0);
+    add (id + "_lfo_sync", nm + " LFO Sync", 0, 1, true, 0);
+    add (id + "_lfo_inv", nm + " LFO Inv", 0, 1, true, 0);
+    add (id + "_lfo_squ", nm + " LFO Square", 0, 1, true, 0);
+    add (id + "_lfo_sat", nm + " LFO Saturate", 0, 1, true, 0);
+    add (id + "_lfo_wid", nm + " LFO Width", 0, 1, false, 1);
+    add (id + "_lfo_smth", nm + " LFO Smth", 0, 1, false, 0);
+
+    for (int n = 1; n <= 8; ++n)
+        add (id + "_plfo_wp" + num (n), nm + " PLFO Prob" + num (n), 0, 1, false, 0.5f);
+    add (id + "_plfo_raterngonoff", nm + " PLFO RRng", 0, 1, true, 0);
+    add (id + "_plfo_raterngmin", nm + " PLFO RRngMin", 0, 1, false, 0);
+    add (id + "_plfo_raterngmax", nm + " PLFO RRngMax", 0, 1, false, 1);
+    add (id + "_plfo_phrngonoff", nm + " PLFO PRng", 0, 1, true, 0);
+    add (id + "_plfo_phrngmin", nm + " PLFO PRngMin", 0, 1, false, 0);
+    add (id + "_plfo_phrngmax", nm + " PLFO PRngMax", 0, 1, false, 1);
+    add (id + "_plfo_rate", nm + " PLFO Rate", 0, 1, false, 0.5f);
+    add (id + "_plfo_sync", nm + " PLFO Sync", 0, 1, true, 0);
+    add (id + "_plfo_ph", nm + " PLFO Phase", 0, 1, false, 0);
+    add (id + "_plfo_phinv", nm + " PLFO PhaseInv", 0, 1, true, 0);
+    add (id + "_plfo_sat", nm + " PLFO Saturetion", 0, 1, true, 0);
+    add (id + "_plfo_squ", nm + " PLFO Square", 0, 1, true, 0);
+
+    add (id + "_slfo_wave", nm + " SLFO Wave", 0, 13, true, 13);
+    add (id + "_slfo_spd", nm + " SLFO Spd", 0, 24, true, 9);
+    add (id + "_slfo_start", nm + " SLFO Start", 0, 15, true, 0);
+    add (id + "_slfo_size", nm + " SLFO Size", 0, 15, true, 15);
+    add (id + "_slfo_swg", nm + " SLFO Swg", 0, 1, false, 0.5f);
+    add (id + "_slfo_stepratemode", nm + " SLFO StepRate Mode", 0, 1, true, 0);
+
+    struct StepFamily { const char* id; const char* name; float end; bool whole; float def; };
+    const StepFamily steps[] = { { "_slfo_w", " SLFO Wave", 12, true, 12 },
+                                 { "_slfo_vl", " SLFO Val", 1, false, 0 },
+                                 { "_slfo_lk", " SLFO Lock", 1, true, 0 },
+                                 { "_slfo_on", " SLFO OnOff", 1, true, 1 },
+                                 { "_slfo_m1_r", " SLFO Mode1 Rate", 25, true, 0 },
+                                 { "_slfo_m2_r", " SLFO Mode2 Rate", 1, false, 0.5f } };
+    for (const auto& f : steps)
+        for (int n = 1; n <= 16; ++n)
+            add (id + f.id + num (n), nm + f.name + num (n), 0, f.end, f.whole, f.def);
+
+    add (id + "_mpenv_frate", nm + " MPEnv Rate", 0, 1, false, 0.5f);
+    add (id + "_mpenv_srate", nm + " MPEnv SyncRate", 0, 27, true, 12);
+    add (id + "_mpenv_sync", nm + " MPEnv Sync", 0, 1, true, 0);
+
+    add (id + "_sah_srcwave", nm + " S&H Wave", 0, 4, true, 4);
+    add (id + "_sah_srcrate", nm + " S&H Src Rate", 0, 1, false, 0.5f);
+    add (id + "_sah_srcsync", nm + " S&H Src Sync", 0, 1, true, 0);
+    add (id + "_sah_srcph", nm + " S&H Src Ph", 0, 1, false, 0);
+    add (id + "_sah_dstrate", nm + " S&H SmplRate", 0, 1, false, 0.5f);
+    add (id + "_sah_dstsync", nm + " S&H Smpl Sync", 0, 1, true, 0);
+    add (id + "_sah_smth", nm + " S&H Smooth", 0, 1, false, 0);
+}
+
+void VykMidiFX_ParamProfile::addMacroBlock()
+{
+    for (int n = 1; n <= 8; ++n)
+        add ("mod_macro" + num (n), "Macro" + num (n), 0, 1, n > 4, 0);
+}
+
+void VykMidiFX_ParamProfile::addPerformanceBlock()
+{
+    add ("snapshot_snap", "Snapshot", 0, 11, true, 0);
+    add ("snapshot_snapmidi", "Snapshot MidiCtrl", 0, 1, true, 0);
+    add ("snapshot_chainer_onoff", "Snapshot Chainer On/Off", 0, 1, true, 0);
+    add ("snapshot_chainer_size", "Snapshot Chainer Size", 0, 15, true, 3);
+    add ("snapshot_chainer_stepinc", "Snapshot Chainer StepInc", 0, 4, true, 2);
+    for (int n = 1; n <= 16; ++n)
+        add ("snapshot_chainer_step" + num (n), "Snapshot Chainer Step" + num (n), 0, 15, true, 0);
+    add ("miditrig_onoff", "Midi Trigger On/Off", 0, 1, true, 0);
+    add ("miditrig_mode", "Midi Trigger Mode", 0, 2, true, 0);
+}
+
+void VykMidiFX_ParamProfile::addCoreFxBlock()
+{
+    add ("fx_oct_onoff", "FX Oct OnOff", 0, 1, true, 1);
+    addModGroup ("fx_oct", "FX Oct", -2, 2, true, 0);
+    add ("fx_tp_onoff", "FX TP OnOff", 0, 1, true, 1);
+    add ("fx_tp_midictrl", "FX TP Midi Ctrl", 0, 1, true, 0);
+    addModGroup ("fx_tp", "FX TP", -12, 12, true, 0);
+    add ("fx_scale_onoff", "FX Scale OnOff", 0, 1, true, 1);
+    addModGroup ("fx_scale_root", "FX Scale Root", 0, 11, true, 0);
+    add ("fx_scale_rootshft", "FX Scale Root Shift", 0, 1, true, 0);
+}
+
+void VykMidiFX_ParamProfile::addTailBlock()
+{
+    for (int n = 1; n <= 10; ++n)
+        add ("rnd_button" + num (n), "Randomize Button" + num (n), 0, 1, true, 0);
+    add ("record_leng", "Record Leng", 0, 128, true, 0);
+    add ("seq_restart", "SEQ Clock ReStart", 0, 1, true, 0);
+    add ("seq_resync", "SEQ Clock ReSync", 0, 1, true, 0);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Everything the plug-in asks of the operating system and the host application sits
+// behind this interface, so tests can replace it and never open a dialog or browser.
+class VykPlatformServices
+{
+public:
+    virtual ~VykPlatformServices() = default;
+
+    // Folder of the per-user settings file.
+    virtual juce::File getSettingsFolder() = 0;
+    // Root of the preset folders ("Audio/Presets/Vykora").
+    virtual juce::File getPresetRoot() = 0;
+    // The host application, as told apart by the framework.
+    virtual juce::PluginHostType::HostType getHostType() = 0;
+    // Temporary folder for exported files.
+    virtual juce::File getTempFolder() = 0;
+
+    // Opens an existing folder in the desktop's file manager. False when not possible.
+    virtual bool openFolder (const juce::File& folder) = 0;
+    // Opens a web page in the desktop's browser. False when not possible.
+    virtual bool openWebPage (const juce::URL& url) = 0;
+
+    virtual void copyTextToClipboard (const juce::String& text) = 0;
+    virtual juce::String getTextFromClipboard() = 0;
+
+    // Asks the user for a file or folder; the callback receives an empty File when
+    // cancelled. `save` chooses a file to write.
+    virtual void chooseFile (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                             bool save, bool folder, std::function<void (const juce::File&)> callback) = 0;
+
+    // The services in use: the real ones unless a test installed its own.
+    static VykPlatformServices& get();
+    // Installs replacement services (nullptr restores the real ones). Not owned.
+    static void setInstance (VykPlatformServices* replacement);
+};
+
+// The desktop implementation (XDG folders on Linux, the system folders elsewhere).
+class VykDesktopServices : public VykPlatformServices
+{
+public:
+    juce::File getSettingsFolder() override;
+    juce::File getPresetRoot() override;
+    juce::PluginHostType::HostType getHostType() override;
+    juce::File getTempFolder() override;
+    bool openFolder (const juce::File& folder) override;
+    bool openWebPage (const juce::URL& url) override;
+    void copyTextToClipboard (const juce::String& text) override;
+    juce::String getTextFromClipboard() override;
+    void chooseFile (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                     bool save, bool folder, std::function<void (const juce::File&)> callback) override;
+
+private:
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::String fallbackClipboard;
+};

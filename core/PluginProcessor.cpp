@@ -1,0 +1,208 @@
+#include "core/PluginProcessor.h"
+#include "core/PlatformServices.h"
+
+namespace
+{
+    // Hosts whose transport starts need the sequencer aligned to the beat.
+    bool isStartAlignHost (juce::PluginHostType::HostType type)
+    {
+        juce::PluginHostType host;
+        host.type = type;
+        return host.isLogic() || host.isCubase();
+    }
+}
+
+VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      VykParamBase (static_cast<juce::AudioProcessor&> (*this))
+{
+    keyTriggerEvents.reserve (keyTriggerQueueSize);
+
+    mainEngine = std::make_unique<VykMarq2_MainEngine>();
+
+    paramStateReady = false;
+    makeMyParamState();
+    mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
+    paramStateReady = true;
+
+    startTimer (pollTimer, pollIntervalMs);
+}
+
+VykmarQuill2_freeAudioProcessor::~VykmarQuill2_freeAudioProcessor()
+{
+    stopTimer (0);
+    stopTimer (10);
+    stopTimer (keyTriggerTimer);
+    stopTimer (pollTimer);
+}
+
+bool VykmarQuill2_freeAudioProcessor::hasEditor() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* VykmarQuill2_freeAudioProcessor::createEditor()
+{
+    return nullptr;
+}
+
+bool VykmarQuill2_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (! layouts.inputBuses.isEmpty() && layouts.inputBuses.getReference (0).size() > 0)
+        return false;
+    return ! layouts.outputBuses.isEmpty() && layouts.outputBuses.getReference (0).size() == 2;
+}
+
+void VykmarQuill2_freeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return;
+
+    if ((juce::uint32) maximumExpectedSamplesPerBlock > processSpec.maximumBlockSize)
+    {
+        processSpec.sampleRate = sampleRate;
+        processSpec.maximumBlockSize = (juce::uint32) maximumExpectedSamplesPerBlock;
+        preparedBlockSize = maximumExpectedSamplesPerBlock;
+    }
+    else if (sampleRate == processSpec.sampleRate)
+    {
+        return;
+    }
+    else
+    {
+        processSpec.sampleRate = sampleRate;
+    }
+
+    outputMidi.ensureSize ((size_t) juce::jmax (8192, (int) processSpec.maximumBlockSize * 16));
+    mainEngine->prepare (processSpec);
+    mainEngine->reset();
+}
+
+void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    if (n > preparedBlockSize)
+        prepareToPlay (processSpec.sampleRate, n);
+
+    buffer.clear();
+    keyTriggerEvents.clear();
+
+    if (! playHeadPassed)
+    {
+        if (auto* ph = getPlayHead())
+        {
+            playHeadPassed = true;
+            mainEngine->setPlayHead (ph);
+        }
+    }
+
+    if (! midi.isEmpty())
+        processMidiInput (midi);
+
+    if (n >= 1)
+    {
+        outputMidi.clear();
+        mainEngine->processBlock (midi, outputMidi, keyTriggerEvents, n);
+        midi.clear();
+        midi.addEvents (outputMidi, 0, n, 0);
+    }
+}
+
+VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
+{
+    return {};
+}
+
+void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
+{
+    const auto bases = getKeyBases();
+
+    for (const auto metadata : midi)
+    {
+        const auto msg = metadata.getMessage();
+        if (! msg.isNoteOnOrOff())
+            continue;
+
+        const int k = msg.getNoteNumber();
+        const bool on = msg.isNoteOn();   // velocity 0 counts as a note-off
+        KeyTriggerEvent ev { k, on ? 1 : 0, metadata.samplePosition, 0 };
+
+        if (k >= bases.transpose && k <= bases.transpose + 24)
+        {
+            if (! on) continue;
+            ev.kind = KeyTriggerEvent::transposeKey;
+        }
+        else if (k >= bases.snapshot && k <= bases.snapshot + 11)
+        {
+            if (! on) continue;
+            ev.kind = KeyTriggerEvent::snapshotKey;
+        }
+        else if (k == bases.trigger)
+        {
+            ev.kind = KeyTriggerEvent::triggerNote;
+        }
+        else
+        {
+            continue;
+        }
+
+        if (keyTriggerEvents.size() < keyTriggerEvents.capacity())
+            keyTriggerEvents.push_back (ev);
+
+        // A full queue drops the newest event rather than blocking the audio thread.
+        const auto scope = keyTriggerFifo.write (1);
+        if (scope.blockSize1 > 0)
+            keyTriggerStore[(size_t) scope.startIndex1] = ev;
+    }
+
+    // Timers are never started from the audio thread: the running poll timer sees
+    // the flag and starts timer 11 on the message thread.
+    keyTimerRequest.store (true, std::memory_order_release);
+}
+
+int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents)
+{
+    const auto scope = keyTriggerFifo.read (juce::jmin (maxEvents, keyTriggerFifo.getNumReady()));
+    int count = 0;
+    scope.forEach ([&] (int index) { dest[count++] = keyTriggerStore[(size_t) index]; });
+    return count;
+}
+
+void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String&, float)
+{
+}
+
+void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
+{
+    if (timerID == pollTimer)
+    {
+        if (keyTimerRequest.exchange (false, std::memory_order_acq_rel))
+            startTimer (keyTriggerTimer, 1);
+        return;
+    }
+
+    stopTimer (timerID);
+}
+
+void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = valueTreeState.copyState();
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (stateTypeName))
+            valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VykmarQuill2_freeAudioProcessor();
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds everything (plug-ins, headless host, tests, benchmarks).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VYK_BUILD_DIR:-$root/build}"
+jobs="${VYK_JOBS:-$(nproc)}"
+
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  export CCACHE_BASEDIR="$root"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" >/dev/null
+cmake --build "$build" --parallel "$jobs" "$@"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/PlatformServices.h"
+
+namespace vyktest
+{
+// Platform services for tests: folders under a temporary directory, a forced host
+// type, a clipboard in memory, and no dialogs or external programs.
+class TestServices : public VykPlatformServices
+{
+public:
+    TestServices()
+        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getChildFile ("vyk-tests-" + juce::String (juce::Time::currentTimeMillis()) + "-"
+                                   + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30))))
+    {
+        root.createDirectory();
+    }
+
+    ~TestServices() override { root.deleteRecursively(); }
+
+    static TestServices& current() { return static_cast<TestServices&> (VykPlatformServices::get()); }
+
+    juce::File getSettingsFolder() override { return root.getChildFile ("config/Vykora"); }
+    juce::File getPresetRoot() override { return root.getChildFile ("data/Vykora/Audio/Presets/Vykora"); }
+    juce::PluginHostType::HostType getHostType() override { return hostType; }
+    juce::File getTempFolder() override { return root.getChildFile ("tmp"); }
+    bool openFolder (const juce::File& f) override { openedFolders.add (f.getFullPathName()); return f.isDirectory(); }
+    bool openWebPage (const juce::URL& u) override { openedPages.add (u.toString (true)); return true; }
+    void copyTextToClipboard (const juce::String& t) override { clipboard = t; }
+    juce::String getTextFromClipboard() override { return clipboard; }
+    void chooseFile (const juce::String&, const juce::File&, const juce::String&, bool, bool,
+                     std::function<void (const juce::File&)> callback) override
+    {
+        if (callback)
+            callback (nextChosenFile);
+    }
+
+    juce::File root;
+    juce::PluginHostType::HostType hostType = juce::PluginHostType::UnknownHost;
+    juce::StringArray openedFolders, openedPages;
+    juce::String clipboard;
+    juce::File nextChosenFile;
+};
+}

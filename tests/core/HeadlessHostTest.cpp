@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "tools/HeadlessHost.h"
+
+namespace
+{
+// A processor stand-in that reports the transport it sees at the start of each block.
+class TransportProbe : public juce::AudioProcessor
+{
+public:
+    TransportProbe() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)) {}
+    const juce::String getName() const override { return "probe"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) override
+    {
+        b.clear();
+        m.clear();
+        if (auto* ph = getPlayHead())
+            if (auto pos = ph->getPosition())
+            {
+                seen.push_back ({ pos->getPpqPosition().orFallback (-1.0), pos->getIsPlaying(), pos->getBpm().hasValue(), b.getNumSamples() });
+                m.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            }
+    }
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    struct Seen { double ppq; bool playing; bool hasTempo; int n; };
+    std::vector<Seen> seen;
+};
+}
+
+TEST (HeadlessHost, TransportAdvancesLoopsStopsAndJumps)
+{
+    TransportProbe probe;
+    vykhost::Options o;
+    o.sampleRate = 48000.0;
+    o.blockSize = 24000;     // a quarter note at 120 BPM
+    o.bpm = 120.0;
+    o.lengthSeconds = 4.0;   // 8 blocks
+    o.looping = true;
+    o.loopStartPpq = 1.0;
+    o.loopEndPpq = 3.0;
+    o.transport = { { 2.0, vykhost::TransportChange::stop, 0 },
+                    { 2.5, vykhost::TransportChange::start, 0 },
+                    { 3.0, vykhost::TransportChange::jump, 10.0 } };
+    const auto r = vykhost::render (probe, o);
+    ASSERT_EQ (probe.seen.size(), 8u);
+
+    const double expectedPpq[] = { 0, 1, 2, 1, 2, 2, 10, 11 };
+    const bool expectedPlaying[] = { true, true, true, true, false, true, true, true };
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_NEAR (probe.seen[i].ppq, expectedPpq[i], 1.0e-9) << i;
+        EXPECT_EQ (probe.seen[i].playing, expectedPlaying[i]) << i;
+    }
+    ASSERT_EQ (r.events.size(), 8u);
+    EXPECT_EQ (r.events[3].sample, 3 * 24000);
+}
+
+TEST (HeadlessHost, BlockPatternsAndMissingTempo)
+{
+    TransportProbe probe;
+    vykhost::Options o;
+    o.blockPattern = { 1, 0, 7, 4096 };
+    o.hasTempo = false;
+    o.lengthSeconds = 8200.0 / 48000.0;
+    const auto r = vykhost::render (probe, o);
+    EXPECT_EQ (r.samplesRendered, 8200);
+    ASSERT_GE (probe.seen.size(), 5u);
+    EXPECT_EQ (probe.seen[0].n, 1);
+    EXPECT_EQ (probe.seen[1].n, 0);
+    EXPECT_EQ (probe.seen[3].n, 4096);
+    EXPECT_FALSE (probe.seen[0].hasTempo);
+}
+
+TEST (HeadlessHost, MidiFileRoundTrip)
+{
+    vykhost::Result r;
+    r.events.push_back ({ 0, juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100) });
+    r.events.push_back ({ 12000, juce::MidiMessage::noteOff (3, 60) });
+    const auto file = juce::File::createTempFile (".mid");
+    ASSERT_TRUE (vykhost::writeMidiFile (file, r, 48000.0, 120.0));
+
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    ASSERT_TRUE (midi.readFrom (in));
+    EXPECT_EQ (midi.getTimeFormat(), 960);
+    ASSERT_EQ (midi.getNumTracks(), 2);
+    const auto* track = midi.getTrack (1);
+    int ons = 0;
+    for (const auto* e : *track)
+        if (e->message.isNoteOn())
+        {
+            ++ons;
+            EXPECT_EQ (e->message.getChannel(), 3);
+        }
+        else if (e->message.isNoteOff())
+            EXPECT_DOUBLE_EQ (e->message.getTimeStamp(), 480.0);   // 1/4 s = 1/2 quarter at 120 BPM
+    EXPECT_EQ (ons, 1);
+
+    juce::MidiMessageSequence seq;
+    ASSERT_TRUE (vykhost::readMidiFile (file, seq));
+    EXPECT_FALSE (vykhost::readMidiFile (juce::File ("/nonexistent/file.mid"), seq));
+    file.deleteFile();
+}

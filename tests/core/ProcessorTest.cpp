@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "tools/HeadlessHost.h"
+
+namespace
+{
+using Proc = VykmarQuill2_freeAudioProcessor;
+
+float paramValue (Proc& p, int index)
+{
+    float v = -999.0f;
+    p.getValueFromValueTree (v, index);
+    return v;
+}
+}
+
+TEST (Processor, Identity)
+{
+    Proc p;
+    EXPECT_EQ (p.getName(), "VYK-Marquill2_free");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_TRUE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getParameters().size(), p.paramProfile.size());
+    EXPECT_EQ (p.valueTreeState.state.getType().toString(), "VYKMARQUILL2FREE");
+}
+
+TEST (Processor, BusLayouts)
+{
+    Proc p;
+    using CS = juce::AudioChannelSet;
+    struct Case { std::vector<CS> ins, outs; bool ok; };
+    const Case cases[] = {
+        { {}, { CS::stereo() }, true },
+        { { CS::disabled() }, { CS::stereo() }, true },
+        { {}, { CS::mono() }, false },
+        { {}, { CS::create5point1() }, false },
+        { { CS::mono() }, { CS::stereo() }, false },
+        { { CS::stereo() }, { CS::stereo() }, false },
+        { {}, {}, false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        for (auto& s : c.ins) layout.inputBuses.add (s);
+        for (auto& s : c.outs) layout.outputBuses.add (s);
+        EXPECT_EQ (p.isBusesLayoutSupported (layout), c.ok)
+            << layout.inputBuses.size() << " in, " << layout.outputBuses.size() << " out";
+    }
+}
+
+TEST (Processor, OutputIsSilentAtEveryRateAndBlockSize)
+{
+    for (double sr : { 44100.0, 48000.0, 96000.0 })
+        for (int bs : { 1, 7, 64, 512, 4096 })
+        {
+            Proc p;
+            vykhost::Options o;
+            o.sampleRate = sr;
+            o.blockSize = bs;
+            o.lengthSeconds = bs == 1 ? 0.05 : 0.5;
+            const auto r = vykhost::render (p, o);
+            EXPECT_TRUE (r.audioWasSilent) << sr << " Hz, " << bs;
+            EXPECT_TRUE (r.audioWasFinite);
+        }
+}
+
+TEST (Processor, ZeroLengthBlockReturnsMidiUnchanged)
+{
+    Proc p;
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> audio (2, 0);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 20), 0);
+    p.processBlock (audio, midi);
+    EXPECT_EQ (midi.getNumEvents(), 2);
+}
+
+TEST (Processor, PrepareGrowsButNeverShrinks)
+{
+    Proc p;
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.preparedBlockSize, 256);
+    EXPECT_EQ (p.processSpec.sampleRate, 48000.0);
+
+    // A block larger than prepared re-prepares inside the block call.
+    juce::AudioBuffer<float> big (2, 512);
+    juce::MidiBuffer midi;
+    p.processBlock (big, midi);
+    EXPECT_EQ (p.preparedBlockSize, 512);
+    EXPECT_EQ (p.processSpec.maximumBlockSize, 512u);
+
+    p.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (p.processSpec.sampleRate, 44100.0);
+    EXPECT_EQ (p.processSpec.maximumBlockSize, 512u);
+    EXPECT_EQ (p.preparedBlockSize, 512);
+
+    // Nonsense rates are ignored.
+    p.prepareToPlay (0.0, 64);
+    p.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 64);
+    EXPECT_EQ (p.processSpec.sampleRate, 44100.0);
+}
+
+TEST (Processor, SetByIndexClampsAndSnaps)
+{
+    Proc p;
+    struct Case { int index; float in, expected; };
+    const Case cases[] = {
+        { 1, 7.4f, 7.0f },       // seq_clock snaps to whole steps
+        { 1, 7.6f, 8.0f },
+        { 77, -30.0f, -24.0f },  // seq_pshift clamps
+        { 77, 99.0f, 24.0f },
+        { 15, 0.25f, 0.25f },    // continuous values are kept
+        { 9, -5.0f, -1.0f },     // depth clamps to -1
+        { 6, 12.0f, 12.0f },     // source 12 is valid
+    };
+    for (const auto& c : cases)
+    {
+        p.setValueToValueTree (c.index, c.in);
+        EXPECT_NEAR (paramValue (p, c.index), c.expected, 1.0e-5f) << c.index << " <- " << c.in;
+    }
+
+    // Non-finite values and indices outside the table change nothing.
+    p.setValueToValueTree (15, std::numeric_limits<float>::quiet_NaN());
+    p.setValueToValueTree (15, std::numeric_limits<float>::infinity());
+    EXPECT_NEAR (paramValue (p, 15), 0.25f, 1.0e-5f);
+    p.setValueToValueTree (-1, 3.0f);
+    p.setValueToValueTree (p.paramProfile.size(), 3.0f);
+    float untouched = 42.0f;
+    p.getValueFromValueTree (untouched, 100000);
+    EXPECT_EQ (untouched, 42.0f);
+}
+
+TEST (Processor, HostValuesOutsideZeroToOneAreClamped)
+{
+    Proc p;
+    auto* param = p.getParameterAt (1);
+    ASSERT_NE (param, nullptr);
+    param->setValueNotifyingHost (5.0f);
+    EXPECT_EQ (paramValue (p, 1), 9.0f);
+    param->setValueNotifyingHost (-5.0f);
+    EXPECT_EQ (paramValue (p, 1), 0.0f);
+}
+
+TEST (Processor, ResetKeepsMidiChannelAndLockedRack)
+{
+    for (const juce::var lockValue : { juce::var (0), juce::var (1), juce::var ("x"), juce::var() })
+    {
+        Proc p;
+        const bool locked = lockValue.toString().getIntValue() > 0;
+        if (! lockValue.isVoid())
+            p.midiFxTree.setProperty ("midifx_lock", lockValue, nullptr);
+
+        p.setValueToValueTree (4, 9.0f);      // seq_midich
+        p.setValueToValueTree (1, 2.0f);      // seq_clock
+        p.setValueToValueTree (360, 2.0f);    // fx_oct
+        p.setValueToValueTree (378, 1.0f);    // fx_scale_rootshft
+        p.setValueToValueTree (389, 64.0f);   // record_leng
+
+        p.initializeAllParamValues();
+
+        SCOPED_TRACE (lockValue.toString());
+        EXPECT_EQ (paramValue (p, 4), 9.0f);
+        EXPECT_EQ (paramValue (p, 1), 7.0f);
+        EXPECT_EQ (paramValue (p, 389), 0.0f);
+        EXPECT_EQ (paramValue (p, 360), locked ? 2.0f : 0.0f);
+        EXPECT_EQ (paramValue (p, 378), locked ? 1.0f : 0.0f);
+    }
+}
+
+TEST (Processor, UndoAndRedoOfAParameterChange)
+{
+    Proc p;
+    // The parameter tree records a change once it has reached its value tree, which
+    // happens on the message thread.
+    vykhost::pumpMessages (60);
+    p.undoManager.clearUndoHistory();
+    p.undoManager.beginNewTransaction();
+    p.setValueToValueTree (1, 3.0f);
+    vykhost::pumpMessages (60);
+    EXPECT_EQ (paramValue (p, 1), 3.0f);
+    ASSERT_TRUE (p.undoManager.canUndo());
+    p.undo();
+    vykhost::pumpMessages (60);
+    EXPECT_EQ (paramValue (p, 1), 7.0f);
+    p.redo();
+    vykhost::pumpMessages (60);
+    EXPECT_EQ (paramValue (p, 1), 3.0f);
+
+    // Nothing to redo: a harmless no-op.
+    p.redo();
+    EXPECT_EQ (paramValue (p, 1), 3.0f);
+}
+
+TEST (Processor, HexaRandomiseAndInitialise)
+{
+    Proc p;
+    for (int i = 82; i <= 182; ++i)
+        p.setValueToValueTree (i, p.paramProfile.getValRange (i).end);
+
+    p.seqModeRndRst (0, 3, 0, true);   // not Hexa: nothing changes
+    for (int i = 82; i <= 182; ++i)
+        EXPECT_EQ (paramValue (p, i), p.paramProfile.getValRange (i).end);
+
+    p.seqModeRndRst (4, 0, 1, true);   // initialise: pitches and their modulation to 0
+    for (int i = 82; i <= 116; ++i)
+        EXPECT_EQ (paramValue (p, i), 0.0f) << i;
+    for (int i = 117; i <= 182; ++i)
+        EXPECT_EQ (paramValue (p, i), p.paramProfile.getValRange (i).end) << i;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        p.seqModeRndRst (4, 0, 0, true);   // randomise: whole numbers 0..11
+        for (int i = 82; i <= 88; ++i)
+        {
+            const auto v = paramValue (p, i);
+            EXPECT_GE (v, 0.0f);
+            EXPECT_LE (v, 11.0f);
+            EXPECT_EQ (v, std::round (v));
+        }
+        for (int i = 89; i <= 116; ++i)
+            EXPECT_EQ (paramValue (p, i), 0.0f);
+    }
+}
+
+TEST (Processor, RandomizerRanges)
+{
+    VykParamRandomizer r;
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto full = r.getRndValue (123.0f, 1.0f, 0.0f, 1.0f);
+        EXPECT_GE (full, 0.0f);
+        EXPECT_LT (full, 1.0f);
+        const auto none = r.getRndValue (0.3f, 0.0f, 0.0f, 1.0f);
+        EXPECT_FLOAT_EQ (none, 0.3f);
+        EXPECT_FLOAT_EQ (r.getRndValue (5.0f, 0.0f, 0.0f, 1.0f), 1.0f);
+        EXPECT_FLOAT_EQ (r.getRndValue (-5.0f, 0.0f, 0.0f, 1.0f), 0.0f);
+        const auto some = r.getRndValue (0.5f, 0.5f, 0.0f, 1.0f);
+        EXPECT_GE (some, 0.0f);
+        EXPECT_LE (some, 1.0f);
+        EXPECT_NEAR (some, 0.5f, 0.5f + 1.0e-6f);
+    }
+}
+
+TEST (Processor, StateRoundTripThroughTheBlob)
+{
+    Proc a;
+    a.setValueToValueTree (1, 3.0f);
+    a.setValueToValueTree (15, 0.75f);
+    juce::MemoryBlock blob;
+    a.getStateInformation (blob);
+
+    Proc b;
+    b.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (paramValue (b, 1), 3.0f);
+    EXPECT_NEAR (paramValue (b, 15), 0.75f, 1.0e-6f);
+
+    juce::MemoryBlock again;
+    b.getStateInformation (again);
+    EXPECT_EQ (blob, again);
+}
+
+TEST (Processor, GarbageStateChangesNothing)
+{
+    Proc p;
+    p.setValueToValueTree (1, 3.0f);
+    const char junk[] = "not a state at all";
+    p.setStateInformation (junk, (int) sizeof (junk));
+    p.setStateInformation (nullptr, 0);
+    juce::MemoryBlock wrongRoot;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING_ELSE"), wrongRoot);
+    p.setStateInformation (wrongRoot.getData(), (int) wrongRoot.getSize());
+    EXPECT_EQ (paramValue (p, 1), 3.0f);
+}
+
+TEST (Processor, HostTypeSetsStartAlignment)
+{
+    // Covered through the platform services: the test services report an unknown host.
+    Proc p;
+    EXPECT_FALSE (p.mainEngine->hostStartAlign);
+}

@@ -1,0 +1,213 @@
+#include "tools/HeadlessHost.h"
+
+namespace vykhost
+{
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& paramID)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (ranged->getParameterID() == paramID)
+                return ranged;
+    return nullptr;
+}
+
+bool setParameter (juce::AudioProcessor& processor, const juce::String& paramID, float value)
+{
+    auto* p = findParameter (processor, paramID);
+    if (p == nullptr)
+        return false;
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    return true;
+}
+
+void pumpMessages (int ms)
+{
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+        mm->runDispatchLoopUntil (juce::jmax (1, ms));
+}
+
+Result render (juce::AudioProcessor& processor, const Options& o)
+{
+    Result result;
+    const double sr = o.sampleRate;
+    const int prepared = juce::jmax (1, o.blockSize);
+
+    for (const auto& [id, value] : o.params)
+        setParameter (processor, id, value);
+
+    processor.setRateAndBufferSizeDetails (sr, prepared);
+    if (o.prepare)
+        processor.prepareToPlay (sr, prepared);
+
+    PlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    auto transport = o.transport;
+    std::stable_sort (transport.begin(), transport.end(),
+                      [] (const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
+    size_t nextChange = 0;
+
+    const auto totalSamples = (juce::int64) std::llround (o.lengthSeconds * sr);
+    int maxBlock = prepared;
+    for (auto b : o.blockPattern)
+        maxBlock = juce::jmax (maxBlock, b);
+
+    juce::AudioBuffer<float> audio (2, juce::jmax (1, maxBlock));
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+
+    double ppq = o.startPpq;
+    double bpm = o.bpm;
+    bool playing = o.playing;
+    int inputIndex = 0;
+    size_t patternIndex = 0;
+
+    for (juce::int64 pos = 0; pos < totalSamples;)
+    {
+        int n = prepared;
+        if (! o.blockPattern.empty())
+            n = juce::jmax (0, o.blockPattern[patternIndex++ % o.blockPattern.size()]);
+        n = (int) juce::jmin ((juce::int64) n, totalSamples - pos);
+
+        // Transport changes that fall due at the start of this block.
+        while (nextChange < transport.size() && (juce::int64) std::llround (transport[nextChange].atSeconds * sr) <= pos)
+        {
+            const auto& c = transport[nextChange++];
+            switch (c.type)
+            {
+                case TransportChange::stop:  playing = false; break;
+                case TransportChange::start: playing = true; break;
+                case TransportChange::jump:  ppq = c.value; break;
+                case TransportChange::tempo: bpm = c.value; break;
+            }
+        }
+
+        juce::AudioPlayHead::PositionInfo info;
+        if (o.hasTempo)
+            info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        info.setTimeInSamples (pos);
+        info.setTimeInSeconds ((double) pos / sr);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        info.setBarCount ((juce::int64) std::floor (ppq / 4.0));
+        info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+        info.setIsLooping (o.looping);
+        if (o.looping)
+            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { o.loopStartPpq, o.loopEndPpq });
+        playHead.info = info;
+
+        midi.clear();
+        const double blockStartSec = (double) pos / sr, blockEndSec = (double) (pos + n) / sr;
+        while (inputIndex < o.input.getNumEvents())
+        {
+            const auto* ev = o.input.getEventPointer (inputIndex);
+            if (ev->message.getTimeStamp() >= blockEndSec && n > 0)
+                break;
+            if (n == 0 && ev->message.getTimeStamp() > blockStartSec)
+                break;
+            const int offset = juce::jlimit (0, juce::jmax (0, n - 1),
+                                             (int) ((ev->message.getTimeStamp() - blockStartSec) * sr));
+            midi.addEvent (ev->message, offset);
+            ++inputIndex;
+        }
+
+        audio.setSize (2, n, false, false, true);
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < n; ++i)
+                audio.setSample (ch, i, 0.5f);   // the processor must overwrite the buffer
+
+        processor.processBlock (audio, midi);
+        ++result.blocks;
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto v = audio.getSample (ch, i);
+                if (! std::isfinite (v)) result.audioWasFinite = false;
+                if (v != 0.0f) result.audioWasSilent = false;
+            }
+
+        for (const auto metadata : midi)
+            result.events.push_back ({ pos + metadata.samplePosition, metadata.getMessage() });
+
+        if (playing && n > 0)
+        {
+            const bool insideLoop = ppq < o.loopEndPpq;
+            ppq += (double) n / sr * bpm / 60.0;
+            // Like a host, the loop only catches a position that reaches its end from inside.
+            if (o.looping && insideLoop && o.loopEndPpq > o.loopStartPpq && ppq >= o.loopEndPpq)
+                ppq = o.loopStartPpq + std::fmod (ppq - o.loopStartPpq, o.loopEndPpq - o.loopStartPpq);
+        }
+
+        pos += n;
+        result.samplesRendered = pos;
+
+        if (o.messageLoopMsPerBlock > 0)
+            pumpMessages (o.messageLoopMsPerBlock);
+
+        if (n == 0 && o.blockPattern.size() == 1)
+            break;   // a pattern of only empty blocks would never end
+    }
+
+    processor.setPlayHead (nullptr);
+    return result;
+}
+
+juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm)
+{
+    constexpr int ppqTicks = 960;
+    juce::MidiMessageSequence tempoTrack, track;
+    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::llround (60000000.0 / juce::jmax (1.0, bpm))), 0);
+    tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
+    track.addEvent (juce::MidiMessage::textMetaEvent (3, "VYK-Marquill2_free"), 0);
+
+    for (const auto& e : result.events)
+    {
+        auto m = e.message;
+        m.setTimeStamp (std::round ((double) e.sample / sampleRate * bpm / 60.0 * ppqTicks));
+        track.addEvent (m);
+    }
+    track.updateMatchedPairs();
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (ppqTicks);
+    file.addTrack (tempoTrack);
+    file.addTrack (track);
+    return file;
+}
+
+bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm)
+{
+    auto midiFile = toMidiFile (result, sampleRate, bpm);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && midiFile.writeTo (out, 1);
+}
+
+juce::String describe (const Result& result, double sampleRate)
+{
+    juce::String text;
+    for (const auto& e : result.events)
+        text << juce::String (e.sample).paddedLeft (' ', 10) << "  "
+             << juce::String ((double) e.sample / sampleRate, 6).paddedLeft (' ', 12) << "s  "
+             << e.message.getDescription() << "\n";
+    return text;
+}
+
+bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    juce::MidiFile midiFile;
+    if (! midiFile.readFrom (in))
+        return false;
+    midiFile.convertTimestampTicksToSeconds();
+    out.clear();
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        out.addSequence (*midiFile.getTrack (t), 0.0);
+    out.sort();
+    return true;
+}
+}
