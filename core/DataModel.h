@@ -1,0 +1,122 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <unordered_map>
+
+// Building blocks shared by every data model: modulatable values kept in atomics,
+// the ordered parameter-ID list with its position lookup, and the store conversions.
+namespace vykdata
+{
+// Store conversions of parameter values.
+inline bool toSwitch (double v) noexcept { return v > 0.5; }
+inline int toInt (double v) noexcept
+{
+    if (! std::isfinite (v)) return 0;
+    return (int) juce::jlimit (-2147483647.0, 2147483647.0, v);   // truncation toward zero
+}
+
+// A value with two modulation slots. The depth is stored as given; readers shape it
+// with the depth curve when they use it.
+struct ModValue
+{
+    std::atomic<float> value { 0.0f };
+    std::atomic<float> modDep[2] { { 0.0f }, { 0.0f } };
+    std::atomic<int> modSrc[2] { { 0 }, { 0 } };
+    std::atomic<bool> modActiveState { false };
+
+    explicit ModValue (float initial = 0.0f) noexcept : value (initial) {}
+
+    bool slotActive (int k) const noexcept { return modSrc[k].load() >= 1 && modDep[k].load() != 0.0f; }
+    void updateActive() noexcept { modActiveState.store (slotActive (0) || slotActive (1)); }
+
+    // Stores into one entry of the group: 0 value, 1..2 sources, 3..4 depths.
+    void store (int member, double v) noexcept
+    {
+        switch (member)
+        {
+            case 0: value.store ((float) v); return;
+            case 1: case 2: modSrc[member - 1].store (toInt (v)); break;
+            case 3: case 4: modDep[member - 3].store ((float) v); break;
+            default: return;
+        }
+        updateActive();
+    }
+
+    // Reads one entry of the group as a parameter value.
+    double load (int member) const noexcept
+    {
+        switch (member)
+        {
+            case 0: return value.load();
+            case 1: case 2: return modSrc[member - 1].load();
+            case 3: case 4: return modDep[member - 3].load();
+            default: return 0.0;
+        }
+    }
+
+    void reset (float def) noexcept
+    {
+        value.store (def);
+        for (int k = 0; k < 2; ++k) { modDep[k].store (0.0f); modSrc[k].store (0); }
+        modActiveState.store (false);
+    }
+
+    void copyFrom (const ModValue& o) noexcept
+    {
+        value.store (o.value.load());
+        modActiveState.store (o.modActiveState.load());
+        for (int k = 0; k < 2; ++k) { modDep[k].store (o.modDep[k].load()); modSrc[k].store (o.modSrc[k].load()); }
+    }
+};
+
+// A value with a single modulation slot (per-step weights and per-step values).
+struct ModValue1
+{
+    std::atomic<float> value { 0.0f };
+    std::atomic<float> modDep { 0.0f };
+    std::atomic<int> modSrc { 0 };
+    std::atomic<bool> modActiveState { false };
+
+    explicit ModValue1 (float initial = 0.0f) noexcept : value (initial) {}
+
+    void updateActive() noexcept { modActiveState.store (modSrc.load() >= 1 && modDep.load() != 0.0f); }
+    void storeValue (double v) noexcept { value.store ((float) v); }
+    void storeSrc (double v) noexcept { modSrc.store (toInt (v)); updateActive(); }
+    void storeDep (double v) noexcept { modDep.store ((float) v); updateActive(); }
+    void reset (float def) noexcept { value.store (def); modDep.store (0.0f); modSrc.store (0); modActiveState.store (false); }
+    void copyFrom (const ModValue1& o) noexcept
+    {
+        value.store (o.value.load()); modDep.store (o.modDep.load());
+        modSrc.store (o.modSrc.load()); modActiveState.store (o.modActiveState.load());
+    }
+};
+
+// The ordered parameter-ID list of a data model. Positions are part of the model's
+// definition; the lookup is a hash map so routing stays cheap.
+class ParamIdList
+{
+public:
+    void clear() { ids.clear(); positions.clear(); }
+    void add (const juce::String& id) { positions.emplace (id, ids.size()); ids.add (id); }
+    // The value followed by its two source and two depth slots.
+    void addGroup (const juce::String& id)
+    {
+        add (id);
+        add (id + "_modsrc1"); add (id + "_modsrc2");
+        add (id + "_moddep1"); add (id + "_moddep2");
+    }
+    int indexOf (const juce::String& id) const
+    {
+        auto it = positions.find (id);
+        return it == positions.end() ? -1 : it->second;
+    }
+    int size() const noexcept { return ids.size(); }
+    const juce::String& operator[] (int i) const { return ids.getReference (i); }
+    const juce::StringArray& strings() const noexcept { return ids; }
+
+private:
+    juce::StringArray ids;
+    std::unordered_map<juce::String, int> positions;
+};
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include "core/VykTypes.h"
+
+struct SeqCtrlDataUnit;
+
+// The depth curve: turns a signed modulation depth into a signed gain. One table per
+// sample type is shared by the whole process.
+template <typename T>
+class Scurve
+{
+public:
+    Scurve();
+    T calcModDep (T d) const noexcept;
+
+    // The shared instance; created by the first user, destroyed with the last.
+    static std::shared_ptr<Scurve<T>> acquire();
+
+private:
+    juce::dsp::LookupTableTransform<T> table;
+};
+
+// Base of the processing units (mode engines, modulation handler and its engines).
+class VykProcBase : public juce::dsp::ProcessorBase
+{
+public:
+    VykProcBase();
+    ~VykProcBase() override = default;
+
+    void prepare (const juce::dsp::ProcessSpec&) override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
+    void reset() override {}
+
+    // Sum of a value's two modulation slots at sample `pos` of `block` (or, for pos < 0,
+    // the channel's peak over the block), each scaled by its shaped depth; clamped just
+    // inside +-1.
+    double getModSig (const juce::dsp::AudioBlock<float>& block, int src1, double dep1,
+                      int src2, double dep2, int pos) const noexcept;
+    // The same for one slot.
+    double getModSig (const juce::dsp::AudioBlock<float>& block, int src, double dep, int pos) const noexcept
+    {
+        return getModSig (block, src, dep, 0, 0.0, pos);
+    }
+
+    juce::dsp::ProcessSpec spec {};
+    std::shared_ptr<Scurve<float>> depthCurve;
+};
+
+// Base of the six sequencer mode engines.
+class VykSeqEngBase : public VykProcBase
+{
+public:
+    VykSeqEngBase();
+
+    // One block of the selected mode: appends the block's note events. See the main
+    // engine for the meaning of each argument.
+    virtual void processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
+                                  double samplesPerTick, int barCount, juce::Value& stepValue,
+                                  double ticksPerStep, int& offset, int stepCounter, int resetCount,
+                                  int snapshot, SeqCtrlDataUnit& ctrl, int n) = 0;
+    // Keeps a view of the whole modulation block (12 channels, maximum block length).
+    virtual void setModBuf (const juce::dsp::AudioBlock<float>& block) = 0;
+
+    juce::Random random;
+    int stepBoundsFirst = 0, stepBoundsEnd = 16;
+};
+
+// Neutral juce::AudioProcessor base of the main engine.
+class VykMainEngBase : public juce::AudioProcessor
+{
+public:
+    VykMainEngBase() : juce::AudioProcessor (BusesProperties()) {}
+
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    virtual void prepare (juce::dsp::ProcessSpec&) {}
+    virtual void process (const juce::dsp::ProcessContextReplacing<double>&) {}
+    virtual void parameterChanged (const juce::String&, double) {}
+    virtual void setBpm (float newBpm) { bpm = newBpm; }
+
+    juce::dsp::ProcessSpec spec { 1000.0, 4, 2 };
+    double bpm = 10.0;
+};

@@ -1,0 +1,116 @@
+#include "core/SnapshotTree.h"
+
+namespace vykdata
+{
+namespace
+{
+    bool valuesEqual (const juce::var& a, const juce::var& b)
+    {
+        const bool aNum = a.isInt() || a.isInt64() || a.isDouble() || a.isBool();
+        const bool bNum = b.isInt() || b.isInt64() || b.isDouble() || b.isBool();
+        if (aNum && bNum)
+            return (double) a == (double) b;
+        return a == b;
+    }
+
+    // The leading number of a text, or nothing when it does not start with one; NaN
+    // when the number is not finite.
+    std::optional<double> leadingNumber (const juce::var& v)
+    {
+        if (v.isInt() || v.isInt64() || v.isDouble() || v.isBool())
+        {
+            const double d = (double) v;
+            return std::isfinite (d) ? d : std::numeric_limits<double>::quiet_NaN();
+        }
+        const auto text = v.toString().trimStart();
+        if (text.isEmpty())
+            return std::nullopt;
+        const auto c = text[0];
+        if (! (juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+' || c == '.'))
+            return std::nullopt;
+        const double d = text.getDoubleValue();
+        return std::isfinite (d) ? d : std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+bool treesEquivalent (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != 0 || b.getNumChildren() != 0)
+        return false;
+
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName (i);
+        if (! b.hasProperty (name) || ! valuesEqual (a[name], b[name]))
+            return false;
+    }
+    return true;
+}
+
+void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTree, int numUnits,
+                        const std::function<void (int, juce::ValueTree&)>& writeUnit)
+{
+    root.removeAllChildren (nullptr);
+    juce::ValueTree scratch ("DefaultTree");
+
+    for (int i = 0; i < numUnits; ++i)
+    {
+        writeUnit (i, scratch);
+        if (treesEquivalent (defaultTree, scratch))
+            continue;
+
+        juce::ValueTree child ("snap" + juce::String (i + 1));
+        child.copyPropertiesFrom (scratch, nullptr);
+        root.appendChild (child, nullptr);
+    }
+}
+
+void readSnapshotTree (const juce::ValueTree& source, const juce::ValueTree& defaultTree, int numUnits,
+                       const std::function<void (int, const juce::ValueTree&)>& loadUnit)
+{
+    if (! source.isValid())
+        return;
+
+    for (int n = 1; n <= numUnits; ++n)
+    {
+        auto child = source.getChildWithName ("snap" + juce::String (n));
+        loadUnit (n - 1, child.isValid() ? child : defaultTree);
+    }
+}
+
+float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float def)
+{
+    if (! t.hasProperty (name))
+        return def;
+    const auto d = leadingNumber (t[name]);
+    if (! d)
+        return t[name].toString().trim().isEmpty() ? def : 0.0f;   // text that is not a number reads 0
+    if (std::isnan (*d))
+        return def;
+    return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(), *d);
+}
+
+float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, float def, float lo, float hi)
+{
+    const auto v = readFloat (t, name, def);
+    return std::isfinite (v) ? juce::jlimit (lo, hi, v) : def;
+}
+
+int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi)
+{
+    if (! t.hasProperty (name))
+        return def;
+    const auto d = leadingNumber (t[name]);
+    if (! d)
+        return juce::jlimit (lo, hi, 0);
+    if (std::isnan (*d))
+        return def;
+    return (int) juce::jlimit ((double) lo, (double) hi, std::trunc (*d));
+}
+
+bool readSwitch (const juce::ValueTree& t, const juce::Identifier& name)
+{
+    return readFloat (t, name, 0.0f) > 0.5f;
+}
+}

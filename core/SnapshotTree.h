@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <functional>
+
+// The snapshot-tree format shared by every data model with 12 snapshot units: a root
+// "<Model>_Snapshot" with one child "snap1".."snap12" per unit that differs from the
+// model's all-defaults tree, each child holding the unit's properties.
+namespace vykdata
+{
+// Same type, same properties with numerically equal values, no children.
+bool treesEquivalent (const juce::ValueTree& a, const juce::ValueTree& b);
+
+// Rebuilds `root` from the units: `writeUnit (index, scratch)` sets every property of
+// one unit on the scratch tree.
+void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTree, int numUnits,
+                        const std::function<void (int, juce::ValueTree&)>& writeUnit);
+
+// Loads every unit from the first "snap<n>" child of `source`, or from the defaults
+// when there is none. An invalid source changes nothing.
+void readSnapshotTree (const juce::ValueTree& source, const juce::ValueTree& defaultTree, int numUnits,
+                       const std::function<void (int, const juce::ValueTree&)>& loadUnit);
+
+// Property readers that go through the text form, so a tree made by the writer and one
+// rebuilt from XML attributes read the same. A missing property, text that is not a
+// finite number, or (for ranged reads) anything outside [lo, hi] falls back or clamps.
+float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float def);
+float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, float def, float lo, float hi);
+int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi);
+bool readSwitch (const juce::ValueTree& t, const juce::Identifier& name);
+}
