@@ -1,4 +1,5 @@
 #include "core/ParamBase.h"
+#include "engines/sequencer/ModeRowActions.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
     : valueTreeState (processor, &undoManager)
@@ -127,10 +128,18 @@ void VykParamBase::redo()
         undoManager.redo();
 }
 
-void VykParamBase::seqModeRndRst (int mode, int, int action, bool)
+void VykParamBase::seqModeRndRst (int mode, int target, int action, bool flag)
 {
-    if (mode == 4)
-        hexaSeqRndRst (mode, action);
+    switch (mode)
+    {
+        case 0: vykrows::acidRow (*this, random, target, action); break;
+        case 1: vykrows::darkRow (*this, random, target, action, flag); break;
+        case 2: vykrows::m5816Row (*this, random, target, action); break;
+        case 3: vykrows::step16Row (*this, random, target, action); break;
+        case 4: hexaSeqRndRst (mode, action); break;
+        case 5: vykrows::euclidRow (*this, random, target, action); break;
+        default: break;
+    }
 }
 
 void VykParamBase::hexaSeqRndRst (int, int action)
@@ -156,7 +165,11 @@ void VykParamBase::hexaSeqRndRst (int, int action)
     }
 }
 
-void VykParamBase::rotateStepValues (int, int) {}
+void VykParamBase::rotateStepValues (int mode, int direction)
+{
+    if (mode == 1)
+        vykrows::darkRotate (*this, direction);
+}
 
 //==============================================================================
 VykParamRandomizer::VykParamRandomizer()

@@ -52,6 +52,22 @@ void VykMidiFX_ParamProfile::makeMyParamProfiles()
     addCoreFxBlock();       // 359 .. 378
     addTailBlock();         // 379 .. 391
     jassert (paramIDs.size() == numCoreParams);
+
+    // From here on: the parameters of the other modes, modulation units 2 to 4 and the
+    // remaining effect units, each group in its data model's ID-list order.
+    addAcidBlock();
+    addDarkBlock();
+    addM5816Block();
+    addStep16Block();
+    addEuclidBlock();
+    for (int unit = 2; unit <= 4; ++unit)
+        addModUnitBlock (unit);
+    addHarmonizerBlock();
+    addVelocityBlock();
+    addNoteChanceBlock();
+    addNoteEchoBlock();
+    addMidiCtrlBlock();
+    addMidiCcBlock();
 }
 
 void VykMidiFX_ParamProfile::addSeqCtrlBlock()
@@ -210,4 +226,70 @@ void VykMidiFX_ParamProfile::addTailBlock()
     add ("record_leng", "Record Leng", 0, 128, true, 0);
     add ("seq_restart", "SEQ Clock ReStart", 0, 1, true, 0);
     add ("seq_resync", "SEQ Clock ReSync", 0, 1, true, 0);
+}
+
+//==============================================================================
+// Acid mode.
+void VykMidiFX_ParamProfile::addAcidBlock()
+{
+}
+
+//==============================================================================
+// Dark mode.
+void VykMidiFX_ParamProfile::addDarkBlock()
+{
+}
+
+//==============================================================================
+// M5816 mode.
+void VykMidiFX_ParamProfile::addM5816Block()
+{
+}
+
+//==============================================================================
+// Step16 mode.
+void VykMidiFX_ParamProfile::addStep16Block()
+{
+}
+
+//==============================================================================
+// Euclid mode.
+void VykMidiFX_ParamProfile::addEuclidBlock()
+{
+}
+
+//==============================================================================
+// Harmonizer unit.
+void VykMidiFX_ParamProfile::addHarmonizerBlock()
+{
+}
+
+//==============================================================================
+// Velocity unit.
+void VykMidiFX_ParamProfile::addVelocityBlock()
+{
+}
+
+//==============================================================================
+// Note chance unit.
+void VykMidiFX_ParamProfile::addNoteChanceBlock()
+{
+}
+
+//==============================================================================
+// Note echo unit.
+void VykMidiFX_ParamProfile::addNoteEchoBlock()
+{
+}
+
+//==============================================================================
+// MIDI control unit.
+void VykMidiFX_ParamProfile::addMidiCtrlBlock()
+{
+}
+
+//==============================================================================
+// MIDI CC unit.
+void VykMidiFX_ParamProfile::addMidiCcBlock()
+{
 }

@@ -47,6 +47,17 @@ private:
     void addPerformanceBlock();
     void addCoreFxBlock();
     void addTailBlock();
+    void addAcidBlock();
+    void addDarkBlock();
+    void addM5816Block();
+    void addStep16Block();
+    void addEuclidBlock();
+    void addHarmonizerBlock();
+    void addVelocityBlock();
+    void addNoteChanceBlock();
+    void addNoteEchoBlock();
+    void addMidiCtrlBlock();
+    void addMidiCcBlock();
 
     std::unordered_map<juce::String, int> idIndex;
 };

@@ -207,7 +207,7 @@ TEST (Processor, HexaRandomiseAndInitialise)
     for (int i = 82; i <= 182; ++i)
         p.setValueToValueTree (i, p.paramProfile.getValRange (i).end);
 
-    p.seqModeRndRst (0, 3, 0, true);   // not Hexa: nothing changes
+    p.seqModeRndRst (99, 3, 0, true);  // an unknown mode changes nothing
     for (int i = 82; i <= 182; ++i)
         EXPECT_EQ (paramValue (p, i), p.paramProfile.getValRange (i).end);
 
