@@ -108,7 +108,7 @@ void VykParamBase::initializeAllParamValues()
     {
         if (i == seqMidiChIndex)
             continue;
-        if (rackLocked && i >= coreFxFirstIndex && i <= coreFxLastIndex)
+        if (rackLocked && isKeptByRackLock (i))
             continue;
         setValueToValueTree (i, paramProfile.defaultValues[(size_t) i]);
     }

@@ -60,6 +60,9 @@ public:
     void undo();
     void redo();
 
+    // Parameters that a locked effect rack keeps through a reset or a later state load.
+    virtual bool isKeptByRackLock (int index) const { return index >= coreFxFirstIndex && index <= coreFxLastIndex; }
+
     virtual void seqModeRndRst (int mode, int target, int action, bool flag);
     void hexaSeqRndRst (int mode, int action);
     virtual void rotateStepValues (int mode, int direction);

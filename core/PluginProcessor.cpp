@@ -10,6 +10,8 @@ namespace
         host.type = type;
         return host.isLogic() || host.isCubase();
     }
+
+    constexpr int idxSnapMidi = 337, idxTrigOn = 357, idxTpMidiCtrl = 366;
 }
 
 VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
@@ -18,6 +20,11 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
 {
     keyTriggerEvents.reserve (keyTriggerQueueSize);
 
+    // The scale listener stays attached when the "scale" tree is built.
+    scaleTree.addListener (this);
+    colorMode = 1;
+
+    createParamMap();
     mainEngine = std::make_unique<VykMarq2_MainEngine>();
 
     paramStateReady = false;
@@ -25,15 +32,23 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
     paramStateReady = true;
 
-    startTimer (pollTimer, pollIntervalMs);
+    getSettingFile();
+    midiMapTree.addListener (this);
+    midiFxTree.addListener (this);
+
+    startNumberedTimer (fxOrderTimer, 1000);
+    startNumberedTimer (firstRestoreTimer, 3000);
+    startNumberedTimer (pollTimer, pollIntervalMs);
+    updateMidiTrigNoteData();
 }
 
 VykmarQuill2_freeAudioProcessor::~VykmarQuill2_freeAudioProcessor()
 {
-    stopTimer (0);
-    stopTimer (10);
-    stopTimer (keyTriggerTimer);
-    stopTimer (pollTimer);
+    for (int id : { fxOrderTimer, tweakTimer, allNotesOffTimer, firstRestoreTimer, keyTriggerTimer, pollTimer })
+        stopNumberedTimer (id);
+    scaleTree.removeListener (this);
+    midiMapTree.removeListener (this);
+    midiFxTree.removeListener (this);
 }
 
 bool VykmarQuill2_freeAudioProcessor::hasEditor() const
@@ -112,7 +127,12 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
 
 VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
 {
-    return {};
+    auto on = [this] (int index) { return rawValues.size() > (size_t) index && rawValues[(size_t) index]->load() > 0.5f; };
+    KeyBases b;
+    b.transpose = on (idxTpMidiCtrl) ? transposeKeyBase.load() : 129;
+    b.snapshot = on (idxSnapMidi) ? snapKeyBase.load() : 129;
+    b.trigger = on (idxTrigOn) ? trigNote.load() : 129;
+    return b;
 }
 
 void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
@@ -157,8 +177,8 @@ void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
             keyTriggerStore[(size_t) scope.startIndex1] = ev;
     }
 
-    // Timers are never started from the audio thread: the running poll timer sees
-    // the flag and starts timer 11 on the message thread.
+    // Timers are never started from the audio thread: the poll timer sees the flag and
+    // starts timer 11 on the message thread.
     keyTimerRequest.store (true, std::memory_order_release);
 }
 
@@ -168,38 +188,6 @@ int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest,
     int count = 0;
     scope.forEach ([&] (int index) { dest[count++] = keyTriggerStore[(size_t) index]; });
     return count;
-}
-
-void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String&, float)
-{
-}
-
-void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
-{
-    if (timerID == pollTimer)
-    {
-        if (keyTimerRequest.exchange (false, std::memory_order_acq_rel))
-            startTimer (keyTriggerTimer, 1);
-        return;
-    }
-
-    stopTimer (timerID);
-}
-
-void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = valueTreeState.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (stateTypeName))
-            valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,13 +3,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include "core/ParamBase.h"
+#include "core/ParamRouter.h"
+#include "core/SettingsState.h"
 #include "core/MainEngine.h"
+#include "core/SeqCtrlData.h"
 #include "core/VykTypes.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
 // turns every audio block into the sequencer's MIDI output with silent audio.
 class VykmarQuill2_freeAudioProcessor : public juce::AudioProcessor,
-                                        public VykParamBase
+                                        public VykParamBase,
+                                        public PluginSettingState
 {
 public:
     VykmarQuill2_freeAudioProcessor();
@@ -36,23 +40,67 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    //============================================================================== state
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    void saveStateToXML (juce::XmlElement& element);
+    void loadStateFromXML (juce::XmlElement* element);
+    void getStateAsText (juce::String& text);
+    juce::XmlElement getXmlStateForSaveingPreset();
 
-    //==============================================================================
+    //============================================================================== routing
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void createParamMap();
+    void snapshotIsChanged();
+    void processCopyAndPasteSnapshot (int from, int to);
+    void initSnapshot() override;
+    bool isKeptByRackLock (int index) const override;
+    void updateMidiTrigNoteData();
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void timerCallback (int timerID) override;
+    using juce::Timer::timerCallback;
+
+    // The numbered one-shot timers (the settings' own timer is a separate object).
+    void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
+    void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
+    bool isNumberedTimerRunning (int id) const { return juce::MultiTimer::isTimerRunning (id); }
 
     // Collects the incoming keys that act as commands (transpose, snapshot, trigger).
     void processMidiInput (juce::MidiBuffer& midi);
 
-    // Key bases read by processMidiInput; 129 (outside the note range) when the
-    // feature is off.
     struct KeyBases { int transpose = 129, snapshot = 129, trigger = 129; };
-    virtual KeyBases getKeyBases() const;
+    KeyBases getKeyBases() const;
 
     // Events the audio thread hands to the message thread, oldest first.
     int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
+    // Applies the queued key events (snapshot and transpose keys), oldest first.
+    void applyKeyTriggerEvents();
+
+    //============================================================================== mode models
+    // What the processor needs of a sequencer mode's data model, whatever its type.
+    struct ModeModel
+    {
+        juce::String name;   // "Acid" .. "Euclid": the snapshot tree is name + "_Snapshot"
+        std::function<juce::StringArray()> ids;
+        std::function<void (const juce::String&, double, int)> store;
+        std::function<bool (const juce::String&, int, double&)> getParamVal;
+        std::function<void (int, int)> copyUnit;
+        std::function<void()> init;
+        std::function<void()> updateSnapVt;
+        std::function<juce::ValueTree()> snapshotTree;
+        std::function<void (juce::ValueTree)> loadSnapshotStateFromVt;
+    };
+    std::array<ModeModel, 6> modeModels;
+
+    // Envelope state of the modulation units, saved as "mpe<n>" trees and "mpetblstr<n>".
+    struct EnvelopeState
+    {
+        std::function<juce::ValueTree()> copyPointTree;          // taken under the unit's envelope lock
+        std::function<void (const juce::ValueTree&)> loadPointTree;
+        std::function<juce::String()> tableAsString;
+        std::function<void (juce::String&)> loadTableFromString;
+    };
+    std::array<EnvelopeState, 4> envelopeStates;
 
     //==============================================================================
     juce::dsp::ProcessSpec processSpec { 1000.0, 4, 2 };
@@ -60,24 +108,36 @@ public:
     int preparedBlockSize = 0;
     juce::Value stepPosValue, chainerPosValue;
 
+    SeqCtrlData seqCtrlData;
+
     std::vector<KeyTriggerEvent> keyTriggerEvents;
     juce::CriticalSection processorLock;
 
-    int currentSnapshot = 0;
-    bool isLoadingState = false;
-    bool isFirstRestore = true;
-    bool playHeadPassed = false;
+    // Key bases and switches the audio thread reads (set from the MIDI map and data models).
+    std::atomic<int> transposeKeyBase { 129 }, snapKeyBase { 129 }, trigNote { 129 };
 
     static constexpr int keyTriggerQueueSize = 1024;
-    static constexpr int keyTriggerTimer = 11;
-    // A repeating message-thread timer that acts on flags set by the audio thread.
-    static constexpr int pollTimer = 30, pollIntervalMs = 5;
+    enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,
+                    keyTriggerTimer = 11, pollTimer = 30 };
+    static constexpr int pollIntervalMs = 5;
+    static constexpr int modeHexa = 4;
+
+    static constexpr int idxMidiCh = 4, idxRecordLeng = 389, idxCoreFxFirst = 359, idxCoreFxLast = 378;
 
 private:
+    void registerRoutes();
+    bool looksLikeOurState (const juce::XmlElement& element) const;
+    bool onMessageThread() const;
+
+    VykParamRouter router;
+
     juce::AbstractFifo keyTriggerFifo { keyTriggerQueueSize };
     std::array<KeyTriggerEvent, keyTriggerQueueSize> keyTriggerStore {};
-    std::atomic<bool> keyTimerRequest { false };
     juce::MidiBuffer outputMidi;
+
+    // Work requested off the message thread, done by the poll timer.
+    std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },
+                      firstRestoreTimerRequest { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykmarQuill2_freeAudioProcessor)
 };

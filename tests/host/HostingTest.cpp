@@ -130,6 +130,8 @@ TEST_P (Hosting, ProcessesBlocksSilentlyAndRestoresState)
     q->setStateInformation (state.getData(), (int) state.getSize());
     q->prepareToPlay (48000.0, 512);
     runBlock (*q, 64, false);
+    // Hosts see parameter updates once their message loop has run.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_NEAR (byName (*q, "SEQ Clock")->getValue(), 3.0f / 9.0f, 1.0e-4f);
     EXPECT_NEAR (byName (*q, "SEQ Shuffle")->getValue(), 0.75f, 1.0e-4f);
 

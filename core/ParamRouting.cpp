@@ -1,0 +1,217 @@
+// Parameter routing into the data models, snapshot switching and copying, the
+// MIDI-map hand-over, the tree listener and the processor's numbered timers.
+#include "core/PluginProcessor.h"
+
+bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void VykmarQuill2_freeAudioProcessor::createParamMap()
+{
+    seqCtrlData.createParamMap();
+    registerRoutes();
+}
+
+void VykmarQuill2_freeAudioProcessor::registerRoutes()
+{
+    // The sequencer control data is offered every change first (it also reacts to the
+    // snapshot and mode IDs itself); the other models follow in their fixed order.
+    router = {};
+    for (auto& mode : modeModels)
+        if (mode.ids && mode.store)
+            router.addModel (mode.ids(), [this, &mode] (const juce::String& id, double v) { mode.store (id, v, currentSnapshot); });
+}
+
+void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, float newValue)
+{
+    const bool loadingAtEntry = isLoadingState;
+
+    if (seqCtrlData.isContain (id, newValue, currentSnapshot))
+    {
+        if (id == "snapshot_snap")
+        {
+            currentSnapshot = juce::jlimit (0, SeqCtrlData::numUnits - 1, vykdata::toInt (newValue));
+            snapshotIsChanged();
+        }
+        else if (id == "seq_mode" && ! loadingAtEntry && paramStateReady)
+        {
+            snapshotIsChanged();
+        }
+    }
+    else
+    {
+        router.route (id, newValue);
+    }
+
+    if (isLoadingState || ! paramStateReady)
+        return;
+
+    if (onMessageThread())
+        startNumberedTimer (tweakTimer, 300);
+    else
+        tweakTimerRequest.store (true);
+}
+
+void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
+{
+    if (isLoadingState)
+        return;
+
+    // Host parameters are set on the message thread only: a switch that arrives on the
+    // audio or an automation thread is pushed by the poll timer moments later.
+    if (! onMessageThread())
+    {
+        snapshotPushRequest.store (true);
+        return;
+    }
+
+    const juce::ScopedLock sl (processorLock);
+    const int snap = currentSnapshot;
+    const auto& u = seqCtrlData.units[(size_t) snap];
+
+    auto setById = [this] (const juce::String& id, double value) {
+        const int index = paramProfile.indexOf (id);
+        if (index >= 0)
+            setValueToValueTree (index, (float) value);
+    };
+
+    const auto& groups = SeqCtrlData::groupInfo();
+    constexpr int numG1 = SeqCtrlDataUnit::numGroups - 1;   // all but the pitch shift
+
+    for (int g = 0; g < numG1; ++g)
+        setById (groups[(size_t) g].id, u.group (g).value.load());
+    setById ("seqctrl_velo_globalstep", u.veloGlobalStep.load() ? 1.0 : 0.0);
+    setById ("seqctrl_gate_globalstep", u.gateGlobalStep.load() ? 1.0 : 0.0);
+    for (int k = 0; k < 2; ++k)
+        for (int g = 0; g < numG1; ++g)
+        {
+            const juce::String base (groups[(size_t) g].id);
+            setById (base + "_modsrc" + juce::String (k + 1), u.group (g).modSrc[k].load());
+            setById (base + "_moddep" + juce::String (k + 1), u.group (g).modDep[k].load());
+        }
+    setById ("seq_pshift", u.pitchShift.value.load());
+    setById ("seq_pshift_modsrc1", u.pitchShift.modSrc[0].load());
+    setById ("seq_pshift_moddep1", u.pitchShift.modDep[0].load());
+    setById ("seq_pshift_modsrc2", u.pitchShift.modSrc[1].load());
+    setById ("seq_pshift_moddep2", u.pitchShift.modDep[1].load());
+
+    // Every per-snapshot parameter of the selected mode, in its list order.
+    const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
+    auto& m = modeModels[(size_t) mode];
+    if (m.ids && m.getParamVal)
+        for (const auto& id : m.ids())
+        {
+            double v = 0.0;
+            if (m.getParamVal (id, snap, v))
+                setById (id, v);
+        }
+}
+
+void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int to)
+{
+    if (! juce::isPositiveAndBelow (from, SeqCtrlData::numUnits) || ! juce::isPositiveAndBelow (to, SeqCtrlData::numUnits))
+        return;
+
+    const juce::ScopedLock sl (processorLock);
+    seqCtrlData.units[(size_t) to] = seqCtrlData.units[(size_t) from];
+    const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
+    if (auto& copy = modeModels[(size_t) mode].copyUnit)
+        copy (from, to);
+}
+
+void VykmarQuill2_freeAudioProcessor::initSnapshot()
+{
+    // Every mode's units return to their defaults, then the control units.
+    for (auto& m : modeModels)
+        if (m.init)
+            m.init();
+    seqCtrlData.init();
+}
+
+void VykmarQuill2_freeAudioProcessor::updateMidiTrigNoteData()
+{
+    auto note = [this] (const char* key, int def) {
+        const auto v = midiMapTree.getProperty (key, def);
+        return v.toString().getIntValue();
+    };
+    transposeKeyBase.store (note ("midimap_tp", 60));
+    snapKeyBase.store (note ("midimap_snap", 36));
+    trigNote.store (note ("midimap_trig", 48));
+}
+
+void VykmarQuill2_freeAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == juce::Identifier ("scale_map"))
+    {
+        // The scale unit takes the new map once the effect units exist.
+        return;
+    }
+    if (property == juce::Identifier ("midifx_order"))
+    {
+        if (midiFxTree.hasProperty ("midifx_order"))
+            startNumberedTimer (fxOrderTimer, 10);
+        return;
+    }
+    if (tree.getType() == juce::Identifier ("MidiMapState"))
+        updateAndSaveSettingFile();
+}
+
+void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
+{
+    if (timerID == pollTimer)
+    {
+        if (keyTimerRequest.exchange (false))
+            startNumberedTimer (keyTriggerTimer, 1);
+        if (tweakTimerRequest.exchange (false))
+            startNumberedTimer (tweakTimer, 300);
+        if (firstRestoreTimerRequest.exchange (false))
+            startNumberedTimer (firstRestoreTimer, 500);
+        if (snapshotPushRequest.exchange (false))
+            snapshotIsChanged();
+        return;
+    }
+
+    stopNumberedTimer (timerID);
+
+    switch (timerID)
+    {
+        case fxOrderTimer:      midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString(); break;
+        case tweakTimer:        presetIsTweaked(); break;
+        case allNotesOffTimer:  mainEngine->allNotesOffRequest.store (true); break;
+        case firstRestoreTimer: isFirstRestore = false; break;
+        case keyTriggerTimer:   applyKeyTriggerEvents(); break;
+        default: break;
+    }
+}
+
+void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
+{
+    KeyTriggerEvent events[64];
+    for (int count; (count = popKeyTriggerEvents (events, 64)) > 0;)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& ev = events[i];
+            if (ev.kind == KeyTriggerEvent::snapshotKey)
+            {
+                const int d = ev.note - snapKeyBase.load();
+                float current = 0.0f;
+                getValueFromValueTree (current, paramProfile.indexOf ("snapshot_snap"));
+                if ((int) current != d)
+                    setValueToValueTree (paramProfile.indexOf ("snapshot_snap"), (float) juce::jlimit (0, 11, d));
+            }
+            else if (ev.kind == KeyTriggerEvent::transposeKey)
+            {
+                const int d = ev.note - transposeKeyBase.load();
+                setValueToValueTree (paramProfile.indexOf ("fx_tp"), (float) juce::jlimit (-12, 12, d - 12));
+            }
+        }
+    }
+}
+
+bool VykmarQuill2_freeAudioProcessor::isKeptByRackLock (int index) const
+{
+    // Every effect unit's parameters, not only those of the three default units.
+    return juce::isPositiveAndBelow (index, paramProfile.size()) && paramProfile.getParamID (index).startsWith ("fx_");
+}
