@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "tools/HeadlessHost.h"
+
+namespace
+{
+using Proc = VykmarQuill2_freeAudioProcessor;
+
+float param (Proc& p, const char* id)
+{
+    float v = -999.0f;
+    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
+    return v;
+}
+
+void set (Proc& p, const char* id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); }
+
+void feedKeys (Proc& p, std::initializer_list<int> notes)
+{
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    int pos = 0;
+    for (int n : notes)
+        midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), pos++);
+    p.processBlock (audio, midi);
+}
+}
+
+TEST (Routing, DefaultsReachTheModels)
+{
+    Proc p;
+    EXPECT_EQ (p.seqCtrlData.clockIndex.load(), 7);
+    EXPECT_EQ (p.seqCtrlData.midiChannel.load(), 1);
+    for (const auto& u : p.seqCtrlData.units)
+        EXPECT_FLOAT_EQ (u.size.value.load(), 15.0f);
+    EXPECT_EQ (p.currentSnapshot, 0);
+}
+
+TEST (Routing, SnapshotSwitchPushesTheNewUnit)
+{
+    Proc p;
+    set (p, "seq_shuffle", 0.8f);          // unit 0
+    set (p, "seq_pshift_modsrc2", 4.0f);
+    set (p, "snapshot_snap", 3.0f);
+    EXPECT_EQ (p.currentSnapshot, 3);
+    EXPECT_FLOAT_EQ (param (p, "seq_shuffle"), 0.5f);      // unit 3's own value
+    EXPECT_FLOAT_EQ (param (p, "seq_pshift_modsrc2"), 0.0f);
+
+    set (p, "seq_shuffle", 0.2f);           // unit 3
+    set (p, "seq_pshift", -5.0f);
+    set (p, "snapshot_snap", 0.0f);
+    EXPECT_FLOAT_EQ (param (p, "seq_shuffle"), 0.8f);
+    EXPECT_FLOAT_EQ (param (p, "seq_pshift_modsrc2"), 4.0f);
+    EXPECT_FLOAT_EQ (param (p, "seq_pshift"), 0.0f);
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[3].shuffle.value.load(), 0.2f);
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[3].pitchShift.value.load(), -5.0f);
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].shuffle.value.load(), 0.8f);
+}
+
+TEST (Routing, SnapshotCopyDoesNotPushTheHost)
+{
+    Proc p;
+    set (p, "snapshot_snap", 2.0f);
+    set (p, "seq_velo", 0.9f);
+    set (p, "snapshot_snap", 5.0f);
+    p.processCopyAndPasteSnapshot (2, 5);
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[5].velo.value.load(), 0.9f);
+    EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.5f);   // the host keeps the old value
+    p.processCopyAndPasteSnapshot (-1, 5);            // out of range: ignored
+    p.processCopyAndPasteSnapshot (2, 12);
+}
+
+TEST (Routing, SnapshotSwitchOffTheMessageThreadIsPushedByTheTimer)
+{
+    Proc p;
+    set (p, "seq_gate", 0.9f);                        // unit 0
+    std::thread audio ([&p] { set (p, "snapshot_snap", 1.0f); });
+    audio.join();
+    EXPECT_EQ (p.currentSnapshot, 1);
+    EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.9f);    // not pushed on that thread
+    vykhost::pumpMessages (40);
+    EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.5f);    // pushed from the message thread
+}
+
+TEST (Routing, TweakedPresetMarkerAfterChangesPause)
+{
+    Proc p;
+    p.presetNameValue = "Preset";
+    set (p, "seq_velo", 0.2f);
+    vykhost::pumpMessages (200);
+    EXPECT_EQ (p.presetNameValue.toString(), "Preset");
+    set (p, "seq_velo", 0.3f);                         // restarts the 300 ms wait
+    vykhost::pumpMessages (200);
+    EXPECT_EQ (p.presetNameValue.toString(), "Preset");
+    vykhost::pumpMessages (250);
+    EXPECT_EQ (p.presetNameValue.toString(), "Preset*");
+
+    struct Case { const char* before; const char* after; };
+    const Case cases[] = { { "Preset*", "Preset*" }, { "", "Preset*" }, { "My*Name", "My*Name" }, { "Bass", "Bass*" } };
+    for (const auto& c : cases)
+    {
+        p.presetNameValue = c.before;
+        p.presetIsTweaked();
+        EXPECT_EQ (p.presetNameValue.toString(), c.after);
+    }
+}
+
+TEST (Routing, SnapshotAndTransposeKeysThroughTimer11)
+{
+    Proc p;
+    set (p, "snapshot_snapmidi", 1.0f);
+    set (p, "fx_tp_midictrl", 1.0f);
+
+    feedKeys (p, { 40 });
+    vykhost::pumpMessages (40);
+    EXPECT_EQ (param (p, "snapshot_snap"), 4.0f);
+    EXPECT_EQ (p.currentSnapshot, 4);
+
+    feedKeys (p, { 47, 38 });   // several queued: all applied, the last wins
+    vykhost::pumpMessages (40);
+    EXPECT_EQ (param (p, "snapshot_snap"), 2.0f);
+
+    struct Case { int note; float tp; };
+    for (auto c : { Case { 60, -12 }, Case { 72, 0 }, Case { 84, 12 } })
+    {
+        feedKeys (p, { c.note });
+        vykhost::pumpMessages (40);
+        EXPECT_EQ (param (p, "fx_tp"), c.tp) << c.note;
+    }
+}
+
+TEST (Routing, KeyEventsFollowTheirSwitches)
+{
+    Proc p;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 1);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 2);
+    p.processMidiInput (midi);
+    EXPECT_TRUE (p.keyTriggerEvents.empty());        // all three features off
+
+    set (p, "snapshot_snapmidi", 1.0f);
+    set (p, "miditrig_onoff", 1.0f);
+    set (p, "fx_tp_midictrl", 1.0f);
+    p.keyTriggerEvents.clear();
+    midi.addEvent (juce::MidiMessage::noteOff (1, 40), 3);          // snapshot key off: nothing
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 0), 4);   // trigger off
+    p.processMidiInput (midi);
+    ASSERT_EQ (p.keyTriggerEvents.size(), 4u);
+    EXPECT_EQ (p.keyTriggerEvents[0].kind, KeyTriggerEvent::snapshotKey);
+    EXPECT_EQ (p.keyTriggerEvents[1].kind, KeyTriggerEvent::triggerNote);
+    EXPECT_EQ (p.keyTriggerEvents[1].isNoteOn, 1);
+    EXPECT_EQ (p.keyTriggerEvents[2].kind, KeyTriggerEvent::transposeKey);
+    EXPECT_EQ (p.keyTriggerEvents[3].kind, KeyTriggerEvent::triggerNote);
+    EXPECT_EQ (p.keyTriggerEvents[3].isNoteOn, 0);
+    EXPECT_EQ (p.keyTriggerEvents[3].sampleOffset, 4);
+}
+
+TEST (Routing, KeyQueueFloodIsBoundedAndDrained)
+{
+    Proc p;
+    set (p, "snapshot_snapmidi", 1.0f);
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 500; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (i % 12), (juce::uint8) 100), i);
+        p.processBlock (audio, midi);
+    }
+    vykhost::pumpMessages (50);
+    KeyTriggerEvent left[8];
+    EXPECT_EQ (p.popKeyTriggerEvents (left, 8), 0);
+    EXPECT_GE (param (p, "snapshot_snap"), 0.0f);
+}
+
+TEST (Routing, EffectOrderReachesTheRackValue)
+{
+    Proc p;
+    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
+    vykhost::pumpMessages (60);
+    EXPECT_EQ (p.midiFxOrderValue.toString(), "MIDIFX:40 20");
+}
+
+TEST (Routing, ResetAlsoResetsTheSnapshotUnits)
+{
+    Proc p;
+    set (p, "snapshot_snap", 6.0f);
+    set (p, "seq_acc", 0.1f);
+    p.initializeAllParamValues();
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[6].acc.value.load(), 0.5f);
+    EXPECT_EQ (p.currentSnapshot, 0);
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "tests/TestServices.h"
+#include "tools/HeadlessHost.h"
+
+namespace
+{
+juce::File settingsFile() { return PluginSettingState::getSettingsFile(); }
+
+void writeSettings (std::initializer_list<std::pair<const char*, juce::String>> values)
+{
+    settingsFile().getParentDirectory().createDirectory();
+    juce::XmlElement root ("PROPERTIES");
+    for (const auto& [key, val] : values)
+    {
+        auto* e = root.createNewChildElement ("VALUE");
+        e->setAttribute ("name", key);
+        e->setAttribute ("val", val);
+    }
+    ASSERT_TRUE (root.writeTo (settingsFile()));
+}
+
+struct Settings : ::testing::Test
+{
+    void SetUp() override { settingsFile().deleteFile(); }
+    void TearDown() override { settingsFile().deleteFile(); }
+};
+}
+
+TEST_F (Settings, FirstStartWithoutFile)
+{
+    VykmarQuill2_freeAudioProcessor p;
+    const auto root = VykPlatformServices::get().getPresetRoot();
+    EXPECT_EQ (p.presetLocationValue.toString(), root.getChildFile ("VYK-Marquill2_free").getFullPathName());
+    EXPECT_EQ (p.lastWidthHeight, juce::Point<int> (1140, 650));
+    EXPECT_EQ (p.scaleFactor, 1.0f);
+    EXPECT_TRUE (p.resizeRightCorner);
+    EXPECT_FALSE (p.openGlOn);
+    EXPECT_EQ (p.colorMode, 1);
+    EXPECT_EQ ((int) p.midiMapTree["midimap_tp"], 60);
+    EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], 36);
+    EXPECT_EQ ((int) p.midiMapTree["midimap_trig"], 48);
+    EXPECT_EQ (p.midiFxPresetFolders[9], root.getChildFile ("VYK-MidiFX/Rack").getFullPathName());
+    EXPECT_EQ (p.mpePresetFolder, root.getChildFile ("VYK-Brask2").getFullPathName());
+    EXPECT_EQ (p.transposeKeyBase.load(), 60);
+    EXPECT_EQ (p.snapKeyBase.load(), 36);
+    EXPECT_EQ (p.trigNote.load(), 48);
+}
+
+TEST_F (Settings, ValuesReadFromTheFileAreChecked)
+{
+    struct Case { const char* scale; float expectedScale; const char* width; const char* height; juce::Point<int> size;
+                  const char* snapNote; int expectedSnap; };
+    const Case cases[] = {
+        { "0.1", 0.4f, "1140", "700", { 1140, 650 }, "24", 24 },     // only a new width replaces the size
+        { "12", 8.0f, "1300", "800", { 1300, 800 }, "128", 128 },    // 128: unassigned
+        { "2.5", 2.5f, "abc", "800", { 1140, 650 }, "-3", 36 },      // unusable size and note: defaults
+        { "nan", 1.0f, "99999", "800", { 1140, 650 }, "x", 36 },
+    };
+    for (const auto& c : cases)
+    {
+        writeSettings ({ { "window_scalefactor", c.scale }, { "window_width", c.width }, { "window_height", c.height },
+                         { "midimap_snap", c.snapNote }, { "colorMode", "2" } });
+        VykmarQuill2_freeAudioProcessor p;
+        SCOPED_TRACE (c.scale);
+        EXPECT_FLOAT_EQ (p.scaleFactor, c.expectedScale);
+        EXPECT_EQ (p.lastWidthHeight, c.size);
+        EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], c.expectedSnap);
+        EXPECT_EQ (p.snapKeyBase.load(), c.expectedSnap);
+        EXPECT_EQ (p.colorMode, 2);
+    }
+}
+
+TEST_F (Settings, WritesAndReadsBack)
+{
+    {
+        VykmarQuill2_freeAudioProcessor p;
+        p.setScaleFactor (1.5f);
+        p.setLastWidthHeight ({ 1400, 800 });   // never saves by itself
+        juce::PropertiesFile check (settingsFile(), {});
+        EXPECT_EQ (check.getIntValue ("window_width"), 1140);
+        p.setRightCornerResizeState (false);
+    }
+    juce::PropertiesFile check (settingsFile(), {});
+    EXPECT_DOUBLE_EQ (check.getDoubleValue ("window_scalefactor"), 1.5);
+    EXPECT_EQ (check.getIntValue ("window_width"), 1400);
+    EXPECT_EQ (check.getIntValue ("window_height"), 800);
+    EXPECT_FALSE (check.getBoolValue ("resize_rightcorner", true));
+
+    VykmarQuill2_freeAudioProcessor again;
+    EXPECT_FLOAT_EQ (again.scaleFactor, 1.5f);
+    EXPECT_EQ (again.lastWidthHeight, juce::Point<int> (1400, 800));
+}
+
+TEST_F (Settings, MapEditIsSavedAtOnceButKeepsRunningBases)
+{
+    VykmarQuill2_freeAudioProcessor p;
+    p.midiMapTree.setProperty ("midimap_snap", 24, nullptr);
+    {
+        juce::PropertiesFile check (settingsFile(), {});
+        EXPECT_EQ (check.getIntValue ("midimap_snap"), 24);
+    }
+    EXPECT_EQ (p.snapKeyBase.load(), 36);
+
+    VykmarQuill2_freeAudioProcessor next;
+    EXPECT_EQ (next.snapKeyBase.load(), 24);
+}
+
+TEST_F (Settings, FolderChooser)
+{
+    auto& services = vyktest::TestServices::current();
+    VykmarQuill2_freeAudioProcessor p;
+    const auto folder = services.root.getChildFile ("chosen");
+    folder.createDirectory();
+
+    services.nextChosenFile = folder;
+    p.selectPresetFolderLocation();
+    EXPECT_EQ (p.presetLocationValue.toString(), folder.getFullPathName());
+
+    for (auto bad : { juce::File(), services.root.getChildFile ("missing"), settingsFile() })
+    {
+        services.nextChosenFile = bad;
+        p.selectPresetFolderLocation();
+        EXPECT_EQ (p.presetLocationValue.toString(), folder.getFullPathName());
+    }
+    services.nextChosenFile = juce::File();
+}
+
+TEST_F (Settings, MidiLearnMenu)
+{
+    VykmarQuill2_freeAudioProcessor p;
+    EXPECT_TRUE (p.learnableIds.contains ("mod1_slfo_m2_r16"));
+    EXPECT_TRUE (p.learnableIds.contains ("mod1_plfo_wp8"));
+    EXPECT_FALSE (p.learnableIds.contains ("seq_mode"));
+
+    juce::Component parent, child;
+    parent.setName ("mod1_lfo_rate");
+    parent.addChildComponent (child);
+    EXPECT_EQ (p.findLearnableId (&child), "mod1_lfo_rate");
+    parent.setName ("nothing");
+    EXPECT_TRUE (p.findLearnableId (&child).isEmpty());
+
+    const auto menu = p.getMyMidiLearnMenu ("mod1_lfo_rate");
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        texts.add (it.getItem().text);
+    EXPECT_EQ (texts[0], "Midi Learn");
+    EXPECT_EQ (texts[1], "Midi UnLearn");
+    EXPECT_EQ (texts[3], "Assigned CC: ---");
+    for (int cc = 0; cc < 7; ++cc)
+        p.ccAssignTable.add ({});
+    p.ccAssignTable.add ("mod1_lfo_rate");
+    const auto assigned = p.getMyMidiLearnMenu ("mod1_lfo_rate");
+    juce::PopupMenu::MenuItemIterator it (assigned);
+    juce::String last;
+    while (it.next()) last = it.getItem().text;
+    EXPECT_EQ (last, "Assigned CC: 7");
+}
