@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "tools/HeadlessHost.h"
+
+namespace
+{
+using Proc = VykmarQuill2_freeAudioProcessor;
+
+float param (Proc& p, const char* id)
+{
+    float v = -999.0f;
+    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
+    return v;
+}
+
+void set (Proc& p, const char* id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); }
+
+juce::MemoryBlock saveBlob (Proc& p)
+{
+    juce::MemoryBlock b;
+    p.getStateInformation (b);
+    return b;
+}
+
+void loadBlob (Proc& p, const juce::MemoryBlock& b) { p.setStateInformation (b.getData(), (int) b.getSize()); }
+
+// A processor with edits in every part of the state.
+void edit (Proc& p)
+{
+    set (p, "seq_clock", 3.0f);
+    set (p, "seq_midich", 9.0f);
+    set (p, "record_leng", 16.0f);
+    set (p, "fx_tp", 5.0f);
+    set (p, "fx_oct", -1.0f);
+    set (p, "snapshot_snap", 2.0f);
+    set (p, "seq_velo", 0.9f);
+    set (p, "seq_acc_moddep2", -0.4f);
+    set (p, "mod_unit4_onoff", 1.0f);   // a parameter from beyond the original table
+    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
+    p.midiFxTree.setProperty ("viewposfactorx", 0.25, nullptr);
+    p.scaleTree.setProperty ("scale_map", "SCALE:1 0 1 0 1 1 0 1 0 1 0 1", nullptr);
+    p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
+    p.uiStateTree.setProperty ("bottompanel", 3, nullptr);
+    p.presetNameValue = "Edited";
+}
+}
+
+TEST (State, ElementLayout)
+{
+    Proc p;
+    edit (p);
+    auto xml = p.getXmlStateForSaveingPreset();
+    EXPECT_TRUE (xml.hasTagName ("VYKMARQUILL2FREE"));
+    EXPECT_EQ (xml.getAttributeName (0), "pluginVersion");
+    EXPECT_NEAR (xml.getDoubleAttribute ("pluginVersion"), 1.4, 1.0e-6);
+    EXPECT_EQ (xml.getAttributeName (1), "presetName");
+    EXPECT_EQ (xml.getAttributeName (2), "seq_mode");
+    EXPECT_EQ (xml.getAttributeName (2 + 391), "seq_resync");
+    EXPECT_DOUBLE_EQ (xml.getDoubleAttribute ("seq_clock"), 3.0);
+
+    juce::StringArray children;
+    for (auto* c : xml.getChildIterator())
+        children.add (c->getTagName());
+    ASSERT_GE (children.size(), 4);
+    EXPECT_EQ (children[0], "SeqCtrl_Snapshot");
+    const int ui = children.indexOf ("uistate");
+    EXPECT_GT (ui, 0);
+    EXPECT_EQ (children[ui + 1], "midifx");
+    EXPECT_EQ (children[ui + 2], "scale");
+
+    juce::String text;
+    p.getStateAsText (text);
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    auto parsed = juce::parseXML (text);
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_TRUE (parsed->isEquivalentTo (&xml, false));
+}
+
+TEST (State, RoundTripGivesTheSameBytes)
+{
+    Proc a;
+    edit (a);
+    const auto blob = saveBlob (a);
+
+    Proc b;
+    b.uiStateTree.setProperty ("bottompanel", 2, nullptr);
+    loadBlob (b, blob);
+    EXPECT_EQ (param (b, "seq_clock"), 3.0f);
+    EXPECT_EQ (param (b, "seq_midich"), 9.0f);       // first restore: everything loads
+    EXPECT_EQ (param (b, "record_leng"), 16.0f);
+    EXPECT_EQ (param (b, "mod_unit4_onoff"), 1.0f);
+    EXPECT_EQ (b.currentSnapshot, 2);
+    EXPECT_FLOAT_EQ (b.seqCtrlData.units[2].velo.value.load(), 0.9f);
+    EXPECT_FLOAT_EQ (b.seqCtrlData.units[2].acc.modDep[1].load(), -0.4f);
+    EXPECT_EQ (b.midiFxTree["midifx_order"].toString(), "MIDIFX:40 20");
+    EXPECT_EQ (b.midiFxOrderValue.toString(), "MIDIFX:40 20");
+    EXPECT_EQ (b.scaleTree["scale_map"].toString(), "SCALE:1 0 1 0 1 1 0 1 0 1 0 1");
+    EXPECT_EQ ((int) b.uiStateTree["modsnapwndw"], 1);
+    EXPECT_EQ ((int) b.uiStateTree["bottompanel"], 2);   // the running instance's choice survives
+    EXPECT_EQ (b.presetNameValue.toString(), "Edited");
+    EXPECT_FALSE (b.isFirstRestore);
+    EXPECT_FALSE (b.isLoadingState);
+
+    b.uiStateTree.setProperty ("bottompanel", 3, nullptr);
+    EXPECT_EQ (saveBlob (b), blob);
+}
+
+TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
+{
+    Proc source;
+    edit (source);
+    const auto blob = saveBlob (source);
+
+    for (int lock : { 0, 1 })
+    {
+        Proc p;
+        p.isFirstRestore = false;
+        p.midiFxTree.setProperty ("midifx_lock", lock, nullptr);
+        set (p, "seq_midich", 2.0f);
+        set (p, "record_leng", 4.0f);
+        set (p, "fx_oct", 2.0f);
+        loadBlob (p, blob);
+
+        SCOPED_TRACE (lock);
+        EXPECT_EQ (param (p, "seq_midich"), 2.0f);
+        EXPECT_EQ (param (p, "record_leng"), 4.0f);
+        EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+        EXPECT_EQ (param (p, "fx_oct"), lock ? 2.0f : -1.0f);
+        EXPECT_EQ (param (p, "fx_tp"), lock ? 0.0f : 5.0f);
+        EXPECT_EQ (p.midiFxTree["midifx_order"].toString(), lock ? "MIDIFX:20 10 40" : "MIDIFX:40 20");
+        EXPECT_EQ (p.scaleTree["scale_map"].toString().isEmpty(), lock == 1);
+
+        EXPECT_FALSE (p.mainEngine->allNotesOffRequest.load());
+        vykhost::pumpMessages (40);
+        EXPECT_TRUE (p.mainEngine->allNotesOffRequest.load());   // notes off shortly after
+    }
+
+    // On the first restore the lock does not hold.
+    Proc first;
+    first.midiFxTree.setProperty ("midifx_lock", 1, nullptr);
+    loadBlob (first, blob);
+    EXPECT_EQ (param (first, "fx_oct"), -1.0f);
+    EXPECT_EQ (param (first, "seq_midich"), 9.0f);
+    vykhost::pumpMessages (30);
+    EXPECT_FALSE (first.mainEngine->allNotesOffRequest.load());
+}
+
+TEST (State, MissingPartsFollowTheirRules)
+{
+    Proc p;
+    set (p, "snapshot_snap", 0.0f);
+    set (p, "seq_velo", 0.7f);                 // unit 0
+    set (p, "mod_unit4_onoff", 1.0f);
+    p.scaleTree.setProperty ("scale_map", "SCALE:keep", nullptr);
+
+    juce::XmlElement e ("VYKMARQUILL2FREE");
+    e.setAttribute ("seq_mode", 4.0);
+    p.loadStateFromXML (&e);
+    EXPECT_EQ (param (p, "seq_mode"), 4.0f);
+    EXPECT_EQ (param (p, "seq_clock"), 0.0f);       // missing: 0, not the default 7
+    EXPECT_EQ (param (p, "seq_size"), 0.0f);
+    EXPECT_EQ (param (p, "mod_unit4_onoff"), 0.0f); // added parameters take their default
+    EXPECT_EQ (p.presetNameValue.toString(), "--------");
+    EXPECT_EQ (p.scaleTree["scale_map"].toString(), "SCALE:keep");
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].size.value.load(), 0.0f);   // as the parameter pass left it
+}
+
+TEST (State, HostileAndBrokenStates)
+{
+    Proc p;
+    set (p, "seq_clock", 3.0f);
+    set (p, "seq_shuffle", 0.6f);
+
+    // Not the framework's wrapper, truncated, empty, wrong magic: nothing loads.
+    const auto good = saveBlob (p);
+    const std::vector<juce::MemoryBlock> broken = {
+        juce::MemoryBlock ("garbage", 7),
+        juce::MemoryBlock (good.getData(), good.getSize() / 2),
+        juce::MemoryBlock (),
+        juce::MemoryBlock (8, true),
+    };
+    for (const auto& b : broken)
+    {
+        p.setStateInformation (b.getData(), (int) b.getSize());
+        EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+    }
+
+    // Another program's element: none of our attributes or trees.
+    juce::XmlElement foreign ("SOMETHING_ELSE");
+    foreign.setAttribute ("volume", 0.5);
+    p.loadStateFromXML (&foreign);
+    EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+
+    // Our attributes under another tag load; bad numbers fall back or are limited.
+    juce::XmlElement hostile ("OTHER");
+    hostile.setAttribute ("seq_clock", "nan");
+    hostile.setAttribute ("seq_shuffle", "1e300");
+    hostile.setAttribute ("seq_pshift", -1.0e9);
+    hostile.setAttribute ("snapshot_snap", 99.0);
+    hostile.setAttribute ("mpetblstr1", "!!!not base64");
+    auto* snaps = hostile.createNewChildElement ("SeqCtrl_Snapshot");
+    auto* s = snaps->createNewChildElement ("snap12");
+    s->setAttribute ("seq_reset", "1e12");
+    s->setAttribute ("seq_dir_modsrc1", "-7");
+    auto* fx = hostile.createNewChildElement ("midifx");
+    fx->setAttribute ("midifx_order", juce::String::repeatedString ("20 ", 10000));
+    fx->setAttribute ("viewposfactorx", "inf");
+    hostile.createNewChildElement ("unknown_child")->setAttribute ("x", 1);
+    p.loadStateFromXML (&hostile);
+
+    EXPECT_EQ (param (p, "seq_clock"), 7.0f);        // non-finite: the default
+    EXPECT_EQ (param (p, "seq_shuffle"), 1.0f);
+    EXPECT_EQ (param (p, "seq_pshift"), -24.0f);
+    EXPECT_EQ (param (p, "snapshot_snap"), 11.0f);
+    EXPECT_EQ (p.currentSnapshot, 11);
+    EXPECT_EQ (p.seqCtrlData.units[11].reset.value.load(), 1024.0f);
+    EXPECT_EQ (p.seqCtrlData.units[11].dir.modSrc[0].load(), 0);
+    EXPECT_LE (p.midiFxTree["midifx_order"].toString().length(), 256);
+    EXPECT_TRUE (std::isfinite ((double) p.midiFxTree["viewposfactorx"]));
+}
+
+TEST (State, FirstRestoreWindowEnds)
+{
+    Proc p;
+    EXPECT_TRUE (p.isFirstRestore);
+    p.setStateInformation ("x", 1);   // no element: only the window timer starts
+    EXPECT_TRUE (p.isFirstRestore);
+    vykhost::pumpMessages (700);
+    EXPECT_FALSE (p.isFirstRestore);
+}
