@@ -11,8 +11,9 @@ namespace vykseq
 // The modulation block narrowed to the current block length.
 inline juce::dsp::AudioBlock<float> narrowModBlock (const juce::dsp::AudioBlock<float>& full, int n) noexcept
 {
-    const auto len = (size_t) juce::jlimit (0, (int) full.getNumSamples(), n);
-    return full.getNumChannels() == 0 ? full : full.getSubBlock (0, len);
+    if (full.getNumChannels() == 0 || full.getNumSamples() == 0)
+        return full;
+    return full.getSubBlock (0, (size_t) juce::jlimit (0, (int) full.getNumSamples(), n));
 }
 
 // The summed modulation of a value's two slots at sample `pos`.

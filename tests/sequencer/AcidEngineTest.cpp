@@ -306,3 +306,35 @@ TEST_F (AcidEngineTest, PlaysTheUnitOfTheGivenSnapshot)
     engine.reset();
     EXPECT_EQ (rig.call (true, 0, 0, 0).note.note, 48);
 }
+
+TEST (AcidEngineBlocks, OddBlockLengthsAndMissingModulationBlock)
+{
+    AcidSeqData data;
+    data.createParamMap();
+    data.isContain ("seq_pitch1_modsrc1", 1, 0);
+    data.isContain ("seq_pitch1_moddep1", 1.0, 0);
+    VykMarq2_AcidEngine engine (data);
+    SeqCtrlDataUnit ctrl;
+    ctrl.size.value = 0.0f;
+    juce::Value stepValue;
+    std::vector<NoteEvent> notes;
+
+    auto run = [&] (int offset, int n) {
+        notes.clear();
+        bool trig = true, sub = false;
+        engine.processSeqBlock (notes, trig, sub, 0, 1.0, 0, stepValue, 120.0, offset, 0, 0, 0, ctrl, n);
+        EXPECT_EQ (notes.size(), 1u);
+        return notes.empty() ? -1 : notes.front().note;
+    };
+
+    EXPECT_EQ (run (10, 64), 48);   // no modulation block yet: the slot reads nothing
+
+    juce::AudioBuffer<float> mod (12, 64);
+    mod.clear();
+    juce::FloatVectorOperations::fill (mod.getWritePointer (0), 1.0f, 64);
+    engine.setModBuf (juce::dsp::AudioBlock<float> (mod));
+    EXPECT_EQ (run (10, 64), 60);
+    EXPECT_EQ (run (500, 64), 60);   // an offset past the block reads its last sample
+    EXPECT_EQ (run (0, 0), 48);      // an empty block reads nothing
+    EXPECT_EQ (run (3, 9999), 60);   // longer than the block: limited to it
+}
