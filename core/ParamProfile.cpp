@@ -232,12 +232,47 @@ void VykMidiFX_ParamProfile::addTailBlock()
 // Acid mode.
 void VykMidiFX_ParamProfile::addAcidBlock()
 {
+    // Per family: the 16 step values, then slot sources step by step, then slot depths
+    // step by step (the data model's list order); the probabilities have no slots.
+    struct Family { const char* id; const char* name; float start, end, def; };
+    const Family families[] = { { "seq_pitch", "Acid Pitch", 0, 12, 0 },
+                                { "seq_oct", "Acid Oct", -2, 2, 0 },
+                                { "seq_acc", "Acid Acc", 0, 1, 0 },
+                                { "seq_sld", "Acid Slide", 0, 1, 0 },
+                                { "seq_on", "Acid OnOff", 0, 1, 1 } };
+    for (const auto& f : families)
+    {
+        for (int n = 1; n <= 16; ++n)
+            add (f.id + num (n), f.name + num (n), f.start, f.end, true, f.def);
+        for (int n = 1; n <= 16; ++n)
+            for (int k = 1; k <= 2; ++k)
+                add (f.id + num (n) + "_modsrc" + num (k), f.name + num (n) + " ModS" + num (k), 0, 12, true, 0);
+        for (int n = 1; n <= 16; ++n)
+            for (int k = 1; k <= 2; ++k)
+                add (f.id + num (n) + "_moddep" + num (k), f.name + num (n) + " ModD" + num (k), -1, 1, false, 0);
+    }
+    for (int n = 1; n <= 16; ++n)
+        add ("seq_prob" + num (n), "Acid Prob" + num (n), 0, 1, false, 1);
 }
 
 //==============================================================================
 // Dark mode.
 void VykMidiFX_ParamProfile::addDarkBlock()
 {
+    // Pitch knobs, their slot sources and depths step by step, then the trigger buttons
+    // (0 On, 1 Off, 2 Skip) and the flow buttons (0 Cont, 1 Jump, 2 Stop).
+    for (int n = 1; n <= 16; ++n)
+        add ("darkseq_pitch" + num (n), "DarkSEQ Pitch" + num (n), 0, 1, false, 0);
+    for (int n = 1; n <= 16; ++n)
+        for (int k = 1; k <= 2; ++k)
+            add ("darkseq_pitch" + num (n) + "_modsrc" + num (k), "DarkSEQ Pitch" + num (n) + " ModS" + num (k), 0, 12, true, 0);
+    for (int n = 1; n <= 16; ++n)
+        for (int k = 1; k <= 2; ++k)
+            add ("darkseq_pitch" + num (n) + "_moddep" + num (k), "DarkSEQ Pitch" + num (n) + " ModD" + num (k), -1, 1, false, 0);
+    for (int n = 1; n <= 16; ++n)
+        add ("darkseq_buttona" + num (n), "DarkSEQ Trig" + num (n), 0, 2, true, 0);
+    for (int n = 1; n <= 16; ++n)
+        add ("darkseq_buttonb" + num (n), "DarkSEQ Flow" + num (n), 0, 2, true, 0);
 }
 
 //==============================================================================

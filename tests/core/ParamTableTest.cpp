@@ -112,15 +112,23 @@ TEST (ParamTable, ModulationGroupsFollowTheirValue)
 {
     VykMidiFX_ParamProfile table;
     // Every "_modsrc1" of a five-entry group sits right after its value, with the
-    // remaining three slots following in order.
+    // remaining three slots following in order. Per-step families list all their step
+    // values first and their slots afterwards: there the value (an ID ending in its step
+    // number) only has to come before its slots.
     for (int i = 0; i < table.size(); ++i)
     {
         const auto id = table.getParamID (i);
-        if (! id.endsWith ("_modsrc1") || id.startsWith ("hexa_"))
+        if (! id.endsWith ("_modsrc1"))
             continue;
         const auto base = id.dropLastCharacters (8);
         SCOPED_TRACE (base);
-        EXPECT_EQ (table.getParamID (i - 1), base);
+        if (table.getParamID (i - 1) != base)
+        {
+            EXPECT_TRUE (juce::CharacterFunctions::isDigit (base.getLastCharacter())) << "slots apart from their value";
+            EXPECT_GE (table.indexOf (base), 0);
+            EXPECT_LT (table.indexOf (base), i);
+            continue;
+        }
         EXPECT_EQ (table.getParamID (i + 1), base + "_modsrc2");
         EXPECT_EQ (table.getParamID (i + 2), base + "_moddep1");
         EXPECT_EQ (table.getParamID (i + 3), base + "_moddep2");

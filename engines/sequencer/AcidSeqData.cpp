@@ -1,0 +1,236 @@
+#include "engines/sequencer/AcidSeqData.h"
+#include "core/SnapshotTree.h"
+
+namespace
+{
+    constexpr int familySize = 80;            // 16 values, 32 sources, 32 depths
+    constexpr int probFirst = 5 * familySize; // "seq_prob1" .. "seq_prob16"
+    constexpr int onFamily = 4;
+
+    // Default value and the range the engine reads, per family (pitch, oct, acc, sld, on).
+    struct FamilyInfo { float def, lo, hi; };
+    constexpr FamilyInfo familyInfo[] = { { 0.0f, 0.0f, 12.0f }, { 0.0f, -2.0f, 2.0f }, { 0.0f, 0.0f, 1.0f },
+                                          { 0.0f, 0.0f, 1.0f }, { 1.0f, 0.0f, 1.0f } };
+
+    juce::String stepKey (const char* family, int n) { return juce::String (family) + juce::String (n); }
+    juce::String activeKey (const char* family, int n) { return juce::String (family) + "_modactivestate" + juce::String (n); }
+    juce::String slotKey (const char* family, int n, const char* kind, int k)
+    {
+        return juce::String (family) + juce::String (n) + kind + juce::String (k);
+    }
+}
+
+//==============================================================================
+AcidDataUnit::AcidDataUnit (int unitIndex) : index (unitIndex)
+{
+    init();
+}
+
+void AcidDataUnit::init() noexcept
+{
+    for (int s = 0; s < numSteps; ++s)
+    {
+        pitch[(size_t) s].reset (familyInfo[0].def);
+        oct[(size_t) s].reset (familyInfo[1].def);
+        acc[(size_t) s].reset (familyInfo[2].def);
+        sld[(size_t) s].reset (familyInfo[3].def);
+        on[(size_t) s].reset (familyInfo[4].def);
+        prob[(size_t) s].store (1.0f);
+    }
+}
+
+void AcidDataUnit::copyFrom (const AcidDataUnit& o) noexcept
+{
+    if (&o == this)
+        return;
+    for (size_t s = 0; s < (size_t) numSteps; ++s)
+    {
+        pitch[s].copyFrom (o.pitch[s]);
+        oct[s].copyFrom (o.oct[s]);
+        acc[s].copyFrom (o.acc[s]);
+        sld[s].copyFrom (o.sld[s]);
+        on[s].copyFrom (o.on[s]);
+        prob[s].store (o.prob[s].load());
+    }
+}
+
+void AcidDataUnit::getStateForVt (juce::ValueTree& t) const
+{
+    const std::array<const std::array<vykdata::ModValue, numSteps>*, 5> families { &pitch, &oct, &acc, &sld, &on };
+
+    for (int n = 1; n <= numSteps; ++n)
+    {
+        const auto s = (size_t) (n - 1);
+        for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
+        {
+            const auto* name = AcidSeqData::modFamilies[f];
+            const auto& v = (*families[(size_t) f])[s];
+            if (f == onFamily)
+                t.setProperty (stepKey (name, n), v.value.load() > 0.5f, nullptr);
+            else
+                t.setProperty (stepKey (name, n), (double) v.value.load(), nullptr);
+            t.setProperty (activeKey (name, n), v.modActiveState.load() ? 1.0 : 0.0, nullptr);
+        }
+        t.setProperty (stepKey ("seq_prob", n), (double) prob[s].load(), nullptr);
+
+        for (int k = 1; k <= 2; ++k)
+            for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
+            {
+                const auto* name = AcidSeqData::modFamilies[f];
+                const auto& v = (*families[(size_t) f])[s];
+                t.setProperty (slotKey (name, n, "_modsrc", k), v.modSrc[k - 1].load(), nullptr);
+                t.setProperty (slotKey (name, n, "_moddep", k), (double) v.modDep[k - 1].load(), nullptr);
+            }
+    }
+}
+
+void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
+{
+    using namespace vykdata;
+    const std::array<std::array<ModValue, numSteps>*, 5> families { &pitch, &oct, &acc, &sld, &on };
+
+    for (int n = 1; n <= numSteps; ++n)
+    {
+        const auto s = (size_t) (n - 1);
+        for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
+        {
+            const auto* name = AcidSeqData::modFamilies[f];
+            const auto& info = familyInfo[f];
+            auto& v = (*families[(size_t) f])[s];
+
+            if (f == onFamily)
+                v.value.store (readFloat (t, stepKey (name, n), 1.0f) > 0.5f ? 1.0f : 0.0f);
+            else
+                v.value.store (readFloatInRange (t, stepKey (name, n), info.def, info.lo, info.hi));
+
+            for (int k = 1; k <= 2; ++k)
+            {
+                v.modSrc[k - 1].store (readInt (t, slotKey (name, n, "_modsrc", k), 0, 0, 12));
+                v.modDep[k - 1].store (readFloatInRange (t, slotKey (name, n, "_moddep", k), 0.0f, -1.0f, 1.0f));
+            }
+            // The flag follows the loaded slots, so a stale or hand-edited flag cannot
+            // switch modulation handling on for a step without a source.
+            v.updateActive();
+        }
+        prob[s].store (readFloatInRange (t, stepKey ("seq_prob", n), 1.0f, 0.0f, 1.0f));
+    }
+}
+
+//==============================================================================
+AcidSeqData::AcidSeqData()
+{
+    for (int i = 0; i < numUnits; ++i)
+        units[(size_t) i].index = i;
+
+    const AcidDataUnit fresh;
+    fresh.getStateForVt (defaultTree);
+}
+
+void AcidSeqData::createParamMap()
+{
+    paramIDs.clear();
+    for (const auto* name : modFamilies)
+    {
+        for (int n = 1; n <= numSteps; ++n)
+            paramIDs.add (stepKey (name, n));
+        for (int n = 1; n <= numSteps; ++n)
+            for (int k = 1; k <= 2; ++k)
+                paramIDs.add (slotKey (name, n, "_modsrc", k));
+        for (int n = 1; n <= numSteps; ++n)
+            for (int k = 1; k <= 2; ++k)
+                paramIDs.add (slotKey (name, n, "_moddep", k));
+    }
+    for (int n = 1; n <= numSteps; ++n)
+        paramIDs.add (stepKey ("seq_prob", n));
+    jassert (paramIDs.size() == numParams);
+}
+
+bool AcidSeqData::isContain (const juce::String& id, double value, int snapshot)
+{
+    if (paramIDs.indexOf (id) < 0)
+        return false;
+    setParamVal (id, value, snapshot);
+    return true;
+}
+
+vykdata::ModValue* AcidSeqData::slotGroup (AcidDataUnit& u, int pos, int& member) const noexcept
+{
+    if (pos < 0 || pos >= probFirst)
+        return nullptr;
+
+    std::array<vykdata::ModValue, numSteps>* families[] = { &u.pitch, &u.oct, &u.acc, &u.sld, &u.on };
+    const int f = pos / familySize;
+    const int r = pos % familySize;
+    int step;
+    if (r < 16)       { step = r; member = 0; }
+    else if (r < 48)  { step = (r - 16) / 2; member = 1 + (r - 16) % 2; }
+    else              { step = (r - 48) / 2; member = 3 + (r - 48) % 2; }
+    return &(*families[f])[(size_t) step];
+}
+
+void AcidSeqData::setParamVal (const juce::String& id, double value, int snapshot)
+{
+    const int pos = paramIDs.indexOf (id);
+    if (pos < 0)
+        return;
+    auto& u = unit (snapshot);
+
+    if (pos >= probFirst)
+    {
+        u.prob[(size_t) (pos - probFirst)].store ((float) value);
+        return;
+    }
+
+    int member = 0;
+    if (auto* v = slotGroup (u, pos, member))
+    {
+        const bool isOnValue = member == 0 && pos / familySize == onFamily;
+        v->store (member, isOnValue ? (vykdata::toSwitch (value) ? 1.0 : 0.0) : value);
+    }
+}
+
+bool AcidSeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+{
+    const int pos = paramIDs.indexOf (id);
+    if (pos < 0)
+        return false;
+    auto& u = const_cast<AcidDataUnit&> (unit (snapshot));
+
+    if (pos >= probFirst)
+    {
+        value = u.prob[(size_t) (pos - probFirst)].load();
+        return true;
+    }
+
+    int member = 0;
+    auto* v = slotGroup (u, pos, member);
+    if (v == nullptr)
+        return false;
+    value = v->load (member);
+    return true;
+}
+
+void AcidSeqData::init()
+{
+    for (auto& u : units)
+        u.init();
+}
+
+void AcidSeqData::copyUnit (int from, int to)
+{
+    if (! juce::isPositiveAndBelow (from, numUnits) || ! juce::isPositiveAndBelow (to, numUnits))
+        return;
+    units[(size_t) to].copyFrom (units[(size_t) from]);
+}
+
+void AcidSeqData::updateSnapVt()
+{
+    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numUnits,
+                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+}
+
+void AcidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
+{
+    vykdata::readSnapshotTree (source, defaultTree, numUnits,
+                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+}

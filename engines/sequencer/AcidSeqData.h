@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include "core/DataModel.h"
+
+// One snapshot of the Acid pattern: 16 steps, each with pitch, octave, accent, slide and
+// on switch (all with two modulation slots) and a trigger probability.
+struct AcidDataUnit
+{
+    static constexpr int numSteps = 16;
+
+    explicit AcidDataUnit (int unitIndex = 0);
+
+    // Copies every field but `index`; the active flags travel with their slots.
+    void copyFrom (const AcidDataUnit& source) noexcept;
+    void init() noexcept;
+
+    void getStateForVt (juce::ValueTree& target) const;
+    void loadStateFromVt (const juce::ValueTree& source);
+
+    int index = 0;
+    // Value of `on` is 1.0 or 0.0; the slots of `on` act on the step's play decision.
+    std::array<vykdata::ModValue, numSteps> pitch, oct, acc, sld, on;
+    std::array<std::atomic<float>, numSteps> prob;
+
+    bool isOn (int step) const noexcept { return on[(size_t) step].value.load() > 0.5f; }
+};
+
+// The Acid mode's data model: 12 snapshot units and the mode's parameter IDs.
+class AcidSeqData
+{
+public:
+    static constexpr int numUnits = 12;
+    static constexpr int numSteps = AcidDataUnit::numSteps;
+    static constexpr int numParams = 416;
+
+    // The five per-step families with modulation slots, in list order; "seq_prob" follows.
+    static constexpr const char* modFamilies[] = { "seq_pitch", "seq_oct", "seq_acc", "seq_sld", "seq_on" };
+    static constexpr int numModFamilies = 5;
+
+    AcidSeqData();
+
+    void createParamMap();
+    bool isContain (const juce::String& id, double value, int snapshot);
+    void setParamVal (const juce::String& id, double value, int snapshot);
+    // The stored value of an ID in unit `snapshot`, as its host parameter shows it.
+    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+
+    void init();
+    void copyUnit (int from, int to);
+
+    void updateSnapVt();
+    void loadSnapshotStateFromVt (juce::ValueTree source);
+
+    // Unit of a snapshot number, limited to 0..11.
+    AcidDataUnit& unit (int snapshot) noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
+    const AcidDataUnit& unit (int snapshot) const noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
+
+    std::array<AcidDataUnit, numUnits> units;
+    vykdata::ParamIdList paramIDs;
+    juce::ValueTree snapshotTree { "Acid_Snapshot" };
+    juce::ValueTree defaultTree { "DefaultTree" };
+
+private:
+    // The modulatable family (0..4) and step of a list position, or -1 for prob.
+    vykdata::ModValue* slotGroup (AcidDataUnit& u, int pos, int& member) const noexcept;
+};

@@ -1,0 +1,264 @@
+#include "engines/sequencer/DarkSeqData.h"
+#include "core/SnapshotTree.h"
+
+namespace
+{
+    // List positions: pitches, sources (step by step, slot 1 then 2), depths, trigger
+    // buttons, flow buttons.
+    constexpr int srcFirst = 16, depFirst = 48, buttonaFirst = 80, buttonbFirst = 96;
+
+    juce::String key (const char* base, int n) { return juce::String (base) + juce::String (n); }
+    juce::String slotKey (int n, const char* kind, int k)
+    {
+        return "darkseq_pitch" + juce::String (n) + kind + juce::String (k);
+    }
+
+    // A depth read through the text form at double precision, limited to -1..1.
+    double readDepth (const juce::ValueTree& t, const juce::Identifier& name)
+    {
+        if (! t.hasProperty (name))
+            return 0.0;
+        const auto& v = t[name];
+        double d = 0.0;
+        if (v.isInt() || v.isInt64() || v.isDouble() || v.isBool())
+            d = (double) v;
+        else
+        {
+            const auto text = v.toString().trimStart();
+            const auto c = text[0];
+            if (! (juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+' || c == '.'))
+                return 0.0;
+            d = text.getDoubleValue();
+        }
+        return std::isfinite (d) ? juce::jlimit (-1.0, 1.0, d) : 0.0;
+    }
+}
+
+//==============================================================================
+void DarkStep::updateActive() noexcept
+{
+    modActiveState.store ((modSrc[0].load() >= 1 && modDep[0].load() != 0.0)
+                          || (modSrc[1].load() >= 1 && modDep[1].load() != 0.0));
+}
+
+void DarkStep::reset() noexcept
+{
+    pitch.store (0.0f);
+    for (int k = 0; k < 2; ++k) { modDep[k].store (0.0); modSrc[k].store (0); }
+    modActiveState.store (false);
+    buttona.store (on);
+    buttonb.store (cont);
+}
+
+void DarkStep::copyFrom (const DarkStep& o) noexcept
+{
+    pitch.store (o.pitch.load());
+    for (int k = 0; k < 2; ++k) { modDep[k].store (o.modDep[k].load()); modSrc[k].store (o.modSrc[k].load()); }
+    modActiveState.store (o.modActiveState.load());
+    buttona.store (o.buttona.load());
+    buttonb.store (o.buttonb.load());
+}
+
+//==============================================================================
+DarkDataUnit::DarkDataUnit (int unitIndex) : index (unitIndex) {}
+
+void DarkDataUnit::init() noexcept
+{
+    for (auto& s : steps)
+        s.reset();
+    numbjumps.store (0);
+    firstjump.store (-1);
+    lastjumps.store (-1);
+    stoppos.store (-1);
+}
+
+void DarkDataUnit::copyFrom (const DarkDataUnit& o) noexcept
+{
+    if (&o == this)
+        return;
+    for (size_t s = 0; s < (size_t) numSteps; ++s)
+        steps[s].copyFrom (o.steps[s]);
+    // The summary is derived from the buttons just copied.
+    updateJumpState();
+    updateStopPos();
+}
+
+void DarkDataUnit::updateJumpState() noexcept
+{
+    int count = 0, first = -1, last = -1;
+    for (int s = 0; s < numSteps; ++s)
+        if (steps[(size_t) s].buttonb.load() == DarkStep::jump)
+        {
+            ++count;
+            if (first < 0)
+                first = s;
+            last = s;
+        }
+    numbjumps.store (count);
+    firstjump.store (first);
+    lastjumps.store (count >= 2 ? last : -1);
+}
+
+void DarkDataUnit::updateStopPos() noexcept
+{
+    int stop = -1;
+    for (int s = 0; s < numSteps; ++s)
+        if (steps[(size_t) s].buttonb.load() == DarkStep::stop)
+            stop = s;
+    stoppos.store (stop);
+}
+
+void DarkDataUnit::getStateForVt (juce::ValueTree& t) const
+{
+    for (int n = 1; n <= numSteps; ++n)
+    {
+        const auto& s = steps[(size_t) (n - 1)];
+        t.setProperty (key ("darkseq_pitch", n), (double) s.pitch.load(), nullptr);
+        t.setProperty (key ("darkseq_pitch_modactivestate", n), s.modActiveState.load() ? 1.0 : 0.0, nullptr);
+        t.setProperty (key ("darkseq_buttona", n), (double) s.buttona.load(), nullptr);
+        t.setProperty (key ("darkseq_buttonb", n), (double) s.buttonb.load(), nullptr);
+        for (int k = 1; k <= 2; ++k)
+        {
+            t.setProperty (slotKey (n, "_modsrc", k), s.modSrc[k - 1].load(), nullptr);
+            t.setProperty (slotKey (n, "_moddep", k), s.modDep[k - 1].load(), nullptr);
+        }
+    }
+    t.setProperty ("numbjumps", numbjumps.load(), nullptr);
+    t.setProperty ("firstjump", firstjump.load(), nullptr);
+    t.setProperty ("lastjumps", lastjumps.load(), nullptr);
+    t.setProperty ("stoppos", stoppos.load(), nullptr);
+}
+
+void DarkDataUnit::loadStateFromVt (const juce::ValueTree& t)
+{
+    using namespace vykdata;
+    for (int n = 1; n <= numSteps; ++n)
+    {
+        auto& s = steps[(size_t) (n - 1)];
+        s.pitch.store (readFloatInRange (t, key ("darkseq_pitch", n), 0.0f, 0.0f, 1.0f));
+        s.buttona.store (readInt (t, key ("darkseq_buttona", n), DarkStep::on, 0, 2));
+        s.buttonb.store (readInt (t, key ("darkseq_buttonb", n), DarkStep::cont, 0, 2));
+        for (int k = 1; k <= 2; ++k)
+        {
+            s.modSrc[k - 1].store (readInt (t, slotKey (n, "_modsrc", k), 0, 0, 12));
+            s.modDep[k - 1].store (readDepth (t, slotKey (n, "_moddep", k)));
+        }
+        s.updateActive();
+    }
+    // The stored summary keys are not trusted: the summary is rebuilt from the buttons.
+    updateJumpState();
+    updateStopPos();
+}
+
+//==============================================================================
+DarkSeqData::DarkSeqData()
+{
+    for (int i = 0; i < numUnits; ++i)
+        units[(size_t) i].index = i;
+    init();
+
+    const DarkDataUnit fresh;
+    fresh.getStateForVt (defaultTree);
+}
+
+void DarkSeqData::createParamMap()
+{
+    paramIDs.clear();
+    for (int n = 1; n <= numSteps; ++n)
+        paramIDs.add (key ("darkseq_pitch", n));
+    for (int n = 1; n <= numSteps; ++n)
+        for (int k = 1; k <= 2; ++k)
+            paramIDs.add (slotKey (n, "_modsrc", k));
+    for (int n = 1; n <= numSteps; ++n)
+        for (int k = 1; k <= 2; ++k)
+            paramIDs.add (slotKey (n, "_moddep", k));
+    for (int n = 1; n <= numSteps; ++n)
+        paramIDs.add (key ("darkseq_buttona", n));
+    for (int n = 1; n <= numSteps; ++n)
+        paramIDs.add (key ("darkseq_buttonb", n));
+    jassert (paramIDs.size() == numParams);
+}
+
+bool DarkSeqData::isContain (const juce::String& id, double value, int snapshot)
+{
+    if (paramIDs.indexOf (id) < 0)
+        return false;
+    setParamVal (id, value, snapshot);
+    return true;
+}
+
+void DarkSeqData::setParamVal (const juce::String& id, double value, int snapshot)
+{
+    using vykdata::toInt;
+    const int pos = paramIDs.indexOf (id);
+    if (pos < 0)
+        return;
+    auto& u = unit (snapshot);
+
+    if (pos < srcFirst)
+    {
+        u.steps[(size_t) pos].pitch.store ((float) value);
+    }
+    else if (pos < depFirst)
+    {
+        auto& s = u.steps[(size_t) ((pos - srcFirst) / 2)];
+        s.modSrc[(pos - srcFirst) % 2].store (toInt (value));
+        s.updateActive();
+    }
+    else if (pos < buttonaFirst)
+    {
+        auto& s = u.steps[(size_t) ((pos - depFirst) / 2)];
+        s.modDep[(pos - depFirst) % 2].store (value);
+        s.updateActive();
+    }
+    else if (pos < buttonbFirst)
+    {
+        u.steps[(size_t) (pos - buttonaFirst)].buttona.store (toInt (value));
+    }
+    else
+    {
+        u.steps[(size_t) (pos - buttonbFirst)].buttonb.store (toInt (value));
+        u.updateJumpState();
+        u.updateStopPos();
+    }
+}
+
+bool DarkSeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+{
+    const int pos = paramIDs.indexOf (id);
+    if (pos < 0)
+        return false;
+    const auto& u = unit (snapshot);
+
+    if (pos < srcFirst)           value = u.steps[(size_t) pos].pitch.load();
+    else if (pos < depFirst)      value = u.steps[(size_t) ((pos - srcFirst) / 2)].modSrc[(pos - srcFirst) % 2].load();
+    else if (pos < buttonaFirst)  value = u.steps[(size_t) ((pos - depFirst) / 2)].modDep[(pos - depFirst) % 2].load();
+    else if (pos < buttonbFirst)  value = u.steps[(size_t) (pos - buttonaFirst)].buttona.load();
+    else                          value = u.steps[(size_t) (pos - buttonbFirst)].buttonb.load();
+    return true;
+}
+
+void DarkSeqData::init()
+{
+    for (auto& u : units)
+        u.init();
+}
+
+void DarkSeqData::copyUnit (int from, int to)
+{
+    if (! juce::isPositiveAndBelow (from, numUnits) || ! juce::isPositiveAndBelow (to, numUnits))
+        return;
+    units[(size_t) to].copyFrom (units[(size_t) from]);
+}
+
+void DarkSeqData::updateSnapVt()
+{
+    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numUnits,
+                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+}
+
+void DarkSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
+{
+    vykdata::readSnapshotTree (source, defaultTree, numUnits,
+                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+}

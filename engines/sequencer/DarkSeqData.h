@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include "core/DataModel.h"
+
+// One step of the Dark pattern: a pitch knob (0..1) with two modulation slots, a trigger
+// button and a flow button.
+struct DarkStep
+{
+    enum Trigger { on = 0, off = 1, skip = 2 };
+    enum Flow { cont = 0, jump = 1, stop = 2 };
+
+    std::atomic<float> pitch { 0.0f };
+    std::atomic<double> modDep[2] { { 0.0 }, { 0.0 } };   // stored at double precision
+    std::atomic<int> modSrc[2] { { 0 }, { 0 } };
+    std::atomic<bool> modActiveState { false };
+    std::atomic<int> buttona { on }, buttonb { cont };
+
+    void updateActive() noexcept;
+    void reset() noexcept;
+    void copyFrom (const DarkStep& o) noexcept;
+};
+
+// One snapshot of the Dark pattern: 16 steps (two rows of eight) and the jump summary
+// derived from the flow buttons, which the engine reads instead of scanning them.
+struct DarkDataUnit
+{
+    static constexpr int numSteps = 16;
+
+    explicit DarkDataUnit (int unitIndex = 0);
+
+    void copyFrom (const DarkDataUnit& source) noexcept;
+    void init() noexcept;
+
+    // Recomputes numbjumps, firstjump and lastjumps from the flow buttons.
+    void updateJumpState() noexcept;
+    // Recomputes stoppos from the flow buttons.
+    void updateStopPos() noexcept;
+
+    void getStateForVt (juce::ValueTree& target) const;
+    void loadStateFromVt (const juce::ValueTree& source);
+
+    bool isSkip (int step) const noexcept { return steps[(size_t) step].buttona.load() == DarkStep::skip; }
+
+    int index = 0;
+    std::array<DarkStep, numSteps> steps;
+    std::atomic<int> numbjumps { 0 }, firstjump { -1 }, lastjumps { -1 }, stoppos { -1 };
+};
+
+// The Dark mode's data model: 12 snapshot units and the mode's parameter IDs.
+class DarkSeqData
+{
+public:
+    static constexpr int numUnits = 12;
+    static constexpr int numSteps = DarkDataUnit::numSteps;
+    static constexpr int numParams = 112;
+
+    DarkSeqData();
+
+    void createParamMap();
+    bool isContain (const juce::String& id, double value, int snapshot);
+    void setParamVal (const juce::String& id, double value, int snapshot);
+    // The stored value of an ID in unit `snapshot`, as its host parameter shows it.
+    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+
+    void init();
+    void copyUnit (int from, int to);
+    void updateJumpState (int snapshot) { unit (snapshot).updateJumpState(); }
+
+    void updateSnapVt();
+    void loadSnapshotStateFromVt (juce::ValueTree source);
+
+    DarkDataUnit& unit (int snapshot) noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
+    const DarkDataUnit& unit (int snapshot) const noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
+
+    std::array<DarkDataUnit, numUnits> units;
+    vykdata::ParamIdList paramIDs;
+    juce::ValueTree snapshotTree { "Dark_Snapshot" };
+    juce::ValueTree defaultTree { "DefaultTree" };
+};
