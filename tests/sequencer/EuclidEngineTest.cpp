@@ -235,6 +235,9 @@ TEST_F (EuclidEngine, StepsPulseAndRotationModulationRebuildOnEveryStep)
     modulate (trk (1, "_rot"), 4, 0.2f);     // rotation 3
     engine.reset();
     EXPECT_EQ (playedRhythm (16), "...x...x...x...x");
+    juce::FloatVectorOperations::fill (modBuffer.getWritePointer (3), 0.17f, blockSize);   // 2.55: truncated to 2
+    engine.reset();
+    EXPECT_EQ (playedRhythm (16), "..x...x...x...x.");
 
     data.init();
     soloTrack (1);
