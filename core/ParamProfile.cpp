@@ -291,6 +291,29 @@ void VykMidiFX_ParamProfile::addStep16Block()
 // Euclid mode.
 void VykMidiFX_ParamProfile::addEuclidBlock()
 {
+    // Per track: the three track switches, the eight modulatable values, then the
+    // probability entry, in the data model's ID order.
+    struct Defaults { float steps, pulse, rot, pitch; };
+    const Defaults defs[] = { { 15, 3, 0, 60 }, { 7, 1, 2, 64 }, { 11, 2, 6, 67 }, { 7, 5, 0, 71 } };
+
+    for (int n = 1; n <= 4; ++n)
+    {
+        const auto id = "euclid_trk" + num (n);
+        const auto nm = "Euclid Trk" + num (n);
+        const auto& d = defs[n - 1];
+        add (id + "_onoff", nm + " OnOff", 0, 1, true, 1);
+        add (id + "_pmodrng", nm + " Pitch Mod Rng", 0, 4, true, 0);
+        add (id + "_prelmode", nm + " Rel Pitch Mode", 0, 1, true, 0);
+        addModGroup (id + "_steps", nm + " Steps", 0, 15, true, d.steps);
+        addModGroup (id + "_pulse", nm + " Pulse", 0, 15, true, d.pulse);
+        addModGroup (id + "_rot", nm + " Rotation", 0, 15, true, d.rot);
+        addModGroup (id + "_pitch", nm + " Pitch", 0, 127, true, d.pitch);
+        addModGroup (id + "_velo", nm + " Velo", 0, 1, false, 0.63f);
+        addModGroup (id + "_gate", nm + " Gate", 0, 1, false, 0.5f);
+        addModGroup (id + "_acc", nm + " Acc", 0, 1, false, 0);
+        addModGroup (id + "_pshift", nm + " Pitch Shift", -24, 24, true, 0);
+        add (id + "_prob", nm + " Prob", 0, 1, false, 1);
+    }
 }
 
 //==============================================================================

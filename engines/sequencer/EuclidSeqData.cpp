@@ -1,0 +1,313 @@
+#include "engines/sequencer/EuclidSeqData.h"
+#include "core/SnapshotTree.h"
+
+namespace
+{
+    const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> defaults { {
+        { 15.0f, 3.0f, 0.0f, 60.0f },
+        { 7.0f, 1.0f, 2.0f, 64.0f },
+        { 11.0f, 2.0f, 6.0f, 67.0f },
+        { 7.0f, 5.0f, 0.0f, 71.0f },
+    } };
+
+    const char* const suffixes[EuclidTrackData::numGroups] = { "_steps", "_pulse", "_rot", "_pitch",
+                                                               "_velo", "_gate", "_acc", "_pshift" };
+    enum Group { gSteps, gPulse, gRot, gPitch, gVelo, gGate, gAcc, gPshift };
+
+    // Positions within one track's 44 IDs.
+    enum TrackPos { kOnOff = 0, kPModRng = 1, kRelMode = 2, kFirstGroup = 3, kProb = 43 };
+
+    juce::String trackId (int track, const char* suffix)
+    {
+        return "euclid_trk" + juce::String (track + 1) + suffix;
+    }
+
+    float groupDefault (int track, int g) noexcept
+    {
+        const auto& d = defaults[(size_t) track];
+        switch (g)
+        {
+            case gSteps: return d.steps;
+            case gPulse: return d.pulse;
+            case gRot:   return d.rot;
+            case gPitch: return d.pitch;
+            case gVelo:  return EuclidSeqData::defaultVelo;
+            case gGate:  return EuclidSeqData::defaultGate;
+            default:     return 0.0f;
+        }
+    }
+
+    bool readSwitchOr (const juce::ValueTree& t, const juce::Identifier& name, bool def)
+    {
+        return t.hasProperty (name) ? vykdata::readSwitch (t, name) : def;
+    }
+}
+
+//==============================================================================
+vykdata::ModValue& EuclidTrackData::group (int g) noexcept
+{
+    vykdata::ModValue* all[] = { &steps, &pulse, &rot, &pitch, &velo, &gate, &acc, &pshift };
+    return *all[juce::jlimit (0, numGroups - 1, g)];
+}
+
+const vykdata::ModValue& EuclidTrackData::group (int g) const noexcept
+{
+    return const_cast<EuclidTrackData*> (this)->group (g);
+}
+
+//==============================================================================
+EuclidDataUnit::EuclidDataUnit (int unitIndex) : index (unitIndex)
+{
+    setDefaults();
+}
+
+void EuclidDataUnit::setDefaults()
+{
+    for (int t = 0; t < numTracks; ++t)
+    {
+        auto& tr = trk[(size_t) t];
+        tr.onoff.store (true);
+        tr.pmodrng.store (0.0f);
+        tr.prelmode.store (false);
+        for (int g = 0; g < EuclidTrackData::numGroups; ++g)
+            tr.group (g).reset (groupDefault (t, g));
+    }
+}
+
+void EuclidDataUnit::copyFrom (const EuclidDataUnit& source)
+{
+    if (&source == this)
+        return;
+    for (int t = 0; t < numTracks; ++t)
+    {
+        auto& to = trk[(size_t) t];
+        const auto& from = source.trk[(size_t) t];
+        to.onoff.store (from.onoff.load());
+        to.pmodrng.store (from.pmodrng.load());
+        to.prelmode.store (from.prelmode.load());
+        for (int g = 0; g < EuclidTrackData::numGroups; ++g)
+            to.group (g).copyFrom (from.group (g));
+    }
+}
+
+void EuclidDataUnit::getStateForVt (juce::ValueTree& t) const
+{
+    for (int n = 0; n < numTracks; ++n)
+    {
+        const auto& tr = trk[(size_t) n];
+        t.setProperty (trackId (n, "_onoff"), tr.onoff.load() ? 1.0 : 0.0, nullptr);
+        t.setProperty (trackId (n, "_pmodrng"), (double) tr.pmodrng.load(), nullptr);
+        t.setProperty (trackId (n, "_prelmode"), tr.prelmode.load() ? 1.0 : 0.0, nullptr);
+        for (int g = 0; g < EuclidTrackData::numGroups; ++g)
+            t.setProperty (trackId (n, suffixes[g]), (double) tr.group (g).value.load(), nullptr);
+
+        for (int k = 0; k < 2; ++k)
+            for (int g = 0; g < EuclidTrackData::numGroups; ++g)
+            {
+                const auto base = trackId (n, suffixes[g]);
+                const auto slot = juce::String (k + 1);
+                t.setProperty (base + "_modsrc" + slot, tr.group (g).modSrc[k].load(), nullptr);
+                t.setProperty (base + "_moddep" + slot, (double) tr.group (g).modDep[k].load(), nullptr);
+            }
+    }
+}
+
+void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
+{
+    using namespace vykdata;
+    for (int n = 0; n < numTracks; ++n)
+    {
+        auto& tr = trk[(size_t) n];
+        tr.onoff.store (readSwitchOr (t, trackId (n, "_onoff"), true));
+        tr.pmodrng.store (readFloatInRange (t, trackId (n, "_pmodrng"), 0.0f, 0.0f, EuclidSeqData::pmodrngMax));
+        tr.prelmode.store (readSwitchOr (t, trackId (n, "_prelmode"), false));
+
+        for (int g = 0; g < EuclidTrackData::numGroups; ++g)
+        {
+            float lo, hi;
+            EuclidSeqData::groupRange (g, lo, hi);
+            const auto base = trackId (n, suffixes[g]);
+            auto& v = tr.group (g);
+            v.value.store (readFloatInRange (t, base, groupDefault (n, g), lo, hi));
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto slot = juce::String (k + 1);
+                v.modSrc[k].store (readInt (t, base + "_modsrc" + slot, 0, 0, 12));
+                v.modDep[k].store (readFloatInRange (t, base + "_moddep" + slot, 0.0f, -1.0f, 1.0f));
+            }
+            v.updateActive();   // the tree carries no active flags: derive them
+        }
+    }
+}
+
+//==============================================================================
+const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& EuclidSeqData::trackDefaults()
+{
+    return defaults;
+}
+
+void EuclidSeqData::groupRange (int g, float& lo, float& hi) noexcept
+{
+    switch (g)
+    {
+        case gSteps: case gPulse: case gRot: lo = 0.0f; hi = 15.0f; return;
+        case gPitch:  lo = 0.0f; hi = 127.0f; return;
+        case gPshift: lo = pshiftMin; hi = pshiftMax; return;
+        default:      lo = 0.0f; hi = 1.0f; return;
+    }
+}
+
+const char* EuclidSeqData::groupSuffix (int g) noexcept
+{
+    return suffixes[juce::jlimit (0, EuclidTrackData::numGroups - 1, g)];
+}
+
+EuclidSeqData::EuclidSeqData() : depthCurve (Scurve<float>::acquire())
+{
+    for (int i = 0; i < numUnits; ++i)
+        units[(size_t) i].index = i;
+    init();
+
+    EuclidDataUnit fresh;
+    fresh.getStateForVt (defaultTree);
+}
+
+void EuclidSeqData::createParamMap()
+{
+    paramIDs.clear();
+    for (int n = 0; n < numTracks; ++n)
+    {
+        paramIDs.add (trackId (n, "_onoff"));
+        paramIDs.add (trackId (n, "_pmodrng"));
+        paramIDs.add (trackId (n, "_prelmode"));
+        for (auto* s : suffixes)
+            paramIDs.addGroup (trackId (n, s));
+        paramIDs.add (trackId (n, "_prob"));
+    }
+    jassert (paramIDs.size() == numTracks * idsPerTrack);
+}
+
+EuclidDataUnit* EuclidSeqData::unitFor (int snapshot) noexcept
+{
+    return juce::isPositiveAndBelow (snapshot, numUnits) ? &units[(size_t) snapshot] : nullptr;
+}
+
+bool EuclidSeqData::isContain (const juce::String& id, double value, int snapshot)
+{
+    if (paramIDs.indexOf (id) < 0)
+        return false;
+    setParamVal (id, value, snapshot);
+    return true;
+}
+
+void EuclidSeqData::setParamVal (const juce::String& id, double value, int snapshot)
+{
+    const int pos = paramIDs.indexOf (id);
+    auto* unit = unitFor (snapshot);
+    if (pos < 0 || unit == nullptr || ! std::isfinite (value))
+        return;
+
+    const int track = pos / idsPerTrack, k = pos % idsPerTrack;
+    auto& tr = unit->trk[(size_t) track];
+    switch (k)
+    {
+        case kOnOff:   tr.onoff.store (vykdata::toSwitch (value)); return;
+        case kPModRng: tr.pmodrng.store ((float) value); return;
+        case kRelMode: tr.prelmode.store (value != 0.0); return;
+        case kProb:    return;   // owned, but it drives nothing
+        default: break;
+    }
+
+    const int g = (k - kFirstGroup) / 5;
+    tr.group (g).store ((k - kFirstGroup) % 5, value);
+    if (g == gSteps || g == gPulse)
+        trkPatternDirty[(size_t) track].store (true);
+}
+
+bool EuclidSeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+{
+    const int pos = paramIDs.indexOf (id);
+    if (pos < 0 || ! juce::isPositiveAndBelow (snapshot, numUnits))
+        return false;
+
+    const auto& tr = units[(size_t) snapshot].trk[(size_t) (pos / idsPerTrack)];
+    const int k = pos % idsPerTrack;
+    switch (k)
+    {
+        case kOnOff:   value = tr.onoff.load() ? 1.0 : 0.0; return true;
+        case kPModRng: value = tr.pmodrng.load(); return true;
+        case kRelMode: value = tr.prelmode.load() ? 1.0 : 0.0; return true;
+        case kProb:    return false;
+        default:       value = tr.group ((k - kFirstGroup) / 5).load ((k - kFirstGroup) % 5); return true;
+    }
+}
+
+void EuclidSeqData::init()
+{
+    for (auto& u : units)
+        u.setDefaults();
+    markAllDirty();
+}
+
+void EuclidSeqData::copyUnit (int from, int to)
+{
+    auto* src = unitFor (from);
+    auto* dst = unitFor (to);
+    if (src == nullptr || dst == nullptr || src == dst)
+        return;
+    dst->copyFrom (*src);
+    markAllDirty();
+}
+
+void EuclidSeqData::markAllDirty() noexcept
+{
+    for (auto& f : trkPatternDirty)
+        f.store (true);
+}
+
+void EuclidSeqData::updateSnapVt()
+{
+    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numSnapshots,
+                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+}
+
+void EuclidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
+{
+    if (! source.isValid())
+        return;
+    vykdata::readSnapshotTree (source, defaultTree, numUnits,
+                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+    markAllDirty();
+}
+
+//==============================================================================
+bool EuclidSeqData::setTrkPatterns (const EuclidPatternSet& patterns, const std::array<int, numTracks>& rotations)
+{
+    const juce::ScopedTryLock sl (dataLock);
+    if (! sl.isLocked())
+        return false;
+
+    for (size_t i = 0; i < patterns.size(); ++i)
+    {
+        const auto& in = patterns[i];
+        auto& out = trkPatterns[i];
+        const int n = juce::jlimit (0, EuclidPattern::maxSteps, in.length);
+        out.length = n;
+        out.steps.fill (0);
+        const int r = n > 0 ? rotations[i] % n : 0;   // a negative rotation leaves it unrotated
+        for (int j = 0; j < n; ++j)
+            out.steps[(size_t) (r >= 1 ? (j + r) % n : j)] = in.steps[(size_t) j];
+    }
+    patternsChanged.store (true);
+    return true;
+}
+
+bool EuclidSeqData::takePatterns (EuclidPatternSet& displayPatterns)
+{
+    if (! patternsChanged.load())
+        return false;
+    const juce::ScopedLock sl (dataLock);
+    std::swap (displayPatterns, trkPatterns);
+    patternsChanged.store (false);
+    return true;
+}
