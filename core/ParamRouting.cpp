@@ -9,6 +9,13 @@ bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
 
 void VykmarQuill2_freeAudioProcessor::createParamMap()
 {
+    modeModels[0] = bindModeModel ("Acid", acidSeqData);
+    modeModels[1] = bindModeModel ("Dark", darkSeqData);
+    modeModels[5] = bindModeModel ("Euclid", euclidSeqData);
+
+    acidSeqData.createParamMap();
+    darkSeqData.createParamMap();
+    euclidSeqData.createParamMap();
     seqCtrlData.createParamMap();
     registerRoutes();
 }

@@ -7,6 +7,9 @@
 #include "core/SettingsState.h"
 #include "core/MainEngine.h"
 #include "core/SeqCtrlData.h"
+#include "engines/sequencer/AcidSeqData.h"
+#include "engines/sequencer/DarkSeqData.h"
+#include "engines/sequencer/EuclidSeqData.h"
 #include "core/VykTypes.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
@@ -108,6 +111,9 @@ public:
     int preparedBlockSize = 0;
     juce::Value stepPosValue, chainerPosValue;
 
+    AcidSeqData acidSeqData;
+    DarkSeqData darkSeqData;
+    EuclidSeqData euclidSeqData;
     SeqCtrlData seqCtrlData;
 
     std::vector<KeyTriggerEvent> keyTriggerEvents;
@@ -125,6 +131,23 @@ public:
     static constexpr int idxMidiCh = 4, idxRecordLeng = 389, idxCoreFxFirst = 359, idxCoreFxLast = 378;
 
 private:
+    // Binds a mode data model of any type to the processor's uniform view of it.
+    template <class Model>
+    static ModeModel bindModeModel (const juce::String& name, Model& m)
+    {
+        ModeModel b;
+        b.name = name;
+        b.ids = [&m] { return m.paramIDs.strings(); };
+        b.store = [&m] (const juce::String& id, double v, int snap) { m.setParamVal (id, v, snap); };
+        b.getParamVal = [&m] (const juce::String& id, int snap, double& v) { return m.getParamVal (id, snap, v); };
+        b.copyUnit = [&m] (int from, int to) { m.copyUnit (from, to); };
+        b.init = [&m] { m.init(); };
+        b.updateSnapVt = [&m] { m.updateSnapVt(); };
+        b.snapshotTree = [&m] { return m.snapshotTree; };
+        b.loadSnapshotStateFromVt = [&m] (juce::ValueTree t) { m.loadSnapshotStateFromVt (t); };
+        return b;
+    }
+
     void registerRoutes();
     bool looksLikeOurState (const juce::XmlElement& element) const;
     bool onMessageThread() const;
