@@ -112,11 +112,15 @@ TEST (ParamTable, ModulationGroupsFollowTheirValue)
 {
     VykMidiFX_ParamProfile table;
     // Every "_modsrc1" of a five-entry group sits right after its value, with the
-    // remaining three slots following in order.
+    // remaining three slots following in order. Per-step mode families keep their
+    // model's list order instead (values first, then the slots step by step).
+    const juce::StringArray perStepFamilies { "hexa_", "m5816_", "step16_" };
     for (int i = 0; i < table.size(); ++i)
     {
         const auto id = table.getParamID (i);
-        if (! id.endsWith ("_modsrc1") || id.startsWith ("hexa_"))
+        const bool perStep = std::any_of (perStepFamilies.begin(), perStepFamilies.end(),
+                                          [&id] (const juce::String& p) { return id.startsWith (p); });
+        if (! id.endsWith ("_modsrc1") || perStep)
             continue;
         const auto base = id.dropLastCharacters (8);
         SCOPED_TRACE (base);
