@@ -98,8 +98,8 @@ juce::dsp::AudioBlock<float> VykMarq2_M5816Engine::blockView (int n) const noexc
 
 void VykMarq2_M5816Engine::publishStep (juce::Value& stepValue, int s)
 {
-    if ((int) stepValue.getValue() != s || stepValue.getValue().isVoid())
-        stepValue = s;
+    // The value notifies its listeners only when the step changes.
+    stepValue = s;
 }
 
 //==============================================================================

@@ -318,3 +318,20 @@ TEST_F (M5816Engine, BadCountsAndOddClocksStaySafe)
     eng.processSeqBlock (notes, trig, sub, 0, 50.0, 0, rig.stepValue, 120.0, offset, 0, 0, 57, rig.ctrl, 0);
     EXPECT_EQ (notes.size(), 1u);
 }
+
+TEST_F (M5816Engine, OneProbabilityTestCoversADividedStepButItsLastSubStep)
+{
+    set ("m5816_scount1", 0);   // "/4"
+    set ("m5816_prob1", 0.5);
+    rig.ctrl.size.value = 0.0f;
+    const int steps = 200;
+    rig.runSteps (eng, steps);
+
+    std::map<int, int> perStep;   // notes per clock step
+    for (const auto& h : rig.hits)
+        ++perStep[(int) (h.pos / rig.stepLen())];
+    std::set<int> counts;
+    for (int k = 0; k < steps; ++k)
+        counts.insert (perStep[k]);
+    EXPECT_EQ (counts, (std::set<int> { 0, 3, 4 }));
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include "core/ProcBase.h"
 #include "core/SeqCtrlData.h"
 

@@ -186,3 +186,22 @@ TEST_F (Step16Engine, OutOfRangeActionsStaySafe)
     rig.runSteps (eng, 6);
     EXPECT_EQ (rig.stepValues, seq ({ 0, 1, 2, 2, 2, 3 }));
 }
+
+TEST_F (Step16Engine, OneProbabilityTestCoversADividedStepButItsLastSubStep)
+{
+    for (int n = 1; n <= 16; ++n)
+    {
+        act (n, 2, 0);   // "/3" everywhere
+        data.setParamVal ("step16_prob" + juce::String (n), 0.5, 0);
+    }
+    const int steps = 200;
+    rig.runSteps (eng, steps);
+
+    std::map<int, int> perStep;
+    for (const auto& h : rig.hits)
+        ++perStep[(int) (h.pos / rig.stepLen())];
+    std::set<int> counts;
+    for (int k = 0; k < steps; ++k)
+        counts.insert (perStep[k]);
+    EXPECT_EQ (counts, (std::set<int> { 0, 2, 3 }));
+}
