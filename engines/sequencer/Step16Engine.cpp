@@ -1,0 +1,227 @@
+#include "engines/sequencer/Step16Engine.h"
+
+namespace
+{
+    constexpr int numSteps = 16;
+    using M5816 = VykMarq2_M5816Engine;
+}
+
+VykMarq2_Step16Engine::VykMarq2_Step16Engine (Step16SeqData& dataModel) : data (dataModel)
+{
+    stepCountHandler.resetState();
+}
+
+void VykMarq2_Step16Engine::reset()
+{
+    stepCountHandler.resetState();
+    reversed = false;
+    fwdStepList.clear();
+}
+
+juce::dsp::AudioBlock<float> VykMarq2_Step16Engine::blockView (int n) const noexcept
+{
+    const auto len = juce::jlimit<size_t> (0, modBuf.getNumSamples(), (size_t) juce::jmax (0, n));
+    return modBuf.getSubBlock (0, len);
+}
+
+void VykMarq2_Step16Engine::generateStepTrigList() noexcept
+{
+    fwdStepList.fillAscending();
+    reversed = false;
+}
+
+//==============================================================================
+void VykMarq2_Step16Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
+                                             double spt, int, juce::Value& stepValue, double tps, int& offset,
+                                             int stepCounter, int resetCount, int snapshot,
+                                             SeqCtrlDataUnit& ctrl, int n)
+{
+    auto& h = stepCountHandler;
+    snapshot = juce::jlimit (0, Step16SeqData::numUnits - 1, snapshot);
+    if (n < 1)
+    {
+        notes.push_back (NoteEvent::rest());
+        return;
+    }
+
+    if (! trig)
+    {
+        // Sub-steps of a divided step, as in the M5816 mode (all sub-steps sound).
+        if (! (h.mode == StepCountHandler::divided && h.hasSubs()))
+        {
+            notes.push_back (NoteEvent::rest());
+            return;
+        }
+        subStep = true;
+        const int p = h.nextPos;
+        h.nextPos = p - n;
+        if (h.nextPos > 0)
+        {
+            notes.push_back (NoteEvent::rest());
+            return;
+        }
+        if (h.numSubs() >= 2)
+            h.nextPos += h.subLen + 1;
+        else
+            h.mode = StepCountHandler::idle;
+
+        const int subOffset = juce::jlimit (0, n - 1, p);
+        offset = subOffset;
+        notes.push_back (generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, subOffset));
+        return;
+    }
+
+    const auto& unit = data.units[(size_t) snapshot];
+    if (resetCount >= 1 && stepCounter % resetCount == 0)
+        reset();
+
+    const auto block = blockView (n);
+    int newStep = -1;
+    if (h.mode == StepCountHandler::repeated && h.hasSubs())
+    {
+        newStep = juce::jlimit (0, numSteps - 1, h.step);
+    }
+    else
+    {
+        stepSearchCount = 0;
+        stepProcess (newStep, offset, spt, tps, snapshot, n);
+
+        if (h.mode == StepCountHandler::divided && h.hasSubs() && playable (newStep))
+        {
+            if (! (random.nextFloat() < unit.prob[newStep].load()))
+            {
+                stepValue = newStep;
+                h.resetState();
+                notes.push_back (NoteEvent::rest());
+                return;
+            }
+        }
+        else if (h.mode == StepCountHandler::repeated && h.hasSubs())
+        {
+            newStep = juce::jlimit (0, numSteps - 1, h.step);
+        }
+    }
+
+    stepValue = newStep;
+    if (! playable (newStep))
+    {
+        notes.push_back (NoteEvent::rest());
+        return;
+    }
+
+    double sptUsed = spt;
+    if (h.mode == StepCountHandler::divided && h.hasSubs())
+    {
+        sptUsed *= h.fraction;
+    }
+    else if (unit.stepact[newStep].load() == Step16DataUnit::mute)
+    {
+        notes.push_back (NoteEvent::rest());
+        return;
+    }
+    notes.push_back (generateTrigNoteInfo (newStep, block, ctrl, sptUsed, tps, trig, snapshot, offset));
+}
+
+void VykMarq2_Step16Engine::stepProcess (int& step, int offset, double spt, double tps, int snapshot, int n)
+{
+    const auto& unit = data.units[(size_t) juce::jlimit (0, Step16SeqData::numUnits - 1, snapshot)];
+    auto& h = stepCountHandler;
+
+    for (;;)
+    {
+        step = -1;
+        if (stepSearchCount >= maxSearchPasses)
+            return;
+        ++stepSearchCount;
+
+        bool noneSounds = true;
+        for (int s = 0; s < numSteps && noneSounds; ++s)
+        {
+            const int a = unit.stepact[s].load();
+            noneSounds = a == Step16DataUnit::skipStep || a == Step16DataUnit::resetSeq;
+        }
+        if (noneSounds)
+            return;
+
+        if (fwdStepList.empty())
+            generateStepTrigList();
+
+        stepListCursor = 0;
+        step = juce::jlimit (0, numSteps - 1, fwdStepList.front());
+        const int act = unit.stepact[step].load();
+
+        switch (act)
+        {
+            case Step16DataUnit::skipStep:
+                fwdStepList.popFront();
+                continue;
+
+            case Step16DataUnit::resetSeq:
+                fwdStepList.clear();
+                continue;
+
+            case Step16DataUnit::count2:
+            case Step16DataUnit::count3:
+            case Step16DataUnit::count4:
+            {
+                const bool repeat = unit.stepactdivmul[step].load() >= 1;
+                h.setState (repeat ? StepCountHandler::repeated : StepCountHandler::divided,
+                            juce::jmax (stepCountTable[act - 1], 2) - 1, step, offset, spt, tps, n, nullptr, nullptr);
+                fwdStepList.popFront();
+                return;
+            }
+
+            default:
+                if (act == Step16DataUnit::reverse && ! reversed)
+                {
+                    // Run back to the first step, then forward again from a fresh list.
+                    fwdStepList.clear();
+                    for (int v = step - 1; v >= 1; --v)
+                        fwdStepList.push (juce::jlimit (0, numSteps - 1, v));
+                    reversed = true;
+                    return;
+                }
+                h.resetState();
+                fwdStepList.popFront();
+                return;
+        }
+    }
+}
+
+NoteEvent VykMarq2_Step16Engine::generateTrigNoteInfo (int step, const juce::dsp::AudioBlock<float>& block,
+                                                       SeqCtrlDataUnit& ctrl, double spt, double tps, bool& trig,
+                                                       int snapshot, int offset)
+{
+    const auto& unit = data.units[(size_t) juce::jlimit (0, Step16SeqData::numUnits - 1, snapshot)];
+    auto& h = stepCountHandler;
+    const int s = juce::jlimit (0, numSteps - 1, step);
+    const bool inDividedStep = h.mode == StepCountHandler::divided && h.hasSubs();
+
+    const bool triggers = playable (step) && (inDividedStep || random.nextFloat() < unit.prob[s].load());
+
+    const bool veloIsStep = ctrl.veloGlobalStep.load(), gateIsStep = ctrl.gateGlobalStep.load();
+    float velocity = veloIsStep ? unit.velo[s].load() : ctrl.velo.value.load();
+    float gate = gateIsStep ? unit.gate[s].load() : ctrl.gate.value.load();
+    float pitch = unit.pitch[s].load(), octave = unit.oct[s].load(), pitchShift = ctrl.pitchShift.value.load();
+
+    M5816::processModulation2 (*this, block, ctrl, unit, pitch, octave, velocity, gate, ! veloIsStep, ! gateIsStep,
+                               pitchShift, s, offset);
+
+    const int gateLen = M5816::truncLimited (spt * tps * (double) gate, 0, 1000000000);
+    if ((h.mode == StepCountHandler::divided || h.mode == StepCountHandler::repeated) && h.hasSubs())
+        h.removeFirst();
+
+    if (! (triggers && gateLen >= 1 && velocity > 0.0f && std::isfinite (velocity)))
+        return NoteEvent::rest();
+
+    trig = true;
+    const int note = M5816::truncLimited (pitchShift, -128, 128) + M5816::truncLimited (pitch, 0, 12)
+                     + M5816::truncLimited (octave * 12.0, -24, 24) + 48;
+    NoteEvent e;
+    e.note = juce::jlimit (0, 127, note);
+    e.velocity = juce::jmin (1.0f, velocity);
+    e.gateLength = gateLen;
+    e.tie = false;
+    e.sampleOffset = offset;
+    return e;
+}
