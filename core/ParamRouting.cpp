@@ -11,10 +11,14 @@ void VykmarQuill2_freeAudioProcessor::createParamMap()
 {
     modeModels[0] = bindModeModel ("Acid", acidSeqData);
     modeModels[1] = bindModeModel ("Dark", darkSeqData);
+    modeModels[2] = bindModeModel ("M5816", m5816SeqData);
+    modeModels[3] = bindModeModel ("Step16", step16SeqData);
     modeModels[5] = bindModeModel ("Euclid", euclidSeqData);
 
     acidSeqData.createParamMap();
     darkSeqData.createParamMap();
+    m5816SeqData.createParamMap();
+    step16SeqData.createParamMap();
     euclidSeqData.createParamMap();
     seqCtrlData.createParamMap();
     registerRoutes();

@@ -10,6 +10,8 @@
 #include "engines/sequencer/AcidSeqData.h"
 #include "engines/sequencer/DarkSeqData.h"
 #include "engines/sequencer/EuclidSeqData.h"
+#include "engines/sequencer/M5816SeqData.h"
+#include "engines/sequencer/Step16SeqData.h"
 #include "core/VykTypes.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
@@ -113,6 +115,8 @@ public:
 
     AcidSeqData acidSeqData;
     DarkSeqData darkSeqData;
+    M5816SeqData m5816SeqData;
+    Step16SeqData step16SeqData;
     EuclidSeqData euclidSeqData;
     SeqCtrlData seqCtrlData;
 
