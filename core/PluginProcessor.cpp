@@ -18,7 +18,9 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
 {
     keyTriggerEvents.reserve (keyTriggerQueueSize);
 
-    mainEngine = std::make_unique<VykMarq2_MainEngine>();
+    createDataModelParamMaps();
+    mainEngine = std::make_unique<VykMarq2_MainEngine> (seqCtrlData, snapChainerData, hexaSeqData,
+                                                        stepPosValue, chainerPosValue, midiTrigData, midiRecData);
 
     paramStateReady = false;
     makeMyParamState();
@@ -112,7 +114,12 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
 
 VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
 {
-    return {};
+    KeyBases bases;
+    if (snapChainerData.snapMidiOn.load())
+        bases.snapshot = snapChainerData.snapKeyBase.load();
+    if (midiTrigData.trigOn.load())
+        bases.trigger = midiTrigData.trigNote.load();
+    return bases;
 }
 
 void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
@@ -170,8 +177,9 @@ int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest,
     return count;
 }
 
-void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String&, float)
+void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    routeParameterToModels (parameterID, newValue);
 }
 
 void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
@@ -180,6 +188,8 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
     {
         if (keyTimerRequest.exchange (false, std::memory_order_acq_rel))
             startTimer (keyTriggerTimer, 1);
+        if (mainEngine != nullptr)
+            mainEngine->publishDisplayValues();
         return;
     }
 
@@ -200,6 +210,26 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
         if (xml->hasTagName (stateTypeName))
             valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+void VykmarQuill2_freeAudioProcessor::createDataModelParamMaps()
+{
+    seqCtrlData.createParamMap();
+    hexaSeqData.createParamMap();
+    snapChainerData.createParamMap();
+    midiTrigData.createParamMap();
+    midiRecData.createParamMap();
+}
+
+bool VykmarQuill2_freeAudioProcessor::routeParameterToModels (const juce::String& id, float value)
+{
+    const int snapshot = juce::jlimit (0, 11, currentSnapshot);
+    return seqCtrlData.isContain (id, value, snapshot)
+        || hexaSeqData.isContain (id, value, snapshot)
+        || snapChainerData.isContain (id, value)
+        || midiTrigData.isContain (id, value)
+        || midiRecData.isContain (id, value);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

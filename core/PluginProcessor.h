@@ -4,6 +4,10 @@
 #include <juce_dsp/juce_dsp.h>
 #include "core/ParamBase.h"
 #include "core/MainEngine.h"
+#include "core/SeqCtrlData.h"
+#include "core/SnapChainerData.h"
+#include "core/MidiRecData.h"
+#include "engines/sequencer/HexaSeqData.h"
 #include "core/VykTypes.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
@@ -51,14 +55,27 @@ public:
     struct KeyBases { int transpose = 129, snapshot = 129, trigger = 129; };
     virtual KeyBases getKeyBases() const;
 
+    // Data-model wiring: builds the ID lists, and offers a parameter change to the
+    // models in routing order (the first that owns the ID stores it).
+    void createDataModelParamMaps();
+    bool routeParameterToModels (const juce::String& parameterID, float newValue);
+
     // Events the audio thread hands to the message thread, oldest first.
     int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
 
     //==============================================================================
     juce::dsp::ProcessSpec processSpec { 1000.0, 4, 2 };
+    juce::Value stepPosValue, chainerPosValue;
+
+    // Data models (declared before the main engine, which refers to them).
+    SeqCtrlData seqCtrlData;
+    SnapChainerData snapChainerData;
+    MidiTrigData midiTrigData;
+    HexaSeqData hexaSeqData;
+    MidiRecData midiRecData;
+
     std::unique_ptr<VykMarq2_MainEngine> mainEngine;
     int preparedBlockSize = 0;
-    juce::Value stepPosValue, chainerPosValue;
 
     std::vector<KeyTriggerEvent> keyTriggerEvents;
     juce::CriticalSection processorLock;
