@@ -145,7 +145,7 @@ T VykLookupTable<T>::getUnchecked (T x) const noexcept
     const int last = (int) data.size() - 1;
     if (last < 1)
         return data.empty() ? T (0) : data[0];
-    const T pos = juce::jlimit (T (0), (T) last, scale * (std::isfinite (x) ? x : T (0)));
+    const T pos = juce::jlimit (T (0), juce::jlimit (T (0), (T) last, scale), scale * (std::isfinite (x) ? juce::jlimit (T (0), T (1), x) : T (0)));
     const int i = juce::jmin ((int) pos, last - 1);
     const T v = data[(size_t) i];
     return interpolate ? v + (pos - (T) i) * (data[(size_t) i + 1] - v) : v;
