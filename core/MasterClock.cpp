@@ -72,11 +72,16 @@ void MasterClock::processBlock (juce::dsp::AudioBlock<double>& ramp, bool, int s
 
     if (n < 1)
         return;
+
+    // Each sample is computed from the block start (no running sum), nudged by a
+    // millionth of a sample's worth of phase: a step boundary that falls exactly on a
+    // sample then lands on the same sample whatever the host's block size and rounding.
+    const double x0 = x + (x >= 0.0 ? phaseInc * 1.0e-6 : 0.0);
     double* out = ramp.getChannelPointer (0);
     for (int i = 0; i < n; ++i)
     {
-        x += phaseInc;
-        out[i] = x >= 0.0 ? std::fmod (x, 1.0) : -1.0;
+        const double xi = x0 + (double) (i + 1) * phaseInc;
+        out[i] = xi >= 0.0 ? std::fmod (xi, 1.0) : -1.0;
     }
-    phase = x;
+    phase = x + (double) n * phaseInc;
 }
