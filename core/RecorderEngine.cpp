@@ -26,6 +26,16 @@ void VykMarq2_RecorderEngine::setBpm (double b) noexcept
         return;
     bpm = b;
     updateTicksPerSample();
+
+    // A take started by a reset before the host's tempo was known (prepare, then play)
+    // still carries the tempo it is played at.
+    if (takeRecording && sampleCounter == 0 && ! take.empty() && take.front().message.isTempoMetaEvent())
+        take.front().message = tempoEvent();
+}
+
+juce::MidiMessage VykMarq2_RecorderEngine::tempoEvent() const noexcept
+{
+    return juce::MidiMessage::tempoMetaEvent ((int) (60000.0 / juce::jmax (bpm, 10.0) * 1000.0));
 }
 
 void VykMarq2_RecorderEngine::reset()
@@ -42,8 +52,7 @@ void VykMarq2_RecorderEngine::reset()
         }
         publishPending = false;
 
-        const auto usPerQuarter = (int) (60000.0 / juce::jmax (bpm, 10.0) * 1000.0);
-        take.push_back ({ 0.0, juce::MidiMessage::tempoMetaEvent (usPerQuarter) });
+        take.push_back ({ 0.0, tempoEvent() });
 
         const int bars = juce::jlimit (0, 128, data.recordLength.load());
         if (bars != 0)

@@ -51,6 +51,7 @@ public:
 
 private:
     void updateTicksPerSample() noexcept;
+    juce::MidiMessage tempoEvent() const noexcept;
     void addInOrder (double tick, const juce::MidiMessage& m) noexcept;
     void closeHangingNotes (double minTick) noexcept;
 

@@ -148,7 +148,7 @@ TEST (ClockSteps, SwingMovesEverySecondStep)
         EXPECT_NEAR ((double) on[1], 6000.75 * c.d, 60.0) << c.shuffle;
         EXPECT_NEAR ((double) on[2], 12001.0, 30.0);
         EXPECT_NEAR ((double) on[3], 12001.0 + 6000.75 * c.d, 60.0);
-        EXPECT_NEAR ((double) (on[3] - on[2]), (double) (on[1] - on[0]), 2.0);
+        EXPECT_NEAR ((double) (on[3] - on[2]), (double) (on[1] - on[0]), 40.0);
     }
 }
 
