@@ -130,6 +130,10 @@ void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
             recorder.setRecArmOffIfNecessary();
             for (int note = 0; note < 128; ++note)
                 midiOut.addEvent (juce::MidiMessage::noteOff (noteHandler.channel, note, (juce::uint8) 0), 0);
+            // Notes started before a channel change end on their own channel.
+            for (const auto& a : noteHandler.activeNotes)
+                if (a.channel != noteHandler.channel)
+                    midiOut.addEvent (juce::MidiMessage::noteOff (a.channel, a.note, (juce::uint8) 0), 0);
             noteHandler.activeNotes.clear();
             noteHandler.noteIdCounter = 0;
             releasePending = false;
@@ -471,9 +475,13 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     echoNoteOffs.clear();
     noteHandler.processNormalNoteOff (midiOut, noteOffEvents, n);
     midiFxEngine.processNoteOff (midiOut, noteOffEvents, echoNoteOffs, channel, n);
-    for (const auto& off : noteOffEvents)
-        midiOut.addEvent (juce::MidiMessage::noteOff (channel, juce::jlimit (0, 127, off.note), (juce::uint8) 0),
+    for (size_t k = 0; k < noteOffEvents.size(); ++k)
+    {
+        const auto& off = noteOffEvents[k];
+        midiOut.addEvent (juce::MidiMessage::noteOff (noteHandler.offChannelFor (k, channel), juce::jlimit (0, 127, off.note),
+                                                      (juce::uint8) 0),
                           juce::jlimit (0, n - 1, off.sampleOffset));
+    }
 
     // 25. Recorder.
     recorder.processBlock (midiOut, rampView, ppq, n);

@@ -62,7 +62,7 @@ void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& 
         out.addEvent (juce::MidiMessage::noteOn (juce::jlimit (1, 16, channel), note, (juce::uint8) velocity), o);
 
         if ((int) activeNotes.size() < maxActiveNotes)
-            activeNotes.push_back ({ note, e.velocity, o + juce::jmax (minGate, gate - 5), e.tie, channel, e.noteId });
+            activeNotes.push_back ({ note, e.velocity, o + juce::jmax (minGate, gate - 5), e.tie, juce::jlimit (1, 16, channel), e.noteId });
         else
             out.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note, (juce::uint8) 0), o);
     }
@@ -70,12 +70,17 @@ void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& 
 
 void NoteHandler::processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs, int n)
 {
+    offsStart = offs.size();
+    numOffChannels = 0;
     for (auto& a : activeNotes)
     {
         const int r = a.remaining;
         a.remaining = r - n;
-        if (a.remaining <= 0 && offs.size() < offs.capacity())
+        if (a.remaining <= 0 && offs.size() < offs.capacity() && numOffChannels < maxActiveNotes)
+        {
             offs.push_back ({ a.id, r > 0 ? juce::jmin (r, n) - 1 : 0, a.note });
+            offChannels[(size_t) numOffChannels++] = a.channel;
+        }
         else if (a.remaining <= 0)
             a.remaining = 1;   // no room in this block's list: the note ends in the next block
     }

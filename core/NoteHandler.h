@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
 #include <vector>
 #include "core/VykTypes.h"
 
@@ -34,8 +35,20 @@ public:
     // Appends the block's due note-offs to `offs`; writes nothing to `out`.
     void processNormalNoteOff (juce::MidiBuffer& out, std::vector<NoteOffEvent>& offs, int n);
 
+    // Channel of each note-off appended by the last processNormalNoteOff, in list order
+    // (a note ends on the channel it started on, even after a channel change).
+    int offChannelFor (size_t index, int fallback) const noexcept
+    {
+        return index >= offsStart && index - offsStart < (size_t) numOffChannels ? offChannels[index - offsStart] : fallback;
+    }
+
     int channel = 1;
     int noteIdCounter = 0;
     int minGate = 0;
     std::vector<ActiveNote> activeNotes;
+
+private:
+    std::array<int, maxActiveNotes> offChannels {};
+    size_t offsStart = 0;
+    int numOffChannels = 0;
 };

@@ -287,3 +287,27 @@ TEST (MainEngine, DisplayValuesReachTheMessageThreadValues)
     EXPECT_EQ ((int) r.chainerValue.getValue(), 0);
     EXPECT_EQ ((int) r.rec.stateValue.getValue(), 1);
 }
+
+TEST (MainEngine, NotesEndOnTheChannelTheyStartedOn)
+{
+    for (bool stopDuringNote : { false, true })
+    {
+        EngineRig r;
+        r.block (512);   // a note starts on channel 1 (gate 3000 samples)
+        r.seq.midiChannel = 5;
+        if (stopDuringNote)
+        {
+            r.playing = false;
+            for (int i = 0; i < 4; ++i) r.block (512);
+        }
+        else
+        {
+            for (int i = 0; i < 8; ++i) r.block (512);
+        }
+        int offsOnOne = 0;
+        for (const auto& e : r.events)
+            if (e.message.isNoteOff() && e.message.getChannel() == 1 && e.message.getNoteNumber() == 60)
+                ++offsOnOne;
+        EXPECT_EQ (offsOnOne, 1) << stopDuringNote;
+    }
+}
