@@ -172,9 +172,11 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     }
     else
     {
+        // A wrap exactly on a sample counts there whatever the rounding of the position.
+        const double tolerance = ppqPerSample * 1.0e-6;
         r.wrapSample = n - 1;
         for (int i = 0; i < n; ++i)
-            if (p + (i + 1) * ppqPerSample > l1) { r.wrapSample = i; break; }
+            if (p + (i + 1) * ppqPerSample > l1 + tolerance) { r.wrapSample = i; break; }
         loopEndArmed = false;
     }
     if (p - l0 < 0.5)
@@ -326,7 +328,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     int offset = 0, step = -1;
     if (loop.wrapSample >= 0)
     {
-        const float p = std::fmod ((float) (masterClock.phase + 0.015), 1.0f);
+        // The phase where the host wraps (for short blocks this is the block's end).
+        const double wrapPhase = masterClock.phase - (double) (n - 1 - loop.wrapSample) * masterClock.phaseInc;
+        const float p = std::fmod ((float) (wrapPhase + 0.015), 1.0f);
         const float q = p * 15.998f;
         float d = q - std::floor (q);
         if (d > 0.9f)

@@ -154,10 +154,14 @@ TEST (ClockSteps, SwingMovesEverySecondStep)
 
 TEST (ClockSteps, HostLoopRepeatsTheSamePositions)
 {
+  // Loop ends on a block boundary, inside a block, and inside a long block.
+  for (int blockSize : { 480, 700, 4000 })
+  {
+    SCOPED_TRACE (blockSize);
     Proc p;
     vykhost::Options o;
     o.sampleRate = 48000.0;
-    o.blockSize = 480;
+    o.blockSize = blockSize;
     o.looping = true;
     o.loopStartPpq = 0.0;
     o.loopEndPpq = 4.0;   // 2 s, one 16-step cycle at 1/16
@@ -173,6 +177,7 @@ TEST (ClockSteps, HostLoopRepeatsTheSamePositions)
         EXPECT_NEAR ((double) second[k], (double) first[k] + 96000.0, 1.0) << k;
     for (size_t k = 0; k + 1 < notes.size(); ++k)
         EXPECT_GE (notes[k].off, 0) << k;
+  }
 }
 
 TEST (ClockSteps, EveryNoteEndsAcrossHostTrouble)
