@@ -2,12 +2,21 @@
 #include "core/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
-// Cost of one block call of the whole processor, playing, at 48 kHz.
-static void BM_ProcessBlock (benchmark::State& state)
+// Cost of one block call of the whole processor playing the Hexa mode at 48 kHz, with
+// the snapshot chainer, swing and the recorder running.
+static void BM_ProcessBlockHexa (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     const int blockSize = (int) state.range (0);
     VykmarQuill2_freeAudioProcessor p;
+    const std::pair<const char*, float> params[] = {
+        { "seq_mode", 4.0f }, { "seq_clock", 8.0f }, { "seq_shuffle", 0.65f }, { "snapshot_chainer_onoff", 1.0f },
+        { "hexa_slurprob", 0.3f }, { "hexa_stepact4", 0.5f }, { "hexa_stepoct4", 0.5f },
+    };
+    for (auto [id, v] : params)
+        vykhost::setParameter (p, id, v);
+    p.midiRecData.recArmed = true;
+    p.setRateAndBufferSizeDetails (48000.0, blockSize);
     p.prepareToPlay (48000.0, blockSize);
 
     vykhost::PlayHead playHead;
@@ -25,10 +34,13 @@ static void BM_ProcessBlock (benchmark::State& state)
         midi.clear();
         p.processBlock (audio, midi);
         ppq += blockSize / 48000.0 * 2.0;
+        if (ppq > 256.0)
+            ppq = 0.0;   // stay inside the recorder's window
         benchmark::DoNotOptimize (midi.getNumEvents());
     }
+    state.SetItemsProcessed (state.iterations() * blockSize);
     p.setPlayHead (nullptr);
 }
-BENCHMARK (BM_ProcessBlock)->Arg (64)->Arg (512);
+BENCHMARK (BM_ProcessBlockHexa)->Arg (64)->Arg (512);
 
 BENCHMARK_MAIN();

@@ -3,39 +3,114 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include "core/VykTypes.h"
+#include "core/ProcBase.h"
+#include "core/DspHelpers.h"
+#include "core/MasterClock.h"
+#include "core/NoteHandler.h"
+#include "core/RecorderEngine.h"
+#include "engines/modulation/ModHandler.h"
+#include "engines/midifx/MidiFxMainEngine.h"
 
-// The sequencer pipeline, run once per audio block on the audio thread.
-class VykMarq2_MainEngine : public juce::AudioProcessor
+class SeqCtrlData;
+struct SeqCtrlDataUnit;
+class SnapChainerData;
+class MidiTrigData;
+class MidiRecData;
+class HexaSeqData;
+
+// The sequencer pipeline, run once per audio block on the audio thread: transport,
+// snapshot choice, modulation, master clock with swing, step detection, MIDI trigger,
+// the selected mode engine, the effect rack, the note handler and the recorder.
+class VykMarq2_MainEngine : public VykMainEngBase
 {
 public:
-    VykMarq2_MainEngine();
-    ~VykMarq2_MainEngine() override = default;
+    static constexpr int numModes = 6;
+    static constexpr int minBlockCapacity = 4096;
+    static constexpr int releaseDelaySamples = 1024;
+    static constexpr int maxNoteId = 4096;
+
+    // `stepValue` and `chainerValue` are the processor's values; they are only ever
+    // touched on the message thread, by publishDisplayValues().
+    VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,
+                         juce::Value& stepValue, juce::Value& chainerValue,
+                         MidiTrigData& midiTrig, MidiRecData& midiRec);
+    ~VykMarq2_MainEngine() override;
 
     void prepare (const juce::dsp::ProcessSpec& s);
     void reset() override;
+    using VykMainEngBase::processBlock;
     void processBlock (juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
                        std::vector<KeyTriggerEvent>& keyTriggers, int n);
+
+    // Message thread: forwards the running step, the chainer position and the
+    // recorder state written by the audio thread to their values.
+    void publishDisplayValues();
+
+    // Steps of the clock value and type: 480 ticks per quarter note.
+    static double ticksPerStepFor (int clockIndex, int clockType) noexcept;
 
     bool hostStartAlign = false;
     std::atomic<bool> allNotesOffRequest { false };
 
-    // juce::AudioProcessor plumbing: this object is never a host-facing processor.
-    const juce::String getName() const override { return "VykMarq2_MainEngine"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // Written on the audio thread, read by publishDisplayValues() and tests.
+    std::atomic<int> runningStep { 0 }, chainerPosition { -1 };
 
-    juce::dsp::ProcessSpec spec { 1000.0, 4, 2 };
+    // State, public for tests and the lead's wiring.
+    bool alignPending = true, loopEndArmed = false;
+    std::shared_ptr<Scurve<float>> depthCurve;
+    MasterClock masterClock;
+    int prevStep = -1;
+    bool startSyncPending = false, wasStopped = true, releasePending = false;
+    int releaseCountdown = releaseDelaySamples;
+    int barCount = 0, stepCounter = 0, lastChainerSnapshot = -1;
+    bool firstStart = true;
+    std::vector<NoteEvent> noteEvents;
+    std::vector<NoteOffEvent> noteOffEvents;
+    std::vector<EchoNoteOff> echoNoteOffs;
+    NoteHandler noteHandler;
+    std::vector<std::unique_ptr<VykSeqEngBase>> engines;
+    vyk::vykdsp::VykSwinger<double> swinger;
+    bool trigRunning = false;
+    VykMarq2_ModHandler<float> modHandler;
+    VykMidiFX_MainEngine midiFxEngine;
+    juce::dsp::LookupTableTransform<double> shuffleCurve;
+    VykMarq2_RecorderEngine recorder;
+
+    double lastGoodBpm = 120.0;   // a missing, zero or non-finite tempo keeps this one
+    int blockCapacity = 0;
+
+private:
+    // A juce::Value source backed by an atomic, so the mode engines can set the running
+    // step on the audio thread without allocating or posting messages.
+    class AtomicIntSource : public juce::Value::ValueSource
+    {
+    public:
+        explicit AtomicIntSource (std::atomic<int>& a) : target (a) {}
+        juce::var getValue() const override { return target.load(); }
+        void setValue (const juce::var& v) override { target.store ((int) v); }
+    private:
+        std::atomic<int>& target;
+    };
+
+    struct LoopInfo { int wrapSample = -1; bool flag = false, nearEnd = false; };
+
+    void stoppedHandling (juce::MidiBuffer& midiOut, int n);
+    LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
+    double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;
+    void callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
+                     double ticksPerStep, int n, int times);
+
+    SeqCtrlData& seqCtrlData;
+    SnapChainerData& snapChainerData;
+    MidiTrigData& midiTrigData;
+    MidiRecData& midiRecData;
+    juce::Value& procStepValue;
+    juce::Value& procChainerValue;
+    juce::Value stepPosValue;   // backed by runningStep; handed to the mode engines
+
+    juce::AudioBuffer<float> modSigBuffer;
+    juce::AudioBuffer<double> clockRampBuffer;
+    juce::dsp::AudioBlock<float> modSigBlock;
+    juce::dsp::AudioBlock<double> clockRamp;
+    int lastMode = -1;
 };

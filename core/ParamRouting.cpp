@@ -13,14 +13,19 @@ void VykmarQuill2_freeAudioProcessor::createParamMap()
     modeModels[1] = bindModeModel ("Dark", darkSeqData);
     modeModels[2] = bindModeModel ("M5816", m5816SeqData);
     modeModels[3] = bindModeModel ("Step16", step16SeqData);
+    modeModels[4] = bindModeModel ("Hexa", hexaSeqData);
     modeModels[5] = bindModeModel ("Euclid", euclidSeqData);
 
     acidSeqData.createParamMap();
     darkSeqData.createParamMap();
     m5816SeqData.createParamMap();
     step16SeqData.createParamMap();
+    hexaSeqData.createParamMap();
     euclidSeqData.createParamMap();
     seqCtrlData.createParamMap();
+    snapChainerData.createParamMap();
+    midiTrigData.createParamMap();
+    midiRecData.createParamMap();
     registerRoutes();
 }
 
@@ -32,6 +37,9 @@ void VykmarQuill2_freeAudioProcessor::registerRoutes()
     for (auto& mode : modeModels)
         if (mode.ids && mode.store)
             router.addModel (mode.ids(), [this, &mode] (const juce::String& id, double v) { mode.store (id, v, currentSnapshot); });
+    router.addModel (snapChainerData.paramIDs.strings(), [this] (const juce::String& id, double v) { snapChainerData.isContain (id, v); });
+    router.addModel (midiTrigData.paramIDs.strings(), [this] (const juce::String& id, double v) { midiTrigData.isContain (id, (float) v); });
+    router.addModel (midiRecData.paramIDs, [this] (const juce::String& id, double v) { midiRecData.isContain (id, (float) v); });
 }
 
 void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, float newValue)
@@ -147,8 +155,8 @@ void VykmarQuill2_freeAudioProcessor::updateMidiTrigNoteData()
         return v.toString().getIntValue();
     };
     transposeKeyBase.store (note ("midimap_tp", 60));
-    snapKeyBase.store (note ("midimap_snap", 36));
-    trigNote.store (note ("midimap_trig", 48));
+    snapChainerData.snapKeyBase.store (note ("midimap_snap", 36));
+    midiTrigData.trigNote.store (note ("midimap_trig", 48));
 }
 
 void VykmarQuill2_freeAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -180,6 +188,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
             startNumberedTimer (firstRestoreTimer, 500);
         if (snapshotPushRequest.exchange (false))
             snapshotIsChanged();
+        mainEngine->publishDisplayValues();
         return;
     }
 
@@ -206,7 +215,7 @@ void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
             const auto& ev = events[i];
             if (ev.kind == KeyTriggerEvent::snapshotKey)
             {
-                const int d = ev.note - snapKeyBase.load();
+                const int d = ev.note - snapChainerData.snapKeyBase.load();
                 float current = 0.0f;
                 getValueFromValueTree (current, paramProfile.indexOf ("snapshot_snap"));
                 if ((int) current != d)

@@ -11,7 +11,7 @@ namespace
         return host.isLogic() || host.isCubase();
     }
 
-    constexpr int idxSnapMidi = 337, idxTrigOn = 357, idxTpMidiCtrl = 366;
+    constexpr int idxTpMidiCtrl = 366;
 }
 
 VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
@@ -25,7 +25,8 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     colorMode = 1;
 
     createParamMap();
-    mainEngine = std::make_unique<VykMarq2_MainEngine>();
+    mainEngine = std::make_unique<VykMarq2_MainEngine> (seqCtrlData, snapChainerData, hexaSeqData,
+                                                        stepPosValue, chainerPosValue, midiTrigData, midiRecData);
 
     paramStateReady = false;
     makeMyParamState();
@@ -130,8 +131,8 @@ VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKe
     auto on = [this] (int index) { return rawValues.size() > (size_t) index && rawValues[(size_t) index]->load() > 0.5f; };
     KeyBases b;
     b.transpose = on (idxTpMidiCtrl) ? transposeKeyBase.load() : 129;
-    b.snapshot = on (idxSnapMidi) ? snapKeyBase.load() : 129;
-    b.trigger = on (idxTrigOn) ? trigNote.load() : 129;
+    b.snapshot = snapChainerData.snapMidiOn.load() ? snapChainerData.snapKeyBase.load() : 129;
+    b.trigger = midiTrigData.trigOn.load() ? midiTrigData.trigNote.load() : 129;
     return b;
 }
 

@@ -12,6 +12,9 @@
 #include "engines/sequencer/EuclidSeqData.h"
 #include "engines/sequencer/M5816SeqData.h"
 #include "engines/sequencer/Step16SeqData.h"
+#include "engines/sequencer/HexaSeqData.h"
+#include "core/SnapChainerData.h"
+#include "core/MidiRecData.h"
 #include "core/VykTypes.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
@@ -109,22 +112,28 @@ public:
 
     //==============================================================================
     juce::dsp::ProcessSpec processSpec { 1000.0, 4, 2 };
-    std::unique_ptr<VykMarq2_MainEngine> mainEngine;
-    int preparedBlockSize = 0;
     juce::Value stepPosValue, chainerPosValue;
 
+    // Data models, declared before the main engine that refers to them.
     AcidSeqData acidSeqData;
     DarkSeqData darkSeqData;
     M5816SeqData m5816SeqData;
     Step16SeqData step16SeqData;
+    HexaSeqData hexaSeqData;
     EuclidSeqData euclidSeqData;
     SeqCtrlData seqCtrlData;
+    SnapChainerData snapChainerData;
+    MidiTrigData midiTrigData;
+    MidiRecData midiRecData;
+
+    std::unique_ptr<VykMarq2_MainEngine> mainEngine;
+    int preparedBlockSize = 0;
 
     std::vector<KeyTriggerEvent> keyTriggerEvents;
     juce::CriticalSection processorLock;
 
-    // Key bases and switches the audio thread reads (set from the MIDI map and data models).
-    std::atomic<int> transposeKeyBase { 129 }, snapKeyBase { 129 }, trigNote { 129 };
+    // Transpose key base from the MIDI map (held here until the transpose unit exists).
+    std::atomic<int> transposeKeyBase { 129 };
 
     static constexpr int keyTriggerQueueSize = 1024;
     enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,

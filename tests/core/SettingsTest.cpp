@@ -43,8 +43,8 @@ TEST_F (Settings, FirstStartWithoutFile)
     EXPECT_EQ (p.midiFxPresetFolders[9], root.getChildFile ("VYK-MidiFX/Rack").getFullPathName());
     EXPECT_EQ (p.mpePresetFolder, root.getChildFile ("VYK-Brask2").getFullPathName());
     EXPECT_EQ (p.transposeKeyBase.load(), 60);
-    EXPECT_EQ (p.snapKeyBase.load(), 36);
-    EXPECT_EQ (p.trigNote.load(), 48);
+    EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), 36);
+    EXPECT_EQ (p.midiTrigData.trigNote.load(), 48);
 }
 
 TEST_F (Settings, ValuesReadFromTheFileAreChecked)
@@ -66,7 +66,7 @@ TEST_F (Settings, ValuesReadFromTheFileAreChecked)
         EXPECT_FLOAT_EQ (p.scaleFactor, c.expectedScale);
         EXPECT_EQ (p.lastWidthHeight, c.size);
         EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], c.expectedSnap);
-        EXPECT_EQ (p.snapKeyBase.load(), c.expectedSnap);
+        EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), c.expectedSnap);
         EXPECT_EQ (p.colorMode, 2);
     }
 }
@@ -100,10 +100,10 @@ TEST_F (Settings, MapEditIsSavedAtOnceButKeepsRunningBases)
         juce::PropertiesFile check (settingsFile(), {});
         EXPECT_EQ (check.getIntValue ("midimap_snap"), 24);
     }
-    EXPECT_EQ (p.snapKeyBase.load(), 36);
+    EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), 36);
 
     VykmarQuill2_freeAudioProcessor next;
-    EXPECT_EQ (next.snapKeyBase.load(), 24);
+    EXPECT_EQ (next.snapChainerData.snapKeyBase.load(), 24);
 }
 
 TEST_F (Settings, FolderChooser)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
+#include <vector>
+#include "core/VykTypes.h"
+
+class MidiTrigData;
+
+// A note the sequencer is sounding.
+struct ActiveNote
+{
+    int note = 0;
+    float velocity = 0.0f;
+    int remaining = 0;      // samples from the start of the current block until the note ends
+    bool tie = false;
+    int channel = 1;
+    int id = -1;
+};
+
+// Output stage of the sequencer: note-ons for the block's notes, a monophonic line
+// (except in the Euclid mode), legato ties, rests that lengthen a tied note, and the
+// note-offs that fall due in each block.
+class NoteHandler
+{
+public:
+    static constexpr int maxActiveNotes = 64;
+    static constexpr int euclidMode = 5;
+    static constexpr int maxRemaining = 1 << 30;   // keeps sums of lengths far from overflow
+
+    NoteHandler() { activeNotes.reserve (maxActiveNotes); }
+
+    void processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
+                        int mode, double samplesPerTick, bool running, int n);
+    // Appends the block's due note-offs to `offs`; writes nothing to `out`.
+    void processNormalNoteOff (juce::MidiBuffer& out, std::vector<NoteOffEvent>& offs, int n);
+
+    // Channel of each note-off appended by the last processNormalNoteOff, in list order
+    // (a note ends on the channel it started on, even after a channel change).
+    int offChannelFor (size_t index, int fallback) const noexcept
+    {
+        return index >= offsStart && index - offsStart < (size_t) numOffChannels ? offChannels[index - offsStart] : fallback;
+    }
+
+    int channel = 1;
+    int noteIdCounter = 0;
+    int minGate = 0;
+    std::vector<ActiveNote> activeNotes;
+
+private:
+    std::array<int, maxActiveNotes> offChannels {};
+    size_t offsStart = 0;
+    int numOffChannels = 0;
+};

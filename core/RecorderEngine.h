@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <vector>
+
+class MidiRecData;
+
+// Captures the plug-in's MIDI output while the transport runs, as a take of at most
+// the chosen number of bars, in ticks of 960 per quarter note. Storage is reserved at
+// construction, so recording never allocates; events beyond it are dropped.
+class VykMarq2_RecorderEngine
+{
+public:
+    static constexpr int ticksPerQuarter = 960;
+    static constexpr int maxEvents = 1 << 16;
+
+    struct RecordedEvent
+    {
+        double tick = 0.0;
+        juce::MidiMessage message;
+    };
+
+    explicit VykMarq2_RecorderEngine (MidiRecData& data);
+
+    void prepare (const juce::dsp::ProcessSpec& s);
+    void setBpm (double b) noexcept;
+    void reset();
+    // Reads the block's output (does not change it). `ramp` is the swung step ramp.
+    void processBlock (const juce::MidiBuffer& midiOut, const juce::dsp::AudioBlock<double>& ramp,
+                       double position, int n);
+    void setRecArmOffIfNecessary();
+    bool isPublishPending() const noexcept { return publishPending; }
+
+    // Message thread: copies the published take (timestamps in ticks) under the lock.
+    bool copyFinishedTake (juce::MidiMessageSequence& out) const;
+    // A type-1 file at 960 ticks per quarter note with one track named "MidiRec".
+    static juce::MidiFile makeMidiFile (const juce::MidiMessageSequence& take);
+    bool exportTake (const juce::File& file) const;
+
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    double bpm = 10.0;
+    bool takeRecording = false;
+    std::vector<RecordedEvent> take, finishedTake;
+    juce::int64 sampleCounter = 0;
+    double ticksPerSample = 0.0;
+    double ticksPerBar = 3840.0;
+    double noteOnEnd = 0.0, takeEnd = 0.0;
+    MidiRecData& data;
+    juce::CriticalSection recLock;
+
+private:
+    void updateTicksPerSample() noexcept;
+    juce::MidiMessage tempoEvent() const noexcept;
+    void addInOrder (double tick, const juce::MidiMessage& m) noexcept;
+    void closeHangingNotes (double minTick) noexcept;
+
+    bool publishPending = false;
+    // Scratch for closing hanging notes: open count and latest note-on tick per channel/note.
+    std::array<std::array<int, 128>, 16> openCount {};
+    std::array<std::array<double, 128>, 16> lastOnTick {};
+};

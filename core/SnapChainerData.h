@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <array>
+#include "core/DataModel.h"
+
+// Snapshot chainer (a 16-step list of snapshots walked while the sequencer runs) and
+// the selection of snapshots by MIDI keys. Global: not per snapshot.
+class SnapChainerData
+{
+public:
+    static constexpr int numChainerSteps = 16;
+    static constexpr int noKey = 129;   // above the note range: matches no key
+
+    void createParamMap();
+    bool isContain (const juce::String& id, double value);
+
+    // The snapshot a chainer step plays. Steps 12..15 name no snapshot and play the last.
+    int snapshotAtStep (int pos) const noexcept
+    {
+        return juce::jlimit (0, 11, chainerSteps[(size_t) juce::jlimit (0, numChainerSteps - 1, pos)].load());
+    }
+
+    std::atomic<bool> chainerOn { false };
+    std::atomic<int> chainerSize { 4 }, chainerStepInc { 2 };
+    std::array<std::atomic<int>, numChainerSteps> chainerSteps {};
+    std::atomic<bool> snapMidiOn { false };
+    std::atomic<int> snapKeyBase { noKey };
+    vykdata::ParamIdList paramIDs;
+};
+
+// The MIDI trigger: an incoming note that starts/stops (0), holds (1) or steps (2)
+// the sequence.
+class MidiTrigData
+{
+public:
+    void createParamMap();
+    bool isContain (const juce::String& id, float value);
+
+    std::atomic<bool> trigOn { false };
+    std::atomic<int> trigMode { 0 };
+    std::atomic<int> trigNote { SnapChainerData::noKey };
+    vykdata::ParamIdList paramIDs;
+};

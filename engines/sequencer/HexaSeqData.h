@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <array>
+#include "core/DataModel.h"
+
+// One snapshot of the Hexa mode: seven pitch cells (0 the centre, 1..6 the ring), the
+// move weights used from a ring cell, the weights used from the centre, the octave
+// weights and the trigger, slur and accent probabilities.
+struct HexaDataUnit
+{
+    static constexpr int numCells = 7, numMoves = 5, numOctaves = 5;
+
+    explicit HexaDataUnit (int unitIndex = 0);
+    HexaDataUnit& operator= (const HexaDataUnit& other);
+
+    void init();
+    void getStateForVt (juce::ValueTree& tree) const;
+    void loadStateFromVt (const juce::ValueTree& tree);
+
+    void updateGroupFlags() noexcept;
+
+    int index = 0;
+    std::array<vykdata::ModValue, numCells> pitch;          // semitones above the base note, 0..12
+    std::array<vykdata::ModValue1, numMoves> stepAct;       // forward, backward, repeat, random, centre
+    std::array<vykdata::ModValue1, numCells> centerStepAct; // stay, then to ring cell 1..6
+    std::array<vykdata::ModValue1, numOctaves> stepOct;     // -2..+2 octaves
+    vykdata::ModValue trigProb { 1.0f }, slurProb { 0.0f }, accProb { 0.0f };
+    std::atomic<bool> isStepActModActive { false }, isCenterStepModActive { false }, isStepOctModActive { false };
+};
+
+// The Hexa data model: 12 snapshot units and their part of the saved state.
+class HexaSeqData
+{
+public:
+    static constexpr int numUnits = 12;
+    static constexpr int numParams = 101;
+
+    HexaSeqData();
+
+    void init();
+    void createParamMap();
+    bool isContain (const juce::String& id, float value, int snapshot);
+    void setParamVal (const juce::String& id, float value, int snapshot);
+    // The stored value of a per-snapshot ID in one unit, as its parameter shows it.
+    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+    void copyUnit (int from, int to);
+
+    void updateSnapVt();
+    void loadSnapshotStateFromVt (juce::ValueTree tree);
+
+    std::array<HexaDataUnit, numUnits> units;
+    vykdata::ParamIdList paramIDs;
+    int numSnapshots = numUnits;
+    juce::ValueTree snapshotTree { "Hexa_Snapshot" };
+    juce::ValueTree defaultTree { "DefaultTree" };
+};

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+#include "EngineRig.h"
+
+TEST (MainEngine, TicksPerStepTable)
+{
+    const int normal[] = { 15360, 7680, 3840, 1920, 960, 480, 240, 120, 60, 30 };
+    const int triplet[] = { 10291, 5145, 2572, 1286, 643, 321, 160, 80, 40, 20 };
+    const int dotted[] = { 23040, 11520, 5760, 2880, 1440, 720, 360, 180, 90, 45 };
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ (VykMarq2_MainEngine::ticksPerStepFor (i, 0), normal[i]) << i;
+        EXPECT_EQ (VykMarq2_MainEngine::ticksPerStepFor (i, 1), triplet[i]) << i;
+        EXPECT_EQ (VykMarq2_MainEngine::ticksPerStepFor (i, 2), dotted[i]) << i;
+    }
+    EXPECT_EQ (VykMarq2_MainEngine::ticksPerStepFor (-3, 0), 15360);
+    EXPECT_EQ (VykMarq2_MainEngine::ticksPerStepFor (99, 0), 30);
+}
+
+TEST (MainEngine, EveryPlayingBlockCallsTheEngineOnce)
+{
+    EngineRig r;
+    for (int i = 0; i < 100; ++i)
+        r.block (512);
+    EXPECT_EQ (r.spy().calls.size(), 100u);
+    const auto steps = r.spy().triggered();
+    ASSERT_EQ (steps.size(), 9u);   // 51200 samples: steps at 0, 6000, ..., 48006
+    EXPECT_EQ (steps[0].offset, 0);
+    EXPECT_EQ (steps[1].offset + 512 * 11, 6000);
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        EXPECT_EQ (steps[k].step, (int) k);
+        EXPECT_EQ (steps[k].stepCounter, (int) k);
+    }
+}
+
+TEST (MainEngine, ChainerWalksItsSteps)
+{
+    EngineRig r;
+    r.chainer.chainerOn = true;
+    r.chainer.chainerSize = 3;
+    r.chainer.chainerStepInc = 2;   // every 16 steps
+    const int snaps[] = { 5, 6, 7, 8 };
+    for (int i = 0; i < 4; ++i) r.chainer.chainerSteps[(size_t) i] = snaps[i];
+    const int resetsBefore = r.spy().resets;
+
+    std::vector<int> positions;
+    while (r.spy().triggered().size() < 66)
+    {
+        const auto before = r.spy().triggered().size();
+        r.block (512);
+        if (r.spy().triggered().size() > before)
+            positions.push_back (r.engine.chainerPosition.load());
+    }
+    const auto steps = r.spy().triggered();
+    for (int k = 0; k < 66; ++k)
+        EXPECT_EQ (steps[(size_t) k].snapshot, snaps[(k / 16) % 4]) << k;
+    for (int k = 0; k < 66; ++k)
+        EXPECT_EQ (positions[(size_t) k], (k / 16) % 4) << k;
+    // One reset per change of the chainer's snapshot: at steps 0, 16, 32, 48 and 64.
+    EXPECT_EQ (r.spy().resets - resetsBefore, 5);
+
+    // Chainer steps beyond the twelfth snapshot play the last one.
+    r.chainer.chainerSteps[0] = 15;
+    EXPECT_EQ (r.chainer.snapshotAtStep (0), 11);
+    EXPECT_EQ (r.chainer.snapshotAtStep (99), 0);
+}
+
+TEST (MainEngine, SnapshotKeysSelectSnapshot)
+{
+    struct Case { int note, snapshot; };
+    for (auto c : { Case { 39, 3 }, Case { 30, 0 }, Case { 60, 11 }, Case { 47, 11 } })
+    {
+        EngineRig r;
+        r.chainer.snapKeyBase = 36;
+        r.seq.snapshotIndex = 5;
+        r.block (512, { { c.note, 1, 0, KeyTriggerEvent::snapshotKey } });
+        EXPECT_EQ (r.seq.snapshotIndex.load(), c.snapshot) << c.note;
+        EXPECT_EQ (r.spy().calls.back().snapshot, c.snapshot);
+    }
+}
+
+TEST (MainEngine, NoteIdsWrapAfter4097)
+{
+    EngineRig r (48000.0, 64);
+    for (int i = 0; i < 4097; ++i)
+        r.block (64);
+    EXPECT_EQ (r.engine.noteHandler.noteIdCounter, 4097);
+    r.block (64);
+    EXPECT_EQ (r.engine.noteHandler.noteIdCounter, 0);
+    r.block (64);
+    EXPECT_EQ (r.engine.noteHandler.noteIdCounter, 1);
+}
+
+TEST (MainEngine, StopReleaseTiming)
+{
+    struct Case { int blockSize, releaseBlock; };
+    for (auto c : { Case { 512, 3 }, Case { 1024, 2 }, Case { 100, 11 } })
+    {
+        EngineRig r (48000.0, c.blockSize);
+        while (r.spy().triggered().size() < 3)
+            r.block (c.blockSize);
+        r.playing = false;
+        for (int b = 1; b <= 14; ++b)
+        {
+            const auto out = r.block (c.blockSize);
+            EXPECT_EQ (countNoteOffs (out), b == c.releaseBlock ? 128 : 0) << c.blockSize << " block " << b;
+        }
+        EXPECT_TRUE (r.engine.noteHandler.activeNotes.empty());
+        EXPECT_EQ (r.engine.chainerPosition.load(), -1);
+    }
+}
+
+TEST (MainEngine, MidiTriggerModes)
+{
+    using K = KeyTriggerEvent;
+    const K on { 48, 1, 0, K::triggerNote }, off { 48, 0, 0, K::triggerNote };
+
+    // Start/stop: a note-on toggles the run state.
+    {
+        EngineRig r;
+        r.trig.trigOn = true;
+        r.trig.trigMode = 0;
+        for (int i = 0; i < 40; ++i) r.block (512);
+        EXPECT_TRUE (r.spy().triggered().empty());
+        r.block (512, { on });
+        for (int i = 0; i < 40; ++i) r.block (512);
+        const auto running = r.spy().triggered().size();
+        EXPECT_GE (running, 3u);
+        r.block (512, { on });
+        for (int i = 0; i < 40; ++i) r.block (512);
+        EXPECT_EQ (r.spy().triggered().size(), running);
+    }
+    // Hold: steps pass while the note is held.
+    {
+        EngineRig r;
+        r.trig.trigOn = true;
+        r.trig.trigMode = 1;
+        r.block (512, { on });
+        for (int i = 0; i < 40; ++i) r.block (512);
+        const auto held = r.spy().triggered().size();
+        EXPECT_GE (held, 4u);
+        r.block (512, { off });
+        for (int i = 0; i < 40; ++i) r.block (512);
+        EXPECT_EQ (r.spy().triggered().size(), held);
+    }
+    // Step: only the last trigger note-on of a block makes a step, at its own offset.
+    {
+        EngineRig r;
+        r.trig.trigOn = true;
+        r.trig.trigMode = 2;
+        r.block (512);   // the clock's first step is suppressed
+        EXPECT_TRUE (r.spy().triggered().empty());
+        r.block (512, { { 48, 1, 10, K::triggerNote }, { 48, 1, 300, K::triggerNote } });
+        ASSERT_EQ (r.spy().triggered().size(), 1u);
+        EXPECT_EQ (r.spy().triggered()[0].offset, 300);
+        for (int i = 0; i < 40; ++i) r.block (512);
+        EXPECT_EQ (r.spy().triggered().size(), 1u);
+        r.block (512, { { 48, 1, -1, K::triggerNote } });
+        EXPECT_EQ (r.spy().triggered().size(), 1u);
+        EXPECT_TRUE (r.engine.trigRunning);
+    }
+}
+
+TEST (MainEngine, StartAlignmentOnLogicAndCubase)
+{
+    EngineRig r;
+    r.engine.hostStartAlign = true;
+    r.ppq = 2.5;
+    int firstStepBlock = -1;
+    for (int b = 0; b < 100 && firstStepBlock < 0; ++b)
+    {
+        const double start = r.ppq;
+        r.block (512);
+        if (! r.spy().triggered().empty())
+        {
+            firstStepBlock = b;
+            EXPECT_LT (std::fmod (start, 4.0), 0.09);
+            EXPECT_GE (start, 4.0);
+        }
+    }
+    EXPECT_EQ (firstStepBlock, 71);
+
+    r.playing = false;
+    for (int b = 0; b < 4; ++b) r.block (512);
+    r.playing = true;
+    r.ppq = 7.05;
+    const auto before = r.spy().triggered().size();
+    r.block (512);
+    EXPECT_EQ (r.spy().triggered().size(), before + 1);   // beat remainder 0.05: plays at once
+}
+
+TEST (MainEngine, RestartAndResyncWaitForAStep)
+{
+    EngineRig r;
+    r.block (512);
+    const int resets = r.spy().resets;
+    r.seq.restartRequest = true;
+    r.block (512);   // no step in this block
+    EXPECT_TRUE (r.seq.restartRequest.load());
+    EXPECT_EQ (r.spy().resets, resets);
+    while (r.spy().triggered().size() < 2) r.block (512);
+    EXPECT_FALSE (r.seq.restartRequest.load());
+    EXPECT_EQ (r.spy().resets, resets + 1);
+
+    // Resync: reset, then the engine walks to the clock's step (catch-up calls).
+    r.seq.resyncRequest = true;
+    const auto callsBefore = r.spy().calls.size();
+    while (r.spy().triggered().size() < 3) r.block (512);
+    EXPECT_FALSE (r.seq.resyncRequest.load());
+    EXPECT_EQ (r.spy().resets, resets + 2);
+    EXPECT_GT (r.spy().calls.size(), callsBefore + 2);
+}
+
+TEST (MainEngine, StartPositionCatchUp)
+{
+    EngineRig r;
+    r.seq.startHostSync = true;
+    r.engine.reset();
+    r.ppq = 1.0 + 1.0e-4;   // step 4 at 1/16
+    r.block (512);
+    ASSERT_EQ (r.spy().calls.size(), 5u);   // four catch-up calls, then the block's own
+    EXPECT_EQ (r.spy().calls.back().step, 4);
+    EXPECT_EQ (r.spy().calls.back().stepCounter, 4);
+    EXPECT_EQ (r.engine.stepCounter, 5);
+}
+
+TEST (MainEngine, TempoFallbackAndBadPositions)
+{
+    // No tempo from the host: 120 until a good tempo arrives, then that one is kept.
+    EngineRig r;
+    r.head.info.setBpm ({});
+    r.block (512);
+    EXPECT_EQ (r.engine.bpm, 120.0);
+    r.setTempo (140.0);
+    r.block (512);
+    r.head.info.setBpm (0.0);
+    r.block (512);
+    EXPECT_EQ (r.engine.bpm, 140.0);
+    r.head.info.setBpm (std::numeric_limits<double>::infinity());
+    r.block (512);
+    EXPECT_EQ (r.engine.bpm, 140.0);
+
+    // A non-finite or negative position counts as stopped: the engine is not called.
+    const auto calls = r.spy().calls.size();
+    r.ppq = std::numeric_limits<double>::quiet_NaN();
+    r.block (512);
+    r.ppq = -2.0;
+    r.block (512);
+    EXPECT_EQ (r.spy().calls.size(), calls);
+    EXPECT_TRUE (r.engine.wasStopped);
+
+    // No play head at all: stopped.
+    r.engine.setPlayHead (nullptr);
+    r.block (512);
+    EXPECT_EQ (r.spy().calls.size(), calls);
+}
+
+TEST (MainEngine, BlocksBeyondCapacityAreClamped)
+{
+    EngineRig r (48000.0, 64);
+    EXPECT_EQ (r.engine.blockCapacity, 4096);
+    r.block (100000);
+    EXPECT_EQ (r.spy().calls.back().n, 4096);
+}
+
+TEST (MainEngine, AllNotesOffAfterLoad)
+{
+    EngineRig r;
+    r.engine.allNotesOffRequest = true;
+    r.playing = false;
+    EXPECT_EQ (countNoteOffs (r.block (512)), 0);   // waits for a playing block
+    r.playing = true;
+    const auto out = r.block (512);
+    EXPECT_EQ (countNoteOffs (out), 128);
+    EXPECT_EQ (out.getNumEvents(), 128);
+    EXPECT_FALSE (r.engine.allNotesOffRequest.load());
+}
+
+TEST (MainEngine, DisplayValuesReachTheMessageThreadValues)
+{
+    EngineRig r;
+    r.chainer.chainerOn = true;
+    for (int i = 0; i < 13; ++i) r.block (512);   // step 1 is running
+    EXPECT_TRUE (r.stepValue.getValue().isVoid());   // the audio side never touches the values
+    r.engine.publishDisplayValues();
+    EXPECT_EQ ((int) r.stepValue.getValue(), 1);
+    EXPECT_EQ ((int) r.chainerValue.getValue(), 0);
+    EXPECT_EQ ((int) r.rec.stateValue.getValue(), 1);
+}
+
+TEST (MainEngine, NotesEndOnTheChannelTheyStartedOn)
+{
+    for (bool stopDuringNote : { false, true })
+    {
+        EngineRig r;
+        r.block (512);   // a note starts on channel 1 (gate 3000 samples)
+        r.seq.midiChannel = 5;
+        if (stopDuringNote)
+        {
+            r.playing = false;
+            for (int i = 0; i < 4; ++i) r.block (512);
+        }
+        else
+        {
+            for (int i = 0; i < 8; ++i) r.block (512);
+        }
+        int offsOnOne = 0;
+        for (const auto& e : r.events)
+            if (e.message.isNoteOff() && e.message.getChannel() == 1 && e.message.getNoteNumber() == 60)
+                ++offsOnOne;
+        EXPECT_EQ (offsOnOne, 1) << stopDuringNote;
+    }
+}

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+#include "engines/sequencer/HexaEngine.h"
+#include "core/SeqCtrlData.h"
+
+namespace
+{
+// The Hexa engine with its data, a control unit and a modulation block, stepped by hand.
+struct HexaRig : public ::testing::Test
+{
+    static constexpr int blockLen = 512;
+    static constexpr double samplesPerTick = 45.93, ticksPerStep = 120.0;
+
+    HexaRig()
+    {
+        data.createParamMap();
+        ctrlData.createParamMap();
+        mod.clear();
+        engine.prepare ({ 44100.0, blockLen, 2 });
+        engine.setModBuf (juce::dsp::AudioBlock<float> (mod));
+        for (int k = 0; k < 7; ++k)
+            set ("hexa_pitch" + juce::String (k + 1), (float) k);   // cell k plays pitch k
+    }
+
+    void set (const juce::String& id, float v) { ASSERT_TRUE (data.isContain (id, v, 0)) << id; }
+    void setCtrl (const juce::String& id, float v) { ASSERT_TRUE (ctrlData.isContain (id, v, 0)) << id; }
+    // Channel `src` of the modulation block holds v everywhere.
+    void modChannel (int src, float v) { juce::FloatVectorOperations::fill (mod.getWritePointer (src - 1), v, blockLen); }
+
+    NoteEvent step (bool trig = true, int offset = 100, int resetCount = 0)
+    {
+        std::vector<NoteEvent> notes;
+        bool t = trig, sub = false;
+        int o = offset;
+        engine.processSeqBlock (notes, t, sub, 0, samplesPerTick, 0, stepValue, ticksPerStep, o, counter, resetCount,
+                                0, ctrlData.units[0], blockLen);
+        EXPECT_EQ (notes.size(), 1u);
+        EXPECT_EQ (t, trig);
+        EXPECT_EQ (o, offset);
+        if (trig) ++counter;
+        return notes.empty() ? NoteEvent::rest() : notes[0];
+    }
+
+    HexaSeqData data;
+    SeqCtrlData ctrlData;
+    VykMarq2_HexaEngine engine { data };
+    juce::AudioBuffer<float> mod { 12, blockLen };
+    juce::Value stepValue;
+    int counter = 0;
+};
+
+const int stepSamples = (int) (45.93 * 120.0);   // 5511
+}
+
+TEST_F (HexaRig, DefaultWalkAndNoteFormula)
+{
+    const int cells[] = { 0, 1, 2, 3, 4, 5, 6, 1, 2, 3 };
+    for (int expected : cells)
+    {
+        const auto e = step();
+        EXPECT_EQ ((int) stepValue.getValue(), expected);
+        EXPECT_EQ (e.note, 48 + expected);
+        EXPECT_FLOAT_EQ (e.velocity, 0.5f);
+        EXPECT_EQ (e.gateLength, (int) (45.93 * 120.0 * 0.5));
+        EXPECT_FALSE (e.tie);
+        EXPECT_EQ (e.sampleOffset, 100);
+        EXPECT_EQ (e.noteId, -1);
+    }
+}
+
+TEST_F (HexaRig, BlockWithoutStepAppendsOneRest)
+{
+    const auto e = step (false);
+    EXPECT_TRUE (e.isRest());
+    EXPECT_EQ (e.sampleOffset, -1);
+    EXPECT_EQ (engine.curCell, -1);
+}
+
+TEST_F (HexaRig, ResetCount)
+{
+    std::vector<int> cells;
+    for (int i = 0; i < 10; ++i)
+    {
+        step (true, 0, 4);
+        cells.push_back (engine.curCell);
+    }
+    EXPECT_EQ (cells, (std::vector<int> { 0, 1, 2, 3, 0, 1, 2, 3, 0, 1 }));
+
+    engine.reset();
+    counter = 0;
+    cells.clear();
+    for (int i = 0; i < 9; ++i) { step (true, 0, 0); cells.push_back (engine.curCell); }
+    EXPECT_EQ (cells, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 1, 2 }));
+}
+
+TEST_F (HexaRig, MoveWeightsAllZeroDrawEvenly)
+{
+    for (int k = 1; k <= 5; ++k)
+        set ("hexa_stepact" + juce::String (k), 0.0f);
+    int fromRing = 0, toCentre = 0, repeats = 0;
+    int prev = -1;
+    for (int i = 0; i < 6000; ++i)
+    {
+        step();
+        if (prev >= 1)
+        {
+            ++fromRing;
+            toCentre += engine.curCell == 0 ? 1 : 0;
+            repeats += engine.curCell == prev ? 1 : 0;
+        }
+        prev = engine.curCell;
+    }
+    EXPECT_NEAR ((double) toCentre / fromRing, 0.2, 0.03);
+    EXPECT_NEAR ((double) repeats / fromRing, 0.2 + 0.2 / 6.0, 0.03);   // "repeat", or "random" landing on itself
+}
+
+TEST_F (HexaRig, CentreWeightOnStayKeepsTheWalkInTheCentre)
+{
+    set ("hexa_centerstepact1", 1.0f);
+    set ("hexa_centerstepact2", 0.0f);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (step().note, 48);
+}
+
+TEST_F (HexaRig, CentreWeightsAllZeroGoToTheRingEvenly)
+{
+    set ("hexa_centerstepact2", 0.0f);
+    set ("hexa_stepact1", 0.0f);
+    set ("hexa_stepact5", 1.0f);   // ring -> centre every time
+    std::array<int, 7> seen {};
+    for (int i = 0; i < 3000; ++i)
+    {
+        step();
+        ++seen[(size_t) engine.curCell];
+    }
+    EXPECT_EQ (seen[0], 1500);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_NEAR (seen[(size_t) c], 250, 60) << c;
+}
+
+TEST_F (HexaRig, ModulatedMoveWeights)
+{
+    // The forward weight pulled to 0 and the centre weight pushed to 100 by modulation.
+    set ("hexa_stepact1_modsrc1", 1.0f);
+    set ("hexa_stepact1_moddep1", -1.0f);
+    set ("hexa_stepact5_modsrc1", 1.0f);
+    set ("hexa_stepact5_moddep1", 1.0f);
+    modChannel (1, 1.0f);
+    std::vector<int> cells;
+    for (int i = 0; i < 6; ++i) { step(); cells.push_back (engine.curCell); }
+    EXPECT_EQ (cells, (std::vector<int> { 0, 1, 0, 1, 0, 1 }));
+}
+
+TEST_F (HexaRig, SlurDecidesTieAndLength)
+{
+    set ("hexa_slurprob", 1.0f);
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto e = step();
+        EXPECT_TRUE (e.tie);
+        EXPECT_EQ (e.gateLength, (int) (45.93 * 120.0 * 1.25));
+    }
+
+    set ("hexa_slurprob", 0.5f);
+    int tied = 0;
+    for (int i = 0; i < 2000; ++i) tied += step().tie ? 1 : 0;
+    EXPECT_NEAR (tied / 2000.0, 0.5, 0.05);
+}
+
+TEST_F (HexaRig, ModulatedSlurIsAllOrNothing)
+{
+    const float fullDepthGain = Scurve<float>::acquire()->calcModDep (1.0f);
+    ASSERT_FLOAT_EQ (fullDepthGain, 1.0f);
+    set ("hexa_slurprob", 0.3f);
+    set ("hexa_slurprob_modsrc1", 2.0f);
+    set ("hexa_slurprob_moddep1", 1.0f);
+
+    modChannel (2, 0.25f);   // 0.55 -> 1: every note tied
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE (step().tie);
+    modChannel (2, 0.1f);    // 0.4 -> 0: tied only on a draw of exactly 0
+    int tied = 0;
+    for (int i = 0; i < 200; ++i) tied += step().tie ? 1 : 0;
+    EXPECT_EQ (tied, 0);
+}
+
+TEST_F (HexaRig, GateFactor)
+{
+    setCtrl ("seq_gate", 1.0f);
+    EXPECT_EQ (step().gateLength, (int) (45.93 * 120.0 * 0.99));
+    setCtrl ("seq_gate", 0.0f);
+    const auto e = step();
+    EXPECT_TRUE (e.isRest());
+    EXPECT_EQ (engine.curCell, 1);   // the walk still moved
+}
+
+TEST_F (HexaRig, Accent)
+{
+    setCtrl ("seq_velo", 0.6f);
+    setCtrl ("seq_acc", 0.5f);
+    EXPECT_FLOAT_EQ (step().velocity, 0.6f);
+    set ("hexa_accprob", 1.0f);
+    EXPECT_FLOAT_EQ (step().velocity, 0.8f);
+
+    setCtrl ("seq_velo", 0.0f);
+    set ("hexa_accprob", 0.0f);
+    EXPECT_TRUE (step().isRest());   // velocity 0
+}
+
+TEST_F (HexaRig, OctaveDraw)
+{
+    set ("hexa_stepoct1", 1.0f);
+    set ("hexa_stepoct3", 0.0f);
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto e = step();
+        EXPECT_EQ (e.note, 48 + engine.curCell - 24);
+    }
+
+    // All octave weights 0: the five octaves are drawn evenly.
+    set ("hexa_stepoct1", 0.0f);
+    std::array<int, 5> seen {};
+    for (int i = 0; i < 5000; ++i)
+    {
+        const auto e = step();
+        const int shift = e.note - 48 - engine.curCell;
+        ASSERT_EQ (shift % 12, 0);
+        ++seen[(size_t) (shift / 12 + 2)];
+    }
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR (seen[(size_t) k], 1000, 130) << k;
+}
+
+TEST_F (HexaRig, PitchModulation)
+{
+    struct Case { float pitch, channel, depth; int expected; };
+    const Case cases[] = { { 5.0f, 0.125f, 1.0f, 7 }, { 5.0f, 0.125f, -1.0f, 4 }, { 12.0f, 0.9f, 1.0f, 12 },
+                           { 1.0f, 0.9f, -1.0f, 0 } };
+    for (const auto& c : cases)
+    {
+        engine.reset();   // the first step plays the centre, cell 0
+        set ("hexa_pitch1", c.pitch);
+        set ("hexa_pitch1_modsrc2", 3.0f);
+        set ("hexa_pitch1_moddep2", c.depth);
+        modChannel (3, c.channel);
+        EXPECT_EQ (step().note, 48 + c.expected) << c.pitch << " " << c.channel << " " << c.depth;
+    }
+}
+
+TEST_F (HexaRig, PitchShiftAndItsModulation)
+{
+    setCtrl ("seq_pshift", -24.0f);
+    EXPECT_EQ (step().note, 24);
+    setCtrl ("seq_pshift", 3.0f);
+    setCtrl ("seq_pshift_modsrc1", 4.0f);
+    setCtrl ("seq_pshift_moddep1", 1.0f);
+    modChannel (4, 0.5f);   // floor (3 + 24.25) = 27, held at 24
+    engine.reset();
+    EXPECT_EQ (step().note, 48 + 24);
+}
+
+TEST_F (HexaRig, TriggerProbability)
+{
+    set ("hexa_trigprob", 0.0f);
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_TRUE (step().isRest());
+        EXPECT_EQ ((int) stepValue.getValue(), engine.curCell);   // the cell is still published
+    }
+    EXPECT_EQ (engine.curCell, 1);   // 0, 1..6, 1..6, 1..6, 1
+
+    // Modulation reads the block's peak of its source.
+    set ("hexa_trigprob_modsrc1", 5.0f);
+    set ("hexa_trigprob_moddep1", 1.0f);
+    mod.clear();
+    mod.setSample (4, 400, 1.0f);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE (step().isRest());
+}
+
+TEST_F (HexaRig, BadStoredValuesStaySafe)
+{
+    set ("hexa_pitch1", std::numeric_limits<float>::quiet_NaN());
+    set ("hexa_stepact1", 1.0e30f);
+    set ("hexa_stepoct3", -4.0f);
+    set ("hexa_centerstepact2", std::numeric_limits<float>::infinity());
+    for (int i = 0; i < 50; ++i)
+    {
+        const auto e = step();
+        if (! e.isRest())
+        {
+            EXPECT_GE (e.note, 0);
+            EXPECT_LE (e.note, 127);
+        }
+        EXPECT_GE (engine.curCell, 0);
+        EXPECT_LE (engine.curCell, 6);
+    }
+}
