@@ -32,10 +32,11 @@ public:
         phase = 0.0;
     }
 
-    // A non-finite tempo keeps the previous one; slower than 10 bpm counts as 10.
+    // A missing (0 or negative) or non-finite tempo keeps the previous one; slower than
+    // 10 bpm counts as 10.
     void setBpm (float newBpm) noexcept
     {
-        if (std::isfinite (newBpm))
+        if (std::isfinite (newBpm) && newBpm > 0.0f)
             bpm = std::max (newBpm, 10.0f);
     }
     float getBpm() const noexcept { return bpm; }

@@ -155,6 +155,15 @@ TEST_F (HandlerFixture, TempoReachesUnitsThatAreOff)
     handler->setBpm (60.0f);
     auto& lfo2 = dynamic_cast<VykMod_LfoEngine<float>&> (handler->getUnit (1).getEngine (0));
     EXPECT_NEAR (lfo2.computeRate(), 1.0001, 1e-4);
+
+    // A missing or broken tempo keeps the last good one; very slow tempi count as 10 bpm.
+    for (float bad : { 0.0f, -90.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        handler->setBpm (bad);
+        EXPECT_NEAR (lfo2.computeRate(), 1.0001, 1e-4) << bad;
+    }
+    handler->setBpm (5.0f);
+    EXPECT_NEAR (lfo2.computeRate(), 1.0001 / 6.0, 1e-5);
 }
 
 TEST_F (HandlerFixture, ResetRestartsOnlyTheStepLfo)
