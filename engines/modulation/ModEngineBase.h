@@ -58,7 +58,7 @@ public:
     std::shared_ptr<vykWavetableHandler> waveProvider;
 
 protected:
-    // Keeps the spec and returns the scratch length to allocate: at least 4096 samples.
+    // Keeps the processing settings and returns the scratch length to allocate: at least 4096 samples.
     int keepSpec (const juce::dsp::ProcessSpec& s)
     {
         spec = s;
