@@ -1,0 +1,68 @@
+#include <benchmark/benchmark.h>
+#include "engines/modulation/ModHandler.h"
+
+namespace
+{
+// All four modulation units running, each with a different type, plus the macros.
+struct ModBenchRig
+{
+    ModBenchRig()
+    {
+        global.createParamMap();
+        macros.createParamMap();
+        for (int k = 0; k < 4; ++k)
+        {
+            lfo[k].createParamMap (k); prob[k].createParamMap (k); step[k].createParamMap (k);
+            mpe[k].createParamMap (k); sah[k].createParamMap (k);
+            global.isContain ("mod_unit" + juce::String (k + 1) + "_onoff", 1.0f);
+        }
+        const int types[] = { 0, 1, 2, 4 };
+        for (int k = 0; k < 4; ++k)
+            global.isContain ("mod_unit" + juce::String (k + 1) + "_type", (float) types[k]);
+        lfo[0].isContain ("mod1_lfo_jit", 0.5f);
+        lfo[0].isContain ("mod1_lfo_smth", 0.3f);
+        lfo[0].isContain ("mod1_lfo_wid", 1.0f);
+        step[2].isContain ("mod3_slfo_swg", 0.6f);
+        sah[3].isContain ("mod4_sah_smth", 0.2f);
+        macros.isContain ("mod_macro1", 0.5f);
+
+        handler = std::make_unique<VykMarq2_ModHandler<float>> (global, lfo[0], lfo[1], lfo[2], lfo[3],
+                                                                prob[0], prob[1], prob[2], prob[3],
+                                                                step[0], step[1], step[2], step[3],
+                                                                mpe[0], mpe[1], mpe[2], mpe[3],
+                                                                sah[0], sah[1], sah[2], sah[3], macros, sigState);
+    }
+
+    ModGlobalData<float> global;
+    LfoData<float> lfo[4];
+    ProbLfoData<float> prob[4];
+    StepLfoData<float> step[4];
+    MpeData<float> mpe[4];
+    SahData<float> sah[4];
+    MacroData<float> macros;
+    ModSigState sigState;
+    std::unique_ptr<VykMarq2_ModHandler<float>> handler;
+};
+}
+
+// Cost of one modulation-block call at 48 kHz, playing at 120 bpm.
+static void BM_ModHandlerBlock (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    ModBenchRig rig;
+    rig.handler->prepare ({ 48000.0, (juce::uint32) blockSize, 1 });
+    rig.handler->reset();
+    rig.handler->setBpm (120.0f);
+
+    juce::AudioBuffer<float> buffer (12, blockSize);
+    double ppq = 0.0;
+    for (auto _ : state)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        rig.handler->processBlock (block, (float) ppq, true, -1, false, blockSize);
+        ppq += blockSize / 48000.0 * 2.0;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (BM_ModHandlerBlock)->Arg (64)->Arg (512);

@@ -1,0 +1,160 @@
+#include "engines/modulation/LfoEngine.h"
+
+//==============================================================================
+template <typename T>
+void RndSigGen<T>::prepare (const juce::dsp::ProcessSpec& spec, int cap)
+{
+    capacity = cap;
+    phases.calloc ((size_t) capacity);
+    phasor.prepare (spec);
+    if (! fixedSeed)
+        random.setSeedRandomly();
+    startValue = targetValue = 0;
+    lastEndPhase = 0.0;
+}
+
+template <typename T>
+void RndSigGen<T>::processBlock (T* dest, int n) noexcept
+{
+    n = juce::jlimit (0, capacity, n);
+    phasor.process (phases.get(), n);
+    const double endPhase = phasor.getPhase();
+    if (endPhase < lastEndPhase)
+    {
+        startValue = targetValue;
+        targetValue = (T) ((random.nextFloat() - 0.5f) * 2.0f);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const T v = startValue + (targetValue - startValue) * phases[i];
+        dest[i] += std::isfinite (v) ? v : T (0);
+    }
+    for (int i = 0; i < n; ++i)
+        dest[i] *= amplitude;
+    lastEndPhase = endPhase;
+}
+
+//==============================================================================
+template <typename T>
+VykMod_LfoEngine<T>::VykMod_LfoEngine (LfoData<T>& d, int unit) : data (d)
+{
+    this->unitIndex = unit;
+    initialize();
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::initialize()
+{
+    tables = makeWaveTables (*this->waveProvider, { 0, 2, 6, 7, 12, 14, 17, 18 });
+}
+
+template <typename T>
+double VykMod_LfoEngine<T>::computeRate() const noexcept
+{
+    const float r = data.rate.load();
+    if (data.sync.load())
+        return std::abs (this->getSyncedLfoRate (r, phasor.getBpm()) * 1.0001);
+    return std::exp ((double) r * 7.6009026 - 4.6051702);
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::updateRate() noexcept
+{
+    phasor.setSynced (data.sync.load());
+    phasor.setRate (computeRate());
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    const int cap = this->keepSpec (s);
+    phaseScratch.calloc ((size_t) cap);
+    jitterScratch.calloc ((size_t) cap);
+    jitterGen.prepare (this->spec, cap);
+    phasor.prepare (this->spec);
+    slide.prepare (this->spec);
+    updateRate();
+    reset();
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::reset()
+{
+    phasor.setPhase (0.0);
+    if (jitterScratch != nullptr)
+        juce::FloatVectorOperations::clear (jitterScratch.get(), this->capacity);
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::syncToHost (float ppq) { phasor.syncToHost (ppq); }
+
+template <typename T>
+void VykMod_LfoEngine<T>::setBpm (float newBpm)
+{
+    VykMod2_EngineBase<T>::setBpm (newBpm);
+    phasor.setBpm (newBpm);
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                        int, bool, int numSamples)
+{
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    if (data.sync.load() && isPlaying)
+        syncToHost (ppq);
+
+    phasor.setPhaseOffset (data.phase.load());
+    phasor.process (phaseScratch.get(), n);
+    updateRate();   // applies from the next block on
+
+    const auto& table = tables[(size_t) juce::jlimit (0, LfoData<T>::numWaves - 1, data.wave.load())];
+    for (int i = 0; i < n; ++i)
+        out[i] = table (phaseScratch[i]);
+
+    if (data.invert.load())
+        for (int i = 0; i < n; ++i) out[i] = T (1) - out[i];
+    if (data.square.load())
+        for (int i = 0; i < n; ++i) out[i] = out[i] * out[i];
+    if (data.saturate.load())
+        for (int i = 0; i < n; ++i) out[i] = juce::dsp::FastMathApproximations::tanh (T (2) * out[i]);
+
+    const float jitter = data.jitter.load();
+    if (jitter > 0.0f)
+    {
+        const double j = std::max (std::pow ((double) jitter, 2.5) * 100.0, 0.0001);
+        jitterGen.phasor.glideTo (j);
+        jitterGen.amplitude = (T) std::min (j * 0.0066666, 0.66666);
+        juce::FloatVectorOperations::clear (jitterScratch.get(), n);
+        jitterGen.processBlock (jitterScratch.get(), n);
+        for (int i = 0; i < n; ++i) out[i] += jitterScratch[i];
+    }
+
+    const float smooth = data.smooth.load();
+    if (smooth > 0.0f)
+    {
+        const double t = (double) smooth * smooth * smooth * 0.597 + 0.003;
+        slide.setSlideUp (t);
+        slide.setSlideDown (t);
+        slide.process (out, n);
+    }
+
+    const float width = data.width.load();
+    if (width != 1.0f)
+        for (int i = 0; i < n; ++i) out[i] = out[i] * width + (1.0f - width) * 0.5f;
+
+    const float offset = data.offset.load();
+    if (offset != 0.0f)
+        for (int i = 0; i < n; ++i) out[i] += offset;
+
+    for (int i = 0; i < n; ++i)
+        out[i] = vykUnipolar (out[i]);
+
+    data.phaseValue.store ((float) phasor.getPhase(), std::memory_order_release);
+}
+
+template class RndSigGen<float>;
+template class VykMod_LfoEngine<float>;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engines/modulation/ModEngineBase.h"
+#include "engines/modulation/ModDsp.h"
+#include "engines/modulation/LfoData.h"
+
+// Smooth random signal: a ramp from the previous random target to a new one, with a new
+// target drawn whenever its own phase wraps (at most once per block).
+template <typename T>
+class RndSigGen
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& spec, int capacity);
+    // Adds n samples of the signal (times the amplitude) into dest, which the caller clears.
+    void processBlock (T* dest, int numSamples) noexcept;
+
+    void setRandomSeed (juce::int64 seed) { random.setSeed (seed); fixedSeed = true; }
+
+    vykmod::VykPhasor<T> phasor;
+    T amplitude = 0;
+
+private:
+    juce::HeapBlock<T> phases;
+    int capacity = 0;
+    double lastEndPhase = 0.0;
+    T startValue = 0, targetValue = 0;
+    juce::Random random;
+    bool fixedSeed = false;
+};
+
+// LFO: one of eight tabulated waves, free or synced, with invert, square, saturate,
+// jitter, smoothing, width and offset stages.
+template <typename T>
+class VykMod_LfoEngine : public VykMod2_EngineBase<T>
+{
+public:
+    VykMod_LfoEngine (LfoData<T>& data, int unitIndex);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void initialize() override;
+    void syncToHost (float ppq) override;
+    void setBpm (float newBpm) override;
+    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples) override;
+    using VykMod2_EngineBase<T>::processBlock;
+
+    // Free: 0.01 * 2000^rate Hz; synced: the synced length at the phasor's tempo * 1.0001.
+    double computeRate() const noexcept;
+
+    vykmod::VykPhasor<T> phasor;
+    RndSigGen<T> jitterGen;
+
+private:
+    void updateRate() noexcept;
+
+    LfoData<T>& data;
+    std::vector<VykMod_WaveTable> tables;
+    juce::HeapBlock<T> phaseScratch, jitterScratch;
+    vykmod::VykSlide slide;
+};

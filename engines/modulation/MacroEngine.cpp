@@ -1,0 +1,55 @@
+#include "engines/modulation/MacroEngine.h"
+
+template <typename T>
+VykMod_MacroEngine<T>::VykMod_MacroEngine (MacroData<T>& d) : data (d) {}
+
+template <typename T>
+void VykMod_MacroEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    this->keepSpec (s);
+    rampLength = (int) std::floor (this->spec.sampleRate * (double) 0.01f);
+    for (auto& r : ramps)
+    {
+        r.reset (rampLength);
+        r.setCurrentAndTargetValue (r.getTargetValue());
+    }
+}
+
+template <typename T>
+void VykMod_MacroEngine<T>::updateParamState() noexcept
+{
+    for (int k = 0; k < numKnobs; ++k)
+    {
+        const T v = (T) data.get (k);
+        auto& r = ramps[(size_t) k];
+        if (v != r.getTargetValue())
+        {
+            if (rampLength < 1) r.setCurrentAndTargetValue (v);
+            else r.setTargetValue (v);
+        }
+    }
+}
+
+template <typename T>
+void VykMod_MacroEngine<T>::processBlock (juce::dsp::AudioBlock<T>& block, float, bool, int, bool, int numSamples)
+{
+    const int n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);
+    const int channels = juce::jmin ((int) block.getNumChannels(), 2 * numKnobs);
+    updateParamState();
+    for (int c = 0; c < channels; ++c)
+    {
+        T* out = block.getChannelPointer ((size_t) c);
+        if (c < numKnobs)
+        {
+            auto& r = ramps[(size_t) c];
+            if (! r.isSmoothing())
+                std::fill (out, out + n, r.getTargetValue());
+            else
+                for (int i = 0; i < n; ++i) out[i] = r.getNextValue();
+        }
+        else
+            std::fill (out, out + n, (T) data.get (c));
+    }
+}
+
+template class VykMod_MacroEngine<float>;

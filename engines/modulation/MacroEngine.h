@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engines/modulation/ModEngineBase.h"
+#include "engines/modulation/MacroData.h"
+
+// Writes the macros into the eight-channel view of channels 4..11 of the modulation block:
+// knobs 1..4 with a 10 ms linear ramp, buttons 1..4 as they are.
+template <typename T>
+class VykMod_MacroEngine : public VykMod2_EngineBase<T>
+{
+public:
+    static constexpr int numKnobs = 4;
+
+    explicit VykMod_MacroEngine (MacroData<T>& data);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void processBlock (juce::dsp::AudioBlock<T>& block, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples) override;
+    using VykMod2_EngineBase<T>::processBlock;
+
+    void updateParamState() noexcept;
+    int getRampLength() const noexcept { return rampLength; }
+
+private:
+    MacroData<T>& data;
+    std::array<juce::SmoothedValue<T, juce::ValueSmoothingTypes::Linear>, numKnobs> ramps;
+    int rampLength = 0;
+};

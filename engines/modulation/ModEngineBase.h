@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include "engines/modulation/WaveShapes.h"
+
+// The 27 tempo-synced note lengths, from "16/1" (index 0) to "1/64" (index 26).
+namespace VykSyncedRates
+{
+    constexpr int numRates = 27;
+
+    struct Entry { const char* text; float bars; int kind; };   // kind: 0 plain, 1 dotted, 2 triplet
+    const Entry& entry (int index) noexcept;
+
+    // Frequency in Hz of a normalised synced-rate value (0..1) at a tempo. An index outside
+    // the table gives 26.9999 Hz; a tempo that is not a positive finite number counts as 120.
+    float rateHz (float norm, float bpm) noexcept;
+}
+
+// Base of every modulator engine. The modulation handler calls the six-argument
+// processBlock once per block; an engine writes the whole one-channel block it is given
+// with a signal 0..1.
+template <typename T>
+class VykMod2_EngineBase : public juce::dsp::ProcessorBase
+{
+public:
+    VykMod2_EngineBase();
+    ~VykMod2_EngineBase() override = default;
+
+    void prepare (const juce::dsp::ProcessSpec&) override {}
+    void process (const juce::dsp::ProcessContextReplacing<T>&) override {}
+    void reset() override {}
+    virtual void initialize() {}
+    virtual void parameterChanged (const juce::String&, float) {}
+    virtual void syncToHost (float) {}
+    virtual void setBpm (float newBpm) { if (std::isfinite (newBpm) && newBpm > 0.0f) bpm = newBpm; }
+    virtual void processBlock (juce::dsp::AudioBlock<T>&) {}
+    virtual void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                               int loopSample, bool loopFlag, int numSamples)
+    {
+        juce::ignoreUnused (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
+    }
+    virtual void processBlock (juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&,
+                               float, bool, int, bool, int) {}
+
+    T getSyncedLfoRate (T norm, T tempo) const noexcept { return (T) VykSyncedRates::rateHz ((float) norm, (float) tempo); }
+
+    // Samples an engine can render per call: the scratch size chosen in prepare
+    // (0 before the first prepare). Longer blocks are rendered up to this length.
+    int getCapacity() const noexcept { return capacity; }
+
+    // Makes the engine's random draws repeatable (tests); random reseeding is then skipped.
+    void setRandomSeed (juce::int64 seed) { random.setSeed (seed); fixedSeed = true; }
+
+    juce::dsp::ProcessSpec spec { 10000.0, 10, 2 };
+    float bpm = 120.0f;
+    int unitIndex = 0;
+    juce::Random random;
+    std::shared_ptr<vykWavetableHandler> waveProvider;
+
+protected:
+    // Keeps the processing settings and returns the scratch length to allocate: at least 4096 samples.
+    int keepSpec (const juce::dsp::ProcessSpec& s)
+    {
+        spec = s;
+        if (! std::isfinite (spec.sampleRate) || spec.sampleRate < 1.0)
+            spec.sampleRate = 44100.0;
+        capacity = juce::jmax ((int) s.maximumBlockSize, 4096);
+        return capacity;
+    }
+    void reseed() { if (! fixedSeed) random.setSeedRandomly(); }
+
+    int capacity = 0;
+    bool fixedSeed = false;
+};
+
+// Limits a signal value to 0..1; NaN becomes 0.
+inline float vykUnipolar (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }

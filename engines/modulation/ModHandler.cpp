@@ -1,0 +1,97 @@
+#include "engines/modulation/ModHandler.h"
+
+template <typename T>
+VykMarq2_ModHandler<T>::VykMarq2_ModHandler (ModGlobalData<T>& global,
+                                             LfoData<T>& lfo1, LfoData<T>& lfo2, LfoData<T>& lfo3, LfoData<T>& lfo4,
+                                             ProbLfoData<T>& prob1, ProbLfoData<T>& prob2, ProbLfoData<T>& prob3,
+                                             ProbLfoData<T>& prob4,
+                                             StepLfoData<T>& step1, StepLfoData<T>& step2, StepLfoData<T>& step3,
+                                             StepLfoData<T>& step4,
+                                             MpeData<T>& mpe1, MpeData<T>& mpe2, MpeData<T>& mpe3, MpeData<T>& mpe4,
+                                             SahData<T>& sah1, SahData<T>& sah2, SahData<T>& sah3, SahData<T>& sah4,
+                                             MacroData<T>& macros, ModSigState& state)
+    : macroEngine (macros), sigState (&state)
+{
+    LfoData<T>* lfo[] = { &lfo1, &lfo2, &lfo3, &lfo4 };
+    ProbLfoData<T>* prob[] = { &prob1, &prob2, &prob3, &prob4 };
+    StepLfoData<T>* step[] = { &step1, &step2, &step3, &step4 };
+    MpeData<T>* mpe[] = { &mpe1, &mpe2, &mpe3, &mpe4 };
+    SahData<T>* sah[] = { &sah1, &sah2, &sah3, &sah4 };
+    for (int k = 0; k < numUnits; ++k)
+        units[(size_t) k] = std::make_unique<VykMarq2_ModUnitEngine<T>> (k, global, *lfo[k], *prob[k], *step[k],
+                                                                         *mpe[k], *sah[k]);
+    random.setSeedRandomly();
+}
+
+template <typename T>
+void VykMarq2_ModHandler<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    spec = s;
+    for (auto& u : units)
+        u->prepare (s);
+    macroEngine.prepare (s);
+    const double rate = std::isfinite (s.sampleRate) && s.sampleRate > 0.0 ? s.sampleRate : 44100.0;
+    displayInterval = juce::jmax (1, (int) (rate * (double) 0.04f));
+}
+
+template <typename T>
+void VykMarq2_ModHandler<T>::reset()
+{
+    for (auto& u : units)
+        u->reset();
+}
+
+template <typename T>
+void VykMarq2_ModHandler<T>::setBpm (float bpm)
+{
+    for (auto& u : units)
+        u->setBpm (bpm);
+}
+
+template <typename T>
+void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
+                                           int loopWrapSample, bool loopFlag, int n)
+{
+    n = juce::jlimit (0, (int) block.getNumSamples(), n);
+    if (n == 0)
+        return;
+    const int channels = (int) block.getNumChannels();
+    if (! std::isfinite (ppq))
+        isPlaying = false;   // an unknown position plays as if stopped; the phasors ignore it
+    if (loopWrapSample >= n)
+        loopWrapSample = -1;
+
+    for (int k = 0; k < juce::jmin (numUnits, channels); ++k)
+    {
+        auto view = block.getSingleChannelBlock ((size_t) k).getSubBlock (0, (size_t) n);
+        units[(size_t) k]->processBlock (view, ppq, isPlaying, loopWrapSample, loopFlag, n);
+    }
+
+    if (channels > firstMacroChannel)
+    {
+        auto macros = block.getSubsetChannelBlock ((size_t) firstMacroChannel,
+                                                   (size_t) juce::jmin (numMacroChannels, channels - firstMacroChannel))
+                           .getSubBlock (0, (size_t) n);
+        macroEngine.processBlock (macros, ppq, isPlaying, loopWrapSample, loopFlag, n);
+    }
+
+    displayCountdown -= n;
+    if (displayCountdown < 1)
+    {
+        const float r = (float) random.nextDouble() * 1e-7f;
+        for (int k = 0; k < numUnits; ++k)
+        {
+            float peak = 0.0f;
+            if (k < channels)
+            {
+                const float* data = block.getChannelPointer ((size_t) k);
+                for (int i = 0; i < n; ++i) peak = std::max (peak, data[i]);
+            }
+            const float level = peak + r;
+            (*sigState)[k].store (level < 0.0f ? 0.0f : std::min (level, 1.0f), std::memory_order_release);
+        }
+        displayCountdown = displayInterval;
+    }
+}
+
+template class VykMarq2_ModHandler<float>;

@@ -1,0 +1,66 @@
+#include "engines/modulation/ModUnitEngine.h"
+
+template <typename T>
+VykMarq2_ModUnitEngine<T>::VykMarq2_ModUnitEngine (int unit, ModGlobalData<T>& g, LfoData<T>& lfo,
+                                                   ProbLfoData<T>& prob, StepLfoData<T>& step, MpeData<T>& mpe,
+                                                   SahData<T>& sah)
+    : unitIndex (unit), global (g)
+{
+    engines[0] = std::make_unique<VykMod_LfoEngine<T>> (lfo, unit);
+    engines[1] = std::make_unique<VykMod_ProbLfoEngine<T>> (prob, unit);
+    engines[2] = std::make_unique<VykMod_StepLfoEngine<T>> (step, unit);
+    engines[3] = std::make_unique<VykMod_MpeEngine<T>> (mpe, unit);
+    engines[4] = std::make_unique<VykMod_SahEngine<T>> (sah, unit);
+}
+
+template <typename T>
+void VykMarq2_ModUnitEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    spec = s;
+    for (auto& e : engines)
+        e->prepare (s);
+}
+
+template <typename T>
+void VykMarq2_ModUnitEngine<T>::reset()
+{
+    engines[2]->reset();
+}
+
+template <typename T>
+void VykMarq2_ModUnitEngine<T>::setBpm (float bpm)
+{
+    for (auto& e : engines)
+        e->setBpm (bpm);
+}
+
+template <typename T>
+void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                              int loopSample, bool loopFlag, int numSamples)
+{
+    const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    const int type = global.getType (unitIndex);
+    if (! global.isOn (unitIndex) || type < 0 || type >= numEngines)
+    {
+        std::fill (out, out + n, T (0));
+        return;
+    }
+
+    auto& engine = *engines[(size_t) type];
+    // An engine renders at most its scratch length; a longer block holds the last value.
+    const int rendered = juce::jmin (n, engine.getCapacity());
+    if (rendered <= 0)
+    {
+        std::fill (out, out + n, T (0));
+        return;
+    }
+    auto view = channel.getSubBlock (0, (size_t) rendered);
+    engine.processBlock (view, ppq, isPlaying, loopSample < rendered ? loopSample : -1, loopFlag, rendered);
+    std::fill (out + rendered, out + n, out[rendered - 1]);
+}
+
+template class VykMarq2_ModUnitEngine<float>;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/ProcBase.h"
+#include "engines/modulation/ModGlobalData.h"
+#include "engines/modulation/LfoEngine.h"
+#include "engines/modulation/ProbLfoEngine.h"
+#include "engines/modulation/StepLfoEngine.h"
+#include "engines/modulation/MpeEngine.h"
+#include "engines/modulation/SahEngine.h"
+
+// One modulation unit: its five engines (LFO, probability LFO, step LFO, envelope,
+// sample-and-hold), of which the unit's type selects the one that runs.
+template <typename T>
+class VykMarq2_ModUnitEngine : public VykProcBase
+{
+public:
+    static constexpr int numEngines = 5;
+
+    VykMarq2_ModUnitEngine (int unitIndex, ModGlobalData<T>& global, LfoData<T>&, ProbLfoData<T>&,
+                            StepLfoData<T>&, MpeData<T>&, SahData<T>&);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    // Restarts the step LFO pattern; the other engines keep their state.
+    void reset() override;
+    void setBpm (float bpm);
+
+    // Fills the one-channel view with the selected engine's signal, or zeros when the unit
+    // is off or its type is not a known one.
+    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples);
+
+    VykMod2_EngineBase<T>& getEngine (int type) noexcept { return *engines[(size_t) juce::jlimit (0, numEngines - 1, type)]; }
+
+    int unitIndex = 0;
+
+private:
+    ModGlobalData<T>& global;
+    std::array<std::unique_ptr<VykMod2_EngineBase<T>>, numEngines> engines;
+};

@@ -1,0 +1,141 @@
+#include "engines/modulation/MpeData.h"
+#include <cstring>
+
+namespace
+{
+    const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    constexpr int base64Chars = (MpeData<float>::tableBytes * 8 + 5) / 6;   // 5462
+
+    float cleanValue (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
+}
+
+template <typename T>
+MpeData<T>::MpeData()
+{
+    editTable.ensureStorageAllocated (tableSize);
+    stateTable.ensureStorageAllocated (tableSize);
+}
+
+template <typename T>
+void MpeData<T>::createParamMap (int unitIndex)
+{
+    paramIDs.clear();
+    const auto prefix = "mod" + juce::String (unitIndex + 1);
+    for (auto* s : { "_mpenv_frate", "_mpenv_srate", "_mpenv_sync" })
+        paramIDs.add (prefix + s);
+}
+
+template <typename T>
+bool MpeData<T>::isContain (const juce::String& id, T value)
+{
+    const int index = paramIDs.indexOf (id);
+    if (index < 0)
+        return false;
+    const double v = (double) value;
+    if (! std::isfinite (v))
+        return true;
+    switch (index)
+    {
+        case 0: freeRate.store ((float) v); break;
+        case 1: syncedRate.store ((float) v); break;
+        case 2: sync.store (v > 0.5); break;
+        default: break;
+    }
+    return true;
+}
+
+template <typename T>
+void MpeData<T>::storeTable (const float* values) noexcept
+{
+    const juce::ScopedLock sl (lock);
+    tableUpdating.store (true);
+    editTable.resize (tableSize);
+    stateTable.resize (tableSize);
+    for (int i = 0; i < tableSize; ++i)
+    {
+        const float v = cleanValue (values[i]);
+        editTable.setUnchecked (i, v);
+        stateTable.setUnchecked (i, v);
+    }
+    tableChanged.store (true, std::memory_order_release);
+    tableUpdating.store (false);
+}
+
+template <typename T>
+bool MpeData<T>::setNewTable (const float* values, int numValues)
+{
+    if (values == nullptr || numValues != tableSize)
+        return false;
+    storeTable (values);
+    return true;
+}
+
+template <typename T>
+juce::String MpeData<T>::getMpEnvTabelStateAsString() const
+{
+    float values[tableSize] = {};
+    {
+        const juce::ScopedLock sl (lock);
+        const int n = juce::jmin (tableSize, stateTable.size());
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = stateTable.getUnchecked (i);
+            values[i] = std::isfinite (v) ? v : 0.0f;
+        }
+    }
+    juce::MemoryBlock block (tableBytes, true);
+    for (int i = 0; i < tableSize; ++i)
+    {
+        juce::uint32 raw;
+        std::memcpy (&raw, &values[i], sizeof (raw));
+        raw = juce::ByteOrder::swapIfBigEndian (raw);
+        block.copyFrom (&raw, (size_t) i * sizeof (float), sizeof (float));
+    }
+    return block.toBase64Encoding();
+}
+
+template <typename T>
+bool MpeData<T>::setMpEnvTableStateFromString (const juce::String& text)
+{
+    // Check the shape before decoding so that a forged size prefix cannot make the
+    // decoder allocate.
+    const int dot = text.indexOfChar ('.');
+    if (dot < 0 || text.substring (0, dot) != juce::String (tableBytes))
+        return false;
+    const auto payload = text.substring (dot + 1);
+    if (payload.length() != base64Chars || ! payload.containsOnly (base64Alphabet))
+        return false;
+
+    juce::MemoryBlock block;
+    if (! block.fromBase64Encoding (text) || (int) block.getSize() != tableBytes)
+        return false;
+
+    float values[tableSize];
+    for (int i = 0; i < tableSize; ++i)
+    {
+        juce::uint32 raw;
+        std::memcpy (&raw, static_cast<const char*> (block.getData()) + (size_t) i * sizeof (float), sizeof (raw));
+        raw = juce::ByteOrder::swapIfBigEndian (raw);
+        std::memcpy (&values[i], &raw, sizeof (raw));
+        if (! std::isfinite (values[i]))
+            return false;
+    }
+    storeTable (values);
+    return true;
+}
+
+template <typename T>
+bool MpeData<T>::tryTakePendingTable (float* dest) noexcept
+{
+    if (! tableChanged.load (std::memory_order_acquire))
+        return false;
+    const juce::ScopedTryLock stl (lock);
+    if (! stl.isLocked())
+        return false;
+    if (editTable.size() == tableSize)
+        std::copy (editTable.begin(), editTable.end(), dest);
+    tableChanged.store (false, std::memory_order_release);
+    return editTable.size() == tableSize;
+}
+
+template class MpeData<float>;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <juce_data_structures/juce_data_structures.h>
+#include "core/DataModel.h"
+
+// Parameters, envelope table and point tree of the multi-point envelope of one unit.
+//
+// The 1024-value table crosses from the message thread to the audio thread as a pending
+// copy: writers fill editTable and stateTable under `lock` and raise tableChanged; the
+// engine only tries the lock at a block start and keeps its old table when it is busy.
+template <typename T>
+class MpeData
+{
+public:
+    static constexpr int tableSize = 1024;
+    static constexpr int tableBytes = tableSize * (int) sizeof (float);
+
+    MpeData();
+
+    void createParamMap (int unitIndex);
+    bool isContain (const juce::String& id, T value);
+
+    // The state string of the table: 4096 bytes of little-endian floats in JUCE's
+    // MemoryBlock base-64 form ("4096." followed by 5462 characters). A table that has not
+    // arrived yet is written as zeros; non-finite values are written as 0.
+    juce::String getMpEnvTabelStateAsString() const;
+    // Reads a state string. Only a whole 4096-byte table of finite values is taken (each
+    // value limited to 0..1); an empty or malformed string changes nothing. Returns whether
+    // the table was taken.
+    bool setMpEnvTableStateFromString (const juce::String& text);
+
+    // Hands a newly drawn table over (message thread). Needs exactly 1024 values; values
+    // are limited to 0..1, non-finite ones become 0. Returns whether it was taken.
+    bool setNewTable (const float* values, int numValues);
+    bool setNewTable (const juce::Array<float>& values) { return setNewTable (values.begin(), values.size()); }
+
+    // Audio thread: when a new table waits and the lock is free, copies it into `dest`
+    // (1024 values), clears the flag and returns true. Never waits or allocates.
+    bool tryTakePendingTable (float* dest) noexcept;
+
+    std::atomic<float> freeRate { 0.5f };
+    std::atomic<float> syncedRate { 12.0f };     // step 0..27
+    std::atomic<bool> sync { false };
+
+    std::atomic<bool> tableChanged { false }, tableUpdating { false };
+    std::atomic<float> phaseValue { 0.0f };
+
+    // The envelope's point tree ("mpe" + unit number), owned by the editor and the state.
+    juce::ValueTree envPointTree;
+    juce::Array<float> editTable, stateTable;
+    // Listened to by the envelope panel; the engine does not touch it.
+    juce::Value tableValue;
+    // Guards the tables and the point tree.
+    juce::CriticalSection lock;
+
+    vykdata::ParamIdList paramIDs;
+
+private:
+    void storeTable (const float* values) noexcept;
+};

@@ -1,0 +1,88 @@
+#include "engines/modulation/MpeEngine.h"
+
+template <typename T>
+VykMod_MpeEngine<T>::VykMod_MpeEngine (MpeData<T>& d, int unit) : data (d)
+{
+    this->unitIndex = unit;
+    initialize();
+}
+
+template <typename T>
+void VykMod_MpeEngine<T>::initialize()
+{
+    table.initialise (MpeData<T>::tableSize);
+    values.assign ((size_t) MpeData<T>::tableSize, T (0));
+    phasor.setRate (computeRate());
+}
+
+template <typename T>
+double VykMod_MpeEngine<T>::computeRate() const noexcept
+{
+    if (! phasor.isSynced())
+        return std::exp ((double) freeRate * 6.9077554 - 4.6051702);
+    const float norm = 1.0f - syncedRateNorm;
+    if (norm < 0.5f / 27.0f)   // the step beyond 16/1: 32/1
+        return std::abs ((double) this->getSyncedLfoRate (0.0f, phasor.getBpm())) * 0.5;
+    return std::abs ((double) this->getSyncedLfoRate (norm, phasor.getBpm()));
+}
+
+template <typename T>
+void VykMod_MpeEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    const int cap = this->keepSpec (s);
+    phasor.prepare (this->spec);
+    phasor.setPhase (0.0);
+    phaseScratch.calloc ((size_t) cap);
+    phasor.setRate (computeRate());
+}
+
+template <typename T>
+void VykMod_MpeEngine<T>::syncToHost (float ppq) { phasor.syncToHost (ppq); }
+
+template <typename T>
+void VykMod_MpeEngine<T>::setBpm (float newBpm)
+{
+    VykMod2_EngineBase<T>::setBpm (newBpm);
+    phasor.setBpm (newBpm);
+    if (phasor.isSynced())
+        phasor.setRate (computeRate());
+}
+
+template <typename T>
+void VykMod_MpeEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                        int, bool, int numSamples)
+{
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    if (data.tryTakePendingTable (values.data()))
+        table.setTableFromArray (values.data(), (int) values.size());
+
+    phasor.setSynced (data.sync.load());
+    if (phasor.isSynced())
+    {
+        const float step = data.syncedRate.load();
+        syncedRateNorm = std::isfinite (step) ? juce::jlimit (0.0f, 27.0f, step) / 27.0f : 12.0f / 27.0f;
+    }
+    else
+        freeRate = data.freeRate.load();
+    phasor.setRate (computeRate());
+
+    if (isPlaying)
+        syncToHost (ppq);
+
+    phasor.process (phaseScratch.get(), n);
+    for (int i = 0; i < n; ++i)
+        out[i] = vykUnipolar (table.get (phaseScratch[i]));
+
+    displayCountdown -= n;
+    if (displayCountdown < 1)
+    {
+        data.phaseValue.store ((float) phasor.getPhase() + this->random.nextFloat() * 1e-5f, std::memory_order_release);
+        displayCountdown = displayInterval;
+    }
+}
+
+template class VykMod_MpeEngine<float>;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engines/modulation/ModEngineBase.h"
+#include "engines/modulation/ModDsp.h"
+#include "engines/modulation/MpeData.h"
+
+// Multi-point envelope: loops a drawn 1024-value table at a free rate or a synced length.
+template <typename T>
+class VykMod_MpeEngine : public VykMod2_EngineBase<T>
+{
+public:
+    static constexpr int displayInterval = 1000;
+
+    VykMod_MpeEngine (MpeData<T>& data, int unitIndex);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void initialize() override;
+    void syncToHost (float ppq) override;
+    void setBpm (float newBpm) override;
+    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples) override;
+    using VykMod2_EngineBase<T>::processBlock;
+
+    // Free: 0.01 * 1000^rate Hz (0.01..10 Hz). Synced step 0..26 runs from 1/64 to 16/1;
+    // step 27 plays 32/1, as the editor labels it.
+    double computeRate() const noexcept;
+    const VykMod_LookupTable<T>& getTable() const noexcept { return table; }
+
+    vykmod::VykPhasor<T> phasor;
+
+private:
+    MpeData<T>& data;
+    float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;
+    VykMod_LookupTable<T> table;
+    std::vector<T> values;
+    juce::HeapBlock<T> phaseScratch;
+    int displayCountdown = 0;
+};

@@ -1,0 +1,194 @@
+#include "engines/modulation/ProbLfoEngine.h"
+
+template <typename T>
+VykMod_ProbLfoEngine<T>::VykMod_ProbLfoEngine (ProbLfoData<T>& d, int unit) : data (d)
+{
+    this->unitIndex = unit;
+    initialize();
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::initialize()
+{
+    tables = makeWaveTables (*this->waveProvider, { 0, 2, 6, 7, 12, 14, 17, 18 });
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::setOffset (double v) noexcept
+{
+    phaseOffset = std::isfinite (v) ? juce::jlimit (0.0, 1.0, v) : 0.0;
+    phasor.setPhaseOffset ((float) phaseOffset);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::updatePhasorRate() noexcept
+{
+    const bool synced = data.sync.load();
+    phasor.setSynced (synced);
+    const float r = data.rate.load();
+    const double rate = synced ? std::abs (this->getSyncedLfoRate (r, phasor.getBpm()) * 1.0001)
+                               : std::exp ((double) r * 7.6009026 - 4.6051702);
+    if (rate != phasor.getTargetRate())
+        phasor.glideTo (rate);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::probRate() noexcept
+{
+    if (! data.rateRangeOn.load())
+    {
+        updatePhasorRate();
+        return;
+    }
+    const float lo = data.rateRangeMin.load(), hi = data.rateRangeMax.load();
+    const float r = std::max (lo + this->random.nextFloat() * (hi - lo), 0.0f);
+    const double rate = data.sync.load() ? std::abs ((double) this->getSyncedLfoRate (r, phasor.getBpm()))
+                                         : std::abs ((double) r * 19.99 + 0.01);
+    phasor.glideTo (rate);
+}
+
+template <typename T>
+int VykMod_ProbLfoEngine<T>::probWaveform() noexcept
+{
+    if (data.weightsChanged.exchange (false, std::memory_order_acq_rel))
+        for (size_t k = 0; k < cachedWeights.size(); ++k)
+            cachedWeights[k] = juce::jlimit (0, 100, (int) (data.weights[k].load() * 100.0f));
+
+    int total = 0;
+    for (int w : cachedWeights) total += w;
+    if (total <= 0)
+        return this->random.nextInt (ProbLfoData<T>::numWaves);
+
+    const int r = this->random.nextInt (total);
+    int sum = 0;
+    for (size_t k = 0; k < cachedWeights.size(); ++k)
+    {
+        sum += cachedWeights[k];
+        if (r < sum)
+            return (int) k;
+    }
+    return ProbLfoData<T>::numWaves - 1;
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::probProcessMain() noexcept
+{
+    this->reseed();
+    currentWave = probWaveform();
+    randomValue = (T) this->random.nextFloat();
+    if (data.rateRangeOn.load())
+        probRate();
+    if (data.phaseRangeOn.load())
+    {
+        const float lo = data.phaseRangeMin.load(), hi = data.phaseRangeMax.load();
+        setOffset (lo + this->random.nextFloat() * (hi - lo));
+    }
+    else
+        setOffset (data.phase.load());
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    const int cap = this->keepSpec (s);
+    phaseScratch.calloc ((size_t) cap);
+    phasor.prepare (this->spec);
+    currentWave = -1;
+    this->reseed();
+    reset();
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::reset()
+{
+    phasor.setPhase (0.0);
+    lastEndPhase = 1.0;
+    currentWave = -1;
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::syncToHost (float ppq) { phasor.syncToHost (ppq); }
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
+{
+    VykMod2_EngineBase<T>::setBpm (newBpm);
+    phasor.setBpm (newBpm);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                            int, bool, int numSamples)
+{
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    if (isPlaying)
+        syncToHost (ppq);
+
+    if (data.rateRangeChanged.exchange (false, std::memory_order_acq_rel))
+        probRate();
+    if (data.phaseRangeChanged.exchange (false, std::memory_order_acq_rel))
+    {
+        if (data.phaseRangeOn.load())
+        {
+            const float lo = data.phaseRangeMin.load(), hi = data.phaseRangeMax.load();
+            setOffset (lo + this->random.nextFloat() * (hi - lo));
+        }
+        else
+            setOffset (data.phase.load());
+    }
+    if (data.rateChanged.exchange (false, std::memory_order_acq_rel))
+        updatePhasorRate();
+    if (! data.phaseRangeOn.load())
+        setOffset (data.phase.load());
+
+    phasor.process (phaseScratch.get(), n);
+
+    if (currentWave < 0)
+        probProcessMain();
+
+    auto fill = [this, out] (int from, int to, auto phaseAt)
+    {
+        if (currentWave == ProbLfoData<T>::numWaves - 1)
+        {
+            for (int i = from; i < to; ++i) out[i] = randomValue;
+            return;
+        }
+        const auto& table = tables[(size_t) juce::jlimit (0, ProbLfoData<T>::numWaves - 1, currentWave)];
+        for (int i = from; i < to; ++i) out[i] = table ((float) phaseAt (i));
+    };
+    fill (0, n, [this] (int i) { return phaseScratch[i]; });
+
+    const double endPhase = phasor.getPhase();
+    if (endPhase < lastEndPhase)
+    {
+        probProcessMain();
+        const double increment = phasor.getTargetRate() / phasor.getSampleRate();
+        const double after = increment > 0.0 ? endPhase / increment : (double) n;
+        const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : (double) n);
+        const int w = juce::jlimit (0, n - 1, n - m);
+        const double offset = phaseOffset;
+        fill (w, n, [w, offset, increment] (int i) { return vykmod::wrap01 (offset + increment * (i - w)); });
+    }
+    lastEndPhase = endPhase;
+
+    if (data.invert.load())
+        for (int i = 0; i < n; ++i) out[i] = T (1) - out[i];
+    if (data.squareSwitch.load())
+        for (int i = 0; i < n; ++i) out[i] = out[i] * out[i];
+    if (data.saturateSwitch.load())
+        for (int i = 0; i < n; ++i) out[i] = juce::dsp::FastMathApproximations::tanh (T (2) * out[i]);
+
+    T peak = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        out[i] = vykUnipolar (out[i]);
+        peak = std::max (peak, out[i]);
+    }
+    data.levelValue.store ((float) peak + this->random.nextFloat() * 1e-6f, std::memory_order_release);
+}
+
+template class VykMod_ProbLfoEngine<float>;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engines/modulation/ModEngineBase.h"
+#include "engines/modulation/ModDsp.h"
+#include "engines/modulation/ProbLfoData.h"
+
+// Probability LFO: at every cycle start draws a wave by weight, a random level, and
+// optionally a rate and a phase offset within ranges, then plays that cycle.
+template <typename T>
+class VykMod_ProbLfoEngine : public VykMod2_EngineBase<T>
+{
+public:
+    VykMod_ProbLfoEngine (ProbLfoData<T>& data, int unitIndex);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void initialize() override;
+    void syncToHost (float ppq) override;
+    void setBpm (float newBpm) override;
+    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples) override;
+    using VykMod2_EngineBase<T>::processBlock;
+
+    // Draws a wave index 0..7 by the cached integer weights (all equal when they sum to 0).
+    int probWaveform() noexcept;
+    void probRate() noexcept;
+    void updatePhasorRate() noexcept;
+    void probProcessMain() noexcept;
+
+    int getCurrentWave() const noexcept { return currentWave; }
+    T getRandomValue() const noexcept { return randomValue; }
+    double getPhaseOffset() const noexcept { return phaseOffset; }
+
+    vykmod::VykPhasor<T> phasor;
+
+private:
+    void setOffset (double v) noexcept;
+
+    ProbLfoData<T>& data;
+    std::vector<VykMod_WaveTable> tables;
+    int currentWave = -1;
+    T randomValue = 0;
+    double lastEndPhase = 1.0, phaseOffset = 0.0;
+    std::array<int, ProbLfoData<T>::numWaves> cachedWeights {};
+    juce::HeapBlock<T> phaseScratch;
+};

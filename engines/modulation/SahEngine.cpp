@@ -1,0 +1,136 @@
+#include "engines/modulation/SahEngine.h"
+
+template <typename T>
+VykMod_SahEngine<T>::VykMod_SahEngine (SahData<T>& d, int unit) : data (d)
+{
+    this->unitIndex = unit;
+    initialize();
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::initialize()
+{
+    tables = makeWaveTables (*this->waveProvider, { 0, 2, 6, 9 });
+}
+
+template <typename T>
+double VykMod_SahEngine<T>::sourceRateHz (bool withFactor) const noexcept
+{
+    const float r = data.sourceRate.load();
+    if (data.sourceSync.load())
+        return std::abs ((double) this->getSyncedLfoRate (r, sourcePhasor.getBpm()) * (withFactor ? 1.0001 : 1.0));
+    return std::exp ((double) r * 7.6009026 - 4.6051702);
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::updateDstPhasorRate() noexcept
+{
+    sourcePhasor.setSynced (data.sourceSync.load());
+    samplingPhasor.setSynced (data.samplingSync.load());
+    sourcePhasor.setRate (sourceRateHz (true));
+    const float r = data.samplingRate.load();
+    samplingPhasor.setRate (data.samplingSync.load()
+                                ? std::abs ((double) this->getSyncedLfoRate (r, samplingPhasor.getBpm()) * 1.0001)
+                                : std::exp ((double) r * 10.305614 - 4.6051702));
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    const int cap = this->keepSpec (s);
+    sourcePhases.calloc ((size_t) cap);
+    sourceValues.calloc ((size_t) cap);
+    samplingPhases.calloc ((size_t) cap);
+    sourcePhasor.prepare (this->spec);
+    samplingPhasor.prepare (this->spec);
+    slide.prepare (this->spec);
+    reset();
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::reset()
+{
+    sourcePhasor.setPhase (0.0);
+    samplingPhasor.setPhase (0.0);
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::syncToHost (float ppq)
+{
+    sourcePhasor.syncToHost (ppq);
+    samplingPhasor.syncToHost (ppq);
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::setBpm (float newBpm)
+{
+    VykMod2_EngineBase<T>::setBpm (newBpm);
+    sourcePhasor.setBpm (newBpm);
+    samplingPhasor.setBpm (newBpm);
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                        int, bool, int numSamples)
+{
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    if (isPlaying)
+        syncToHost (ppq);
+
+    if (data.sourceChanged.exchange (false, std::memory_order_acq_rel))
+    {
+        sourcePhasor.setSynced (data.sourceSync.load());
+        sourcePhasor.glideTo (sourceRateHz (false));
+    }
+    if (data.samplingChanged.exchange (false, std::memory_order_acq_rel))
+        updateDstPhasorRate();
+
+    const int source = juce::jlimit (0, SahData<T>::numSources - 1, data.sourceWave.load());
+    if (source < 4)
+    {
+        sourcePhasor.setPhaseOffset (data.sourcePhase.load());
+        sourcePhasor.process (sourcePhases.get(), n);
+        const auto& table = tables[(size_t) source];
+        for (int i = 0; i < n; ++i)
+            sourceValues[i] = table ((float) sourcePhases[i]);
+    }
+
+    samplingPhasor.process (samplingPhases.get(), n);
+    heldValue = std::max (heldValue, T (0));
+    std::fill (out, out + n, heldValue);
+
+    const double end = samplingPhasor.getPhase();
+    if (end < lastSamplingEnd)
+    {
+        const double increment = samplingPhasor.getTargetRate() / samplingPhasor.getSampleRate();
+        const double after = increment > 0.0 ? std::fmod (end, 1.0) / increment : 0.0;
+        const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : 0.0);
+        const int t = juce::jlimit (0, n - 1, n - m);
+        heldValue = vykUnipolar (source == 4 ? this->random.nextFloat() : sourceValues[t]);
+        std::fill (out + t, out + n, heldValue);
+    }
+    lastSamplingEnd = end;
+
+    const float smooth = data.smooth.load();
+    if (smooth > 0.0f)
+    {
+        const double time = (double) smooth * smooth * smooth * 0.597 + 0.003;
+        slide.setSlideUp (time);
+        slide.setSlideDown (time);
+        slide.process (out, n);
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = vykUnipolar (out[i]);
+
+    displayPos %= n;
+    data.dispValueA.store (out[displayPos], std::memory_order_release);
+    displayPos = (displayPos + displaySpacing) % n;
+    data.dispValueB.store (out[displayPos], std::memory_order_release);
+    displayPos += displaySpacing;
+}
+
+template class VykMod_SahEngine<float>;

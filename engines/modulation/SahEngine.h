@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engines/modulation/ModEngineBase.h"
+#include "engines/modulation/ModDsp.h"
+#include "engines/modulation/SahData.h"
+
+// Sample-and-hold: a sampling clock picks a value from a source wave (or a fresh random
+// number) and holds it until the next tick, optionally smoothed.
+template <typename T>
+class VykMod_SahEngine : public VykMod2_EngineBase<T>
+{
+public:
+    static constexpr int displaySpacing = 256;
+
+    VykMod_SahEngine (SahData<T>& data, int unitIndex);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void initialize() override;
+    void syncToHost (float ppq) override;
+    void setBpm (float newBpm) override;
+    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples) override;
+    using VykMod2_EngineBase<T>::processBlock;
+
+    // Applies both clocks at once (source and sampling rate and sync).
+    void updateDstPhasorRate() noexcept;
+
+    T getHeldValue() const noexcept { return heldValue; }
+
+    vykmod::VykPhasor<T> sourcePhasor, samplingPhasor;
+
+private:
+    double sourceRateHz (bool withFactor) const noexcept;
+
+    SahData<T>& data;
+    std::vector<VykMod_WaveTable> tables;
+    juce::HeapBlock<T> sourcePhases, sourceValues, samplingPhases;
+    T heldValue = 0;
+    double lastSamplingEnd = 0.0;
+    vykmod::VykSlide slide;
+    int displayPos = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include "core/DataModel.h"
+
+// Parameters of the step LFO of one modulation unit ("mod<unit>_slfo_*"): five pattern
+// parameters, then the per-step waves, values, mode-1 rates, mode-2 multipliers and switches.
+template <typename T>
+class StepLfoData
+{
+public:
+    static constexpr int numSteps = 16, numWaves = 13;
+
+    void createParamMap (int unitIndex);
+    bool isContain (const juce::String& id, T value);
+    void setParamVal (const juce::String& id, T value);
+
+    // The mode-2 multiplier of a normalised value: 0.1..1 below 0.5, 1..20 above.
+    static float multiplierFor (double v) noexcept;
+
+    template <typename V> using Steps = std::array<std::atomic<V>, numSteps>;
+
+    std::atomic<int> speed { 9 }, start { 0 }, size { 15 }, stepRateMode { 0 };
+    std::atomic<float> swing { 0.5f };
+    Steps<int> wave {};
+    Steps<float> value {};
+    Steps<int> mode1Rate {};
+    Steps<float> mode2Multiplier {};
+    Steps<float> stepOn {};
+
+    // Mode-1 rate of each step in Hz, kept by the engine (0 = the pattern's step rate).
+    Steps<float> mode1RateHz {};
+
+    std::atomic<bool> speedChanged { true }, stepRatesChanged { true };
+
+    // The running step 0..15, for the editor.
+    std::atomic<int> curStepValue { 0 };
+
+    vykdata::ParamIdList paramIDs;
+
+    StepLfoData();
+
+private:
+    void storeByIndex (int index, double v);
+};

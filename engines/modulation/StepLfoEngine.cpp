@@ -1,0 +1,251 @@
+#include "engines/modulation/StepLfoEngine.h"
+
+namespace
+{
+    using Entry = VykMod_StepLfoEngine<float>::NoteLength;
+
+    // Pattern step lengths; dotted lengths use 0.67, triplets 1.5.
+    const Entry speedTable[VykMod_StepLfoEngine<float>::numSpeeds] = {
+        { 32, 1 }, { 16, 1.5f }, { 32, 0.67f }, { 16, 1 }, { 8, 1.5f },
+        { 16, 0.67f }, { 8, 1 }, { 4, 1.5f }, { 8, 0.67f }, { 4, 1 },
+        { 2, 1.5f }, { 4, 0.67f }, { 2, 1 }, { 1, 1.5f }, { 2, 0.67f },
+        { 1, 1 }, { 0.5f, 1.5f }, { 1, 0.67f }, { 0.5f, 1 }, { 0.25f, 1.5f },
+        { 0.5f, 0.67f }, { 0.25f, 1 }, { 0.125f, 1 }, { 0.0625f, 1 }, { 0.03125f, 1 },
+    };
+
+    constexpr double stepScale = 15.99999999;
+
+    int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
+}
+
+template <typename T>
+typename VykMod_StepLfoEngine<T>::NoteLength VykMod_StepLfoEngine<T>::speedEntry (int index) noexcept
+{
+    const auto& e = speedTable[juce::jlimit (0, numSpeeds - 1, index)];
+    return { e.notesPerBar, e.factor };
+}
+
+template <typename T>
+typename VykMod_StepLfoEngine<T>::NoteLength VykMod_StepLfoEngine<T>::mode1Entry (int index) noexcept
+{
+    static const Entry first[3] = { { 64, 1 }, { 32, 1.5f }, { 64, 0.67f } };
+    index = juce::jlimit (0, numMode1Rates - 1, index);
+    const auto& e = index < 3 ? first[index] : speedTable[index - 3];
+    return { e.notesPerBar, e.factor };
+}
+
+template <typename T>
+VykMod_StepLfoEngine<T>::VykMod_StepLfoEngine (StepLfoData<T>& d, int unit) : data (d)
+{
+    this->unitIndex = unit;
+    swinger.setSwingDepth (0.5f);
+    swinger.updateSwingTable();
+    initialize();
+    patternPhasor.setSynced (true);
+    setPatternRate();
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::initialize()
+{
+    for (int k = 0; k < orderSize; ++k)
+        order[(size_t) k] = k % 16;
+    tables = makeWaveTables (*this->waveProvider, { 0, 1, 2, 3, 6, 9, 7, 10, 12, 13, 14, 15, 16 });
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::setPatternRate() noexcept
+{
+    const auto e = speedEntry (data.speed.load());
+    const double bar = 60.0 / patternPhasor.getBpm() * 4.0;
+    double stepRate = 1.0 / (bar / e.notesPerBar) * e.factor;
+    if (! std::isfinite (stepRate)) stepRate = 1e-7;
+    stepPhasor.glideTo (std::abs (stepRate));
+    patternStepRate = (float) stepPhasor.getTargetRate();
+    patternPhasor.glideTo (std::abs (stepRate * 0.0625));
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::updateMode1Rates() noexcept
+{
+    data.stepRatesChanged.store (false, std::memory_order_release);
+    const double bar = 60.0 / stepPhasor.getBpm() * 4.0;
+    for (int k = 0; k < StepLfoData<T>::numSteps; ++k)
+    {
+        const int m = data.mode1Rate[(size_t) k].load();
+        double rate = 0.0;
+        if (m > 0)
+        {
+            const auto e = mode1Entry (m - 1);
+            rate = e.factor * 1.0 / (bar / e.notesPerBar);
+            if (! std::isfinite (rate)) rate = 1.0;
+        }
+        data.mode1RateHz[(size_t) k].store ((float) rate);
+    }
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
+{
+    const int cap = this->keepSpec (s);
+    patternScratch.calloc ((size_t) cap);
+    stepScratch.calloc ((size_t) cap);
+    patternPhasor.prepare (this->spec);
+    stepPhasor.prepare (this->spec);
+    patternPhasor.setSynced (true);
+    stepPhasor.setSynced (false);
+    setPatternRate();
+    updateMode1Rates();
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::reset()
+{
+    cycleCounter = 0;
+    storedRawStep = -1;
+    lastPatternEnd = -1.0;
+    patternPhasor.setPhase (0.0);
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::syncToHost (float ppq) { patternPhasor.syncToHost (ppq); }
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::setBpm (float newBpm)
+{
+    VykMod2_EngineBase<T>::setBpm (newBpm);
+    patternPhasor.setBpm (newBpm);
+    stepPhasor.setBpm (newBpm);
+    setPatternRate();
+    updateMode1Rates();
+}
+
+template <typename T>
+int VykMod_StepLfoEngine<T>::orderIndex (juce::int64 position, int size, int start) const noexcept
+{
+    const juce::int64 window = size + 1;
+    const auto inWindow = (int) (((position % window) + window) % window);
+    return order[(size_t) juce::jlimit (0, orderSize - 1, inWindow + start)];
+}
+
+template <typename T>
+double VykMod_StepLfoEngine<T>::stepRateFor (int step, int mode) const noexcept
+{
+    step = juce::jlimit (0, StepLfoData<T>::numSteps - 1, step);
+    double rate = mode == 0 ? (double) data.mode1RateHz[(size_t) step].load()
+                            : (double) patternStepRate * data.mode2Multiplier[(size_t) step].load();
+    if (rate == 0.0 || ! std::isfinite (rate))
+        rate = patternStepRate;
+    return std::abs (rate);
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool,
+                                            int loopSample, bool loopFlag, int numSamples)
+{
+    lastStepStart = -1;
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    // 1-2: position and pending rate changes.
+    syncToHost (ppq);
+    if (data.speedChanged.exchange (false, std::memory_order_acq_rel))
+        setPatternRate();
+    if (data.stepRatesChanged.load (std::memory_order_acquire))
+        updateMode1Rates();
+
+    // 3: pattern settings and the running step's settings.
+    const int mode = juce::jlimit (0, 1, data.stepRateMode.load());
+    const int start = juce::jlimit (0, 15, data.start.load());
+    const int size = juce::jlimit (0, 15, data.size.load());
+    const float swing = data.swing.load();
+    {
+        const auto k = (size_t) juce::jlimit (0, 15, currentStep);
+        curWave = data.wave[k].load();
+        curValue = data.value[k].load();
+        curOn = data.stepOn[k].load() > 0.5f;
+    }
+
+    // 4-5: pattern phases (with swing) and the cycle counter.
+    swinger.setSwingDepth (swing);
+    swinger.updateSwingTable();
+    patternPhasor.process (patternScratch.get(), n);
+    const double patternEnd = patternPhasor.getPhase();
+    if (patternEnd < lastPatternEnd)
+        ++cycleCounter;
+    lastPatternEnd = patternEnd;
+    if (swing != 0.5f)
+        swinger.process (patternScratch.get(), n);
+
+    // 6-7: step change.
+    int s = rawStepOf (patternScratch[n - 1]);
+    if (loopFlag)
+        s = storedRawStep;
+
+    int newStepAt = -1;
+    if (loopSample < 0)
+    {
+        if (s != storedRawStep)
+        {
+            int j = 0;
+            while (j < n && rawStepOf (patternScratch[j]) == storedRawStep)
+                ++j;
+            newStepAt = juce::jlimit (0, n - 1, j - 30);
+            storedRawStep = s;
+            const juce::int64 position = (juce::int64) s + 16 * (juce::int64) cycleCounter;
+            currentStep = orderIndex (position, size, start);
+        }
+    }
+    else
+    {
+        const double p = std::fmod (patternPhasor.getPhase() + 0.015, 1.0) * stepScale;
+        const double f = std::fmod (p, 1.0);
+        const double d = f > 0.9 ? 1.0 - f : f;
+        storedRawStep = (int) std::floor (p + 0.5);
+        cycleCounter = 0;
+        currentStep = orderIndex (storedRawStep, size, start);
+        if (d < 0.3)
+            newStepAt = juce::jlimit (0, n - 1, juce::jmin (loopSample, n) - 10);
+    }
+
+    // 8-9: step phases and output.
+    if (newStepAt < 0)
+    {
+        stepPhasor.glideTo (stepRateFor (currentStep, mode));
+        stepPhasor.process (stepScratch.get(), n);
+    }
+    else
+    {
+        stepPhasor.process (stepScratch.get(), newStepAt);
+        const auto k = (size_t) juce::jlimit (0, 15, currentStep);
+        stepPhasor.glideTo (stepRateFor (currentStep, mode));
+        stepPhasor.setPhase (0.0);
+        stepPhasor.process (stepScratch.get() + newStepAt, n - newStepAt);
+        lastStepStart = newStepAt;
+
+        auto render = [this, out] (int from, int to)
+        {
+            const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
+            for (int i = from; i < to; ++i)
+                out[i] = ! curOn ? T (0) : (curWave == 12 ? curValue : curValue * table ((float) stepScratch[i]));
+        };
+        render (0, newStepAt);
+        curWave = data.wave[k].load();
+        curValue = data.value[k].load();
+        curOn = data.stepOn[k].load() > 0.5f;
+        render (newStepAt, n);
+        for (int i = 0; i < n; ++i) out[i] = vykUnipolar (out[i]);
+        data.curStepValue.store (currentStep, std::memory_order_release);
+        return;
+    }
+
+    const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
+    for (int i = 0; i < n; ++i)
+        out[i] = vykUnipolar (! curOn ? T (0) : (curWave == 12 ? curValue : curValue * table ((float) stepScratch[i])));
+
+    data.curStepValue.store (currentStep, std::memory_order_release);
+}
+
+template class VykMod_StepLfoEngine<float>;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engines/modulation/ModEngineBase.h"
+#include "engines/modulation/ModDsp.h"
+#include "engines/modulation/StepLfoData.h"
+
+// Step LFO: a 16-step pattern locked to the host position. Each step plays one of 13
+// shapes scaled by its value, at the pattern's step rate or at a rate of its own, with
+// swing, a start step and a window size. Follows the host's loop wrap.
+template <typename T>
+class VykMod_StepLfoEngine : public VykMod2_EngineBase<T>
+{
+public:
+    struct NoteLength { float notesPerBar, factor; };
+    static constexpr int numSpeeds = 25, numMode1Rates = 25, orderSize = 64;
+
+    VykMod_StepLfoEngine (StepLfoData<T>& data, int unitIndex);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void initialize() override;
+    void syncToHost (float ppq) override;
+    void setBpm (float newBpm) override;
+    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples) override;
+    using VykMod2_EngineBase<T>::processBlock;
+
+    // Entry of the pattern speed table ("_slfo_spd" 0..24) and of the mode-1 rate table
+    // ("_slfo_m1_r" 1..25 -> entry 0..24).
+    static NoteLength speedEntry (int index) noexcept;
+    static NoteLength mode1Entry (int index) noexcept;
+
+    void setPatternRate() noexcept;
+    void updateMode1Rates() noexcept;
+
+    int getCurrentStep() const noexcept { return currentStep; }
+    int getCycleCounter() const noexcept { return cycleCounter; }
+    float getPatternStepRate() const noexcept { return patternStepRate; }
+    // Sample of the last block at which a new step started, or -1.
+    int getLastStepStart() const noexcept { return lastStepStart; }
+
+    vykmod::VykPhasor<double> patternPhasor, stepPhasor;
+    vykmod::VykSwinger swinger;
+
+private:
+    int orderIndex (juce::int64 position, int size, int start) const noexcept;
+    double stepRateFor (int step, int mode) const noexcept;
+
+    StepLfoData<T>& data;
+    std::vector<VykMod_WaveTable> tables;
+    std::array<int, orderSize> order {};
+    juce::HeapBlock<double> patternScratch, stepScratch;
+    float patternStepRate = 1.0f;
+    int cycleCounter = 0, storedRawStep = -1, currentStep = 0, lastStepStart = -1;
+    double lastPatternEnd = -1.0;
+    int curWave = 0;
+    float curValue = 0.0f;
+    bool curOn = true;
+};

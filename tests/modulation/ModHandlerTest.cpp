@@ -1,0 +1,367 @@
+#include "ModTestRig.h"
+#include "core/ParamProfile.h"
+#include <set>
+#include <functional>
+
+namespace
+{
+using modtest::Rig;
+
+struct HandlerFixture : ::testing::Test, Rig
+{
+    HandlerFixture() : buffer (12, 8192) { prepare (64); }
+
+    void prepare (int block, double sr = modtest::sampleRate)
+    {
+        handler->prepare (modtest::spec (block, sr));
+        handler->reset();
+        handler->setBpm (120.0f);
+    }
+    void set (const juce::String& id, float v)
+    {
+        // Offered to the models in the processor's order; the first owner stores it.
+        for (int k = 0; k < 4; ++k) if (lfo[k].isContain (id, v)) return;
+        for (int k = 0; k < 4; ++k) if (prob[k].isContain (id, v)) return;
+        for (int k = 0; k < 4; ++k) if (step[k].isContain (id, v)) return;
+        for (int k = 0; k < 4; ++k) if (mpe[k].isContain (id, v)) return;
+        for (int k = 0; k < 4; ++k) if (sah[k].isContain (id, v)) return;
+        if (macros.isContain (id, v) || global.isContain (id, v)) return;
+        FAIL() << "no model owns " << id;
+    }
+    // One block of n samples; the block is filled with a marker first so that untouched
+    // samples show.
+    juce::dsp::AudioBlock<float> run (int n, float ppq = 0.0f, bool playing = true, int loopSample = -1)
+    {
+        buffer.clear();
+        for (int c = 0; c < 12; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.7f, n);
+        juce::dsp::AudioBlock<float> block (buffer);
+        handler->processBlock (block.getSubBlock (0, (size_t) n), ppq, playing, loopSample, false, n);
+        return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) n);
+    }
+    static std::pair<float, float> range (const juce::dsp::AudioBlock<float>& b, int channel)
+    {
+        auto* p = b.getChannelPointer ((size_t) channel);
+        const auto [lo, hi] = std::minmax_element (p, p + b.getNumSamples());
+        return { *lo, *hi };
+    }
+
+    juce::AudioBuffer<float> buffer;
+};
+
+TEST_F (HandlerFixture, OnlyUnitOneIsOnByDefault)
+{
+    auto b = run (64);
+    EXPECT_GT (range (b, 0).second, 0.0f);
+    for (int c = 1; c < 12; ++c)
+        EXPECT_EQ (range (b, c), std::make_pair (0.0f, 0.0f)) << "channel " << c;
+}
+
+TEST_F (HandlerFixture, UnitsSwitchedOffWriteZeros)
+{
+    set ("mod_unit1_onoff", 0.0f);
+    auto b = run (64);
+    for (int c = 0; c < 12; ++c)
+        EXPECT_EQ (range (b, c), std::make_pair (0.0f, 0.0f)) << "channel " << c;
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_GE (sigState.get (k), 0.0f);
+        EXPECT_LT (sigState.get (k), 1e-7f);
+    }
+
+    // Unknown types also leave their channel at 0.
+    set ("mod_unit2_onoff", 1.0f);
+    global.unitType[1].store (7);
+    b = run (64);
+    EXPECT_EQ (range (b, 1), std::make_pair (0.0f, 0.0f));
+}
+
+TEST_F (HandlerFixture, EveryTypeFillsItsChannelAndMacrosFillTheirs)
+{
+    std::vector<float> table (1024);
+    for (int i = 0; i < 1024; ++i) table[(size_t) i] = i / 1023.0f;
+    mpe[3].setNewTable (table.data(), 1024);
+
+    for (int unit = 1; unit <= 4; ++unit)
+        set ("mod_unit" + juce::String (unit) + "_onoff", 1.0f);
+    const int types[] = { 0, 2, 4, 3 };
+    for (int k = 0; k < 4; ++k)
+        set ("mod_unit" + juce::String (k + 1) + "_type", (float) types[k]);
+    set ("mod2_slfo_vl1", 1.0f);
+    set ("mod2_slfo_w1", 12.0f);
+    set ("mod3_sah_srcwave", 4.0f);
+    set ("mod3_sah_dstrate", 1.0f);
+    set ("mod4_mpenv_frate", 1.0f);
+    set ("mod_macro2", 1.0f);
+    set ("mod_macro6", 1.0f);
+
+    float peaks[12] = {};
+    float ppq = 0.0f;
+    for (int blockIndex = 0; blockIndex < 100; ++blockIndex)
+    {
+        auto b = run (64, ppq);
+        ppq += (float) modtest::quarters (64, 120.0);
+        for (int c = 0; c < 12; ++c)
+        {
+            const auto [lo, hi] = range (b, c);
+            ASSERT_GE (lo, 0.0f);
+            ASSERT_LE (hi, 1.0f);
+            peaks[c] = std::max (peaks[c], hi);
+        }
+    }
+    for (int c : { 0, 1, 2, 3 })
+        EXPECT_GT (peaks[c], 0.05f) << "unit " << c + 1;
+    EXPECT_FLOAT_EQ (peaks[5], 1.0f);     // macro knob 2 after its ramp
+    EXPECT_FLOAT_EQ (peaks[9], 1.0f);     // macro button 2
+    EXPECT_EQ (peaks[4], 0.0f);
+}
+
+TEST_F (HandlerFixture, DisplayIntervalFollowsTheSampleRate)
+{
+    struct Case { double sr; int interval; };
+    for (const auto& c : { Case { 44100, 1763 }, Case { 48000, 1919 }, Case { 96000, 3839 } })
+    {
+        prepare (64, c.sr);
+        EXPECT_EQ (handler->getDisplayInterval(), c.interval) << c.sr;
+    }
+}
+
+TEST_F (HandlerFixture, DisplayLevelsPublishOnTheFirstBlockThenEveryThirtiethOfSixtyFour)
+{
+    std::vector<int> published;
+    for (int blockIndex = 0; blockIndex < 95; ++blockIndex)
+    {
+        for (int k = 0; k < 4; ++k) sigState[k].store (-1.0f);
+        run (64);
+        if (sigState.get (0) >= 0.0f)
+        {
+            published.push_back (blockIndex);
+            for (int k = 0; k < 4; ++k) EXPECT_GE (sigState.get (k), 0.0f);
+        }
+    }
+    EXPECT_EQ (published, (std::vector<int> { 0, 30, 60, 90 }));
+
+    // A block longer than the interval still publishes once, with the block's peak.
+    prepare (4096);
+    for (int k = 0; k < 4; ++k) sigState[k].store (-1.0f);
+    auto b = run (4096);
+    EXPECT_NEAR (sigState.get (0), range (b, 0).second, 1e-6f);
+}
+
+TEST_F (HandlerFixture, TempoReachesUnitsThatAreOff)
+{
+    set ("mod2_lfo_sync", 1.0f);
+    set ("mod2_lfo_rate", 0.5f / 26.9999f * 29.0f);   // index 14: 1/4
+    handler->setBpm (60.0f);
+    auto& lfo2 = dynamic_cast<VykMod_LfoEngine<float>&> (handler->getUnit (1).getEngine (0));
+    EXPECT_NEAR (lfo2.computeRate(), 1.0001, 1e-4);
+
+    // A missing or broken tempo keeps the last good one; very slow tempi count as 10 bpm.
+    for (float bad : { 0.0f, -90.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        handler->setBpm (bad);
+        EXPECT_NEAR (lfo2.computeRate(), 1.0001, 1e-4) << bad;
+    }
+    handler->setBpm (5.0f);
+    EXPECT_NEAR (lfo2.computeRate(), 1.0001 / 6.0, 1e-5);
+}
+
+TEST_F (HandlerFixture, ResetRestartsOnlyTheStepLfo)
+{
+    set ("mod_unit1_type", 2.0f);
+    set ("mod1_slfo_size", 4.0f);
+    float ppq = 0.0f;
+    while (ppq < 17.5f)
+    {
+        run (64, ppq);
+        ppq += (float) modtest::quarters (64, 120.0);
+    }
+    EXPECT_EQ (step[0].curStepValue.load(), 2);       // position 17 in a window of 5
+
+    set ("mod_unit1_type", 0.0f);
+    run (64, ppq);
+    const float lfoPhase = lfo[0].phaseValue.load();
+    handler->reset();
+    set ("mod_unit1_type", 2.0f);
+    run (64, 17.6f);
+    EXPECT_EQ (step[0].curStepValue.load(), 1);       // cycle counter back to 0
+    set ("mod_unit1_type", 0.0f);
+    run (64, 17.7f, false);
+    EXPECT_GT (lfo[0].phaseValue.load(), lfoPhase);   // the LFO went on from where it was
+}
+
+TEST_F (HandlerFixture, SwitchedOffUnitsStandStill)
+{
+    run (64);
+    const float phase = lfo[0].phaseValue.load();
+    set ("mod_unit1_onoff", 0.0f);
+    for (int i = 0; i < 50; ++i) run (64);
+    EXPECT_EQ (lfo[0].phaseValue.load(), phase);
+    set ("mod_unit1_onoff", 1.0f);
+    run (64);
+    EXPECT_NEAR (lfo[0].phaseValue.load(), phase + 64 * 0.4472136 / 48000.0, 1e-6);
+}
+
+TEST_F (HandlerFixture, BadTempoAndPositionNeverLeaveZeroToOne)
+{
+    std::vector<float> table (1024, 0.5f);
+    for (int k = 0; k < 4; ++k) mpe[k].setNewTable (table.data(), 1024);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case { float bpm, ppq; int loopSample; };
+    const Case cases[] = { { nan, 0.0f, -1 }, { inf, 4.0f, -1 }, { 0.0f, 1.0f, -1 }, { -120.0f, 2.0f, 10 },
+                           { 1e30f, 3.0f, -1 }, { 120.0f, nan, -1 }, { 120.0f, inf, 5 }, { 120.0f, -inf, -1 },
+                           { 120.0f, 1e30f, 1000 }, { 120.0f, -3.5f, -1 }, { 1e-30f, 1e9f, -1 } };
+
+    for (int type = 0; type < 5; ++type)
+    {
+        for (int unit = 1; unit <= 4; ++unit)
+        {
+            const auto u = "mod" + juce::String (unit);
+            set ("mod_unit" + juce::String (unit) + "_onoff", 1.0f);
+            set ("mod_unit" + juce::String (unit) + "_type", (float) type);
+            for (auto* id : { "_lfo_sync", "_plfo_sync", "_mpenv_sync", "_sah_srcsync", "_sah_dstsync" })
+                set (u + id, unit % 2 == 0 ? 1.0f : 0.0f);
+            set (u + "_lfo_jit", 1.0f);
+            set (u + "_slfo_vl1", 1.0f);
+        }
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ("type " + juce::String (type) + " bpm " + juce::String (c.bpm) + " ppq " + juce::String (c.ppq));
+            handler->setBpm (c.bpm);
+            for (int i = 0; i < 3; ++i)
+            {
+                auto b = run (64, c.ppq, true, c.loopSample);
+                for (int ch = 0; ch < 12; ++ch)
+                    for (int s = 0; s < 64; ++s)
+                    {
+                        const float v = b.getSample (ch, s);
+                        ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << "channel " << ch << " sample " << s << " = " << v;
+                    }
+            }
+        }
+        handler->setBpm (120.0f);
+    }
+}
+
+TEST_F (HandlerFixture, OddBlockShapesAreSafe)
+{
+    prepare (256);                                          // engines hold 4096 samples
+    juce::AudioBuffer<float> big (12, 6000);
+    juce::dsp::AudioBlock<float> block (big);
+    handler->processBlock (block, 0.0f, true, 5000, false, 6000);
+    for (int s = 4096; s < 6000; ++s)
+        ASSERT_EQ (big.getSample (0, s), big.getSample (0, 4095));
+
+    handler->processBlock (block, 0.0f, true, -1, false, 0);       // empty block
+    handler->processBlock (block, 0.0f, true, -1, false, 99999);   // more than the block holds
+
+    juce::AudioBuffer<float> narrow (3, 64);                        // fewer channels than 12
+    juce::dsp::AudioBlock<float> narrowBlock (narrow);
+    handler->processBlock (narrowBlock, 0.0f, true, -1, false, 64);
+    SUCCEED();
+}
+
+TEST (ModHandlerUnprepared, ProcessingBeforePrepareWritesZeros)
+{
+    Rig rig;
+    juce::AudioBuffer<float> buf (12, 64);
+    for (int c = 0; c < 12; ++c) juce::FloatVectorOperations::fill (buf.getWritePointer (c), 0.7f, 64);
+    juce::dsp::AudioBlock<float> block (buf);
+    rig.handler->processBlock (block, 0.0f, true, -1, false, 64);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ (buf.getSample (c, 10), 0.0f);
+}
+
+//==============================================================================
+// Every ID a modulation data model lists must be a host parameter.
+TEST (ModParamIds, EveryModelIdIsAHostParameter)
+{
+    VykMidiFX_ParamProfile profile;
+    Rig rig;
+
+    struct Expect { const char* family; const vykdata::ParamIdList* ids; int size; int lo, hi; };
+    std::vector<Expect> lists = {
+        { "global", &rig.global.paramIDs, 8, -1, -1 },
+        { "macros", &rig.macros.paramIDs, 8, 328, 335 },
+    };
+    for (int k = 0; k < 4; ++k)
+    {
+        const bool first = k == 0;
+        lists.push_back ({ "lfo", &rig.lfo[k].paramIDs, 11, first ? 185 : 392, first ? 195 : 100000 });
+        lists.push_back ({ "prob", &rig.prob[k].paramIDs, 20, first ? 196 : 392, first ? 215 : 100000 });
+        lists.push_back ({ "step", &rig.step[k].paramIDs, 85, first ? 217 : 392, first ? 317 : 100000 });
+        lists.push_back ({ "mpe", &rig.mpe[k].paramIDs, 3, first ? 318 : 392, first ? 320 : 100000 });
+        lists.push_back ({ "sah", &rig.sah[k].paramIDs, 7, first ? 321 : 392, first ? 327 : 100000 });
+    }
+
+    std::set<juce::String> seen;
+    for (const auto& l : lists)
+    {
+        EXPECT_EQ (l.ids->size(), l.size) << l.family;
+        for (int i = 0; i < l.ids->size(); ++i)
+        {
+            const auto& id = (*l.ids)[i];
+            const int index = profile.indexOf (id);
+            EXPECT_GE (index, 0) << id << " is not a host parameter";
+            if (l.lo >= 0)
+            {
+                EXPECT_GE (index, l.lo) << id;
+                EXPECT_LE (index, l.hi) << id;
+            }
+            EXPECT_TRUE (seen.insert (id).second) << id << " listed twice";
+            // The editor-only step parameters are no model's.
+            EXPECT_FALSE (id.contains ("_slfo_wave") || id.contains ("_slfo_lk")) << id;
+        }
+    }
+    // The per-step wave palette and locks stay host parameters that no model stores.
+    for (int unit = 1; unit <= 4; ++unit)
+    {
+        const auto u = "mod" + juce::String (unit);
+        EXPECT_GE (profile.indexOf (u + "_slfo_wave"), 0);
+        EXPECT_GE (profile.indexOf (u + "_slfo_lk16"), 0);
+        EXPECT_FALSE (rig.step[unit - 1].isContain (u + "_slfo_lk1", 1.0f));
+    }
+    EXPECT_EQ (profile.indexOf ("mod_unit1_onoff"), 183);
+    EXPECT_EQ (profile.indexOf ("mod_unit1_type"), 184);
+}
+
+TEST (ModParamIds, ModelsStoreByTheirOwnRules)
+{
+    Rig rig;
+    struct Case { const char* id; float value; std::function<bool (Rig&)> check; };
+    const Case cases[] = {
+        { "mod_unit3_type", 3.9f, [] (Rig& r) { return r.global.getType (2) == 3; } },
+        { "mod_unit4_onoff", 0.6f, [] (Rig& r) { return r.global.isOn (3); } },
+        { "mod_unit1_onoff", 0.5f, [] (Rig& r) { return ! r.global.isOn (0); } },
+        { "mod2_lfo_offst", 0.75f, [] (Rig& r) { return r.lfo[1].offset.load() == 0.5f; } },
+        { "mod2_lfo_sync", 0.1f, [] (Rig& r) { return r.lfo[1].sync.load(); } },          // above 0
+        { "mod3_plfo_sync", 0.4f, [] (Rig& r) { return ! r.prob[2].sync.load(); } },       // above 0.5
+        { "mod1_slfo_m2_r3", 1.0f, [] (Rig& r) { return r.step[0].mode2Multiplier[2].load() == 20.0f; } },
+        { "mod1_slfo_m2_r3", 0.0f, [] (Rig& r) { return std::abs (r.step[0].mode2Multiplier[2].load() - 0.1f) < 1e-6f; } },
+        { "mod1_slfo_m2_r3", 0.75f, [] (Rig& r) { return r.step[0].mode2Multiplier[2].load() == 10.5f; } },
+        { "mod1_slfo_m2_r3", 0.5f, [] (Rig& r) { return r.step[0].mode2Multiplier[2].load() == 1.0f; } },
+        { "mod4_slfo_on16", 0.0f, [] (Rig& r) { return r.step[3].stepOn[15].load() == 0.0f; } },
+        { "mod4_mpenv_srate", 26.0f, [] (Rig& r) { return r.mpe[3].syncedRate.load() == 26.0f; } },
+        { "mod2_sah_srcwave", 4.0f, [] (Rig& r) { return r.sah[1].sourceWave.load() == 4; } },
+        { "mod2_lfo_rate", std::numeric_limits<float>::quiet_NaN(), [] (Rig& r) { return r.lfo[1].rate.load() == 0.5f; } },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String id (c.id);
+        bool owned = rig.global.isContain (id, c.value);
+        for (int k = 0; k < 4 && ! owned; ++k)
+            owned = rig.lfo[k].isContain (id, c.value) || rig.prob[k].isContain (id, c.value)
+                 || rig.step[k].isContain (id, c.value) || rig.mpe[k].isContain (id, c.value)
+                 || rig.sah[k].isContain (id, c.value);
+        EXPECT_TRUE (owned) << c.id;
+        EXPECT_TRUE (c.check (rig)) << c.id << " = " << c.value;
+    }
+    // Flags raised by the stores that need the engine's attention.
+    rig.step[0].speedChanged.store (false);
+    rig.step[0].isContain ("mod1_slfo_spd", 3.0f);
+    EXPECT_TRUE (rig.step[0].speedChanged.load());
+    rig.prob[0].weightsChanged.store (false);
+    rig.prob[0].isContain ("mod1_plfo_wp4", 0.2f);
+    EXPECT_TRUE (rig.prob[0].weightsChanged.load());
+}
+}

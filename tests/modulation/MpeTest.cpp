@@ -1,0 +1,197 @@
+#include "ModTestRig.h"
+#include <thread>
+
+namespace
+{
+std::vector<float> rampTable()
+{
+    std::vector<float> t (1024);
+    for (int i = 0; i < 1024; ++i) t[(size_t) i] = i / 1023.0f;
+    return t;
+}
+
+// The table string of 1024 given values, encoded the way the state stores it.
+juce::String encode (const std::vector<float>& values)
+{
+    juce::MemoryBlock block (values.data(), values.size() * sizeof (float));
+    return block.toBase64Encoding();
+}
+
+struct MpeFixture : ::testing::Test
+{
+    MpeFixture()
+    {
+        data.createParamMap (0);
+        engine.prepare (modtest::spec (480));
+    }
+    void set (const char* suffix, float v) { ASSERT_TRUE (data.isContain (juce::String ("mod1") + suffix, v)); }
+
+    MpeData<float> data;
+    VykMod_MpeEngine<float> engine { data, 0 };
+};
+
+TEST_F (MpeFixture, WithoutATableTheOutputIsZero)
+{
+    for (float rate : { 0.0f, 0.5f, 1.0f })
+    {
+        set ("_mpenv_frate", rate);
+        const auto out = modtest::render (engine, 4800, 480);
+        EXPECT_EQ (*std::max_element (out.begin(), out.end()), 0.0f);
+    }
+}
+
+TEST_F (MpeFixture, FreeAndSyncedRates)
+{
+    struct Case { bool sync; float value; double hz; };
+    const Case cases[] = {
+        { false, 0.0f, 0.01 }, { false, 0.5f, 0.3162278 }, { false, 1.0f, 10.0 },
+        { true, 0.0f, 32.0 },      // 1/64
+        { true, 12.0f, 2.0 },      // 1/4: one cycle per quarter note at 120 bpm
+        { true, 11.0f, 2.666668 }, // 1/8D
+        { true, 14.0f, 1.333334 }, // 1/4D
+        { true, 26.0f, 0.03125 },  // 16/1
+        { true, 27.0f, 0.015625 }, // 32/1, as the editor labels it
+        { true, 99.0f, 0.015625 }, // beyond the range: the longest
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.value) + (c.sync ? " synced" : " free"));
+        set ("_mpenv_sync", c.sync ? 1.0f : 0.0f);
+        set (c.sync ? "_mpenv_srate" : "_mpenv_frate", c.value);
+        modtest::render (engine, 480, 480);
+        EXPECT_NEAR (engine.phasor.getTargetRate(), c.hz, c.hz * 1e-4);
+    }
+}
+
+TEST_F (MpeFixture, PlaysTheTableLoopingAtItsRate)
+{
+    ASSERT_TRUE (data.setNewTable (rampTable().data(), 1024));
+    set ("_mpenv_frate", 4.6051702f / 6.9077554f);   // 1 Hz
+    const auto out = modtest::render (engine, 48000 * 2, 480, 120.0, 0.0, false);
+    for (int i : { 0, 12000, 24000, 47000, 60000 })
+        EXPECT_NEAR (out[(size_t) i], std::fmod (i / 48000.0, 1.0), 2e-3) << "sample " << i;
+    EXPECT_EQ (modtest::countDrops (out, 0, out.size()), 1);   // the jump back once per second
+
+    // Synced at 120 bpm, step 12: a quarter note per cycle, aligned to the position.
+    set ("_mpenv_sync", 1.0f);
+    set ("_mpenv_srate", 12.0f);
+    const auto synced = modtest::render (engine, 480, 480, 120.0, 10.25, true);
+    EXPECT_NEAR (synced[0], 0.25f, 2e-3f);
+}
+
+TEST_F (MpeFixture, ConstantTableGivesAConstant)
+{
+    std::vector<float> ones (1024, 1.0f);
+    ASSERT_TRUE (data.setNewTable (ones.data(), 1024));
+    const auto out = modtest::render (engine, 48000, 480);
+    for (float v : out) ASSERT_FLOAT_EQ (v, 1.0f);
+}
+
+TEST_F (MpeFixture, TableStringRoundTrip)
+{
+    auto table = rampTable();
+    table[3] = 0.333f;
+    ASSERT_TRUE (data.setNewTable (table.data(), 1024));
+    const auto text = data.getMpEnvTabelStateAsString();
+    EXPECT_TRUE (text.startsWith ("4096."));
+    EXPECT_EQ (text.length(), 5 + 5462);
+
+    MpeData<float> loaded;
+    ASSERT_TRUE (loaded.setMpEnvTableStateFromString (text));
+    EXPECT_TRUE (loaded.tableChanged.load());
+    ASSERT_EQ (loaded.stateTable.size(), 1024);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (loaded.stateTable[i], table[(size_t) i]) << i;
+    EXPECT_EQ (loaded.getMpEnvTabelStateAsString(), text);
+
+    // Before any table arrived the string holds 1024 zeros.
+    MpeData<float> fresh;
+    EXPECT_EQ (fresh.getMpEnvTabelStateAsString(), encode (std::vector<float> (1024, 0.0f)));
+}
+
+TEST_F (MpeFixture, OutOfRangeValuesAreLimited)
+{
+    auto table = rampTable();
+    table[0] = 1.5f;
+    table[1] = -0.5f;
+    ASSERT_TRUE (data.setMpEnvTableStateFromString (encode (table)));
+    EXPECT_EQ (data.stateTable[0], 1.0f);
+    EXPECT_EQ (data.stateTable[1], 0.0f);
+    EXPECT_EQ (data.editTable[0], 1.0f);
+}
+
+TEST_F (MpeFixture, MalformedStringsChangeNothing)
+{
+    const auto table = rampTable();
+    ASSERT_TRUE (data.setNewTable (table.data(), 1024));
+    data.tableChanged.store (false);
+    const auto good = data.getMpEnvTabelStateAsString();
+
+    auto withValue = [] (float v)
+    {
+        auto t = rampTable();
+        t[500] = v;
+        return encode (t);
+    };
+    const juce::String cases[] = {
+        {},
+        "4096.",
+        "4096",
+        good.dropLastCharacters (1),                                  // short
+        good + "A",                                                    // long
+        "2048." + good.fromFirstOccurrenceOf (".", false, false).substring (0, 2731),
+        "999999999999." + good.fromFirstOccurrenceOf (".", false, false),
+        good.replaceCharacter ('A', '*'),                              // foreign character
+        withValue (std::numeric_limits<float>::quiet_NaN()),
+        withValue (std::numeric_limits<float>::infinity()),
+        "garbage",
+    };
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (text.substring (0, 20));
+        EXPECT_FALSE (data.setMpEnvTableStateFromString (text));
+        EXPECT_FALSE (data.tableChanged.load());
+        EXPECT_EQ (data.getMpEnvTabelStateAsString(), good);
+    }
+    EXPECT_FALSE (data.setNewTable (table.data(), 1000));   // the editor must hand over a whole table
+}
+
+TEST_F (MpeFixture, BusyLockKeepsTheOldTableForABlock)
+{
+    std::vector<float> ones (1024, 1.0f);
+    ASSERT_TRUE (data.setNewTable (ones.data(), 1024));
+
+    std::atomic<bool> locked { false }, release { false };
+    std::thread writer ([&]
+    {
+        const juce::ScopedLock sl (data.lock);
+        locked = true;
+        while (! release) std::this_thread::yield();
+    });
+    while (! locked) std::this_thread::yield();
+
+    auto out = modtest::render (engine, 480, 480);
+    EXPECT_EQ (out[0], 0.0f);                      // still the old (empty) table
+    EXPECT_TRUE (data.tableChanged.load());
+    release = true;
+    writer.join();
+
+    out = modtest::render (engine, 480, 480);
+    EXPECT_EQ (out[0], 1.0f);
+    EXPECT_FALSE (data.tableChanged.load());
+}
+
+TEST_F (MpeFixture, PublishesThePositionEveryThousandSamples)
+{
+    data.phaseValue.store (-1.0f);
+    modtest::render (engine, 480, 480);
+    EXPECT_GE (data.phaseValue.load(), 0.0f);          // first block publishes
+    data.phaseValue.store (-1.0f);
+    modtest::render (engine, 480, 480);                // countdown 520 left
+    EXPECT_EQ (data.phaseValue.load(), -1.0f);
+    modtest::render (engine, 480, 480);                // 40 left
+    EXPECT_EQ (data.phaseValue.load(), -1.0f);
+    modtest::render (engine, 480, 480);
+    EXPECT_GE (data.phaseValue.load(), 0.0f);
+}
+}

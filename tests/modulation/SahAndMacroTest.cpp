@@ -1,0 +1,189 @@
+#include "ModTestRig.h"
+#include <set>
+
+namespace
+{
+struct SahFixture : ::testing::Test
+{
+    SahFixture()
+    {
+        data.createParamMap (0);
+        engine.setRandomSeed (5);
+    }
+    void set (const char* suffix, float v) { ASSERT_TRUE (data.isContain (juce::String ("mod1") + suffix, v)); }
+    void prepare (int block = 480) { engine.prepare (modtest::spec (block)); }
+
+    // Lengths of the flat runs of a signal.
+    static std::vector<int> runs (const std::vector<float>& v, size_t from)
+    {
+        std::vector<int> r;
+        size_t start = from;
+        for (size_t i = from + 1; i < v.size(); ++i)
+            if (v[i] != v[i - 1]) { r.push_back ((int) (i - start)); start = i; }
+        return r;
+    }
+
+    SahData<float> data;
+    VykMod_SahEngine<float> engine { data, 0 };
+};
+
+// Rate parameter values for given frequencies.
+float sourceParamFor (double hz) { return (float) ((std::log (hz) + 4.6051702) / 7.6009026); }
+float samplingParamFor (double hz) { return (float) ((std::log (hz) + 4.6051702) / 10.305614); }
+
+TEST_F (SahFixture, RampSampledFourTimesPerCycleMakesAStaircase)
+{
+    set ("_sah_srcwave", 2);                          // ramp up
+    set ("_sah_srcrate", sourceParamFor (1.0));
+    set ("_sah_dstrate", samplingParamFor (4.0));
+    prepare();
+    const auto out = modtest::render (engine, 48000 * 3, 480, 120.0, 0.0, false);
+
+    // After the first tick: steps of a quarter second, rising by a quarter each.
+    const auto lengths = runs (out, 12100);
+    ASSERT_GE (lengths.size(), 8u);
+    for (size_t k = 1; k + 1 < lengths.size(); ++k)
+        EXPECT_NEAR (lengths[k], 12000, 2) << "step " << k;
+    std::set<int> quarterLevels;
+    for (size_t i = 12000; i < out.size(); i += 12000)
+        quarterLevels.insert ((int) std::lround (out[i + 6000] * 4.0f) % 4);
+    EXPECT_EQ (quarterLevels.size(), 4u);
+    for (size_t i = 12001; i < out.size(); ++i)
+        if (out[i] != out[i - 1])
+            EXPECT_NEAR (std::fmod (out[i] - out[i - 1] + 1.0f, 1.0f), 0.25f, 1e-3f) << "sample " << i;
+}
+
+TEST_F (SahFixture, RandomSourceAtTheDefaultRate)
+{
+    set ("_sah_srcwave", 4);
+    set ("_sah_dstrate", 0.5f);                       // 1.73 Hz: a new level about every 0.58 s
+    prepare();
+    const auto out = modtest::render (engine, 48000 * 5, 480, 120.0, 0.0, false);
+    const auto lengths = runs (out, 0);
+    ASSERT_GE (lengths.size(), 6u);
+    for (size_t k = 1; k + 1 < lengths.size(); ++k)
+        EXPECT_NEAR (lengths[k] / 48000.0, 1.0 / 1.7294, 0.01);
+    for (float v : out) { ASSERT_GE (v, 0.0f); ASSERT_LE (v, 1.0f); }
+}
+
+TEST_F (SahFixture, SyncedSamplingTicksOnTheSongGrid)
+{
+    set ("_sah_srcwave", 4);
+    set ("_sah_dstsync", 1.0f);
+    set ("_sah_dstrate", 0.5f);                       // 1/2T: 1.5 Hz at 120 bpm
+    prepare (500);
+    const auto out = modtest::render (engine, 48000 * 4, 500, 120.0, 0.0, true);
+    const auto lengths = runs (out, 0);
+    ASSERT_GE (lengths.size(), 4u);
+    // Ticks land on block starts within a block of the 1.5 Hz grid.
+    for (size_t k = 1; k + 1 < lengths.size(); ++k)
+        EXPECT_NEAR (lengths[k], 32000, 500);
+}
+
+TEST_F (SahFixture, SmoothingGlidesTheSteps)
+{
+    set ("_sah_srcwave", 2);
+    set ("_sah_srcrate", sourceParamFor (1.0));
+    set ("_sah_dstrate", samplingParamFor (4.0));
+    set ("_sah_smth", 1.0f);                          // 0.6 s time constant
+    prepare();
+    const auto out = modtest::render (engine, 48000 * 2, 480, 120.0, 0.0, false);
+    int bigJumps = 0;
+    for (size_t i = 1; i < out.size(); ++i)
+        if (std::abs (out[i] - out[i - 1]) > 0.01f) ++bigJumps;
+    EXPECT_EQ (bigJumps, 0);
+    // First tick at 0.25 s takes 0.25; 0.6 s later the glide has covered about 63 % of it
+    // (with further ticks stacking on top, so only a lower bound is exact).
+    EXPECT_GT (out[12000 + 28800], 0.25f * 0.6f);
+}
+
+TEST_F (SahFixture, DisplaySamplesEvery256)
+{
+    set ("_sah_srcwave", 2);
+    set ("_sah_srcrate", 1.0f);
+    set ("_sah_dstrate", 1.0f);                       // 299 Hz: changes within a block
+    prepare (512);
+    std::vector<float> buf (512);
+    float* ch[] = { buf.data() };
+    juce::dsp::AudioBlock<float> block (ch, 1, 512);
+    for (int b = 0; b < 3; ++b)
+    {
+        engine.processBlock (block, 0.0f, false, -1, false, 512);
+        EXPECT_EQ (data.dispValueA.load(), buf[0]);
+        EXPECT_EQ (data.dispValueB.load(), buf[256]);
+    }
+}
+
+//==============================================================================
+struct MacroFixture : ::testing::Test
+{
+    MacroFixture() { data.createParamMap(); engine.prepare (modtest::spec (64)); }
+
+    std::vector<std::vector<float>> play (int total)
+    {
+        std::vector<std::vector<float>> out (8, std::vector<float> ((size_t) total));
+        juce::AudioBuffer<float> buf (8, 64);
+        for (int pos = 0; pos < total; pos += 64)
+        {
+            juce::dsp::AudioBlock<float> block (buf);
+            engine.processBlock (block, 0.0f, true, -1, false, 64);
+            for (int c = 0; c < 8; ++c)
+                std::copy (buf.getReadPointer (c), buf.getReadPointer (c) + 64, out[(size_t) c].begin() + pos);
+        }
+        return out;
+    }
+
+    MacroData<float> data;
+    VykMod_MacroEngine<float> engine { data };
+};
+
+TEST_F (MacroFixture, RampLengthFollowsTheSampleRate)
+{
+    struct Case { double sr; int samples; };
+    for (const auto& c : { Case { 44100, 440 }, Case { 48000, 479 }, Case { 96000, 959 } })
+    {
+        engine.prepare (modtest::spec (64, c.sr));
+        EXPECT_EQ (engine.getRampLength(), c.samples) << c.sr;
+    }
+}
+
+TEST_F (MacroFixture, KnobRampsLinearlyAcrossBlocks)
+{
+    ASSERT_TRUE (data.isContain ("mod_macro1", 1.0f));
+    const auto out = play (640);
+    for (int i : { 0, 100, 239, 400, 478 })
+        EXPECT_NEAR (out[0][(size_t) i], (i + 1) / 479.0f, 1e-4f) << "sample " << i;
+    EXPECT_FLOAT_EQ (out[0][479], 1.0f);
+    EXPECT_FLOAT_EQ (out[0][639], 1.0f);
+    EXPECT_FLOAT_EQ (out[1][300], 0.0f);      // other knobs untouched
+}
+
+TEST_F (MacroFixture, KnobMovedAgainWhileRampingStartsFromWhereItIs)
+{
+    ASSERT_TRUE (data.isContain ("mod_macro2", 1.0f));
+    auto out = play (192);
+    const float reached = out[1][191];
+    ASSERT_NEAR (reached, 192 / 479.0f, 1e-4f);
+    ASSERT_TRUE (data.isContain ("mod_macro2", 0.0f));
+    out = play (640);
+    EXPECT_NEAR (out[1][0], reached - reached / 479.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (out[1][478], 0.0f);
+}
+
+TEST_F (MacroFixture, ButtonsPassThrough)
+{
+    struct Case { const char* id; int channel; float value; };
+    for (const auto& c : { Case { "mod_macro5", 4, 1.0f }, Case { "mod_macro8", 7, 1.0f }, Case { "mod_macro6", 5, 0.0f } })
+    {
+        ASSERT_TRUE (data.isContain (c.id, c.value));
+        const auto out = play (64);
+        EXPECT_EQ (out[(size_t) c.channel][0], c.value) << c.id;
+        EXPECT_EQ (out[(size_t) c.channel][63], c.value) << c.id;
+    }
+    // Values outside the registered range or not finite never leave 0..1.
+    EXPECT_TRUE (data.isContain ("mod_macro7", 3.0f));
+    EXPECT_TRUE (data.isContain ("mod_macro7", std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ (play (64)[6][0], 1.0f);
+    EXPECT_FALSE (data.isContain ("mod_macro9", 1.0f));
+}
+}
