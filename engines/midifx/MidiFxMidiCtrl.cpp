@@ -92,9 +92,53 @@ void VykMidiFX_MidiCtrlEngine::reset()
     lastWheel = 0.0f;
 }
 
-void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>&,
+void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
                                               std::vector<FxNoteEvent>&, std::vector<FxNoteEvent>&,
-                                              juce::dsp::AudioBlock<float>&, std::vector<KeyTriggerEvent>&,
-                                              double, int, int)
+                                              juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                              double, int channel, int numSamples)
 {
+    if (! data.onoff.load())
+        return;
+    countdown -= numSamples;
+    if (countdown > 0)
+        return;
+
+    const int pos = messagePosition (countdown, numSamples);
+    const int readPos = modReadPos (events, numSamples);
+    const int ch = juce::jlimit (1, 16, channel);
+
+    auto mapped = [&] (const vykdata::ModValue& v, float minimum, float maximum) {
+        float x = vykfx::finiteOr (v.value.load(), 0.0f);
+        if (v.modActiveState.load())
+            x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));
+        return x * (1.0f - minimum) * maximum + minimum;
+    };
+
+    const float w = mapped (data.wheel, data.wheelMin.load(), data.wheelMax.load());
+    const float a = mapped (data.pressure, data.pressureMin.load(), data.pressureMax.load());
+
+    float b = vykfx::finiteOr (data.bend.value.load(), 0.0f);
+    if (data.bend.modActiveState.load())
+        b = juce::jlimit (-1.0f, 1.0f, b + 2.0f * getModSig (modBlock, data.bend, readPos));
+    const float bendOut = b * data.bendMax.load();
+
+    if (w != lastWheel)
+    {
+        lastWheel = w;
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, toMidi7 (w)), pos);
+    }
+    if (a != lastPressure)
+    {
+        lastPressure = a;
+        out.addEvent (juce::MidiMessage::channelPressureChange (ch, toMidi7 (a)), pos);
+    }
+    if (bendOut != lastBend)
+    {
+        lastBend = bendOut;
+        const float scaled = std::isfinite (bendOut) ? juce::jlimit (-100000.0f, 100000.0f, bendOut * 8192.0f) : 0.0f;
+        const int v = juce::jmin ((int) scaled, 8191);
+        out.addEvent (juce::MidiMessage::pitchWheel (ch, v < -8192 ? 0 : v + 8192), pos);
+    }
+
+    countdown += interval;
 }

@@ -53,13 +53,17 @@ public:
     int delayInSamples (double samplesPerBeat) const noexcept;
 
     bool isIdle() const noexcept { return records.empty() && sounding.empty() && sources.empty(); }
+    int getNumSounding() const noexcept { return (int) sounding.size(); }
+    int getNumRecords() const noexcept { return (int) records.size(); }
 
 private:
-    struct Record { int key; int sourceLength; float velocity; int pitch; int step; int elapsed; };
+    struct Record { int key; int sourceLength; float velocity; int pitch; int step; juce::int64 elapsed; };
     struct Sounding { int key; int length; int echoId; int age; };
     struct Source { int noteId; int age; };
 
     void setLength (int key, int length) noexcept;
+    // Lists a source note, making room by ending the oldest one when the list is full.
+    void addSource (int noteId, int age) noexcept;
 
     MidiFxNoteEchoData& data;
     double sampleRate = 44100.0;
