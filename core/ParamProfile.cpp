@@ -382,34 +382,105 @@ void VykMidiFX_ParamProfile::addEuclidBlock()
 // Harmonizer unit.
 void VykMidiFX_ParamProfile::addHarmonizerBlock()
 {
+    // Each voice's modulation slots alternate source and depth, as the harmonizer lists them.
+    add ("fx_harm_onoff", "FX Harm OnOff", 0, 1, true, 1);
+    struct Value { const char* id; const char* name; float start, end; bool whole; float def; };
+    const Value values[] = { { "fx_harm_pshift", "FX Harm PShift", -36, 36, true, 0 },
+                             { "fx_harm_vel", "FX Harm Vel", 0, 2, false, 1 } };
+    for (int voice = 1; voice <= 6; ++voice)
+    {
+        for (const auto& v : values)
+        {
+            const auto id = v.id + num (voice);
+            const auto name = v.name + num (voice);
+            add (id, name, v.start, v.end, v.whole, v.def);
+            for (int k = 1; k <= 2; ++k)
+            {
+                add (id + "_modsrc" + num (k), name + " ModS" + num (k), 0.0f, 12.0f, true, 0.0f);
+                add (id + "_moddep" + num (k), name + " ModD" + num (k), -1.0f, 1.0f, false, 0.0f);
+            }
+        }
+    }
 }
 
 //==============================================================================
 // Velocity unit.
 void VykMidiFX_ParamProfile::addVelocityBlock()
 {
+    add ("fx_vel_onoff", "FX Vel OnOff", 0, 1, true, 1);
+    addModGroup ("fx_vel_rnd", "FX Vel Rnd", 0, 1, false, 0);
+    addModGroup ("fx_vel_rnghi", "FX Vel Rng Hi", 0, 1, false, 1);
+    addModGroup ("fx_vel_rnglo", "FX Vel Rng Lo", 0, 1, false, 0);
 }
 
 //==============================================================================
 // Note chance unit.
 void VykMidiFX_ParamProfile::addNoteChanceBlock()
 {
+    add ("fx_chance_onoff", "FX Chance OnOff", 0, 1, true, 1);
+    addModGroup ("fx_chance_ch", "FX Chance", 0, 1, false, 1);
+    addModGroup ("fx_chance_tarhi", "FX Chance Tar Hi", 0, 1, false, 1);
+    addModGroup ("fx_chance_tarlo", "FX Chance Tar Lo", 0, 1, false, 0);
+    for (int key = 1; key <= 12; ++key)
+        add ("fx_chance_tarkey" + num (key), "FX Chance Tar Key" + num (key), 0, 1, true, 1);
 }
 
 //==============================================================================
 // Note echo unit.
 void VykMidiFX_ParamProfile::addNoteEchoBlock()
 {
+    // One modulation slot per value. The synced delay counts sixteenths (value + 1);
+    // offset and step shifts are in thirds of the delay.
+    add ("fx_necho_onoff", "FX NEcho OnOff", 0, 1, true, 1);
+    add ("fx_necho_delay_stime", "FX NEcho Delay STime", 0, 15, true, 0);
+    add ("fx_necho_delayt_modsrc1", "FX NEcho Delay ModS1", 0, 12, true, 0);
+    add ("fx_necho_delay_moddep1", "FX NEcho Delay ModD1", -1, 1, false, 0);
+    struct Value { const char* id; const char* name; float start, end; bool whole; };
+    const Value values[] = { { "fx_necho_offset", "FX NEcho Offset", -1, 1, false },
+                             { "fx_necho_repeat", "FX NEcho Repeat", 0, 7, true },
+                             { "fx_necho_pitch", "FX NEcho Pitch", -12, 12, true } };
+    for (const auto& v : values)
+    {
+        add (v.id, v.name, v.start, v.end, v.whole, 0);
+        add (juce::String (v.id) + "_modsrc1", juce::String (v.name) + " ModS1", 0, 12, true, 0);
+        add (juce::String (v.id) + "_moddep1", juce::String (v.name) + " ModD1", -1, 1, false, 0);
+    }
+    for (int step = 1; step <= 8; ++step)
+        add ("fx_necho_stepvel" + num (step), "FX NEcho Step Vel" + num (step), 0, 1, false, 1);
+    for (int step = 1; step <= 8; ++step)
+        add ("fx_necho_steponoff" + num (step), "FX NEcho Step OnOff" + num (step), 0, 1, true, 1);
+    for (int step = 1; step <= 8; ++step)
+        add ("fx_necho_stepshift" + num (step), "FX NEcho Step Shift" + num (step), -1, 1, false, 0);
+    add ("fx_necho_delay_ftime", "FX NEcho Delay FTime", 0, 1, false, 0);
+    add ("fx_necho_delay_sync", "FX NEcho Delay Sync", 0, 1, true, 1);
 }
 
 //==============================================================================
 // MIDI control unit.
 void VykMidiFX_ParamProfile::addMidiCtrlBlock()
 {
+    add ("fx_midictrl_onoff", "FX MidiCtrl OnOff", 0, 1, true, 1);
+    addModGroup ("fx_midictrl_mw", "FX MidiCtrl MW", 0, 1, false, 0);
+    add ("fx_midictrl_mwmin", "FX MidiCtrl MW Min", 0, 1, false, 0);
+    add ("fx_midictrl_mwmax", "FX MidiCtrl MW Max", 0, 1, false, 1);
+    addModGroup ("fx_midictrl_at", "FX MidiCtrl AT", 0, 1, false, 0);
+    add ("fx_midictrl_atmin", "FX MidiCtrl AT Min", 0, 1, false, 0);
+    add ("fx_midictrl_atmax", "FX MidiCtrl AT Max", 0, 1, false, 1);
+    addModGroup ("fx_midictrl_pb", "FX MidiCtrl PB", -1, 1, false, 0);
+    add ("fx_midictrl_pbmax", "FX MidiCtrl PB Max", 0, 1, false, 1);
 }
 
 //==============================================================================
 // MIDI CC unit.
 void VykMidiFX_ParamProfile::addMidiCcBlock()
 {
+    add ("fx_ccctrl_onoff", "FX CC OnOff", 0, 1, true, 1);
+    for (int slot = 1; slot <= 8; ++slot)
+    {
+        const auto n = num (slot);
+        add ("fx_ccctrl_target" + n, "FX CC Target" + n, 0, 128, true, 0);
+        addModGroup ("fx_ccctrl_val" + n, "FX CC Val" + n, 0, 1, false, 0);
+        add ("fx_ccctrl_val" + n + "max", "FX CC Val" + n + " Max", 0, 1, false, 1);
+        add ("fx_ccctrl_val" + n + "min", "FX CC Val" + n + " Min", 0, 1, false, 0);
+    }
 }

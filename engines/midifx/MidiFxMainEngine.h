@@ -1,24 +1,106 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
-#include "core/VykTypes.h"
+#include "engines/midifx/MidiFxBase.h"
+#include "engines/midifx/MidiFxOctave.h"
+#include "engines/midifx/MidiFxTranspose.h"
+#include "engines/midifx/MidiFxHarmonizer.h"
+#include "engines/midifx/MidiFxScale.h"
+#include "engines/midifx/MidiFxVelocity.h"
+#include "engines/midifx/MidiFxNoteChance.h"
+#include "engines/midifx/MidiFxNoteEcho.h"
+#include "engines/midifx/MidiFxMidiCtrl.h"
+#include "engines/midifx/MidiFxCc.h"
 
 class NoteHandler;
 
-// The MIDI-effect rack: runs the effect units in the stored order over each block's
-// notes. Placeholder until the effect units exist: notes pass through unchanged.
-class VykMidiFX_MainEngine
+// The MIDI-effect rack: owns the nine unit engines and runs the units placed in the
+// rack, in the user's order, over each block's notes. It sends the note-ons of the
+// notes the units generate (harmony and echo notes) and later their note-offs.
+//
+// The order arrives as the text "MIDIFX:" + one token per unit (effect type + 1,
+// followed by the unit's minimised digit), parsed on the message thread and taken
+// over by the audio thread at the start of the next block.
+class VykMidiFX_MainEngine : public VykMidiFxProcBase,
+                             public juce::Value::Listener
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec&) {}
-    void reset() {}
+    enum Type { octave = 0, transpose, harmonizer, scale, velocity, noteChance, noteEcho, midiCtrl, midiCc, numTypes };
 
-    void processBlock (juce::MidiBuffer& /*midiIn*/, juce::MidiBuffer& /*midiOut*/, NoteHandler&,
-                       std::vector<NoteEvent>& /*notes*/, juce::dsp::AudioBlock<float>& /*modBlock*/,
-                       std::vector<KeyTriggerEvent>& /*keyTriggers*/, int /*channel*/,
-                       double /*samplesPerBeat*/, int /*n*/) {}
+    static constexpr int maxOrderLength = 64;     // units in one order; further tokens are ignored
+    static constexpr int maxOrderChars = 1024;    // longer order texts are cut here
+    static constexpr int listCapacity = 1024;     // generated notes per block, per list
+    static constexpr int heldCapacity = 1024;     // sounding generated notes, per list
+    static constexpr int maxTrackedEvents = 256;  // sequencer notes per block watched for drops
+    static constexpr int maxOrphanOffs = 256;
 
-    void processNoteOff (juce::MidiBuffer& /*midiOut*/, std::vector<NoteOffEvent>& /*offs*/,
-                         std::vector<EchoNoteOff>& /*echoOffs*/, int /*channel*/, int /*n*/) {}
+    VykMidiFX_MainEngine (MidiFxOctData&, MidiFxHarmonizerData&, MidiFxCcData&, MidiFxMidiCtrlData&,
+                          MidiFxNoteChanceData&, MidiFxNoteEchoData&, MidiFxScaleData&, MidiFxTranspData&,
+                          MidiFxVeloData&, const juce::Value& order);
+    ~VykMidiFX_MainEngine() override;
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    // Resets the note echo, MIDI control and MIDI CC engines and forgets the generated
+    // notes without sending note-offs.
+    void reset() override;
+
+    // Message thread: the order value changed.
+    void valueChanged (juce::Value& v) override;
+
+    // Audio thread, once per block after the mode engine and before the note handler.
+    void processBlock (juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut, NoteHandler&,
+                       std::vector<NoteEvent>& notes, juce::dsp::AudioBlock<float>& modBlock,
+                       std::vector<KeyTriggerEvent>& keyTriggers, int channel,
+                       double samplesPerBeat, int n) override;
+
+    // Audio thread, after the note handler has listed the block's due note-offs: ends
+    // the generated notes whose source note ends or whose echo is due. offs is not
+    // changed; echoOffs receives the echo note-offs of this block.
+    void processNoteOff (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
+                         std::vector<EchoNoteOff>& echoOffs, int channel, int n) override;
+
+    // Parses an order text into effect types. False (and `types` untouched) for an
+    // empty text or one without tokens.
+    static bool parseOrderString (const juce::String& text, std::vector<int>& types);
+
+    // The order the audio thread runs (read it on the audio thread or in tests).
+    const std::vector<int>& getActiveOrder() const noexcept { return activeOrder; }
+    int getNumHeldHarmonyNotes() const noexcept { return (int) heldHarmony.size(); }
+    int getNumHeldEchoNotes() const noexcept    { return (int) heldEcho.size(); }
+
+    VykMidiFxProcBase& getUnit (int type) noexcept { return *units[(size_t) type]; }
+
+private:
+    struct Held { int note; int key; };
+    // A sequencer note that a unit dropped after others had generated notes from it:
+    // the note handler never ends it, so the rack ends its generated notes itself
+    // when the note would have ended.
+    struct OrphanOff { int noteId; int remaining; int note; };
+
+    void emitList (std::vector<FxNoteEvent>& list, std::vector<Held>& held, juce::MidiBuffer& out,
+                   int channel, int n);
+    static void endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int channel, int pos);
+    void takePendingOrder() noexcept;
+
+    VykMidiFX_OctEngine octEngine;
+    VykMidiFX_TranspEngine transpEngine;
+    VykMidiFX_HarmonizerEngine harmEngine;
+    VykMidiFX_ScalerEngine scaleEngine;
+    VykMidiFX_VeloEngine veloEngine;
+    VykMidiFX_TrigChanceEngine chanceEngine;
+    VykMidiFX_NoteEchoEngine echoEngine;
+    VykMidiFX_MidiCtrlEngine midiCtrlEngine;
+    VykMidiFX_CCEngine ccEngine;
+    std::array<VykMidiFxProcBase*, numTypes> units;
+
+    std::vector<FxNoteEvent> harmonyList, echoList;
+    std::vector<Held> heldHarmony, heldEcho;
+    std::vector<OrphanOff> orphans;
+    std::vector<NoteOffEvent> offScratch;
+    std::array<bool, maxTrackedEvents> liveBefore {};
+
+    juce::Value orderValue;
+    std::vector<int> activeOrder, pendingOrder;
+    std::atomic<bool> orderPending { false };
+    juce::CriticalSection orderLock;
+    bool echoInRack = false;
 };

@@ -1,0 +1,86 @@
+#include "engines/midifx/MidiFxBase.h"
+
+int vykfx::leadingInt (juce::StringRef token) noexcept
+{
+    auto p = token.text;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+    int v = 0;
+    while (*p >= '0' && *p <= '9')
+    {
+        if (v < 100000)
+            v = v * 10 + (int) (*p - '0');
+        ++p;
+    }
+    return negative ? -v : v;
+}
+
+//==============================================================================
+VykMidiFxProcBase::VykMidiFxProcBase() : depthCurve (Scurve<float>::acquire()) {}
+
+float VykMidiFxProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, int src1, float dep1,
+                                    int src2, float dep2, int pos) const noexcept
+{
+    const int numChannels = (int) block.getNumChannels();
+    const int len = (int) block.getNumSamples();
+
+    auto slot = [&] (int src, float dep) -> float {
+        if (src < 1 || src > numChannels || dep == 0.0f || len <= 0 || ! std::isfinite (dep))
+            return 0.0f;
+        const float* ch = block.getChannelPointer ((size_t) (src - 1));
+        const float v = pos >= 0 ? ch[juce::jmin (pos, len - 1)] : *std::max_element (ch, ch + len);
+        return v * depthCurve->calcModDep (dep);
+    };
+
+    const float sum = slot (src1, dep1) + slot (src2, dep2);
+    constexpr float limit = 0.999999f;
+    return std::isfinite (sum) ? juce::jlimit (-limit, limit, sum) : 0.0f;
+}
+
+int VykMidiFxProcBase::modReadPos (const std::vector<NoteEvent>& events, int numSamples) noexcept
+{
+    for (const auto& e : events)
+        if (e.sampleOffset >= 1)
+            return juce::jmax (0, juce::jmin (e.sampleOffset, numSamples - 1));
+    return -1;
+}
+
+void VykMidiFxProcBase::shiftAll (std::vector<NoteEvent>& events, std::vector<FxNoteEvent>& harmony,
+                                  std::vector<FxNoteEvent>& echoes, int semitones) noexcept
+{
+    for (auto& e : events)
+        if (isEditable (e))
+            e.note = vykfx::clampNote (e.note + semitones);
+    for (auto* list : { &harmony, &echoes })
+        for (auto& e : *list)
+            if (isEditable (e))
+                e.note = vykfx::clampNote (e.note + semitones);
+}
+
+//==============================================================================
+bool MidiFxDataModelBase::isContain (const juce::String& id, float value)
+{
+    if (paramIDs.indexOf (id) < 0)
+        return false;
+    setParamVal (id, value);
+    return true;
+}
+
+juce::ValueTree MidiFxDataModelBase::getVtForSaveingPreset()
+{
+    updateVtState();
+    return unitTree.createCopy();
+}
+
+void MidiFxDataModelBase::writeGroup (juce::ValueTree& tree, const juce::String& id, const vykdata::ModValue& v)
+{
+    tree.setProperty (id, v.value.load(), nullptr);
+    tree.setProperty (id + "_modsrc1", v.modSrc[0].load(), nullptr);
+    tree.setProperty (id + "_moddep1", v.modDep[0].load(), nullptr);
+    tree.setProperty (id + "_modsrc2", v.modSrc[1].load(), nullptr);
+    tree.setProperty (id + "_moddep2", v.modDep[1].load(), nullptr);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include "core/VykTypes.h"
+#include "core/ProcBase.h"
+#include "core/DataModel.h"
+
+class NoteHandler;
+
+// One note made by an effect unit (harmony or echo). key is the source note's id for
+// harmony notes and the echo id for echo notes; note -1 means none.
+struct FxNoteEvent
+{
+    int note = -1;
+    float velocity = 0.0f;
+    int position = 0;   // sample in the block
+    int key = -1;
+};
+
+namespace vykfx
+{
+// Appends without ever growing the list: the lists are reserved once and an entry
+// that does not fit is dropped.
+template <typename T>
+inline bool appendBounded (std::vector<T>& list, const T& item)
+{
+    if (list.size() >= list.capacity())
+        return false;
+    list.push_back (item);
+    return true;
+}
+
+// Leading decimal integer of a token (optional sign, then digits); 0 when there is
+// none. The magnitude is capped so that absurd input cannot overflow.
+int leadingInt (juce::StringRef token) noexcept;
+
+inline int clampNote (int n) noexcept { return juce::jlimit (0, 127, n); }
+
+// A finite float or the fallback.
+inline float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
+}
+
+// Base of the effect unit engines and of the rack. Units edit the block's note events
+// in place and append generated notes to the rack's harmony and echo lists.
+class VykMidiFxProcBase : public juce::dsp::ProcessorBase
+{
+public:
+    VykMidiFxProcBase();
+    ~VykMidiFxProcBase() override = default;
+
+    void prepare (const juce::dsp::ProcessSpec&) override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
+    void reset() override {}
+
+    virtual void processBlock (juce::MidiBuffer& in, juce::MidiBuffer& out, NoteHandler&,
+                               std::vector<NoteEvent>& events, juce::dsp::AudioBlock<float>& modBlock,
+                               std::vector<KeyTriggerEvent>& triggers, int channel,
+                               double samplesPerBeat, int numSamples) {}
+
+    virtual void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                                std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                                double samplesPerBeat, int channel, int numSamples) {}
+
+    virtual void processNoteOff (juce::MidiBuffer& out, std::vector<NoteOffEvent>& offs,
+                                 std::vector<EchoNoteOff>& echoOffs, int channel, int numSamples) {}
+
+    // Sum of two modulation slots read at sample pos of the block (pos < 0: the
+    // channel's maximum over the block), each scaled by its shaped depth; the result
+    // is kept just inside +-1. A slot counts when its source is 1..12 and its depth
+    // is not 0.
+    float getModSig (const juce::dsp::AudioBlock<float>& block, int src1, float dep1,
+                     int src2, float dep2, int pos) const noexcept;
+    float getModSig (const juce::dsp::AudioBlock<float>& block, const vykdata::ModValue& v, int pos) const noexcept
+    {
+        return getModSig (block, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), pos);
+    }
+
+    // Where a unit reads its main modulation: the offset of the first event placed
+    // after sample 0 (limited to the block), or -1 for the block maximum.
+    static int modReadPos (const std::vector<NoteEvent>& events, int numSamples) noexcept;
+
+    static bool isEditable (const NoteEvent& e) noexcept   { return e.note >= 0 && e.sampleOffset >= 0; }
+    static bool isEditable (const FxNoteEvent& e) noexcept { return e.note >= 0 && e.key >= 0; }
+
+    // Moves every editable note of the block and of both generated lists by the
+    // given semitones, clamped to 0..127.
+    static void shiftAll (std::vector<NoteEvent>& events, std::vector<FxNoteEvent>& harmony,
+                          std::vector<FxNoteEvent>& echoes, int semitones) noexcept;
+
+    std::shared_ptr<Scurve<float>> depthCurve;
+};
+
+// Base of the effect data models (and of the recorder's). The host thread stores
+// parameter values into atomic fields; the audio thread only reads them.
+class MidiFxDataModelBase
+{
+public:
+    MidiFxDataModelBase() = default;
+    virtual ~MidiFxDataModelBase() = default;
+
+    // Rebuilds the ID list in index order and gives the unit tree its type.
+    virtual void createParamMap() = 0;
+    // Stores the value when the ID is one of this model's.
+    virtual bool isContain (const juce::String& id, float value);
+    virtual void setParamVal (const juce::String& id, float value) = 0;
+    virtual void updateModActiveStates (int /*group*/) {}
+    // Copies the current values into the unit tree (message thread).
+    virtual void updateVtState() {}
+
+    // A deep copy of the unit tree with the current values, for unit and rack presets.
+    juce::ValueTree getVtForSaveingPreset();
+
+    std::atomic<bool> onoff { true };
+    vykdata::ParamIdList paramIDs;
+    juce::ValueTree unitTree;
+    juce::CriticalSection lock;   // guards the pending tables
+
+protected:
+    // Writes a modulatable group into the unit tree: value, then source and depth of
+    // each slot.
+    static void writeGroup (juce::ValueTree& tree, const juce::String& id, const vykdata::ModValue& v);
+};

@@ -1,0 +1,115 @@
+#include "engines/midifx/MidiFxCc.h"
+#include "engines/midifx/MidiFxMidiCtrl.h"
+
+MidiFxCcData::MidiFxCcData()
+{
+    for (int s = 0; s < numSlots; ++s)
+    {
+        target[(size_t) s].store (0);
+        minimum[(size_t) s].store (0.0f);
+        maximum[(size_t) s].store (1.0f);
+    }
+    createParamMap();
+}
+
+void MidiFxCcData::createParamMap()
+{
+    paramIDs.clear();
+    unitTree = juce::ValueTree ("MidiFX_MidiCC");
+    paramIDs.add ("fx_ccctrl_onoff");
+    for (int i = 1; i <= numSlots; ++i)
+    {
+        const auto n = juce::String (i);
+        paramIDs.add ("fx_ccctrl_target" + n);
+        paramIDs.addGroup ("fx_ccctrl_val" + n);
+        paramIDs.add ("fx_ccctrl_val" + n + "max");
+        paramIDs.add ("fx_ccctrl_val" + n + "min");
+    }
+}
+
+void MidiFxCcData::setParamVal (const juce::String& id, float v)
+{
+    const int i = paramIDs.indexOf (id);
+    if (i == 0)
+    {
+        onoff.store (vykdata::toSwitch (v));
+        return;
+    }
+    if (i < 1 || i > numSlots * 8)
+        return;
+    const auto s = (size_t) ((i - 1) / 8);
+    const int offset = (i - 1) % 8;
+    if (offset == 0)       target[s].store (vykdata::toInt (v));
+    else if (offset <= 5)  value[s].store (offset - 1, v);
+    else if (offset == 6)  maximum[s].store (v);
+    else                   minimum[s].store (v);
+}
+
+void MidiFxCcData::updateModActiveStates (int group)
+{
+    if (group >= 0 && group < numSlots)
+        value[(size_t) group].updateActive();
+}
+
+void MidiFxCcData::updateVtState()
+{
+    if (! unitTree.isValid())
+        return;
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto n = juce::String (i + 1);
+        unitTree.setProperty ("fx_ccctrl_target" + n, target[(size_t) i].load(), nullptr);
+        writeGroup (unitTree, "fx_ccctrl_val" + n, value[(size_t) i]);
+        unitTree.setProperty ("fx_ccctrl_val" + n + "max", maximum[(size_t) i].load(), nullptr);
+        unitTree.setProperty ("fx_ccctrl_val" + n + "min", minimum[(size_t) i].load(), nullptr);
+    }
+}
+
+//==============================================================================
+void VykMidiFX_CCEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    interval = VykMidiFX_MidiCtrlEngine::intervalFor (spec.sampleRate);
+}
+
+void VykMidiFX_CCEngine::reset()
+{
+    countdown = 0;
+    lastSent.fill (0.0f);
+}
+
+void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                                        std::vector<FxNoteEvent>&, std::vector<FxNoteEvent>&,
+                                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                        double, int channel, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+    countdown -= numSamples;
+    if (countdown > 0)
+        return;
+
+    const int pos = VykMidiFX_MidiCtrlEngine::messagePosition (countdown, numSamples);
+    const int readPos = modReadPos (events, numSamples);
+    const int ch = juce::jlimit (1, 16, channel);
+
+    for (size_t s = 0; s < (size_t) MidiFxCcData::numSlots; ++s)
+    {
+        const int target = data.target[s].load();
+        if (target < 1)
+            continue;
+        const auto& v = data.value[s];
+        float x = vykfx::finiteOr (v.value.load(), 0.0f);
+        if (v.modActiveState.load())
+            x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));
+        const float minimum = data.minimum[s].load();
+        const float o = x * (1.0f - minimum) * data.maximum[s].load() + minimum;
+        if (o != lastSent[s])
+        {
+            lastSent[s] = o;
+            out.addEvent (juce::MidiMessage::controllerEvent (ch, juce::jmin (target - 1, 127),
+                                                               VykMidiFX_MidiCtrlEngine::toMidi7 (o)), pos);
+        }
+    }
+
+    countdown += interval;
+}

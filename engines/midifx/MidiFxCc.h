@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engines/midifx/MidiFxBase.h"
+
+// MIDI CC settings: eight slots, each a target controller (0 = off, n = controller
+// n - 1), a modulatable value and a minimum and maximum.
+class MidiFxCcData : public MidiFxDataModelBase
+{
+public:
+    static constexpr int numSlots = 8;
+
+    MidiFxCcData();
+
+    void createParamMap() override;
+    void setParamVal (const juce::String& id, float value) override;
+    void updateModActiveStates (int group) override;
+    void updateVtState() override;
+
+    std::array<vykdata::ModValue, numSlots> value;
+    std::array<std::atomic<int>, numSlots> target;
+    std::array<std::atomic<float>, numSlots> minimum, maximum;
+};
+
+// Sends each slot's controller when its value changes, at most once per 11 ms.
+class VykMidiFX_CCEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_CCEngine (MidiFxCcData& d) : data (d) {}
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+private:
+    MidiFxCcData& data;
+    std::array<float, MidiFxCcData::numSlots> lastSent {};
+    int interval = 1100, countdown = 0;
+};

@@ -1,0 +1,121 @@
+#include "engines/midifx/MidiFxHarmonizer.h"
+
+namespace
+{
+// Members of a modulatable group in this unit's ID order: value, source 1, depth 1,
+// source 2, depth 2 (ModValue::store numbering: 0 value, 1..2 sources, 3..4 depths).
+constexpr int alternatingMember[5] = { 0, 1, 3, 2, 4 };
+}
+
+MidiFxHarmonizerData::MidiFxHarmonizerData()
+{
+    for (auto& r : velRatio)
+        r.value.store (1.0f);
+    createParamMap();
+}
+
+void MidiFxHarmonizerData::createParamMap()
+{
+    paramIDs.clear();
+    unitTree = juce::ValueTree ("MidiFX_Harmonizer");
+    paramIDs.add ("fx_harm_onoff");
+    for (int i = 1; i <= numVoices; ++i)
+    {
+        for (juce::String base : { "fx_harm_pshift", "fx_harm_vel" })
+        {
+            const auto id = base + juce::String (i);
+            paramIDs.add (id);
+            paramIDs.add (id + "_modsrc1");
+            paramIDs.add (id + "_moddep1");
+            paramIDs.add (id + "_modsrc2");
+            paramIDs.add (id + "_moddep2");
+        }
+    }
+}
+
+void MidiFxHarmonizerData::setParamVal (const juce::String& id, float value)
+{
+    const int i = paramIDs.indexOf (id);
+    if (i == 0)
+    {
+        onoff.store (vykdata::toSwitch (value));
+        return;
+    }
+    if (i < 1 || i > numVoices * 10)
+        return;
+    const int voice = (i - 1) / 10;
+    const int offset = (i - 1) % 10;
+    auto& group = offset < 5 ? interval[(size_t) voice] : velRatio[(size_t) voice];
+    group.store (alternatingMember[offset % 5], value);   // recomputes the active flag
+}
+
+void MidiFxHarmonizerData::updateVtState()
+{
+    if (! unitTree.isValid())
+        return;
+    for (int i = 0; i < numVoices; ++i)
+    {
+        writeGroup (unitTree, "fx_harm_pshift" + juce::String (i + 1), interval[(size_t) i]);
+        writeGroup (unitTree, "fx_harm_vel" + juce::String (i + 1), velRatio[(size_t) i]);
+    }
+}
+
+//==============================================================================
+bool VykMidiFX_HarmonizerEngine::prepareHarmPitchVel (juce::dsp::AudioBlock<float>& modBlock, int pos)
+{
+    numActiveVoices = 0;
+    for (int k = 0; k < MidiFxHarmonizerData::numVoices; ++k)
+    {
+        const auto& ivGroup = data.interval[(size_t) k];
+        const auto& ratioGroup = data.velRatio[(size_t) k];
+
+        int iv = (int) juce::jlimit (-36.0f, 36.0f, vykfx::finiteOr (ivGroup.value.load(), 0.0f));
+        float ratio = juce::jlimit (0.0f, 2.0f, vykfx::finiteOr (ratioGroup.value.load(), 0.0f));
+
+        if (ivGroup.modActiveState.load())
+        {
+            const float m = getModSig (modBlock, ivGroup, pos);
+            iv = juce::jlimit (-36, 36, (int) std::round (m * 36.0f + (float) iv));
+        }
+        if (ratioGroup.modActiveState.load())
+            ratio = juce::jlimit (0.0f, 2.0f, ratio + getModSig (modBlock, ratioGroup, pos));
+
+        if (iv != 0 && ratio > 0.0f)
+            voices[(size_t) numActiveVoices++] = { iv, ratio };
+    }
+    return numActiveVoices > 0;
+}
+
+void VykMidiFX_HarmonizerEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                                std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                                juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                                double, int, int numSamples)
+{
+    if (! data.onoff.load() || events.empty())
+        return;
+    if (! prepareHarmPitchVel (modBlock, modReadPos (events, numSamples)))
+        return;
+
+    auto harmonize = [this] (std::vector<FxNoteEvent>& list, int note, float velocity, int position, int key) {
+        for (int v = 0; v < numActiveVoices; ++v)
+        {
+            const auto& voice = voices[(size_t) v];
+            vykfx::appendBounded (list, FxNoteEvent { vykfx::clampNote (note + voice.interval),
+                                                      juce::jlimit (0.001f, 1.0f, velocity * voice.ratio),
+                                                      position, key });
+        }
+    };
+
+    for (const auto& e : events)
+        if (isEditable (e))
+            harmonize (harmony, e.note, vykfx::finiteOr (e.velocity, 0.0f), e.sampleOffset, e.noteId);
+
+    // Echoes made earlier in this block; the entries added here are not harmonized again.
+    const size_t echoCount = echoes.size();
+    for (size_t i = 0; i < echoCount; ++i)
+    {
+        const auto src = echoes[i];
+        if (src.note >= 0 && src.position >= 0)
+            harmonize (echoes, src.note, vykfx::finiteOr (src.velocity, 0.0f), src.position, src.key);
+    }
+}

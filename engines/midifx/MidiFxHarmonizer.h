@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engines/midifx/MidiFxBase.h"
+
+// Harmonizer settings: six voices, each a modulatable interval (-36..36 semitones,
+// 0 = voice off) and a modulatable velocity ratio (0..2, 0 = voice off).
+class MidiFxHarmonizerData : public MidiFxDataModelBase
+{
+public:
+    static constexpr int numVoices = 6;
+
+    MidiFxHarmonizerData();
+
+    void createParamMap() override;
+    void setParamVal (const juce::String& id, float value) override;
+    void updateVtState() override;
+
+    std::array<vykdata::ModValue, numVoices> interval;
+    std::array<vykdata::ModValue, numVoices> velRatio;
+};
+
+// Adds the active voices to every note of the block (harmony list) and, when it
+// runs after the note echo, to the echoes already made in this block (echo list).
+class VykMidiFX_HarmonizerEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_HarmonizerEngine (MidiFxHarmonizerData& d) : data (d) {}
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+    // Fills the voice list for this block; false when no voice is active.
+    bool prepareHarmPitchVel (juce::dsp::AudioBlock<float>& modBlock, int pos);
+
+    struct Voice { int interval; float ratio; };
+    std::array<Voice, MidiFxHarmonizerData::numVoices> voices {};
+    int numActiveVoices = 0;
+
+private:
+    MidiFxHarmonizerData& data;
+};

@@ -1,0 +1,199 @@
+#include "engines/midifx/MidiFxMainEngine.h"
+
+VykMidiFX_MainEngine::VykMidiFX_MainEngine (MidiFxOctData& oct, MidiFxHarmonizerData& harm, MidiFxCcData& cc,
+                                            MidiFxMidiCtrlData& midiCtrl, MidiFxNoteChanceData& chance,
+                                            MidiFxNoteEchoData& echo, MidiFxScaleData& scl,
+                                            MidiFxTranspData& tp, MidiFxVeloData& velo, const juce::Value& order)
+    : octEngine (oct), transpEngine (tp), harmEngine (harm), scaleEngine (scl), veloEngine (velo),
+      chanceEngine (chance), echoEngine (echo), midiCtrlEngine (midiCtrl), ccEngine (cc),
+      units { &octEngine, &transpEngine, &harmEngine, &scaleEngine, &veloEngine,
+              &chanceEngine, &echoEngine, &midiCtrlEngine, &ccEngine }
+{
+    harmonyList.reserve (listCapacity);
+    echoList.reserve (listCapacity);
+    heldHarmony.reserve (heldCapacity);
+    heldEcho.reserve (heldCapacity);
+    orphans.reserve (maxOrphanOffs);
+    offScratch.reserve (512);
+    activeOrder.reserve (maxOrderLength);
+    pendingOrder.reserve (maxOrderLength);
+
+    orderValue.referTo (order);
+    orderValue.addListener (this);
+    // An order that is already there counts as the first one.
+    valueChanged (orderValue);
+}
+
+VykMidiFX_MainEngine::~VykMidiFX_MainEngine()
+{
+    orderValue.removeListener (this);
+}
+
+void VykMidiFX_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto* u : units)
+        u->prepare (spec);
+}
+
+void VykMidiFX_MainEngine::reset()
+{
+    echoEngine.reset();
+    midiCtrlEngine.reset();
+    ccEngine.reset();
+    heldHarmony.clear();
+    heldEcho.clear();
+    orphans.clear();
+}
+
+//==============================================================================
+bool VykMidiFX_MainEngine::parseOrderString (const juce::String& text, std::vector<int>& types)
+{
+    if (text.isEmpty())
+        return false;
+
+    juce::StringArray tokens;
+    tokens.addTokens (text.substring (7, maxOrderChars), " \t\r\n", "");
+    if (tokens.isEmpty())
+        return false;
+
+    types.clear();
+    for (int i = 0; i < juce::jmin (tokens.size(), maxOrderLength); ++i)
+    {
+        const int n = vykfx::leadingInt (tokens[i]);
+        types.push_back (n < 10 ? 0 : (n < 90 ? n / 10 - 1 : 8));
+    }
+    return true;
+}
+
+void VykMidiFX_MainEngine::valueChanged (juce::Value& v)
+{
+    std::vector<int> parsed;
+    if (! parseOrderString (v.getValue().toString(), parsed))
+        return;
+
+    const juce::ScopedLock sl (orderLock);
+    pendingOrder.assign (parsed.begin(), parsed.end());   // within the reserved size
+    orderPending.store (true);
+}
+
+void VykMidiFX_MainEngine::takePendingOrder() noexcept
+{
+    if (! orderPending.load())
+        return;
+    const juce::ScopedTryLock sl (orderLock);
+    if (! sl.isLocked())
+        return;   // busy: the old order plays one more block
+    std::swap (activeOrder, pendingOrder);
+    orderPending.store (false);
+    echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
+}
+
+//==============================================================================
+void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& midiOut, NoteHandler&,
+                                         std::vector<NoteEvent>& notes, juce::dsp::AudioBlock<float>& modBlock,
+                                         std::vector<KeyTriggerEvent>& keyTriggers, int channel,
+                                         double samplesPerBeat, int n)
+{
+    takePendingOrder();
+    harmonyList.clear();
+    echoList.clear();
+
+    const int tracked = juce::jmin ((int) notes.size(), maxTrackedEvents);
+    for (int i = 0; i < tracked; ++i)
+        liveBefore[(size_t) i] = isEditable (notes[(size_t) i]);
+
+    for (const int type : activeOrder)
+        units[(size_t) type]->processMidiFx (midiOut, notes, harmonyList, echoList, modBlock, keyTriggers,
+                                             samplesPerBeat, channel, n);
+
+    // A note that a unit dropped gets no note-off from the note handler; remember
+    // when it would have ended so that the notes made from it end too.
+    for (int i = 0; i < tracked; ++i)
+    {
+        const auto& e = notes[(size_t) i];
+        if (liveBefore[(size_t) i] && (e.note < 0 || e.gateLength < 0))
+            vykfx::appendBounded (orphans, OrphanOff { e.noteId, e.sampleOffset + juce::jmax (1, e.gateLength - 5), 0 });
+    }
+
+    emitList (harmonyList, heldHarmony, midiOut, channel, n);
+    emitList (echoList, heldEcho, midiOut, channel, n);
+}
+
+void VykMidiFX_MainEngine::emitList (std::vector<FxNoteEvent>& list, std::vector<Held>& held,
+                                     juce::MidiBuffer& out, int channel, int n)
+{
+    const int ch = juce::jlimit (1, 16, channel);
+    const int last = juce::jmax (0, n - 1);
+    for (const auto& e : list)
+    {
+        if (e.note < 0 || e.position < 0)
+            continue;
+        const int note = vykfx::clampNote (e.note);
+        const int pos = juce::jmin (e.position, last);
+
+        // A full list makes room by ending its oldest note, so nothing is left hanging.
+        if (held.size() >= held.capacity())
+        {
+            out.addEvent (juce::MidiMessage::noteOff (ch, held.front().note, (juce::uint8) 0), pos);
+            held.erase (held.begin());
+        }
+
+        const float v = vykfx::finiteOr (e.velocity, 0.0f);
+        const auto vel = (juce::uint8) juce::jlimit (0, 127, (int) std::round (v * 127.0f));
+        out.addEvent (juce::MidiMessage::noteOn (ch, note, vel), pos);
+        held.push_back ({ note, e.key });
+    }
+}
+
+void VykMidiFX_MainEngine::endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int channel, int pos)
+{
+    for (size_t i = 0; i < held.size();)
+    {
+        if (held[i].key == key)
+        {
+            out.addEvent (juce::MidiMessage::noteOff (channel, held[i].note, (juce::uint8) 0), pos);
+            held.erase (held.begin() + (std::ptrdiff_t) i);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+void VykMidiFX_MainEngine::processNoteOff (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
+                                           std::vector<EchoNoteOff>& echoOffs, int channel, int n)
+{
+    const int ch = juce::jlimit (1, 16, channel);
+
+    // The block's note-offs plus those of dropped notes that fall due now.
+    offScratch.clear();
+    for (const auto& o : offs)
+        vykfx::appendBounded (offScratch, o);
+    for (size_t i = 0; i < orphans.size();)
+    {
+        auto& o = orphans[i];
+        const int r = o.remaining;
+        o.remaining = r - n;
+        if (o.remaining <= 0)
+        {
+            vykfx::appendBounded (offScratch, NoteOffEvent { o.noteId, r > 0 ? juce::jmin (r, n) - 1 : 0, o.note });
+            orphans.erase (orphans.begin() + (std::ptrdiff_t) i);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    echoEngine.processNoteOff (midiOut, offScratch, echoOffs, ch, n);
+    if (! echoInRack)
+        echoEngine.endAll (echoOffs);
+
+    auto position = [n] (int offset) { return offset > 0 ? juce::jmin (offset, n) - 1 : 0; };
+
+    for (const auto& o : offScratch)
+        endHeld (heldHarmony, o.noteId, midiOut, ch, position (o.sampleOffset));
+    for (const auto& e : echoOffs)
+        endHeld (heldEcho, e.echoId, midiOut, ch, position (e.samplePos));
+}

@@ -1,0 +1,112 @@
+#include "engines/midifx/MidiFxNoteChance.h"
+
+MidiFxNoteChanceData::MidiFxNoteChanceData()
+{
+    for (auto& k : targetKeys)
+        k.store (true);
+    createParamMap();
+}
+
+void MidiFxNoteChanceData::createParamMap()
+{
+    paramIDs.clear();
+    unitTree = juce::ValueTree ("MidiFX_Chance");
+    paramIDs.add ("fx_chance_onoff");
+    paramIDs.addGroup ("fx_chance_ch");
+    paramIDs.addGroup ("fx_chance_tarhi");
+    paramIDs.addGroup ("fx_chance_tarlo");
+    for (int k = 1; k <= numKeys; ++k)
+        paramIDs.add ("fx_chance_tarkey" + juce::String (k));
+}
+
+void MidiFxNoteChanceData::setParamVal (const juce::String& id, float value)
+{
+    const int i = paramIDs.indexOf (id);
+    if (i == 0)
+        onoff.store (vykdata::toSwitch (value));
+    else if (i >= 1 && i <= 15)
+    {
+        vykdata::ModValue* groups[] = { &chance, &high, &low };
+        groups[(i - 1) / 5]->store ((i - 1) % 5, value);
+    }
+    else if (i >= 16 && i < 16 + numKeys)
+    {
+        targetKeys[(size_t) (i - 16)].store (vykdata::toSwitch (value));
+        keysChanged.store (true);
+    }
+}
+
+void MidiFxNoteChanceData::updateModActiveStates (int group)
+{
+    vykdata::ModValue* groups[] = { &chance, &high, &low };
+    if (group >= 0 && group < 3)
+        groups[group]->updateActive();
+}
+
+void MidiFxNoteChanceData::updateVtState()
+{
+    if (! unitTree.isValid())
+        return;
+    writeGroup (unitTree, "fx_chance_ch", chance);
+    writeGroup (unitTree, "fx_chance_tarhi", high);
+    writeGroup (unitTree, "fx_chance_tarlo", low);
+    for (int k = 0; k < numKeys; ++k)
+        unitTree.setProperty ("fx_chance_tarkey" + juce::String (k + 1), targetKeys[(size_t) k].load(), nullptr);
+}
+
+//==============================================================================
+VykMidiFX_TrigChanceEngine::VykMidiFX_TrigChanceEngine (MidiFxNoteChanceData& d) : data (d)
+{
+    keys.fill (true);
+}
+
+void VykMidiFX_TrigChanceEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                                std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                                juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                                double, int, int numSamples)
+{
+    if (data.keysChanged.exchange (false))
+        for (int k = 0; k < MidiFxNoteChanceData::numKeys; ++k)
+            keys[(size_t) k] = data.targetKeys[(size_t) k].load();
+
+    if (! data.onoff.load())
+        return;
+
+    float chance = vykfx::finiteOr (data.chance.value.load(), 1.0f);
+    if (reseedEachBlock)
+        random.setSeedRandomly();
+    if (data.chance.modActiveState.load())
+        chance = juce::jlimit (0.0f, 1.0f, chance + getModSig (modBlock, data.chance, modReadPos (events, numSamples)));
+
+    auto toNote = [] (float bound) { return (int) (juce::jlimit (0.0f, 1.0f, bound) * 127.0f); };
+    const float highBound = vykfx::finiteOr (data.high.value.load(), 1.0f);
+    const float lowBound = vykfx::finiteOr (data.low.value.load(), 0.0f);
+
+    int lower = toNote (lowBound);
+    const int h = toNote (highBound);
+    int upper = h < lower ? lower : h + 1;
+    if (data.high.modActiveState.load())
+    {
+        upper = toNote (highBound + getModSig (modBlock, data.high, -1)) + 1;
+        if (upper < lower)
+            lower = upper;
+    }
+    if (data.low.modActiveState.load())
+    {
+        lower = toNote (lowBound + getModSig (modBlock, data.low, -1));
+        if (upper < lower)
+            upper = lower;
+    }
+
+    auto isTarget = [&] (int note) {
+        return note >= 0 && lower <= note && note < upper && keys[(size_t) (note % 12)];
+    };
+
+    for (auto& e : events)
+        if (e.sampleOffset >= 0 && isTarget (e.note) && random.nextFloat() > chance)
+            e.velocity = 0.0f;
+    for (auto* list : { &harmony, &echoes })
+        for (auto& e : *list)
+            if (e.key >= 0 && isTarget (e.note) && random.nextFloat() > chance)
+                e.velocity = 0.0f;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engines/midifx/MidiFxBase.h"
+
+// Note chance settings: modulatable keep-chance, high and low bound of the target
+// range (0..1 over the 128 notes) and the twelve target keys C..B.
+class MidiFxNoteChanceData : public MidiFxDataModelBase
+{
+public:
+    static constexpr int numKeys = 12;
+
+    MidiFxNoteChanceData();
+
+    void createParamMap() override;
+    void setParamVal (const juce::String& id, float value) override;
+    void updateModActiveStates (int group) override;
+    void updateVtState() override;
+
+    vykdata::ModValue chance { 1.0f }, high { 1.0f }, low { 0.0f };
+    std::array<std::atomic<bool>, numKeys> targetKeys;
+    std::atomic<bool> keysChanged { true };
+};
+
+// Silences (velocity 0) notes in the target range and keys at random.
+class VykMidiFX_TrigChanceEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_TrigChanceEngine (MidiFxNoteChanceData& d);
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+    juce::Random random;
+    // Off only in tests that need a repeatable sequence.
+    bool reseedEachBlock = true;
+
+private:
+    MidiFxNoteChanceData& data;
+    std::array<bool, MidiFxNoteChanceData::numKeys> keys;
+};

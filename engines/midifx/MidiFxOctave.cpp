@@ -1,0 +1,57 @@
+#include "engines/midifx/MidiFxOctave.h"
+
+MidiFxOctData::MidiFxOctData()
+{
+    createParamMap();
+}
+
+void MidiFxOctData::createParamMap()
+{
+    paramIDs.clear();
+    unitTree = juce::ValueTree ("MidiFX_Octave");
+    paramIDs.add ("fx_oct_onoff");
+    paramIDs.addGroup ("fx_oct");
+}
+
+void MidiFxOctData::setParamVal (const juce::String& id, float value)
+{
+    const int i = paramIDs.indexOf (id);
+    if (i == 0)
+        onoff.store (vykdata::toSwitch (value));
+    else if (i >= 1 && i <= 5)
+        octave.store (i - 1, value);
+}
+
+void MidiFxOctData::updateModActiveStates (int group)
+{
+    if (group == 0)
+        octave.updateActive();
+}
+
+void MidiFxOctData::updateVtState()
+{
+    if (unitTree.isValid())
+        writeGroup (unitTree, "fx_oct", octave);
+}
+
+//==============================================================================
+void VykMidiFX_OctEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                         std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                         juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                         double, int, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+
+    float shift = vykfx::finiteOr (data.octave.value.load(), 0.0f);
+    if (data.octave.modActiveState.load())
+    {
+        const float m = getModSig (modBlock, data.octave, modReadPos (events, numSamples));
+        shift = std::floor (m * 4.5f + shift);
+    }
+    shift = juce::jlimit (-2.0f, 2.0f, shift);
+    if (shift == 0.0f)
+        return;
+
+    shiftAll (events, harmony, echoes, (int) (shift * 12.0f));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engines/midifx/MidiFxBase.h"
+
+// Octave unit settings: power and one modulatable octave shift (-2..2).
+class MidiFxOctData : public MidiFxDataModelBase
+{
+public:
+    MidiFxOctData();
+
+    void createParamMap() override;
+    void setParamVal (const juce::String& id, float value) override;
+    void updateModActiveStates (int group) override;
+    void updateVtState() override;
+
+    vykdata::ModValue octave { 0.0f };
+};
+
+// Moves every note of the block by whole octaves.
+class VykMidiFX_OctEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_OctEngine (MidiFxOctData& d) : data (d) {}
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+private:
+    MidiFxOctData& data;
+};

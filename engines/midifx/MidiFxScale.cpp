@@ -1,0 +1,143 @@
+#include "engines/midifx/MidiFxScale.h"
+
+MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : scaleTree (tree)
+{
+    createParamMap();
+    scaleTree.addListener (this);
+}
+
+MidiFxScaleData::~MidiFxScaleData()
+{
+    scaleTree.removeListener (this);
+}
+
+void MidiFxScaleData::createParamMap()
+{
+    paramIDs.clear();
+    unitTree = juce::ValueTree ("MidiFX_Scale");
+    paramIDs.add ("fx_scale_onoff");
+    paramIDs.addGroup ("fx_scale_root");
+    paramIDs.add ("fx_scale_rootshft");
+}
+
+void MidiFxScaleData::setParamVal (const juce::String& id, float value)
+{
+    const int i = paramIDs.indexOf (id);
+    if (i == 0)
+        onoff.store (vykdata::toSwitch (value));
+    else if (i >= 1 && i <= 5)
+        root.store (i - 1, value);
+    else if (i == 6)
+        rootShift.store (vykdata::toSwitch (value));
+}
+
+void MidiFxScaleData::updateModActiveStates (int group)
+{
+    if (group == 0)
+        root.updateActive();
+}
+
+void MidiFxScaleData::updateVtState()
+{
+    if (! unitTree.isValid())
+        return;
+    writeGroup (unitTree, "fx_scale_root", root);
+    unitTree.setProperty ("fx_scale_rootshft", rootShift.load(), nullptr);
+    const juce::ScopedLock sl (lock);
+    unitTree.setProperty ("fx_scale_table", lastScaleString, nullptr);
+}
+
+MidiFxScaleData::Table MidiFxScaleData::identityTable() noexcept
+{
+    Table t {};
+    for (int i = 0; i < tableSize; ++i)
+        t[(size_t) i] = i;
+    return t;
+}
+
+MidiFxScaleData::Table MidiFxScaleData::parseScaleString (const juce::String& text)
+{
+    auto t = identityTable();
+    juce::StringArray tokens;
+    // Twelve numbers need little room; a longer text cannot add anything.
+    tokens.addTokens (text.substring (6, 6 + 512), " \t\r\n", "");
+    for (int k = 0; k < juce::jmin (tokens.size(), tableSize); ++k)
+    {
+        int v = juce::jmin (vykfx::leadingInt (tokens[k]), 12);
+        if (v < 0)
+            v = -1;
+        t[(size_t) k] = v;
+    }
+    return t;
+}
+
+void MidiFxScaleData::setNewScaleWithString (const juce::String& text)
+{
+    const juce::ScopedLock sl (lock);
+    if (text == lastScaleString)
+        return;
+    lastScaleString = text;
+    if (text.isEmpty())
+        return;
+    pendingTable = parseScaleString (text);
+    pending.store (true);
+}
+
+void MidiFxScaleData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    setNewScaleWithString (tree.getProperty (property).toString());
+}
+
+bool MidiFxScaleData::takePendingTable (Table& target) noexcept
+{
+    if (! pending.load())
+        return false;
+    const juce::ScopedTryLock sl (lock);
+    if (! sl.isLocked())
+        return false;
+    target = pendingTable;
+    pending.store (false);
+    return true;
+}
+
+//==============================================================================
+int VykMidiFX_ScalerEngine::mapNote (int n, const MidiFxScaleData::Table& table, int r, bool rootShift) noexcept
+{
+    if (rootShift)
+    {
+        const int e = table[(size_t) (n % 12)];
+        return e < 0 ? -1 : vykfx::clampNote (n - n % 12 + e + r);
+    }
+    const int x = juce::jmax (n - r, 0);
+    const int e = table[(size_t) (x % 12)];
+    return e < 0 ? -1 : vykfx::clampNote (x - x % 12 + r + e);
+}
+
+void VykMidiFX_ScalerEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                            std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                            juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                            double, int, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+
+    if (data.takePendingTable (received))
+        working = received;
+
+    float root = vykfx::finiteOr (data.root.value.load(), 0.0f);
+    if (data.root.modActiveState.load())
+    {
+        const float m = getModSig (modBlock, data.root, modReadPos (events, numSamples));
+        root = std::round (std::round (m * 11.0f) + root);
+    }
+    const int r = (int) juce::jlimit (0.0f, 11.0f, root);
+    const bool shift = data.rootShift.load();
+
+    for (auto& e : events)
+        if (isEditable (e))
+            e.note = mapNote (e.note, working, r, shift);
+    for (auto* list : { &harmony, &echoes })
+        for (auto& e : *list)
+            if (isEditable (e))
+                e.note = mapNote (e.note, working, r, shift);
+}

@@ -1,0 +1,72 @@
+#include "engines/midifx/MidiFxTranspose.h"
+
+MidiFxTranspData::MidiFxTranspData()
+{
+    createParamMap();
+}
+
+void MidiFxTranspData::createParamMap()
+{
+    paramIDs.clear();
+    unitTree = juce::ValueTree ("MidiFX_Transpose");
+    paramIDs.add ("fx_tp_onoff");
+    paramIDs.addGroup ("fx_tp");
+    paramIDs.add ("fx_tp_midictrl");
+}
+
+void MidiFxTranspData::setParamVal (const juce::String& id, float value)
+{
+    const int i = paramIDs.indexOf (id);
+    if (i == 0)
+        onoff.store (vykdata::toSwitch (value));
+    else if (i >= 1 && i <= 5)
+        transpose.store (i - 1, value);
+    else if (i == 6)
+        midiCtrl.store (vykdata::toSwitch (value));
+}
+
+void MidiFxTranspData::updateModActiveStates (int group)
+{
+    if (group == 0)
+        transpose.updateActive();
+}
+
+void MidiFxTranspData::updateVtState()
+{
+    if (unitTree.isValid())
+        writeGroup (unitTree, "fx_tp", transpose);
+}
+
+//==============================================================================
+void VykMidiFX_TranspEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                            std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                            juce::dsp::AudioBlock<float>& modBlock,
+                                            std::vector<KeyTriggerEvent>& triggers, double, int, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+
+    float t = vykfx::finiteOr (data.transpose.value.load(), 0.0f);
+
+    // A transpose key played in this block sets the transposition for the whole block;
+    // the last key of the block wins.
+    if (data.midiCtrl.load())
+    {
+        const int base = data.keyBase.load();
+        for (const auto& k : triggers)
+            if (k.note >= base && k.note <= base + MidiFxTranspData::numKeys - 1)
+                t = (float) (k.note - base - 12);
+    }
+
+    if (data.transpose.modActiveState.load())
+    {
+        const float m = getModSig (modBlock, data.transpose, modReadPos (events, numSamples));
+        t = juce::jlimit (-12.0f, 12.0f, std::floor (t + m * 24.5f));
+    }
+
+    const int semitones = juce::jlimit (-12, 12, (int) juce::jlimit (-100.0f, 100.0f, t));
+    if (semitones == 0)
+        return;
+
+    shiftAll (events, harmony, echoes, semitones);
+}

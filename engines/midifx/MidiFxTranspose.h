@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engines/midifx/MidiFxBase.h"
+
+// Transpose unit settings: power, a modulatable transposition (-12..12) and the
+// switch that lets incoming MIDI keys set the transposition.
+class MidiFxTranspData : public MidiFxDataModelBase
+{
+public:
+    static constexpr int numKeys = 25;
+
+    MidiFxTranspData();
+
+    void createParamMap() override;
+    void setParamVal (const juce::String& id, float value) override;
+    void updateModActiveStates (int group) override;
+    void updateVtState() override;
+
+    vykdata::ModValue transpose { 0.0f };
+    std::atomic<bool> midiCtrl { false };
+    // Lowest of the 25 transpose keys; base + 12 means no transposition. 129 matches
+    // no key until the processor sets it from the MIDI-note map.
+    std::atomic<int> keyBase { 129 };
+};
+
+// Moves every note of the block by up to an octave either way.
+class VykMidiFX_TranspEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_TranspEngine (MidiFxTranspData& d) : data (d) {}
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+private:
+    MidiFxTranspData& data;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engines/midifx/MidiFxBase.h"
+
+// Velocity unit settings: modulatable random amount, high and low bound of the
+// velocity window, and the drawn 1024-point curve, which reaches the engine as a
+// pending table.
+class MidiFxVeloData : public MidiFxDataModelBase
+{
+public:
+    static constexpr int curveSize = 1024;
+
+    MidiFxVeloData();
+
+    void createParamMap() override;
+    void setParamVal (const juce::String& id, float value) override;
+    void updateModActiveStates (int group) override;
+    void updateVtState() override;
+
+    // Hands a rendered curve to the engine (message thread). The caller's array comes
+    // back holding the values that were pending before. A curve that is not exactly
+    // 1024 values long is refused; values are limited to 0..1.
+    void setArray (juce::Array<float>& curve);
+
+    // Swaps the pending curve into `target` when one is waiting and the lock is free
+    // (audio thread; no allocation, the arrays only exchange their storage).
+    bool takePendingCurve (juce::Array<float>& target) noexcept;
+
+    vykdata::ModValue amount { 0.0f }, high { 1.0f }, low { 0.0f };
+    std::atomic<bool> pending { false };
+    juce::Array<float> pendingCurve, curveCopy;
+};
+
+// Scatters and reshapes the velocity of every note inside the velocity window.
+class VykMidiFX_VeloEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_VeloEngine (MidiFxVeloData& d);
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+    // The curve read at x (0..1), linearly interpolated.
+    float lookup (float x) const noexcept;
+
+    juce::Random random;
+
+private:
+    MidiFxVeloData& data;
+    // The curve plus a guard point (a copy of the first value) for the interpolation.
+    std::array<float, MidiFxVeloData::curveSize + 1> table {};
+    juce::Array<float> received;
+};

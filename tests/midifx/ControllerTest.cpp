@@ -1,0 +1,180 @@
+#include "FxTestRig.h"
+
+using fxtest::Rig;
+using fxtest::note;
+
+namespace
+{
+struct Ctl { int type; int number; int value; int pos; };   // type 0 controller, 1 pressure, 2 bend
+
+std::vector<Ctl> controls (const juce::MidiBuffer& buffer)
+{
+    std::vector<Ctl> r;
+    for (const auto meta : buffer)
+    {
+        const auto m = meta.getMessage();
+        if (m.isController())
+            r.push_back ({ 0, m.getControllerNumber(), m.getControllerValue(), meta.samplePosition });
+        else if (m.isChannelPressure())
+            r.push_back ({ 1, 0, m.getChannelPressureValue(), meta.samplePosition });
+        else if (m.isPitchWheel())
+            r.push_back ({ 2, 0, m.getPitchWheelValue(), meta.samplePosition });
+    }
+    return r;
+}
+}
+
+TEST (MidiCtrlUnit, MappedValues)
+{
+    struct Case { const char* id; float v; const char* minId; float minV; const char* maxId; float maxV; int type; int expected; };
+    const Case cases[] = {
+        { "fx_midictrl_mw", 0.5f, "fx_midictrl_mwmin", 0.2f, "fx_midictrl_mwmax", 1.0f, 0, 76 },
+        { "fx_midictrl_mw", 1.0f, "fx_midictrl_mwmin", 0.0f, "fx_midictrl_mwmax", 0.5f, 0, 64 },
+        { "fx_midictrl_at", 0.5f, "fx_midictrl_atmin", 0.2f, "fx_midictrl_atmax", 1.0f, 1, 76 },
+        { "fx_midictrl_pb", 1.0f, "fx_midictrl_pbmax", 1.0f, "fx_midictrl_pbmax", 1.0f, 2, 16383 },
+        { "fx_midictrl_pb", -1.0f, "fx_midictrl_pbmax", 1.0f, "fx_midictrl_pbmax", 1.0f, 2, 0 },
+        { "fx_midictrl_pb", 0.5f, "fx_midictrl_pbmax", 0.5f, "fx_midictrl_pbmax", 0.5f, 2, 8192 + 2048 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.id << " " << c.v);
+        Rig rig ("MIDIFX:80");
+        rig.channel = 3;
+        rig.midiCtrl.setParamVal (c.id, c.v);
+        rig.midiCtrl.setParamVal (c.minId, c.minV);
+        rig.midiCtrl.setParamVal (c.maxId, c.maxV);
+        rig.block (512);
+        auto ctl = controls (rig.out);
+        ASSERT_EQ (ctl.size(), 1u);
+        EXPECT_EQ (ctl[0].type, c.type);
+        if (c.type == 0)
+            EXPECT_EQ (ctl[0].number, 1);
+        EXPECT_EQ (ctl[0].value, c.expected);
+        for (const auto meta : rig.out)
+            EXPECT_EQ (meta.getMessage().getChannel(), 3);
+    }
+}
+
+TEST (MidiCtrlUnit, SendIntervalFollowsElevenMilliseconds)
+{
+    struct Case { int block; std::vector<bool> sends; };
+    // 48 kHz: 528 samples between messages.
+    const Case cases[] = { { 256, { true, false, true, false, true, false } },
+                           { 512, { true, true, true, true, true, true } },
+                           { 128, { true, false, false, false, true, false } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.block);
+        Rig rig ("MIDIFX:80");
+        std::vector<bool> sends;
+        for (size_t b = 0; b < c.sends.size(); ++b)
+        {
+            // A new value every block, so only the interval holds messages back.
+            rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.1f + 0.1f * (float) b);
+            rig.block (c.block);
+            sends.push_back (! controls (rig.out).empty());
+        }
+        EXPECT_EQ (sends, c.sends);
+    }
+}
+
+TEST (MidiCtrlUnit, MessagePositionIsWhereTheIntervalRanOut)
+{
+    Rig rig ("MIDIFX:80");
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.3f);
+    rig.block (512);
+    EXPECT_EQ (controls (rig.out)[0].pos, 0);
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.4f);
+    rig.block (512);
+    EXPECT_EQ (controls (rig.out)[0].pos, 16);   // 528 - 512
+}
+
+TEST (MidiCtrlUnit, OnlyChangesAreSentAndResetResendsTheWheel)
+{
+    Rig rig ("MIDIFX:80");
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.5f);
+    rig.midiCtrl.setParamVal ("fx_midictrl_at", 0.5f);
+    rig.midiCtrl.setParamVal ("fx_midictrl_pb", 0.5f);
+    rig.block (1024);
+    EXPECT_EQ (controls (rig.out).size(), 3u);
+    for (int b = 0; b < 5; ++b)
+    {
+        rig.block (1024);
+        EXPECT_TRUE (controls (rig.out).empty());
+    }
+    rig.rack.reset();
+    rig.block (1024);
+    auto ctl = controls (rig.out);
+    ASSERT_EQ (ctl.size(), 1u);
+    EXPECT_EQ (ctl[0].type, 0);
+}
+
+TEST (MidiCtrlUnit, ModulatedWheelAndBend)
+{
+    Rig rig ("MIDIFX:80");
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw_modsrc1", 5.0f);
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw_moddep1", 1.0f);
+    rig.midiCtrl.setParamVal ("fx_midictrl_pb_modsrc2", 5.0f);
+    rig.midiCtrl.setParamVal ("fx_midictrl_pb_moddep2", -1.0f);
+    rig.setMod (4, 0.25f);
+    rig.block (512);
+    auto ctl = controls (rig.out);
+    ASSERT_EQ (ctl.size(), 2u);
+    EXPECT_EQ (ctl[0].value, 32);                        // round (0.25 * 127)
+    EXPECT_EQ (ctl[1].value, 8192 - 4096);               // bend -0.5
+}
+
+//==============================================================================
+TEST (MidiCcUnit, SlotTargetsAndValues)
+{
+    Rig rig ("MIDIFX:90");
+    auto& d = rig.cc;
+    d.setParamVal ("fx_ccctrl_val1", 0.5f);                // target 0: off
+    d.setParamVal ("fx_ccctrl_target2", 1.0f);
+    d.setParamVal ("fx_ccctrl_val2", 0.5f);
+    d.setParamVal ("fx_ccctrl_target3", 128.0f);
+    d.setParamVal ("fx_ccctrl_val3", 1.0f);
+    d.setParamVal ("fx_ccctrl_val3min", 0.25f);
+    d.setParamVal ("fx_ccctrl_val3max", 0.5f);
+    d.setParamVal ("fx_ccctrl_target4", 128.0f);          // same target: both send, in slot order
+    d.setParamVal ("fx_ccctrl_val4", 0.1f);
+    rig.block (512);
+    auto ctl = controls (rig.out);
+    ASSERT_EQ (ctl.size(), 3u);
+    EXPECT_EQ (ctl[0].number, 0);
+    EXPECT_EQ (ctl[0].value, 64);
+    EXPECT_EQ (ctl[1].number, 127);
+    EXPECT_EQ (ctl[1].value, 79);   // 0.625
+    EXPECT_EQ (ctl[2].number, 127);
+    EXPECT_EQ (ctl[2].value, 13);
+
+    rig.block (512);
+    EXPECT_TRUE (controls (rig.out).empty());
+    d.setParamVal ("fx_ccctrl_val2", 0.6f);
+    rig.block (512);
+    ctl = controls (rig.out);
+    ASSERT_EQ (ctl.size(), 1u);
+    EXPECT_EQ (ctl[0].value, 76);
+}
+
+TEST (MidiCcUnit, IntervalAndModulation)
+{
+    Rig rig ("MIDIFX:90", 44100.0);
+    rig.cc.setParamVal ("fx_ccctrl_target1", 75.0f);
+    rig.cc.setParamVal ("fx_ccctrl_val1_modsrc2", 12.0f);
+    rig.cc.setParamVal ("fx_ccctrl_val1_moddep2", 1.0f);
+    // 44.1 kHz: 485 samples between messages; with 128-sample blocks the countdown
+    // runs out in blocks 0, 3 (-27) and 7 (-54).
+    std::vector<int> sentIn;
+    for (int b = 0; b < 9; ++b)
+    {
+        rig.setMod (11, 0.1f * (float) (b + 1));
+        rig.block (128);
+        if (! controls (rig.out).empty())
+        {
+            sentIn.push_back (b);
+            EXPECT_EQ (controls (rig.out)[0].number, 74);
+        }
+    }
+    EXPECT_EQ (sentIn, (std::vector<int> { 0, 3, 7 }));
+}

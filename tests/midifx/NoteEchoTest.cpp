@@ -1,0 +1,282 @@
+#include "FxTestRig.h"
+
+using fxtest::Rig;
+using fxtest::note;
+
+TEST (NoteEcho, DelayInSamples)
+{
+    struct Case { bool sync; float stime; float offset; float ftime; double spb; double rate; int expected; };
+    const Case cases[] = {
+        { true, 3, 0, 0, 24000, 48000, 24000 },     // a quarter note at 120 bpm
+        { true, 0, 0, 0, 24000, 48000, 6000 },
+        { true, 3, 1, 0, 24000, 48000, 31999 },     // 24000 * 1.3333
+        { true, 0, 0, 0, 2000, 48000, 1024 },       // never below 1024
+        { false, 0, 0, 0.0f, 24000, 48000, 1440 },  // 30 ms
+        { false, 0, 0, 0.5f, 24000, 48000, 9958 },
+        { false, 0, 0, 1.0f, 24000, 48000, 48004 },
+        { false, 0, 0, 0.0f, 24000, 22050, 1024 },
+        { true, 3, 0, 0, std::numeric_limits<double>::infinity(), 48000, 1024 },
+        { true, 3, 0, 0, 1.0e12, 48000, 1 << 26 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sync << " " << c.stime << " " << c.offset << " " << c.ftime);
+        MidiFxNoteEchoData d;
+        VykMidiFX_NoteEchoEngine e (d);
+        e.prepare ({ c.rate, 512, 2 });
+        d.setParamVal ("fx_necho_delay_sync", c.sync ? 1.0f : 0.0f);
+        d.setParamVal ("fx_necho_delay_stime", c.stime);
+        d.setParamVal ("fx_necho_offset", c.offset);
+        d.setParamVal ("fx_necho_delay_ftime", c.ftime);
+        EXPECT_EQ (e.delayInSamples (c.spb), c.expected);
+    }
+}
+
+namespace
+{
+struct Echoed { long time; int note; int velocity; };
+
+// Runs one note through the echo unit in 512-sample blocks and lists the echo
+// note-ons by absolute time. The note starts at sample 100 and ends `length`
+// samples later.
+struct EchoRig
+{
+    Rig rig { "MIDIFX:70" };
+    std::vector<Echoed> ons, offs;
+
+    EchoRig() { rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f); }   // 6000 samples
+
+    void play (int length = 960, int blocks = 120)
+    {
+        const long offAt = 100 + length;
+        for (int b = 0; b < blocks; ++b)
+        {
+            rig.notes.clear();
+            rig.offs.clear();
+            if (b == 0)
+                rig.notes = { note (60, 0.8f, 100, 1) };
+            if (offAt / 512 == b)
+                rig.offs = { { 1, (int) (offAt % 512) + 1, 60 } };   // the note handler's offset for the end
+            rig.block (512);
+            for (auto& m : rig.msgs())
+                (m.on ? ons : offs).push_back ({ b * 512L + m.pos, m.note, m.velocity });
+        }
+    }
+};
+}
+
+TEST (NoteEcho, RepeatsFallOnTheDelayGrid)
+{
+    for (int repeat : { 0, 3, 7, 12 })
+    {
+        SCOPED_TRACE (repeat);
+        EchoRig r;
+        r.rig.echo.setParamVal ("fx_necho_repeat", (float) repeat);
+        r.play();
+        const int count = juce::jmin (repeat, 7) + 1;
+        ASSERT_EQ ((int) r.ons.size(), count);
+        for (int k = 0; k < count; ++k)
+        {
+            EXPECT_EQ (r.ons[(size_t) k].time, 100 + (k + 1) * 6000L);
+            EXPECT_EQ (r.ons[(size_t) k].note, 60);
+            EXPECT_EQ (r.ons[(size_t) k].velocity, 102);
+        }
+        EXPECT_EQ (r.offs.size(), r.ons.size());
+    }
+}
+
+TEST (NoteEcho, EchoesLastAsLongAsTheirSource)
+{
+    EchoRig r;
+    r.rig.echo.setParamVal ("fx_necho_repeat", 1.0f);
+    r.play (960);
+    ASSERT_EQ (r.ons.size(), 2u);
+    ASSERT_EQ (r.offs.size(), 2u);
+    EXPECT_EQ (r.offs[0].time, r.ons[0].time + 960);
+    EXPECT_EQ (r.offs[1].time, r.ons[1].time + 960);
+    EXPECT_EQ (r.rig.rack.getNumHeldEchoNotes(), 0);
+}
+
+TEST (NoteEcho, StepSwitchesVelocitiesAndPitchClimb)
+{
+    EchoRig r;
+    auto& d = r.rig.echo;
+    d.setParamVal ("fx_necho_repeat", 3.0f);
+    d.setParamVal ("fx_necho_pitch", 2.0f);
+    d.setParamVal ("fx_necho_steponoff2", 0.0f);
+    d.setParamVal ("fx_necho_stepvel3", 0.5f);
+    d.setParamVal ("fx_necho_stepvel4", 0.0f);
+    r.play();
+    ASSERT_EQ (r.ons.size(), 3u);
+    // Step 2 is silent but keeps its slot; the pitch climbs only on sounding steps.
+    EXPECT_EQ (r.ons[0].time, 6100);
+    EXPECT_EQ (r.ons[1].time, 18100);
+    EXPECT_EQ (r.ons[2].time, 24100);
+    EXPECT_EQ (r.ons[0].note, 62);
+    EXPECT_EQ (r.ons[1].note, 64);
+    EXPECT_EQ (r.ons[2].note, 66);
+    EXPECT_EQ (r.ons[1].velocity, 51);   // 0.4
+    EXPECT_EQ (r.ons[2].velocity, 0);    // 0.001 of full scale
+}
+
+TEST (NoteEcho, PitchClimbIsLimited)
+{
+    EchoRig r;
+    r.rig.echo.setParamVal ("fx_necho_repeat", 7.0f);
+    r.rig.echo.setParamVal ("fx_necho_pitch", 30.0f);
+    r.play();
+    std::vector<int> notes;
+    for (auto& e : r.ons)
+        notes.push_back (e.note);
+    EXPECT_EQ (notes, (std::vector<int> { 90, 120, 127, 127, 127, 127, 127, 127 }));
+}
+
+TEST (NoteEcho, StepShiftMovesTheDueBlock)
+{
+    EchoRig r;
+    r.rig.echo.setParamVal ("fx_necho_stepshift1", 1.0f);   // due at 6100 + 1999.8
+    r.play();
+    ASSERT_EQ (r.ons.size(), 1u);
+    // Sent in the block where it becomes due (8099.8 -> block 15), at the position the
+    // unshifted grid gives, limited to the block.
+    EXPECT_EQ (r.ons[0].time / 512, 15);
+}
+
+TEST (NoteEcho, FreeDelay)
+{
+    EchoRig r;
+    r.rig.echo.setParamVal ("fx_necho_delay_sync", 0.0f);
+    r.rig.echo.setParamVal ("fx_necho_delay_ftime", 0.0f);
+    r.play (200, 10);
+    ASSERT_EQ (r.ons.size(), 1u);
+    EXPECT_EQ (r.ons[0].time, 100 + 1440);
+}
+
+TEST (NoteEcho, SwitchingOffEndsSoundingEchoes)
+{
+    EchoRig r;
+    // The source never ends, so the echo has no length yet.
+    r.play (100000, 13);
+    ASSERT_EQ (r.ons.size(), 1u);
+    EXPECT_TRUE (r.offs.empty());
+
+    r.rig.echo.setParamVal ("fx_necho_onoff", 0.0f);
+    r.rig.notes.clear();
+    r.rig.offs.clear();
+    r.rig.block (512);
+    auto offs = r.rig.offsOut();
+    ASSERT_EQ (offs.size(), 1u);
+    EXPECT_EQ (offs[0].pos, 0);
+    EXPECT_EQ (r.rig.rack.getNumHeldEchoNotes(), 0);
+}
+
+TEST (NoteEcho, LeavingTheRackEndsSoundingEchoes)
+{
+    EchoRig r;
+    r.play (100000, 13);
+    ASSERT_EQ (r.ons.size(), 1u);
+    r.rig.setOrder ("MIDIFX:10");
+    r.rig.notes.clear();
+    r.rig.block (512);
+    EXPECT_EQ (r.rig.offsOut().size(), 1u);
+    EXPECT_EQ (r.rig.rack.getNumHeldEchoNotes(), 0);
+}
+
+// Echoes of a note that a later unit drops still end.
+TEST (NoteEcho, DroppedSourceStillEndsItsEchoes)
+{
+    Rig rig ("MIDIFX:70 40");
+    rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f);
+    rig.scale.setNewScaleWithString ("SCALE:-1 1 2 3 4 5 6 7 8 9 10 11");
+    rig.notes = { note (60, 0.8f, 100, 1, 700) };
+    int ons = 0, offs = 0;
+    for (int b = 0; b < 30; ++b)
+    {
+        rig.block (512);
+        rig.notes.clear();
+        ons += (int) rig.ons().size();
+        offs += (int) rig.offsOut().size();
+    }
+    // The echo of C is itself mapped by the scale after the echo: it is dropped too.
+    EXPECT_EQ (ons, 0);
+
+    // With a pitch climb the echo is a D, which the scale lets through: it sounds and must end.
+    Rig rig2 ("MIDIFX:70 40");
+    rig2.echo.setParamVal ("fx_necho_delay_stime", 0.0f);
+    rig2.echo.setParamVal ("fx_necho_pitch", 2.0f);
+    rig2.scale.setNewScaleWithString ("SCALE:-1 1 2 3 4 5 6 7 8 9 10 11");
+    rig2.notes = { note (60, 0.8f, 100, 1, 700) };
+    ons = offs = 0;
+    for (int b = 0; b < 30; ++b)
+    {
+        rig2.block (512);
+        rig2.notes.clear();
+        ons += (int) rig2.ons().size();
+        offs += (int) rig2.offsOut().size();
+    }
+    EXPECT_EQ (ons, 1);
+    EXPECT_EQ (offs, 1);
+    EXPECT_EQ (rig2.rack.getNumHeldEchoNotes(), 0);
+}
+
+TEST (NoteEcho, EchoIdsWrapAfter8192)
+{
+    MidiFxNoteEchoData d;
+    VykMidiFX_NoteEchoEngine engine (d);
+    engine.prepare ({ 48000.0, 1024, 2 });
+    juce::AudioBuffer<float> mod (12, 1024);
+    mod.clear();
+    juce::dsp::AudioBlock<float> block (mod);
+    std::vector<FxNoteEvent> harmony, echoes;
+    harmony.reserve (8);
+    echoes.reserve (1024);
+    std::vector<KeyTriggerEvent> keys;
+    juce::MidiBuffer out;
+    std::vector<EchoNoteOff> echoOffs;
+    echoOffs.reserve (1024);
+
+    std::vector<int> ids;
+    int nextId = 0;
+    for (int b = 0; b < 140; ++b)
+    {
+        std::vector<NoteEvent> ev;
+        for (int i = 0; i < 64; ++i)
+            ev.push_back (note (60, 0.5f, 0, nextId++, 10));
+        echoes.clear();
+        engine.processMidiFx (out, ev, harmony, echoes, block, keys, 100.0, 1, 1024);   // delay 1024
+        for (auto& e : echoes)
+            ids.push_back (e.key);
+        std::vector<NoteOffEvent> offs;
+        for (auto& e : ev)
+            offs.push_back ({ e.noteId, 10, 60 });
+        echoOffs.clear();
+        engine.processNoteOff (out, offs, echoOffs, 1, 1024);
+    }
+    ASSERT_GT (ids.size(), 8192u + 64u);
+    EXPECT_EQ (ids.front(), 1);
+    EXPECT_EQ (ids[8191], 8192);
+    EXPECT_EQ (ids[8192], 1);
+    EXPECT_EQ (*std::max_element (ids.begin(), ids.end()), 8192);
+    EXPECT_LE (engine.getNumSounding(), 64);   // every echo ends, nothing piles up
+}
+
+TEST (NoteEcho, DataModelListAndDefaults)
+{
+    MidiFxNoteEchoData d;
+    ASSERT_EQ (d.paramIDs.size(), 39);
+    EXPECT_EQ (d.paramIDs[2], "fx_necho_delayt_modsrc1");
+    EXPECT_EQ (d.paramIDs[3], "fx_necho_delay_moddep1");
+    EXPECT_EQ (d.paramIDs[13], "fx_necho_stepvel1");
+    EXPECT_EQ (d.paramIDs[21], "fx_necho_steponoff1");
+    EXPECT_EQ (d.paramIDs[36], "fx_necho_stepshift8");
+    EXPECT_EQ (d.paramIDs[38], "fx_necho_delay_sync");
+    EXPECT_TRUE (d.sync.load());
+    EXPECT_TRUE (d.stepOn[7].load());
+    EXPECT_EQ (d.stepVel[0].load(), 1.0f);
+    d.setParamVal ("fx_necho_repeat_modsrc1", 4.6f);
+    EXPECT_EQ (d.repeat.modSrc.load(), 4);
+    auto t = d.getVtForSaveingPreset();
+    EXPECT_EQ (t.getType().toString(), "MidiFX_NoteEcho");
+    EXPECT_EQ ((int) t["fx_necho_repeat_modsrc1"], 4);
+    EXPECT_TRUE ((bool) t["fx_necho_steponoff8"]);
+}

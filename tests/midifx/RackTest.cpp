@@ -1,0 +1,230 @@
+#include "FxTestRig.h"
+
+using fxtest::Rig;
+using fxtest::note;
+
+namespace
+{
+struct OrderCase { const char* text; bool accepted; std::vector<int> types; };
+
+const OrderCase orderCases[] = {
+    { "MIDIFX:20 10 40", true, { 1, 0, 3 } },
+    { "MIDIFX:21 11 41", true, { 1, 0, 3 } },                       // minimised units
+    { "MIDIFX:31 50 61 71 80 90", true, { 2, 4, 5, 6, 7, 8 } },
+    { "", false, {} },
+    { "MIDIFX:", false, {} },
+    { "MIDIFX:95", true, { 8 } },
+    { "MIDIFX:5", true, { 0 } },
+    { "MIDIFX:20  10", true, { 1, 0, 0 } },                          // empty token between
+    { "MIDIFX:20\t10\n40", true, { 1, 0, 3 } },
+    { "MIDIFX:x 3z 70", true, { 0, 0, 6 } },                         // non-numeric tokens
+    { "MIDIFX:00 99 100 -20 999999999999", true, { 0, 8, 8, 0, 8 } }, // unknown types
+    { "ABCDEFG70 20", true, { 6, 1 } },                              // prefix is not compared
+};
+}
+
+TEST (RackOrder, ParsesTokensAsSpecified)
+{
+    for (const auto& c : orderCases)
+    {
+        SCOPED_TRACE (c.text);
+        std::vector<int> types { 42 };
+        EXPECT_EQ (VykMidiFX_MainEngine::parseOrderString (c.text, types), c.accepted);
+        if (c.accepted)
+            EXPECT_EQ (types, c.types);
+        else
+            EXPECT_EQ (types, std::vector<int> { 42 });
+    }
+}
+
+TEST (RackOrder, LongOrderIsCapped)
+{
+    juce::String text ("MIDIFX:");
+    for (int i = 0; i < 5000; ++i)
+        text << "20 ";
+    std::vector<int> types;
+    ASSERT_TRUE (VykMidiFX_MainEngine::parseOrderString (text, types));
+    EXPECT_EQ ((int) types.size(), VykMidiFX_MainEngine::maxOrderLength);
+
+    Rig rig (text);
+    rig.tp.setParamVal ("fx_tp", 1.0f);
+    rig.notes = { note (10, 0.5f, 0, 1) };
+    rig.block (256);
+    EXPECT_EQ (rig.notes[0].note, 10 + VykMidiFX_MainEngine::maxOrderLength);
+}
+
+TEST (RackOrder, NoUnitRunsBeforeTheFirstOrder)
+{
+    Rig rig;
+    rig.oct.setParamVal ("fx_oct", 1.0f);
+    rig.notes = { note (60, 0.5f, 0, 1) };
+    rig.block (256);
+    EXPECT_EQ (rig.notes[0].note, 60);
+    EXPECT_TRUE (rig.rack.getActiveOrder().empty());
+}
+
+TEST (RackOrder, EmptyTextsKeepTheOrderAndANewOrderTakesEffectNextBlock)
+{
+    Rig rig ("MIDIFX:20 10 40");
+    rig.notes = {};
+    rig.block (64);
+    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 1, 0, 3 }));
+
+    for (const char* t : { "", "MIDIFX:" })
+    {
+        rig.setOrder (t);
+        rig.block (64);
+        EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 1, 0, 3 })) << t;
+    }
+
+    rig.setOrder ("MIDIFX:11");
+    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 1, 0, 3 }));   // not before the next block
+    rig.block (64);
+    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 0 }));
+}
+
+TEST (RackOrder, OrderValueChangeReachesTheRackThroughTheMessageLoop)
+{
+    Rig rig;
+    rig.order = "MIDIFX:40 10";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    rig.block (64);
+    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 3, 0 }));
+}
+
+// The units run in the order of the string: with C sharp blocked, transposing C up
+// before the scale drops the note, after the scale it sounds as C sharp.
+TEST (RackOrder, UnitsRunInStringOrder)
+{
+    struct Case { const char* order; int expected; };
+    for (auto c : { Case { "MIDIFX:20 40", -1 }, Case { "MIDIFX:40 20", 61 }, Case { "MIDIFX:20 20 10 10", 86 } })
+    {
+        SCOPED_TRACE (c.order);
+        Rig rig (c.order);
+        rig.tp.setParamVal ("fx_tp", 1.0f);
+        rig.oct.setParamVal ("fx_oct", 1.0f);
+        rig.scale.setNewScaleWithString ("SCALE:0 -1 2 3 4 5 6 7 8 9 10 11");
+        rig.notes = { note (60, 0.5f, 0, 1) };
+        rig.block (256);
+        EXPECT_EQ (rig.notes[0].note, c.expected);
+    }
+}
+
+//==============================================================================
+// Generated notes and their note-offs.
+struct RackNotes : ::testing::Test
+{
+    Rig rig { "MIDIFX:30" };
+
+    void SetUp() override
+    {
+        rig.harm.setParamVal ("fx_harm_pshift1", 7.0f);
+        rig.harm.setParamVal ("fx_harm_pshift2", 7.0f);
+    }
+};
+
+TEST_F (RackNotes, HarmonyNotesAreSentAtTheSourcePositionAndEndWithTheSourceNote)
+{
+    rig.notes = { note (60, 0.8f, 100, 5) };
+    rig.block (512);
+    auto ons = rig.ons();
+    ASSERT_EQ (ons.size(), 2u);
+    for (auto& m : ons)
+    {
+        EXPECT_EQ (m.note, 67);
+        EXPECT_EQ (m.pos, 100);
+        EXPECT_EQ (m.velocity, 102);   // round (0.8 * 127)
+    }
+    EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), 2);
+
+    // An unrelated note-off ends nothing; the source's note-off ends both voices.
+    rig.notes.clear();
+    rig.offs = { { 99, 40, 50 } };
+    rig.block (512);
+    EXPECT_TRUE (rig.offsOut().empty());
+
+    rig.offs = { { 5, 300, 60 } };
+    rig.block (256);
+    auto offs = rig.offsOut();
+    ASSERT_EQ (offs.size(), 2u);
+    EXPECT_EQ (offs[0].pos, 255);   // offset beyond the block ends at its last sample
+    EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), 0);
+}
+
+TEST_F (RackNotes, NoteOffPositionIsOneSampleBeforeTheSourceOff)
+{
+    struct Case { int offset; int expected; };
+    for (auto c : { Case { 0, 0 }, Case { 1, 0 }, Case { 200, 199 } })
+    {
+        rig.notes = { note (60, 0.5f, 0, 9) };
+        rig.offs.clear();
+        rig.block (256);
+        rig.notes.clear();
+        rig.offs = { { 9, c.offset, 60 } };
+        rig.block (256);
+        auto offs = rig.offsOut();
+        ASSERT_EQ (offs.size(), 2u);
+        EXPECT_EQ (offs[0].pos, c.expected);
+    }
+}
+
+TEST_F (RackNotes, HarmonyNotePositionsBeyondTheBlockAreSentAtItsLastSample)
+{
+    rig.notes = { note (60, 0.5f, 600, 1) };
+    rig.block (512);
+    for (auto& m : rig.ons())
+        EXPECT_EQ (m.pos, 511);
+}
+
+// A unit after the harmonizer drops the source note: the note handler never ends it,
+// yet the harmony notes made from it must end when the source would have ended.
+TEST_F (RackNotes, HarmonyOfADroppedSourceStillEnds)
+{
+    rig.setOrder ("MIDIFX:30 40");
+    rig.scale.setNewScaleWithString ("SCALE:-1 1 2 3 4 5 6 7 8 9 10 11");   // C blocked, G passes
+    rig.notes = { note (60, 0.5f, 100, 3, 700) };
+    rig.block (512);
+    EXPECT_EQ (rig.notes[0].note, -1);
+    EXPECT_EQ (rig.ons().size(), 2u);
+
+    rig.notes.clear();
+    int endedAt = -1, blocks = 0;
+    while (rig.rack.getNumHeldHarmonyNotes() > 0 && blocks < 10)
+    {
+        rig.block (512);
+        ++blocks;
+        if (! rig.offsOut().empty())
+            endedAt = blocks * 512 + rig.offsOut()[0].pos;
+    }
+    EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), 0);
+    // The source would have ended 700 - 5 samples after its start at 100.
+    EXPECT_NEAR (endedAt, 100 + 695, 2);
+}
+
+TEST_F (RackNotes, ResetForgetsHeldNotesWithoutSendingOffs)
+{
+    rig.notes = { note (60, 0.5f, 0, 1) };
+    rig.block (256);
+    rig.rack.reset();
+    EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), 0);
+    rig.notes.clear();
+    rig.offs = { { 1, 10, 60 } };
+    rig.block (256);
+    EXPECT_TRUE (rig.offsOut().empty());
+}
+
+TEST_F (RackNotes, FullHeldListEndsItsOldestNoteInsteadOfGrowing)
+{
+    // Sources that never end fill the held list; it stays bounded and every note
+    // that leaves it gets its note-off.
+    int ons = 0, offs = 0;
+    for (int b = 0; b < VykMidiFX_MainEngine::heldCapacity; ++b)
+    {
+        rig.notes = { note (60, 0.5f, 0, 1000 + b) };
+        rig.block (64);
+        ons += (int) rig.ons().size();
+        offs += (int) rig.offsOut().size();
+    }
+    EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), VykMidiFX_MainEngine::heldCapacity);
+    EXPECT_EQ (ons - offs, VykMidiFX_MainEngine::heldCapacity);
+}
