@@ -36,7 +36,7 @@ VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData&
 {
     noteEvents.reserve (100);
     noteOffEvents.reserve (2 * NoteHandler::maxActiveNotes);
-    echoNoteOffs.reserve (128);
+    echoNoteOffs.reserve (1024);
     shuffleCurve.initialise ([] (double x) { return shuffleShape (x); }, 0.0, 1.0, 128);
 
     for (int m = 0; m < numModes; ++m)
@@ -80,22 +80,32 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
     }
 
     juce::dsp::ProcessSpec current { spec.sampleRate, s.maximumBlockSize, s.numChannels };
-    midiFxEngine.prepare (current);
+    if (midiFxEngine != nullptr)
+        midiFxEngine->prepare (current);
     for (auto& e : engines)
     {
         e->prepare (current);
         e->setModBuf (modSigBlock);
     }
-    modHandler.prepare (spec);
+    if (modHandler != nullptr)
+        modHandler->prepare (spec);
     masterClock.prepare (spec);
     recorder.prepare (spec);
     reset();
 }
 
+void VykMarq2_MainEngine::setModeEngine (int mode, std::unique_ptr<VykSeqEngBase> engine)
+{
+    if (juce::isPositiveAndBelow (mode, (int) engines.size()) && engine != nullptr)
+        engines[(size_t) mode] = std::move (engine);
+}
+
 void VykMarq2_MainEngine::reset()
 {
-    midiFxEngine.reset();
-    modHandler.reset();
+    if (midiFxEngine != nullptr)
+        midiFxEngine->reset();
+    if (modHandler != nullptr)
+        modHandler->reset();
     wasStopped = false;
     prevStep = -1;
     barCount = 0;
@@ -284,7 +294,8 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         bpm = tempo;
         masterClock.setBpm (tempo);
         recorder.setBpm (tempo);
-        modHandler.setBpm ((float) tempo);
+        if (modHandler != nullptr)
+            modHandler->setBpm ((float) tempo);
     }
 
     // 7. Pre-roll.
@@ -310,7 +321,10 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
 
     // 11. Modulation.
     auto modView = modSigBlock.getSubBlock (0, (size_t) n);
-    modHandler.processBlock (modView, (float) ppq, true, loop.wrapSample, loop.flag, n);
+    if (modHandler != nullptr)
+        modHandler->processBlock (modView, (float) ppq, true, loop.wrapSample, loop.flag, n);
+    else
+        modView.clear();
 
     // 12. Shuffle, clock ramp, swing, step detection.
     const double sh = shuffleFor (u, n);
@@ -468,8 +482,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     }
 
     // 22. Effect rack.
-    midiFxEngine.processBlock (midiIn, midiOut, noteHandler, noteEvents, modView, keyTriggers, channel,
-                               masterClock.samplesPerBeat, n);
+    if (midiFxEngine != nullptr)
+        midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, modView, keyTriggers, channel,
+                                    masterClock.samplesPerBeat, n);
 
     // 23. Note-ons.
     noteHandler.processNoteOn (midiOut, noteEvents, midiTrigData, m, masterClock.samplesPerTick, trigRunning, n);
@@ -478,7 +493,8 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     noteOffEvents.clear();
     echoNoteOffs.clear();
     noteHandler.processNormalNoteOff (midiOut, noteOffEvents, n);
-    midiFxEngine.processNoteOff (midiOut, noteOffEvents, echoNoteOffs, channel, n);
+    if (midiFxEngine != nullptr)
+        midiFxEngine->processNoteOff (midiOut, noteOffEvents, echoNoteOffs, channel, n);
     for (size_t k = 0; k < noteOffEvents.size(); ++k)
     {
         const auto& off = noteOffEvents[k];

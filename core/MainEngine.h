@@ -42,6 +42,11 @@ public:
     void processBlock (juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
                        std::vector<KeyTriggerEvent>& keyTriggers, int n);
 
+    // Construction-time wiring (message thread, before prepare).
+    void setModeEngine (int mode, std::unique_ptr<VykSeqEngBase> engine);
+    void attachModulation (std::unique_ptr<VykMarq2_ModHandler<float>> handler) { modHandler = std::move (handler); }
+    void attachEffectRack (std::unique_ptr<VykMidiFX_MainEngine> rack) { midiFxEngine = std::move (rack); }
+
     // Message thread: forwards the running step, the chainer position and the
     // recorder state written by the audio thread to their values.
     void publishDisplayValues();
@@ -71,8 +76,11 @@ public:
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
     vyk::vykdsp::VykSwinger<double> swinger;
     bool trigRunning = false;
-    VykMarq2_ModHandler<float> modHandler;
-    VykMidiFX_MainEngine midiFxEngine;
+    // The modulation handler and the effect rack are built by the processor from its
+    // data models and handed over before the first prepare; without them the
+    // modulation block reads 0 and notes pass unchanged.
+    std::unique_ptr<VykMarq2_ModHandler<float>> modHandler;
+    std::unique_ptr<VykMidiFX_MainEngine> midiFxEngine;
     juce::dsp::LookupTableTransform<double> shuffleCurve;
     VykMarq2_RecorderEngine recorder;
 

@@ -2,6 +2,14 @@
 // MIDI-map hand-over, the tree listener and the processor's numbered timers.
 #include "core/PluginProcessor.h"
 
+std::array<MidiFxDataModelBase*, 9> VykmarQuill2_freeAudioProcessor::fxModels()
+{
+    // Effect type order of the routing: octave, harmonizer, MIDI CC, MIDI control,
+    // note chance, note echo, scale, transpose, velocity.
+    return { &midiFxOctData, &midiFxHarmonizerData, &midiFxCcData, &midiFxMidiCtrlData, &midiFxNoteChanceData,
+             &midiFxNoteEchoData, &midiFxScaleData, &midiFxTranspData, &midiFxVeloData };
+}
+
 bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -24,8 +32,34 @@ void VykmarQuill2_freeAudioProcessor::createParamMap()
     euclidSeqData.createParamMap();
     seqCtrlData.createParamMap();
     snapChainerData.createParamMap();
+    modGlobalData.createParamMap();
     midiTrigData.createParamMap();
+    for (int u = 0; u < 4; ++u)
+    {
+        lfoData[(size_t) u].createParamMap (u);
+        probLfoData[(size_t) u].createParamMap (u);
+        stepLfoData[(size_t) u].createParamMap (u);
+        mpeData[(size_t) u].createParamMap (u);
+        sahData[(size_t) u].createParamMap (u);
+    }
+    macroData.createParamMap (0);
+    for (auto* fx : fxModels())
+        fx->createParamMap();
     midiRecData.createParamMap();
+
+    for (size_t u = 0; u < 4; ++u)
+    {
+        auto& mpe = mpeData[u];
+        auto& env = envelopeStates[u];
+        env.copyPointTree = [&mpe] { const juce::ScopedLock sl (mpe.lock); return mpe.envPointTree.createCopy(); };
+        env.loadPointTree = [&mpe] (const juce::ValueTree& t) {
+            const juce::ScopedLock sl (mpe.lock);
+            mpe.envPointTree.copyPropertiesAndChildrenFrom (t, nullptr);
+        };
+        env.tableAsString = [&mpe] { return mpe.getMpEnvTabelStateAsString(); };
+        env.loadTableFromString = [&mpe] (juce::String& text) { mpe.setMpEnvTableStateFromString (text); };
+    }
+
     registerRoutes();
 }
 
@@ -37,8 +71,21 @@ void VykmarQuill2_freeAudioProcessor::registerRoutes()
     for (auto& mode : modeModels)
         if (mode.ids && mode.store)
             router.addModel (mode.ids(), [this, &mode] (const juce::String& id, double v) { mode.store (id, v, currentSnapshot); });
+
+    auto addFloatModel = [this] (auto& model) {
+        router.addModel (model.paramIDs.strings(), [&model] (const juce::String& id, double v) { model.isContain (id, (float) v); });
+    };
+    for (auto& m : lfoData) addFloatModel (m);
+    for (auto& m : probLfoData) addFloatModel (m);
+    for (auto& m : stepLfoData) addFloatModel (m);
+    for (auto& m : mpeData) addFloatModel (m);
+    for (auto& m : sahData) addFloatModel (m);
+    addFloatModel (macroData);
+    addFloatModel (modGlobalData);
     router.addModel (snapChainerData.paramIDs.strings(), [this] (const juce::String& id, double v) { snapChainerData.isContain (id, v); });
-    router.addModel (midiTrigData.paramIDs.strings(), [this] (const juce::String& id, double v) { midiTrigData.isContain (id, (float) v); });
+    addFloatModel (midiTrigData);
+    for (auto* fx : fxModels())
+        router.addModel (fx->paramIDs.strings(), [fx] (const juce::String& id, double v) { fx->setParamVal (id, (float) v); });
     router.addModel (midiRecData.paramIDs, [this] (const juce::String& id, double v) { midiRecData.isContain (id, (float) v); });
 }
 
@@ -154,7 +201,7 @@ void VykmarQuill2_freeAudioProcessor::updateMidiTrigNoteData()
         const auto v = midiMapTree.getProperty (key, def);
         return v.toString().getIntValue();
     };
-    transposeKeyBase.store (note ("midimap_tp", 60));
+    midiFxTranspData.keyBase.store (note ("midimap_tp", 60));
     snapChainerData.snapKeyBase.store (note ("midimap_snap", 36));
     midiTrigData.trigNote.store (note ("midimap_trig", 48));
 }
@@ -163,7 +210,7 @@ void VykmarQuill2_freeAudioProcessor::valueTreePropertyChanged (juce::ValueTree&
 {
     if (property == juce::Identifier ("scale_map"))
     {
-        // The scale unit takes the new map once the effect units exist.
+        midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
         return;
     }
     if (property == juce::Identifier ("midifx_order"))
@@ -223,7 +270,7 @@ void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
             }
             else if (ev.kind == KeyTriggerEvent::transposeKey)
             {
-                const int d = ev.note - transposeKeyBase.load();
+                const int d = ev.note - midiFxTranspData.keyBase.load();
                 setValueToValueTree (paramProfile.indexOf ("fx_tp"), (float) juce::jlimit (-12, 12, d - 12));
             }
         }

@@ -1,5 +1,10 @@
 #include "core/PluginProcessor.h"
 #include "core/PlatformServices.h"
+#include "engines/sequencer/AcidEngine.h"
+#include "engines/sequencer/DarkEngine.h"
+#include "engines/sequencer/M5816Engine.h"
+#include "engines/sequencer/Step16Engine.h"
+#include "engines/sequencer/EuclidEngine.h"
 
 namespace
 {
@@ -11,7 +16,6 @@ namespace
         return host.isLogic() || host.isCubase();
     }
 
-    constexpr int idxTpMidiCtrl = 366;
 }
 
 VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
@@ -20,13 +24,15 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
 {
     keyTriggerEvents.reserve (keyTriggerQueueSize);
 
+    for (int u = 0; u < 4; ++u)
+        mpeData[(size_t) u].envPointTree = juce::ValueTree ("mpe" + juce::String (u + 1));
+
     // The scale listener stays attached when the "scale" tree is built.
     scaleTree.addListener (this);
     colorMode = 1;
 
     createParamMap();
-    mainEngine = std::make_unique<VykMarq2_MainEngine> (seqCtrlData, snapChainerData, hexaSeqData,
-                                                        stepPosValue, chainerPosValue, midiTrigData, midiRecData);
+    buildMainEngine();
 
     paramStateReady = false;
     makeMyParamState();
@@ -50,6 +56,28 @@ VykmarQuill2_freeAudioProcessor::~VykmarQuill2_freeAudioProcessor()
     scaleTree.removeListener (this);
     midiMapTree.removeListener (this);
     midiFxTree.removeListener (this);
+}
+
+void VykmarQuill2_freeAudioProcessor::buildMainEngine()
+{
+    mainEngine = std::make_unique<VykMarq2_MainEngine> (seqCtrlData, snapChainerData, hexaSeqData,
+                                                        stepPosValue, chainerPosValue, midiTrigData, midiRecData);
+    mainEngine->setModeEngine (0, std::make_unique<VykMarq2_AcidEngine> (acidSeqData));
+    mainEngine->setModeEngine (1, std::make_unique<VykMarq2_DarkEngine> (darkSeqData));
+    mainEngine->setModeEngine (2, std::make_unique<VykMarq2_M5816Engine> (m5816SeqData));
+    mainEngine->setModeEngine (3, std::make_unique<VykMarq2_Step16Engine> (step16SeqData));
+    mainEngine->setModeEngine (5, std::make_unique<VykMarq2_EuclidEngine> (euclidSeqData));
+
+    mainEngine->attachModulation (std::make_unique<VykMarq2_ModHandler<float>> (
+        modGlobalData, lfoData[0], lfoData[1], lfoData[2], lfoData[3],
+        probLfoData[0], probLfoData[1], probLfoData[2], probLfoData[3],
+        stepLfoData[0], stepLfoData[1], stepLfoData[2], stepLfoData[3],
+        mpeData[0], mpeData[1], mpeData[2], mpeData[3],
+        sahData[0], sahData[1], sahData[2], sahData[3], macroData, modSigState));
+
+    mainEngine->attachEffectRack (std::make_unique<VykMidiFX_MainEngine> (
+        midiFxOctData, midiFxHarmonizerData, midiFxCcData, midiFxMidiCtrlData, midiFxNoteChanceData,
+        midiFxNoteEchoData, midiFxScaleData, midiFxTranspData, midiFxVeloData, midiFxOrderValue));
 }
 
 bool VykmarQuill2_freeAudioProcessor::hasEditor() const
@@ -128,9 +156,8 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
 
 VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
 {
-    auto on = [this] (int index) { return rawValues.size() > (size_t) index && rawValues[(size_t) index]->load() > 0.5f; };
     KeyBases b;
-    b.transpose = on (idxTpMidiCtrl) ? transposeKeyBase.load() : 129;
+    b.transpose = midiFxTranspData.midiCtrl.load() ? midiFxTranspData.keyBase.load() : 129;
     b.snapshot = snapChainerData.snapMidiOn.load() ? snapChainerData.snapKeyBase.load() : 129;
     b.trigger = midiTrigData.trigOn.load() ? midiTrigData.trigNote.load() : 129;
     return b;

@@ -15,6 +15,8 @@
 #include "engines/sequencer/HexaSeqData.h"
 #include "core/SnapChainerData.h"
 #include "core/MidiRecData.h"
+#include "engines/modulation/ModHandler.h"
+#include "engines/midifx/MidiFxMainEngine.h"
 #include "core/VykTypes.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
@@ -122,8 +124,25 @@ public:
     HexaSeqData hexaSeqData;
     EuclidSeqData euclidSeqData;
     SeqCtrlData seqCtrlData;
+    std::array<LfoData<float>, 4> lfoData;
+    std::array<ProbLfoData<float>, 4> probLfoData;
+    std::array<StepLfoData<float>, 4> stepLfoData;
+    std::array<MpeData<float>, 4> mpeData;
+    std::array<SahData<float>, 4> sahData;
+    ModGlobalData<float> modGlobalData;
+    MacroData<float> macroData;
+    ModSigState modSigState;
     SnapChainerData snapChainerData;
     MidiTrigData midiTrigData;
+    MidiFxOctData midiFxOctData;
+    MidiFxHarmonizerData midiFxHarmonizerData;
+    MidiFxCcData midiFxCcData;
+    MidiFxMidiCtrlData midiFxMidiCtrlData;
+    MidiFxNoteChanceData midiFxNoteChanceData;
+    MidiFxNoteEchoData midiFxNoteEchoData;
+    MidiFxScaleData midiFxScaleData { scaleTree };
+    MidiFxTranspData midiFxTranspData;
+    MidiFxVeloData midiFxVeloData;
     MidiRecData midiRecData;
 
     std::unique_ptr<VykMarq2_MainEngine> mainEngine;
@@ -132,8 +151,6 @@ public:
     std::vector<KeyTriggerEvent> keyTriggerEvents;
     juce::CriticalSection processorLock;
 
-    // Transpose key base from the MIDI map (held here until the transpose unit exists).
-    std::atomic<int> transposeKeyBase { 129 };
 
     static constexpr int keyTriggerQueueSize = 1024;
     enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,
@@ -162,6 +179,8 @@ private:
     }
 
     void registerRoutes();
+    void buildMainEngine();
+    std::array<MidiFxDataModelBase*, 9> fxModels();
     bool looksLikeOurState (const juce::XmlElement& element) const;
     bool onMessageThread() const;
 

@@ -136,7 +136,10 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
         }
         if (auto* child = element->getChildByName ("scale"))
+        {
             scaleTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
+            midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
+        }
     }
 
     const auto keep = uiStateTree.getProperty ("bottompanel", 1).toString().getIntValue();

@@ -111,24 +111,26 @@ TEST (ParamTable, InvariantsHoldForEveryEntry)
 TEST (ParamTable, ModulationGroupsFollowTheirValue)
 {
     VykMidiFX_ParamProfile table;
-    // Every "_modsrc1" of a five-entry group sits right after its value, with the
-    // remaining three slots following in order. Per-step families list all their step
-    // values first and their slots afterwards: there the value (an ID ending in its step
-    // number) only has to come before its slots.
+    // In the original block every "_modsrc1" of a five-entry group sits right after its
+    // value, the other three slots following in order; per-step families (Hexa) list
+    // their values first. Entries added later follow their data model's list order, so
+    // there each slot only needs its value somewhere in the table.
     for (int i = 0; i < table.size(); ++i)
     {
         const auto id = table.getParamID (i);
-        if (! id.endsWith ("_modsrc1"))
+        if (! id.contains ("_modsrc") && ! id.contains ("_moddep"))
             continue;
-        const auto base = id.dropLastCharacters (8);
-        SCOPED_TRACE (base);
-        if (table.getParamID (i - 1) != base)
-        {
-            EXPECT_TRUE (juce::CharacterFunctions::isDigit (base.getLastCharacter())) << "slots apart from their value";
-            EXPECT_GE (table.indexOf (base), 0);
-            EXPECT_LT (table.indexOf (base), i);
+        auto base = id.upToLastOccurrenceOf ("_mod", false, false);
+        // The note echo's delay slot serves both the synced and the free delay.
+        if (base == "fx_necho_delayt" || base == "fx_necho_delay")
+            base = "fx_necho_delay_stime";
+        SCOPED_TRACE (id);
+        EXPECT_GE (table.indexOf (base), 0) << "a slot without its value";
+        EXPECT_LT (table.indexOf (base), i) << "a slot before its value";
+
+        if (i >= VykMidiFX_ParamProfile::numCoreParams || ! id.endsWith ("_modsrc1") || id.startsWith ("hexa_"))
             continue;
-        }
+        EXPECT_EQ (table.getParamID (i - 1), base);
         EXPECT_EQ (table.getParamID (i + 1), base + "_modsrc2");
         EXPECT_EQ (table.getParamID (i + 2), base + "_moddep1");
         EXPECT_EQ (table.getParamID (i + 3), base + "_moddep2");

@@ -42,7 +42,7 @@ TEST_F (Settings, FirstStartWithoutFile)
     EXPECT_EQ ((int) p.midiMapTree["midimap_trig"], 48);
     EXPECT_EQ (p.midiFxPresetFolders[9], root.getChildFile ("VYK-MidiFX/Rack").getFullPathName());
     EXPECT_EQ (p.mpePresetFolder, root.getChildFile ("VYK-Brask2").getFullPathName());
-    EXPECT_EQ (p.transposeKeyBase.load(), 60);
+    EXPECT_EQ (p.midiFxTranspData.keyBase.load(), 60);
     EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), 36);
     EXPECT_EQ (p.midiTrigData.trigNote.load(), 48);
 }

@@ -32,7 +32,10 @@ std::unique_ptr<juce::AudioPluginInstance> load (const Format& f, double sr = 48
     {
         // LV2 plug-ins are found by URI once their bundle's folder has been scanned.
         const auto ids = format->searchPathsForPlugins (juce::FileSearchPath (juce::File (f.path).getParentDirectory().getFullPathName()), true, false);
-        identifier = ids.isEmpty() ? juce::String() : ids[0];
+        identifier = {};
+        for (const auto& id : ids)
+            if (id.contains ("vykora.com/plugins/marquill2free"))
+                identifier = id;
     }
 
     juce::OwnedArray<juce::PluginDescription> found;
@@ -130,8 +133,14 @@ TEST_P (Hosting, ProcessesBlocksSilentlyAndRestoresState)
     q->setStateInformation (state.getData(), (int) state.getSize());
     q->prepareToPlay (48000.0, 512);
     runBlock (*q, 64, false);
-    // Hosts see parameter updates once their message loop has run.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    // Hosts see parameter updates once their message loop has run; on a busy machine
+    // that can take a while.
+    for (int wait = 0; wait < 40; ++wait)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        if (std::abs (byName (*q, "SEQ Shuffle")->getValue() - 0.75f) < 1.0e-4f)
+            break;
+    }
     EXPECT_NEAR (byName (*q, "SEQ Clock")->getValue(), 3.0f / 9.0f, 1.0e-4f);
     EXPECT_NEAR (byName (*q, "SEQ Shuffle")->getValue(), 0.75f, 1.0e-4f);
 

@@ -1,5 +1,5 @@
 #include "tests/sequencer/SeqTestRig.h"
-#include "engines/sequencer/VykMarq2_AcidEngine.h"
+#include "engines/sequencer/AcidEngine.h"
 
 using vyktest::SeqRig;
 

@@ -1,5 +1,5 @@
 #include "tests/sequencer/SeqTestRig.h"
-#include "engines/sequencer/VykMarq2_DarkEngine.h"
+#include "engines/sequencer/DarkEngine.h"
 
 using vyktest::SeqRig;
 

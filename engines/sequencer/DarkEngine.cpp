@@ -1,4 +1,4 @@
-#include "engines/sequencer/VykMarq2_DarkEngine.h"
+#include "engines/sequencer/DarkEngine.h"
 #include "engines/sequencer/SeqEngineHelpers.h"
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "engines/sequencer/VykMarq2_AcidEngine.h"
+#include "engines/sequencer/AcidEngine.h"
 #include "engines/sequencer/SeqEngineHelpers.h"
 
 using namespace vykseq;
