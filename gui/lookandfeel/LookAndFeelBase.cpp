@@ -187,9 +187,11 @@ void VykCLAF_Base::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, co
         iconSpaceUsed = 80;
     }
 
-    g.setColour (alert.findColour (juce::AlertWindow::textColourId).withAlpha (0.8f));
+    // The layout carries the window's text colour; the layer draws it at 80 % opacity.
+    g.beginTransparencyLayer (0.8f);
     textLayout.draw (g, juce::Rectangle<int> (textArea.getX() + iconSpaceUsed, textArea.getY(),
                                               textArea.getWidth() - iconSpaceUsed, textArea.getHeight()).toFloat());
+    g.endTransparencyLayer();
 }
 
 int VykCLAF_Base::getAlertBoxWindowFlags()

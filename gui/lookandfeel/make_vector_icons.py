@@ -204,13 +204,13 @@ def popup():
 
 def connect(apart):
     i = Icon()
-    gap = 13 if apart else 0
-    i.rect(0, 46, 30, 8)                           # cable of the plug
+    gap, cable = (27, 16) if apart else (0, 30)    # pulled apart: shorter cables, a clear gap
+    i.rect(30 - cable, 46, cable, 8)               # cable of the plug
     i.roundrect(30, 12, 42, 76, 6)                 # plug body
     i.rect(72, 30, 24, 9); i.rect(72, 61, 24, 9)   # prongs
     sx = 80 + gap
     i.roundrect(sx, 0, 44, 100, 6)                 # socket
-    i.rect(sx + 44, 46, 26, 8)                     # cable of the socket
+    i.rect(sx + 44, 46, cable - 4, 8)              # cable of the socket
     return i
 
 def close_ring():

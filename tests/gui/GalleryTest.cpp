@@ -112,6 +112,25 @@ TEST (Gallery, AlertTextStartsAfterTheIcon)
         return -1;
     };
     const int plain = inkColumn (juce::MessageBoxIconType::NoIcon);
+    // The text is drawn at 80 % opacity: white text over black reads about 0xcc.
+    {
+        std::unique_ptr<juce::AlertWindow> alert (look.createAlertWindow ({}, "x", "OK", {}, {},
+                                                                          juce::MessageBoxIconType::NoIcon, 1, nullptr));
+        alert->setSize (400, 150);
+        juce::AttributedString text ("IIIIIIIIII");
+        text.setColour (juce::Colours::white);
+        text.setFont (juce::Font (60.0f));
+        juce::TextLayout layout;
+        layout.createLayout (text, 280.0f);
+        auto image = vykgui::draw (400, 150, juce::Colours::black, [&] (juce::Graphics& g) {
+            look.drawAlertBox (g, *alert, { 20, 40, 300, 80 }, layout);
+        });
+        float brightest = 0.0f;
+        for (int x = 20; x < 320; ++x)
+            for (int y = 40; y < 120; ++y)
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getFloatRed());
+        EXPECT_NEAR (brightest, 0.8f, 0.03f);
+    }
     const int withIcon = inkColumn (juce::MessageBoxIconType::WarningIcon);
     EXPECT_NEAR (plain, 20, 3);
     EXPECT_NEAR (withIcon, 100, 3);
@@ -228,6 +247,8 @@ TEST (Gallery, WaveAndKnobPaths)
             auto p = waves->getPathForWaveSlider (i, 0.7f, bar);
             p.closeSubPath();
             p.applyTransform (juce::AffineTransform::translation (i * cell + 10.0f, 2 * cell + 10.0f));
+            juce::Graphics::ScopedSaveState clip (g);
+            g.reduceClipRegion (i * cell, 2 * cell, cell, cell);  // the dip shape reaches below its area
             g.fillPath (p);
         }
         for (int i = 0; i < KnobPathHelper::numPaths; ++i)

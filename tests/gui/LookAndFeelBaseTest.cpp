@@ -211,3 +211,16 @@ TEST (LookCallOut, BackgroundUsesTheBubbleColourIds)
     EXPECT_TRUE (vykgui::pixelNear (image, 2, 2, juce::Colours::white));
     box.setLookAndFeel (nullptr);
 }
+
+TEST (LookLasso, GreenFillWithAFrameInTheOutlineColour)
+{
+    VykCLAF_Base look;
+    juce::Component lasso;
+    lasso.setSize (40, 30);
+    lasso.setColour (0x1000440, juce::Colour (0x40ff0000));
+    lasso.setColour (0x1000441, juce::Colour (0xff0000ff));
+    auto image = vykgui::draw (40, 30, juce::Colours::white, [&] (juce::Graphics& g) { look.drawLasso (g, lasso); });
+    EXPECT_TRUE (vykgui::areaIs (image, { 1, 1, 38, 28 }, juce::Colour (0xff9acd32)));
+    EXPECT_TRUE (vykgui::pixelNear (image, 0, 15, juce::Colour (0xff0000ff)));
+    EXPECT_TRUE (vykgui::pixelNear (image, 20, 29, juce::Colour (0xff0000ff)));
+}
