@@ -55,6 +55,7 @@ TEST (Gallery, ColourSetsOfTheTable)
 
 TEST (Gallery, AlertBoxes)
 {
+    VYK_REQUIRE_DISPLAY();
     vykgui::ScopedDefaultLook scoped;
     const AlertCase cases[] = {
         { juce::MessageBoxIconType::NoIcon, "alert-noicon", teal },
@@ -90,6 +91,7 @@ TEST (Gallery, AlertBoxes)
 
 TEST (Gallery, AlertTextStartsAfterTheIcon)
 {
+    VYK_REQUIRE_DISPLAY();
     VykCLAF_Base look;
     // First column from the left holding bright text pixels in the text area.
     auto inkColumn = [&look] (juce::MessageBoxIconType icon)

@@ -125,6 +125,16 @@ public:
     VykCLAF_Base look;
 };
 
+// True when an X display is there (tests run under xvfb-run). Alert windows always
+// open on the desktop, so tests that make one skip without a display.
+inline bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+#define VYK_REQUIRE_DISPLAY() \
+    if (! vykgui::hasDisplay()) GTEST_SKIP() << "needs an X display: run under xvfb-run"
+
 // Runs the message loop for a moment, so that asynchronous work (call-out launches,
 // deferred deletes) happens.
 inline void pumpMessages (int milliseconds = 30)

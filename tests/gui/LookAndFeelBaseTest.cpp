@@ -103,6 +103,7 @@ TEST (LookFonts, AlertAndBubbleFonts)
 
 TEST (LookAlerts, ButtonsAndShortcutsByCount)
 {
+    VYK_REQUIRE_DISPLAY();
     VykCLAF_Base look;
     auto make = [&look] (int n, const char* b1, const char* b2)
     {
