@@ -1,0 +1,148 @@
+#include "gui/shell/GuiBase.h"
+#include "core/PlatformServices.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <cmath>
+
+VykNoticeWindowFactory& VykNoticeWindowFactory::get()
+{
+    static VykNoticeWindowFactory factory;
+    return factory;
+}
+
+VykMarquill2_GuiBase::VykMarquill2_GuiBase() = default;
+
+VykMarquill2_GuiBase::~VykMarquill2_GuiBase() = default;
+
+void VykMarquill2_GuiBase::timerCallback (int) {}
+void VykMarquill2_GuiBase::sliderValueChanged (juce::Slider*) {}
+void VykMarquill2_GuiBase::buttonClicked (juce::Button*) {}
+void VykMarquill2_GuiBase::comboBoxChanged (juce::ComboBox*) {}
+void VykMarquill2_GuiBase::valueChanged (juce::Value&) {}
+
+void VykMarquill2_GuiBase::setBaseColor (juce::Colour& newColor)
+{
+    baseColor = newColor;
+    updateCompColor();
+}
+
+void VykMarquill2_GuiBase::tryToGetDispSrcValue() {}
+void VykMarquill2_GuiBase::calloutBoxButtonIsClicked (int) {}
+void VykMarquill2_GuiBase::colorMapping() {}
+void VykMarquill2_GuiBase::updateCompColor() {}
+void VykMarquill2_GuiBase::resize_guiBounds() {}
+void VykMarquill2_GuiBase::handleAsyncUpdate() {}
+
+void VykMarquill2_GuiBase::makePanelKnob (juce::Slider& slider, juce::LookAndFeel_V4& look, juce::String name,
+                                          juce::String tooltip, bool, juce::Component*)
+{
+    addAndMakeVisible (slider);
+    slider.setName (name);
+    slider.setTooltip (tooltip);
+    slider.setLookAndFeel (&look);
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
+    slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, true);
+    slider.setRange (0.0, 1.0, 0.0);
+    slider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));
+    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
+}
+
+namespace
+{
+    const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B", "C" };
+
+    // Octave number of note 0 + 1 ... in the host's convention: the octave of a note is
+    // note / 12 plus this offset.
+    int hostOctaveOffset (juce::PluginHostType::HostType host)
+    {
+        switch (host)
+        {
+            case juce::PluginHostType::AvidProTools:
+            case juce::PluginHostType::CakewalkSonar8:
+            case juce::PluginHostType::CakewalkSonarGeneric:
+            case juce::PluginHostType::CakewalkByBandlab:
+            case juce::PluginHostType::Reaper:
+                return -1;
+            case juce::PluginHostType::FruityLoops:
+                return 0;
+            default:
+                return -2;
+        }
+    }
+}
+
+juce::String VykMarquill2_GuiBase::getNoteStr (int note) const
+{
+    const int octave = note / 12 + hostOctaveOffset (VykPlatformServices::get().getHostType());
+    const int pitchClass = ((note % 12) + 12) % 12; // a negative note never indexes outside the names
+    juce::String text;
+    if (octave < 0)
+        text << "-";
+    text << noteNames[pitchClass] << juce::String (std::abs (octave));
+    return text;
+}
+
+juce::String VykMarquill2_GuiBase::getPitchDisp (double value) const
+{
+    if (! std::isfinite (value))
+        return "--";
+    const double limited = juce::jlimit (-1.0e6, 1.0e6, value);
+    int n = (int) limited;
+    if (auto* mainPanel = findParentComponentOfClass<VykScaledPitchSource>())
+        n = mainPanel->getScaledPitchVal (n);
+    if (n < 0)
+        return "--";
+    return noteNames[juce::jmin (n, 12)];
+}
+
+juce::Component* VykMarquill2_GuiBase::findEditor() const
+{
+    return findParentComponentOfClass<juce::AudioProcessorEditor>();
+}
+
+juce::CallOutBox& VykMarquill2_GuiBase::launchCallOut (std::unique_ptr<juce::Component> content,
+                                                       juce::Component& anchor, juce::Component& editor)
+{
+    const auto area = editor.getLocalArea (&anchor, anchor.getLocalBounds());
+    return juce::CallOutBox::launchAsynchronously (std::move (content), area, &editor);
+}
+
+void VykMarquill2_GuiBase::openOverWritePresetWndw (juce::Component& anchor)
+{
+    auto* editor = findEditor();
+    auto& factory = VykNoticeWindowFactory::get();
+    if (editor == nullptr || ! factory.makeOverwriteWindow)
+        return;
+
+    const juce::Colour background (0xffd35c37);
+    auto window = factory.makeOverwriteWindow (*this, "Overwrite existing file?", background,
+                                               juce::Colour (0xffdddddd), background.darker (0.5f),
+                                               background.brighter (0.3f), juce::Colour (0xffdddddd),
+                                               juce::Colour (0xffdddddd));
+    if (window == nullptr)
+        return;
+
+    const int w = editor->getWidth();
+    window->setSize ((int) (w * 0.19), (int) (w * 0.1));
+    auto& box = launchCallOut (std::move (window), anchor, *editor);
+    box.setColour (juce::BubbleComponent::backgroundColourId, background);
+    box.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffdddddd));
+}
+
+void VykMarquill2_GuiBase::openPresetFolderNotFoundWndw (juce::Component& anchor)
+{
+    auto* editor = findEditor();
+    auto& factory = VykNoticeWindowFactory::get();
+    if (editor == nullptr || ! factory.makeMessageWindow)
+        return;
+
+    const juce::Colour black (0xff000000);
+    auto window = factory.makeMessageWindow ("Preset folder not found", colorTheme->getColor (120),
+                                             colorTheme->getColor (121), black, black, black, black);
+    if (window == nullptr)
+        return;
+
+    const int h = editor->getHeight();
+    window->setSize ((int) (h * 0.3), (int) (h * 0.2));
+    launchCallOut (std::move (window), anchor, *editor);
+}
