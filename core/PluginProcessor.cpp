@@ -32,10 +32,13 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     colorMode = 1;
 
     createParamMap();
-    buildMainEngine();
 
     paramStateReady = false;
     makeMyParamState();
+
+    // The rack plays the stored order from the first block; timer 0 publishes it again.
+    midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
+    buildMainEngine();
     mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
     paramStateReady = true;
 
