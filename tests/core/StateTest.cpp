@@ -228,3 +228,42 @@ TEST (State, FirstRestoreWindowEnds)
     vykhost::pumpMessages (700);
     EXPECT_FALSE (p.isFirstRestore);
 }
+
+TEST (State, EnvelopeTreesAndTablesOfAllUnits)
+{
+    Proc a;
+    for (int u = 0; u < 4; ++u)
+    {
+        juce::ValueTree point ("point");
+        point.setProperty ("x", 0.1 * (u + 1), nullptr);
+        a.mpeData[(size_t) u].envPointTree.appendChild (point, nullptr);
+        std::vector<float> table (1024);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = (float) ((i * (size_t) (u + 3)) % 1024) / 1023.0f;
+        ASSERT_TRUE (a.mpeData[(size_t) u].setNewTable (table.data(), (int) table.size()));
+    }
+    const auto xml = a.getXmlStateForSaveingPreset();
+    for (int u = 1; u <= 4; ++u)
+    {
+        EXPECT_NE (xml.getChildByName ("mpe" + juce::String (u)), nullptr);
+        EXPECT_TRUE (xml.hasAttribute ("mpetblstr" + juce::String (u)));
+    }
+
+    juce::MemoryBlock blob;
+    a.getStateInformation (blob);
+    Proc b;
+    b.setStateInformation (blob.getData(), (int) blob.getSize());
+    for (size_t u = 0; u < 4; ++u)
+    {
+        EXPECT_TRUE (b.mpeData[u].envPointTree.isEquivalentTo (a.mpeData[u].envPointTree)) << u;
+        EXPECT_EQ (b.mpeData[u].getMpEnvTabelStateAsString(), a.mpeData[u].getMpEnvTabelStateAsString()) << u;
+    }
+
+    // A state without the table strings leaves the tables as they are.
+    const auto before = b.mpeData[1].getMpEnvTabelStateAsString();
+    juce::XmlElement bare ("VYKMARQUILL2FREE");
+    bare.setAttribute ("seq_mode", 0.0);
+    bare.setAttribute ("mpetblstr2", "4096.garbage");
+    b.loadStateFromXML (&bare);
+    EXPECT_EQ (b.mpeData[1].getMpEnvTabelStateAsString(), before);
+}
