@@ -131,7 +131,20 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
 
     const int n = buffer.getNumSamples();
     if (n > preparedBlockSize)
-        prepareToPlay (processSpec.sampleRate, n);
+    {
+        // The engine's buffers hold at least 4096 samples: a longer block than announced
+        // but within that needs no new buffers, and re-preparing would restart the
+        // pattern in the middle of playback. Only a block beyond them re-prepares.
+        if (n <= mainEngine->blockCapacity)
+        {
+            preparedBlockSize = n;
+            processSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) processSpec.maximumBlockSize, n);
+        }
+        else
+        {
+            prepareToPlay (processSpec.sampleRate, n);
+        }
+    }
 
     buffer.clear();
     keyTriggerEvents.clear();

@@ -92,7 +92,7 @@ TEST (Processor, PrepareGrowsButNeverShrinks)
     EXPECT_EQ (p.preparedBlockSize, 256);
     EXPECT_EQ (p.processSpec.sampleRate, 48000.0);
 
-    // A block larger than prepared re-prepares inside the block call.
+    // A block larger than announced is taken in without a restart.
     juce::AudioBuffer<float> big (2, 512);
     juce::MidiBuffer midi;
     p.processBlock (big, midi);
@@ -287,4 +287,24 @@ TEST (Processor, HostTypeSetsStartAlignment)
     // Covered through the platform services: the test services report an unknown host.
     Proc p;
     EXPECT_FALSE (p.mainEngine->hostStartAlign);
+}
+
+TEST (Processor, LongerBlocksThanAnnouncedDoNotRestartThePattern)
+{
+    for (int longBlock : { 4096, 9000 })
+    {
+        Proc p;
+        p.setValueToValueTree (0, 4.0f);   // Hexa: a note on every step
+        vykhost::Options o;
+        o.blockSize = 512;
+        o.blockPattern = { 1, longBlock, 77 };
+        o.lengthSeconds = 1.0;
+        const auto r = vykhost::render (p, o);
+        int onsAtStart = 0;
+        for (const auto& e : r.events)
+            if (e.message.isNoteOn() && e.sample < 2000)
+                ++onsAtStart;
+        EXPECT_EQ (onsAtStart, 1) << longBlock;
+        EXPECT_TRUE (r.audioWasSilent);
+    }
 }
