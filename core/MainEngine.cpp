@@ -36,6 +36,7 @@ VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData&
 {
     noteEvents.reserve (100);
     noteOffEvents.reserve (2 * NoteHandler::maxActiveNotes);
+    rackOffEvents.reserve (4 * NoteHandler::maxActiveNotes);
     echoNoteOffs.reserve (1024);
     shuffleCurve.initialise ([] (double x) { return shuffleShape (x); }, 0.0, 1.0, 128);
 
@@ -494,7 +495,13 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     echoNoteOffs.clear();
     noteHandler.processNormalNoteOff (midiOut, noteOffEvents, n);
     if (midiFxEngine != nullptr)
-        midiFxEngine->processNoteOff (midiOut, noteOffEvents, echoNoteOffs, channel, n);
+    {
+        // The rack also ends what it generated from notes a tie took over.
+        rackOffEvents.clear();
+        rackOffEvents.insert (rackOffEvents.end(), noteOffEvents.begin(), noteOffEvents.end());
+        rackOffEvents.insert (rackOffEvents.end(), noteHandler.absorbedOffs.begin(), noteHandler.absorbedOffs.end());
+        midiFxEngine->processNoteOff (midiOut, rackOffEvents, echoNoteOffs, channel, n);
+    }
     for (size_t k = 0; k < noteOffEvents.size(); ++k)
     {
         const auto& off = noteOffEvents[k];

@@ -70,7 +70,7 @@ public:
     int barCount = 0, stepCounter = 0, lastChainerSnapshot = -1;
     bool firstStart = true;
     std::vector<NoteEvent> noteEvents;
-    std::vector<NoteOffEvent> noteOffEvents;
+    std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
     NoteHandler noteHandler;
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;

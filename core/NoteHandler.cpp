@@ -4,6 +4,7 @@
 void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
                                  int mode, double samplesPerTick, bool running, int n)
 {
+    absorbedOffs.clear();
     if (notes.empty() || n < 1)
         return;
 
@@ -34,6 +35,9 @@ void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& 
                 {
                     if (a.note == p)
                     {
+                        if (a.id != e.noteId && absorbedOffs.size() < absorbedOffs.capacity())
+                            absorbedOffs.push_back ({ a.id, o, a.note });
+                        a.id = e.noteId;
                         a.remaining = juce::jmin (e.gateLength, maxRemaining);
                         a.tie = e.tie;
                         absorbed = true;

@@ -28,7 +28,11 @@ public:
     static constexpr int euclidMode = 5;
     static constexpr int maxRemaining = 1 << 30;   // keeps sums of lengths far from overflow
 
-    NoteHandler() { activeNotes.reserve (maxActiveNotes); }
+    NoteHandler()
+    {
+        activeNotes.reserve (maxActiveNotes);
+        absorbedOffs.reserve (maxActiveNotes);
+    }
 
     void processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
                         int mode, double samplesPerTick, bool running, int n);
@@ -46,6 +50,10 @@ public:
     int noteIdCounter = 0;
     int minGate = 0;
     std::vector<ActiveNote> activeNotes;
+    // Sequencer notes that a tied note of the same pitch took over in the last
+    // processNoteOn: the MIDI note goes on under the new note's id, but whatever the
+    // effect rack generated from the old id must end. No MIDI note-off is sent for them.
+    std::vector<NoteOffEvent> absorbedOffs;
 
 private:
     std::array<int, maxActiveNotes> offChannels {};

@@ -243,3 +243,43 @@ TEST (Integration, LaterUnitsInTheRackChangeTheOutputAndEnd)
         EXPECT_TRUE (n.balanced);
     }
 }
+
+TEST (Integration, GeneratedNotesOfTiedNotesEndWhileStillPlaying)
+{
+    // Acid with a slide on every step: equal pitches tie into one long note, and the
+    // harmonies and echoes made from each step must still end step by step.
+    for (const char* order : { "MIDIFX:30", "MIDIFX:70", "MIDIFX:30 70" })
+    {
+        Proc p;
+        set (p, "seq_mode", 0.0f);
+        for (int s = 1; s <= 16; ++s)
+            set (p, "seq_sld" + juce::String (s), 1.0f);
+        setOrder (p, order);
+        set (p, "fx_harm_pshift1", 7.0f);
+        set (p, "fx_necho_repeat", 1.0f);
+
+        vykhost::Options o;
+        o.lengthSeconds = 3.0;
+        const auto r = vykhost::render (p, o);   // still playing at the end
+
+        // Notes sounding at a point of the render; stuck notes would pile up over time.
+        auto soundingAt = [&r] (juce::int64 sample) {
+            std::map<int, int> open;
+            for (const auto& e : r.events)
+            {
+                if (e.sample > sample) break;
+                auto& count = open[e.message.getNoteNumber()];
+                if (e.message.isNoteOn()) ++count;
+                else if (e.message.isNoteOff()) count = juce::jmax (0, count - 1);
+            }
+            int sounding = 0;
+            for (const auto& [note, count] : open)
+                sounding += count;
+            return sounding;
+        };
+        SCOPED_TRACE (order);
+        const int early = soundingAt (48000), late = soundingAt (143000);
+        EXPECT_LE (late, early);
+        EXPECT_LE (late, 8);
+    }
+}
