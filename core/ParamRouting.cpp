@@ -4,7 +4,9 @@
 
 bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
 {
-    return juce::MessageManager::existsAndIsCurrentThread();
+    // existsAndIsCurrentThread() takes a mutex, and this is asked on the audio thread for
+    // every automated parameter; the locked-by check reads the thread ids without one.
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
 }
 
 void VykmarQuill2_freeAudioProcessor::createParamMap()
