@@ -27,6 +27,7 @@ void VykmarQuill2_freeAudioProcessor::registerRoutes()
 
 void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, float newValue)
 {
+    if (! std::isfinite (newValue)) return;   // a host's NaN passes the framework's clamping; models never see it
     const bool loadingAtEntry = isLoadingState;
 
     if (seqCtrlData.isContain (id, newValue, currentSnapshot))
@@ -57,7 +58,7 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, 
 
 void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
 {
-    if (isLoadingState)
+    if (isLoadingState || ! paramStateReady)   // during construction parameters and units are both at their defaults
         return;
 
     // Host parameters are set on the message thread only: a switch that arrives on the
