@@ -191,7 +191,8 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
 void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
 {
     KeyTriggerEvent events[64];
-    for (int count; (count = popKeyTriggerEvents (events, 64)) > 0;)
+    // Only the events queued by now: an audio thread rendering faster than real time keeps adding more.
+    for (int left = keyTriggerFifo.getNumReady(), count; left > 0 && (count = popKeyTriggerEvents (events, juce::jmin (64, left))) > 0; left -= count)
     {
         for (int i = 0; i < count; ++i)
         {
