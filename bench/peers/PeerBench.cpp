@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // Block-call cost of reference LV2 MIDI sequencers from Debian (x42-plugins' step
-// sequencer, qmidiarp's arpeggiator, sequencer and LFO), measured through the
+// sequencer, qmidiarp's sequencer and LFO), measured through the
 // framework's LV2 hosting next to this plug-in's own LV2 (each sequencer mode, all
 // four modulation units and every effect unit switched on). Same units as vyk_bench's
 // BM_ModeBlock: time per block and "rt_budget_%", the share of the block's real-time
@@ -30,18 +30,17 @@ struct Lv2World
                 format = manager.getFormat (i);
         if (format == nullptr)
             return;
-        juce::FileSearchPath path ("/usr/lib/lv2;/usr/local/lib/lv2;/usr/lib/x86_64-linux-gnu/lv2");
-        path.add (juce::File (VYK_LV2_PATH).getParentDirectory());
-        uris = format->searchPathsForPlugins (path, true, false);
+        // The system's LV2 folders (LV2_PATH) are known to the hosting from the start;
+        // our own bundle is added by scanning its folder.
+        uris = format->searchPathsForPlugins (juce::FileSearchPath (juce::File (VYK_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& uri, int blockSize, juce::String& why)
     {
         if (format == nullptr) { why = "no LV2 hosting"; return {}; }
-        if (! uris.contains (uri)) { why = uri + " is not installed"; return {}; }
         juce::OwnedArray<juce::PluginDescription> found;
         format->findAllTypesForFile (found, uri);
-        if (found.isEmpty()) { why = "cannot describe " + uri; return {}; }
+        if (found.isEmpty()) { why = uri + " is not installed"; return {}; }
         auto instance = manager.createPluginInstance (*found[0], sampleRate, blockSize, why);
         return instance;
     }
@@ -128,10 +127,11 @@ void prepare (juce::AudioPluginInstance& p, int blockSize)
 }
 
 //==============================================================================
+// qmidiarp's arpeggiator is left out: hosted without its editor it throws from
+// MidiArp::getNote on the first held notes, which ends the process.
 struct Peer { const char* name; const char* uri; };
 static const Peer peers[] = {
     { "x42 stepseq s8n8", "http://gareus.org/oss/lv2/stepseq#s8n8" },
-    { "qmidiarp arp", "https://git.code.sf.net/p/qmidiarp/arp" },
     { "qmidiarp seq", "https://git.code.sf.net/p/qmidiarp/seq" },
     { "qmidiarp lfo", "https://git.code.sf.net/p/qmidiarp/lfo" },
 };
@@ -152,7 +152,7 @@ static void BM_PeerBlock (benchmark::State& state)
     runBlocks (state, *p, blockSize, juce::String (peer.name) + " (LV2)");
     p->releaseResources();
 }
-BENCHMARK (BM_PeerBlock)->ArgsProduct ({ { 0, 1, 2, 3 }, { 64, 512 } })->ArgNames ({ "peer", "block" });
+BENCHMARK (BM_PeerBlock)->ArgsProduct ({ { 0, 1, 2 }, { 64, 512 } })->ArgNames ({ "peer", "block" });
 
 // This plug-in through the same LV2 hosting. The effect order cannot be set through
 // parameters, so the rack holds its default units here; vyk_bench's BM_ModeBlock
