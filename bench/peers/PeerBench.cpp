@@ -56,14 +56,7 @@ Lv2World& world()
     return w;
 }
 
-juce::String ourUri()
-{
-    // Our bundle's only plug-in URI is the one whose bundle path is ours.
-    for (const auto& uri : world().uris)
-        if (uri.startsWith ("http://vykora.com/"))
-            return uri;
-    return "http://vykora.com/plugins/marquill2free";
-}
+juce::String ourUri() { return VYK_LV2_URI; }
 
 void setByName (juce::AudioPluginInstance& p, const std::function<float (const juce::String&)>& valueFor)
 {

@@ -32,9 +32,10 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (const Format& f, double 
     juce::String identifier = f.path;
     if (juce::String (f.name) == "LV2")
     {
-        // LV2 plug-ins are found by URI once their bundle's folder has been scanned.
+        // LV2 plug-ins are found by URI once their bundle's folder has been scanned. The
+        // scan answers with every LV2 plug-in the machine has, so ours is picked by URI.
         const auto ids = format->searchPathsForPlugins (juce::FileSearchPath (juce::File (f.path).getParentDirectory().getFullPathName()), true, false);
-        identifier = ids.isEmpty() ? juce::String() : ids[0];
+        identifier = ids.contains (VYK_LV2_URI) ? juce::String (VYK_LV2_URI) : juce::String();
     }
 
     juce::OwnedArray<juce::PluginDescription> found;
