@@ -12,7 +12,9 @@ std::array<MidiFxDataModelBase*, 9> VykmarQuill2_freeAudioProcessor::fxModels()
 
 bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
 {
-    return juce::MessageManager::existsAndIsCurrentThread();
+    // existsAndIsCurrentThread() takes a mutex, and this is asked on the audio thread for
+    // every automated parameter; the locked-by check reads the thread ids without one.
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
 }
 
 void VykmarQuill2_freeAudioProcessor::createParamMap()
@@ -91,6 +93,7 @@ void VykmarQuill2_freeAudioProcessor::registerRoutes()
 
 void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, float newValue)
 {
+    if (! std::isfinite (newValue)) return;   // a host's NaN passes the framework's clamping; models never see it
     const bool loadingAtEntry = isLoadingState;
 
     if (seqCtrlData.isContain (id, newValue, currentSnapshot))
@@ -121,7 +124,7 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, 
 
 void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
 {
-    if (isLoadingState)
+    if (isLoadingState || ! paramStateReady)   // during construction parameters and units are both at their defaults
         return;
 
     // Host parameters are set on the message thread only: a switch that arrives on the
@@ -255,7 +258,8 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
 void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
 {
     KeyTriggerEvent events[64];
-    for (int count; (count = popKeyTriggerEvents (events, 64)) > 0;)
+    // Only the events queued by now: an audio thread rendering faster than real time keeps adding more.
+    for (int left = keyTriggerFifo.getNumReady(), count; left > 0 && (count = popKeyTriggerEvents (events, juce::jmin (64, left))) > 0; left -= count)
     {
         for (int i = 0; i < count; ++i)
         {

@@ -55,7 +55,7 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
     {
         float value = 0.0f;
         getValueFromValueTree (value, i);
-        element.setAttribute (paramIDList[i], (double) value);
+        element.setAttribute (paramIDList[i], (double) (std::isfinite (value) ? value : paramProfile.getDefVal (i)));
     }
 
     seqCtrlData.updateSnapVt();

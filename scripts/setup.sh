@@ -11,6 +11,7 @@ packages=(
   libcurl4-gnutls-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  x42-plugins qmidiarp
 )
 
 missing=()

@@ -1,76 +1,18 @@
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostSupport.h"
 
 // Loads the built plug-in files through the framework's plug-in hosting, as a host
 // application does, and checks what a host sees.
 namespace
 {
-struct Format
-{
-    const char* name;
-    const char* path;
-};
-
-void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
-
-const Format formats[] = { { "VST3", VYK_VST3_PATH }, { "LV2", VYK_LV2_PATH } };
-
-std::unique_ptr<juce::AudioPluginInstance> load (const Format& f, double sr = 48000.0, int bs = 512)
-{
-    juce::AudioPluginFormatManager manager;
-    manager.addDefaultFormats();
-
-    juce::AudioPluginFormat* format = nullptr;
-    for (int i = 0; i < manager.getNumFormats(); ++i)
-        if (manager.getFormat (i)->getName() == f.name)
-            format = manager.getFormat (i);
-    if (format == nullptr)
-        return {};
-
-    juce::String identifier = f.path;
-    if (juce::String (f.name) == "LV2")
-    {
-        // LV2 plug-ins are found by URI once their bundle's folder has been scanned.
-        const auto ids = format->searchPathsForPlugins (juce::FileSearchPath (juce::File (f.path).getParentDirectory().getFullPathName()), true, false);
-        identifier = {};
-        for (const auto& id : ids)
-            if (id.contains ("vykora.com/plugins/marquill2free"))
-                identifier = id;
-    }
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, identifier);
-    if (found.isEmpty())
-        return {};
-
-    juce::String error;
-    return manager.createPluginInstance (*found[0], sr, bs, error);
-}
-
-// Hosts may add parameters (LV2 adds a bypass port) and order them differently, so
-// parameters are found by name.
-juce::AudioProcessorParameter* byName (juce::AudioPluginInstance& p, const juce::String& name)
-{
-    for (auto* param : p.getParameters())
-        if (param->getName (100) == name)
-            return param;
-    return nullptr;
-}
+using namespace vykhosting;
 
 class Hosting : public ::testing::TestWithParam<Format> {};
 
-juce::MidiBuffer runBlock (juce::AudioPluginInstance& p, int n, bool noisy)
+void runBlock (juce::AudioPluginInstance& p, int n, bool noisy)
 {
-    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), n);
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < n; ++i)
-            audio.setSample (ch, i, noisy ? juce::Random::getSystemRandom().nextFloat() * 2.0f - 1.0f : 0.0f);
-    juce::MidiBuffer midi;
-    p.processBlock (audio, midi);
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ (audio.getSample (ch, i), 0.0f);
-    return midi;
+    juce::Random quiet (1);
+    const auto r = vykhosting::runBlock (p, n, {}, noisy ? nullptr : &quiet);
+    EXPECT_TRUE (r.silent);
 }
 }
 
@@ -151,10 +93,3 @@ TEST_P (Hosting, ProcessesBlocksSilentlyAndRestoresState)
 
 INSTANTIATE_TEST_SUITE_P (Formats, Hosting, ::testing::ValuesIn (formats),
                           [] (const auto& info) { return std::string (info.param.name); });
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    return RUN_ALL_TESTS();
-}

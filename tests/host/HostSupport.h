@@ -1,0 +1,131 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Loading the built plug-in files through the framework's plug-in hosting, as a host
+// application does, and the small pieces of a host the validation tests share.
+namespace vykhosting
+{
+struct Format
+{
+    const char* name;
+    const char* path;
+};
+
+inline void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
+
+inline const Format formats[] = { { "VST3", VYK_VST3_PATH }, { "LV2", VYK_LV2_PATH } };
+
+inline std::unique_ptr<juce::AudioPluginInstance> load (const Format& f, double sr = 48000.0, int bs = 512)
+{
+    juce::AudioPluginFormatManager manager;
+    manager.addDefaultFormats();
+
+    juce::AudioPluginFormat* format = nullptr;
+    for (int i = 0; i < manager.getNumFormats(); ++i)
+        if (manager.getFormat (i)->getName() == f.name)
+            format = manager.getFormat (i);
+    if (format == nullptr)
+        return {};
+
+    juce::String identifier = f.path;
+    if (juce::String (f.name) == "LV2")
+    {
+        // LV2 plug-ins are found by URI once their bundle's folder has been scanned. The
+        // scan answers with every LV2 plug-in the machine has, so ours is picked by URI.
+        const auto ids = format->searchPathsForPlugins (juce::FileSearchPath (juce::File (f.path).getParentDirectory().getFullPathName()), true, false);
+        identifier = ids.contains (VYK_LV2_URI) ? juce::String (VYK_LV2_URI) : juce::String();
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, identifier);
+    if (found.isEmpty())
+        return {};
+
+    juce::String error;
+    return manager.createPluginInstance (*found[0], sr, bs, error);
+}
+
+// Hosts may add parameters (LV2 adds a bypass port) and order them differently, so
+// parameters are found by name.
+inline juce::AudioProcessorParameter* byName (juce::AudioPluginInstance& p, const juce::String& name)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (100) == name)
+            return param;
+    return nullptr;
+}
+
+// A host's transport, handed to the hosted instance with setPlayHead.
+class Transport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+    void update (double sampleRate, juce::int64 samplePos)
+    {
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        info.setTimeInSamples (samplePos);
+        info.setTimeInSeconds ((double) samplePos / sampleRate);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+        info.setBarCount ((juce::int64) std::floor (ppq / 4.0));
+        info.setIsLooping (looping);
+        info.setLoopPoints (juce::AudioPlayHead::LoopPoints { loopStart, loopEnd });
+    }
+
+    void advance (int n, double sampleRate)
+    {
+        if (! playing)
+            return;
+        ppq += (double) n / sampleRate * bpm / 60.0;
+        if (looping && loopEnd > loopStart && ppq >= loopEnd)
+            ppq = loopStart + std::fmod (ppq - loopStart, loopEnd - loopStart);
+    }
+
+    PositionInfo info;
+    double bpm = 120.0, ppq = 0.0, loopStart = 0.0, loopEnd = 8.0;
+    bool playing = true, looping = false;
+};
+
+// What one block gave back.
+struct BlockResult
+{
+    bool silent = true, finite = true, eventsInBlock = true;
+    int events = 0;
+};
+
+// Runs one block of n samples: audio filled with noise (the output must overwrite it),
+// `midiIn` as input, and checks of what comes back.
+inline BlockResult runBlock (juce::AudioPluginInstance& p, int n, const juce::MidiBuffer& midiIn = {},
+                             juce::Random* noise = nullptr)
+{
+    juce::AudioBuffer<float> audio (juce::jmax (2, juce::jmax (p.getTotalNumOutputChannels(), p.getTotalNumInputChannels())), n);
+    auto& rnd = noise != nullptr ? *noise : juce::Random::getSystemRandom();
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < n; ++i)
+            audio.setSample (ch, i, rnd.nextFloat() * 2.0f - 1.0f);
+
+    juce::MidiBuffer midi (midiIn);
+    p.processBlock (audio, midi);
+
+    BlockResult r;
+    for (int ch = 0; ch < p.getTotalNumOutputChannels(); ++ch)
+        for (int i = 0; i < n; ++i)
+        {
+            const auto v = audio.getSample (ch, i);
+            if (v != 0.0f) r.silent = false;
+            if (! std::isfinite (v)) r.finite = false;
+        }
+    for (const auto m : midi)
+    {
+        ++r.events;
+        if (m.samplePosition < 0 || m.samplePosition >= juce::jmax (1, n))
+            r.eventsInBlock = false;
+    }
+    return r;
+}
+}

@@ -1,0 +1,318 @@
+#include "HostSupport.h"
+
+// What strict plug-in validators check, run against the built VST3 and LV2: bus and
+// MIDI answers, silent output over noisy buffers, every common sample rate and block
+// size (also blocks larger than prepared and empty ones), byte-identical state round
+// trips, random and out-of-range parameter values while playing, a transport that
+// starts, stops, jumps, loops and changes tempo, and operation without an editor.
+namespace
+{
+using namespace vykhosting;
+
+class Validation : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        p = load (GetParam());
+        ASSERT_NE (p, nullptr) << "could not load " << GetParam().path;
+        p->enableAllBuses();
+        p->setPlayHead (&transport);
+    }
+
+    void TearDown() override
+    {
+        if (p != nullptr)
+        {
+            p->releaseResources();
+            p->setPlayHead (nullptr);
+        }
+    }
+
+    void prepare (double sr, int bs)
+    {
+        sampleRate = sr;
+        p->releaseResources();
+        p->setRateAndBufferSizeDetails (sr, bs);
+        p->prepareToPlay (sr, bs);
+    }
+
+    // One block with a note stream as input; every block's answer is checked.
+    void play (int n)
+    {
+        transport.update (sampleRate, samplePos);
+        juce::MidiBuffer in;
+        if (n > 0 && blocks % 2 == 0)
+        {
+            in.addEvent (juce::MidiMessage::noteOff (1, lastNote), 0);
+            lastNote = 36 + (blocks * 5) % 60;
+            in.addEvent (juce::MidiMessage::noteOn (1, lastNote, 0.9f), n / 2);
+        }
+        const auto r = runBlock (*p, n, in, &noise);
+        ++blocks;
+        EXPECT_TRUE (r.silent) << "block " << blocks << " of " << n << " samples at " << sampleRate;
+        EXPECT_TRUE (r.finite) << "block " << blocks;
+        EXPECT_TRUE (r.eventsInBlock) << "block " << blocks << " of " << n << " samples";
+        samplePos += n;
+        transport.advance (n, sampleRate);
+    }
+
+    void playFor (double seconds, int n)
+    {
+        const int count = juce::jmax (3, (int) (seconds * sampleRate / juce::jmax (1, n)));
+        for (int b = 0; b < count && ! HasFailure(); ++b)
+            play (n);
+    }
+
+    std::vector<juce::AudioProcessorParameter*> ownParameters()
+    {
+        // Everything but a parameter a host format adds (LV2's bypass port and similar).
+        std::vector<juce::AudioProcessorParameter*> out;
+        for (auto* param : p->getParameters())
+            if (! param->getName (100).containsIgnoreCase ("bypass"))
+                out.push_back (param);
+        return out;
+    }
+
+    juce::MemoryBlock saveState()
+    {
+        juce::MemoryBlock mb;
+        p->getStateInformation (mb);
+        return mb;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> p;
+    Transport transport;
+    juce::Random noise { 42 };
+    double sampleRate = 48000.0;
+    juce::int64 samplePos = 0;
+    int blocks = 0, lastNote = 60;
+};
+
+void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
+}
+
+TEST_P (Validation, AnswersAsAnInstrumentWithMidiInAndOut)
+{
+    EXPECT_TRUE (p->acceptsMidi());
+    EXPECT_TRUE (p->producesMidi());
+    EXPECT_FALSE (p->isMidiEffect());
+    EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (p->getBusCount (true), 0);
+    ASSERT_EQ (p->getBusCount (false), 1);
+    EXPECT_EQ (p->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+
+    // A host that asks for a layout the plug-in does not take keeps the stereo output.
+    auto mono = p->getBusesLayout();
+    mono.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    p->setBusesLayout (mono);
+    p->enableAllBuses();
+    auto stereo = p->getBusesLayout();
+    stereo.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    p->setBusesLayout (stereo);
+    EXPECT_EQ (p->getTotalNumOutputChannels(), 2);
+
+    prepare (48000.0, 512);
+    playFor (0.2, 512);
+}
+
+TEST_P (Validation, OutputIsSilentAfterNoisyBuffersAtEveryRateAndBlockSize)
+{
+    for (double sr : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sr);
+        for (int bs : { 1, 7, 64, 512, 4096 })
+        {
+            prepare (sr, bs);
+            playFor (bs == 1 ? 0.01 : 0.1, bs);
+        }
+
+        // Varying lengths within the prepared size, including empty blocks.
+        prepare (sr, 512);
+        for (int n : { 512, 1, 300, 0, 7, 511, 64, 0, 2, 512, 129 })
+            play (n);
+
+        // Hosts that send more than they prepared for. VST3 forbids it (numSamples may
+        // not exceed maxSamplesPerBlock) and the framework's VST3 wrapper then writes
+        // past its scratch buffers before the plug-in is called, so only LV2 is fed them.
+        if (juce::String (GetParam().name) != "VST3")
+        {
+            prepare (sr, 64);
+            for (int n : { 64, 4096, 65, 1000, 64 })
+                play (n);
+        }
+        ASSERT_FALSE (HasFailure());
+    }
+}
+
+TEST_P (Validation, StateSavedRestoredAndSavedAgainIsByteIdentical)
+{
+    prepare (48000.0, 256);
+    juce::Random random (3);
+    for (auto* param : ownParameters())
+        param->setValueNotifyingHost (random.nextFloat());
+    playFor (0.05, 256);
+    settle();
+
+    const auto first = saveState();
+    ASSERT_GT (first.getSize(), 0u);
+
+    // Into a fresh instance, as a host restoring a project.
+    auto q = load (GetParam());
+    ASSERT_NE (q, nullptr);
+    q->setStateInformation (first.getData(), (int) first.getSize());
+    q->prepareToPlay (48000.0, 256);
+    runBlock (*q, 256);
+    settle();
+    juce::MemoryBlock second;
+    q->getStateInformation (second);
+    EXPECT_TRUE (first == second) << first.getSize() << " vs " << second.getSize() << " bytes";
+
+    // Into the same instance while it plays, as a host loading a preset.
+    p->setStateInformation (first.getData(), (int) first.getSize());
+    playFor (0.05, 256);
+    settle();
+    const auto third = saveState();
+    EXPECT_TRUE (first == third) << first.getSize() << " vs " << third.getSize() << " bytes";
+}
+
+TEST_P (Validation, RandomAndOutOfRangeParameterValuesWhilePlaying)
+{
+    prepare (48000.0, 128);
+    auto params = ownParameters();
+    ASSERT_GE ((int) params.size(), 392);
+
+    const float special[] = { 0.0f, 1.0f, -0.5f, 1.5f, -1.0e9f, 1.0e9f, 0.5f,
+                              std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity() };
+    juce::Random random (17);
+    for (int round = 0; round < 60 && ! HasFailure(); ++round)
+    {
+        // Every parameter visited in every sweep of the rounds, with the special values
+        // and random ones mixed.
+        for (size_t i = (size_t) round % 20; i < params.size(); i += 20)
+        {
+            const int pick = random.nextInt (16);
+            const float v = pick < (int) std::size (special) ? special[pick] : random.nextFloat();
+            params[i]->setValue (v);
+        }
+        for (int b = 0; b < 3; ++b)
+            play (random.nextInt (129));
+        if (round % 10 == 0)
+            settle();
+    }
+
+    // What the plug-in kept from all that is a state that a fresh instance restores and
+    // saves to the same bytes (a non-finite value kept anywhere would not survive that).
+    settle();
+    const auto state = saveState();
+    auto q = load (GetParam());
+    ASSERT_NE (q, nullptr);
+    q->setStateInformation (state.getData(), (int) state.getSize());
+    q->prepareToPlay (48000.0, 128);
+    const auto r = runBlock (*q, 128);
+    EXPECT_TRUE (r.silent && r.finite);
+    settle();
+    juce::MemoryBlock again;
+    q->getStateInformation (again);
+    EXPECT_TRUE (state == again) << state.getSize() << " vs " << again.getSize() << " bytes";
+}
+
+TEST_P (Validation, TransportStartsStopsJumpsLoopsAndChangesTempo)
+{
+    prepare (48000.0, 512);
+    struct Step { const char* what; std::function<void (Transport&)> change; int blocks; };
+    const Step script[] = {
+        { "start", [] (Transport& t) { t.playing = true; t.ppq = 0.0; }, 40 },
+        { "stop", [] (Transport& t) { t.playing = false; }, 10 },
+        { "restart mid-bar", [] (Transport& t) { t.playing = true; t.ppq = 5.37; }, 20 },
+        { "jump back", [] (Transport& t) { t.ppq = 1.0; }, 20 },
+        { "jump forward", [] (Transport& t) { t.ppq = 1000.25; }, 20 },
+        { "loop 2 beats", [] (Transport& t) { t.looping = true; t.loopStart = 8.0; t.loopEnd = 10.0; t.ppq = 8.0; }, 80 },
+        { "loop off", [] (Transport& t) { t.looping = false; }, 10 },
+        { "20 BPM", [] (Transport& t) { t.bpm = 20.0; }, 30 },
+        { "300 BPM", [] (Transport& t) { t.bpm = 300.0; }, 60 },
+        { "tempo 0", [] (Transport& t) { t.bpm = 0.0; }, 10 },
+        { "tempo NaN", [] (Transport& t) { t.bpm = std::numeric_limits<double>::quiet_NaN(); }, 10 },
+        { "position NaN", [] (Transport& t) { t.bpm = 140.0; t.ppq = std::numeric_limits<double>::quiet_NaN(); }, 5 },
+        { "negative position", [] (Transport& t) { t.ppq = -4.0; }, 20 },
+        { "stop in loop", [] (Transport& t) { t.looping = true; t.loopStart = 0; t.loopEnd = 4; t.ppq = 3.9; t.playing = false; }, 10 },
+        { "start in loop", [] (Transport& t) { t.playing = true; }, 40 },
+    };
+
+    for (const auto& step : script)
+    {
+        SCOPED_TRACE (step.what);
+        step.change (transport);
+        for (int b = 0; b < step.blocks && ! HasFailure(); ++b)
+        {
+            // Tempo ramps across 20..300 BPM within the tempo steps.
+            if (juce::String (step.what).endsWith ("BPM"))
+                transport.bpm = 20.0 + 280.0 * (double) b / step.blocks;
+            play (b % 5 == 4 ? 77 : 512);
+        }
+        if (std::isnan (transport.ppq))
+            transport.ppq = 0.0;
+        ASSERT_FALSE (HasFailure());
+    }
+
+    // Without any play head at all.
+    p->setPlayHead (nullptr);
+    playFor (0.1, 512);
+}
+
+TEST_P (Validation, WorksWithoutAnEditorAndSurvivesOneOpenedWhilePlaying)
+{
+    // Everything a host does without ever creating an editor: parameters, state, play.
+    prepare (44100.0, 256);
+    auto* clock = byName (*p, "SEQ Clock");
+    ASSERT_NE (clock, nullptr);
+    clock->setValueNotifyingHost (0.2f);
+    playFor (0.1, 256);
+    const auto state = saveState();
+    p->setStateInformation (state.getData(), (int) state.getSize());
+    playFor (0.1, 256);
+
+    if (p->hasEditor())
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        settle();
+        playFor (0.1, 256);
+        editor.reset();
+        settle();
+        playFor (0.1, 256);
+    }
+    else
+    {
+        EXPECT_EQ (p->createEditorIfNeeded(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, Validation, ::testing::ValuesIn (formats),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// A state restored right after instantiation is what stays: nothing the new instance
+// does on its own (such as pushing its initial snapshot into the parameters from its
+// message thread) may overwrite the restored per-snapshot values. Repeated, because
+// the fault this guards against depended on timing.
+TEST_P (Validation, StateRestoredRightAfterInstantiationIsKept)
+{
+    prepare (48000.0, 256);
+    auto* shuffle = byName (*p, "SEQ Shuffle");
+    ASSERT_NE (shuffle, nullptr);
+    shuffle->setValueNotifyingHost (0.8f);
+    playFor (0.02, 256);
+    settle();
+    const auto state = saveState();
+
+    for (int i = 0; i < 6; ++i)
+    {
+        auto q = load (GetParam());
+        ASSERT_NE (q, nullptr);
+        q->setStateInformation (state.getData(), (int) state.getSize());
+        q->prepareToPlay (48000.0, 256);
+        runBlock (*q, 256);
+        settle();
+        EXPECT_NEAR (byName (*q, "SEQ Shuffle")->getValue(), 0.8f, 1.0e-4f) << "instance " << i;
+    }
+}
