@@ -24,8 +24,8 @@ public:
     static juce::File getSettingsFile();
 
     // Processor run-time fields kept with the settings.
-    int currentSnapshot = 0;
-    bool isLoadingState = false;
+    std::atomic<int> currentSnapshot { 0 };      // written by parameter changes on any thread
+    std::atomic<bool> isLoadingState { false };  // read by parameter changes on any thread
     bool isFirstRestore = true;
     bool playHeadPassed = false;
 
