@@ -73,7 +73,12 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
     for (auto* tree : { &uiStateTree, &midiFxTree, &scaleTree })
         if (tree->isValid())
             if (auto xml = tree->createXml())
+            {
+                // The order is saved as the loader takes it, so a state reloads unchanged.
+                if (tree == &midiFxTree && xml->hasAttribute ("midifx_order"))
+                    xml->setAttribute ("midifx_order", xml->getStringAttribute ("midifx_order").substring (0, maxFxOrderLength));
                 element.addChildElement (xml.release());
+            }
 
     for (auto& env : envelopeStates)
         if (env.copyPointTree)
