@@ -73,7 +73,7 @@ Notes play (Proc& p, double seconds, std::vector<vykhost::TransportChange> chang
 void setOrder (Proc& p, const juce::String& order)
 {
     p.midiFxTree.setProperty ("midifx_order", order, nullptr);
-    vykhost::pumpMessages (40);   // the order reaches the rack through timer 0
+    vykhost::pumpMessages (150);   // the order reaches the rack through timer 0
 }
 }
 

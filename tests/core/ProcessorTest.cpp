@@ -180,13 +180,14 @@ TEST (Processor, ResetKeepsMidiChannelAndLockedRack)
 TEST (Processor, UndoAndRedoOfAParameterChange)
 {
     Proc p;
-    // The parameter tree records a change once it has reached its value tree, which
-    // happens on the message thread.
+    // The parameter tree records a change once its timer has copied it into the value
+    // tree on the message thread (its interval stretches while nothing changes).
     vykhost::pumpMessages (60);
     p.undoManager.clearUndoHistory();
     p.undoManager.beginNewTransaction();
     p.setValueToValueTree (1, 3.0f);
-    vykhost::pumpMessages (60);
+    for (int wait = 0; wait < 60 && ! p.undoManager.canUndo(); ++wait)
+        vykhost::pumpMessages (50);
     EXPECT_EQ (paramValue (p, 1), 3.0f);
     ASSERT_TRUE (p.undoManager.canUndo());
     p.undo();

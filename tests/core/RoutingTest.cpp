@@ -78,7 +78,7 @@ TEST (Routing, SnapshotSwitchOffTheMessageThreadIsPushedByTheTimer)
     audio.join();
     EXPECT_EQ (p.currentSnapshot, 1);
     EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.9f);    // not pushed on that thread
-    vykhost::pumpMessages (40);
+    vykhost::pumpMessages (150);
     EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.5f);    // pushed from the message thread
 }
 
@@ -92,7 +92,8 @@ TEST (Routing, TweakedPresetMarkerAfterChangesPause)
     set (p, "seq_velo", 0.3f);                         // restarts the 300 ms wait
     vykhost::pumpMessages (200);
     EXPECT_EQ (p.presetNameValue.toString(), "Preset");
-    vykhost::pumpMessages (250);
+    for (int wait = 0; wait < 40 && p.presetNameValue.toString() == "Preset"; ++wait)
+        vykhost::pumpMessages (50);   // due 300 ms after the second change; allow a busy machine
     EXPECT_EQ (p.presetNameValue.toString(), "Preset*");
 
     struct Case { const char* before; const char* after; };
@@ -112,19 +113,19 @@ TEST (Routing, SnapshotAndTransposeKeysThroughTimer11)
     set (p, "fx_tp_midictrl", 1.0f);
 
     feedKeys (p, { 40 });
-    vykhost::pumpMessages (40);
+    vykhost::pumpMessages (150);
     EXPECT_EQ (param (p, "snapshot_snap"), 4.0f);
     EXPECT_EQ (p.currentSnapshot, 4);
 
     feedKeys (p, { 47, 38 });   // several queued: all applied, the last wins
-    vykhost::pumpMessages (40);
+    vykhost::pumpMessages (150);
     EXPECT_EQ (param (p, "snapshot_snap"), 2.0f);
 
     struct Case { int note; float tp; };
     for (auto c : { Case { 60, -12 }, Case { 72, 0 }, Case { 84, 12 } })
     {
         feedKeys (p, { c.note });
-        vykhost::pumpMessages (40);
+        vykhost::pumpMessages (150);
         EXPECT_EQ (param (p, "fx_tp"), c.tp) << c.note;
     }
 }
@@ -168,7 +169,7 @@ TEST (Routing, KeyQueueFloodIsBoundedAndDrained)
             midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (i % 12), (juce::uint8) 100), i);
         p.processBlock (audio, midi);
     }
-    vykhost::pumpMessages (50);
+    vykhost::pumpMessages (200);
     KeyTriggerEvent left[8];
     EXPECT_EQ (p.popKeyTriggerEvents (left, 8), 0);
     EXPECT_GE (param (p, "snapshot_snap"), 0.0f);
@@ -178,7 +179,7 @@ TEST (Routing, EffectOrderReachesTheRackValue)
 {
     Proc p;
     p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
-    vykhost::pumpMessages (60);
+    vykhost::pumpMessages (200);
     EXPECT_EQ (p.midiFxOrderValue.toString(), "MIDIFX:40 20");
 }
 

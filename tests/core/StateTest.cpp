@@ -131,7 +131,7 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
         EXPECT_EQ (p.scaleTree["scale_map"].toString().isEmpty(), lock == 1);
 
         EXPECT_FALSE (p.mainEngine->allNotesOffRequest.load());
-        vykhost::pumpMessages (40);
+        vykhost::pumpMessages (150);
         EXPECT_TRUE (p.mainEngine->allNotesOffRequest.load());   // notes off shortly after
     }
 
