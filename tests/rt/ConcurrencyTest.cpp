@@ -41,6 +41,7 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
                 r->setValueNotifyingHost (1.0f);
     vykhost::setParameter (p, "snapshot_chainer_onoff", 1.0f);
     vykhost::setParameter (p, "record_leng", 1.0f);
+    p.midiRecData.recArmed = true;
 
     // States to load: the current one, and one with other values everywhere.
     juce::MemoryBlock stateA, stateB;

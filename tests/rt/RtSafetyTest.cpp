@@ -73,6 +73,7 @@ struct Rig
         set ("snapshot_chainer_size", 3.0f);
         set ("snapshot_chainer_stepinc", 0.0f);
         set ("record_leng", 1.0f);
+        p.midiRecData.recArmed = true;   // the recorder takes one-bar takes over and over
         p.midiFxTree.setProperty ("midifx_order", fullRackOrder(), nullptr);
         vykhost::pumpMessages (60);   // the order reaches the rack through the processor's timer
     }
