@@ -132,15 +132,9 @@ TEST_P (Validation, OutputIsSilentAfterNoisyBuffersAtEveryRateAndBlockSize)
         for (int n : { 512, 1, 300, 0, 7, 511, 64, 0, 2, 512, 129 })
             play (n);
 
-        // Hosts that send more than they prepared for. VST3 forbids it (numSamples may
-        // not exceed maxSamplesPerBlock) and the framework's VST3 wrapper then writes
-        // past its scratch buffers before the plug-in is called, so only LV2 is fed them.
-        if (juce::String (GetParam().name) != "VST3")
-        {
-            prepare (sr, 64);
-            for (int n : { 64, 4096, 65, 1000, 64 })
-                play (n);
-        }
+        // Blocks longer than prepared are not sent here: both formats forbid them, and the
+        // framework's own wrappers and hosts size their buffers by the prepared length.
+        // The processor's handling of them is tested directly in the core tests.
         ASSERT_FALSE (HasFailure());
     }
 }
