@@ -276,19 +276,19 @@ void VykMidiFX_ParamProfile::addDarkBlock()
 }
 
 //==============================================================================
-// M5816 mode.
-void VykMidiFX_ParamProfile::addM5816Block()
+// The pitch, octave, velocity and gate rows that M5816 and Step16 share: each row's 16
+// values, then their sources, then their depths (two slots per pitch, one otherwise).
+void VykMidiFX_ParamProfile::addStepNoteRows (const juce::String& idPrefix, const juce::String& namePrefix)
 {
-    // The four note rows, each as values, then sources, then depths (pitch: two slots
-    // per step, octave, velocity and gate: one), in the data model's list order.
     struct Row { const char* id; const char* name; float lo, hi; bool whole; float def; int slots; };
-    const Row rows[] = { { "m5816_pitch", "M5816 Pitch", 0, 12, true, 0, 2 },
-                         { "m5816_oct", "M5816 Oct", -2, 2, true, 0, 1 },
-                         { "m5816_velo", "M5816 Velo", 0, 1, false, 0.63f, 1 },
-                         { "m5816_gate", "M5816 Gate", 0, 1, false, 0.5f, 1 } };
+    const Row rows[] = { { "pitch", "Pitch", 0, 12, true, 0, 2 },
+                         { "oct", "Oct", -2, 2, true, 0, 1 },
+                         { "velo", "Velo", 0, 1, false, 0.63f, 1 },
+                         { "gate", "Gate", 0, 1, false, 0.5f, 1 } };
     for (const auto& r : rows)
     {
-        const juce::String id (r.id), name (r.name);
+        const auto id = idPrefix + r.id;
+        const auto name = namePrefix + r.name;
         for (int n = 1; n <= 16; ++n)
             add (id + num (n), name + num (n), r.lo, r.hi, r.whole, r.def);
         for (int n = 1; n <= 16; ++n)
@@ -298,6 +298,13 @@ void VykMidiFX_ParamProfile::addM5816Block()
             for (int k = 1; k <= r.slots; ++k)
                 add (id + num (n) + "_moddep" + num (k), name + num (n) + " ModD" + num (k), -1, 1, false, 0);
     }
+}
+
+//==============================================================================
+// M5816 mode.
+void VykMidiFX_ParamProfile::addM5816Block()
+{
+    addStepNoteRows ("m5816_", "M5816 ");
 
     for (int n = 1; n <= 16; ++n)
         add ("m5816_scount" + num (n), "M5816 Step Count" + num (n), 0, 6, true, 3);
@@ -308,10 +315,11 @@ void VykMidiFX_ParamProfile::addM5816Block()
         for (int k = 1; k <= 3; ++k)
             add ("m5816_step" + num (n) + "_subconnect" + num (k), "M5816 Step" + num (n) + " Sub Connect" + num (k), 0, 1, true, 0);
 
-    const Row flags[] = { { "m5816_sld", "M5816 Slide", 0, 1, true, 0, 0 },
-                          { "m5816_skip", "M5816 Skip", 0, 1, true, 0, 0 },
-                          { "m5816_on", "M5816 OnOff", 0, 1, true, 1, 0 },
-                          { "m5816_prob", "M5816 Prob", 0, 1, false, 1, 0 } };
+    struct Row { const char* id; const char* name; float lo, hi; bool whole; float def; };
+    const Row flags[] = { { "m5816_sld", "M5816 Slide", 0, 1, true, 0 },
+                          { "m5816_skip", "M5816 Skip", 0, 1, true, 0 },
+                          { "m5816_on", "M5816 OnOff", 0, 1, true, 1 },
+                          { "m5816_prob", "M5816 Prob", 0, 1, false, 1 } };
     for (const auto& r : flags)
         for (int n = 1; n <= 16; ++n)
             add (r.id + num (n), r.name + num (n), r.lo, r.hi, r.whole, r.def);
@@ -323,27 +331,12 @@ void VykMidiFX_ParamProfile::addStep16Block()
 {
     // The four note rows as in the M5816 block, then actions, divide/repeat switches and
     // probabilities, in the data model's list order.
-    struct Row { const char* id; const char* name; float lo, hi; bool whole; float def; int slots; };
-    const Row rows[] = { { "step16_pitch", "Step16 Pitch", 0, 12, true, 0, 2 },
-                         { "step16_oct", "Step16 Oct", -2, 2, true, 0, 1 },
-                         { "step16_velo", "Step16 Velo", 0, 1, false, 0.63f, 1 },
-                         { "step16_gate", "Step16 Gate", 0, 1, false, 0.5f, 1 } };
-    for (const auto& r : rows)
-    {
-        const juce::String id (r.id), name (r.name);
-        for (int n = 1; n <= 16; ++n)
-            add (id + num (n), name + num (n), r.lo, r.hi, r.whole, r.def);
-        for (int n = 1; n <= 16; ++n)
-            for (int k = 1; k <= r.slots; ++k)
-                add (id + num (n) + "_modsrc" + num (k), name + num (n) + " ModS" + num (k), 0, 12, true, 0);
-        for (int n = 1; n <= 16; ++n)
-            for (int k = 1; k <= r.slots; ++k)
-                add (id + num (n) + "_moddep" + num (k), name + num (n) + " ModD" + num (k), -1, 1, false, 0);
-    }
+    addStepNoteRows ("step16_", "Step16 ");
 
-    const Row tail[] = { { "step16_stepact", "Step16 Step Act", 0, 7, true, 0, 0 },
-                         { "step16_stepactdivmul", "Step16 Step Div/Mul", 0, 1, true, 0, 0 },
-                         { "step16_prob", "Step16 Prob", 0, 1, false, 1, 0 } };
+    struct Row { const char* id; const char* name; float lo, hi; bool whole; float def; };
+    const Row tail[] = { { "step16_stepact", "Step16 Step Act", 0, 7, true, 0 },
+                         { "step16_stepactdivmul", "Step16 Step Div/Mul", 0, 1, true, 0 },
+                         { "step16_prob", "Step16 Prob", 0, 1, false, 1 } };
     for (const auto& r : tail)
         for (int n = 1; n <= 16; ++n)
             add (r.id + num (n), r.name + num (n), r.lo, r.hi, r.whole, r.def);

@@ -49,6 +49,7 @@ private:
     void addTailBlock();
     void addAcidBlock();
     void addDarkBlock();
+    void addStepNoteRows (const juce::String& idPrefix, const juce::String& namePrefix);
     void addM5816Block();
     void addStep16Block();
     void addEuclidBlock();

@@ -32,8 +32,6 @@ public:
         return true;
     }
 
-    bool owns (const juce::String& id) const { return owners.find (id) != owners.end(); }
-
 private:
     std::vector<StoreFn> stores;
     std::unordered_map<juce::String, int> owners;

@@ -73,7 +73,6 @@ public:
     // The numbered one-shot timers (the settings' own timer is a separate object).
     void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
     void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
-    bool isNumberedTimerRunning (int id) const { return juce::MultiTimer::isTimerRunning (id); }
 
     // Collects the incoming keys that act as commands (transpose, snapshot, trigger).
     void processMidiInput (juce::MidiBuffer& midi);
@@ -156,9 +155,8 @@ public:
     enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,
                     keyTriggerTimer = 11, pollTimer = 30 };
     static constexpr int pollIntervalMs = 5;
-    static constexpr int modeHexa = 4;
 
-    static constexpr int idxMidiCh = 4, idxRecordLeng = 389, idxCoreFxFirst = 359, idxCoreFxLast = 378;
+    static constexpr int idxMidiCh = 4, idxRecordLeng = 389;
 
 private:
     // Binds a mode data model of any type to the processor's uniform view of it.

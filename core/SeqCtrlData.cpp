@@ -210,12 +210,10 @@ void SeqCtrlData::init()
 
 void SeqCtrlData::updateSnapVt()
 {
-    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numSnapshots,
-                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+    vykdata::writeUnits (snapshotTree, defaultTree, units);
 }
 
 void SeqCtrlData::loadSnapshotStateFromVt (juce::ValueTree source)
 {
-    vykdata::readSnapshotTree (source, defaultTree, numUnits,
-                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+    vykdata::readUnits (source, defaultTree, units);
 }

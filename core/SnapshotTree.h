@@ -21,6 +21,21 @@ void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTre
 void readSnapshotTree (const juce::ValueTree& source, const juce::ValueTree& defaultTree, int numUnits,
                        const std::function<void (int, const juce::ValueTree&)>& loadUnit);
 
+// The same for a model's array of units, each with getStateForVt / loadStateFromVt.
+template <typename Units>
+void writeUnits (juce::ValueTree& root, const juce::ValueTree& defaultTree, const Units& units)
+{
+    writeSnapshotTree (root, defaultTree, (int) units.size(),
+                       [&units] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+}
+
+template <typename Units>
+void readUnits (const juce::ValueTree& source, const juce::ValueTree& defaultTree, Units& units)
+{
+    readSnapshotTree (source, defaultTree, (int) units.size(),
+                      [&units] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+}
+
 // Property readers that go through the text form, so a tree made by the writer and one
 // rebuilt from XML attributes read the same. A missing property, text that is not a
 // finite number, or (for ranged reads) anything outside [lo, hi] falls back or clamps.

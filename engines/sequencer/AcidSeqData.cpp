@@ -225,12 +225,10 @@ void AcidSeqData::copyUnit (int from, int to)
 
 void AcidSeqData::updateSnapVt()
 {
-    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numUnits,
-                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+    vykdata::writeUnits (snapshotTree, defaultTree, units);
 }
 
 void AcidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
 {
-    vykdata::readSnapshotTree (source, defaultTree, numUnits,
-                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+    vykdata::readUnits (source, defaultTree, units);
 }

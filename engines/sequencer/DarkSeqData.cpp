@@ -253,12 +253,10 @@ void DarkSeqData::copyUnit (int from, int to)
 
 void DarkSeqData::updateSnapVt()
 {
-    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numUnits,
-                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+    vykdata::writeUnits (snapshotTree, defaultTree, units);
 }
 
 void DarkSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
 {
-    vykdata::readSnapshotTree (source, defaultTree, numUnits,
-                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+    vykdata::readUnits (source, defaultTree, units);
 }

@@ -267,16 +267,14 @@ void EuclidSeqData::markAllDirty() noexcept
 
 void EuclidSeqData::updateSnapVt()
 {
-    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numSnapshots,
-                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+    vykdata::writeUnits (snapshotTree, defaultTree, units);
 }
 
 void EuclidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
 {
     if (! source.isValid())
         return;
-    vykdata::readSnapshotTree (source, defaultTree, numUnits,
-                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+    vykdata::readUnits (source, defaultTree, units);
     markAllDirty();
 }
 

@@ -290,12 +290,10 @@ void HexaSeqData::copyUnit (int from, int to)
 
 void HexaSeqData::updateSnapVt()
 {
-    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numSnapshots,
-                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+    vykdata::writeUnits (snapshotTree, defaultTree, units);
 }
 
 void HexaSeqData::loadSnapshotStateFromVt (juce::ValueTree tree)
 {
-    vykdata::readSnapshotTree (tree, defaultTree, numUnits,
-                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+    vykdata::readUnits (tree, defaultTree, units);
 }

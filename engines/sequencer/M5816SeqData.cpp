@@ -186,12 +186,10 @@ void M5816SeqData::copyUnit (int from, int to)
 
 void M5816SeqData::updateSnapVt()
 {
-    vykdata::writeSnapshotTree (snapshotTree, defaultTree, numUnits,
-                                [this] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+    vykdata::writeUnits (snapshotTree, defaultTree, units);
 }
 
 void M5816SeqData::loadSnapshotStateFromVt (juce::ValueTree source)
 {
-    vykdata::readSnapshotTree (source, defaultTree, numUnits,
-                               [this] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+    vykdata::readUnits (source, defaultTree, units);
 }
