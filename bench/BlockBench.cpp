@@ -1,5 +1,5 @@
 #include <benchmark/benchmark.h>
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 // Cost of one block call of the whole processor playing the Hexa mode at 48 kHz, with

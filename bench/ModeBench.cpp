@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 // Cost of the processor's block call in each sequencer mode, with all four modulation

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 // The table of every host-automatable parameter: IDs, display names, ranges and
 // defaults in a fixed index order. Built once and read-only afterwards.

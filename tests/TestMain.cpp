@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "core/PlatformServices.h"
+#include "plugin/PlatformServices.h"
 #include "tests/TestServices.h"
 
 int main (int argc, char** argv)

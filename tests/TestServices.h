@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PlatformServices.h"
+#include "plugin/PlatformServices.h"
 
 namespace vyktest
 {

@@ -1,7 +1,7 @@
 // Headless host: renders the plug-in's MIDI output for a given transport, tempo,
 // block size, parameter set, state and input MIDI.
 #include "tools/HeadlessHost.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include <iostream>
 
 namespace

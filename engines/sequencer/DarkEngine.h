@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ProcBase.h"
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 #include "engines/sequencer/DarkSeqData.h"
 
 // Plays the Dark mode: two rows of eight steps, each cycle the upper row (steps 1-8) in

@@ -1,5 +1,5 @@
 #include "engines/sequencer/HexaEngine.h"
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 
 namespace
 {

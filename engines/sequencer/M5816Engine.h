@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ProcBase.h"
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 #include "engines/sequencer/M5816SeqData.h"
 #include <random>
 

@@ -1,5 +1,5 @@
 #include "gui/shell/GuiBase.h"
-#include "core/PlatformServices.h"
+#include "plugin/PlatformServices.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 // Global allocation counter: every operator new of this test program goes through

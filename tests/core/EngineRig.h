@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/MainEngine.h"
-#include "core/SeqCtrlData.h"
-#include "core/SnapChainerData.h"
-#include "core/MidiRecData.h"
+#include "plugin/MainEngine.h"
+#include "engines/pipeline/SeqCtrlData.h"
+#include "engines/pipeline/SnapChainerData.h"
+#include "engines/pipeline/MidiRecData.h"
 #include "engines/sequencer/HexaSeqData.h"
 #include "tools/HeadlessHost.h"
 

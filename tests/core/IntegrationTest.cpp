@@ -1,7 +1,7 @@
 // The whole plug-in driven through the headless host: every mode with its snapshots,
 // modulation reaching the sequencer, and the effect rack in its stored order.
 #include <gtest/gtest.h>
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "core/NoteHandler.h"
-#include "core/SnapChainerData.h"
+#include "engines/pipeline/NoteHandler.h"
+#include "engines/pipeline/SnapChainerData.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "core/RecorderEngine.h"
-#include "core/MidiRecData.h"
-#include "core/PluginProcessor.h"
+#include "engines/pipeline/RecorderEngine.h"
+#include "engines/pipeline/MidiRecData.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 namespace

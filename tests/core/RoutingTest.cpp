@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 #include "core/SnapshotTree.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "core/SnapChainerData.h"
-#include "core/PluginProcessor.h"
+#include "engines/pipeline/SnapChainerData.h"
+#include "plugin/PluginProcessor.h"
 
 TEST (SnapChainerData, StoresByPosition)
 {

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "Mutator.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 // Mutation fuzzing of everything the plug-in reads from outside: the host's state blob,

@@ -3,7 +3,7 @@
 // picks the target: state blob, state XML, effect order, scale map, envelope table.
 //   build-fuzz/tests/fuzz/vyk_libfuzzer tests/fuzz/corpus -max_total_time=60
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tests/TestServices.h"
 
 namespace

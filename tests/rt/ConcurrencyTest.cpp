@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 // The message thread changes parameters, switches snapshots and modes, edits the rack

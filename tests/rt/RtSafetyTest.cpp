@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include "RtHooks.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
 // The block call must not allocate, free or take a blocking lock once the processor is

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "engines/sequencer/EuclidSeqData.h"
 #include "core/ParamProfile.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 #include "engines/sequencer/EuclidEngine.h"
 
 // Drives the Euclid engine directly: a data model, a control unit, a 12-channel

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "engines/sequencer/HexaEngine.h"
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 
 namespace
 {

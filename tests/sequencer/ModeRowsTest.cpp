@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "core/ParamBase.h"
-#include "engines/sequencer/ModeRowActions.h"
+#include "plugin/ParamBase.h"
+#include "plugin/rows/ModeRowActions.h"
 #include "engines/sequencer/AcidSeqData.h"
 #include "engines/sequencer/DarkSeqData.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "core/PluginProcessor.h"
-#include "engines/sequencer/LockedModeRows.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/rows/LockedModeRows.h"
 #include "engines/sequencer/M5816SeqData.h"
 #include "engines/sequencer/Step16SeqData.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 #include "core/ProcBase.h"
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 
 namespace vyktest
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include "core/SeqCtrlData.h"
+#include "engines/pipeline/SeqCtrlData.h"
 #include "core/ProcBase.h"
 
 // Drives one mode engine the way the main engine does: a control unit, a 12-channel

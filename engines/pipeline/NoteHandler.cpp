@@ -1,0 +1,94 @@
+#include "engines/pipeline/NoteHandler.h"
+#include "engines/pipeline/SnapChainerData.h"
+
+void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
+                                 int mode, double samplesPerTick, bool running, int n)
+{
+    absorbedOffs.clear();
+    if (notes.empty() || n < 1)
+        return;
+
+    const int sixteenth = std::isfinite (samplesPerTick)
+                              ? (int) juce::jlimit (0.0, 1.0e8, samplesPerTick * 120.0) : 0;
+    const bool trigOn = trigger.trigOn.load();
+    const bool noLengthening = trigOn && (! running || trigger.trigMode.load() == 2);
+
+    for (auto& e : notes)
+    {
+        const int o = juce::jlimit (0, n - 1, e.sampleOffset);
+
+        // A rest lengthens a tied note by a sixteenth.
+        if (e.note < 0 || e.gateLength < 0)
+        {
+            if (! activeNotes.empty() && activeNotes.back().tie && ! noLengthening)
+                activeNotes.back().remaining = juce::jmin (activeNotes.back().remaining + sixteenth, maxRemaining);
+            continue;
+        }
+
+        bool absorbed = false;
+        if (mode != euclidMode)
+        {
+            int p = e.note;
+            for (auto& a : activeNotes)
+            {
+                if (a.tie)
+                {
+                    if (a.note == p)
+                    {
+                        if (a.id != e.noteId && absorbedOffs.size() < absorbedOffs.capacity())
+                            absorbedOffs.push_back ({ a.id, o, a.note });
+                        a.id = e.noteId;
+                        a.remaining = juce::jmin (e.gateLength, maxRemaining);
+                        a.tie = e.tie;
+                        absorbed = true;
+                        p = -1;
+                    }
+                    else if (a.remaining >= e.gateLength)
+                    {
+                        a.remaining = (int) (e.gateLength * 0.25);
+                    }
+                }
+                else
+                {
+                    // The earlier note ends 8 samples before the new one, within this block.
+                    const int cut = juce::jmax (o, 8) - 8;
+                    a.remaining = a.remaining > n ? juce::jmin (n - 5, cut) : juce::jmin (a.remaining, cut);
+                }
+            }
+        }
+        if (absorbed)
+            continue;
+
+        const int note = juce::jlimit (0, 127, e.note);
+        const double v = std::isfinite (e.velocity) ? juce::jlimit (0.0, 1.0, (double) e.velocity) : 0.0;
+        const int velocity = juce::jlimit (0, 127, (int) std::nearbyint (v * 127.0));
+        const int gate = juce::jmin (e.gateLength, maxRemaining);
+        out.addEvent (juce::MidiMessage::noteOn (juce::jlimit (1, 16, channel), note, (juce::uint8) velocity), o);
+
+        if ((int) activeNotes.size() < maxActiveNotes)
+            activeNotes.push_back ({ note, e.velocity, o + juce::jmax (minGate, gate - 5), e.tie, juce::jlimit (1, 16, channel), e.noteId });
+        else
+            out.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note, (juce::uint8) 0), o);
+    }
+}
+
+void NoteHandler::processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs, int n)
+{
+    offsStart = offs.size();
+    numOffChannels = 0;
+    for (auto& a : activeNotes)
+    {
+        const int r = a.remaining;
+        a.remaining = r - n;
+        if (a.remaining <= 0 && offs.size() < offs.capacity() && numOffChannels < maxActiveNotes)
+        {
+            offs.push_back ({ a.id, r > 0 ? juce::jmin (r, n) - 1 : 0, a.note });
+            offChannels[(size_t) numOffChannels++] = a.channel;
+        }
+        else if (a.remaining <= 0)
+            a.remaining = 1;   // no room in this block's list: the note ends in the next block
+    }
+    activeNotes.erase (std::remove_if (activeNotes.begin(), activeNotes.end(),
+                                       [] (const ActiveNote& a) { return a.remaining <= 0; }),
+                       activeNotes.end());
+}

@@ -1,0 +1,523 @@
+#include "plugin/MainEngine.h"
+#include "engines/pipeline/SeqCtrlData.h"
+#include "engines/pipeline/SnapChainerData.h"
+#include "engines/pipeline/MidiRecData.h"
+#include "engines/sequencer/HexaEngine.h"
+#include "engines/sequencer/RestEngine.h"
+
+namespace
+{
+    constexpr double ticksPerStepTable[MasterClock::numClockValues] { 15360, 7680, 3840, 1920, 960, 480, 240, 120, 60, 30 };
+    constexpr int hexaMode = 4;
+    constexpr float modLimit = 0.9999989867210388f;
+
+    // Shuffle to swing depth: flat around the middle, steeper towards the ends.
+    double shuffleShape (double x) noexcept
+    {
+        if (x > 0.5) return 0.5 + 0.5 * (2.0 * x - 1.0) * (2.0 * x - 1.0);
+        if (x < 0.5) return 0.5 - 0.5 * (1.0 - 2.0 * x) * (1.0 - 2.0 * x);
+        return 0.5;
+    }
+}
+
+VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,
+                                          juce::Value& stepValue, juce::Value& chainerValue,
+                                          MidiTrigData& midiTrig, MidiRecData& midiRec)
+    : depthCurve (Scurve<float>::acquire()),
+      masterClock (seqCtrl),
+      recorder (midiRec),
+      seqCtrlData (seqCtrl),
+      snapChainerData (chainer),
+      midiTrigData (midiTrig),
+      midiRecData (midiRec),
+      procStepValue (stepValue),
+      procChainerValue (chainerValue),
+      stepPosValue (new AtomicIntSource (runningStep))
+{
+    noteEvents.reserve (100);
+    noteOffEvents.reserve (2 * NoteHandler::maxActiveNotes);
+    rackOffEvents.reserve (4 * NoteHandler::maxActiveNotes);
+    echoNoteOffs.reserve (1024);
+    shuffleCurve.initialise ([] (double x) { return shuffleShape (x); }, 0.0, 1.0, 128);
+
+    for (int m = 0; m < numModes; ++m)
+    {
+        if (m == hexaMode)
+            engines.push_back (std::make_unique<VykMarq2_HexaEngine> (hexa));
+        else
+            engines.push_back (std::make_unique<VykMarq2_RestEngine>());
+    }
+    spec = { 1000.0, 4, 2 };
+}
+
+VykMarq2_MainEngine::~VykMarq2_MainEngine()
+{
+    while (! engines.empty())
+        engines.pop_back();
+}
+
+double VykMarq2_MainEngine::ticksPerStepFor (int clockIndex, int clockType) noexcept
+{
+    const double t = ticksPerStepTable[juce::jlimit (0, MasterClock::numClockValues - 1, clockIndex)];
+    if (clockType == 1) return std::floor (t * 0.67);
+    if (clockType == 2) return std::floor (t * 1.5);
+    return t;
+}
+
+void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
+{
+    spec.sampleRate = juce::jmax (s.sampleRate, 1000.0);
+    const int wanted = juce::jmax ((int) s.maximumBlockSize, minBlockCapacity);
+    if (wanted > blockCapacity)
+    {
+        blockCapacity = wanted;
+        spec.maximumBlockSize = (juce::uint32) wanted;
+        modSigBuffer.setSize (VykMarq2_ModHandler<float>::numChannels, wanted);
+        modSigBuffer.clear();
+        clockRampBuffer.setSize (1, wanted);
+        clockRampBuffer.clear();
+        modSigBlock = juce::dsp::AudioBlock<float> (modSigBuffer);
+        clockRamp = juce::dsp::AudioBlock<double> (clockRampBuffer);
+    }
+
+    juce::dsp::ProcessSpec current { spec.sampleRate, s.maximumBlockSize, s.numChannels };
+    if (midiFxEngine != nullptr)
+        midiFxEngine->prepare (current);
+    for (auto& e : engines)
+    {
+        e->prepare (current);
+        e->setModBuf (modSigBlock);
+    }
+    if (modHandler != nullptr)
+        modHandler->prepare (spec);
+    masterClock.prepare (spec);
+    recorder.prepare (spec);
+    reset();
+}
+
+void VykMarq2_MainEngine::setModeEngine (int mode, std::unique_ptr<VykSeqEngBase> engine)
+{
+    if (juce::isPositiveAndBelow (mode, (int) engines.size()) && engine != nullptr)
+        engines[(size_t) mode] = std::move (engine);
+}
+
+void VykMarq2_MainEngine::reset()
+{
+    if (midiFxEngine != nullptr)
+        midiFxEngine->reset();
+    if (modHandler != nullptr)
+        modHandler->reset();
+    wasStopped = false;
+    prevStep = -1;
+    barCount = 0;
+    stepCounter = 0;
+    trigRunning = false;
+    masterClock.reset();
+    startSyncPending = seqCtrlData.startHostSync.load();
+    for (auto& e : engines)
+        e->reset();
+    lastMode = juce::jlimit (0, numModes - 1, seqCtrlData.seqMode.load());
+    recorder.reset();
+}
+
+void VykMarq2_MainEngine::publishDisplayValues()
+{
+    procStepValue = runningStep.load();
+    procChainerValue = chainerPosition.load();
+    midiRecData.publishState();
+}
+
+void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
+{
+    wasStopped = true;
+    alignPending = true;
+    chainerPosition.store (-1);
+
+    if (n >= 1 && releasePending)
+    {
+        releaseCountdown -= n;
+        if (releaseCountdown < 0)
+        {
+            recorder.setRecArmOffIfNecessary();
+            for (int note = 0; note < 128; ++note)
+                midiOut.addEvent (juce::MidiMessage::noteOff (noteHandler.channel, note, (juce::uint8) 0), 0);
+            // Notes started before a channel change end on their own channel.
+            for (const auto& a : noteHandler.activeNotes)
+                if (a.channel != noteHandler.channel)
+                    midiOut.addEvent (juce::MidiMessage::noteOff (a.channel, a.note, (juce::uint8) 0), 0);
+            noteHandler.activeNotes.clear();
+            noteHandler.noteIdCounter = 0;
+            releasePending = false;
+        }
+    }
+    else if (recorder.isPublishPending())
+    {
+        recorder.setRecArmOffIfNecessary();
+    }
+    midiRecData.state.store (0);
+}
+
+VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::AudioPlayHead::PositionInfo& info,
+                                                                  double p, double tempo, int n) noexcept
+{
+    LoopInfo r;
+    const auto points = info.getLoopPoints();
+    const double l0 = points ? points->ppqStart : 0.0, l1 = points ? points->ppqEnd : 0.0;
+    if (! info.getIsLooping() || ! points || ! std::isfinite (l0) || ! std::isfinite (l1) || p < l0 || p > l1)
+    {
+        r.flag = loopEndArmed;
+        return r;
+    }
+
+    const double ppqPerSample = (tempo / 60.0) / spec.sampleRate;
+    const double last = p + (n - 1) * ppqPerSample;
+    r.nearEnd = l1 - last < 0.05;
+    if (r.nearEnd)
+        loopEndArmed = true;
+    if (! loopEndArmed)
+        return r;
+
+    if (last <= l1)
+    {
+        r.flag = true;
+    }
+    else
+    {
+        // A wrap exactly on a sample counts there whatever the rounding of the position.
+        const double tolerance = ppqPerSample * 1.0e-6;
+        r.wrapSample = n - 1;
+        for (int i = 0; i < n; ++i)
+            if (p + (i + 1) * ppqPerSample > l1 + tolerance) { r.wrapSample = i; break; }
+        loopEndArmed = false;
+    }
+    if (p - l0 < 0.5)
+    {
+        r.flag = false;
+        loopEndArmed = false;
+    }
+    return r;
+}
+
+double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept
+{
+    double sh = u.shuffle.value.load();
+    if (! std::isfinite (sh))
+        sh = 0.5;
+    if (! u.shuffle.modActiveState.load())
+        return sh;
+
+    float m = 0.0f;
+    for (int k = 0; k < 2; ++k)
+    {
+        const int src = u.shuffle.modSrc[k].load();
+        const float dep = u.shuffle.modDep[k].load();
+        if (src < 1 || src > (int) modSigBlock.getNumChannels() || dep == 0.0f || n < 1)
+            continue;
+        const float* ch = modSigBlock.getChannelPointer ((size_t) src - 1);
+        m += *std::max_element (ch, ch + n) * depthCurve->calcModDep (dep);
+    }
+    m = std::isfinite (m) ? juce::jlimit (-modLimit, modLimit, m) : 0.0f;
+    const double b = 0.5 * sh + 0.5;
+    const double v = m < 0.0f ? b + b * m : b + (1.0 - b) * m;
+    return juce::jlimit (-0.99999999, 0.99999999, 2.0 * v - 1.0);
+}
+
+void VykMarq2_MainEngine::callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
+                                      double ticksPerStep, int n, int times)
+{
+    // Catch-up calls: the engine walks ahead, its notes are discarded.
+    const int resetCount = vykdata::toInt (u.reset.value.load());
+    for (int i = 0; i < times; ++i)
+    {
+        noteEvents.clear();
+        bool t = trig, sub = false;
+        int o = offset;
+        engines[(size_t) mode]->processSeqBlock (noteEvents, t, sub, step, masterClock.samplesPerTick, barCount,
+                                                 stepPosValue, ticksPerStep, o, stepCounter, resetCount,
+                                                 snapshot, u, n);
+    }
+    noteEvents.clear();
+}
+
+void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
+                                        std::vector<KeyTriggerEvent>& keyTriggers, int n)
+{
+    n = juce::jmin (n, blockCapacity);
+    if (n < 1)
+        return;
+
+    // 1. Channel.
+    const int channel = juce::jlimit (1, 16, seqCtrlData.midiChannel.load());
+    noteHandler.channel = channel;
+
+    // 2. Snapshot keys.
+    int s = juce::jlimit (0, 11, seqCtrlData.snapshotIndex.load());
+    for (const auto& k : keyTriggers)
+    {
+        if (k.kind != KeyTriggerEvent::snapshotKey)
+            continue;
+        const int t = juce::jlimit (0, 11, k.note - snapChainerData.snapKeyBase.load());
+        if (t != s)
+        {
+            seqCtrlData.snapshotIndex.store (t);
+            s = t;
+        }
+    }
+
+    // 3. Chainer.
+    int pos = -1;
+    if (snapChainerData.chainerOn.load())
+    {
+        const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
+        pos = (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+        s = snapChainerData.snapshotAtStep (pos);
+    }
+    auto& u = seqCtrlData.units[(size_t) s];
+
+    // 4. Step length.
+    const double ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
+
+    // 5. Transport. No position, not playing, or a position that is not a number: stopped.
+    auto* ph = getPlayHead();
+    const auto info = ph != nullptr ? ph->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto ppqOpt = info ? info->getPpqPosition() : juce::Optional<double>();
+    if (! info || ! info->getIsPlaying() || ! ppqOpt || ! std::isfinite (*ppqOpt))
+        return stoppedHandling (midiOut, n);
+    const double ppq = *ppqOpt;
+
+    // 6. Tempo: a missing, zero or non-finite tempo keeps the last good one.
+    const auto bpmOpt = info->getBpm();
+    if (bpmOpt && std::isfinite (*bpmOpt) && *bpmOpt > 0.0)
+        lastGoodBpm = juce::jlimit (1.0, 1000.0, *bpmOpt);
+    const double tempo = lastGoodBpm;
+    if (tempo != bpm)
+    {
+        bpm = tempo;
+        masterClock.setBpm (tempo);
+        recorder.setBpm (tempo);
+        if (modHandler != nullptr)
+            modHandler->setBpm ((float) tempo);
+    }
+
+    // 7. Pre-roll.
+    if (ppq < 0.0)
+        return stoppedHandling (midiOut, n);
+
+    // 8. Start alignment: after a stop, start only close after a beat (the first time a bar).
+    if (hostStartAlign && alignPending)
+    {
+        alignPending = false;
+        const double f = firstStart ? std::fmod (ppq, 4.0) : ppq - std::floor ((double) (float) ppq);
+        if (f >= 0.09)
+            return stoppedHandling (midiOut, n);
+        firstStart = false;
+    }
+
+    // 9. Restart after a stop.
+    if (wasStopped)
+        reset();
+
+    // 10. Host loop.
+    const auto loop = trackHostLoop (*info, ppq, tempo, n);
+
+    // 11. Modulation.
+    auto modView = modSigBlock.getSubBlock (0, (size_t) n);
+    if (modHandler != nullptr)
+        modHandler->processBlock (modView, (float) ppq, true, loop.wrapSample, loop.flag, n);
+    else
+        modView.clear();
+
+    // 12. Shuffle, clock ramp, swing, step detection.
+    const double sh = shuffleFor (u, n);
+    auto rampView = clockRamp.getSubBlock (0, (size_t) n);
+    masterClock.processBlock (rampView, false, s, ppq, n);
+    if (sh != 0.5)
+    {
+        const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * 0.54 + 0.23;
+        swinger.setSwingDepthAndUpdateTable (depth);
+        swinger.processBlock (rampView, n);
+    }
+
+    const double* ramp = rampView.getChannelPointer (0);
+    bool trig = false;
+    int offset = 0, step = -1;
+    if (loop.wrapSample >= 0)
+    {
+        // The phase where the host wraps (for short blocks this is the block's end).
+        const double wrapPhase = masterClock.phase - (double) (n - 1 - loop.wrapSample) * masterClock.phaseInc;
+        const float p = std::fmod ((float) (wrapPhase + 0.015), 1.0f);
+        const float q = p * 15.998f;
+        float d = q - std::floor (q);
+        if (d > 0.9f)
+            d = 1.0f - d;
+        step = (int) std::floor (q + 0.5f);
+        if (step > 15 || step < 0)
+            step = 0;
+        prevStep = step;
+        barCount = 0;
+        trig = d < 0.35f;
+        offset = trig ? juce::jmin (loop.wrapSample, n - 1) : -1;
+    }
+    else
+    {
+        auto stepOf = [] (double r) { return juce::jmin ((int) std::floor (r * 15.998), 15); };
+        step = ramp[n - 1] < 0.0 ? -1 : stepOf (ramp[n - 1]);
+        if (loop.nearEnd)
+            step = prevStep;
+        if (step >= 0 && step != prevStep)
+        {
+            for (int i = 0; i < n; ++i)
+                if (ramp[i] >= 0.0 && stepOf (ramp[i]) == step)
+                {
+                    trig = true;
+                    offset = i;
+                    prevStep = step;
+                    break;
+                }
+        }
+    }
+
+    const int m = juce::jlimit (0, numModes - 1, seqCtrlData.seqMode.load());
+    auto& engine = *engines[(size_t) m];
+    // A newly selected mode starts from the top of its pattern.
+    if (m != lastMode)
+    {
+        lastMode = m;
+        engine.reset();
+    }
+
+    // 13. Chainer reset.
+    if (snapChainerData.chainerOn.load() && s != lastChainerSnapshot)
+    {
+        lastChainerSnapshot = s;
+        engine.reset();
+    }
+
+    // 14. Restart request.
+    if (trig && seqCtrlData.restartRequest.exchange (false))
+        engine.reset();
+
+    // 15. MIDI trigger.
+    const bool trigOn = midiTrigData.trigOn.load();
+    if (trigOn)
+    {
+        const KeyTriggerEvent* last = nullptr;
+        for (const auto& k : keyTriggers)
+            if (k.kind == KeyTriggerEvent::triggerNote)
+                last = &k;
+        const bool noteOn = last != nullptr && last->isNoteOn != 0;
+        const bool noteOff = last != nullptr && last->isNoteOn == 0;
+
+        switch (juce::jlimit (0, 2, midiTrigData.trigMode.load()))
+        {
+            case 0:
+                if (noteOn) trigRunning = ! trigRunning;
+                if (! trigRunning) trig = false;
+                break;
+            case 1:
+                if (noteOn) trigRunning = true;
+                else if (noteOff) { trigRunning = false; trig = false; }
+                else if (! trigRunning) trig = false;
+                break;
+            default:
+                if (noteOn)
+                {
+                    trigRunning = true;
+                    trig = last->sampleOffset >= 0;
+                    if (trig)
+                        offset = juce::jmin (last->sampleOffset, n - 1);
+                }
+                else
+                {
+                    trig = false;
+                }
+                break;
+        }
+    }
+
+    const int resetCount = vykdata::toInt (u.reset.value.load());
+
+    // 16. Start-position catch-up.
+    if (! trigOn && startSyncPending)
+    {
+        startSyncPending = false;
+        if (step >= 1)
+            callEngine (m, trig, step, offset, s, u, ticksPerStep, n, step);
+        stepCounter = juce::jmax (step, 0);
+    }
+
+    // 17. Resync request.
+    if (trig && seqCtrlData.resyncRequest.exchange (false))
+    {
+        engine.reset();
+        if (step >= 1)
+            callEngine (m, trig, step, offset, s, u, ticksPerStep, n, step);
+    }
+
+    // 18. Engine call.
+    noteEvents.clear();
+    bool subStep = false;
+    engine.processSeqBlock (noteEvents, trig, subStep, step, masterClock.samplesPerTick, barCount, stepPosValue,
+                            ticksPerStep, offset, stepCounter, resetCount, s, u, n);
+
+    // 19. Step bookkeeping.
+    if (trig)
+    {
+        chainerPosition.store (pos);
+        releasePending = true;
+        releaseCountdown = releaseDelaySamples;
+        if (! subStep)
+            ++stepCounter;
+        if (step == 15)
+            ++barCount;
+    }
+
+    // 20. Shortest note: one clock tick.
+    noteHandler.minGate = (int) juce::jlimit (0.0, 1.0e8, masterClock.samplesPerTick) + 1;
+
+    // 21. Note ids 1 .. 4097, then 0 again.
+    for (auto& e : noteEvents)
+    {
+        noteHandler.noteIdCounter = noteHandler.noteIdCounter > maxNoteId ? 0 : noteHandler.noteIdCounter + 1;
+        e.noteId = noteHandler.noteIdCounter;
+    }
+
+    // 22. Effect rack.
+    if (midiFxEngine != nullptr)
+        midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, modView, keyTriggers, channel,
+                                    masterClock.samplesPerBeat, n);
+
+    // 23. Note-ons.
+    noteHandler.processNoteOn (midiOut, noteEvents, midiTrigData, m, masterClock.samplesPerTick, trigRunning, n);
+
+    // 24. Note-offs.
+    noteOffEvents.clear();
+    echoNoteOffs.clear();
+    noteHandler.processNormalNoteOff (midiOut, noteOffEvents, n);
+    if (midiFxEngine != nullptr)
+    {
+        // The rack also ends what it generated from notes a tie took over.
+        rackOffEvents.clear();
+        rackOffEvents.insert (rackOffEvents.end(), noteOffEvents.begin(), noteOffEvents.end());
+        rackOffEvents.insert (rackOffEvents.end(), noteHandler.absorbedOffs.begin(), noteHandler.absorbedOffs.end());
+        midiFxEngine->processNoteOff (midiOut, rackOffEvents, echoNoteOffs, channel, n);
+    }
+    for (size_t k = 0; k < noteOffEvents.size(); ++k)
+    {
+        const auto& off = noteOffEvents[k];
+        midiOut.addEvent (juce::MidiMessage::noteOff (noteHandler.offChannelFor (k, channel), juce::jlimit (0, 127, off.note),
+                                                      (juce::uint8) 0),
+                          juce::jlimit (0, n - 1, off.sampleOffset));
+    }
+
+    // 25. Recorder.
+    recorder.processBlock (midiOut, rampView, ppq, n);
+
+    // 26. All notes off after a state load.
+    if (allNotesOffRequest.exchange (false))
+    {
+        midiOut.clear();
+        for (int note = 0; note < 128; ++note)
+            midiOut.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), 0);
+    }
+}

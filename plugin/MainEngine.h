@@ -1,0 +1,125 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include "core/VykTypes.h"
+#include "core/ProcBase.h"
+#include "plugin/MainEngineBase.h"
+#include "core/DspHelpers.h"
+#include "engines/pipeline/MasterClock.h"
+#include "engines/pipeline/NoteHandler.h"
+#include "engines/pipeline/RecorderEngine.h"
+#include "engines/modulation/ModHandler.h"
+#include "engines/midifx/MidiFxMainEngine.h"
+
+class SeqCtrlData;
+struct SeqCtrlDataUnit;
+class SnapChainerData;
+class MidiTrigData;
+class MidiRecData;
+class HexaSeqData;
+
+// The sequencer pipeline, run once per audio block on the audio thread: transport,
+// snapshot choice, modulation, master clock with swing, step detection, MIDI trigger,
+// the selected mode engine, the effect rack, the note handler and the recorder.
+class VykMarq2_MainEngine : public VykMainEngBase
+{
+public:
+    static constexpr int numModes = 6;
+    static constexpr int minBlockCapacity = 4096;
+    static constexpr int releaseDelaySamples = 1024;
+    static constexpr int maxNoteId = 4096;
+
+    // `stepValue` and `chainerValue` are the processor's values; they are only ever
+    // touched on the message thread, by publishDisplayValues().
+    VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,
+                         juce::Value& stepValue, juce::Value& chainerValue,
+                         MidiTrigData& midiTrig, MidiRecData& midiRec);
+    ~VykMarq2_MainEngine() override;
+
+    void prepare (const juce::dsp::ProcessSpec& s);
+    void reset() override;
+    using VykMainEngBase::processBlock;
+    void processBlock (juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
+                       std::vector<KeyTriggerEvent>& keyTriggers, int n);
+
+    // Construction-time wiring (message thread, before prepare).
+    void setModeEngine (int mode, std::unique_ptr<VykSeqEngBase> engine);
+    void attachModulation (std::unique_ptr<VykMarq2_ModHandler<float>> handler) { modHandler = std::move (handler); }
+    void attachEffectRack (std::unique_ptr<VykMidiFX_MainEngine> rack) { midiFxEngine = std::move (rack); }
+
+    // Message thread: forwards the running step, the chainer position and the
+    // recorder state written by the audio thread to their values.
+    void publishDisplayValues();
+
+    // Steps of the clock value and type: 480 ticks per quarter note.
+    static double ticksPerStepFor (int clockIndex, int clockType) noexcept;
+
+    bool hostStartAlign = false;
+    std::atomic<bool> allNotesOffRequest { false };
+
+    // Written on the audio thread, read by publishDisplayValues() and tests.
+    std::atomic<int> runningStep { 0 }, chainerPosition { -1 };
+
+    // State, public for tests and the lead's wiring.
+    bool alignPending = true, loopEndArmed = false;
+    std::shared_ptr<Scurve<float>> depthCurve;
+    MasterClock masterClock;
+    int prevStep = -1;
+    bool startSyncPending = false, wasStopped = true, releasePending = false;
+    int releaseCountdown = releaseDelaySamples;
+    int barCount = 0, stepCounter = 0, lastChainerSnapshot = -1;
+    bool firstStart = true;
+    std::vector<NoteEvent> noteEvents;
+    std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
+    std::vector<EchoNoteOff> echoNoteOffs;
+    NoteHandler noteHandler;
+    std::vector<std::unique_ptr<VykSeqEngBase>> engines;
+    vyk::vykdsp::VykSwinger<double> swinger;
+    bool trigRunning = false;
+    // The modulation handler and the effect rack are built by the processor from its
+    // data models and handed over before the first prepare; without them the
+    // modulation block reads 0 and notes pass unchanged.
+    std::unique_ptr<VykMarq2_ModHandler<float>> modHandler;
+    std::unique_ptr<VykMidiFX_MainEngine> midiFxEngine;
+    juce::dsp::LookupTableTransform<double> shuffleCurve;
+    VykMarq2_RecorderEngine recorder;
+
+    double lastGoodBpm = 120.0;   // a missing, zero or non-finite tempo keeps this one
+    int blockCapacity = 0;
+
+private:
+    // A juce::Value source backed by an atomic, so the mode engines can set the running
+    // step on the audio thread without allocating or posting messages.
+    class AtomicIntSource : public juce::Value::ValueSource
+    {
+    public:
+        explicit AtomicIntSource (std::atomic<int>& a) : target (a) {}
+        juce::var getValue() const override { return target.load(); }
+        void setValue (const juce::var& v) override { target.store ((int) v); }
+    private:
+        std::atomic<int>& target;
+    };
+
+    struct LoopInfo { int wrapSample = -1; bool flag = false, nearEnd = false; };
+
+    void stoppedHandling (juce::MidiBuffer& midiOut, int n);
+    LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
+    double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;
+    void callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
+                     double ticksPerStep, int n, int times);
+
+    SeqCtrlData& seqCtrlData;
+    SnapChainerData& snapChainerData;
+    MidiTrigData& midiTrigData;
+    MidiRecData& midiRecData;
+    juce::Value& procStepValue;
+    juce::Value& procChainerValue;
+    juce::Value stepPosValue;   // backed by runningStep; handed to the mode engines
+
+    juce::AudioBuffer<float> modSigBuffer;
+    juce::AudioBuffer<double> clockRampBuffer;
+    juce::dsp::AudioBlock<float> modSigBlock;
+    juce::dsp::AudioBlock<double> clockRamp;
+    int lastMode = -1;
+};

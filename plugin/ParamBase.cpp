@@ -1,0 +1,192 @@
+#include "plugin/ParamBase.h"
+#include "plugin/rows/ModeRowActions.h"
+
+VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
+    : valueTreeState (processor, &undoManager)
+{
+}
+
+juce::RangedAudioParameter* VykValueTreeHandler::getParameterAt (int index) const
+{
+    return juce::isPositiveAndBelow (index, (int) params.size()) ? params[(size_t) index] : nullptr;
+}
+
+void VykValueTreeHandler::getValueFromValueTree (float& value, int index) const
+{
+    if (juce::isPositiveAndBelow (index, (int) rawValues.size()))
+        value = rawValues[(size_t) index]->load (std::memory_order_relaxed);
+}
+
+void VykValueTreeHandler::setValueToValueTree (int index, float value)
+{
+    auto* param = getParameterAt (index);
+    if (param == nullptr || ! std::isfinite (value))
+        return;
+
+    const auto range = param->getNormalisableRange();
+    param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value))));
+}
+
+//==============================================================================
+VykParamBase::VykParamBase (juce::AudioProcessor& processor)
+    : VykValueTreeHandler (processor)
+{
+    random.setSeedRandomly();
+}
+
+VykParamBase::~VykParamBase()
+{
+    for (const auto& id : paramIDList)
+        valueTreeState.removeParameterListener (id, this);
+}
+
+void VykParamBase::makeMyParamState()
+{
+    const int numParams = paramProfile.size();
+    paramIDList.clearQuick();
+    rawValues.clear();
+    params.clear();
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto id = paramProfile.getParamID (i);
+        const auto def = paramProfile.getDefVal (i);
+        const auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                                    .withLabel (paramProfile.getParamLabel (i))
+                                    .withAutomatable (! paramProfile.nonAutomatableIndices.contains (i));
+
+        auto* p = valueTreeState.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID { id, 1 }, paramProfile.getParamName (i), paramProfile.getValRange (i), def, attributes));
+
+        valueTreeState.addParameterListener (id, this);
+        paramIDList.add (id);
+        params.push_back (p);
+        rawValues.push_back (valueTreeState.getRawParameterValue (id));
+        parameterChanged (id, def);
+    }
+
+    valueTreeState.state = juce::ValueTree (juce::Identifier (stateTypeName));
+
+    juce::ValueTree velo ("velocurve");
+    for (int k = 0; k < 2; ++k)
+    {
+        juce::ValueTree point ("point" + juce::String (k + 1));
+        point.setProperty ("xfactor", (double) k, nullptr);
+        point.setProperty ("yfactor", (double) (1 - k), nullptr);
+        point.setProperty ("breakflag", true, nullptr);
+        velo.appendChild (point, nullptr);
+    }
+    velo.setProperty ("tablestr", juce::String(), nullptr);
+    veloCurveTree = velo;
+
+    juce::ValueTree scale ("scale");
+    scale.setProperty ("scale_map", juce::String(), nullptr);
+    scaleTree = scale;
+
+    juce::ValueTree fx ("midifx");
+    fx.setProperty ("midifx_order", "MIDIFX:20 10 40", nullptr);
+    fx.setProperty ("viewposfactorx", 0.0, nullptr);
+    fx.setProperty ("midifx_lock", 0, nullptr);
+    fx.setProperty ("midifx_scalelabel", "Scale", nullptr);
+    midiFxTree = fx;
+
+    juce::ValueTree ui ("uistate");
+    ui.setProperty ("modsnapwndw", 0, nullptr);
+    ui.setProperty ("bottompanel", 1, nullptr);
+    for (int k = 1; k <= 4; ++k)
+        ui.setProperty ("macrobutton_mode" + juce::String (k), 0, nullptr);
+    uiStateTree = ui;
+}
+
+void VykParamBase::initializeAllParamValues()
+{
+    const juce::ScopedLock sl (paramLock);
+
+    const bool rackLocked = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue() > 0;
+
+    for (int i = 0; i < paramIDList.size(); ++i)
+    {
+        if (i == seqMidiChIndex)
+            continue;
+        if (rackLocked && isKeptByRackLock (i))
+            continue;
+        setValueToValueTree (i, paramProfile.defaultValues[(size_t) i]);
+    }
+
+    initSnapshot();
+}
+
+void VykParamBase::undo()
+{
+    if (undoManager.canUndo())
+        undoManager.undo();
+}
+
+void VykParamBase::redo()
+{
+    if (undoManager.canRedo())
+        undoManager.redo();
+}
+
+void VykParamBase::seqModeRndRst (int mode, int target, int action, bool flag)
+{
+    switch (mode)
+    {
+        case 0: vykrows::acidRow (*this, random, target, action); break;
+        case 1: vykrows::darkRow (*this, random, target, action, flag); break;
+        case 2: vykrows::m5816Row (*this, random, target, action); break;
+        case 3: vykrows::step16Row (*this, random, target, action); break;
+        case 4: hexaSeqRndRst (mode, action); break;
+        case 5: vykrows::euclidRow (*this, random, target, action); break;
+        default: break;
+    }
+}
+
+void VykParamBase::hexaSeqRndRst (int, int action)
+{
+    if (action == 0)
+    {
+        for (int i = 0; i < hexaPitchCount; ++i)
+            setValueToValueTree (hexaPitchFirst + i, (float) random.nextInt (12));
+    }
+    else if (action == 1)
+    {
+        for (int i = 0; i < hexaPitchCount; ++i)
+        {
+            setValueToValueTree (hexaPitchFirst + i, 0.0f);
+            for (int k = 0; k < 4; ++k)
+                setValueToValueTree (hexaPitchModFirst + 4 * i + k, 0.0f);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < hexaPitchCount; ++i)
+            setValueToValueTree (hexaPitchFirst + i, 0.0f);
+    }
+}
+
+void VykParamBase::rotateStepValues (int mode, int direction)
+{
+    if (mode == 1)
+        vykrows::darkRotate (*this, direction);
+}
+
+//==============================================================================
+VykParamRandomizer::VykParamRandomizer()
+{
+    random.setSeedRandomly();
+}
+
+float VykParamRandomizer::getRndValue (float currentValue, float amount, float minValue, float maxValue)
+{
+    if (amount == 1.0f)
+        return minValue + (maxValue - minValue) * random.nextFloat();
+
+    const bool up = random.nextBool();
+    const float r = random.nextFloat();
+    const float d = (maxValue - minValue) * r * amount;
+    float v = up ? currentValue + d : currentValue - d;
+    if (v > maxValue)
+        v = maxValue;
+    return v < minValue ? minValue : v;
+}

@@ -1,0 +1,288 @@
+// Parameter routing into the data models, snapshot switching and copying, the
+// MIDI-map hand-over, the tree listener and the processor's numbered timers.
+#include "plugin/PluginProcessor.h"
+
+std::array<MidiFxDataModelBase*, 9> VykmarQuill2_freeAudioProcessor::fxModels()
+{
+    // Effect type order of the routing: octave, harmonizer, MIDI CC, MIDI control,
+    // note chance, note echo, scale, transpose, velocity.
+    return { &midiFxOctData, &midiFxHarmonizerData, &midiFxCcData, &midiFxMidiCtrlData, &midiFxNoteChanceData,
+             &midiFxNoteEchoData, &midiFxScaleData, &midiFxTranspData, &midiFxVeloData };
+}
+
+bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
+{
+    // existsAndIsCurrentThread() takes a mutex, and this is asked on the audio thread for
+    // every automated parameter; the locked-by check reads the thread ids without one.
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+}
+
+void VykmarQuill2_freeAudioProcessor::createParamMap()
+{
+    modeModels[0] = bindModeModel ("Acid", acidSeqData);
+    modeModels[1] = bindModeModel ("Dark", darkSeqData);
+    modeModels[2] = bindModeModel ("M5816", m5816SeqData);
+    modeModels[3] = bindModeModel ("Step16", step16SeqData);
+    modeModels[4] = bindModeModel ("Hexa", hexaSeqData);
+    modeModels[5] = bindModeModel ("Euclid", euclidSeqData);
+
+    acidSeqData.createParamMap();
+    darkSeqData.createParamMap();
+    m5816SeqData.createParamMap();
+    step16SeqData.createParamMap();
+    hexaSeqData.createParamMap();
+    euclidSeqData.createParamMap();
+    seqCtrlData.createParamMap();
+    snapChainerData.createParamMap();
+    modGlobalData.createParamMap();
+    midiTrigData.createParamMap();
+    for (int u = 0; u < 4; ++u)
+    {
+        lfoData[(size_t) u].createParamMap (u);
+        probLfoData[(size_t) u].createParamMap (u);
+        stepLfoData[(size_t) u].createParamMap (u);
+        mpeData[(size_t) u].createParamMap (u);
+        sahData[(size_t) u].createParamMap (u);
+    }
+    macroData.createParamMap (0);
+    for (auto* fx : fxModels())
+        fx->createParamMap();
+    midiRecData.createParamMap();
+
+    for (size_t u = 0; u < 4; ++u)
+    {
+        auto& mpe = mpeData[u];
+        auto& env = envelopeStates[u];
+        env.copyPointTree = [&mpe] { const juce::ScopedLock sl (mpe.lock); return mpe.envPointTree.createCopy(); };
+        env.loadPointTree = [&mpe] (const juce::ValueTree& t) {
+            const juce::ScopedLock sl (mpe.lock);
+            mpe.envPointTree.copyPropertiesAndChildrenFrom (t, nullptr);
+        };
+        env.tableAsString = [&mpe] { return mpe.getMpEnvTabelStateAsString(); };
+        env.loadTableFromString = [&mpe] (juce::String& text) { mpe.setMpEnvTableStateFromString (text); };
+    }
+
+    registerRoutes();
+}
+
+void VykmarQuill2_freeAudioProcessor::registerRoutes()
+{
+    // The sequencer control data is offered every change first (it also reacts to the
+    // snapshot and mode IDs itself); the other models follow in their fixed order.
+    router = {};
+    for (auto& mode : modeModels)
+        if (mode.ids && mode.store)
+            router.addModel (mode.ids(), [this, &mode] (const juce::String& id, double v) { mode.store (id, v, currentSnapshot); });
+
+    auto addFloatModel = [this] (auto& model) {
+        router.addModel (model.paramIDs.strings(), [&model] (const juce::String& id, double v) { model.isContain (id, (float) v); });
+    };
+    for (auto& m : lfoData) addFloatModel (m);
+    for (auto& m : probLfoData) addFloatModel (m);
+    for (auto& m : stepLfoData) addFloatModel (m);
+    for (auto& m : mpeData) addFloatModel (m);
+    for (auto& m : sahData) addFloatModel (m);
+    addFloatModel (macroData);
+    addFloatModel (modGlobalData);
+    router.addModel (snapChainerData.paramIDs.strings(), [this] (const juce::String& id, double v) { snapChainerData.isContain (id, v); });
+    addFloatModel (midiTrigData);
+    for (auto* fx : fxModels())
+        router.addModel (fx->paramIDs.strings(), [fx] (const juce::String& id, double v) { fx->setParamVal (id, (float) v); });
+    router.addModel (midiRecData.paramIDs, [this] (const juce::String& id, double v) { midiRecData.isContain (id, (float) v); });
+}
+
+void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, float newValue)
+{
+    if (! std::isfinite (newValue)) return;   // a host's NaN passes the framework's clamping; models never see it
+    const bool loadingAtEntry = isLoadingState;
+
+    if (seqCtrlData.isContain (id, newValue, currentSnapshot))
+    {
+        if (id == "snapshot_snap")
+        {
+            currentSnapshot = juce::jlimit (0, SeqCtrlData::numUnits - 1, vykdata::toInt (newValue));
+            snapshotIsChanged();
+        }
+        else if (id == "seq_mode" && ! loadingAtEntry && paramStateReady)
+        {
+            snapshotIsChanged();
+        }
+    }
+    else
+    {
+        router.route (id, newValue);
+    }
+
+    if (isLoadingState || ! paramStateReady)
+        return;
+
+    if (onMessageThread())
+        startNumberedTimer (tweakTimer, 300);
+    else
+        tweakTimerRequest.store (true);
+}
+
+void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
+{
+    if (isLoadingState || ! paramStateReady)   // during construction parameters and units are both at their defaults
+        return;
+
+    // Host parameters are set on the message thread only: a switch that arrives on the
+    // audio or an automation thread is pushed by the poll timer moments later.
+    if (! onMessageThread())
+    {
+        snapshotPushRequest.store (true);
+        return;
+    }
+
+    const juce::ScopedLock sl (processorLock);
+    const int snap = currentSnapshot;
+    const auto& u = seqCtrlData.units[(size_t) snap];
+
+    auto setById = [this] (const juce::String& id, double value) {
+        const int index = paramProfile.indexOf (id);
+        if (index >= 0)
+            setValueToValueTree (index, (float) value);
+    };
+
+    const auto& groups = SeqCtrlData::groupInfo();
+    constexpr int numG1 = SeqCtrlDataUnit::numGroups - 1;   // all but the pitch shift
+
+    for (int g = 0; g < numG1; ++g)
+        setById (groups[(size_t) g].id, u.group (g).value.load());
+    setById ("seqctrl_velo_globalstep", u.veloGlobalStep.load() ? 1.0 : 0.0);
+    setById ("seqctrl_gate_globalstep", u.gateGlobalStep.load() ? 1.0 : 0.0);
+    for (int k = 0; k < 2; ++k)
+        for (int g = 0; g < numG1; ++g)
+        {
+            const juce::String base (groups[(size_t) g].id);
+            setById (base + "_modsrc" + juce::String (k + 1), u.group (g).modSrc[k].load());
+            setById (base + "_moddep" + juce::String (k + 1), u.group (g).modDep[k].load());
+        }
+    setById ("seq_pshift", u.pitchShift.value.load());
+    setById ("seq_pshift_modsrc1", u.pitchShift.modSrc[0].load());
+    setById ("seq_pshift_moddep1", u.pitchShift.modDep[0].load());
+    setById ("seq_pshift_modsrc2", u.pitchShift.modSrc[1].load());
+    setById ("seq_pshift_moddep2", u.pitchShift.modDep[1].load());
+
+    // Every per-snapshot parameter of the selected mode, in its list order.
+    const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
+    auto& m = modeModels[(size_t) mode];
+    if (m.ids && m.getParamVal)
+        for (const auto& id : m.ids())
+        {
+            double v = 0.0;
+            if (m.getParamVal (id, snap, v))
+                setById (id, v);
+        }
+}
+
+void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int to)
+{
+    if (! juce::isPositiveAndBelow (from, SeqCtrlData::numUnits) || ! juce::isPositiveAndBelow (to, SeqCtrlData::numUnits))
+        return;
+
+    const juce::ScopedLock sl (processorLock);
+    seqCtrlData.units[(size_t) to] = seqCtrlData.units[(size_t) from];
+    const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
+    if (auto& copy = modeModels[(size_t) mode].copyUnit)
+        copy (from, to);
+}
+
+void VykmarQuill2_freeAudioProcessor::initSnapshot()
+{
+    // Every mode's units return to their defaults, then the control units.
+    for (auto& m : modeModels)
+        if (m.init)
+            m.init();
+    seqCtrlData.init();
+}
+
+void VykmarQuill2_freeAudioProcessor::updateMidiTrigNoteData()
+{
+    auto note = [this] (const char* key, int def) {
+        const auto v = midiMapTree.getProperty (key, def);
+        return v.toString().getIntValue();
+    };
+    midiFxTranspData.keyBase.store (note ("midimap_tp", 60));
+    snapChainerData.snapKeyBase.store (note ("midimap_snap", 36));
+    midiTrigData.trigNote.store (note ("midimap_trig", 48));
+}
+
+void VykmarQuill2_freeAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == juce::Identifier ("scale_map"))
+    {
+        midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
+        return;
+    }
+    if (property == juce::Identifier ("midifx_order"))
+    {
+        if (midiFxTree.hasProperty ("midifx_order"))
+            startNumberedTimer (fxOrderTimer, 10);
+        return;
+    }
+    if (tree.getType() == juce::Identifier ("MidiMapState"))
+        updateAndSaveSettingFile();
+}
+
+void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
+{
+    if (timerID == pollTimer)
+    {
+        if (keyTimerRequest.exchange (false))
+            startNumberedTimer (keyTriggerTimer, 1);
+        if (tweakTimerRequest.exchange (false))
+            startNumberedTimer (tweakTimer, 300);
+        if (firstRestoreTimerRequest.exchange (false))
+            startNumberedTimer (firstRestoreTimer, 500);
+        if (snapshotPushRequest.exchange (false))
+            snapshotIsChanged();
+        mainEngine->publishDisplayValues();
+        return;
+    }
+
+    stopNumberedTimer (timerID);
+
+    switch (timerID)
+    {
+        case fxOrderTimer:      midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString(); break;
+        case tweakTimer:        presetIsTweaked(); break;
+        case allNotesOffTimer:  mainEngine->allNotesOffRequest.store (true); break;
+        case firstRestoreTimer: isFirstRestore = false; break;
+        case keyTriggerTimer:   applyKeyTriggerEvents(); break;
+        default: break;
+    }
+}
+
+void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
+{
+    KeyTriggerEvent events[64];
+    // Only the events queued by now: an audio thread rendering faster than real time keeps adding more.
+    for (int left = keyTriggerFifo.getNumReady(), count; left > 0 && (count = popKeyTriggerEvents (events, juce::jmin (64, left))) > 0; left -= count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& ev = events[i];
+            if (ev.kind == KeyTriggerEvent::snapshotKey)
+            {
+                const int d = ev.note - snapChainerData.snapKeyBase.load();
+                float current = 0.0f;
+                getValueFromValueTree (current, paramProfile.indexOf ("snapshot_snap"));
+                if ((int) current != d)
+                    setValueToValueTree (paramProfile.indexOf ("snapshot_snap"), (float) juce::jlimit (0, 11, d));
+            }
+            else if (ev.kind == KeyTriggerEvent::transposeKey)
+            {
+                const int d = ev.note - midiFxTranspData.keyBase.load();
+                setValueToValueTree (paramProfile.indexOf ("fx_tp"), (float) juce::jlimit (-12, 12, d - 12));
+            }
+        }
+    }
+}
+
+bool VykmarQuill2_freeAudioProcessor::isKeptByRackLock (int index) const
+{
+    // Every effect unit's parameters, not only those of the three default units.
+    return juce::isPositiveAndBelow (index, paramProfile.size()) && paramProfile.getParamID (index).startsWith ("fx_");
+}

@@ -1,0 +1,240 @@
+#include "plugin/PluginProcessor.h"
+#include "plugin/PlatformServices.h"
+#include "engines/sequencer/AcidEngine.h"
+#include "engines/sequencer/DarkEngine.h"
+#include "engines/sequencer/M5816Engine.h"
+#include "engines/sequencer/Step16Engine.h"
+#include "engines/sequencer/EuclidEngine.h"
+
+namespace
+{
+    // Hosts whose transport starts need the sequencer aligned to the beat.
+    bool isStartAlignHost (juce::PluginHostType::HostType type)
+    {
+        juce::PluginHostType host;
+        host.type = type;
+        return host.isLogic() || host.isCubase();
+    }
+
+}
+
+VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      VykParamBase (static_cast<juce::AudioProcessor&> (*this))
+{
+    keyTriggerEvents.reserve (keyTriggerQueueSize);
+
+    for (int u = 0; u < 4; ++u)
+        mpeData[(size_t) u].envPointTree = juce::ValueTree ("mpe" + juce::String (u + 1));
+
+    // The scale listener stays attached when the "scale" tree is built.
+    scaleTree.addListener (this);
+    colorMode = 1;
+
+    createParamMap();
+
+    paramStateReady = false;
+    makeMyParamState();
+
+    // The rack plays the stored order from the first block; timer 0 publishes it again.
+    midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
+    buildMainEngine();
+    mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
+    paramStateReady = true;
+
+    getSettingFile();
+    midiMapTree.addListener (this);
+    midiFxTree.addListener (this);
+
+    startNumberedTimer (fxOrderTimer, 1000);
+    startNumberedTimer (firstRestoreTimer, 3000);
+    startNumberedTimer (pollTimer, pollIntervalMs);
+    updateMidiTrigNoteData();
+}
+
+VykmarQuill2_freeAudioProcessor::~VykmarQuill2_freeAudioProcessor()
+{
+    for (int id : { fxOrderTimer, tweakTimer, allNotesOffTimer, firstRestoreTimer, keyTriggerTimer, pollTimer })
+        stopNumberedTimer (id);
+    scaleTree.removeListener (this);
+    midiMapTree.removeListener (this);
+    midiFxTree.removeListener (this);
+}
+
+void VykmarQuill2_freeAudioProcessor::buildMainEngine()
+{
+    mainEngine = std::make_unique<VykMarq2_MainEngine> (seqCtrlData, snapChainerData, hexaSeqData,
+                                                        stepPosValue, chainerPosValue, midiTrigData, midiRecData);
+    mainEngine->setModeEngine (0, std::make_unique<VykMarq2_AcidEngine> (acidSeqData));
+    mainEngine->setModeEngine (1, std::make_unique<VykMarq2_DarkEngine> (darkSeqData));
+    mainEngine->setModeEngine (2, std::make_unique<VykMarq2_M5816Engine> (m5816SeqData));
+    mainEngine->setModeEngine (3, std::make_unique<VykMarq2_Step16Engine> (step16SeqData));
+    mainEngine->setModeEngine (5, std::make_unique<VykMarq2_EuclidEngine> (euclidSeqData));
+
+    mainEngine->attachModulation (std::make_unique<VykMarq2_ModHandler<float>> (
+        modGlobalData, lfoData[0], lfoData[1], lfoData[2], lfoData[3],
+        probLfoData[0], probLfoData[1], probLfoData[2], probLfoData[3],
+        stepLfoData[0], stepLfoData[1], stepLfoData[2], stepLfoData[3],
+        mpeData[0], mpeData[1], mpeData[2], mpeData[3],
+        sahData[0], sahData[1], sahData[2], sahData[3], macroData, modSigState));
+
+    mainEngine->attachEffectRack (std::make_unique<VykMidiFX_MainEngine> (
+        midiFxOctData, midiFxHarmonizerData, midiFxCcData, midiFxMidiCtrlData, midiFxNoteChanceData,
+        midiFxNoteEchoData, midiFxScaleData, midiFxTranspData, midiFxVeloData, midiFxOrderValue));
+}
+
+bool VykmarQuill2_freeAudioProcessor::hasEditor() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* VykmarQuill2_freeAudioProcessor::createEditor()
+{
+    return nullptr;
+}
+
+bool VykmarQuill2_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (! layouts.inputBuses.isEmpty() && layouts.inputBuses.getReference (0).size() > 0)
+        return false;
+    return ! layouts.outputBuses.isEmpty() && layouts.outputBuses.getReference (0).size() == 2;
+}
+
+void VykmarQuill2_freeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return;
+
+    if ((juce::uint32) maximumExpectedSamplesPerBlock > processSpec.maximumBlockSize)
+    {
+        processSpec.sampleRate = sampleRate;
+        processSpec.maximumBlockSize = (juce::uint32) maximumExpectedSamplesPerBlock;
+        preparedBlockSize = maximumExpectedSamplesPerBlock;
+    }
+    else if (sampleRate == processSpec.sampleRate)
+    {
+        return;
+    }
+    else
+    {
+        processSpec.sampleRate = sampleRate;
+    }
+
+    outputMidi.ensureSize ((size_t) juce::jmax (8192, (int) processSpec.maximumBlockSize * 16));
+    mainEngine->prepare (processSpec);
+    mainEngine->reset();
+}
+
+void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    if (n > preparedBlockSize)
+    {
+        // The engine's buffers hold at least 4096 samples: a longer block than announced
+        // but within that needs no new buffers, and re-preparing would restart the
+        // pattern in the middle of playback. Only a block beyond them re-prepares.
+        if (n <= mainEngine->blockCapacity)
+        {
+            preparedBlockSize = n;
+            processSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) processSpec.maximumBlockSize, n);
+        }
+        else
+        {
+            prepareToPlay (processSpec.sampleRate, n);
+        }
+    }
+
+    buffer.clear();
+    keyTriggerEvents.clear();
+
+    if (! playHeadPassed)
+    {
+        if (auto* ph = getPlayHead())
+        {
+            playHeadPassed = true;
+            mainEngine->setPlayHead (ph);
+        }
+    }
+
+    if (! midi.isEmpty())
+        processMidiInput (midi);
+
+    if (n >= 1)
+    {
+        outputMidi.clear();
+        mainEngine->processBlock (midi, outputMidi, keyTriggerEvents, n);
+        midi.clear();
+        midi.addEvents (outputMidi, 0, n, 0);
+    }
+}
+
+VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
+{
+    KeyBases b;
+    b.transpose = midiFxTranspData.midiCtrl.load() ? midiFxTranspData.keyBase.load() : 129;
+    b.snapshot = snapChainerData.snapMidiOn.load() ? snapChainerData.snapKeyBase.load() : 129;
+    b.trigger = midiTrigData.trigOn.load() ? midiTrigData.trigNote.load() : 129;
+    return b;
+}
+
+void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
+{
+    const auto bases = getKeyBases();
+
+    for (const auto metadata : midi)
+    {
+        const auto msg = metadata.getMessage();
+        if (! msg.isNoteOnOrOff())
+            continue;
+
+        const int k = msg.getNoteNumber();
+        const bool on = msg.isNoteOn();   // velocity 0 counts as a note-off
+        KeyTriggerEvent ev { k, on ? 1 : 0, metadata.samplePosition, 0 };
+
+        if (k >= bases.transpose && k <= bases.transpose + 24)
+        {
+            if (! on) continue;
+            ev.kind = KeyTriggerEvent::transposeKey;
+        }
+        else if (k >= bases.snapshot && k <= bases.snapshot + 11)
+        {
+            if (! on) continue;
+            ev.kind = KeyTriggerEvent::snapshotKey;
+        }
+        else if (k == bases.trigger)
+        {
+            ev.kind = KeyTriggerEvent::triggerNote;
+        }
+        else
+        {
+            continue;
+        }
+
+        if (keyTriggerEvents.size() < keyTriggerEvents.capacity())
+            keyTriggerEvents.push_back (ev);
+
+        // A full queue drops the newest event rather than blocking the audio thread.
+        const auto scope = keyTriggerFifo.write (1);
+        if (scope.blockSize1 > 0)
+            keyTriggerStore[(size_t) scope.startIndex1] = ev;
+    }
+
+    // Timers are never started from the audio thread: the poll timer sees the flag and
+    // starts timer 11 on the message thread.
+    keyTimerRequest.store (true, std::memory_order_release);
+}
+
+int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents)
+{
+    const auto scope = keyTriggerFifo.read (juce::jmin (maxEvents, keyTriggerFifo.getNumReady()));
+    int count = 0;
+    scope.forEach ([&] (int index) { dest[count++] = keyTriggerStore[(size_t) index]; });
+    return count;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VykmarQuill2_freeAudioProcessor();
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include "plugin/ParamBase.h"
+#include "plugin/ParamRouter.h"
+#include "plugin/SettingsState.h"
+#include "plugin/MainEngine.h"
+#include "engines/pipeline/SeqCtrlData.h"
+#include "engines/sequencer/AcidSeqData.h"
+#include "engines/sequencer/DarkSeqData.h"
+#include "engines/sequencer/EuclidSeqData.h"
+#include "engines/sequencer/M5816SeqData.h"
+#include "engines/sequencer/Step16SeqData.h"
+#include "engines/sequencer/HexaSeqData.h"
+#include "engines/pipeline/SnapChainerData.h"
+#include "engines/pipeline/MidiRecData.h"
+#include "engines/modulation/ModHandler.h"
+#include "engines/midifx/MidiFxMainEngine.h"
+#include "core/VykTypes.h"
+
+// The host-facing processor: owns the parameters, data models and main engine, and
+// turns every audio block into the sequencer's MIDI output with silent audio.
+class VykmarQuill2_freeAudioProcessor : public juce::AudioProcessor,
+                                        public VykParamBase,
+                                        public PluginSettingState
+{
+public:
+    VykmarQuill2_freeAudioProcessor();
+    ~VykmarQuill2_freeAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "VYK-Marquill2_free"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool hasEditor() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    void releaseResources() override {}
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    //============================================================================== state
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void saveStateToXML (juce::XmlElement& element);
+    void loadStateFromXML (juce::XmlElement* element);
+    void getStateAsText (juce::String& text);
+    juce::XmlElement getXmlStateForSaveingPreset();
+
+    //============================================================================== routing
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void createParamMap();
+    void snapshotIsChanged();
+    void processCopyAndPasteSnapshot (int from, int to);
+    void initSnapshot() override;
+    bool isKeptByRackLock (int index) const override;
+    void updateMidiTrigNoteData();
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void timerCallback (int timerID) override;
+    using juce::Timer::timerCallback;
+
+    // The numbered one-shot timers (the settings' own timer is a separate object).
+    void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
+    void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
+
+    // Collects the incoming keys that act as commands (transpose, snapshot, trigger).
+    void processMidiInput (juce::MidiBuffer& midi);
+
+    struct KeyBases { int transpose = 129, snapshot = 129, trigger = 129; };
+    KeyBases getKeyBases() const;
+
+    // Events the audio thread hands to the message thread, oldest first.
+    int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
+    // Applies the queued key events (snapshot and transpose keys), oldest first.
+    void applyKeyTriggerEvents();
+
+    //============================================================================== mode models
+    // What the processor needs of a sequencer mode's data model, whatever its type.
+    struct ModeModel
+    {
+        juce::String name;   // "Acid" .. "Euclid": the snapshot tree is name + "_Snapshot"
+        std::function<juce::StringArray()> ids;
+        std::function<void (const juce::String&, double, int)> store;
+        std::function<bool (const juce::String&, int, double&)> getParamVal;
+        std::function<void (int, int)> copyUnit;
+        std::function<void()> init;
+        std::function<void()> updateSnapVt;
+        std::function<juce::ValueTree()> snapshotTree;
+        std::function<void (juce::ValueTree)> loadSnapshotStateFromVt;
+    };
+    std::array<ModeModel, 6> modeModels;
+
+    // Envelope state of the modulation units, saved as "mpe<n>" trees and "mpetblstr<n>".
+    struct EnvelopeState
+    {
+        std::function<juce::ValueTree()> copyPointTree;          // taken under the unit's envelope lock
+        std::function<void (const juce::ValueTree&)> loadPointTree;
+        std::function<juce::String()> tableAsString;
+        std::function<void (juce::String&)> loadTableFromString;
+    };
+    std::array<EnvelopeState, 4> envelopeStates;
+
+    //==============================================================================
+    juce::dsp::ProcessSpec processSpec { 1000.0, 4, 2 };
+    juce::Value stepPosValue, chainerPosValue;
+
+    // Data models, declared before the main engine that refers to them.
+    AcidSeqData acidSeqData;
+    DarkSeqData darkSeqData;
+    M5816SeqData m5816SeqData;
+    Step16SeqData step16SeqData;
+    HexaSeqData hexaSeqData;
+    EuclidSeqData euclidSeqData;
+    SeqCtrlData seqCtrlData;
+    std::array<LfoData<float>, 4> lfoData;
+    std::array<ProbLfoData<float>, 4> probLfoData;
+    std::array<StepLfoData<float>, 4> stepLfoData;
+    std::array<MpeData<float>, 4> mpeData;
+    std::array<SahData<float>, 4> sahData;
+    ModGlobalData<float> modGlobalData;
+    MacroData<float> macroData;
+    ModSigState modSigState;
+    SnapChainerData snapChainerData;
+    MidiTrigData midiTrigData;
+    MidiFxOctData midiFxOctData;
+    MidiFxHarmonizerData midiFxHarmonizerData;
+    MidiFxCcData midiFxCcData;
+    MidiFxMidiCtrlData midiFxMidiCtrlData;
+    MidiFxNoteChanceData midiFxNoteChanceData;
+    MidiFxNoteEchoData midiFxNoteEchoData;
+    MidiFxScaleData midiFxScaleData { scaleTree };
+    MidiFxTranspData midiFxTranspData;
+    MidiFxVeloData midiFxVeloData;
+    MidiRecData midiRecData;
+
+    std::unique_ptr<VykMarq2_MainEngine> mainEngine;
+    int preparedBlockSize = 0;
+
+    std::vector<KeyTriggerEvent> keyTriggerEvents;
+    juce::CriticalSection processorLock;
+
+
+    static constexpr int keyTriggerQueueSize = 1024;
+    enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,
+                    keyTriggerTimer = 11, pollTimer = 30 };
+    static constexpr int pollIntervalMs = 5;
+
+    static constexpr int idxMidiCh = 4, idxRecordLeng = 389;
+
+private:
+    // Binds a mode data model of any type to the processor's uniform view of it.
+    template <class Model>
+    static ModeModel bindModeModel (const juce::String& name, Model& m)
+    {
+        ModeModel b;
+        b.name = name;
+        b.ids = [&m] { return m.paramIDs.strings(); };
+        b.store = [&m] (const juce::String& id, double v, int snap) { m.setParamVal (id, v, snap); };
+        b.getParamVal = [&m] (const juce::String& id, int snap, double& v) { return m.getParamVal (id, snap, v); };
+        b.copyUnit = [&m] (int from, int to) { m.copyUnit (from, to); };
+        b.init = [&m] { m.init(); };
+        b.updateSnapVt = [&m] { m.updateSnapVt(); };
+        b.snapshotTree = [&m] { return m.snapshotTree; };
+        b.loadSnapshotStateFromVt = [&m] (juce::ValueTree t) { m.loadSnapshotStateFromVt (t); };
+        return b;
+    }
+
+    void registerRoutes();
+    void buildMainEngine();
+    std::array<MidiFxDataModelBase*, 9> fxModels();
+    bool looksLikeOurState (const juce::XmlElement& element) const;
+    bool onMessageThread() const;
+
+    VykParamRouter router;
+
+    juce::AbstractFifo keyTriggerFifo { keyTriggerQueueSize };
+    std::array<KeyTriggerEvent, keyTriggerQueueSize> keyTriggerStore {};
+    juce::MidiBuffer outputMidi;
+
+    // Work requested off the message thread, done by the poll timer.
+    std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },
+                      firstRestoreTimerRequest { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykmarQuill2_freeAudioProcessor)
+};

@@ -1,0 +1,198 @@
+// The plug-in state: one XML element with every parameter, the snapshot trees, the
+// interface, effect-rack and scale trees and the envelope state of the modulation units.
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+    const juce::String defaultPresetName ("--------");
+    const juce::String defaultFxOrder ("MIDIFX:20 10 40");
+    constexpr int maxFxOrderLength = 256;
+}
+
+bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element) const
+{
+    // The tag is not required, but an element with none of our parameters and none of
+    // our trees is some other program's data: loading it would zero every parameter.
+    if (element.hasTagName (stateTypeName))
+        return true;
+    for (const auto& id : paramIDList)
+        if (element.hasAttribute (id))
+            return true;
+    for (auto* child : element.getChildIterator())
+        if (child->getTagName().endsWith ("_Snapshot") || child->hasTagName ("uistate") || child->hasTagName ("midifx"))
+            return true;
+    return false;
+}
+
+void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement element (stateTypeName);
+    saveStateToXML (element);
+    copyXmlToBinary (element, destData);
+}
+
+void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data != nullptr && sizeInBytes > 0)
+        if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        {
+            isLoadingState = true;
+            loadStateFromXML (xml.get());
+        }
+
+    if (onMessageThread())
+        startNumberedTimer (firstRestoreTimer, 500);
+    else
+        firstRestoreTimerRequest.store (true);
+}
+
+void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
+{
+    element.setAttribute ("pluginVersion", (double) juce::String ("1.4.0").getFloatValue());
+    element.setAttribute ("presetName", presetNameValue.toString());
+
+    for (int i = 0; i < paramIDList.size(); ++i)
+    {
+        float value = 0.0f;
+        getValueFromValueTree (value, i);
+        element.setAttribute (paramIDList[i], (double) (std::isfinite (value) ? value : paramProfile.getDefVal (i)));
+    }
+
+    seqCtrlData.updateSnapVt();
+    if (auto xml = seqCtrlData.snapshotTree.createXml())
+        element.addChildElement (xml.release());
+
+    for (auto& m : modeModels)
+        if (m.updateSnapVt && m.snapshotTree)
+        {
+            m.updateSnapVt();
+            if (auto xml = m.snapshotTree().createXml())
+                element.addChildElement (xml.release());
+        }
+
+    for (auto* tree : { &uiStateTree, &midiFxTree, &scaleTree })
+        if (tree->isValid())
+            if (auto xml = tree->createXml())
+            {
+                // The order is saved as the loader takes it, so a state reloads unchanged.
+                if (tree == &midiFxTree && xml->hasAttribute ("midifx_order"))
+                    xml->setAttribute ("midifx_order", xml->getStringAttribute ("midifx_order").substring (0, maxFxOrderLength));
+                element.addChildElement (xml.release());
+            }
+
+    for (auto& env : envelopeStates)
+        if (env.copyPointTree)
+            if (auto xml = env.copyPointTree().createXml())
+                element.addChildElement (xml.release());
+
+    for (size_t u = 0; u < envelopeStates.size(); ++u)
+        if (envelopeStates[u].tableAsString)
+            element.setAttribute ("mpetblstr" + juce::String (u + 1), envelopeStates[u].tableAsString());
+}
+
+void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* element)
+{
+    if (element == nullptr || ! looksLikeOurState (*element))
+        return;
+
+    isLoadingState = true;
+    presetNameValue = element->getStringAttribute ("presetName", defaultPresetName);
+
+    const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
+    const bool firstRestore = isFirstRestore;
+
+    for (int i = 0; i < paramIDList.size(); ++i)
+    {
+        if (! firstRestore)
+        {
+            if (i == idxMidiCh || i == idxRecordLeng)
+                continue;
+            if (lock > 0 && isKeptByRackLock (i))
+                continue;
+        }
+
+        // A missing attribute gives 0 for the original parameters; parameters added
+        // later keep their default so that older states load as they sounded.
+        const float fallback = i < VykMidiFX_ParamProfile::numCoreParams ? 0.0f : paramProfile.getDefVal (i);
+        double value = element->getDoubleAttribute (paramIDList[i], fallback);
+        if (! std::isfinite (value))
+            value = paramProfile.getDefVal (i);
+        setValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));
+    }
+
+    if (auto* child = element->getChildByName ("SeqCtrl_Snapshot"))
+        seqCtrlData.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*child));
+
+    for (auto& m : modeModels)
+        if (m.loadSnapshotStateFromVt)
+            if (auto* child = element->getChildByName (m.name + "_Snapshot"))
+                m.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*child));
+
+    if (firstRestore || lock <= 0)
+    {
+        if (auto* child = element->getChildByName ("midifx"))
+        {
+            const auto fx = juce::ValueTree::fromXml (*child);
+            // An order string is a handful of short tokens; anything longer is not ours.
+            midiFxTree.setProperty ("midifx_order", fx.getProperty ("midifx_order", defaultFxOrder).toString().substring (0, maxFxOrderLength), nullptr);
+            double viewPos = (double) fx.getProperty ("viewposfactorx", 0.0);
+            midiFxTree.setProperty ("viewposfactorx", std::isfinite (viewPos) ? viewPos : 0.0, nullptr);
+            midiFxTree.setProperty ("midifx_scalelabel", fx.getProperty ("midifx_scalelabel", "Scale"), nullptr);
+            midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
+        }
+        if (auto* child = element->getChildByName ("scale"))
+        {
+            scaleTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
+            midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
+        }
+    }
+
+    const auto keep = uiStateTree.getProperty ("bottompanel", 1).toString().getIntValue();
+    if (auto* child = element->getChildByName ("uistate"))
+    {
+        uiStateTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
+        uiStateTree.setProperty ("bottompanel", keep, nullptr);
+    }
+
+    for (size_t u = 0; u < envelopeStates.size(); ++u)
+    {
+        auto& env = envelopeStates[u];
+        const auto n = juce::String (u + 1);
+        if (env.loadPointTree)
+            if (auto* child = element->getChildByName ("mpe" + n))
+                env.loadPointTree (juce::ValueTree::fromXml (*child));
+        if (env.loadTableFromString)
+        {
+            auto text = element->getStringAttribute ("mpetblstr" + n);
+            env.loadTableFromString (text);
+        }
+    }
+
+    if (auto* editor = getActiveEditor())
+        editor->postCommandMessage (1);
+
+    if (! firstRestore)
+    {
+        if (onMessageThread())
+            startNumberedTimer (allNotesOffTimer, 5);
+        else
+            mainEngine->allNotesOffRequest.store (true);
+    }
+
+    isFirstRestore = false;
+    isLoadingState = false;
+}
+
+void VykmarQuill2_freeAudioProcessor::getStateAsText (juce::String& text)
+{
+    juce::XmlElement element (stateTypeName);
+    saveStateToXML (element);
+    text = element.toString();
+}
+
+juce::XmlElement VykmarQuill2_freeAudioProcessor::getXmlStateForSaveingPreset()
+{
+    juce::XmlElement element (stateTypeName);
+    saveStateToXML (element);
+    return element;
+}

@@ -1,0 +1,168 @@
+#include "plugin/SettingsState.h"
+#include "plugin/PlatformServices.h"
+
+namespace
+{
+    const char* const midiFxFolderNames[10] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
+                                                "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
+
+    juce::PropertiesFile::Options settingsOptions()
+    {
+        juce::PropertiesFile::Options o;
+        o.applicationName = "VYK-Marquill2 free";
+        o.filenameSuffix = "ini";
+        o.folderName = "Vykora";
+        o.osxLibrarySubFolder = "Application Support";
+        o.commonToAllUsers = false;
+        o.ignoreCaseOfKeyNames = false;
+        o.storageFormat = juce::PropertiesFile::storeAsXML;
+        o.millisecondsBeforeSaving = 3000;
+        return o;
+    }
+
+    // Window sizes outside this range in the file are not usable sizes.
+    constexpr int minWindowSide = 100, maxWindowSide = 16384;
+}
+
+PluginSettingState::PluginSettingState()
+{
+    const auto root = VykPlatformServices::get().getPresetRoot();
+    for (int k = 0; k < 10; ++k)
+        midiFxPresetFolders[k] = root.getChildFile ("VYK-MidiFX").getChildFile (midiFxFolderNames[k]).getFullPathName();
+    stepLfoPresetFolder = root.getChildFile ("VYK-Rillo3").getFullPathName();
+    mpePresetFolder = root.getChildFile ("VYK-Brask2").getFullPathName();
+
+    midiMapTree.setProperty ("midimap_tp", 60, nullptr);
+    midiMapTree.setProperty ("midimap_snap", 36, nullptr);
+    midiMapTree.setProperty ("midimap_trig", 48, nullptr);
+}
+
+PluginSettingState::~PluginSettingState()
+{
+    if (settingsStore != nullptr)
+        settingsStore->saveIfNeeded();
+}
+
+juce::File PluginSettingState::getSettingsFile()
+{
+    return VykPlatformServices::get().getSettingsFolder().getChildFile ("VYK-Marquill2 free.ini");
+}
+
+int PluginSettingState::readMapNote (const juce::var& stored, int def) const
+{
+    // Note numbers 0..127, or 128 for an unassigned key; anything else is not a note.
+    const auto text = stored.toString().trim();
+    if (text.isEmpty() || ! text.containsOnly ("-0123456789"))
+        return def;
+    const int v = text.getIntValue();
+    return juce::isPositiveAndNotGreaterThan (v, 128) ? v : def;
+}
+
+void PluginSettingState::getSettingFile()
+{
+    settingsStore = std::make_unique<juce::PropertiesFile> (getSettingsFile(), settingsOptions());
+    auto& s = *settingsStore;
+    const auto root = VykPlatformServices::get().getPresetRoot();
+
+    presetLocationValue = s.getValue ("presetLocation", root.getChildFile ("VYK-Marquill2_free").getFullPathName());
+    openGlOn = s.getBoolValue ("openglonoff", false);
+
+    int width = s.getIntValue ("window_width", defaultWidthHeight.x);
+    int height = s.getIntValue ("window_height", defaultWidthHeight.y);
+    if (width < minWindowSide || width > maxWindowSide || height < minWindowSide || height > maxWindowSide)
+    {
+        width = defaultWidthHeight.x;
+        height = defaultWidthHeight.y;
+    }
+
+    const double scale = s.getDoubleValue ("window_scalefactor", 1.0);
+    scaleFactor = std::isfinite (scale) ? juce::jlimit (minScale, maxScale, (float) scale) : 1.0f;
+    resizeRightCorner = s.getBoolValue ("resize_rightcorner", true);
+    colorMode = s.getIntValue ("colorMode", 1);
+
+    if (width != lastWidthHeight.x)
+        lastWidthHeight = { width, height };
+
+    midiMapTree.setProperty ("midimap_tp", readMapNote (s.getValue ("midimap_tp", "60"), 60), nullptr);
+    midiMapTree.setProperty ("midimap_snap", readMapNote (s.getValue ("midimap_snap", "36"), 36), nullptr);
+    midiMapTree.setProperty ("midimap_trig", readMapNote (s.getValue ("midimap_trig", "48"), 48), nullptr);
+
+    stepLfoPresetFolder = s.getValue ("presetLocation_steplfo", stepLfoPresetFolder);
+    mpePresetFolder = s.getValue ("presetLocation_mpe", mpePresetFolder);
+    for (int k = 0; k < 10; ++k)
+        midiFxPresetFolders[k] = s.getValue ("presetLocation_midifx" + juce::String (k + 1), midiFxPresetFolders[k]);
+}
+
+void PluginSettingState::updateAndSaveSettingFile()
+{
+    if (settingsStore == nullptr)
+        return;
+    auto& s = *settingsStore;
+
+    const auto size = lastWidthHeight.x > 0 ? lastWidthHeight : defaultWidthHeight;
+    s.setValue ("presetLocation", presetLocationValue.toString());
+    s.setValue ("openglonoff", openGlOn);
+    s.setValue ("window_width", size.x);
+    s.setValue ("window_height", size.y);
+    s.setValue ("window_scalefactor", (double) juce::jlimit (minScale, maxScale, scaleFactor));
+    s.setValue ("resize_rightcorner", resizeRightCorner);
+    s.setValue ("colorMode", colorMode);
+    s.setValue ("midimap_tp", readMapNote (midiMapTree["midimap_tp"], 60));
+    s.setValue ("midimap_snap", readMapNote (midiMapTree["midimap_snap"], 36));
+    s.setValue ("midimap_trig", readMapNote (midiMapTree["midimap_trig"], 48));
+    s.setValue ("presetLocation_steplfo", stepLfoPresetFolder);
+    s.setValue ("presetLocation_mpe", mpePresetFolder);
+    for (int k = 0; k < 10; ++k)
+        s.setValue ("presetLocation_midifx" + juce::String (k + 1), midiFxPresetFolders[k]);
+
+    s.saveIfNeeded();
+}
+
+void PluginSettingState::setLastWidthHeight (juce::Point<int> size)
+{
+    if (size.x != lastWidthHeight.x)
+        lastWidthHeight = size;
+}
+
+void PluginSettingState::setScaleFactor (float factor)
+{
+    if (factor != scaleFactor && std::isfinite (factor))
+    {
+        scaleFactor = factor;
+        updateAndSaveSettingFile();
+    }
+}
+
+void PluginSettingState::setRightCornerResizeState (bool state)
+{
+    if (state != resizeRightCorner)
+    {
+        resizeRightCorner = state;
+        updateAndSaveSettingFile();
+    }
+}
+
+void PluginSettingState::selectPresetFolderLocation()
+{
+    const auto start = juce::File (presetLocationValue.toString()).getParentDirectory();
+    VykPlatformServices::get().chooseFile ("Select Preset Folder of VYK-Marquill2 free", start, {}, false, true,
+                                           [this, alive = std::weak_ptr<int> (aliveToken)] (const juce::File& chosen) {
+                                               if (alive.expired())
+                                                   return;
+                                               if (chosen != juce::File() && chosen.isDirectory())
+                                               {
+                                                   presetLocationValue = chosen.getFullPathName();
+                                                   updateAndSaveSettingFile();
+                                               }
+                                           });
+}
+
+void PluginSettingState::presetIsTweaked()
+{
+    auto text = presetNameValue.toString();
+    if (text.contains ("*"))
+        return;
+    if (text.isEmpty())
+        text = "Preset";
+    presetNameValue = text + "*";
+}

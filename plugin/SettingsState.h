@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "plugin/MidiLearnHandler.h"
+
+// Per-user settings that outlive a host project (preset folders, window size and
+// scale, colour mode, the MIDI note map), kept in a properties file, plus the preset
+// name of the current state. Message thread only.
+class PluginSettingState : public VykMidiLearnHandler
+{
+public:
+    PluginSettingState();
+    ~PluginSettingState() override;
+
+    void getSettingFile();
+    void updateAndSaveSettingFile();
+    void setLastWidthHeight (juce::Point<int> size);
+    void setScaleFactor (float factor);
+    void setRightCornerResizeState (bool state);
+    void selectPresetFolderLocation();
+    void presetIsTweaked();
+
+    // The settings file itself (in the platform's settings folder).
+    static juce::File getSettingsFile();
+
+    // Processor run-time fields kept with the settings.
+    std::atomic<int> currentSnapshot { 0 };      // written by parameter changes on any thread
+    std::atomic<bool> isLoadingState { false };  // read by parameter changes on any thread
+    bool isFirstRestore = true;
+    bool playHeadPassed = false;
+
+    std::unique_ptr<juce::PropertiesFile> settingsStore;
+    bool openGlOn = false;
+    juce::String presetFilePath;
+    juce::Value presetNameValue { juce::var ("Preset") };
+    juce::Value presetLocationValue;
+    juce::String midiFxPresetFolders[10];
+    juce::String stepLfoPresetFolder, mpePresetFolder;
+    int colorMode = 1;
+    juce::Point<int> lastWidthHeight { 1140, 650 };
+    const juce::Point<int> defaultWidthHeight { 1140, 650 };
+    float scaleFactor = 1.0f;
+    bool resizeRightCorner = true;
+    juce::ValueTree midiMapTree { "MidiMapState" };
+
+    static constexpr float minScale = 0.4f, maxScale = 8.0f;
+
+private:
+    // Lets an asynchronous chooser result find out whether this object still exists.
+    std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
+
+    int readMapNote (const juce::var& stored, int def) const;
+};
