@@ -3,7 +3,8 @@
 # bundle into ~/.vst3, the LV2 bundle into ~/.lv2 and the standalone program into
 # ~/.local/bin. Installing again replaces the earlier bundles whole.
 #
-#   --prefix DIR   install under DIR instead: DIR/lib/vst3, DIR/lib/lv2, DIR/bin
+#   --prefix DIR   install under DIR (other than the home folder) instead:
+#                  DIR/lib/vst3, DIR/lib/lv2, DIR/bin
 #                  (DESTDIR stages such an install as usual)
 #   --no-build     install what the build tree already holds
 set -euo pipefail
@@ -17,7 +18,7 @@ while [ $# -gt 0 ]; do
     --prefix) prefix="${2:?--prefix needs a folder}"; shift 2 ;;
     --prefix=*) prefix="${1#--prefix=}"; shift ;;
     --no-build) run_build=0; shift ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) echo "install: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
