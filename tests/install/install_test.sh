@@ -49,9 +49,9 @@ same_as_built() {
 
 # Other plug-ins already in the user's folders; they must survive everything below.
 mkdir -p "$HOME/.vst3/Other.vst3" "$HOME/.lv2/other.lv2" "$HOME/.local/bin"
-touch "$HOME/.vst3/Other.vst3/keep" "$HOME/.lv2/other.lv2/keep" "$HOME/.local/bin/other"
+touch "$HOME/.vst3/Other.vst3/keep" "$HOME/.lv2/other.lv2/manifest.ttl" "$HOME/.local/bin/other"
 others_intact() {
-  for f in "$HOME/.vst3/Other.vst3/keep" "$HOME/.lv2/other.lv2/keep" "$HOME/.local/bin/other"; do
+  for f in "$HOME/.vst3/Other.vst3/keep" "$HOME/.lv2/other.lv2/manifest.ttl" "$HOME/.local/bin/other"; do
     [ -e "$f" ] || fail "$f was removed"
   done
 }
