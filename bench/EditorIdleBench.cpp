@@ -9,6 +9,7 @@
 // loop runs for one second per iteration while nothing changes. Reported as CPU
 // milliseconds of the message thread per second ("cpu_ms_per_s") and the number of
 // paints per second anywhere in the editor ("paints_per_s"; 0 means nothing repaints).
+// Argument 0 runs the same without an editor: the processor's own timers, for comparison.
 namespace
 {
 double threadCpuSeconds()
@@ -38,16 +39,20 @@ static void BM_IdleEditorMessageThread (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juceInit;
     {
         VykmarQuill2_freeAudioProcessor p;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
-        const bool onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+        const bool withEditor = state.range (0) != 0;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? p.createEditorIfNeeded() : nullptr);
+        const bool onDesktop = withEditor && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
         if (onDesktop)
         {
             editor->addToDesktop (0);
             editor->setVisible (true);
         }
         PaintCounter counter;
-        editor->addAndMakeVisible (counter);
-        counter.setBounds (editor->getLocalBounds());
+        if (editor != nullptr)
+        {
+            editor->addAndMakeVisible (counter);
+            counter.setBounds (editor->getLocalBounds());
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
 
         double cpu = 0.0, seconds = 0.0;
@@ -64,9 +69,10 @@ static void BM_IdleEditorMessageThread (benchmark::State& state)
         state.counters["cpu_ms_per_s"] = cpu * 1000.0 / seconds;
         state.counters["paints_per_s"] = paints / seconds;
         state.counters["on_desktop"] = onDesktop ? 1 : 0;
-        editor->removeChildComponent (&counter);
+        if (editor != nullptr)
+            editor->removeChildComponent (&counter);
         editor.reset();
     }
     home.deleteRecursively();
 }
-BENCHMARK (BM_IdleEditorMessageThread)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_IdleEditorMessageThread)->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
