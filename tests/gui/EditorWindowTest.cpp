@@ -416,8 +416,11 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     pumpMessages (500);
     ASSERT_GT (probe.paints, 0) << "the editor was never painted";
 
+    // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint
+    // a dozen times here. Other programs' windows on the same display may expose the
+    // editor once or twice, so a few paints are allowed.
     probe.paints = 0;
     pumpMessages (1500);
-    EXPECT_EQ (probe.paints, 0);
+    EXPECT_LE (probe.paints, 3);
     e.removeChildComponent (&probe);
 }
