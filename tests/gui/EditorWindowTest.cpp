@@ -341,13 +341,15 @@ TEST_F (EditorWindow, ClosingWhileACallOutAMenuAndAnOverlayAreOpen)
     { return std::make_unique<juce::Component>(); };
 
     int menuResult = -1;
+    juce::Component::SafePointer<juce::CallOutBox> callOut;
     {
         auto& e = open();
         e.addToDesktop (0);
         e.setVisible (true);
         menuBar().save.triggerClick();
         pumpMessages (50);
-        ASSERT_NE (findCallOut (e), nullptr);
+        callOut = findCallOut (e);
+        ASSERT_NE (callOut.getComponent(), nullptr);
 
         juce::PopupMenu menu;
         menu.addItem (1, "One");
@@ -360,6 +362,7 @@ TEST_F (EditorWindow, ClosingWhileACallOutAMenuAndAnOverlayAreOpen)
     }
     pumpMessages (100);
     EXPECT_EQ (menuResult, 0); // dismissed, nothing chosen
+    EXPECT_EQ (callOut.getComponent(), nullptr); // the question went with the editor
     factory = {};
 
     // The next editor opens normally.
