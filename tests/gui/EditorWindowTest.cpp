@@ -93,6 +93,12 @@ TEST_F (EditorWindow, ResizeLimitsAndAspectFollowTheBottomPanel)
     EXPECT_EQ (c->getMaximumHeight(), 5200);
     EXPECT_DOUBLE_EQ (c->getFixedAspectRatio(), 1.7538461538461538);
 
+    // The editor's look is the default one, with the call-out colours.
+    auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_NE (dynamic_cast<VykCLAF_Base*> (&look), nullptr);
+    EXPECT_EQ (look.findColour (juce::BubbleComponent::backgroundColourId), juce::Colour (0xff414b64));
+    EXPECT_EQ (look.findColour (juce::BubbleComponent::outlineColourId), juce::Colour (0xffcccccc));
+
     e.showHideBottomPanel (false);
     EXPECT_EQ (c->getMinimumHeight(), 260); // from the full design height
     EXPECT_EQ (c->getMaximumHeight(), 3614);

@@ -192,6 +192,42 @@ TEST (TextButtonLooks, PlainFaces)
     }
 }
 
+TEST (TextButtonLooks, FixedWordsAndPropertyFonts)
+{
+    ScopedDefaultLook scoped;
+    {
+        VykCLAF_PitchRelativeButton look; // always "Relative", whatever the text
+        LookedButton b ("", 60, 20);
+        EXPECT_GT (pixelsNear (b.draw (look), T, 60), 5);
+    }
+    {
+        VykCLAF_RootShiftButton look;
+        LookedButton b ("", 40, 20);
+        b.button.setToggleState (true, juce::dontSendNotification);
+        EXPECT_TRUE (pixelNear (b.draw (look), 20, 10, Bon));
+        EXPECT_TRUE (pixelNear (b.draw (look, true), 0, 10, Bon)); // hover frame on the edge
+    }
+    {
+        VykCLAF_SeqModeButton2 look;
+        LookedButton b ("", 60, 20);
+        auto image = b.draw (look);
+        EXPECT_TRUE (pixelNear (image, 0, 10, B));
+        EXPECT_TRUE (pixelNear (image, 2, 10, B.darker (1.5f), 12)); // the dark rim
+    }
+    {
+        // Caption size from "fontsize", stored as a number or as text.
+        VykCLAF_MidiMapButton look;
+        LookedButton b ("Map Editor", 120, 30);
+        const int normal = pixelsNear (b.draw (look, false, true), Ton, 60);
+        b.button.getProperties().set ("fontsize", "0.4");
+        const int small = pixelsNear (b.draw (look, false, true), Ton, 60);
+        b.button.getProperties().set ("fontsize", 0.4);
+        EXPECT_EQ (pixelsNear (b.draw (look, false, true), Ton, 60), small);
+        EXPECT_LT (small, normal);
+        EXPECT_GT (small, 0);
+    }
+}
+
 TEST (LabelLooks, SignedReadouts)
 {
     struct Case { const char* text; const char* suffix; const char* shown; };
