@@ -17,16 +17,15 @@ public:
     void updateCompColor() override;
     void resize_guiBounds() override;
 
-    juce::Rectangle<int> infoBounds, tooltipBounds;
-
-private:
+    // Declared before the labels that use them, so they outlive the labels.
     juce::SharedResourcePointer<VykCLAF_InfoSvgLabel> infoLook;
     juce::SharedResourcePointer<VykCLAF_TooltipLabel> tooltipLook;
 
-public:
+    juce::Rectangle<int> infoBounds, tooltipBounds;
     juce::Label infoLabel;
     juce::Colour background { 0xff202020 };
     TooltipComponent tooltipBar { nullptr };
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarquill2_BottomPanel)
 };

@@ -44,6 +44,7 @@ public:
     std::array<juce::Rectangle<int>, numWidgets> widgetBounds;
 
 private:
+    // Declared before the widgets that use them, so they outlive the widgets.
     juce::SharedResourcePointer<VykCLAF_PresetButton2> buttonLook;
     juce::SharedResourcePointer<VykCLAF_MenuLabel> labelLook;
     juce::Value presetName;
