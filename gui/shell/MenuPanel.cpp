@@ -6,7 +6,7 @@ namespace
 {
     const juce::Colour offCaption (0xffbbbbbb);
 
-    struct ButtonSpec
+    struct ButtonSetup
     {
         juce::TextButton VykMarquill2_MenuPanel::* button;
         const char* text;
@@ -17,7 +17,7 @@ namespace
 
     constexpr int left = juce::Button::ConnectedOnLeft, right = juce::Button::ConnectedOnRight;
 
-    const ButtonSpec buttonSpecs[] = {
+    const ButtonSetup buttonSetups[] = {
         { &VykMarquill2_MenuPanel::version, "", "", "", right },
         { &VykMarquill2_MenuPanel::menu, "Menu", "menu", "Menu", left },
         { &VykMarquill2_MenuPanel::preset, "Preset", "preset", "Preset", right },
@@ -40,9 +40,9 @@ VykMarquill2_MenuPanel::VykMarquill2_MenuPanel (juce::ValueTree ui)
     setOpaque (true);
     const auto fill = fixedColor (1);
 
-    for (const auto& spec : buttonSpecs)
+    for (const auto& setup : buttonSetups)
     {
-        auto& b = this->*spec.button;
+        auto& b = this->*setup.button;
         addAndMakeVisible (b);
         b.setLookAndFeel (&buttonLook.get());
         b.setColour (juce::TextButton::buttonColourId, fill);
@@ -50,10 +50,10 @@ VykMarquill2_MenuPanel::VykMarquill2_MenuPanel (juce::ValueTree ui)
         b.setColour (juce::TextButton::textColourOffId, offCaption);
         b.setColour (juce::TextButton::textColourOnId, fill.darker (1.0f));
         b.setOpaque (true);
-        b.setButtonText (spec.text);
-        b.setComponentID (spec.componentId);
-        b.setTooltip (spec.tooltip);
-        b.setConnectedEdges (spec.edges);
+        b.setButtonText (setup.text);
+        b.setComponentID (setup.componentId);
+        b.setTooltip (setup.tooltip);
+        b.setConnectedEdges (setup.edges);
     }
     version.setButtonText (juce::String ("ver ") + versionText);
     version.setInterceptsMouseClicks (false, false);
@@ -107,8 +107,8 @@ VykMarquill2_MenuPanel::~VykMarquill2_MenuPanel()
 
 void VykMarquill2_MenuPanel::forEachButton (const std::function<void (juce::TextButton&)>& f)
 {
-    for (const auto& spec : buttonSpecs)
-        f (this->*spec.button);
+    for (const auto& setup : buttonSetups)
+        f (this->*setup.button);
 }
 
 juce::Component& VykMarquill2_MenuPanel::widget (int index)
