@@ -2,6 +2,7 @@
 // size saved to the settings, the refresh command, dropped files, hosted windows and
 // everything that must survive odd input and odd orders of calls.
 #include "tests/gui/EditorTestSupport.h"
+#include <limits>
 #include <thread>
 
 using namespace vykgui;
@@ -426,10 +427,15 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     ASSERT_GT (probe.paints, 0) << "the editor was never painted";
 
     // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint
-    // a dozen times here. Other programs' windows on the same display may expose the
-    // editor once or twice, so a few paints are allowed.
-    probe.paints = 0;
-    pumpMessages (1500);
-    EXPECT_LE (probe.paints, 3);
+    // a dozen times in every window here. Other programs' windows on the same display
+    // may expose the editor now and then, so one quiet window out of a few is enough.
+    int fewest = std::numeric_limits<int>::max();
+    for (int attempt = 0; attempt < 4 && fewest > 1; ++attempt)
+    {
+        probe.paints = 0;
+        pumpMessages (1500);
+        fewest = std::min (fewest, probe.paints);
+    }
+    EXPECT_LE (fewest, 1);
     e.removeChildComponent (&probe);
 }
