@@ -93,8 +93,9 @@ void VykCLAF_TabbedComp::drawTabButton (juce::TabBarButton& button, juce::Graphi
                        : button.findColour (juce::TextButton::buttonColourId).brighter (over ? 0.15f : 0.0f));
     g.fillRect (a);
 
-    const auto o = button.getTabbedButtonBar().getOrientation();
-    g.setColour (button.findColour (juce::TabbedButtonBar::tabOutlineColourId));
+    auto& owner = button.getTabbedButtonBar();
+    const auto o = owner.getOrientation();
+    g.setColour (owner.findColour (juce::TabbedButtonBar::tabOutlineColourId));
     auto r = a;
     if (o != juce::TabbedButtonBar::TabsAtBottom) g.fillRect (r.removeFromTop (1));
     if (o != juce::TabbedButtonBar::TabsAtTop) g.fillRect (r.removeFromBottom (1));

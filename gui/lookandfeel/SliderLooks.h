@@ -12,6 +12,9 @@ class VykCLAF_Step16StepSlider : public VykCLAF_Base
 public:
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    // No inset: the thumb position runs over the whole height, and the look keeps the
+    // thumb inside its frame itself.
+    int getSliderThumbRadius (juce::Slider&) override { return 0; }
 
     // Thumb centre for the framework's thumb position within a slider of `height`.
     static float thumbCentre (float sliderPos, int height, float thumbHeight) noexcept;
