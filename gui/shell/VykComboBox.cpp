@@ -43,7 +43,11 @@ void VykComboBox::showPopup()
 
     auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
     if (editor == nullptr)
+    {
+        // Nothing is shown: leave the box ready to open again once it is in an editor.
+        hidePopup();
         return;
+    }
     menu->setLookAndFeel (&getLookAndFeel());
     menu->showMenuAsync (popupOptions (editor->getWidth(), getNumItems()).withParentComponent (editor),
                          juce::ModalCallbackFunction::forComponent (comboBoxPopupMenuFinishedCallback,

@@ -146,3 +146,80 @@ TEST (ControlRules, StepSliderThumbAndTabWidths)
     EXPECT_EQ (VykCLAF_TabbedComp::bestWidthFor (1000.0f, 20), 200); // long text: 10 x depth
     EXPECT_EQ (VykCLAF_TabbedComp::bestWidthFor (75.5f, 20), 75);
 }
+
+//==============================================================================
+#include "gui/lookandfeel/FxKnobLooks.h"
+#include "gui/lookandfeel/SeqCtrlKnobLook.h"
+#include "gui/lookandfeel/IconButtonLooks.h"
+#include "gui/lookandfeel/StepButtonLooks.h"
+
+// Tiny and empty controls, odd positions and properties draw without failing.
+TEST (ControlRules, LooksDrawDegenerateControls)
+{
+    juce::SharedResourcePointer<VykCLAF_FxKnob4> fx4;
+    juce::SharedResourcePointer<VykCLAF_FxKnobFlat> flat;
+    juce::SharedResourcePointer<VykCLAF_NoLabelKnob> noLabel;
+    juce::SharedResourcePointer<VykCLAF_SeqCtrlKnob> seq;
+    juce::SharedResourcePointer<VykCLAF_HexaKnob> hexa;
+    juce::SharedResourcePointer<VykCLAF_MacroKnob> macro;
+    juce::SharedResourcePointer<VykCLAF_ModKnob2> mod2;
+    juce::SharedResourcePointer<VykCLAF_ModKnob3> mod3;
+    juce::SharedResourcePointer<VykCLAF_SmthSlider> smooth;
+    juce::SharedResourcePointer<VykCLAF_NumbBoxSliderNoLabel> named;
+    juce::SharedResourcePointer<VykCLAF_MinMaxNumbBoxSlider> minMax;
+    juce::SharedResourcePointer<VykCLAF_ChainerStepNumbBoxSliderl> chainer;
+    juce::SharedResourcePointer<VykCLAF_NoteEchoNumbBox> echo;
+    juce::SharedResourcePointer<VykCLAF_ProbSlider> prob;
+    juce::SharedResourcePointer<VykCLAF_Step16StepSlider> step;
+    juce::SharedResourcePointer<VykCLAF_MixLevSlider> mixLev;
+    juce::SharedResourcePointer<VykCLAF_HoriSlider> hori;
+    juce::SharedResourcePointer<VykCLAF_OctSlider> oct;
+    juce::SharedResourcePointer<VykCLAF_ProbLFO_ProbSlider> probLfo;
+    juce::SharedResourcePointer<VykCLAF_MSlider> mSlider;
+    juce::SharedResourcePointer<VykCLAF_LockButton2> lock;
+    juce::SharedResourcePointer<VykCLAF_SvgIconButton> svgIcon;
+    juce::SharedResourcePointer<VykCLAF_WaveformButton> wave;
+    juce::SharedResourcePointer<VykCLAF_RecButton> rec;
+    juce::SharedResourcePointer<VykCLAF_StepButton> stepButton;
+    juce::SharedResourcePointer<VykCLAF_Step16StepActButton> stepAction;
+
+    juce::LookAndFeel_V4* rotary[] = { &fx4.get(), &flat.get(), &noLabel.get(), &seq.get(), &hexa.get(), &macro.get(),
+                                       &mod2.get(), &mod3.get(), &smooth.get(), &named.get(), &minMax.get(),
+                                       &chainer.get(), &echo.get(), &prob.get() };
+    juce::LookAndFeel_V4* linear[] = { &step.get(), &mixLev.get(), &hori.get(), &oct.get(), &probLfo.get(), &mSlider.get() };
+    juce::LookAndFeel_V4* buttons[] = { &lock.get(), &svgIcon.get(), &wave.get(), &rec.get(), &stepButton.get(), &stepAction.get() };
+    const float badPositions[] = { 0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.0f };
+
+    juce::Image image (juce::Image::ARGB, 8, 8, true);
+    juce::Graphics g (image);
+    for (int side : { 0, 1, 2, 4 })
+    {
+        juce::Slider s ("Shuffle");
+        s.setSize (side, side);
+        s.getProperties().set ("Mod1", "not a number");
+        s.getProperties().set ("Mod2", std::numeric_limits<double>::infinity());
+        s.getProperties().set ("Pitch", "C#");
+        s.getProperties().set ("reduce", 10.0);
+        s.setTextValueSuffix ("3");
+        for (float p : badPositions)
+        {
+            for (auto* look : rotary)
+                look->drawRotarySlider (g, 0, 0, side, side, p, 1.2f, 2.8f, s);
+            for (auto* look : linear)
+                look->drawLinearSlider (g, 0, 0, side, side, p, 0.0f, (float) side, juce::Slider::LinearVertical, s);
+        }
+        for (const char* text : { "", "Lock", "x1", "Nope" })
+        {
+            juce::TextButton b (text);
+            b.setSize (side, side);
+            b.getProperties().set ("iconindex", "-7");
+            b.getProperties().set ("reduce", -2.0);
+            for (auto* look : buttons)
+            {
+                look->drawButtonBackground (g, b, {}, true, true);
+                look->drawButtonText (g, b, true, true);
+            }
+        }
+    }
+    SUCCEED();
+}

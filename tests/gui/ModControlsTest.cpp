@@ -464,6 +464,18 @@ TEST_F (ControlFixture, ComboPopupColumnsTicksAndEmptyList)
     vykgui::pumpMessages();
     EXPECT_EQ (notes.getSelectedId(), 12);
     VykComboBox::comboBoxPopupMenuFinishedCallback (3, nullptr);   // combo gone: nothing
+
+    // Outside an editor no menu opens, and the box is not left waiting for one.
+    VykComboBox loose;
+    loose.addItem ("a", 1);
+    loose.setSize (80, 20);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent click (source, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, &loose,
+                                  &loose, juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 1, false);
+    loose.mouseDown (click);
+    loose.mouseUp (click);
+    vykgui::pumpMessages();
+    EXPECT_FALSE (loose.isPopupActive());
     juce::PopupMenu::dismissAllActiveMenus();
     vykgui::pumpMessages();
 }
