@@ -65,12 +65,14 @@ void colourButton (juce::Button& b)
 }
 
 // Puts a component on the desktop under the (X server's) mouse pointer, so that the
-// looks that ask the component whether the mouse is over it see a hover.
+// looks that ask the component whether the mouse is over it see a hover. The pointer is
+// shared by every test program on the display, so its use is serialised between them.
 class MouseOver
 {
 public:
     MouseOver (juce::Component& c) : target (c)
     {
+        pointerLock.enter();
         holder.setBounds (200, 200, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()));
         previousParent = c.getParentComponent();
         holder.addAndMakeVisible (c);
@@ -97,7 +99,10 @@ public:
         vykgui::pumpMessages (20);
         holder.removeFromDesktop();
         holder.removeChildComponent (&target);
+        pointerLock.exit();
     }
+
+    juce::InterProcessLock pointerLock { "vyk-gui-tests-pointer" };
 
     juce::Component& target;
     juce::Component holder;
