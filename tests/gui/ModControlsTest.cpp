@@ -160,6 +160,30 @@ TEST_F (ControlFixture, DroppedSourceSetsTheSlotAndColoursTheRing)
     EXPECT_FALSE (knob.circle1.isInterestedInDragSource (dragFrom (&mod3, "Mod3")));
 }
 
+TEST_F (ControlFixture, DraggingABipolarKnobStopsAtItsCentre)
+{
+    struct Case
+    {
+        const char* name;
+        float dragUp;
+        double expected;
+    };
+    // From 0.45, 250 pixels sweep the whole range: 12 pixels lead to 0.498.
+    const Case cases[] = { { "Shuffle", 12.0f, 0.5 }, { "Shuffle", 9.0f, 0.486 }, { "Velo", 12.0f, 0.498 } };
+    for (const auto& c : cases)
+    {
+        VykModulatableKnob knob;
+        editor->addAndMakeVisible (knob);
+        knob.setBounds (0, 0, 80, 130);
+        ASSERT_TRUE (knob.setAttachments (apvts, "seq_shuffle"));
+        knob.knob.setName (c.name);
+        vyktest::hostSets (apvts, "seq_shuffle", 0.45f);
+        vyktest::dragBy (knob.knob, 0.0f, -c.dragUp);
+        EXPECT_NEAR (knob.knob.getValue(), c.expected, 1.0e-4) << c.name << " " << c.dragUp;
+        EXPECT_NEAR (plainValue (apvts, "seq_shuffle"), c.expected, 1.0e-4) << c.name;
+    }
+}
+
 TEST_F (ControlFixture, SourceMenuItemsAndResults)
 {
     const auto menu = FxModKnob::makeSourceMenu();
