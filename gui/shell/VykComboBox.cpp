@@ -1,0 +1,64 @@
+#include "gui/shell/VykComboBox.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+VykComboBox::VykComboBox (juce::String tooltip)
+{
+    if (tooltip.isNotEmpty())
+        setTooltip (tooltip);
+}
+
+int VykComboBox::minimumColumnsFor (int n) noexcept
+{
+    return n < 9 ? 1 : (n <= 16 ? 2 : 4);
+}
+
+juce::PopupMenu::Options VykComboBox::popupOptions (int W, int n)
+{
+    return juce::PopupMenu::Options()
+        .withTargetComponent (this)
+        .withItemThatMustBeVisible (getSelectedId())
+        .withMinimumWidth (juce::jmax (20, (int) (W * 0.055)))
+        .withMaximumNumColumns (16)
+        .withMinimumNumColumns (minimumColumnsFor (n))
+        .withStandardItemHeight (juce::jmax (12, (int) (W * 0.023)));
+}
+
+void VykComboBox::showPopup()
+{
+    auto* menu = getRootMenu();
+    if (getNumItems() == 0)
+    {
+        addItem ("----", 1);
+        setItemEnabled (1, false);
+    }
+    else
+    {
+        const int selected = getSelectedId();
+        for (juce::PopupMenu::MenuItemIterator it (*menu, true); it.next();)
+        {
+            auto& item = it.getItem();
+            item.isTicked = item.itemID != 0 && item.itemID == selected;
+        }
+    }
+
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (editor == nullptr)
+    {
+        // Nothing is shown: leave the box ready to open again once it is in an editor.
+        hidePopup();
+        return;
+    }
+    menu->setLookAndFeel (&getLookAndFeel());
+    menu->showMenuAsync (popupOptions (editor->getWidth(), getNumItems()).withParentComponent (editor),
+                         juce::ModalCallbackFunction::forComponent (comboBoxPopupMenuFinishedCallback,
+                                                                    static_cast<juce::ComboBox*> (this)));
+}
+
+void VykComboBox::comboBoxPopupMenuFinishedCallback (int result, juce::ComboBox* combo)
+{
+    if (combo == nullptr)
+        return;
+    combo->hidePopup();
+    if (result != 0)
+        combo->setSelectedId (result, juce::sendNotificationAsync);
+}
