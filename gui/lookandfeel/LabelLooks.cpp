@@ -4,8 +4,8 @@
 
 using juce::Colour;
 using juce::Label;
-using vyklook::boldFont;
-using vyklook::boldFontPoints;
+using vyklook::font;
+using vyklook::fontPt;
 
 namespace
 {
@@ -38,25 +38,25 @@ void VykCLAF_CaptionLabelBase::drawLabel (juce::Graphics& g, Label& l)
 }
 
 juce::Font VykCLAF_FxUnitLabel::captionFont (const Label& l) const      { return juce::Font (heightOf (l) * 0.8f); }
-juce::Font VykCLAF_NumbLabel::captionFont (const Label& l) const        { return boldFont ("SemiBold", heightOf (l) * 0.62f); }
-juce::Font VykCLAF_TwoLinesLabel::captionFont (const Label& l) const    { return boldFont ("SemiBold", heightOf (l) * 0.49f); }
-juce::Font VykCLAF_ButtonModLabel::captionFont (const Label& l) const   { return boldFont ("SemiBold", heightOf (l) * 0.83f); }
-juce::Font VykCLAF_SecLabel3::captionFont (const Label& l) const        { return boldFont ("SemiBold", heightOf (l) * 0.8f); }
-juce::Font VykCLAF_StepLabel::captionFont (const Label& l) const        { return boldFont ("SemiBold", heightOf (l) * 0.95f); }
-juce::Font VykCLAF_ParamLabel::captionFont (const Label& l) const       { return boldFont ("SemiBold", heightOf (l) * 0.95f); }
-juce::Font VykCLAF_MacroButtonLabel::captionFont (const Label& l) const { return boldFontPoints ("SemiBold", heightOf (l) * 0.7f); }
-juce::Font VykCLAF_SnapButtonLabel::captionFont (const Label& l) const  { return boldFontPoints ("Medium", heightOf (l) * 0.7f); }
-juce::Font VykCLAF_MidiTrigLabel::captionFont (const Label& l) const    { return boldFontPoints ("Regular", heightOf (l) * 0.85f); }
+juce::Font VykCLAF_NumbLabel::captionFont (const Label& l) const        { return font ("SemiBold", heightOf (l) * 0.62f); }
+juce::Font VykCLAF_TwoLinesLabel::captionFont (const Label& l) const    { return font ("SemiBold", heightOf (l) * 0.49f); }
+juce::Font VykCLAF_ButtonModLabel::captionFont (const Label& l) const   { return font ("SemiBold", heightOf (l) * 0.83f); }
+juce::Font VykCLAF_SecLabel3::captionFont (const Label& l) const        { return font ("SemiBold", heightOf (l) * 0.8f); }
+juce::Font VykCLAF_StepLabel::captionFont (const Label& l) const        { return font ("SemiBold", heightOf (l) * 0.95f); }
+juce::Font VykCLAF_ParamLabel::captionFont (const Label& l) const       { return font ("SemiBold", heightOf (l) * 0.95f); }
+juce::Font VykCLAF_MacroButtonLabel::captionFont (const Label& l) const { return fontPt ("SemiBold", heightOf (l) * 0.7f); }
+juce::Font VykCLAF_SnapButtonLabel::captionFont (const Label& l) const  { return fontPt ("Medium", heightOf (l) * 0.7f); }
+juce::Font VykCLAF_MidiTrigLabel::captionFont (const Label& l) const    { return fontPt ("Regular", heightOf (l) * 0.85f); }
 
 juce::Font VykCLAF_SecLabel4::captionFont (const Label& l) const
 {
-    return boldFont (typefaceProperty (l), vyklook::numberProperty (l, "fontsize", 0.8f) * heightOf (l));
+    return font (typefaceProperty (l), (float) vyklook::readNumber (l, "fontsize", 0.8f) * heightOf (l));
 }
 
 //============================================================================== own drawing
 void VykCLAF_SliderLabel::drawLabel (juce::Graphics& g, Label& l)
 {
-    drawPlain (g, l, boldFont ("SemiBold", heightOf (l) * 1.05f), LT (l).withAlpha (l.isEnabled() ? 1.0f : 0.35f),
+    drawPlain (g, l, font ("SemiBold", heightOf (l) * 1.05f), LT (l).withAlpha (l.isEnabled() ? 1.0f : 0.35f),
                juce::Justification::centred, l.getText());
 }
 
@@ -66,13 +66,13 @@ void VykCLAF_SeqPitchLabel::drawLabel (juce::Graphics& g, Label& l)
     g.setColour (LT (l).withAlpha (0.3f));
     g.drawRect (l.getLocalBounds(), 1);
     g.setColour (LT (l));
-    g.setFont (boldFont ("SemiBold", heightOf (l) * 0.95f));
+    g.setFont (font ("SemiBold", heightOf (l) * 0.95f));
     g.drawFittedText (l.getText(), l.getLocalBounds(), l.getJustificationType(), 1, 0.5f);
 }
 
 void VykCLAF_EuclidModRangeLabel::drawLabel (juce::Graphics& g, Label& l)
 {
-    drawPlain (g, l, boldFontPoints ("SemiBold", heightOf (l) * 0.78f), LT (l), juce::Justification::centredLeft,
+    drawPlain (g, l, fontPt ("SemiBold", heightOf (l) * 0.78f), LT (l), juce::Justification::centredLeft,
                "Mod Range");
 }
 
@@ -94,7 +94,7 @@ juce::String VykCLAF_OctLabel::readout (const juce::String& labelText, const juc
 
 void VykCLAF_OctLabel::drawLabel (juce::Graphics& g, Label& l)
 {
-    drawPlain (g, l, boldFont ("SemiBold", heightOf (l) * 0.62f), LT (l), l.getJustificationType(),
+    drawPlain (g, l, font ("SemiBold", heightOf (l) * 0.62f), LT (l), l.getJustificationType(),
                readout (l.getText(), suffix()));
 }
 
@@ -106,7 +106,7 @@ void VykCLAF_MenuLabel::drawLabel (juce::Graphics& g, Label& l)
     g.setColour (plate.darker (0.3f));
     g.fillRoundedRectangle (r, 3.0f);
     g.setColour (LT (l));
-    g.setFont (boldFont ("Medium", heightOf (l) * 0.9f));
+    g.setFont (font ("Medium", heightOf (l) * 0.9f));
     g.drawFittedText (l.getText(), l.getLocalBounds(), l.getJustificationType(), 1, 0.5f);
     g.setColour (plate.darker (1.2f));
     g.drawRoundedRectangle (r, 3.0f, 1.2f);
@@ -115,7 +115,7 @@ void VykCLAF_MenuLabel::drawLabel (juce::Graphics& g, Label& l)
 void VykCLAF_TooltipLabel::drawLabel (juce::Graphics& g, Label& l)
 {
     g.fillAll (LB (l));
-    g.setFont (boldFontPoints ("Medium", (float) l.proportionOfHeight (0.81f)));
+    g.setFont (fontPt ("Medium", (float) l.proportionOfHeight (0.81f)));
     g.setColour (LT (l).withAlpha (0.7f));
     const int w = l.getWidth(), h = l.getHeight();
     const juce::Rectangle<int> area (1, 1, w > 2 ? w - 2 : 0, h >= 3 ? h - 2 : 0);
@@ -151,7 +151,7 @@ void VykCLAF_HexaMsliderLabel::drawLabel (juce::Graphics& g, Label& l)
     const float h = heightOf (l), w = (float) l.getWidth();
     if (! l.getProperties().contains ("SVG"))
     {
-        drawPlain (g, l, boldFont ("SemiBold", h * 0.8f), LT (l), l.getJustificationType(), l.getText());
+        drawPlain (g, l, font ("SemiBold", h * 0.8f), LT (l), l.getJustificationType(), l.getText());
         return;
     }
 
@@ -176,7 +176,7 @@ void VykCLAF_MultilineLabel::drawLabel (juce::Graphics& g, Label& l)
 {
     const float h = heightOf (l);
     g.fillAll (LB (l));
-    g.setFont (boldFont (typefaceProperty (l), vyklook::numberProperty (l, "fontsize", 0.9f) * h));
+    g.setFont (font (typefaceProperty (l), (float) vyklook::readNumber (l, "fontsize", 0.9f) * h));
     g.setColour (LT (l));
     g.drawMultiLineText (l.getText(), 0, (int) (h * 0.31f), l.getWidth(), juce::Justification::left, 0.0f);
 }

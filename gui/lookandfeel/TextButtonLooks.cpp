@@ -19,64 +19,6 @@ namespace
         return { r.getX() + dx, r.getY() + dy, juce::jmax (0, r.getWidth() - 2 * dx), juce::jmax (0, r.getHeight() - 2 * dy) };
     }
 
-    juce::Rectangle<float> insetF (juce::Rectangle<float> r, float d)
-    {
-        return { r.getX() + d, r.getY() + d, juce::jmax (0.0f, r.getWidth() - 2 * d), juce::jmax (0.0f, r.getHeight() - 2 * d) };
-    }
-
-    void fillIcon (juce::Graphics& g, const juce::Path& icon, juce::Rectangle<float> area)
-    {
-        if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-            return;
-        g.fillPath (vykicons::fittedIcon (icon, area));
-    }
-}
-
-namespace vyklook
-{
-juce::Font boldFont (const juce::String& typeface, float height)
-{
-    return juce::Font (typeface, juce::jmax (0.0f, height), juce::Font::bold);
-}
-
-juce::Font boldFontPoints (const juce::String& typeface, float pointHeight)
-{
-    return juce::Font (typeface, 1.0f, juce::Font::bold).withPointHeight (juce::jmax (0.0f, pointHeight));
-}
-
-float numberProperty (const juce::Component& c, const juce::Identifier& name, float defaultValue)
-{
-    const auto* v = c.getProperties().getVarPointer (name);
-    if (v == nullptr)
-        return defaultValue;
-    const float f = v->toString().getFloatValue();
-    return std::isfinite (f) ? f : 0.0f;
-}
-
-juce::Path roundedFace (const juce::Button& b)
-{
-    juce::Path p;
-    const float w = (float) b.getWidth(), h = (float) b.getHeight();
-    if (w - 1.0f <= 0.0f || h - 1.0f <= 0.0f)
-        return p;
-    const bool left = b.isConnectedOnLeft(), right = b.isConnectedOnRight();
-    const bool top = b.isConnectedOnTop(), bottom = b.isConnectedOnBottom();
-    p.addRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 4.0f, 4.0f,
-                           ! (left || top), ! (right || top), ! (left || bottom), ! (right || bottom));
-    return p;
-}
-
-Colour captionByState (const juce::Button& b, bool over)
-{
-    if (b.getToggleState())
-        return Ton (b);
-    return over ? T (b).brighter (0.3f) : T (b);
-}
-
-Colour captionByPress (const juce::Button& b, bool down)
-{
-    return down ? Ton (b) : T (b);
-}
 }
 
 using namespace vyklook;
@@ -85,7 +27,7 @@ using namespace vyklook;
 void VykCLAF_SeqDirButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const Colour&, bool over, bool)
 {
     g.fillAll (B (b));
-    auto face = roundedFace (b);
+    auto face = roundedFace (b, b.getWidth(), b.getHeight(), 4.0f);
     if (! b.isEnabled())
     {
         g.setColour (Bon (b).darker (0.7f));
@@ -124,8 +66,8 @@ void VykCLAF_SeqDirButton::drawButtonText (juce::Graphics& g, TextButton& b, boo
         fillIcon (g, icon, inset (b.getLocalBounds(), d, d).toFloat());
         return;
     }
-    const float f = numberProperty (b, "fontsizefactor", 0.6f);
-    g.setFont (boldFont ("SemiBold", f * (float) h));
+    const float f = (float) readNumber (b, "fontsizefactor", 0.6f);
+    g.setFont (font ("SemiBold", f * (float) h));
     g.drawFittedText (text, b.getLocalBounds(), centred, 1, 0.3f);
 }
 
@@ -147,8 +89,8 @@ void VykCLAF_PresetButton2::drawButtonBackground (juce::Graphics& g, juce::Butto
 void VykCLAF_PresetButton2::drawButtonText (juce::Graphics& g, TextButton& b, bool, bool down)
 {
     const int w = b.getWidth(), h = b.getHeight();
-    g.setFont (boldFontPoints ("Medium", h * 0.75f));
-    g.setColour (captionByPress (b, down));
+    g.setFont (fontPt ("Medium", h * 0.75f));
+    g.setColour (byPress (b, down));
 
     const auto text = b.getButtonText();
     juce::Path icon;
@@ -181,8 +123,8 @@ void VykCLAF_FlatButton::drawButtonText (juce::Graphics& g, TextButton& b, bool,
 {
     const int h = b.getHeight();
     const int i = (int) (h * 0.1f);
-    g.setColour (captionByPress (b, down));
-    g.setFont (boldFontPoints ("SemiBold", (float) (h - 2 * i) * 0.7f));
+    g.setColour (byPress (b, down));
+    g.setFont (fontPt ("SemiBold", (float) (h - 2 * i) * 0.7f));
     g.drawFittedText (b.getButtonText(), inset (b.getLocalBounds(), i, i), centred, 1, 0.3f);
 }
 
@@ -200,7 +142,7 @@ void VykCLAF_RootShiftButton::drawButtonBackground (juce::Graphics& g, juce::But
 void VykCLAF_RootShiftButton::drawButtonText (juce::Graphics& g, TextButton& b, bool over, bool)
 {
     g.setColour (captionByState (b, over));
-    g.setFont (boldFont ("SemiBold", b.getHeight() * 0.41f));
+    g.setFont (font ("SemiBold", b.getHeight() * 0.41f));
     g.drawFittedText (b.getButtonText(), b.getLocalBounds(), centred, 2, 0.3f);
 }
 
@@ -215,7 +157,7 @@ void VykCLAF_SeqModeButton2::drawButtonBackground (juce::Graphics& g, juce::Butt
         return;
     g.setColour (base.darker (1.5f));
     g.fillRoundedRectangle (r, 2.0f);
-    const auto q = insetF (r, 1.2f);
+    const auto q = inset (r, 1.2f);
     if (q.isEmpty())
         return;
     g.setColour (base);
@@ -229,7 +171,7 @@ void VykCLAF_SeqModeButton2::drawButtonBackground (juce::Graphics& g, juce::Butt
 void VykCLAF_SeqModeButton2::drawButtonText (juce::Graphics& g, TextButton& b, bool over, bool)
 {
     g.setColour (captionByState (b, over));
-    g.setFont (boldFont ("SemiBold", b.getHeight() * 0.5f));
+    g.setFont (font ("SemiBold", b.getHeight() * 0.5f));
     g.drawFittedText (b.getButtonText(), b.getLocalBounds(), centred, 1, 0.3f);
 }
 
@@ -237,7 +179,7 @@ void VykCLAF_SeqModeButton2::drawButtonText (juce::Graphics& g, TextButton& b, b
 void VykCLAF_PageButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const Colour&, bool over, bool)
 {
     g.fillAll (B (b));
-    const auto face = roundedFace (b);
+    const auto face = roundedFace (b, b.getWidth(), b.getHeight(), 4.0f);
     const bool on = b.getToggleState();
     if (on)
         g.setColour (b.isEnabled() ? Bon (b) : Bon (b).darker (0.38f));
@@ -259,7 +201,7 @@ void VykCLAF_PageButton::drawButtonText (juce::Graphics& g, TextButton& b, bool 
         g.setColour (Ton (b));
     else
         g.setColour (over ? T (b).brighter (0.3f) : T (b));
-    g.setFont (boldFont ("SemiBold", b.getHeight() * 0.85f));
+    g.setFont (font ("SemiBold", b.getHeight() * 0.85f));
     g.drawFittedText (b.getButtonText(), b.getLocalBounds(), centred, 1, 0.3f);
 }
 
@@ -267,7 +209,7 @@ void VykCLAF_PageButton::drawButtonText (juce::Graphics& g, TextButton& b, bool 
 void VykCLAF_PitchRelativeButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const Colour&, bool over, bool)
 {
     g.fillAll (B (b));
-    const auto r = insetF (b.getLocalBounds().toFloat(), b.getHeight() * 0.03f);
+    const auto r = inset (b.getLocalBounds().toFloat(), b.getHeight() * 0.03f);
     g.setColour (b.getToggleState() ? Bon (b) : Bon (b).withAlpha (0.3f));
     g.fillRoundedRectangle (r, 2.0f);
     if (over)
@@ -280,7 +222,7 @@ void VykCLAF_PitchRelativeButton::drawButtonBackground (juce::Graphics& g, juce:
 void VykCLAF_PitchRelativeButton::drawButtonText (juce::Graphics& g, TextButton& b, bool, bool)
 {
     g.setColour (b.getToggleState() ? Ton (b) : T (b));
-    g.setFont (boldFont ("SemiBold", b.getHeight() * 0.72f));
+    g.setFont (font ("SemiBold", b.getHeight() * 0.72f));
     g.drawFittedText ("Relative", inset (b.getLocalBounds(), (int) (b.getWidth() * 0.05f), 0), centred, 1, 0.3f);
 }
 
@@ -300,7 +242,7 @@ void VykCLAF_MulDivButton::drawButtonText (juce::Graphics& g, TextButton& b, boo
     const int half = (int) (b.getWidth() * 0.5f), h = b.getHeight();
     const juce::Rectangle<int> left (0, 0, half, h), right (half, 0, half, h);
     const bool on = b.getToggleState();
-    g.setFont (boldFont ("Bold", h * 0.85f));
+    g.setFont (font ("Bold", h * 0.85f));
     g.setColour (on ? T (b) : Ton (b));
     g.drawFittedText ("DIV", left, centred, 1, 0.5f);
     g.setColour (on ? Ton (b) : T (b));
@@ -325,8 +267,8 @@ void VykCLAF_MidiMapButton::drawButtonText (juce::Graphics& g, TextButton& b, bo
 {
     const auto* face = b.getProperties().getVarPointer ("fontface");
     const juce::String typeface = face != nullptr ? face->toString() : juce::String ("Medium");
-    g.setFont (boldFontPoints (typeface, numberProperty (b, "fontsize", 0.75f) * (float) b.getHeight()));
-    g.setColour (captionByPress (b, down));
+    g.setFont (fontPt (typeface, (float) readNumber (b, "fontsize", 0.75f) * (float) b.getHeight()));
+    g.setColour (byPress (b, down));
     g.drawFittedText (b.getButtonText(), b.getLocalBounds(), centred, 1, 0.3f);
 }
 
@@ -334,7 +276,7 @@ void VykCLAF_MidiMapButton::drawButtonText (juce::Graphics& g, TextButton& b, bo
 void VykCLAF_MacroButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const Colour&, bool over, bool)
 {
     g.fillAll (B (b));
-    const auto r = insetF (b.getLocalBounds().toFloat(), 1.0f);
+    const auto r = inset (b.getLocalBounds().toFloat(), 1.0f);
     if (b.getToggleState())
     {
         g.setColour (Bon (b));

@@ -1,29 +1,13 @@
 #pragma once
 
 #include "gui/lookandfeel/LookAndFeelBase.h"
+#include "gui/lookandfeel/LookDrawing.h"
 
 // Looks of the buttons whose face shows a text caption (or an arrow or icon chosen by
 // the button's text), or a plain face without caption. Panels steer them only through
 // the button's text, toggle state, colour ids (buttonColourId = B, buttonOnColourId =
 // Bon, textColourOffId = T, textColourOnId = Ton) and a few component properties.
 // Shared: hold each through juce::SharedResourcePointer. Message thread only.
-namespace vyklook
-{
-    // Font of a named embedded typeface, bold flag, the given height.
-    juce::Font boldFont (const juce::String& typeface, float height);
-    // The same font with the given point height.
-    juce::Font boldFontPoints (const juce::String& typeface, float pointHeight);
-    // A numeric component property (stored as a number or as text), or the default.
-    float numberProperty (const juce::Component&, const juce::Identifier&, float defaultValue);
-    // Rounded face over (0.5, 0.5, w - 1, h - 1), corner 4, a corner rounded only when the
-    // button is connected on neither of its two edges. Empty when w or h is 1 or less.
-    juce::Path roundedFace (const juce::Button&);
-    // Caption colour: Ton when on; T brightened by 0.3 while hovered, else T.
-    juce::Colour captionByState (const juce::Button&, bool over);
-    // Caption colour: Ton while held down, else T.
-    juce::Colour captionByPress (const juce::Button&, bool down);
-}
-
 // Sequence-direction and similar toggles: "<" and ">" draw arrows, other texts are drawn
 // at "fontsizefactor" (default 0.6) times the height.
 class VykCLAF_SeqDirButton : public VykCLAF_Base
