@@ -1,53 +1,32 @@
 #include <gtest/gtest.h>
-#include <atomic>
 #include <cstdlib>
-#include <new>
+#include <mutex>
+#include "support/RtHooks.h"
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
-// Global allocation counter: every operator new of this test program goes through
-// here, and is counted while `countAllocations` is set on the calling thread (other
-// threads, such as JUCE's timer thread, are not the block call's business).
-namespace
+TEST (BlockAllocation, DetectorSeesNewMallocAndBlockingLocks)
 {
-thread_local bool countAllocations = false;
-std::atomic<long> allocationCount { 0 };
-
-void* countedAlloc (std::size_t size, std::size_t align = 0)
-{
-    if (countAllocations)
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-    if (size == 0)
-        size = 1;
-    void* p = align > alignof (std::max_align_t) ? std::aligned_alloc (align, (size + align - 1) / align * align)
-                                                  : std::malloc (size);
-    return p;
-}
-}
-
-void* operator new (std::size_t size) { if (auto* p = countedAlloc (size)) return p; throw std::bad_alloc(); }
-void* operator new[] (std::size_t size) { if (auto* p = countedAlloc (size)) return p; throw std::bad_alloc(); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc (size); }
-void* operator new (std::size_t size, std::align_val_t a) { if (auto* p = countedAlloc (size, (std::size_t) a)) return p; throw std::bad_alloc(); }
-void* operator new[] (std::size_t size, std::align_val_t a) { if (auto* p = countedAlloc (size, (std::size_t) a)) return p; throw std::bad_alloc(); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-
-TEST (BlockAllocation, CounterSeesAllocations)
-{
-    countAllocations = true;
-    allocationCount = 0;
+    std::mutex m;
+    vykrt::beginCounting();
     auto* v = new std::vector<int> (100);
-    countAllocations = false;
+    void* volatile raw = std::malloc (64);   // volatile: the pair may not be optimised away
+    std::free (raw);
+    m.lock();
+    m.unlock();
+    const bool gotTry = m.try_lock();   // a try-lock never blocks: not counted
+    if (gotTry) m.unlock();
+    const auto c = vykrt::endCounting();
     delete v;
-    EXPECT_GE (allocationCount.load(), 1);
+    EXPECT_EQ (c.allocations, 3);   // the vector object, its storage, the malloc
+    EXPECT_EQ (c.frees, 1);
+    EXPECT_EQ (c.locks, 1);
+
+    vykrt::Counts outside;
+    { vykrt::ScopedCount count (outside); }
+    auto* w = new int (1);
+    delete w;
+    EXPECT_EQ (outside.allocations, 0);   // nothing counted once the scope ended
 }
 
 TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
@@ -78,7 +57,7 @@ TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
     juce::MidiBuffer midi;
     midi.ensureSize (1 << 16);
     double ppq = 0.0;
-    long notesOut = 0, blocksWithAllocations = 0;
+    long notesOut = 0, blocksWithAllocations = 0, blocksWithLocks = 0;
 
     // Kept below a few hundred milliseconds of wall time: longer stretches without the
     // message loop upset JUCE's timer thread for the tests that follow.
@@ -93,11 +72,11 @@ TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
         if (b % 97 == 0)
             midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (b / 97) % 12, (juce::uint8) 100), 3);
 
-        allocationCount = 0;
-        countAllocations = true;
+        vykrt::beginCounting();
         p.processBlock (audio, midi);
-        countAllocations = false;
-        blocksWithAllocations += allocationCount.load() > 0 ? 1 : 0;
+        const auto c = vykrt::endCounting();
+        blocksWithAllocations += c.allocations + c.frees > 0 ? 1 : 0;
+        blocksWithLocks += c.locks > 0 ? 1 : 0;
 
         for (const auto m : midi)
             notesOut += m.getMessage().isNoteOn() ? 1 : 0;
@@ -110,6 +89,7 @@ TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
     p.setPlayHead (nullptr);
 
     EXPECT_EQ (blocksWithAllocations, 0);
+    EXPECT_EQ (blocksWithLocks, 0);
     EXPECT_GT (notesOut, 150);
     EXPECT_TRUE (p.midiRecData.hasTake.load());
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <thread>
-#include "RtHooks.h"
+#include "support/RtHooks.h"
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
