@@ -1,37 +1,13 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <mutex>
 #include "support/RtHooks.h"
-#include "plugin/PluginProcessor.h"
-#include "tools/HeadlessHost.h"
+#include "support/ProcessorRig.h"
 
-TEST (BlockAllocation, DetectorSeesNewMallocAndBlockingLocks)
-{
-    std::mutex m;
-    vykrt::beginCounting();
-    auto* v = new std::vector<int> (100);
-    void* volatile raw = std::malloc (64);   // volatile: the pair may not be optimised away
-    std::free (raw);
-    m.lock();
-    m.unlock();
-    const bool gotTry = m.try_lock();   // a try-lock never blocks: not counted
-    if (gotTry) m.unlock();
-    const auto c = vykrt::endCounting();
-    delete v;
-    EXPECT_EQ (c.allocations, 3);   // the vector object, its storage, the malloc
-    EXPECT_EQ (c.frees, 1);
-    EXPECT_EQ (c.locks, 1);
-
-    vykrt::Counts outside;
-    { vykrt::ScopedCount count (outside); }
-    auto* w = new int (1);
-    delete w;
-    EXPECT_EQ (outside.allocations, 0);   // nothing counted once the scope ended
-}
-
+// The detector itself is checked in tests/rt (RtDetector).
 TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
 {
-    VykmarQuill2_freeAudioProcessor p;
+    vyktest::ProcessorRig rig (48000.0, 256);
+    auto& p = rig.p;
     const std::pair<const char*, float> params[] = {
         { "seq_mode", 4.0f }, { "seq_clock", 8.0f }, { "snapshot_chainer_onoff", 1.0f },
         { "snapshot_chainer_stepinc", 0.0f }, { "snapshot_chainer_step2", 3.0f }, { "snapshot_snapmidi", 1.0f },
@@ -43,20 +19,10 @@ TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
     p.snapChainerData.snapKeyBase = 36;
     p.midiRecData.recArmed = true;
 
-    constexpr int blockSize = 256;
-    p.setRateAndBufferSizeDetails (48000.0, blockSize);
-    p.prepareToPlay (48000.0, blockSize);
-    vykhost::PlayHead head;
-    head.info.setBpm (128.0);
-    head.info.setIsPlaying (true);
-    head.info.setIsLooping (true);
-    head.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.0, 16.0 });
-    p.setPlayHead (&head);
-
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (1 << 16);
-    double ppq = 0.0;
+    rig.bpm = 128.0;
+    rig.head.info.setIsLooping (true);
+    rig.head.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.0, 16.0 });
+    auto& midi = rig.midi;
     long notesOut = 0, blocksWithAllocations = 0, blocksWithLocks = 0;
 
     // Kept below a few hundred milliseconds of wall time: longer stretches without the
@@ -65,28 +31,22 @@ TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
     {
         // Stop for a while every 1000 blocks (stop release, recorder publication), and
         // press a snapshot key now and then.
-        const bool playing = (b % 1000) < 900;
-        head.info.setIsPlaying (playing);
-        head.info.setPpqPosition (ppq);
+        rig.playing = (b % 1000) < 900;
         midi.clear();
         if (b % 97 == 0)
             midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (b / 97) % 12, (juce::uint8) 100), 3);
 
         vykrt::beginCounting();
-        p.processBlock (audio, midi);
+        rig.block();
         const auto c = vykrt::endCounting();
         blocksWithAllocations += c.allocations + c.frees > 0 ? 1 : 0;
         blocksWithLocks += c.locks > 0 ? 1 : 0;
 
         for (const auto m : midi)
             notesOut += m.getMessage().isNoteOn() ? 1 : 0;
-        if (playing)
-        {
-            ppq += blockSize / 48000.0 * 128.0 / 60.0;
-            if (ppq >= 16.0) ppq -= 16.0;
-        }
+        if (rig.ppq >= 16.0)
+            rig.ppq -= 16.0;
     }
-    p.setPlayHead (nullptr);
 
     EXPECT_EQ (blocksWithAllocations, 0);
     EXPECT_EQ (blocksWithLocks, 0);

@@ -7,12 +7,13 @@
 // (only when the saved format changes on purpose), run
 //   vyk_tests_core --gtest_also_run_disabled_tests --gtest_filter=GoldenState.DISABLED_Write
 // and commit the two files after checking the differences.
-#include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
-using Proc = VykmarQuill2_freeAudioProcessor;
+using vyktest::Proc;
+using vyktest::param;
+using vyktest::saveBlob;
 
 juce::File goldenDir() { return juce::File (VYK_TEST_DATA_DIR).getChildFile ("golden"); }
 juce::File goldenXml() { return goldenDir().getChildFile ("state.xml"); }
@@ -84,25 +85,11 @@ void writeEditedState (Proc& p)
     }
 }
 
-juce::MemoryBlock saveBlob (Proc& p)
-{
-    juce::MemoryBlock b;
-    p.getStateInformation (b);
-    return b;
-}
-
 juce::String saveText (Proc& p)
 {
     juce::String text;
     p.getStateAsText (text);
     return text;
-}
-
-float param (Proc& p, const juce::String& id)
-{
-    float v = -999.0f;
-    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
-    return v;
 }
 
 double modeValue (Proc& p, const juce::String& mode, const juce::String& id, int snapshot)

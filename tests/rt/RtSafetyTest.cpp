@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include "support/RtHooks.h"
-#include "plugin/PluginProcessor.h"
-#include "tools/HeadlessHost.h"
+#include "support/ProcessorRig.h"
 
 // The block call must not allocate, free or take a blocking lock once the processor is
 // prepared. Blocks run on their own thread, as a host's audio thread does; the test
@@ -38,20 +37,11 @@ juce::String fullRackOrder()
     return order;
 }
 
-// A host around the processor: play head, audio and MIDI buffers sized once, a
-// transport script and a stream of input notes.
-struct Rig
+// A host around the processor (prepared by the shared fixture, with its play head and
+// buffers sized once), a transport script and a stream of input notes.
+struct Rig : vyktest::ProcessorRig
 {
-    Rig()
-    {
-        audio.setSize (2, preparedBlock);
-        midi.ensureSize (1 << 16);
-        p.setRateAndBufferSizeDetails (sampleRate, preparedBlock);
-        p.prepareToPlay (sampleRate, preparedBlock);
-        p.setPlayHead (&head);
-    }
-
-    ~Rig() { p.setPlayHead (nullptr); }
+    Rig() : vyktest::ProcessorRig (sampleRate, preparedBlock) {}
 
     void set (const juce::String& id, float value)
     {
@@ -157,12 +147,7 @@ struct Rig
         });
     }
 
-    Proc p;
-    vykhost::PlayHead head;
-    juce::AudioBuffer<float> audio;
-    juce::MidiBuffer midi;
-    double ppq = 0.0, bpm = 120.0;
-    bool playing = true, looping = false;
+    bool looping = false;
     juce::int64 samplePos = 0;
     int blockIndex = 0, lastNote = 60;
 };

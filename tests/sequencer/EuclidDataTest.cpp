@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "engines/sequencer/EuclidSeqData.h"
 #include "core/ParamProfile.h"
-#include "plugin/PluginProcessor.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
@@ -308,13 +308,9 @@ TEST (EuclidParams, TableHoldsEveryIdInListOrderWithModelDefaults)
 //==============================================================================
 TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
 {
-    VykmarQuill2_freeAudioProcessor p;
-    auto value = [&p] (const juce::String& id) {
-        float v = -999.0f;
-        p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
-        return v;
-    };
-    auto setParam = [&p] (const juce::String& id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); };
+    vyktest::Proc p;
+    auto value = [&p] (const juce::String& id) { return vyktest::param (p, id); };
+    auto setParam = [&p] (const juce::String& id, float v) { vyktest::set (p, id, v); };
 
     std::vector<float> before;
     for (int i = 0; i < p.paramProfile.size(); ++i) { float v; p.getValueFromValueTree (v, i); before.push_back (v); }

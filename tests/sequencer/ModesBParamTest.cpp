@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
+#include "support/ProcessorRig.h"
 #include "plugin/rows/LockedModeRows.h"
 #include "engines/sequencer/M5816SeqData.h"
 #include "engines/sequencer/Step16SeqData.h"
@@ -79,16 +79,11 @@ namespace
 {
 struct ModesBRows : ::testing::Test
 {
-    VykmarQuill2_freeAudioProcessor proc;
+    vyktest::Proc proc;
     juce::Random random { 4242 };
 
-    float value (const juce::String& id)
-    {
-        float v = -999.0f;
-        proc.getValueFromValueTree (v, proc.paramProfile.indexOf (id));
-        return v;
-    }
-    void set (const juce::String& id, float v) { proc.setValueToValueTree (proc.paramProfile.indexOf (id), v); }
+    float value (const juce::String& id) { return vyktest::param (proc, id); }
+    void set (const juce::String& id, float v) { vyktest::set (proc, id, v); }
 };
 }
 
