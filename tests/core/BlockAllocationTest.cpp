@@ -6,7 +6,7 @@
 // The detector itself is checked in tests/rt (RtDetector).
 TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
 {
-    vyktest::ProcessorRig rig (48000.0, 256);
+    vyktest::ProcessorRig rig (48000.0, 256, false);
     auto& p = rig.p;
     const std::pair<const char*, float> params[] = {
         { "seq_mode", 4.0f }, { "seq_clock", 8.0f }, { "snapshot_chainer_onoff", 1.0f },
@@ -18,6 +18,7 @@ TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
         ASSERT_TRUE (vykhost::setParameter (p, id, v)) << id;
     p.snapChainerData.snapKeyBase = 36;
     p.midiRecData.recArmed = true;
+    rig.prepare();
 
     rig.bpm = 128.0;
     rig.head.info.setIsLooping (true);

@@ -97,7 +97,9 @@ double modeValue (Proc& p, const juce::String& mode, const juce::String& id, int
     double v = -999.0;
     for (auto& m : p.modeModels)
         if (m.name == mode)
+        {
             EXPECT_TRUE (m.getParamVal (id, snapshot, v)) << mode << " " << id;
+        }
     return v;
 }
 

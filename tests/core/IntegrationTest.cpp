@@ -130,7 +130,9 @@ TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
                 {
                     double stored = 0.0;
                     if (b.modeModels[(size_t) mode].getParamVal (key.first, snap, stored))
+                    {
                         EXPECT_NEAR (param (b, key.first), value, 1.0e-5f) << key.first << " snapshot " << snap;
+                    }
                 }
         }
     }

@@ -152,7 +152,7 @@ TEST (Processor, HostValuesOutsideZeroToOneAreClamped)
 
 TEST (Processor, ResetKeepsMidiChannelAndLockedRack)
 {
-    for (const juce::var lockValue : { juce::var (0), juce::var (1), juce::var ("x"), juce::var() })
+    for (const juce::var& lockValue : { juce::var (0), juce::var (1), juce::var ("x"), juce::var() })
     {
         Proc p;
         const bool locked = lockValue.toString().getIntValue() > 0;

@@ -10,7 +10,7 @@ namespace
 {
 using Proc = VykmarQuill2_freeAudioProcessor;
 
-constexpr double sampleRate = 48000.0;
+constexpr double hostSampleRate = 48000.0;
 constexpr int preparedBlock = 512;
 constexpr int numModes = 6, numModTypes = 5, numModUnits = 4, numFxTypes = 9;
 
@@ -41,7 +41,7 @@ juce::String fullRackOrder()
 // buffers sized once), a transport script and a stream of input notes.
 struct Rig : vyktest::ProcessorRig
 {
-    Rig() : vyktest::ProcessorRig (sampleRate, preparedBlock) {}
+    Rig() : vyktest::ProcessorRig (hostSampleRate, preparedBlock) {}
 
     void set (const juce::String& id, float value)
     {
@@ -64,8 +64,7 @@ struct Rig : vyktest::ProcessorRig
         set ("snapshot_chainer_stepinc", 0.0f);
         set ("record_leng", 1.0f);
         p.midiRecData.recArmed = true;   // the recorder takes one-bar takes over and over
-        p.midiFxTree.setProperty ("midifx_order", fullRackOrder(), nullptr);
-        vykhost::pumpMessages (60);   // the order reaches the rack through the processor's timer
+        EXPECT_TRUE (vyktest::setRackOrder (p, fullRackOrder()));   // through the processor's timer
     }
 
     // One host block of n samples; counted when `counts` is given.

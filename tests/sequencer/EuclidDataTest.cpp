@@ -116,7 +116,9 @@ TEST (EuclidData, InitAndCopy)
     {
         double a, b;
         if (m.getParamVal (id, 4, a) && m.getParamVal (id, 7, b))
+        {
             EXPECT_EQ (a, b) << id;
+        }
     }
     EXPECT_TRUE (m.units[7].trk[2].pitch.modActiveState.load());
     EXPECT_EQ (m.units[7].index, 7);
@@ -136,7 +138,9 @@ TEST (EuclidData, InitAndCopy)
         {
             double a, b;
             if (m.getParamVal (id, u, a) && fresh.getParamVal (id, u, b))
+            {
                 EXPECT_EQ (a, b) << id << " unit " << u;
+            }
         }
         EXPECT_FALSE (m.units[(size_t) u].trk[2].pitch.modActiveState.load());
         EXPECT_EQ (m.units[(size_t) u].index, u);
@@ -276,11 +280,13 @@ TEST (EuclidParams, TableHoldsEveryIdInListOrderWithModelDefaults)
         EXPECT_EQ (std::count (names.begin(), names.end(), name), 1) << "duplicate name " << name;
         EXPECT_GE (def, range.start) << id;
         EXPECT_LE (def, range.end) << id;
-        if (range.interval > 0) EXPECT_EQ (def, std::round (def)) << id;
+        if (range.interval > 0) { EXPECT_EQ (def, std::round (def)) << id; }
 
         double modelDefault;
         if (m.getParamVal (id, 0, modelDefault))
+        {
             EXPECT_FLOAT_EQ (def, (float) modelDefault) << id;
+        }
 
         // The model's load ranges are the host ranges.
         if (isSourceId (id))      { EXPECT_EQ (range.start, 0); EXPECT_EQ (range.end, 12); EXPECT_EQ (range.interval, 1); }

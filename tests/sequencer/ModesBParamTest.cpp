@@ -30,7 +30,9 @@ void checkModelBlock (const VykMidiFX_ParamProfile& table, Model& m, const juce:
         EXPECT_GE (def, range.start) << id;
         EXPECT_LE (def, range.end) << id;
         if (range.interval == 1.0f)
+        {
             EXPECT_EQ (def, std::round (def)) << id;
+        }
 
         struct Shape { const char* part; float lo, hi, interval; };
         const Shape shapes[] = { { "_modsrc", 0, 12, 1 }, { "_moddep", -1, 1, 0 }, { "scount", 0, 6, 1 },

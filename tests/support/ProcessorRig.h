@@ -64,17 +64,26 @@ inline bool setRackOrder (Proc& p, const juce::String& order)
 // A processor prepared for `blockSize` at `sampleRate`, with a play head that plays from
 // 0 at 120 bpm. block() runs one block at the head's position and moves it on while
 // playing; the buffers are sized once, so a block call itself needs no allocation.
+// With `prepareNow` false, set up the processor first and call prepare() (as a host
+// that restores a session before it starts the audio).
 struct ProcessorRig
 {
-    explicit ProcessorRig (double rate = 48000.0, int maxBlock = 512) : sampleRate (rate), blockSize (maxBlock)
+    explicit ProcessorRig (double rate = 48000.0, int maxBlock = 512, bool prepareNow = true)
+        : sampleRate (rate), blockSize (maxBlock)
     {
         audio.setSize (2, blockSize);
         midi.ensureSize (1 << 16);
-        p.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
         head.info.setBpm (bpm);
         head.info.setIsPlaying (playing);
         head.info.setPpqPosition (ppq);
+        if (prepareNow)
+            prepare();
+    }
+
+    void prepare()
+    {
+        p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        p.prepareToPlay (sampleRate, blockSize);
         p.setPlayHead (&head);
     }
 
