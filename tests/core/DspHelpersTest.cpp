@@ -157,29 +157,19 @@ TEST (VykSlide, ShortTimesActAsTenSamplesAndStatePersists)
     EXPECT_TRUE (std::isfinite (y));
 }
 
-TEST (VykLookupTable, GuardPointInterpolationAndFixedStorage)
+// Guard entry and interpolation: tests/modulation (CyclicTable), where the envelope reads it.
+TEST (VykLookupTable, StorageIsFixedOnceInitialised)
 {
     VykLookupTable<float> t;
     t.initialise (4);
-    EXPECT_EQ (t.size(), 5);
-    EXPECT_EQ (t.getScale(), 3.0f);
-    const float values[] = { 0.2f, 0.4f, 0.6f, 0.8f };
-    t.setTableFromArray (values, 4);
-    EXPECT_FLOAT_EQ (t[4], 0.2f);           // the guard repeats the first value
-    EXPECT_FLOAT_EQ (t.get (0.0f), 0.2f);
-    EXPECT_NEAR (t.get (0.5f), 0.5f, 1e-6f);   // position 1.5 of scale 3
-    EXPECT_FLOAT_EQ (t.get (1.0f), 0.8f);
-    EXPECT_FLOAT_EQ (t.get (5.0f), 0.8f);   // held at the ends
-    EXPECT_FLOAT_EQ (t.get (-2.0f), 0.2f);
-    EXPECT_TRUE (std::isfinite (t.get (std::numeric_limits<float>::quiet_NaN())));
-
-    // More values than prepared for are cut, never stored by growing the table (the
-    // audio thread hands tables over).
+    // More values than prepared for are cut, never stored by growing the table (tables
+    // are handed over on the audio thread).
     const float more[] = { 1, 2, 3, 4, 5, 6, 7 };
     t.setTableFromArray (more, 7);
     EXPECT_EQ (t.size(), 5);
     EXPECT_FLOAT_EQ (t[3], 4.0f);
     EXPECT_FLOAT_EQ (t[4], 1.0f);
+    EXPECT_FLOAT_EQ (t.get (std::numeric_limits<float>::quiet_NaN()), 1.0f);   // read at the start
 }
 
 TEST (VykSwinger, DepthMapsSecondStepOfPair)
