@@ -111,7 +111,7 @@ void closeCallOut (juce::Component& parent)
 {
     if (auto* box = findCallOut (parent))
         box->dismiss();
-    vykgui::pumpMessages (50);
+    vyktest::waitUntil ([&parent] { return findCallOut (parent) == nullptr; });
 }
 }
 
