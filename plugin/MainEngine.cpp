@@ -334,8 +334,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     if (sh != 0.5)
     {
         const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * 0.54 + 0.23;
-        swinger.setSwingDepthAndUpdateTable (depth);
-        swinger.processBlock (rampView, n);
+        swinger.setSwingDepth (depth);
+        swinger.updateSwingTable();
+        swinger.process (rampView.getChannelPointer (0), n);
     }
 
     const double* ramp = rampView.getChannelPointer (0);

@@ -75,7 +75,7 @@ public:
     std::vector<EchoNoteOff> echoNoteOffs;
     NoteHandler noteHandler;
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
-    vyk::vykdsp::VykSwinger<double> swinger;
+    vyk::vykdsp::VykSwinger swinger;
     bool trigRunning = false;
     // The modulation handler and the effect rack are built by the processor from its
     // data models and handed over before the first prepare; without them the

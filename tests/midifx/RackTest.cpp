@@ -1,4 +1,5 @@
 #include "FxTestRig.h"
+#include "support/WaitUntil.h"
 
 using fxtest::Rig;
 using fxtest::note;
@@ -87,9 +88,11 @@ TEST (RackOrder, OrderValueChangeReachesTheRackThroughTheMessageLoop)
 {
     Rig rig;
     rig.order = "MIDIFX:40 10";
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    rig.block (64);
-    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 3, 0 }));
+    // The rack hears of the change from the message loop and takes it at a block start.
+    EXPECT_TRUE (vyktest::waitUntil ([&rig] {
+        rig.block (64);
+        return rig.rack.getActiveOrder() == std::vector<int> { 3, 0 };
+    }));
 }
 
 // The units run in the order of the string: with C sharp blocked, transposing C up
