@@ -172,7 +172,9 @@ TEST_F (ShellPanels, MenuBarGeometry)
         {
             const auto r = bar.widgetBounds[(size_t) i];
             if (size.getWidth() >= 456)
+            {
                 EXPECT_GE (r.getWidth(), 1) << size.toString() << " widget " << i;
+            }
             EXPECT_LE (r.getRight(), juce::jmax (size.getWidth(), 2)) << size.toString() << " widget " << i;
             EXPECT_GE (r.getHeight(), 0);
         }
