@@ -8,6 +8,7 @@
 #include "core/DspHelpers.h"
 #include "engines/pipeline/MasterClock.h"
 #include "engines/pipeline/NoteHandler.h"
+#include "engines/pipeline/SoundingNotes.h"
 #include "engines/pipeline/RecorderEngine.h"
 #include "engines/modulation/ModHandler.h"
 #include "engines/midifx/MidiFxMainEngine.h"
@@ -48,6 +49,13 @@ public:
     void attachModulation (std::unique_ptr<VykMarq2_ModHandler<float>> handler) { modHandler = std::move (handler); }
     void attachEffectRack (std::unique_ptr<VykMidiFX_MainEngine> rack) { midiFxEngine = std::move (rack); }
 
+    // Audio thread: ends every note the output has sounding (one note-off per note-on,
+    // on the note's own channel, at sample 0) and forgets the notes the note handler and
+    // the effect rack were holding. With `sweepChannel` 1..16 every note of that channel
+    // gets a note-off as well. Used at a stop, after a reset and after a state load, and
+    // by a bypassed block.
+    void releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel);
+
     // Message thread: forwards the running step, the chainer position and the
     // recorder state written by the audio thread to their values.
     void publishDisplayValues();
@@ -74,6 +82,8 @@ public:
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
     NoteHandler noteHandler;
+    SoundingNotes soundingNotes;           // what the output has started and not ended
+    std::atomic<bool> notesToRelease { false };   // set by reset(): the next block ends them
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
     vyk::vykdsp::VykSwinger<double> swinger;
     bool trigRunning = false;
