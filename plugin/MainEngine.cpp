@@ -131,11 +131,28 @@ void VykMarq2_MainEngine::releaseSoundingNotes (juce::MidiBuffer& out, int sweep
     notesToRelease.store (false);
 }
 
-void VykMarq2_MainEngine::publishDisplayValues()
+VykMarq2_MainEngine::DisplaySnapshot VykMarq2_MainEngine::currentDisplay() const noexcept
 {
-    procStepValue = runningStep.load();
-    procChainerValue = chainerPosition.load();
+    return { runningStep.load(), chainerPosition.load(), midiRecData.state.load() };
+}
+
+bool VykMarq2_MainEngine::publishDisplayValues()
+{
+    const auto now = currentDisplay();
+    procStepValue = now.step;
+    procChainerValue = now.chainer;
     midiRecData.publishState();
+    const bool moved = now != publishedDisplay;
+    publishedDisplay = now;
+    return moved;
+}
+
+bool VykMarq2_MainEngine::displayValuesMoved() noexcept
+{
+    const auto now = currentDisplay();
+    const bool moved = now != audioSeenDisplay;
+    audioSeenDisplay = now;
+    return moved;
 }
 
 void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)

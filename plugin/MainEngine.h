@@ -58,7 +58,11 @@ public:
 
     // Message thread: forwards the running step, the chainer position and the
     // recorder state written by the audio thread to their values.
-    void publishDisplayValues();
+    // Returns whether any of them changed since the last call.
+    bool publishDisplayValues();
+    // Audio thread: whether the values have moved since this was last asked (the
+    // message thread then has something to forward).
+    bool displayValuesMoved() noexcept;
 
     // Steps of the clock value and type: 480 ticks per quarter note.
     static double ticksPerStepFor (int clockIndex, int clockType) noexcept;
@@ -126,6 +130,13 @@ private:
     juce::Value& procStepValue;
     juce::Value& procChainerValue;
     juce::Value stepPosValue;   // backed by runningStep; handed to the mode engines
+    struct DisplaySnapshot
+    {
+        int step = -1000, chainer = -1000, rec = -1000;
+        bool operator!= (const DisplaySnapshot& o) const noexcept { return step != o.step || chainer != o.chainer || rec != o.rec; }
+    };
+    DisplaySnapshot currentDisplay() const noexcept;
+    DisplaySnapshot publishedDisplay, audioSeenDisplay;   // message thread, audio thread
 
     juce::AudioBuffer<float> modSigBuffer;
     juce::AudioBuffer<double> clockRampBuffer;
