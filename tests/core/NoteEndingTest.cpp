@@ -1,8 +1,8 @@
 // Long randomised renders of the whole plug-in: channel changes, stops and quick
-// restarts, loop jumps, tempo, mode and snapshot switches, state loads and the full
-// effect rack in random orders (units doubled, voices stacked). Whatever happens, every note-on ends
-// with a note-off on its own channel, and no note-off follows a note-on of the same
-// note at one sample.
+// restarts, host loops and jumps, tempo, mode and snapshot switches, state loads and
+// the full effect rack in random orders (units doubled, voices stacked). Whatever
+// happens, every note-on ends with a note-off on its own channel, and no note-off
+// follows a note-on of the same note at one sample.
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -132,6 +132,9 @@ Audit randomRender (unsigned seed, double seconds)
     const int sizes[] { 32, 64, 100, 256, 512, 1024 };
     double ppq = 0.0, bpm = 120.0;
     bool playing = true;
+    // Half of the renders loop a region of the host's timeline.
+    const bool looping = seed % 2 == 0;
+    const double loopStart = 4.0 * (double) (rng() % 4), loopEnd = loopStart + 2.0 + (double) (rng() % 7);
     int stoppedFor = 0, stopLength = 0;
     const auto total = (juce::int64) (seconds * sr);
 
@@ -167,6 +170,9 @@ Audit randomRender (unsigned seed, double seconds)
         info.setIsPlaying (playing);
         info.setPpqPosition (ppq);
         info.setTimeInSamples (pos);
+        info.setIsLooping (looping);
+        if (looping)
+            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { loopStart, loopEnd });
         playHead.info = info;
 
         midi.clear();
@@ -176,7 +182,12 @@ Audit randomRender (unsigned seed, double seconds)
             events.push_back ({ pos + m.samplePosition, m.getMessage() });
 
         if (playing)
+        {
+            const bool inside = ppq < loopEnd;
             ppq += (double) n / sr * bpm / 60.0;
+            if (looping && inside && ppq >= loopEnd)
+                ppq = loopStart + std::fmod (ppq - loopStart, loopEnd - loopStart);
+        }
         else
             stoppedFor += n;
         pos += n;
