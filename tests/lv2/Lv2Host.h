@@ -52,7 +52,7 @@ enum class Style { ardour, jalv, jalvFrameOnly };
 class Host
 {
 public:
-    // The LV2 world with the specifications and our bundle loaded; the caller frees it.
+    // The LV2 world with the LV2 vocabularies and our bundle loaded; the caller frees it.
     static LilvWorld* loadWorld()
     {
         LilvWorld* w = lilv_world_new();
