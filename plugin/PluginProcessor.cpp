@@ -49,12 +49,16 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
 
     startNumberedTimer (fxOrderTimer, 1000);
     startNumberedTimer (firstRestoreTimer, 3000);
-    startNumberedTimer (pollTimer, pollIntervalMs);
+    // The poll timer forwards what the audio thread and other threads leave for the
+    // message thread, and stops when idle; a wake starts it again when needed.
+    wake = std::make_unique<MessageWake> ([this] { startPolling(); });
+    startPolling();
     updateMidiTrigNoteData();
 }
 
 VykmarQuill2_freeAudioProcessor::~VykmarQuill2_freeAudioProcessor()
 {
+    wake.reset();
     for (int id : { fxOrderTimer, tweakTimer, allNotesOffTimer, firstRestoreTimer, keyTriggerTimer, pollTimer })
         stopNumberedTimer (id);
     scaleTree.removeListener (this);
@@ -173,7 +177,29 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         mainEngine->processBlock (midi, outputMidi, keyTriggerEvents, n);
         midi.clear();
         midi.addEvents (outputMidi, 0, n, 0);
+        if (mainEngine->displayValuesMoved())
+            requestForwarding();
     }
+}
+
+void VykmarQuill2_freeAudioProcessor::requestForwarding() noexcept
+{
+    if (! pollActive.load() && wake != nullptr)
+        wake->signal();
+}
+
+void VykmarQuill2_freeAudioProcessor::startPolling()
+{
+    if (pollActive.exchange (true))
+        return;
+    idlePolls = 0;
+    startNumberedTimer (pollTimer, pollIntervalMs);
+}
+
+bool VykmarQuill2_freeAudioProcessor::anythingToForward() const noexcept
+{
+    return keyTimerRequest.load() || tweakTimerRequest.load() || firstRestoreTimerRequest.load()
+           || snapshotPushRequest.load();
 }
 
 VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
@@ -229,7 +255,8 @@ void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
 
     // Timers are never started from the audio thread: the poll timer sees the flag and
     // starts timer 11 on the message thread.
-    keyTimerRequest.store (true, std::memory_order_release);
+    keyTimerRequest.store (true);
+    requestForwarding();
 }
 
 int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents)

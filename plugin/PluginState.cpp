@@ -43,7 +43,10 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
     if (onMessageThread())
         startNumberedTimer (firstRestoreTimer, 500);
     else
+    {
         firstRestoreTimerRequest.store (true);
+        requestForwarding();
+    }
 }
 
 void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)

@@ -11,6 +11,7 @@ packages=(
   libcurl4-gnutls-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  liblilv-dev lv2-dev sordi
   x42-plugins qmidiarp
   lilv-utils
 )
