@@ -283,7 +283,9 @@ TEST (MainEngine, AllNotesOffAfterLoad)
             ++offsSoFar;
         }
         else if (m.isNoteOn())
+        {
             EXPECT_EQ (offsSoFar, 128);
+        }
     }
     EXPECT_FALSE (r.engine.allNotesOffRequest.load());
 }

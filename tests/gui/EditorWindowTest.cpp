@@ -419,6 +419,9 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     VYK_REQUIRE_DISPLAY();
     auto& e = open();
     e.addToDesktop (0);
+    // Far outside the screen, where no other program's window can expose it: every
+    // paint counted below comes from a repaint the editor asked for.
+    e.setTopLeftPosition (20000, 20000);
     e.setVisible (true);
     PaintProbe probe;
     e.addAndMakeVisible (probe);
@@ -427,15 +430,9 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     ASSERT_GT (probe.paints, 0) << "the editor was never painted";
 
     // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint
-    // a dozen times in every window here. Other programs' windows on the same display
-    // may expose the editor now and then, so one quiet window out of a few is enough.
-    int fewest = std::numeric_limits<int>::max();
-    for (int attempt = 0; attempt < 4 && fewest > 1; ++attempt)
-    {
-        probe.paints = 0;
-        pumpMessages (1500);
-        fewest = std::min (fewest, probe.paints);
-    }
-    EXPECT_LE (fewest, 1);
+    // a dozen times here.
+    probe.paints = 0;
+    pumpMessages (1500);
+    EXPECT_EQ (probe.paints, 0);
     e.removeChildComponent (&probe);
 }
