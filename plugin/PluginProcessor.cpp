@@ -42,6 +42,10 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
     paramStateReady = true;
 
+    // Every control named after its parameter can be learned; the lookup serves MIDI learn.
+    addLearnableIds (paramIDList);
+    paramIndexForId = [this] (const juce::String& id) { return paramProfile.indexOf (id); };
+
     getSettingFile();
     midiMapTree.addListener (this);
     midiFxTree.addListener (this);
@@ -159,7 +163,10 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     }
 
     if (! midi.isEmpty())
+    {
+        ccMap.processIncoming (midi);
         processMidiInput (midi);
+    }
 
     if (n >= 1)
     {

@@ -84,6 +84,9 @@ public:
     int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
     // Applies the queued key events (snapshot and transpose keys), oldest first.
     void applyKeyTriggerEvents();
+    // Assigns a controller caught by MIDI learn and moves the parameters of the learned
+    // controllers that arrived since the last call (host notified here, message thread).
+    void applyMidiLearnInput();
 
     //============================================================================== mode models
     // What the processor needs of a sequencer mode's data model, whatever its type.
