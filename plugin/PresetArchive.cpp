@@ -124,22 +124,29 @@ bool VykPresetArchive::write (const juce::File& archive, const juce::String& ent
     if (! archive.getParentDirectory().createDirectory())
         return false;
 
-    juce::TemporaryFile temp (archive, juce::TemporaryFile::useHiddenFile);
+    juce::MemoryOutputStream zipped;
     {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-
         juce::ZipFile::Builder builder;
         const auto utf8 = xmlText.toUTF8();
         builder.addEntry (new juce::MemoryInputStream (utf8.getAddress(), utf8.sizeInBytes() - 1, false),
                           1, entryName, juce::Time::getCurrentTime());
-        if (! builder.writeToStream (out, nullptr))
+        if (! builder.writeToStream (zipped, nullptr))
+            return false;
+    }
+
+    juce::TemporaryFile temp (archive, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temp.getFile(), 16384);
+        if (! out.openedOk() || ! out.write (zipped.getData(), zipped.getDataSize()))
             return false;
         out.flush();
         if (out.getStatus().failed())
             return false;
     }
+    // A short write (a full disk, a size limit) is not reported by the stream: only a
+    // temporary of the full size replaces the archive.
+    if (temp.getFile().getSize() != (juce::int64) zipped.getDataSize())
+        return false;
     return temp.overwriteTargetFileWithTemporary();
 }
 
