@@ -114,11 +114,13 @@ void VykMidiLearnHandler::startLearning (const juce::String& id)
 
 int VykMidiLearnHandler::getAssignedController (const juce::String& id) const
 {
+    const juce::ScopedLock sl (assignLock);
     return id.isEmpty() ? -1 : ccAssignTable.indexOf (id);
 }
 
 void VykMidiLearnHandler::unlearn (const juce::String& id)
 {
+    const juce::ScopedLock sl (assignLock);
     if (id.isEmpty())
         return;
     for (auto& entry : ccAssignTable)
@@ -136,6 +138,7 @@ void VykMidiLearnHandler::trimTable()
 
 bool VykMidiLearnHandler::assignController (int controller, const juce::String& id)
 {
+    const juce::ScopedLock sl (assignLock);
     if (! juce::isPositiveAndBelow (controller, VykMidiCcMap::firstModeController) || id.isEmpty()
         || ! learnableIds.contains (id) || (paramIndexForId && paramIndexForId (id) < 0))
         return false;
@@ -153,6 +156,7 @@ bool VykMidiLearnHandler::assignController (int controller, const juce::String& 
 
 void VykMidiLearnHandler::clearAssignments()
 {
+    const juce::ScopedLock sl (assignLock);
     ccAssignTable.clear();
     rebuildCcMap();
 }
@@ -180,6 +184,7 @@ int VykMidiLearnHandler::takeLearnedController()
 
 std::unique_ptr<juce::XmlElement> VykMidiLearnHandler::createAssignmentsXml() const
 {
+    const juce::ScopedLock sl (assignLock);
     std::unique_ptr<juce::XmlElement> xml;
     for (int cc = 0; cc < ccAssignTable.size(); ++cc)
     {
@@ -196,6 +201,7 @@ std::unique_ptr<juce::XmlElement> VykMidiLearnHandler::createAssignmentsXml() co
 
 void VykMidiLearnHandler::loadAssignments (const juce::XmlElement* element)
 {
+    const juce::ScopedLock sl (assignLock);
     ccAssignTable.clear();
     if (element != nullptr)
     {

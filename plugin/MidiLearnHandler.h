@@ -56,7 +56,9 @@ public:
 
     juce::String learnTargetId;
     bool isLearning = false;
+    // Changed on the message thread; a host may read or restore the state on another.
     juce::StringArray ccAssignTable;
+    juce::CriticalSection assignLock;
     juce::StringArray learnableIds;
 
     // Audio-thread side of the assignments.
