@@ -9,10 +9,11 @@
 
 // Mutation fuzzing of everything the plug-in reads from outside: the host's state blob,
 // the state XML, whole-state preset archives, the effect order string, the scale-map
-// string and the envelope table strings. Each target replays its corpus (tests/fuzz/corpus,
-// including crash reproducers in corpus/crashes) and then mutates it for a bounded time. After every
-// input the processor must still hold every parameter finite and in range, play
-// silent, finite blocks, and (for states) save what it loaded stably.
+// string and the envelope table strings. Each target replays its corpus
+// (tests/fuzz/corpus, including crash reproducers in corpus/crashes) and then mutates it
+// for a bounded time. After every input the processor must still hold every parameter
+// finite and in range, play silent, finite blocks, and (for states) save what it loaded
+// stably.
 //
 // VYK_FUZZ_SECONDS (per target, default 3) and VYK_FUZZ_SEED (default fixed) control a
 // run. A crash writes the input to <build>/tests/fuzz/<target>-crash.bin (a failed check
