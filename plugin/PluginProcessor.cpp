@@ -42,8 +42,13 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
     paramStateReady = true;
 
-    // Every control named after its parameter can be learned; the lookup serves MIDI learn.
-    addLearnableIds (paramIDList);
+    // Every control named after its parameter can be learned, except the modulation
+    // slots (their circles have a right-click menu of their own).
+    juce::StringArray learnable;
+    for (const auto& id : paramIDList)
+        if (! (id.contains ("_modsrc") || id.contains ("_moddep")))
+            learnable.add (id);
+    addLearnableIds (learnable);
     paramIndexForId = [this] (const juce::String& id) { return paramProfile.indexOf (id); };
 
     getSettingFile();

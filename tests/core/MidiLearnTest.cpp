@@ -106,6 +106,9 @@ TEST (MidiLearn, LearnableControlsAreFoundByNameOrParentName)
     for (auto id : { "mod1_lfo_rate", "mod4_sah_dstsync", "mod3_slfo_m2_r16", "mod_macro8", "seq_clock", "fx_tp" })
         EXPECT_TRUE (p.learnableIds.contains (id)) << id;
     EXPECT_EQ (p.learnableIds[0], "mod1_lfo_wave");
+    // Modulation slots have their own right-click menu.
+    for (auto id : { "seq_velo_moddep1", "seq_acc_modsrc2" })
+        EXPECT_FALSE (p.learnableIds.contains (id)) << id;
 
     juce::Component outer, inner, unrelated;
     outer.setName ("mod1_lfo_rate");
@@ -192,7 +195,7 @@ TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
 TEST (MidiLearn, ControllerValuesCoverEachParametersWholeRange)
 {
     Proc p;
-    const char* ids[] = { "mod_macro1", "seq_clock", "fx_tp", "seq_acc_moddep2", "mod2_lfo_rate" };
+    const char* ids[] = { "mod_macro1", "seq_clock", "fx_tp", "seq_pshift", "mod2_lfo_rate" };
     int cc = 1;
     for (auto id : ids)
         ASSERT_TRUE (p.assignController (cc++, id)) << id;

@@ -2,6 +2,7 @@
 #include "tests/TestServices.h"
 #include "gui/shell/MainMenuHandler.h"
 #include "gui/shell/MessageWindow.h"
+#include "gui/shell/MidiLearnClickHook.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -308,4 +309,56 @@ TEST (MessageWindow, FolderNoticeIsAMessageWindow)
     if (auto* box = findCallOut (editor))
         box->dismiss();
     vykgui::pumpMessages (50);
+}
+
+namespace
+{
+struct RecordingLearnHandler : public VykMidiLearnHandler
+{
+    void handleRightClick (const juce::MouseEvent& e, juce::Rectangle<int>) override
+    {
+        offered.add (findLearnableId (e.eventComponent));
+    }
+    juce::StringArray offered;
+};
+
+juce::MouseEvent clickWith (juce::Component& c, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &c, &c, now, { 2.0f, 2.0f }, now, 1, false };
+}
+}
+
+TEST (MidiLearnPopup, RightClicksOnNamedControlsOfferLearning)
+{
+    RecordingLearnHandler handler;
+    juce::Component window, named;
+    juce::Slider macro, plain, unnamed;
+    macro.setName ("mod_macro1");
+    named.setName ("mod1_lfo_rate");
+    plain.setName ("knob");
+    for (auto* c : { (juce::Component*) &macro, (juce::Component*) &named,
+                     (juce::Component*) &plain })
+        window.addAndMakeVisible (c);
+    named.addAndMakeVisible (unnamed);
+
+    VykMidiLearnClickHook hook (window, handler);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier), left (juce::ModifierKeys::leftButtonModifier);
+    struct Case { juce::Component* target; juce::ModifierKeys mods; const char* offered; };
+    const Case cases[] = {
+        { &macro, right, "mod_macro1" },
+        { &unnamed, right, "mod1_lfo_rate" },   // through the parent's name
+        { &macro, left, nullptr },
+        { &plain, right, "" },                  // asked, but nothing is learnable there
+    };
+    for (const auto& c : cases)
+    {
+        handler.offered.clear();
+        hook.mouseDown (clickWith (*c.target, c.mods));
+        if (c.offered == nullptr)
+            EXPECT_TRUE (handler.offered.isEmpty()) << c.target->getName();
+        else
+            EXPECT_EQ (handler.offered, juce::StringArray (c.offered)) << c.target->getName();
+    }
 }
