@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/PlatformServices.h"
+#include "gui/shell/PluginEditor.h"
 #include "engines/sequencer/AcidEngine.h"
 #include "engines/sequencer/DarkEngine.h"
 #include "engines/sequencer/M5816Engine.h"
@@ -94,12 +95,17 @@ void VykmarQuill2_freeAudioProcessor::buildMainEngine()
 
 bool VykmarQuill2_freeAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 juce::AudioProcessorEditor* VykmarQuill2_freeAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new VykmarQuill2_freeAudioProcessorEditor (
+        *this, uiStateTree,
+        VykSeqAreaModels { euclidSeqData, lfoData, probLfoData, stepLfoData, mpeData, sahData, modSigState },
+        VykRackModels { midiFxOctData, midiFxHarmonizerData, midiFxCcData, midiFxMidiCtrlData, midiFxNoteChanceData,
+                        midiFxNoteEchoData, midiFxScaleData, midiFxTranspData, midiFxVeloData, midiRecData },
+        midiMapTree);
 }
 
 bool VykmarQuill2_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -15,5 +15,8 @@ if command -v xvfb-run >/dev/null; then run=(xvfb-run -a); fi
 echo "== VYK-Marquill2_free, block call of the processor (full rack, four modulation units)"
 "${run[@]}" "$build/bench/vyk_bench" --benchmark_filter=BM_ModeBlock "$@"
 echo
+echo "== The open editor at rest: message-thread CPU and paints per second (0: processor alone, 1: editor open)"
+"${run[@]}" "$build/bench/vyk_bench" --benchmark_filter=BM_IdleEditor
+echo
 echo "== LV2 peers and this plug-in's LV2, through the same hosting"
 "${run[@]}" "$build/bench/peers/vyk_bench_peers" "$@" 2> >(grep -v "lilv_world_add_plugin" >&2)

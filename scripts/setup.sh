@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   x42-plugins qmidiarp
+  lilv-utils
 )
 
 missing=()

@@ -1,0 +1,262 @@
+#include "gui/shell/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+    constexpr float minScale = 0.4f, maxScale = 8.0f;
+
+    // A scale from the settings that can be used: finite and within the limits.
+    float usableScale (float s)
+    {
+        return std::isfinite (s) ? juce::jlimit (minScale, maxScale, s) : 1.0f;
+    }
+}
+
+VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
+    VykmarQuill2_freeAudioProcessor& p, juce::ValueTree ui, const VykSeqAreaModels& seqModels,
+    const VykRackModels& rackModels, juce::ValueTree midiMapState)
+    : juce::AudioProcessorEditor (p),
+      uiState (ui),
+      midiMapWindow ("Midi Input Map", juce::Colour (0xff000000), juce::DocumentWindow::closeButton, false),
+      midiMapPanel (midiMapState),
+      processor (p)
+{
+    // One look for the whole editor, so every font resolves to the embedded typefaces,
+    // and the call-out colours every call-out box uses.
+    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook.get());
+    defaultLook->setColour (juce::BubbleComponent::backgroundColourId, colorTheme->getColor (120));
+    defaultLook->setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffcccccc));
+
+    midiMapWindow.setComponentID ("midimap");
+    midiMapPanel.setSize (100, 100);
+    midiMapWindow.setContentNonOwned (&midiMapPanel, false);
+    midiMapWindow.setAlwaysOnTop (true);
+    midiMapWindow.setDropShadowEnabled (true);
+    midiMapWindow.setDraggable (true);
+    midiMapWindow.setUsingNativeTitleBar (false);
+    midiMapWindow.setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, false);
+    midiMapWindow.onCloseButton = [safe = juce::Component::SafePointer<VykmarQuill2_freeAudioProcessorEditor> (this)]
+    {
+        if (safe != nullptr)
+            safe->closeMidiMapWndw();
+    };
+
+    // Colour sets 0 .. 3 exist; a settings file may hold anything.
+    const int colourSet = juce::jlimit (0, 3, p.colorMode);
+    mainPanel = std::make_unique<VykMarquill2_MainPanel> (
+        p.getValueTreeState(), uiState, colourSet, p.stepPosValue, p.chainerPosValue, seqModels, p.undoManager,
+        p.midiFxTree, p.veloCurveTree, p.scaleTree, rackModels, midiMapState, p.presetNameValue);
+    addAndMakeVisible (*mainPanel);
+
+    updateResizeCorner (p.resizeRightCorner);
+    const float s = usableScale (p.scaleFactor);
+    setSize ((int) (s * (float) designWidth), (int) (s * (float) designHeight));
+    handleBottomPanel();
+    setOpaque (true);
+}
+
+VykmarQuill2_freeAudioProcessorEditor::~VykmarQuill2_freeAudioProcessorEditor()
+{
+    stopTimer (saveSizeTimer);
+
+    // Call-outs and menus shown on the editor end now; their callbacks run later with
+    // "dismissed" and find no editor.
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* child = getChildComponent (i); child != nullptr && child->isCurrentlyModal (false))
+            child->exitModalState (0);
+
+    fileChooser.reset();
+    removeChildComponent (&midiMapWindow);
+    midiMapWindow.clearContentComponent();
+    messageWindow.reset();
+    mainPanel.reset();
+}
+
+bool VykmarQuill2_freeAudioProcessorEditor::isBottomPanelShown() const
+{
+    return VykMarquill2_MainPanel::isBottomPanelShown (uiState);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (colorTheme->getColor (1));
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::resized()
+{
+    if (mainPanel != nullptr)
+    {
+        mainPanel->setBounds (getLocalBounds());
+        if (messageWindow != nullptr && messageWindow->isVisible())
+            messageWindow->setBounds (getLocalBounds());
+    }
+    startTimer (saveSizeTimer, saveSizeDelayMs);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::timerCallback (int id)
+{
+    if (id != saveSizeTimer)
+        return;
+    stopTimer (saveSizeTimer);
+    if (! processor.resizeRightCorner)
+        return;
+    processor.setLastWidthHeight ({ getWidth(), getHeight() });
+    processor.setScaleFactor (usableScale ((float) getWidth() / (float) designWidth));
+    processor.updateAndSaveSettingFile();
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::handleCommandMessage (int id)
+{
+    if (id == refreshCommand && mainPanel != nullptr)
+        mainPanel->presetChanged();
+}
+
+//============================================================================== window
+void VykmarQuill2_freeAudioProcessorEditor::updateResizeCorner (bool corner)
+{
+    const float h = (float) designHeight * (isBottomPanelShown() ? 1.0f : hiddenHeightFactor);
+    aspectRatio = (double) designWidth / (double) h;
+    // Limits first: setting them makes the editor resizable by the host again.
+    setResizeLimits ((int) ((float) designWidth * minScale), (int) ((float) designHeight * minScale),
+                     (int) ((float) designWidth * maxScale), (int) (h * maxScale));
+    setResizable (corner, corner);
+    if (auto* c = getConstrainer())
+        c->setFixedAspectRatio (aspectRatio);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::handleBottomPanel()
+{
+    const int w = getWidth();
+    double h = (double) w / (double) designWidth * (double) designHeight;
+    if (! isBottomPanelShown())
+        h *= (double) hiddenHeightFactor;
+    const auto before = getBounds();
+    setSize (w, (int) h);
+    // The areas change even when the size does not (a zero-width window).
+    if (getBounds() == before && mainPanel != nullptr)
+        mainPanel->resized();
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::showHideBottomPanel (bool show)
+{
+    uiState.setProperty ("bottompanel", show, nullptr);
+    updateResizeCorner (processor.resizeRightCorner);
+    handleBottomPanel();
+}
+
+bool VykmarQuill2_freeAudioProcessorEditor::applyWindowCommand (int id)
+{
+    if (id == resetWindowSizeCommand)
+    {
+        setSize (designWidth, designHeight);
+        return true;
+    }
+    if (id >= firstResizeCommand && id <= lastResizeCommand)
+    {
+        const float s = (float) (id - firstResizeCommand) * 0.1f + 0.5f;
+        const float f = isBottomPanelShown() ? 1.0f : hiddenHeightFactor;
+        setSize ((int) (s * (float) designWidth), (int) (f * (s * (float) designHeight)));
+        processor.setScaleFactor (s);
+        return true;
+    }
+    return false;
+}
+
+//============================================================================== hosted windows
+void VykmarQuill2_freeAudioProcessorEditor::openMidiMapWndw()
+{
+    const auto area = getLocalBounds();
+    const int W = area.getWidth(), H = area.getHeight();
+    const int w = juce::jmax ((int) (W * 0.88), 0), h = juce::jmax ((int) (W * 0.33), 0);
+    midiMapWindow.setBounds (area.getX() + W / 2 - w / 2, area.getY() + H / 2 - h / 2, w, h);
+    addAndMakeVisible (midiMapWindow);
+    midiMapWindow.toFront (false);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::closeMidiMapWndw()
+{
+    removeChildComponent (&midiMapWindow);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::closeModFloatWndw()
+{
+    if (mainPanel != nullptr && mainPanel->seqArea != nullptr)
+        mainPanel->seqArea->closeModFloatWndw();
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::showMessageOverlay (std::unique_ptr<juce::Component> overlay)
+{
+    messageWindow = std::move (overlay);
+    if (messageWindow == nullptr)
+        return;
+    addAndMakeVisible (*messageWindow);
+    messageWindow->toFront (false);
+    messageWindow->setBounds (getLocalBounds());
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::closeMessageWndw()
+{
+    if (messageWindow == nullptr)
+        return;
+    messageWindow->setVisible (false);
+    messageWindow->toBack();
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::triggerUndoRedo (int which)
+{
+    if (which == 0)
+        processor.undo();
+    else
+        processor.redo();
+}
+
+//============================================================================== menus and presets
+void VykmarQuill2_freeAudioProcessorEditor::menuItemSelected (int id)
+{
+    if (applyWindowCommand (id))
+        return;
+    if (id == saveCommand)
+        savePreset (0);
+    else if (id == saveAsCommand)
+        savePreset (1);
+    else if (id >= 1 && id < saveCommand)
+        loadMyPreset (id);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::openPluginMenu (juce::Button* button)
+{
+    if (button != nullptr)
+        button->setState (juce::Button::buttonNormal);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::openPresetMenu (juce::Button* button)
+{
+    if (button != nullptr)
+        button->setState (juce::Button::buttonNormal);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::savePreset (int) {}
+
+void VykmarQuill2_freeAudioProcessorEditor::loadMyPreset (int) {}
+
+void VykmarQuill2_freeAudioProcessorEditor::presetArrow (int) {}
+
+void VykmarQuill2_freeAudioProcessorEditor::loadPresetWithFile (juce::File file)
+{
+    if (presetFileLoader)
+        presetFileLoader (file);
+}
+
+bool VykmarQuill2_freeAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return true;
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+    const juce::File first (files[0]);
+    if (first.getFileExtension() == ".zip")
+        loadPresetWithFile (first);
+}

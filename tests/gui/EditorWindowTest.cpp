@@ -1,0 +1,441 @@
+// The editor window: size and scale from the settings, the bottom-panel switch, the
+// size saved to the settings, the refresh command, dropped files, hosted windows and
+// everything that must survive odd input and odd orders of calls.
+#include "tests/gui/EditorTestSupport.h"
+#include <limits>
+#include <thread>
+
+using namespace vykgui;
+
+namespace
+{
+struct SizeCase
+{
+    const char* scale;
+    const char* bottom; // nullptr: property absent
+    int width, height;
+};
+
+juce::CallOutBox* findCallOut (juce::Component& parent)
+{
+    for (auto* c : parent.getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
+            return box;
+    return nullptr;
+}
+
+// Covers the whole editor without taking the mouse, and counts how often any part of
+// the editor below it is painted.
+struct PaintProbe : public juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+}
+
+using EditorWindow = EditorFixture;
+
+TEST_F (EditorWindow, OpensAtTheScaleOfTheSettingsInEitherBottomPanelState)
+{
+    const SizeCase cases[] = {
+        { "1", nullptr, 1140, 650 },   // "bottompanel" absent: shown
+        { "1", "1", 1140, 650 },
+        { "1", "0", 1140, 451 },
+        { "1.5", nullptr, 1710, 975 },
+        { "1.5", "0", 1710, 677 },
+        { "0.4", nullptr, 456, 260 },
+        { "8", nullptr, 9120, 5200 },
+        // Absurd settings open within the limits, unusable ones at the design size.
+        { "1e9", nullptr, 9120, 5200 },
+        { "-3", nullptr, 456, 260 },
+        { "0", "0", 456, 180 },
+        { "nan", nullptr, 1140, 650 },
+        { "abc", nullptr, 456, 260 },  // reads as 0
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " / " + (c.bottom != nullptr ? c.bottom : "absent"));
+        writeSettings ({ { "window_scalefactor", c.scale } });
+        auto& p = makeProcessor();
+        if (c.bottom != nullptr)
+            p.uiStateTree.setProperty ("bottompanel", c.bottom, nullptr);
+        auto& e = open();
+        EXPECT_EQ (e.getWidth(), c.width);
+        EXPECT_EQ (e.getHeight(), c.height);
+        EXPECT_EQ (mainPanel().getBounds(), e.getLocalBounds());
+        EXPECT_TRUE (e.isOpaque());
+    }
+}
+
+TEST_F (EditorWindow, ScaleOfAProcessorOutsideTheLimitsIsLimited)
+{
+    auto& p = makeProcessor();
+    const std::pair<float, int> cases[] = { { std::numeric_limits<float>::quiet_NaN(), 1140 },
+                                            { std::numeric_limits<float>::infinity(), 1140 },
+                                            { 100.0f, 9120 }, { 0.01f, 456 } };
+    for (const auto& [scale, width] : cases)
+    {
+        p.scaleFactor = scale;
+        EXPECT_EQ (open().getWidth(), width) << scale;
+        close();
+    }
+}
+
+TEST_F (EditorWindow, ResizeLimitsAndAspectFollowTheBottomPanel)
+{
+    auto& e = open();
+    auto* c = e.getConstrainer();
+    ASSERT_NE (c, nullptr);
+    EXPECT_TRUE (e.isResizable());
+    EXPECT_EQ (c->getMinimumWidth(), 456);
+    EXPECT_EQ (c->getMinimumHeight(), 260);
+    EXPECT_EQ (c->getMaximumWidth(), 9120);
+    EXPECT_EQ (c->getMaximumHeight(), 5200);
+    EXPECT_DOUBLE_EQ (c->getFixedAspectRatio(), 1.7538461538461538);
+
+    // The editor's look is the default one, with the call-out colours.
+    auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_NE (dynamic_cast<VykCLAF_Base*> (&look), nullptr);
+    EXPECT_EQ (look.findColour (juce::BubbleComponent::backgroundColourId), juce::Colour (0xff414b64));
+    EXPECT_EQ (look.findColour (juce::BubbleComponent::outlineColourId), juce::Colour (0xffcccccc));
+
+    e.showHideBottomPanel (false);
+    EXPECT_EQ (c->getMinimumHeight(), 260); // from the full design height
+    EXPECT_EQ (c->getMaximumHeight(), 3614);
+    EXPECT_DOUBLE_EQ (c->getFixedAspectRatio(), 1140.0 / 451.75);
+}
+
+TEST_F (EditorWindow, BottomButtonSwitchesTheHeightAndTheStateKeepsIt)
+{
+    auto& p = makeProcessor();
+    auto& e = open();
+    auto& bottom = menuBar().bottom;
+    EXPECT_TRUE (bottom.getToggleState());
+    p.undoManager.clearUndoHistory();
+
+    bottom.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1140, 451));
+    EXPECT_EQ (p.uiStateTree["bottompanel"].toString().getIntValue(), 0);
+    EXPECT_FALSE (mainPanel().rack.isVisible());
+    EXPECT_FALSE (p.undoManager.canUndo());
+
+    // The choice is saved with the plug-in state and kept by the running instance: a
+    // reopened editor is hidden too, also after a state load.
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByName ("uistate"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("uistate")->getIntAttribute ("bottompanel", 1), 0);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    close();
+    EXPECT_EQ (open().getHeight(), 451);
+    EXPECT_FALSE (menuBar().bottom.getToggleState());
+
+    menuBar().bottom.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1140, 650));
+    EXPECT_TRUE (mainPanel().rack.isVisible());
+}
+
+TEST_F (EditorWindow, ScaleSurvivesClosingAndReopening)
+{
+    auto& p = makeProcessor();
+    // A resize by the user or host is stored 300 ms later.
+    open().setSize (1368, 780);
+    pumpMessages (Editor::saveSizeDelayMs + 200);
+    close();
+    EXPECT_EQ (open().getBounds(), juce::Rectangle<int> (0, 0, 1368, 780));
+
+    // A resize from the menu is stored at once, also across a new instance.
+    editor->menuItemSelected (Editor::firstResizeCommand + 10); // 150 %
+    close();
+    EXPECT_EQ (open().getWidth(), 1710);
+    proc.reset();
+    EXPECT_EQ (makeProcessor().scaleFactor, 1.5f);
+    EXPECT_EQ (open().getBounds(), juce::Rectangle<int> (0, 0, 1710, 975));
+    juce::ignoreUnused (p);
+}
+
+TEST_F (EditorWindow, WithoutTheResizeCornerTheWindowIsFixedAndNothingIsStored)
+{
+    writeSettings ({ { "resize_rightcorner", "0" }, { "window_scalefactor", "1.0" } });
+    auto& p = makeProcessor();
+    auto& e = open();
+    EXPECT_FALSE (e.isResizable());
+    for (auto* child : e.getChildren())
+        EXPECT_EQ (dynamic_cast<juce::ResizableCornerComponent*> (child), nullptr);
+
+    e.setSize (1368, 780);
+    pumpMessages (Editor::saveSizeDelayMs + 200);
+    EXPECT_EQ (p.scaleFactor, 1.0f);
+
+    // The menu still resizes, and stores the scale itself.
+    e.menuItemSelected (Editor::firstResizeCommand);
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 570, 325));
+    EXPECT_EQ (p.scaleFactor, 0.5f);
+}
+
+TEST_F (EditorWindow, WindowCommandsOfTheMenu)
+{
+    struct Case { int id; bool shown; int w, h; };
+    const Case cases[] = {
+        { Editor::firstResizeCommand, true, 570, 325 },      { Editor::firstResizeCommand, false, 570, 225 },
+        { Editor::firstResizeCommand + 5, true, 1140, 650 }, { Editor::firstResizeCommand + 5, false, 1140, 451 },
+        { Editor::firstResizeCommand + 8, true, 1482, 844 }, { Editor::firstResizeCommand + 8, false, 1482, 587 },
+        { Editor::lastResizeCommand, true, 2280, 1300 },     { Editor::lastResizeCommand, false, 2280, 903 },
+        { Editor::resetWindowSizeCommand, true, 1140, 650 }, { Editor::resetWindowSizeCommand, false, 1140, 650 },
+    };
+    auto& e = open();
+    for (const auto& c : cases)
+    {
+        e.showHideBottomPanel (c.shown);
+        e.setSize (700, 400);
+        e.menuItemSelected (c.id);
+        EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, c.w, c.h)) << c.id << (c.shown ? " shown" : " hidden");
+    }
+    // Ids that are no window command change nothing.
+    for (int id : { 0, -5, 100000013, 100000035 })
+    {
+        e.menuItemSelected (id);
+        EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1140, 650)) << id;
+    }
+}
+
+TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
+{
+    auto& p = makeProcessor();
+    open();
+    auto& seq = *mainPanel().seqArea;
+    auto& rack = mainPanel().rack;
+
+    editor->postCommandMessage (2);
+    pumpMessages();
+    EXPECT_EQ (seq.presetChangeCount, 0);
+
+    // A state load posts command 1 to the open editor.
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (50);
+    EXPECT_EQ (seq.presetChangeCount, 1);
+    EXPECT_EQ (rack.presetChangeCount, 1);
+}
+
+TEST_F (EditorWindow, OnlyAFirstDroppedZipReachesThePresetLoader)
+{
+    struct Case { juce::StringArray files; const char* loaded; };
+    const Case cases[] = {
+        { { "/tmp/a.zip", "/tmp/b.zip" }, "/tmp/a.zip" },
+        { { "/tmp/x.txt", "/tmp/y.zip" }, "" },
+        { { "/tmp/A.ZIP" }, "" },          // the extension test is case-sensitive
+        { { "/tmp/zip" }, "" },
+        { {}, "" },
+    };
+    auto& e = open();
+    EXPECT_TRUE (e.isInterestedInFileDrag ({ "/tmp/anything.txt" }));
+    for (const auto& c : cases)
+    {
+        juce::StringArray loaded;
+        e.presetFileLoader = [&loaded] (const juce::File& f) { loaded.add (f.getFullPathName()); };
+        e.filesDropped (c.files, 10, 10);
+        EXPECT_EQ (loaded.joinIntoString ("|"), juce::String (c.loaded)) << c.files.joinIntoString (",");
+    }
+    // Without a loader a drop does nothing.
+    e.presetFileLoader = nullptr;
+    e.filesDropped ({ "/tmp/a.zip" }, 0, 0);
+}
+
+TEST_F (EditorWindow, MidiMapWindowIsACentredChildWindow)
+{
+    auto& e = open();
+    auto& window = e.getMidiMapWindow();
+    EXPECT_EQ (window.getName(), "Midi Input Map");
+    EXPECT_EQ (window.getComponentID(), "midimap");
+    EXPECT_FALSE (window.isOnDesktop());
+    EXPECT_FALSE (e.isParentOf (&window));
+
+    e.openMidiMapWndw();
+    EXPECT_TRUE (e.isParentOf (&window));
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (69, 137, 1003, 376));
+    EXPECT_EQ (e.getIndexOfChildComponent (&window), e.getNumChildComponents() - 1);
+
+    // Its close button removes it; the window stays with the editor.
+    window.closeButtonPressed();
+    EXPECT_FALSE (e.isParentOf (&window));
+    e.openMidiMapWndw();
+    e.closeMidiMapWndw();
+    EXPECT_FALSE (e.isParentOf (&window));
+}
+
+TEST_F (EditorWindow, MessageOverlayCoversTheWindowAndIsReplaced)
+{
+    auto& e = open();
+    e.closeMessageWndw(); // nothing shown yet: harmless
+
+    e.showMessageOverlay (std::make_unique<juce::Component>());
+    juce::Component::SafePointer<juce::Component> first (e.getMessageOverlay());
+    ASSERT_NE (first.getComponent(), nullptr);
+    EXPECT_EQ (first->getBounds(), e.getLocalBounds());
+    EXPECT_TRUE (first->isVisible());
+    EXPECT_GT (e.getIndexOfChildComponent (first), e.getIndexOfChildComponent (&mainPanel()));
+
+    e.showMessageOverlay (std::make_unique<juce::Component>());
+    EXPECT_EQ (first.getComponent(), nullptr); // the old one is deleted
+    auto* second = e.getMessageOverlay();
+
+    e.closeMessageWndw();
+    EXPECT_EQ (e.getMessageOverlay(), second); // still owned
+    EXPECT_FALSE (second->isVisible());
+    EXPECT_EQ (e.getIndexOfChildComponent (second), 0);
+}
+
+TEST_F (EditorWindow, UndoAndRedoButtonsReachTheParameterLayer)
+{
+    auto& p = makeProcessor();
+    open();
+    pumpMessages (60);
+    auto* param = p.getParameterAt (1);
+    ASSERT_NE (param, nullptr);
+    const float before = param->getValue();
+    p.undoManager.clearUndoHistory();
+    p.undoManager.beginNewTransaction();
+    p.setValueToValueTree (1, 3.0f);
+    for (int wait = 0; wait < 60 && ! p.undoManager.canUndo(); ++wait)
+        pumpMessages (50);
+    ASSERT_TRUE (p.undoManager.canUndo());
+    const float changed = param->getValue();
+    ASSERT_NE (changed, before);
+
+    menuBar().undo.triggerClick();
+    pumpMessages (60);
+    EXPECT_EQ (param->getValue(), before);
+    menuBar().redo.triggerClick();
+    pumpMessages (60);
+    EXPECT_EQ (param->getValue(), changed);
+}
+
+TEST_F (EditorWindow, ZeroSizeAndHugeWindows)
+{
+    auto& e = open();
+    e.setSize (0, 0);
+    for (auto r : { mainPanel().menuBounds, mainPanel().seqBounds, mainPanel().rackBounds })
+        EXPECT_EQ (r.getHeight(), 0);
+    // Switching the bottom panel of an empty window ends within the resize limits.
+    e.showHideBottomPanel (false);
+    e.showHideBottomPanel (true);
+    EXPECT_GE (e.getWidth(), 456);
+    EXPECT_EQ (e.getHeight(), (int) (e.getWidth() / 1140.0 * 650.0));
+
+    e.setSize (60000, 34210);
+    EXPECT_EQ (mainPanel().getBounds(), e.getLocalBounds());
+    EXPECT_GT (menuBar().preset.getWidth(), 0);
+    e.setSize (-10, -10);
+    pumpMessages (Editor::saveSizeDelayMs + 100);
+    // A window of no width never stores a scale outside the limits.
+    EXPECT_GE (proc->scaleFactor, 0.4f);
+}
+
+TEST_F (EditorWindow, ClosingWhileACallOutAMenuAndAnOverlayAreOpen)
+{
+    VYK_REQUIRE_DISPLAY();
+    // The overwrite question as the preset windows will build it: here a plain box.
+    auto& factory = VykNoticeWindowFactory::get();
+    factory.makeOverwriteWindow = [] (VykMarquill2_GuiBase&, const juce::String&, juce::Colour, juce::Colour,
+                                      juce::Colour, juce::Colour, juce::Colour, juce::Colour)
+    { return std::make_unique<juce::Component>(); };
+
+    int menuResult = -1;
+    juce::Component::SafePointer<juce::CallOutBox> callOut;
+    {
+        auto& e = open();
+        e.addToDesktop (0);
+        e.setVisible (true);
+        menuBar().save.triggerClick();
+        pumpMessages (50);
+        callOut = findCallOut (e);
+        ASSERT_NE (callOut.getComponent(), nullptr);
+
+        juce::PopupMenu menu;
+        menu.addItem (1, "One");
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&e),
+                            [&menuResult] (int result) { menuResult = result; });
+        e.showMessageOverlay (std::make_unique<juce::Component>());
+        e.openMidiMapWndw();
+        pumpMessages (50);
+        close();
+    }
+    pumpMessages (100);
+    EXPECT_EQ (menuResult, 0); // dismissed, nothing chosen
+    EXPECT_EQ (callOut.getComponent(), nullptr); // the question went with the editor
+    factory = {};
+
+    // The next editor opens normally.
+    EXPECT_EQ (open().getWidth(), 1140);
+}
+
+TEST_F (EditorWindow, OpenedAndClosedWhileBlocksRunAndDestroyedBeforeOrAfterTheLastBlock)
+{
+    for (bool editorOutlivesBlocks : { false, true })
+    {
+        auto& p = makeProcessor();
+        p.prepareToPlay (48000.0, 256);
+        std::atomic<bool> running { true };
+        std::atomic<int> blocks { 0 };
+        std::thread audio ([&] {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                midi.clear();
+                p.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+
+        for (int i = 0; i < 20; ++i)
+        {
+            open();
+            pumpMessages (5);
+            close();
+        }
+        open();
+        if (! editorOutlivesBlocks)
+            close();
+        while (blocks < 100)
+            std::this_thread::yield();
+        running = false;
+        audio.join();
+        close();
+        p.releaseResources();
+        EXPECT_EQ (p.getActiveEditor(), nullptr);
+    }
+}
+
+TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
+{
+    VYK_REQUIRE_DISPLAY();
+    auto& e = open();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    PaintProbe probe;
+    e.addAndMakeVisible (probe);
+    probe.setBounds (e.getLocalBounds());
+    pumpMessages (500);
+    ASSERT_GT (probe.paints, 0) << "the editor was never painted";
+
+    // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint
+    // a dozen times in every window here. Other programs' windows on the same display
+    // may expose the editor now and then, so one quiet window out of a few is enough.
+    int fewest = std::numeric_limits<int>::max();
+    for (int attempt = 0; attempt < 4 && fewest > 1; ++attempt)
+    {
+        probe.paints = 0;
+        pumpMessages (1500);
+        fewest = std::min (fewest, probe.paints);
+    }
+    EXPECT_LE (fewest, 1);
+    e.removeChildComponent (&probe);
+}

@@ -1,0 +1,142 @@
+#include "HostSupport.h"
+#include <array>
+#include <cstdlib>
+#include <thread>
+
+// The editor of the built VST3 and LV2, as a host shows it: created through the format's
+// own editor, put in a window on the desktop, closed and opened again 20 times while an
+// audio thread plays blocks, and then played to a stop without a stuck note.
+namespace
+{
+using namespace vykhosting;
+
+class EditorHosting : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        // The plug-in's settings (written by its editor) go to a private folder.
+        settingsHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("vyk-hosting-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
+        settingsHome.createDirectory();
+        setenv ("XDG_CONFIG_HOME", settingsHome.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_DATA_HOME", settingsHome.getFullPathName().toRawUTF8(), 1);
+
+        p = load (GetParam(), sampleRate, blockSize);
+        ASSERT_NE (p, nullptr) << "could not load " << GetParam().path;
+        p->enableAllBuses();
+        p->setPlayHead (&transport);
+        p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        p->prepareToPlay (sampleRate, blockSize);
+    }
+
+    void TearDown() override
+    {
+        if (p != nullptr)
+        {
+            p->releaseResources();
+            p->setPlayHead (nullptr);
+        }
+        p.reset();
+        settingsHome.deleteRecursively();
+    }
+
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    const double sampleRate = 48000.0;
+    const int blockSize = 256;
+    std::unique_ptr<juce::AudioPluginInstance> p;
+    Transport transport;
+    juce::File settingsHome;
+};
+}
+
+TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    ASSERT_TRUE (p->hasEditor());
+
+    std::atomic<bool> play { true }, run { true };
+    std::atomic<int> blocks { 0 };
+    std::array<int, 128> sounding {};
+    int noteOns = 0;
+    std::thread audio ([&] {
+        juce::int64 pos = 0;
+        juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        while (run)
+        {
+            transport.playing = play;
+            transport.update (sampleRate, pos);
+            midi.clear();
+            buffer.clear();
+            p->processBlock (buffer, midi);
+            for (const auto m : midi)
+            {
+                const auto msg = m.getMessage();
+                if (msg.isNoteOn())
+                {
+                    ++sounding[(size_t) msg.getNoteNumber()];
+                    ++noteOns;
+                }
+                else if (msg.isNoteOff() && sounding[(size_t) msg.getNoteNumber()] > 0)
+                    --sounding[(size_t) msg.getNoteNumber()];
+                else if (msg.isAllNotesOff())
+                    sounding.fill (0);
+            }
+            transport.advance (blockSize, sampleRate);
+            pos += blockSize;
+            ++blocks;
+            // Roughly real time, so that the host's message thread keeps up.
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int i = 0; i < 20; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << i;
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pump (40);
+        editor.reset();
+        pump (10);
+    }
+
+    // Played to a stop: every note that sounded has ended.
+    play = false;
+    const int stoppedAt = blocks;
+    while (blocks < stoppedAt + 200)
+        pump (10);
+    run = false;
+    audio.join();
+
+    EXPECT_GT (noteOns, 0) << "the default pattern played no note";
+    for (int n = 0; n < 128; ++n)
+        EXPECT_EQ (sounding[(size_t) n], 0) << "note " << n << " still sounds";
+}
+
+TEST_P (EditorHosting, EditorOutlivesTheLastBlockAndOpensAtTheDesignSize)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    pump (50);
+    EXPECT_EQ (editor->getWidth(), 1140);
+    EXPECT_EQ (editor->getHeight(), 650);
+    for (int i = 0; i < 20; ++i)
+        runBlock (*p, blockSize);
+    p->releaseResources();
+    pump (50);
+    editor.reset();
+    pump (50);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),
+                          [] (const auto& info) { return std::string (info.param.name); });
