@@ -256,6 +256,12 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
     }
 }
 
+void VykmarQuill2_freeAudioProcessor::cancelTweakMark()
+{
+    tweakTimerRequest.store (false);
+    stopNumberedTimer (tweakTimer);
+}
+
 void VykmarQuill2_freeAudioProcessor::applyMidiLearnInput()
 {
     // A controller caught for a learn request also sets its new parameter at once.

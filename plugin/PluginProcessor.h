@@ -70,6 +70,10 @@ public:
     void timerCallback (int timerID) override;
     using juce::Timer::timerCallback;
 
+    // Drops a pending tweaked-preset mark: edits made before a preset was saved or loaded
+    // do not mark the new preset. Message thread.
+    void cancelTweakMark();
+
     // The numbered one-shot timers (the settings' own timer is a separate object).
     void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
     void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }

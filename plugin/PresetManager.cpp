@@ -22,6 +22,8 @@ bool VykPresetManager::writeState (const juce::File& entryFile)
                                              xml.toString());
     if (! ok)
         processor.presetNameValue = oldName;
+    else
+        processor.cancelTweakMark();
     return ok;
 }
 
@@ -71,6 +73,7 @@ bool VykPresetManager::loadArchive (const juce::File& archive)
     if (xml == nullptr)
         return false;
     processor.loadStateFromXML (xml.get());
+    processor.cancelTweakMark();
     return true;
 }
 

@@ -451,3 +451,17 @@ TEST (PresetFolder, LinkLoopsAndCrowdedFoldersListInBoundedTime)
     list.build (crowded, {});
     EXPECT_EQ (list.getFiles().size(), VykPresetFolder::maxFiles);
 }
+
+TEST_F (Presets, EditsJustBeforeASaveOrLoadDoNotMarkThePreset)
+{
+    vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Fresh");
+    set (p, "seq_velo", 0.3f);          // its mark would be due 300 ms from now
+    manager.chooseAndSaveAs();
+    vykhost::pumpMessages (500);
+    EXPECT_EQ (p.presetNameValue.toString(), "Fresh");
+
+    set (p, "seq_velo", 0.6f);
+    ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("Fresh.zip")));
+    vykhost::pumpMessages (500);
+    EXPECT_EQ (p.presetNameValue.toString(), "Fresh");
+}
