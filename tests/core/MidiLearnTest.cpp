@@ -158,7 +158,21 @@ TEST (MidiLearn, AudioSideCatchesTheNextControllerAndKeepsTheLatestValues)
 
 TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
 {
+    // What the host hears: parameter changes, and on which thread.
+    struct HostEar : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            changes.push_back (index);
+            offMessageThread |= ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<int> changes;
+        bool offMessageThread = false;
+    } host;
+
     Proc p;
+    p.addListener (&host);
     p.startLearning ("mod_macro1");
     auto r = play (p, controllers ({ { 0.01, 74, 0 } }));
     EXPECT_FALSE (p.isLearning);
@@ -174,6 +188,10 @@ TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
         for (const auto& e : r.events)
             EXPECT_FALSE (e.message.isControllerOfType (74));
     }
+    const int macroIndex = p.getParameterAt (p.paramProfile.indexOf ("mod_macro1"))->getParameterIndex();
+    EXPECT_GE (std::count (host.changes.begin(), host.changes.end(), macroIndex), 3);
+    EXPECT_FALSE (host.offMessageThread);
+    p.removeListener (&host);
 
     // The assignment travels with the host's state.
     const auto state = stateOf (p);
