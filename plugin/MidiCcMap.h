@@ -27,6 +27,12 @@ public:
     // Audio thread: looks at the incoming controllers of a block.
     void processIncoming (const juce::MidiBuffer& midi) noexcept;
 
+    // True while a caught controller or controller values wait for the message thread.
+    bool hasPending() const noexcept
+    {
+        return learned.load (std::memory_order_acquire) >= 0 || valuesPending.load (std::memory_order_acquire);
+    }
+
     // Message thread: the controller a learn request caught (and its value), or -1.
     int takeLearned (int& value) noexcept;
     // Message thread: calls f (paramIndex, value 0..127) for each controller moved since

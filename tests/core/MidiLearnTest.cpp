@@ -34,7 +34,9 @@ vykhost::Result play (Proc& p, juce::MidiMessageSequence input, double seconds =
     o.input = std::move (input);
     o.messageLoopMsPerBlock = 1;
     auto r = vykhost::render (p, o);
-    vykhost::pumpMessages (30);
+    // The processor's timer applies what the audio side handed over; allow a busy machine.
+    for (int wait = 0; wait < 200 && p.ccMap.hasPending(); ++wait)
+        vykhost::pumpMessages (10);
     return r;
 }
 
