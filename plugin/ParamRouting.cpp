@@ -255,6 +255,11 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
             snapshotIsChanged();
             busy = true;
         }
+        if (ccMap.hasPending())
+        {
+            applyMidiLearnInput();
+            busy = true;
+        }
         if (mainEngine->publishDisplayValues())
             busy = true;
 
@@ -283,6 +288,26 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
         case keyTriggerTimer:   applyKeyTriggerEvents(); break;
         default: break;
     }
+}
+
+void VykmarQuill2_freeAudioProcessor::cancelTweakMark()
+{
+    tweakTimerRequest.store (false);
+    stopNumberedTimer (tweakTimer);
+}
+
+void VykmarQuill2_freeAudioProcessor::applyMidiLearnInput()
+{
+    // A controller caught for a learn request also sets its new parameter at once.
+    const int learnedValue = takeLearnedController();
+    if (learnedValue >= 0)
+        if (auto* p = getParameterAt (paramIndexForId (learnTargetId)))
+            p->setValueNotifyingHost ((float) learnedValue / 127.0f);
+
+    ccMap.takeValues ([this] (int index, int value) {
+        if (auto* p = getParameterAt (index))
+            p->setValueNotifyingHost ((float) value / 127.0f);
+    });
 }
 
 void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()

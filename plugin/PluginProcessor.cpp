@@ -43,6 +43,15 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
     paramStateReady = true;
 
+    // Every control named after its parameter can be learned, except the modulation
+    // slots (their circles have a right-click menu of their own).
+    juce::StringArray learnable;
+    for (const auto& id : paramIDList)
+        if (! (id.contains ("_modsrc") || id.contains ("_moddep")))
+            learnable.add (id);
+    addLearnableIds (learnable);
+    paramIndexForId = [this] (const juce::String& id) { return paramProfile.indexOf (id); };
+
     getSettingFile();
     midiMapTree.addListener (this);
     midiFxTree.addListener (this);
@@ -169,7 +178,12 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     }
 
     if (! midi.isEmpty())
+    {
+        ccMap.processIncoming (midi);
+        if (ccMap.hasPending())
+            requestForwarding();
         processMidiInput (midi);
+    }
 
     if (n >= 1)
     {
@@ -199,7 +213,7 @@ void VykmarQuill2_freeAudioProcessor::startPolling()
 bool VykmarQuill2_freeAudioProcessor::anythingToForward() const noexcept
 {
     return keyTimerRequest.load() || tweakTimerRequest.load() || firstRestoreTimerRequest.load()
-           || snapshotPushRequest.load();
+           || snapshotPushRequest.load() || ccMap.hasPending();
 }
 
 VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const

@@ -71,6 +71,10 @@ public:
     void timerCallback (int timerID) override;
     using juce::Timer::timerCallback;
 
+    // Drops a pending tweaked-preset mark: edits made before a preset was saved or loaded
+    // do not mark the new preset. Message thread.
+    void cancelTweakMark();
+
     // The numbered one-shot timers (the settings' own timer is a separate object).
     void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
     void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
@@ -85,6 +89,9 @@ public:
     int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
     // Applies the queued key events (snapshot and transpose keys), oldest first.
     void applyKeyTriggerEvents();
+    // Assigns a controller caught by MIDI learn and moves the parameters of the learned
+    // controllers that arrived since the last call (host notified here, message thread).
+    void applyMidiLearnInput();
 
     //============================================================================== mode models
     // What the processor needs of a sequencer mode's data model, whatever its type.

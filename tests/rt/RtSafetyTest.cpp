@@ -298,3 +298,35 @@ TEST (RtSafety, CommandKeysAreQueuedWithoutAllocation)
     EXPECT_TRUE (isClean (c)) << describe (c);
     vykhost::pumpMessages (50);
 }
+
+// MIDI learn: the audio thread catches the learned controller and forwards the values of
+// assigned controllers without allocation or locks, even under a controller flood; the
+// message thread then moves the parameters.
+TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
+{
+    Rig rig;
+    rig.run (16, nullptr);
+    rig.p.startLearning ("mod_macro1");
+    ASSERT_TRUE (rig.p.assignController (20, "mod_macro2"));
+
+    vykrt::Counts c;
+    onAudioThread ([&] {
+        for (int b = 0; b < 200; ++b)
+        {
+            rig.midi.clear();
+            for (int k = 0; k < 256; ++k)
+                rig.midi.addEvent (juce::MidiMessage::controllerEvent (1 + k % 16, k % 2 == 0 ? 74 : 20, (b + k) % 128), k);
+            rig.audio.setSize (2, preparedBlock, false, false, true);
+            vykrt::ScopedCount scope (c);
+            rig.p.processBlock (rig.audio, rig.midi);
+        }
+    });
+    EXPECT_TRUE (isClean (c)) << describe (c);
+
+    for (int wait = 0; wait < 200 && rig.p.ccMap.hasPending(); ++wait)
+        vykhost::pumpMessages (10);   // the processor's timer takes them over; allow a busy machine
+    EXPECT_EQ (rig.p.getAssignedController ("mod_macro1"), 74);
+    float v = -1.0f;
+    rig.p.getValueFromValueTree (v, rig.p.paramProfile.indexOf ("mod_macro2"));
+    EXPECT_NEAR (v, (float) ((199 + 255) % 128) / 127.0f, 1.0e-5f);   // the latest value of the last block
+}
