@@ -11,8 +11,9 @@
 #include "engines/midifx/MidiFxCc.h"
 
 // Unit panels that so far have only the common frame: title, power (bound to the unit's
-// on/off parameter), minimise, menu and unit presets of the unit's tree. Each unit's own
-// controls come into its class here.
+// on/off parameter), minimise, menu and unit presets of the unit's tree. Until each unit
+// has its own controls, its parameters are restored from a unit tree and reset to their
+// defaults directly.
 class VykMidiFxUnitShell : public VykMidiFxPanelBase
 {
 public:
@@ -29,6 +30,9 @@ public:
 
     MidiFxDataModelBase& model;
     const juce::String onoffId;
+
+private:
+    juce::AudioProcessorValueTreeState* state = nullptr;
 };
 
 class VykMidiFX_Transp : public VykMidiFxUnitShell
