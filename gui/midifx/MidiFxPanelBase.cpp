@@ -213,7 +213,7 @@ void VykMidiFxPanelBase::dDFocusPaint (juce::Graphics& g)
 //============================================================================== mouse and drag
 void VykMidiFxPanelBase::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu())
+    if (! (e.mods.isPopupMenu() || e.mods.isCtrlDown()))
     {
         PanelDragAndDrop (e);
         return;

@@ -10,7 +10,7 @@ RecLengKnob::RecLengKnob()
 
 void RecLengKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    if (e.mods.isPopupMenu() || e.mods.isCtrlDown())
         return;
     openResetCountWndw();
     startTimer (300);
