@@ -1,4 +1,5 @@
 #include "tests/gui/RackTestSupport.h"
+#include "tools/HeadlessHost.h"
 
 using namespace vykgui;
 using R = juce::Rectangle<int>;
@@ -163,4 +164,32 @@ TEST_F (RackContent, DropsOnlyFromUnitsOfTheSameRack)
     c.scaler.itemDropped (SD ("midifx1", &c.transpose, at));
     EXPECT_FALSE (c.scaler.dragOver);
     EXPECT_EQ (order(), "MIDIFX:10 40 20");
+}
+
+TEST_F (RackContent, RenderedOutputFollowsTheRack)
+{
+    auto firstNotes = [this] {
+        vykhost::Options o;
+        o.lengthSeconds = 1.0;
+        o.params = { { "seq_mode", 4.0f } };
+        std::vector<int> notes;
+        for (const auto& e : vykhost::render (*proc, o).events)
+            if (e.message.isNoteOn() && notes.size() < 4)
+                notes.push_back (e.message.getNoteNumber());
+        return notes;
+    };
+
+    content().deleteFxItem (0);
+    setParam ("fx_oct", 1.0f);                  // set while the octave unit is out of the rack
+    pumpMessages (50);
+    const auto without = firstNotes();
+    ASSERT_FALSE (without.empty());
+
+    content().addMidiFxItem (0, 0);
+    EXPECT_EQ (order(), "MIDIFX:10 20 40");
+    pumpMessages (50);
+    auto with = firstNotes();
+    ASSERT_EQ (with.size(), without.size());
+    for (size_t i = 0; i < with.size(); ++i)
+        EXPECT_EQ (with[i], juce::jmin (127, without[i] + 12));
 }
