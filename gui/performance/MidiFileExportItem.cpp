@@ -152,7 +152,6 @@ bool DdMidiFileItem::exportAndDrag()
     const auto file = writeExportFile (makeMidiFileBytes (take));
     if (file == juce::File())
         return false;
-    if (auto& start = dragStarter())
-        start ({ file.getFullPathName() }, this);
-    return true;
+    auto& start = dragStarter();
+    return start != nullptr && start ({ file.getFullPathName() }, this);
 }

@@ -19,7 +19,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override {}
 
-    // Copies the take, writes the file and starts the drag. False when no file was written.
+    // Copies the take, writes the file and starts the drag. False when no file was
+    // written or the drag did not start.
     bool exportAndDrag();
 
     // The file's bytes for a take whose timestamps are ticks (960 per quarter note): its

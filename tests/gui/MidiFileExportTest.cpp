@@ -198,3 +198,24 @@ TEST_F (MidiFileExportInEditor, FourBarsAt120ExportAndDragWithTheSameNotes)
                                       juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ (drag.dragged.size(), 2);
 }
+
+TEST_F (MidiFileExportInEditor, ThePressStartsAnX11DragOfTheFile)
+{
+    VYK_REQUIRE_DISPLAY();
+    tempBase();
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    auto& item = rack().recorderPanel.exportItem;
+    item.setVisible (true);
+    pumpMessages (100);
+    ASSERT_NE (item.getPeer(), nullptr);
+
+    // The operating system's drag takes the pointer with the file's URI list; no take yet,
+    // so the file holds the name and the end of the track only.
+    EXPECT_TRUE (item.exportAndDrag());
+    juce::MemoryBlock written;
+    DdMidiFileItem::privateExportFolder().getChildFile ("file.mid").loadFileAsData (written);
+    EXPECT_EQ (written, DdMidiFileItem::makeMidiFileBytes ({}));
+    editor->removeFromDesktop();
+    pumpMessages (50);
+}
