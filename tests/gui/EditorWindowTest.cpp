@@ -211,17 +211,20 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
     auto& seq = *mainPanel().seqArea;
     auto& rack = mainPanel().rack;
 
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    rack.getContentPanel()->deleteFxItem (1);
+    ASSERT_EQ (rack.getContentPanel()->getShownUnits().size(), 2u);
+
     editor->postCommandMessage (2);
     pumpMessages();
     EXPECT_EQ (seq.presetChangeCount, 0);
 
-    // A state load posts command 1 to the open editor.
-    juce::MemoryBlock state;
-    p.getStateInformation (state);
+    // A state load posts command 1 to the open editor; the rack shows the restored units.
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpMessages (50);
     EXPECT_EQ (seq.presetChangeCount, 1);
-    EXPECT_EQ (rack.presetChangeCount, 1);
+    EXPECT_EQ (rack.getContentPanel()->getShownUnits().size(), 3u);
 }
 
 TEST_F (EditorWindow, OnlyAFirstDroppedZipReachesThePresetLoader)

@@ -64,7 +64,7 @@ TEST_F (EditorPicture, WindowFillPlatesAndTheBottomFace)
     const int iconArea = 16 * 12;                                       // its dark icon
     EXPECT_LT (countPixels (shown, { 896, 7, 16, 12 }, Colour (0xffe4dd43), 60), iconArea - 10);
     EXPECT_TRUE (areaIs (shown, { 100, 100, 900, 300 }, Colour (0xff1e2123), 0));    // sequencer area
-    EXPECT_TRUE (areaIs (shown, { 100, 460, 900, 150 }, Colour (0xff1e2123), 0));    // rack
+    EXPECT_TRUE (areaIs (shown, { 670, 460, 170, 140 }, Colour (0xff1e2123), 0));    // rack frame right of the units
     EXPECT_TRUE (areaIs (shown, { 820, 630, 300, 18 }, grey, 0));                   // bottom strip
     EXPECT_TRUE (areaIs (shown, { 0, 649, 1100, 1 }, grey, 0));                      // below the bottom panel
     EXPECT_GT (countPixels (shown, { 2, 631, 16, 16 }, Colour (0xffdddddd), 40), 5);  // info icon

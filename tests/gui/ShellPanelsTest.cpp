@@ -142,12 +142,15 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     pumpMessages (80);
     EXPECT_EQ (seq.scaleUpdateCount, 2);
 
-    // A reset right after initialising cancels the pending refresh.
+    // A reset right after initialising cancels the pending refresh; the rack goes back
+    // to its default units.
+    panel.rack.getContentPanel()->deleteFxItem (1);
+    ASSERT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:10 40");
     panel.initButtonClicked();
     panel.reset();
     pumpMessages (80);
     EXPECT_EQ (seq.scaleUpdateCount, 2);
-    EXPECT_EQ (panel.rack.resetCount, 1);
+    EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
 }
 
 TEST_F (ShellPanels, MenuBarGeometry)
