@@ -213,14 +213,16 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
 
     editor->postCommandMessage (2);
     pumpMessages();
-    EXPECT_EQ (seq.presetChangeCount, 0);
+    EXPECT_EQ (seq.floatContent.presetChangeCount, 0);
+    EXPECT_EQ (seq.modStrip.presetChangeCount, 0);
 
     // A state load posts command 1 to the open editor.
     juce::MemoryBlock state;
     p.getStateInformation (state);
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpMessages (50);
-    EXPECT_EQ (seq.presetChangeCount, 1);
+    EXPECT_EQ (seq.floatContent.presetChangeCount, 1);
+    EXPECT_EQ (seq.modStrip.presetChangeCount, 1);
     EXPECT_EQ (rack.presetChangeCount, 1);
 }
 
