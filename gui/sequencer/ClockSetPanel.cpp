@@ -49,11 +49,10 @@ juce::String ClockSetPanel::clockText (double value)
     return clockNames[i];
 }
 
-void ClockSetPanel::PressToLight::mouseDown (const juce::MouseEvent& e)
+void ClockSetPanel::CommandButton::mouseDown (const juce::MouseEvent&)
 {
-    if (auto* b = dynamic_cast<MomentaryButton*> (e.eventComponent); b != nullptr && b->isEnabled()
-                                                                      && ! b->getToggleState())
-        b->setToggleState (true, juce::sendNotificationSync);
+    if (isEnabled() && ! getToggleState())
+        setToggleState (true, juce::sendNotificationSync);
 }
 
 ClockSetPanel::ClockSetPanel()
@@ -117,7 +116,6 @@ ClockSetPanel::ClockSetPanel()
         cmd.b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
         cmd.b.setOpaque (true);
         cmd.b.releaseOnMouseUp = true;
-        cmd.b.addMouseListener (&pressToLight, false);
     }
     setOpaque (true);
 }
@@ -127,8 +125,6 @@ ClockSetPanel::~ClockSetPanel()
     buttonAttachments.clear();
     channelAttachment.reset();
     clockAttachment.reset();
-    restart.removeMouseListener (&pressToLight);
-    resync.removeMouseListener (&pressToLight);
     for (juce::Component* comp : { (juce::Component*) &clockLabel, (juce::Component*) &clockSlider,
                                    (juce::Component*) &hostSync, (juce::Component*) &midiChannel,
                                    (juce::Component*) &restart, (juce::Component*) &resync })

@@ -49,15 +49,17 @@ public:
     ClockTypeButton clockType;
     juce::ToggleButton hostSync;
     VykComboBox midiChannel { "Sets the output midi channel" };
-    MomentaryButton restart { 0 }, resync { 0 };
+    // A command button: a press lights it (and so sets its parameter), the release
+    // turns it off again.
+    class CommandButton : public MomentaryButton
+    {
+    public:
+        CommandButton() : MomentaryButton (0) {}
+        void mouseDown (const juce::MouseEvent&) override;
+    };
+    CommandButton restart, resync;
 
 private:
-    // A press lights a command button (and so sets its parameter); the release turns
-    // it off again.
-    struct PressToLight : public juce::MouseListener
-    {
-        void mouseDown (const juce::MouseEvent& e) override;
-    } pressToLight;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> clockAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> channelAttachment;
