@@ -1,6 +1,8 @@
 // The sequencer area: its layout and frame colours, the mode and bottom selectors with
 // their pages, the stored bottom page, and the floating modulation window.
 #include "tests/gui/SeqAreaTestSupport.h"
+#include <cmath>
+#include <limits>
 
 using namespace vykseqtest;
 using R = juce::Rectangle<int>;
@@ -275,4 +277,34 @@ TEST_F (SeqArea, FloatingWindowOpensSwitchesAndCloses)
     EXPECT_EQ (s.floatWindow.getName(), "MOD1");
     close();
     pumpMessages();
+}
+
+TEST_F (SeqArea, BrokenSelectorValuesInAStateShowValidButtons)
+{
+    auto& p = makeProcessor();
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("seq_mode", "nan");
+    xml->setAttribute ("seq_clktype", "9");
+    xml->setAttribute ("seq_dir", "-3");
+    xml->setAttribute ("seqctrl_gate_globalstep", "inf");
+    if (auto* ui = xml->getChildByName ("uistate"))
+        ui->setAttribute ("modsnapwndw", "1e30");
+    juce::MemoryBlock broken;
+    juce::AudioProcessor::copyXmlToBinary (*xml, broken);
+    p.setStateInformation (broken.getData(), (int) broken.getSize());
+    pumpMessages (50);
+
+    open();
+    pumpMessages (160);
+    auto& s = seq();
+    auto inRange = [] (int lit, int n) { return lit >= 0 && lit < n; };
+    EXPECT_TRUE (inRange (s.modeSelector.getLitButton(), 6));
+    EXPECT_EQ (s.modeTabs.getCurrentTabIndex(), s.modeSelector.getLitButton());
+    EXPECT_TRUE (inRange (s.clockPanel.clockType.getLitButton(), 3));
+    EXPECT_TRUE (inRange (s.bottomTabs.getCurrentTabIndex(), 4));
+    for (const char* id : { "seq_mode", "seq_clktype", "seq_dir", "seqctrl_gate_globalstep" })
+        EXPECT_TRUE (std::isfinite (value (id))) << id;
 }
