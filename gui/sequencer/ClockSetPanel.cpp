@@ -8,9 +8,9 @@ namespace
 
 //==============================================================================
 ClockTypeButton::ClockTypeButton()
-    : VykHiddenSliderSelector (clockTypeTexts, IndexFrom::property, Refresh::timer,
-                               juce::SharedResourcePointer<VykCLAF_SeqDirButton>().get(), "ClockType")
+    : VykHiddenSliderSelector (clockTypeTexts, IndexFrom::property, Refresh::timer, "ClockType")
 {
+    setButtonLook (look.get());
     setButtonColours (themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
     fillColour = themeColor (5);
     const char* const tips[] = { "The clock becomes normal notes", "The clock becomes triplet notes",

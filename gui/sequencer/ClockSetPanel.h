@@ -14,6 +14,9 @@ class ClockTypeButton : public VykHiddenSliderSelector
 public:
     ClockTypeButton();
     void resize_guiBounds() override;
+
+private:
+    juce::SharedResourcePointer<VykCLAF_SeqDirButton> look;
 };
 
 // The box at the lower left of the sequencer area: clock value, clock type, output MIDI

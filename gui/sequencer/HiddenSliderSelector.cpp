@@ -2,7 +2,7 @@
 #include <cmath>
 
 VykHiddenSliderSelector::VykHiddenSliderSelector (const juce::StringArray& t, IndexFrom from, Refresh r,
-                                                  juce::LookAndFeel& look, const juce::String& sliderName)
+                                                  const juce::String& sliderName)
     : texts (t), indexFrom (from), refresh (r)
 {
     hiddenSlider.setName (sliderName);
@@ -15,7 +15,6 @@ VykHiddenSliderSelector::VykHiddenSliderSelector (const juce::StringArray& t, In
         auto* b = buttons.add (new juce::TextButton());
         addAndMakeVisible (b);
         b->setRadioGroupId (radioGroup, juce::sendNotification);
-        b->setLookAndFeel (&look);
         b->setClickingTogglesState (true);
         b->setOpaque (true);
         b->setButtonText (texts[i]);
@@ -34,6 +33,12 @@ VykHiddenSliderSelector::~VykHiddenSliderSelector()
     hiddenSlider.removeListener (this);
     for (auto* b : buttons)
         b->setLookAndFeel (nullptr);
+}
+
+void VykHiddenSliderSelector::setButtonLook (juce::LookAndFeel& look)
+{
+    for (auto* b : buttons)
+        b->setLookAndFeel (&look);
 }
 
 void VykHiddenSliderSelector::setButtonColours (juce::Colour off, juce::Colour on, juce::Colour textOff,

@@ -20,8 +20,7 @@ public:
 
     static constexpr int radioGroup = 1000, refreshTimer = 0, refreshMs = 100;
 
-    VykHiddenSliderSelector (const juce::StringArray& texts, IndexFrom, Refresh, juce::LookAndFeel& look,
-                             const juce::String& sliderName);
+    VykHiddenSliderSelector (const juce::StringArray& texts, IndexFrom, Refresh, const juce::String& sliderName);
     ~VykHiddenSliderSelector() override;
 
     // Binds the hidden slider to a parameter (replacing an earlier binding) and lights the
@@ -35,6 +34,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The look of every button (a shared look the selector holds).
+    void setButtonLook (juce::LookAndFeel&);
     // Colours of every button: face off/on, caption off/on.
     void setButtonColours (juce::Colour off, juce::Colour on, juce::Colour textOff, juce::Colour textOn);
 

@@ -4,9 +4,9 @@
 const juce::StringArray ModeButton2::modeTexts { "ACID", "DARK", "M5816", "STEP16", "HEXA", "EUCLID" };
 
 ModeButton2::ModeButton2()
-    : VykHiddenSliderSelector (modeTexts, IndexFrom::text, Refresh::immediate,
-                               juce::SharedResourcePointer<VykCLAF_SeqModeButton2>().get(), "Seq Dir")
+    : VykHiddenSliderSelector (modeTexts, IndexFrom::text, Refresh::immediate, "Seq Dir")
 {
+    setButtonLook (look.get());
     setButtonColours (themeColor (1), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
     fillColour = themeColor (1);
     using E = juce::Button::ConnectedEdgeFlags;

@@ -15,9 +15,9 @@ namespace
 
 //==============================================================================
 SeqDirButton::SeqDirButton()
-    : VykHiddenSliderSelector (dirTexts, IndexFrom::property, Refresh::timer,
-                               juce::SharedResourcePointer<VykCLAF_SeqDirButton>().get(), "Seq Dir")
+    : VykHiddenSliderSelector (dirTexts, IndexFrom::property, Refresh::timer, "Seq Dir")
 {
+    setButtonLook (look.get());
     standardColours (*this);
     using E = juce::Button::ConnectedEdgeFlags;
     const int edges[] = { E::ConnectedOnRight | E::ConnectedOnBottom,
@@ -75,9 +75,9 @@ void SeqDirButton::resized()
 
 //==============================================================================
 GlobalStepButton::GlobalStepButton()
-    : VykHiddenSliderSelector (globalStepTexts, IndexFrom::property, Refresh::timer,
-                               juce::SharedResourcePointer<VykCLAF_SeqDirButton>().get(), "Global/Step")
+    : VykHiddenSliderSelector (globalStepTexts, IndexFrom::property, Refresh::timer, "Global/Step")
 {
+    setButtonLook (look.get());
     standardColours (*this);
     buttons[0]->setConnectedEdges (juce::Button::ConnectedOnBottom);
     buttons[1]->setConnectedEdges (juce::Button::ConnectedOnTop);

@@ -19,6 +19,9 @@ public:
 
     VykPairOfModKnobs modSlots { false };
     juce::Rectangle<int> slotBounds;
+
+private:
+    juce::SharedResourcePointer<VykCLAF_SeqDirButton> look;
 };
 
 // "Global" or "Step" (per-step values) for velocity or gate, one above the other.
@@ -27,4 +30,7 @@ class GlobalStepButton : public VykHiddenSliderSelector
 public:
     GlobalStepButton();
     void resize_guiBounds() override;
+
+private:
+    juce::SharedResourcePointer<VykCLAF_SeqDirButton> look;
 };

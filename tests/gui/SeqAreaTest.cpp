@@ -114,6 +114,7 @@ TEST_F (SeqArea, ModeButtonsWriteTheModeAndShowItsPages)
     EXPECT_EQ (sel.getLitButton(), 0);
     EXPECT_EQ (s.modeTabs.getCurrentTabIndex(), 0);
     EXPECT_EQ (sel.getButton (4).getButtonText(), "HEXA");
+    EXPECT_NE (dynamic_cast<VykCLAF_SeqModeButton2*> (&sel.getButton (0).getLookAndFeel()), nullptr);
 
     juce::Component* pages[] = { &s.acidEditor, &s.darkEditor, &s.m5816Editor, &s.step16Editor, &s.hexaEditor, &s.euclidEditor };
     for (int i : { 4, 2, 5, 0, 3, 1 })

@@ -236,6 +236,10 @@ TEST_F (SeqControls, DirectionAndGlobalStepSelectorsBothWays)
     open();
     auto& acid = seq().ctrlPanel.acidPanel;
     auto& dir = acid.dir;
+    for (VykHiddenSliderSelector* sel : { (VykHiddenSliderSelector*) &dir, (VykHiddenSliderSelector*) &acid.dir,
+                                          (VykHiddenSliderSelector*) &seq().clockPanel.clockType,
+                                          (VykHiddenSliderSelector*) &seq().ctrlPanel.m5816Panel.veloMode })
+        EXPECT_NE (dynamic_cast<VykCLAF_SeqDirButton*> (&sel->getButton (0).getLookAndFeel()), nullptr);
     click (dir.getButton (4));
     EXPECT_EQ (value ("seq_dir"), 4.0f);
     click (dir.getButton (4));   // already lit: nothing changes
