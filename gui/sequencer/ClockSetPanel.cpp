@@ -131,31 +131,40 @@ ClockSetPanel::~ClockSetPanel()
         comp->setLookAndFeel (nullptr);
 }
 
-void ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
+bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     using APVTS = juce::AudioProcessorValueTreeState;
-    clockType.setAttachment (apvts, "seq_clktype");
+    bool ok = clockType.setAttachment (apvts, "seq_clktype");
 
     clockAttachment.reset();
     if (apvts.getParameter ("seq_clock") != nullptr)
         clockAttachment = std::make_unique<APVTS::SliderAttachment> (apvts, "seq_clock", clockSlider);
+    else
+        ok = false;
 
     buttonAttachments.clear();
-    if (apvts.getParameter ("seq_clkstrthostsync") != nullptr)
-        buttonAttachments.add (new APVTS::ButtonAttachment (apvts, "seq_clkstrthostsync", hostSync));
+    auto bindButton = [&] (const char* id, juce::Button& b)
+    {
+        if (apvts.getParameter (id) != nullptr)
+            buttonAttachments.add (new APVTS::ButtonAttachment (apvts, id, b));
+        else
+            ok = false;
+    };
+    bindButton ("seq_clkstrthostsync", hostSync);
 
     channelAttachment.reset();
     if (apvts.getParameter ("seq_midich") != nullptr)
         channelAttachment = std::make_unique<APVTS::ComboBoxAttachment> (apvts, "seq_midich", midiChannel);
+    else
+        ok = false;
 
-    if (apvts.getParameter ("seq_restart") != nullptr)
-        buttonAttachments.add (new APVTS::ButtonAttachment (apvts, "seq_restart", restart));
-    if (apvts.getParameter ("seq_resync") != nullptr)
-        buttonAttachments.add (new APVTS::ButtonAttachment (apvts, "seq_resync", resync));
+    bindButton ("seq_restart", restart);
+    bindButton ("seq_resync", resync);
 
     clockSlider.textFromValueFunction = [] (double v) { return clockText (v); };
     clockSlider.updateText();
     clockSlider.repaint();
+    return ok;
 }
 
 void ClockSetPanel::paint (juce::Graphics& g)

@@ -30,8 +30,9 @@ public:
     ClockSetPanel();
     ~ClockSetPanel() override;
 
-    // Binds every control (a second call replaces the bindings).
-    void setAttachments (juce::AudioProcessorValueTreeState&);
+    // Binds every control (a second call replaces the bindings). False when an ID is
+    // not a parameter (that control stays unbound).
+    bool setAttachments (juce::AudioProcessorValueTreeState&);
 
     void paint (juce::Graphics&) override;
     void resized() override;

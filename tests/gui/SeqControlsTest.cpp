@@ -336,3 +336,44 @@ TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
     ResetKnob loose;
     EXPECT_EQ (loose.openResetCountWndw(), nullptr);
 }
+
+TEST_F (SeqControls, EveryPanelFindsAllItsParameters)
+{
+    auto& p = makeProcessor();
+    auto& apvts = p.getValueTreeState();
+    ClockSetPanel clock;
+    CtrlPanel strip;
+    VykMarq2_HexaPanel hexa (p.stepPosValue);
+    ModeButton2 modes;
+    EXPECT_TRUE (clock.setAttachments (apvts));
+    EXPECT_TRUE (strip.setAttachments (apvts));
+    EXPECT_TRUE (hexa.setAttachments (apvts));
+    EXPECT_TRUE (modes.setAttachment (apvts, "seq_mode"));
+    // A tree without these parameters leaves the controls unbound and says so.
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> ("other", "Other", 0.0f, 1.0f, 0.5f));
+    struct Bare : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "bare"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    } bare;
+    juce::AudioProcessorValueTreeState other (bare, nullptr, "T", std::move (layout));
+    EXPECT_FALSE (clock.setAttachments (other));
+    EXPECT_FALSE (strip.setAttachments (other));
+    EXPECT_FALSE (hexa.setAttachments (other));
+    EXPECT_FALSE (modes.setAttachment (other, "seq_mode"));
+}
