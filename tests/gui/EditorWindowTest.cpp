@@ -218,12 +218,14 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
 
     editor->postCommandMessage (2);
     pumpMessages();
-    EXPECT_EQ (seq.presetChangeCount, 0);
+    EXPECT_EQ (seq.floatContent.presetChangeCount, 0);
+    EXPECT_EQ (seq.modStrip.presetChangeCount, 0);
 
     // A state load posts command 1 to the open editor; the rack shows the restored units.
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpMessages (50);
-    EXPECT_EQ (seq.presetChangeCount, 1);
+    EXPECT_EQ (seq.floatContent.presetChangeCount, 1);
+    EXPECT_EQ (seq.modStrip.presetChangeCount, 1);
     EXPECT_EQ (rack.getContentPanel()->getShownUnits().size(), 3u);
 }
 
