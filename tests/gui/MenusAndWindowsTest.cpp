@@ -113,7 +113,9 @@ TEST (PluginMenu, CommandsAndResizeResults)
         const auto cmd = VykMainMenuHandler::commandFor (c.id);
         EXPECT_EQ (cmd.kind, c.kind) << c.id;
         if (c.kind == C::openWebPage || c.kind == C::loadPreset)
+        {
             EXPECT_EQ (cmd.index, c.index) << c.id;
+        }
     }
 
     struct Size { int id; juce::Point<int> shown, hidden; float scale; };
@@ -203,8 +205,9 @@ TEST (PresetMenu, OpensOnlyWithAParentAndAFolder)
     editor.openMyPluginMenu (editor.getLocalBounds(), &button, nullptr);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
+    // Opening shows the menu at once (asked before another program's window on the shared
+    // display can take the focus and close it).
     editor.openMyPluginMenu (editor.getLocalBounds(), &button, &editor);
-    vykgui::pumpMessages (50);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     vykgui::pumpMessages (50);
     EXPECT_TRUE (editor.selected.empty());   // dismissed: nothing runs

@@ -124,7 +124,7 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
         EXPECT_FLOAT_EQ (param ("seq_velo"), s.velo);
         EXPECT_EQ (shownName(), s.current);
     }
-    EXPECT_GE (mainPanel().seqArea->presetChangeCount, 4);
+    EXPECT_GE (mainPanel().seqArea->floatContent.presetChangeCount, 4);
 
     // Menu ids load the listed preset.
     editor->menuItemSelected (2);
@@ -137,13 +137,16 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
 
     // Initialise: defaults, "init*", no current preset; the panels are told.
-    const int resets = mainPanel().rack.resetCount, inits = mainPanel().seqArea->initCount;
+    // (the rack's reset brings back its default units).
+    mainPanel().rack.getContentPanel()->deleteFxItem (1);
+    ASSERT_NE (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    const int inits = mainPanel().seqArea->floatContent.initCount;
     editor->menuItemSelected (VykMainMenuHandler::initialiseId);
     EXPECT_FLOAT_EQ (param ("seq_velo"), proc->paramProfile.getDefVal (proc->paramProfile.indexOf ("seq_velo")));
     EXPECT_EQ (shownName(), "init*");
     EXPECT_TRUE (proc->presetFilePath.isEmpty());
-    EXPECT_EQ (mainPanel().rack.resetCount, resets + 1);
-    EXPECT_EQ (mainPanel().seqArea->initCount, inits + 1);
+    EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    EXPECT_EQ (mainPanel().seqArea->floatContent.initCount, inits + 1);
 }
 
 TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
@@ -234,12 +237,21 @@ TEST_F (PresetWiring, PresetMenuOpensOnlyWithAFolder)
 
     proc->presetLocationValue = folder.getFullPathName();
     folder.getChildFile ("one.zip").replaceWithText ("x");
-    menuBar().preset.triggerClick();
-    pumpMessages (50);
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    menuBar().menu.triggerClick();
-    pumpMessages (50);
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    // A menu loses its window when another program's window takes the focus (tests share
+    // the display), so a click gets a few tries to show one.
+    auto clickOpensMenu = [] (juce::Button& b)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            b.triggerClick();
+            pumpMessages (50);
+            if (juce::PopupMenu::dismissAllActiveMenus())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE (clickOpensMenu (menuBar().preset));
+    EXPECT_TRUE (clickOpensMenu (menuBar().menu));
     pumpMessages (50);
     EXPECT_EQ (menuBar().menu.getState(), juce::Button::buttonNormal);
 }
