@@ -1,5 +1,8 @@
 #include "engines/midifx/MidiFxCc.h"
 #include "engines/midifx/MidiFxMidiCtrl.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::MidiCc;
 
 MidiFxCcData::MidiFxCcData()
 {
@@ -14,35 +17,26 @@ MidiFxCcData::MidiFxCcData()
 
 void MidiFxCcData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_MidiCC");
-    paramIDs.add ("fx_ccctrl_onoff");
-    for (int i = 1; i <= numSlots; ++i)
-    {
-        const auto n = juce::String (i);
-        paramIDs.add ("fx_ccctrl_target" + n);
-        paramIDs.addGroup ("fx_ccctrl_val" + n);
-        paramIDs.add ("fx_ccctrl_val" + n + "max");
-        paramIDs.add ("fx_ccctrl_val" + n + "min");
-    }
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxCcData::setParamVal (const juce::String& id, float v)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
+    if (i == P::onoff)
     {
         onoff.store (vykdata::toSwitch (v));
         return;
     }
-    if (i < 1 || i > numSlots * 8)
+    if (i < P::firstSlot || i >= P::count)
         return;
-    const auto s = (size_t) ((i - 1) / 8);
-    const int offset = (i - 1) % 8;
-    if (offset == 0)       target[s].store (vykdata::toInt (v));
-    else if (offset <= 5)  value[s].store (offset - 1, v);
-    else if (offset == 6)  maximum[s].store (v);
-    else                   minimum[s].store (v);
+    const auto s = (size_t) ((i - P::firstSlot) / P::slotSize);
+    const int offset = (i - P::firstSlot) % P::slotSize;
+    if (offset == P::target)       target[s].store (vykdata::toInt (v));
+    else if (offset < P::maximum)  value[s].store (offset - P::value, v);
+    else if (offset == P::maximum) maximum[s].store (v);
+    else                           minimum[s].store (v);
 }
 
 void MidiFxCcData::updateModActiveStates (int group)

@@ -1,10 +1,13 @@
 #include "engines/midifx/MidiFxHarmonizer.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::Harmonizer;
 
 namespace
 {
 // Members of a modulatable group in this unit's ID order: value, source 1, depth 1,
 // source 2, depth 2 (ModValue::store numbering: 0 value, 1..2 sources, 3..4 depths).
-constexpr int alternatingMember[5] = { 0, 1, 3, 2, 4 };
+constexpr int alternatingMember[vykdata::groupSize] = { 0, 1, 3, 2, 4 };
 }
 
 MidiFxHarmonizerData::MidiFxHarmonizerData()
@@ -16,37 +19,26 @@ MidiFxHarmonizerData::MidiFxHarmonizerData()
 
 void MidiFxHarmonizerData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_Harmonizer");
-    paramIDs.add ("fx_harm_onoff");
-    for (int i = 1; i <= numVoices; ++i)
-    {
-        for (juce::String base : { "fx_harm_pshift", "fx_harm_vel" })
-        {
-            const auto id = base + juce::String (i);
-            paramIDs.add (id);
-            paramIDs.add (id + "_modsrc1");
-            paramIDs.add (id + "_moddep1");
-            paramIDs.add (id + "_modsrc2");
-            paramIDs.add (id + "_moddep2");
-        }
-    }
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxHarmonizerData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
+    if (i == P::onoff)
     {
         onoff.store (vykdata::toSwitch (value));
         return;
     }
-    if (i < 1 || i > numVoices * 10)
+    if (i < P::firstVoice || i >= P::count)
         return;
-    const int voice = (i - 1) / 10;
-    const int offset = (i - 1) % 10;
-    auto& group = offset < 5 ? interval[(size_t) voice] : velRatio[(size_t) voice];
-    group.store (alternatingMember[offset % 5], value);   // recomputes the active flag
+    const auto voice = (size_t) ((i - P::firstVoice) / P::voiceSize);
+    const int offset = (i - P::firstVoice) % P::voiceSize;
+    if (offset < P::velRatio)
+        interval[voice].store (alternatingMember[offset - P::interval], value);   // recomputes the active flag
+    else
+        velRatio[voice].store (alternatingMember[offset - P::velRatio], value);
 }
 
 void MidiFxHarmonizerData::updateVtState()

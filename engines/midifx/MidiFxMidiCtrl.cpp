@@ -1,4 +1,7 @@
 #include "engines/midifx/MidiFxMidiCtrl.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::MidiCtrl;
 
 MidiFxMidiCtrlData::MidiFxMidiCtrlData()
 {
@@ -7,17 +10,8 @@ MidiFxMidiCtrlData::MidiFxMidiCtrlData()
 
 void MidiFxMidiCtrlData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_MidiCtrl");
-    paramIDs.add ("fx_midictrl_onoff");
-    paramIDs.addGroup ("fx_midictrl_mw");
-    paramIDs.add ("fx_midictrl_mwmin");
-    paramIDs.add ("fx_midictrl_mwmax");
-    paramIDs.addGroup ("fx_midictrl_at");
-    paramIDs.add ("fx_midictrl_atmin");
-    paramIDs.add ("fx_midictrl_atmax");
-    paramIDs.addGroup ("fx_midictrl_pb");
-    paramIDs.add ("fx_midictrl_pbmax");
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxMidiCtrlData::setParamVal (const juce::String& id, float value)
@@ -25,17 +19,18 @@ void MidiFxMidiCtrlData::setParamVal (const juce::String& id, float value)
     const int i = paramIDs.indexOf (id);
     switch (i)
     {
-        case 0: onoff.store (vykdata::toSwitch (value)); return;
-        case 6: wheelMin.store (value); return;
-        case 7: wheelMax.store (value); return;
-        case 13: pressureMin.store (value); return;
-        case 14: pressureMax.store (value); return;
-        case 20: bendMax.store (value); return;
+        case P::onoff: onoff.store (vykdata::toSwitch (value)); return;
+        case P::wheelMin: wheelMin.store (value); return;
+        case P::wheelMax: wheelMax.store (value); return;
+        case P::pressureMin: pressureMin.store (value); return;
+        case P::pressureMax: pressureMax.store (value); return;
+        case P::bendMax: bendMax.store (value); return;
         default: break;
     }
-    if (i >= 1 && i <= 5)        wheel.store (i - 1, value);
-    else if (i >= 8 && i <= 12)  pressure.store (i - 8, value);
-    else if (i >= 15 && i <= 19) bend.store (i - 15, value);
+    const std::pair<int, vykdata::ModValue*> groups[] = { { P::wheel, &wheel }, { P::pressure, &pressure }, { P::bend, &bend } };
+    for (const auto& [first, group] : groups)
+        if (i >= first && i < first + vykdata::groupSize)
+            group->store (i - first, value);
 }
 
 void MidiFxMidiCtrlData::updateModActiveStates (int group)

@@ -1,4 +1,7 @@
 #include "engines/midifx/MidiFxNoteChance.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::NoteChance;
 
 MidiFxNoteChanceData::MidiFxNoteChanceData()
 {
@@ -9,29 +12,23 @@ MidiFxNoteChanceData::MidiFxNoteChanceData()
 
 void MidiFxNoteChanceData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_Chance");
-    paramIDs.add ("fx_chance_onoff");
-    paramIDs.addGroup ("fx_chance_ch");
-    paramIDs.addGroup ("fx_chance_tarhi");
-    paramIDs.addGroup ("fx_chance_tarlo");
-    for (int k = 1; k <= numKeys; ++k)
-        paramIDs.add ("fx_chance_tarkey" + juce::String (k));
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxNoteChanceData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
+    if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 15)
+    else if (i >= P::chance && i < P::targetKeys)
     {
-        vykdata::ModValue* groups[] = { &chance, &high, &low };
-        groups[(i - 1) / 5]->store ((i - 1) % 5, value);
+        vykdata::ModValue* groups[] = { &chance, &high, &low };   // in list order
+        groups[(i - P::chance) / vykdata::groupSize]->store ((i - P::chance) % vykdata::groupSize, value);
     }
-    else if (i >= 16 && i < 16 + numKeys)
+    else if (i >= P::targetKeys && i < P::count)
     {
-        targetKeys[(size_t) (i - 16)].store (vykdata::toSwitch (value));
+        targetKeys[(size_t) (i - P::targetKeys)].store (vykdata::toSwitch (value));
         keysChanged.store (true);
     }
 }

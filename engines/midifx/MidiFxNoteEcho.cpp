@@ -1,4 +1,7 @@
 #include "engines/midifx/MidiFxNoteEcho.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::NoteEcho;
 
 MidiFxNoteEchoData::MidiFxNoteEchoData()
 {
@@ -13,52 +16,27 @@ MidiFxNoteEchoData::MidiFxNoteEchoData()
 
 void MidiFxNoteEchoData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_NoteEcho");
-    paramIDs.add ("fx_necho_onoff");
-    paramIDs.add ("fx_necho_delay_stime");
-    paramIDs.add ("fx_necho_delayt_modsrc1");
-    paramIDs.add ("fx_necho_delay_moddep1");
-    for (juce::String v : { "fx_necho_offset", "fx_necho_repeat", "fx_necho_pitch" })
-    {
-        paramIDs.add (v);
-        paramIDs.add (v + "_modsrc1");
-        paramIDs.add (v + "_moddep1");
-    }
-    for (juce::String f : { "fx_necho_stepvel", "fx_necho_steponoff", "fx_necho_stepshift" })
-        for (int i = 1; i <= numSteps; ++i)
-            paramIDs.add (f + juce::String (i));
-    paramIDs.add ("fx_necho_delay_ftime");
-    paramIDs.add ("fx_necho_delay_sync");
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxNoteEchoData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i < 0)
-        return;
-    if (i == 0)
-    {
+    auto in = [i] (int first, int end) { return i >= first && i < end; };
+
+    if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
-        return;
-    }
-    if (i <= 12)
+    else if (in (P::syncTime, P::stepVel))
     {
-        vykdata::ModValue1* groups[] = { &syncTime, &offset, &repeat, &pitch };
-        auto& g = *groups[(i - 1) / 3];
-        switch ((i - 1) % 3)
-        {
-            case 0: g.storeValue (value); break;
-            case 1: g.storeSrc (value); break;
-            default: g.storeDep (value); break;
-        }
-        return;
+        vykdata::ModValue1* values[] = { &syncTime, &offset, &repeat, &pitch };   // in list order
+        values[(i - P::syncTime) / P::valueSize]->store ((i - P::syncTime) % P::valueSize, value);
     }
-    if (i <= 20)       stepVel[(size_t) (i - 13)].store (value);
-    else if (i <= 28)  stepOn[(size_t) (i - 21)].store (vykdata::toSwitch (value));
-    else if (i <= 36)  stepShift[(size_t) (i - 29)].store (value);
-    else if (i == 37)  freeTime.store (value);
-    else if (i == 38)  sync.store (vykdata::toSwitch (value));
+    else if (in (P::stepVel, P::stepOn))      stepVel[(size_t) (i - P::stepVel)].store (value);
+    else if (in (P::stepOn, P::stepShift))    stepOn[(size_t) (i - P::stepOn)].store (vykdata::toSwitch (value));
+    else if (in (P::stepShift, P::freeTime))  stepShift[(size_t) (i - P::stepShift)].store (value);
+    else if (i == P::freeTime)                freeTime.store (value);
+    else if (i == P::sync)                    sync.store (vykdata::toSwitch (value));
 }
 
 void MidiFxNoteEchoData::updateVtState()

@@ -1,4 +1,7 @@
 #include "engines/midifx/MidiFxOctave.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::Octave;
 
 MidiFxOctData::MidiFxOctData()
 {
@@ -7,19 +10,17 @@ MidiFxOctData::MidiFxOctData()
 
 void MidiFxOctData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_Octave");
-    paramIDs.add ("fx_oct_onoff");
-    paramIDs.addGroup ("fx_oct");
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxOctData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
+    if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 5)
-        octave.store (i - 1, value);
+    else if (i >= P::octave && i < P::octave + vykdata::groupSize)
+        octave.store (i - P::octave, value);
 }
 
 void MidiFxOctData::updateModActiveStates (int group)

@@ -1,4 +1,7 @@
 #include "engines/midifx/MidiFxScale.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::Scale;
 
 MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : scaleTree (tree)
 {
@@ -13,21 +16,18 @@ MidiFxScaleData::~MidiFxScaleData()
 
 void MidiFxScaleData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_Scale");
-    paramIDs.add ("fx_scale_onoff");
-    paramIDs.addGroup ("fx_scale_root");
-    paramIDs.add ("fx_scale_rootshft");
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxScaleData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
+    if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 5)
-        root.store (i - 1, value);
-    else if (i == 6)
+    else if (i >= P::root && i < P::root + vykdata::groupSize)
+        root.store (i - P::root, value);
+    else if (i == P::rootShift)
         rootShift.store (vykdata::toSwitch (value));
 }
 

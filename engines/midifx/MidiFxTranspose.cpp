@@ -1,4 +1,7 @@
 #include "engines/midifx/MidiFxTranspose.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::Transpose;
 
 MidiFxTranspData::MidiFxTranspData()
 {
@@ -7,21 +10,18 @@ MidiFxTranspData::MidiFxTranspData()
 
 void MidiFxTranspData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_Transpose");
-    paramIDs.add ("fx_tp_onoff");
-    paramIDs.addGroup ("fx_tp");
-    paramIDs.add ("fx_tp_midictrl");
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxTranspData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
+    if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 5)
-        transpose.store (i - 1, value);
-    else if (i == 6)
+    else if (i >= P::transpose && i < P::transpose + vykdata::groupSize)
+        transpose.store (i - P::transpose, value);
+    else if (i == P::midiCtrl)
         midiCtrl.store (vykdata::toSwitch (value));
 }
 

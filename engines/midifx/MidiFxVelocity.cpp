@@ -1,4 +1,7 @@
 #include "engines/midifx/MidiFxVelocity.h"
+#include "core/params/MidiFxParams.h"
+
+using P = vykparams::Velocity;
 
 MidiFxVeloData::MidiFxVeloData()
 {
@@ -9,23 +12,19 @@ MidiFxVeloData::MidiFxVeloData()
 
 void MidiFxVeloData::createParamMap()
 {
-    paramIDs.clear();
     unitTree = juce::ValueTree ("MidiFX_Velocity");
-    paramIDs.add ("fx_vel_onoff");
-    paramIDs.addGroup ("fx_vel_rnd");
-    paramIDs.addGroup ("fx_vel_rnghi");
-    paramIDs.addGroup ("fx_vel_rnglo");
+    paramIDs.assign (P::declare());
 }
 
 void MidiFxVeloData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
+    if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 15)
+    else if (i >= P::amount && i < P::count)
     {
-        vykdata::ModValue* groups[] = { &amount, &high, &low };
-        groups[(i - 1) / 5]->store ((i - 1) % 5, value);
+        vykdata::ModValue* groups[] = { &amount, &high, &low };   // in list order
+        groups[(i - P::amount) / vykdata::groupSize]->store ((i - P::amount) % vykdata::groupSize, value);
     }
 }
 

@@ -1,11 +1,12 @@
 #include "engines/modulation/MacroData.h"
+#include "core/params/ModulationParams.h"
+
+using P = vykparams::Macro;
 
 template <typename T>
 void MacroData<T>::createParamMap (int)
 {
-    paramIDs.clear();
-    for (int k = 1; k <= numMacros; ++k)
-        paramIDs.add ("mod_macro" + juce::String (k));
+    paramIDs.assign (P::declare());
 }
 
 template <typename T>
@@ -16,7 +17,7 @@ bool MacroData<T>::isContain (const juce::String& id, T value)
         return false;
     const double v = (double) value;
     if (std::isfinite (v))
-        macro[(size_t) index].store ((float) juce::jlimit (0.0, 1.0, v), std::memory_order_release);
+        macro[(size_t) (index - P::macro)].store ((float) juce::jlimit (0.0, 1.0, v), std::memory_order_release);
     return true;
 }
 

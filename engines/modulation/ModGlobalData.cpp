@@ -1,13 +1,12 @@
 #include "engines/modulation/ModGlobalData.h"
+#include "core/params/ModulationParams.h"
+
+using P = vykparams::ModGlobal;
 
 template <typename T>
 void ModGlobalData<T>::createParamMap (int)
 {
-    paramIDs.clear();
-    for (int u = 1; u <= numUnits; ++u)
-        paramIDs.add ("mod_unit" + juce::String (u) + "_type");
-    for (int u = 1; u <= numUnits; ++u)
-        paramIDs.add ("mod_unit" + juce::String (u) + "_onoff");
+    paramIDs.assign (P::declare());
 }
 
 template <typename T>
@@ -18,10 +17,10 @@ bool ModGlobalData<T>::isContain (const juce::String& id, T value)
         return false;
     if (! std::isfinite ((double) value))
         return true;
-    if (index < numUnits)
-        unitType[(size_t) index].store (vykdata::toInt (value), std::memory_order_release);
+    if (index < P::onoff)
+        unitType[(size_t) (index - P::type)].store (vykdata::toInt (value), std::memory_order_release);
     else
-        unitOn[(size_t) (index - numUnits)].store (vykdata::toSwitch (value), std::memory_order_release);
+        unitOn[(size_t) (index - P::onoff)].store (vykdata::toSwitch (value), std::memory_order_release);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "engines/modulation/MpeData.h"
+#include "core/params/ModulationParams.h"
 #include <cstring>
 
 namespace
@@ -19,10 +20,7 @@ MpeData<T>::MpeData()
 template <typename T>
 void MpeData<T>::createParamMap (int unitIndex)
 {
-    paramIDs.clear();
-    const auto prefix = "mod" + juce::String (unitIndex + 1);
-    for (auto* s : { "_mpenv_frate", "_mpenv_srate", "_mpenv_sync" })
-        paramIDs.add (prefix + s);
+    paramIDs.assign (vykparams::Mpe::declare (unitIndex + 1));
 }
 
 template <typename T>
@@ -36,9 +34,9 @@ bool MpeData<T>::isContain (const juce::String& id, T value)
         return true;
     switch (index)
     {
-        case 0: freeRate.store ((float) v); break;
-        case 1: syncedRate.store ((float) v); break;
-        case 2: sync.store (v > 0.5); break;
+        case vykparams::Mpe::freeRate:   freeRate.store ((float) v); break;
+        case vykparams::Mpe::syncedRate: syncedRate.store ((float) v); break;
+        case vykparams::Mpe::sync:       sync.store (v > 0.5); break;
         default: break;
     }
     return true;
