@@ -53,4 +53,18 @@ private:
     std::vector<Decl> entries;
     bool consistent = true;
 };
+
+// A declaration built on first use and kept: `build` fills the list, which is to end
+// with `count` entries.
+template <typename Build>
+const DeclList& declareOnce (int count, Build build)
+{
+    static const DeclList list = [&] {
+        DeclList d;
+        build (d);
+        d.expect (count);
+        return d;
+    }();
+    return list;
+}
 }

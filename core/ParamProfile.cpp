@@ -1,8 +1,5 @@
 #include "core/ParamProfile.h"
-#include "core/params/MidiFxParams.h"
-#include "core/params/ModulationParams.h"
-#include "core/params/PipelineParams.h"
-#include "core/params/SequencerParams.h"
+#include "core/UnitParams.h"
 
 using namespace vykparams;
 

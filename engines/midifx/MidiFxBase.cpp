@@ -62,6 +62,18 @@ void VykMidiFxProcBase::shiftAll (std::vector<NoteEvent>& events, std::vector<Fx
 }
 
 //==============================================================================
+MidiFxDataModelBase::MidiFxDataModelBase (const juce::Identifier& type, const vykparams::DeclList& decl)
+    : unitTreeType (type), declaration (decl)
+{
+    createParamMap();
+}
+
+void MidiFxDataModelBase::createParamMap()
+{
+    unitTree = juce::ValueTree (unitTreeType);
+    paramIDs.assign (declaration);
+}
+
 bool MidiFxDataModelBase::isContain (const juce::String& id, float value)
 {
     if (paramIDs.indexOf (id) < 0)

@@ -7,6 +7,7 @@
 #include "core/VykTypes.h"
 #include "core/ProcBase.h"
 #include "core/DataModel.h"
+#include "core/ParamDecl.h"
 
 class NoteHandler;
 
@@ -99,11 +100,12 @@ public:
 class MidiFxDataModelBase
 {
 public:
-    MidiFxDataModelBase() = default;
+    // The unit tree's type and the unit's parameter declaration (kept for the model's life).
+    MidiFxDataModelBase (const juce::Identifier& unitTreeType, const vykparams::DeclList& declaration);
     virtual ~MidiFxDataModelBase() = default;
 
-    // Rebuilds the ID list in index order and gives the unit tree its type.
-    virtual void createParamMap() = 0;
+    // Rebuilds the ID list in declaration order and gives the unit tree its type.
+    virtual void createParamMap();
     // Stores the value when the ID is one of this model's.
     virtual bool isContain (const juce::String& id, float value);
     virtual void setParamVal (const juce::String& id, float value) = 0;
@@ -120,6 +122,9 @@ public:
     juce::CriticalSection lock;   // guards the pending tables
 
 protected:
+    const juce::Identifier unitTreeType;
+    const vykparams::DeclList& declaration;
+
     // Writes a modulatable group into the unit tree: value, then source and depth of
     // each slot.
     static void writeGroup (juce::ValueTree& tree, const juce::String& id, const vykdata::ModValue& v);

@@ -1,10 +1,10 @@
 #include "engines/midifx/MidiFxCc.h"
 #include "engines/midifx/MidiFxMidiCtrl.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::MidiCc;
 
-MidiFxCcData::MidiFxCcData()
+MidiFxCcData::MidiFxCcData() : MidiFxDataModelBase ("MidiFX_MidiCC", P::declare())
 {
     for (int s = 0; s < numSlots; ++s)
     {
@@ -12,13 +12,6 @@ MidiFxCcData::MidiFxCcData()
         minimum[(size_t) s].store (0.0f);
         maximum[(size_t) s].store (1.0f);
     }
-    createParamMap();
-}
-
-void MidiFxCcData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_MidiCC");
-    paramIDs.assign (P::declare());
 }
 
 void MidiFxCcData::setParamVal (const juce::String& id, float v)

@@ -1,5 +1,5 @@
 #include "engines/midifx/MidiFxHarmonizer.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Harmonizer;
 
@@ -10,17 +10,10 @@ namespace
 constexpr int alternatingMember[vykdata::groupSize] = { 0, 1, 3, 2, 4 };
 }
 
-MidiFxHarmonizerData::MidiFxHarmonizerData()
+MidiFxHarmonizerData::MidiFxHarmonizerData() : MidiFxDataModelBase ("MidiFX_Harmonizer", P::declare())
 {
     for (auto& r : velRatio)
         r.value.store (1.0f);
-    createParamMap();
-}
-
-void MidiFxHarmonizerData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_Harmonizer");
-    paramIDs.assign (P::declare());
 }
 
 void MidiFxHarmonizerData::setParamVal (const juce::String& id, float value)

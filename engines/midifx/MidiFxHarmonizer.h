@@ -11,7 +11,6 @@ public:
 
     MidiFxHarmonizerData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateVtState() override;
 

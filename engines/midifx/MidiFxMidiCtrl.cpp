@@ -1,18 +1,9 @@
 #include "engines/midifx/MidiFxMidiCtrl.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::MidiCtrl;
 
-MidiFxMidiCtrlData::MidiFxMidiCtrlData()
-{
-    createParamMap();
-}
-
-void MidiFxMidiCtrlData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_MidiCtrl");
-    paramIDs.assign (P::declare());
-}
+MidiFxMidiCtrlData::MidiFxMidiCtrlData() : MidiFxDataModelBase ("MidiFX_MidiCtrl", P::declare()) {}
 
 void MidiFxMidiCtrlData::setParamVal (const juce::String& id, float value)
 {

@@ -9,7 +9,6 @@ class MidiFxMidiCtrlData : public MidiFxDataModelBase
 public:
     MidiFxMidiCtrlData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateModActiveStates (int group) override;
     void updateVtState() override;

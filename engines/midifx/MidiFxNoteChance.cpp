@@ -1,19 +1,12 @@
 #include "engines/midifx/MidiFxNoteChance.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::NoteChance;
 
-MidiFxNoteChanceData::MidiFxNoteChanceData()
+MidiFxNoteChanceData::MidiFxNoteChanceData() : MidiFxDataModelBase ("MidiFX_Chance", P::declare())
 {
     for (auto& k : targetKeys)
         k.store (true);
-    createParamMap();
-}
-
-void MidiFxNoteChanceData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_Chance");
-    paramIDs.assign (P::declare());
 }
 
 void MidiFxNoteChanceData::setParamVal (const juce::String& id, float value)

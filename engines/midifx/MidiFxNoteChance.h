@@ -11,7 +11,6 @@ public:
 
     MidiFxNoteChanceData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateModActiveStates (int group) override;
     void updateVtState() override;

@@ -1,9 +1,9 @@
 #include "engines/midifx/MidiFxNoteEcho.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::NoteEcho;
 
-MidiFxNoteEchoData::MidiFxNoteEchoData()
+MidiFxNoteEchoData::MidiFxNoteEchoData() : MidiFxDataModelBase ("MidiFX_NoteEcho", P::declare())
 {
     for (int i = 0; i < numSteps; ++i)
     {
@@ -11,13 +11,6 @@ MidiFxNoteEchoData::MidiFxNoteEchoData()
         stepOn[(size_t) i].store (true);
         stepShift[(size_t) i].store (0.0f);
     }
-    createParamMap();
-}
-
-void MidiFxNoteEchoData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_NoteEcho");
-    paramIDs.assign (P::declare());
 }
 
 void MidiFxNoteEchoData::setParamVal (const juce::String& id, float value)

@@ -12,7 +12,6 @@ public:
 
     MidiFxNoteEchoData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateVtState() override;
 

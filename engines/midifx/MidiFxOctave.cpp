@@ -1,18 +1,9 @@
 #include "engines/midifx/MidiFxOctave.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Octave;
 
-MidiFxOctData::MidiFxOctData()
-{
-    createParamMap();
-}
-
-void MidiFxOctData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_Octave");
-    paramIDs.assign (P::declare());
-}
+MidiFxOctData::MidiFxOctData() : MidiFxDataModelBase ("MidiFX_Octave", P::declare()) {}
 
 void MidiFxOctData::setParamVal (const juce::String& id, float value)
 {

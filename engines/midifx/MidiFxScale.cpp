@@ -1,23 +1,16 @@
 #include "engines/midifx/MidiFxScale.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Scale;
 
-MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : scaleTree (tree)
+MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : MidiFxDataModelBase ("MidiFX_Scale", P::declare()), scaleTree (tree)
 {
-    createParamMap();
     scaleTree.addListener (this);
 }
 
 MidiFxScaleData::~MidiFxScaleData()
 {
     scaleTree.removeListener (this);
-}
-
-void MidiFxScaleData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_Scale");
-    paramIDs.assign (P::declare());
 }
 
 void MidiFxScaleData::setParamVal (const juce::String& id, float value)

@@ -15,7 +15,6 @@ public:
     explicit MidiFxScaleData (juce::ValueTree scaleTree = {});
     ~MidiFxScaleData() override;
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateModActiveStates (int group) override;
     void updateVtState() override;

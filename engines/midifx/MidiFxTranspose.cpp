@@ -1,18 +1,9 @@
 #include "engines/midifx/MidiFxTranspose.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Transpose;
 
-MidiFxTranspData::MidiFxTranspData()
-{
-    createParamMap();
-}
-
-void MidiFxTranspData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_Transpose");
-    paramIDs.assign (P::declare());
-}
+MidiFxTranspData::MidiFxTranspData() : MidiFxDataModelBase ("MidiFX_Transpose", P::declare()) {}
 
 void MidiFxTranspData::setParamVal (const juce::String& id, float value)
 {

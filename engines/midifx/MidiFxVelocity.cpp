@@ -1,19 +1,12 @@
 #include "engines/midifx/MidiFxVelocity.h"
-#include "core/params/MidiFxParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Velocity;
 
-MidiFxVeloData::MidiFxVeloData()
+MidiFxVeloData::MidiFxVeloData() : MidiFxDataModelBase ("MidiFX_Velocity", P::declare())
 {
     pendingCurve.insertMultiple (0, 0.0f, curveSize);
     curveCopy.insertMultiple (0, 0.0f, curveSize);
-    createParamMap();
-}
-
-void MidiFxVeloData::createParamMap()
-{
-    unitTree = juce::ValueTree ("MidiFX_Velocity");
-    paramIDs.assign (P::declare());
 }
 
 void MidiFxVeloData::setParamVal (const juce::String& id, float value)

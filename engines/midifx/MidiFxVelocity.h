@@ -12,7 +12,6 @@ public:
 
     MidiFxVeloData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateModActiveStates (int group) override;
     void updateVtState() override;

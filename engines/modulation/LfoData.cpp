@@ -1,24 +1,17 @@
 #include "engines/modulation/LfoData.h"
-#include "core/params/ModulationParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Lfo;
 
 template <typename T>
 void LfoData<T>::createParamMap (int unitIndex)
 {
-    paramIDs.assign (P::declare (unitIndex + 1));
+    this->paramIDs.assign (P::declare (unitIndex + 1));
 }
 
 template <typename T>
-bool LfoData<T>::isContain (const juce::String& id, T value)
+void LfoData<T>::storeAt (int index, double v)
 {
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    const double v = (double) value;
-    if (! std::isfinite (v))
-        return true;
-
     switch (index)
     {
         case P::wave:     wave.store (vykdata::toInt (v)); break;
@@ -34,7 +27,6 @@ bool LfoData<T>::isContain (const juce::String& id, T value)
         case P::smooth:   smooth.store ((float) v); break;
         default: break;
     }
-    return true;
 }
 
 template class LfoData<float>;

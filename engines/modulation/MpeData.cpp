@@ -1,5 +1,5 @@
 #include "engines/modulation/MpeData.h"
-#include "core/params/ModulationParams.h"
+#include "core/UnitParams.h"
 #include <cstring>
 
 namespace
@@ -20,18 +20,12 @@ MpeData<T>::MpeData()
 template <typename T>
 void MpeData<T>::createParamMap (int unitIndex)
 {
-    paramIDs.assign (vykparams::Mpe::declare (unitIndex + 1));
+    this->paramIDs.assign (vykparams::Mpe::declare (unitIndex + 1));
 }
 
 template <typename T>
-bool MpeData<T>::isContain (const juce::String& id, T value)
+void MpeData<T>::storeAt (int index, double v)
 {
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    const double v = (double) value;
-    if (! std::isfinite (v))
-        return true;
     switch (index)
     {
         case vykparams::Mpe::freeRate:   freeRate.store ((float) v); break;
@@ -39,7 +33,6 @@ bool MpeData<T>::isContain (const juce::String& id, T value)
         case vykparams::Mpe::sync:       sync.store (v > 0.5); break;
         default: break;
     }
-    return true;
 }
 
 template <typename T>

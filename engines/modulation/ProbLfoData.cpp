@@ -1,35 +1,17 @@
 #include "engines/modulation/ProbLfoData.h"
-#include "core/params/ModulationParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::ProbLfo;
 
 template <typename T>
 void ProbLfoData<T>::createParamMap (int unitIndex)
 {
-    paramIDs.assign (P::declare (unitIndex + 1));
+    this->paramIDs.assign (P::declare (unitIndex + 1));
 }
 
 template <typename T>
-bool ProbLfoData<T>::isContain (const juce::String& id, T value)
+void ProbLfoData<T>::storeAt (int index, double v)
 {
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    storeByIndex (index, (double) value);
-    return true;
-}
-
-template <typename T>
-void ProbLfoData<T>::setParamVal (const juce::String& id, T value)
-{
-    storeByIndex (paramIDs.indexOf (id), (double) value);
-}
-
-template <typename T>
-void ProbLfoData<T>::storeByIndex (int index, double v)
-{
-    if (index < 0 || ! std::isfinite (v))
-        return;
     if (index < P::weights + numWaves)
     {
         weights[(size_t) (index - P::weights)].store ((float) v);

@@ -1,23 +1,17 @@
 #include "engines/modulation/SahData.h"
-#include "core/params/ModulationParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Sah;
 
 template <typename T>
 void SahData<T>::createParamMap (int unitIndex)
 {
-    paramIDs.assign (P::declare (unitIndex + 1));
+    this->paramIDs.assign (P::declare (unitIndex + 1));
 }
 
 template <typename T>
-bool SahData<T>::isContain (const juce::String& id, T value)
+void SahData<T>::storeAt (int index, double v)
 {
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    const double v = (double) value;
-    if (! std::isfinite (v))
-        return true;
     switch (index)
     {
         case P::sourceWave:   sourceWave.store (vykdata::toInt (v)); break;
@@ -29,7 +23,6 @@ bool SahData<T>::isContain (const juce::String& id, T value)
         case P::smooth:       smooth.store ((float) v); break;
         default: break;
     }
-    return true;
 }
 
 template class SahData<float>;

@@ -1,5 +1,5 @@
 #include "engines/modulation/StepLfoData.h"
-#include "core/params/ModulationParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::StepLfo;
 
@@ -29,30 +29,12 @@ template <typename T>
 void StepLfoData<T>::createParamMap (int unitIndex)
 {
     // The pattern wave and the lock switches are not this model's.
-    paramIDs.assign (P::declare (unitIndex + 1), P::listed);
+    this->paramIDs.assign (P::declare (unitIndex + 1), P::listed);
 }
 
 template <typename T>
-bool StepLfoData<T>::isContain (const juce::String& id, T v)
+void StepLfoData<T>::storeAt (int index, double v)
 {
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    storeByIndex (index, (double) v);
-    return true;
-}
-
-template <typename T>
-void StepLfoData<T>::setParamVal (const juce::String& id, T v)
-{
-    storeByIndex (paramIDs.indexOf (id), (double) v);
-}
-
-template <typename T>
-void StepLfoData<T>::storeByIndex (int index, double v)
-{
-    if (index < 0 || ! std::isfinite (v))
-        return;
     switch (index)
     {
         case P::speed: speed.store (vykdata::toInt (v)); speedChanged.store (true, std::memory_order_release); return;

@@ -1,6 +1,6 @@
 #include "engines/pipeline/MidiRecData.h"
 #include "core/DataModel.h"
-#include "core/params/PipelineParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::Recorder;
 

@@ -1,6 +1,6 @@
 #include "engines/pipeline/SeqCtrlData.h"
 #include "core/SnapshotTree.h"
-#include "core/params/PipelineParams.h"
+#include "core/UnitParams.h"
 
 using P = vykparams::SeqCtrl;
 

@@ -1,5 +1,5 @@
 #include "engines/pipeline/SnapChainerData.h"
-#include "core/params/PipelineParams.h"
+#include "core/UnitParams.h"
 
 using Chainer = vykparams::SnapChainer;
 using Trig = vykparams::MidiTrig;

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include "core/SnapshotModel.h"
-#include "core/params/SequencerParams.h"
+#include "core/UnitParams.h"
 
 // One snapshot of the Acid pattern: 16 steps, each with pitch, octave, accent, slide and
 // on switch (all with two modulation slots) and a trigger probability.

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include "core/SnapshotModel.h"
-#include "core/params/SequencerParams.h"
+#include "core/UnitParams.h"
 
 // One step of the Dark pattern: a pitch knob (0..1) with two modulation slots, a trigger
 // button and a flow button.

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include "core/SnapshotModel.h"
-#include "core/params/SequencerParams.h"
+#include "core/UnitParams.h"
 #include "core/ProcBase.h"
 #include <array>
 

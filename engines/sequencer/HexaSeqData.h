@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <array>
 #include "core/SnapshotModel.h"
-#include "core/params/SequencerParams.h"
+#include "core/UnitParams.h"
 
 // One snapshot of the Hexa mode: seven pitch cells (0 the centre, 1..6 the ring), the
 // move weights used from a ring cell, the weights used from the centre, the octave

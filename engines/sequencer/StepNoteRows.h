@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
 #include "core/SnapshotModel.h"
-#include "core/params/SequencerParams.h"
+#include "core/UnitParams.h"
 
 // The four modulatable note rows that the M5816 and Step16 patterns share: per step a
 // pitch (two modulation slots), an octave, a velocity and a gate (one slot each).
