@@ -223,7 +223,7 @@ const DeclList& Euclid::declare()
 }
 
 //==============================================================================
-const DeclList& ModGlobal::declare()
+const DeclList& ModGlobal::declare (int)
 {
     return declareOnce (count, [] (DeclList& d) {
         for (int u = 1; u <= numUnits; ++u)
@@ -329,7 +329,7 @@ DeclList Sah::declare (int unit)
     return d;
 }
 
-const DeclList& Macro::declare()
+const DeclList& Macro::declare (int)
 {
     return declareOnce (count, [] (DeclList& d) {
         for (int n = 1; n <= numMacros; ++n)

@@ -135,7 +135,8 @@ struct ModGlobal
 {
     static constexpr int numUnits = 4;
     enum : int { type = 0, onoff = 4, count = 8 };
-    static const DeclList& declare();
+    // One list covers every unit: `unit` is not used.
+    static const DeclList& declare (int unit = 0);
 };
 
 struct Lfo
@@ -186,7 +187,8 @@ struct Macro
 {
     static constexpr int numMacros = 8;
     enum : int { macro = 0, count = 8 };
-    static const DeclList& declare();
+    // One list covers every unit: `unit` is not used.
+    static const DeclList& declare (int unit = 0);
 };
 
 //==============================================================================

@@ -74,6 +74,38 @@ void MidiFxDataModelBase::createParamMap()
     paramIDs.assign (declaration);
 }
 
+void MidiFxDataModelBase::addGroup (int first, vykdata::ModValue& group) noexcept
+{
+    jassert (numGroups < maxGroups);
+    if (numGroups < maxGroups)
+        groups[(size_t) numGroups++] = { first, &group };
+}
+
+bool MidiFxDataModelBase::storeShared (int pos, float value) noexcept
+{
+    if (pos == onoffPosition)
+    {
+        onoff.store (vykdata::toSwitch (value));
+        return true;
+    }
+    for (int g = 0; g < numGroups; ++g)
+    {
+        const auto& [first, group] = groups[(size_t) g];
+        if (pos >= first && pos < first + vykdata::groupSize)
+        {
+            group->store (pos - first, value);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MidiFxDataModelBase::updateModActiveStates (int group)
+{
+    if (juce::isPositiveAndBelow (group, numGroups))
+        groups[(size_t) group].group->updateActive();
+}
+
 bool MidiFxDataModelBase::isContain (const juce::String& id, float value)
 {
     if (paramIDs.indexOf (id) < 0)

@@ -109,7 +109,8 @@ public:
     // Stores the value when the ID is one of this model's.
     virtual bool isContain (const juce::String& id, float value);
     virtual void setParamVal (const juce::String& id, float value) = 0;
-    virtual void updateModActiveStates (int /*group*/) {}
+    // Recomputes the active flag of one modulatable group (numbered in the unit's order).
+    virtual void updateModActiveStates (int group);
     // Copies the current values into the unit tree (message thread).
     virtual void updateVtState() {}
 
@@ -122,10 +123,25 @@ public:
     juce::CriticalSection lock;   // guards the pending tables
 
 protected:
+    // Every unit lists its power switch first.
+    static constexpr int onoffPosition = 0;
+
+    // Names the unit's next modulatable group (the unit's constructor, in group order)
+    // with the list position of its value.
+    void addGroup (int first, vykdata::ModValue& group) noexcept;
+    // Stores the power switch or an entry of a named group; false for other positions.
+    bool storeShared (int pos, float value) noexcept;
+
     const juce::Identifier unitTreeType;
     const vykparams::DeclList& declaration;
 
     // Writes a modulatable group into the unit tree: value, then source and depth of
     // each slot.
     static void writeGroup (juce::ValueTree& tree, const juce::String& id, const vykdata::ModValue& v);
+
+private:
+    struct GroupAt { int first; vykdata::ModValue* group; };
+    static constexpr int maxGroups = 8;
+    std::array<GroupAt, maxGroups> groups {};
+    int numGroups = 0;
 };

@@ -11,31 +11,20 @@ MidiFxCcData::MidiFxCcData() : MidiFxDataModelBase ("MidiFX_MidiCC", P::declare(
         target[(size_t) s].store (0);
         minimum[(size_t) s].store (0.0f);
         maximum[(size_t) s].store (1.0f);
+        addGroup (P::firstSlot + s * P::slotSize + P::value, value[(size_t) s]);
     }
 }
 
 void MidiFxCcData::setParamVal (const juce::String& id, float v)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == P::onoff)
-    {
-        onoff.store (vykdata::toSwitch (v));
-        return;
-    }
-    if (i < P::firstSlot || i >= P::count)
+    if (storeShared (i, v) || i < P::firstSlot || i >= P::count)
         return;
     const auto s = (size_t) ((i - P::firstSlot) / P::slotSize);
     const int offset = (i - P::firstSlot) % P::slotSize;
     if (offset == P::target)       target[s].store (vykdata::toInt (v));
-    else if (offset < P::maximum)  value[s].store (offset - P::value, v);
     else if (offset == P::maximum) maximum[s].store (v);
-    else                           minimum[s].store (v);
-}
-
-void MidiFxCcData::updateModActiveStates (int group)
-{
-    if (group >= 0 && group < numSlots)
-        value[(size_t) group].updateActive();
+    else if (offset == P::minimum) minimum[s].store (v);
 }
 
 void MidiFxCcData::updateVtState()

@@ -12,7 +12,6 @@ public:
     MidiFxCcData();
 
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
     void updateVtState() override;
 
     std::array<vykdata::ModValue, numSlots> value;

@@ -19,12 +19,7 @@ MidiFxHarmonizerData::MidiFxHarmonizerData() : MidiFxDataModelBase ("MidiFX_Harm
 void MidiFxHarmonizerData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == P::onoff)
-    {
-        onoff.store (vykdata::toSwitch (value));
-        return;
-    }
-    if (i < P::firstVoice || i >= P::count)
+    if (storeShared (i, value) || i < P::firstVoice || i >= P::count)
         return;
     const auto voice = (size_t) ((i - P::firstVoice) / P::voiceSize);
     const int offset = (i - P::firstVoice) % P::voiceSize;

@@ -3,32 +3,27 @@
 
 using P = vykparams::MidiCtrl;
 
-MidiFxMidiCtrlData::MidiFxMidiCtrlData() : MidiFxDataModelBase ("MidiFX_MidiCtrl", P::declare()) {}
+MidiFxMidiCtrlData::MidiFxMidiCtrlData() : MidiFxDataModelBase ("MidiFX_MidiCtrl", P::declare())
+{
+    addGroup (P::wheel, wheel);
+    addGroup (P::pressure, pressure);
+    addGroup (P::bend, bend);
+}
 
 void MidiFxMidiCtrlData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
+    if (storeShared (i, value))
+        return;
     switch (i)
     {
-        case P::onoff: onoff.store (vykdata::toSwitch (value)); return;
-        case P::wheelMin: wheelMin.store (value); return;
-        case P::wheelMax: wheelMax.store (value); return;
-        case P::pressureMin: pressureMin.store (value); return;
-        case P::pressureMax: pressureMax.store (value); return;
-        case P::bendMax: bendMax.store (value); return;
+        case P::wheelMin: wheelMin.store (value); break;
+        case P::wheelMax: wheelMax.store (value); break;
+        case P::pressureMin: pressureMin.store (value); break;
+        case P::pressureMax: pressureMax.store (value); break;
+        case P::bendMax: bendMax.store (value); break;
         default: break;
     }
-    const std::pair<int, vykdata::ModValue*> groups[] = { { P::wheel, &wheel }, { P::pressure, &pressure }, { P::bend, &bend } };
-    for (const auto& [first, group] : groups)
-        if (i >= first && i < first + vykdata::groupSize)
-            group->store (i - first, value);
-}
-
-void MidiFxMidiCtrlData::updateModActiveStates (int group)
-{
-    vykdata::ModValue* groups[] = { &wheel, &pressure, &bend };
-    if (group >= 0 && group < 3)
-        groups[group]->updateActive();
 }
 
 void MidiFxMidiCtrlData::updateVtState()

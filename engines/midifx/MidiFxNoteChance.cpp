@@ -5,6 +5,9 @@ using P = vykparams::NoteChance;
 
 MidiFxNoteChanceData::MidiFxNoteChanceData() : MidiFxDataModelBase ("MidiFX_Chance", P::declare())
 {
+    addGroup (P::chance, chance);
+    addGroup (P::high, high);
+    addGroup (P::low, low);
     for (auto& k : targetKeys)
         k.store (true);
 }
@@ -12,25 +15,11 @@ MidiFxNoteChanceData::MidiFxNoteChanceData() : MidiFxDataModelBase ("MidiFX_Chan
 void MidiFxNoteChanceData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == P::onoff)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= P::chance && i < P::targetKeys)
-    {
-        vykdata::ModValue* groups[] = { &chance, &high, &low };   // in list order
-        groups[(i - P::chance) / vykdata::groupSize]->store ((i - P::chance) % vykdata::groupSize, value);
-    }
-    else if (i >= P::targetKeys && i < P::count)
+    if (! storeShared (i, value) && i >= P::targetKeys && i < P::count)
     {
         targetKeys[(size_t) (i - P::targetKeys)].store (vykdata::toSwitch (value));
         keysChanged.store (true);
     }
-}
-
-void MidiFxNoteChanceData::updateModActiveStates (int group)
-{
-    vykdata::ModValue* groups[] = { &chance, &high, &low };
-    if (group >= 0 && group < 3)
-        groups[group]->updateActive();
 }
 
 void MidiFxNoteChanceData::updateVtState()

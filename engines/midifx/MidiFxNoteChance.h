@@ -12,7 +12,6 @@ public:
     MidiFxNoteChanceData();
 
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
     void updateVtState() override;
 
     vykdata::ModValue chance { 1.0f }, high { 1.0f }, low { 0.0f };

@@ -3,21 +3,14 @@
 
 using P = vykparams::Octave;
 
-MidiFxOctData::MidiFxOctData() : MidiFxDataModelBase ("MidiFX_Octave", P::declare()) {}
+MidiFxOctData::MidiFxOctData() : MidiFxDataModelBase ("MidiFX_Octave", P::declare())
+{
+    addGroup (P::octave, octave);
+}
 
 void MidiFxOctData::setParamVal (const juce::String& id, float value)
 {
-    const int i = paramIDs.indexOf (id);
-    if (i == P::onoff)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= P::octave && i < P::octave + vykdata::groupSize)
-        octave.store (i - P::octave, value);
-}
-
-void MidiFxOctData::updateModActiveStates (int group)
-{
-    if (group == 0)
-        octave.updateActive();
+    storeShared (paramIDs.indexOf (id), value);
 }
 
 void MidiFxOctData::updateVtState()

@@ -5,6 +5,7 @@ using P = vykparams::Scale;
 
 MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : MidiFxDataModelBase ("MidiFX_Scale", P::declare()), scaleTree (tree)
 {
+    addGroup (P::root, root);
     scaleTree.addListener (this);
 }
 
@@ -16,18 +17,8 @@ MidiFxScaleData::~MidiFxScaleData()
 void MidiFxScaleData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == P::onoff)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= P::root && i < P::root + vykdata::groupSize)
-        root.store (i - P::root, value);
-    else if (i == P::rootShift)
+    if (! storeShared (i, value) && i == P::rootShift)
         rootShift.store (vykdata::toSwitch (value));
-}
-
-void MidiFxScaleData::updateModActiveStates (int group)
-{
-    if (group == 0)
-        root.updateActive();
 }
 
 void MidiFxScaleData::updateVtState()

@@ -3,23 +3,16 @@
 
 using P = vykparams::Transpose;
 
-MidiFxTranspData::MidiFxTranspData() : MidiFxDataModelBase ("MidiFX_Transpose", P::declare()) {}
+MidiFxTranspData::MidiFxTranspData() : MidiFxDataModelBase ("MidiFX_Transpose", P::declare())
+{
+    addGroup (P::transpose, transpose);
+}
 
 void MidiFxTranspData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == P::onoff)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= P::transpose && i < P::transpose + vykdata::groupSize)
-        transpose.store (i - P::transpose, value);
-    else if (i == P::midiCtrl)
+    if (! storeShared (i, value) && i == P::midiCtrl)
         midiCtrl.store (vykdata::toSwitch (value));
-}
-
-void MidiFxTranspData::updateModActiveStates (int group)
-{
-    if (group == 0)
-        transpose.updateActive();
 }
 
 void MidiFxTranspData::updateVtState()

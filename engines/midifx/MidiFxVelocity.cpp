@@ -5,27 +5,16 @@ using P = vykparams::Velocity;
 
 MidiFxVeloData::MidiFxVeloData() : MidiFxDataModelBase ("MidiFX_Velocity", P::declare())
 {
+    addGroup (P::amount, amount);
+    addGroup (P::high, high);
+    addGroup (P::low, low);
     pendingCurve.insertMultiple (0, 0.0f, curveSize);
     curveCopy.insertMultiple (0, 0.0f, curveSize);
 }
 
 void MidiFxVeloData::setParamVal (const juce::String& id, float value)
 {
-    const int i = paramIDs.indexOf (id);
-    if (i == P::onoff)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= P::amount && i < P::count)
-    {
-        vykdata::ModValue* groups[] = { &amount, &high, &low };   // in list order
-        groups[(i - P::amount) / vykdata::groupSize]->store ((i - P::amount) % vykdata::groupSize, value);
-    }
-}
-
-void MidiFxVeloData::updateModActiveStates (int group)
-{
-    vykdata::ModValue* groups[] = { &amount, &high, &low };
-    if (group >= 0 && group < 3)
-        groups[group]->updateActive();
+    storeShared (paramIDs.indexOf (id), value);
 }
 
 void MidiFxVeloData::updateVtState()

@@ -13,7 +13,6 @@ public:
     MidiFxVeloData();
 
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
     void updateVtState() override;
 
     // Hands a rendered curve to the engine (message thread). The caller's array comes

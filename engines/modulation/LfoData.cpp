@@ -1,13 +1,6 @@
 #include "engines/modulation/LfoData.h"
-#include "core/UnitParams.h"
 
 using P = vykparams::Lfo;
-
-template <typename T>
-void LfoData<T>::createParamMap (int unitIndex)
-{
-    this->paramIDs.assign (P::declare (unitIndex + 1));
-}
 
 template <typename T>
 void LfoData<T>::storeAt (int index, double v)

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
 
 // Parameters of the LFO of one modulation unit ("mod<unit>_lfo_*").
 template <typename T>
-class LfoData : public ModParamModel<T>
+class LfoData : public ModParamModel<T, vykparams::Lfo>
 {
 public:
     static constexpr int numWaves = 8;
-
-    // Builds the ID list with the unit number unitIndex + 1 ("mod1_lfo_wave" for unit 0).
-    void createParamMap (int unitIndex);
 
     std::atomic<int> wave { 0 };
     std::atomic<float> rate { 0.5f };

@@ -1,13 +1,6 @@
 #include "engines/modulation/MacroData.h"
-#include "core/UnitParams.h"
 
 using P = vykparams::Macro;
-
-template <typename T>
-void MacroData<T>::createParamMap (int)
-{
-    this->paramIDs.assign (P::declare());
-}
 
 template <typename T>
 void MacroData<T>::storeAt (int index, double v)

@@ -2,18 +2,16 @@
 
 #include <array>
 #include <atomic>
+#include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
 
 // The eight macro values: knobs 1..4 ("mod_macro1".."mod_macro4") and buttons 1..4
 // ("mod_macro5".."mod_macro8").
 template <typename T>
-class MacroData : public ModParamModel<T>
+class MacroData : public ModParamModel<T, vykparams::Macro>
 {
 public:
     static constexpr int numMacros = 8;
-
-    // The argument is not used (there is one set of macros).
-    void createParamMap (int unitIndex = 0);
 
     float get (int k) const noexcept { return macro[(size_t) juce::jlimit (0, numMacros - 1, k)].load (std::memory_order_acquire); }
 

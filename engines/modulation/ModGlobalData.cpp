@@ -1,13 +1,6 @@
 #include "engines/modulation/ModGlobalData.h"
-#include "core/UnitParams.h"
 
 using P = vykparams::ModGlobal;
-
-template <typename T>
-void ModGlobalData<T>::createParamMap (int)
-{
-    this->paramIDs.assign (P::declare());
-}
 
 template <typename T>
 void ModGlobalData<T>::storeAt (int index, double v)

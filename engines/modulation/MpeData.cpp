@@ -1,5 +1,4 @@
 #include "engines/modulation/MpeData.h"
-#include "core/UnitParams.h"
 #include <cstring>
 
 namespace
@@ -15,12 +14,6 @@ MpeData<T>::MpeData()
 {
     editTable.ensureStorageAllocated (tableSize);
     stateTable.ensureStorageAllocated (tableSize);
-}
-
-template <typename T>
-void MpeData<T>::createParamMap (int unitIndex)
-{
-    this->paramIDs.assign (vykparams::Mpe::declare (unitIndex + 1));
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <juce_data_structures/juce_data_structures.h>
+#include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
 
 // Parameters, envelope table and point tree of the multi-point envelope of one unit.
@@ -10,15 +11,13 @@
 // copy: writers fill editTable and stateTable under `lock` and raise tableChanged; the
 // engine only tries the lock at a block start and keeps its old table when it is busy.
 template <typename T>
-class MpeData : public ModParamModel<T>
+class MpeData : public ModParamModel<T, vykparams::Mpe>
 {
 public:
     static constexpr int tableSize = 1024;
     static constexpr int tableBytes = tableSize * (int) sizeof (float);
 
     MpeData();
-
-    void createParamMap (int unitIndex);
 
     // The state string of the table: 4096 bytes of little-endian floats in JUCE's
     // MemoryBlock base-64 form ("4096." followed by 5462 characters). A table that has not

@@ -1,13 +1,6 @@
 #include "engines/modulation/ProbLfoData.h"
-#include "core/UnitParams.h"
 
 using P = vykparams::ProbLfo;
-
-template <typename T>
-void ProbLfoData<T>::createParamMap (int unitIndex)
-{
-    this->paramIDs.assign (P::declare (unitIndex + 1));
-}
 
 template <typename T>
 void ProbLfoData<T>::storeAt (int index, double v)

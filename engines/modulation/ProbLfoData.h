@@ -2,16 +2,15 @@
 
 #include <array>
 #include <atomic>
+#include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
 
 // Parameters of the probability LFO of one modulation unit ("mod<unit>_plfo_*").
 template <typename T>
-class ProbLfoData : public ModParamModel<T>
+class ProbLfoData : public ModParamModel<T, vykparams::ProbLfo>
 {
 public:
     static constexpr int numWaves = 8;
-
-    void createParamMap (int unitIndex);
 
     std::array<std::atomic<float>, numWaves> weights { { { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f },
                                                          { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f } } };

@@ -1,13 +1,6 @@
 #include "engines/modulation/SahData.h"
-#include "core/UnitParams.h"
 
 using P = vykparams::Sah;
-
-template <typename T>
-void SahData<T>::createParamMap (int unitIndex)
-{
-    this->paramIDs.assign (P::declare (unitIndex + 1));
-}
 
 template <typename T>
 void SahData<T>::storeAt (int index, double v)

@@ -1,17 +1,16 @@
 #pragma once
 
 #include <atomic>
+#include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
 
 // Parameters of the sample-and-hold of one modulation unit ("mod<unit>_sah_*").
 // Source wave 0..3: bell, triangle, ramp up, ramp down; 4: random.
 template <typename T>
-class SahData : public ModParamModel<T>
+class SahData : public ModParamModel<T, vykparams::Sah>
 {
 public:
     static constexpr int numSources = 5;
-
-    void createParamMap (int unitIndex);
 
     std::atomic<int> sourceWave { 0 };
     std::atomic<float> sourceRate { 0.5f };

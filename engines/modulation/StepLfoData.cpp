@@ -1,5 +1,4 @@
 #include "engines/modulation/StepLfoData.h"
-#include "core/UnitParams.h"
 
 using P = vykparams::StepLfo;
 
@@ -28,7 +27,6 @@ float StepLfoData<T>::multiplierFor (double v) noexcept
 template <typename T>
 void StepLfoData<T>::createParamMap (int unitIndex)
 {
-    // The pattern wave and the lock switches are not this model's.
     this->paramIDs.assign (P::declare (unitIndex + 1), P::listed);
 }
 

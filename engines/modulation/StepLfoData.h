@@ -2,16 +2,18 @@
 
 #include <array>
 #include <atomic>
+#include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
 
 // Parameters of the step LFO of one modulation unit ("mod<unit>_slfo_*"): five pattern
 // parameters, then the per-step waves, values, mode-1 rates, mode-2 multipliers and switches.
 template <typename T>
-class StepLfoData : public ModParamModel<T>
+class StepLfoData : public ModParamModel<T, vykparams::StepLfo>
 {
 public:
     static constexpr int numSteps = 16, numWaves = 13;
 
+    // The pattern wave and the lock switches are the host's only: not in this list.
     void createParamMap (int unitIndex);
 
     // The mode-2 multiplier of a normalised value: 0.1..1 below 0.5, 1..20 above.
