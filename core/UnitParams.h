@@ -241,7 +241,7 @@ struct NoteEcho
     static constexpr int numSteps = 8;
     enum : int
     {
-        onoff = 0, syncTime = 1, offset = 4, repeat = 7, pitch = 10, valueSize = 3,
+        onoff = 0, syncTime = 1, offset = 4, repeat = 7, pitch = 10, valueSize = 3, source = 1, depth = 2,
         stepVel = 13, stepOn = 21, stepShift = 29, freeTime = 37, sync = 38, count = 39
     };
     static const DeclList& declare();

@@ -106,6 +106,18 @@ void MidiFxDataModelBase::updateModActiveStates (int group)
         groups[(size_t) group].group->updateActive();
 }
 
+void MidiFxDataModelBase::writeGroups()
+{
+    for (int g = 0; g < numGroups; ++g)
+        writeGroup (unitTree, idAt (groups[(size_t) g].first), *groups[(size_t) g].group);
+}
+
+void MidiFxDataModelBase::updateVtState()
+{
+    if (unitTree.isValid())
+        writeGroups();
+}
+
 bool MidiFxDataModelBase::isContain (const juce::String& id, float value)
 {
     if (paramIDs.indexOf (id) < 0)

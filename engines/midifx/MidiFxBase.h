@@ -111,8 +111,9 @@ public:
     virtual void setParamVal (const juce::String& id, float value) = 0;
     // Recomputes the active flag of one modulatable group (numbered in the unit's order).
     virtual void updateModActiveStates (int group);
-    // Copies the current values into the unit tree (message thread).
-    virtual void updateVtState() {}
+    // Copies the current values into the unit tree (message thread); by default the
+    // named groups.
+    virtual void updateVtState();
 
     // A deep copy of the unit tree with the current values, for unit and rack presets.
     juce::ValueTree getVtForSaveingPreset();
@@ -131,6 +132,10 @@ protected:
     void addGroup (int first, vykdata::ModValue& group) noexcept;
     // Stores the power switch or an entry of a named group; false for other positions.
     bool storeShared (int pos, float value) noexcept;
+    // Writes every named group into the unit tree, in group order.
+    void writeGroups();
+    // The declared ID at a list position.
+    const juce::String& idAt (int pos) const { return declaration[pos].id; }
 
     const juce::Identifier unitTreeType;
     const vykparams::DeclList& declaration;

@@ -33,11 +33,11 @@ void MidiFxCcData::updateVtState()
         return;
     for (int i = 0; i < numSlots; ++i)
     {
-        const auto n = juce::String (i + 1);
-        unitTree.setProperty ("fx_ccctrl_target" + n, target[(size_t) i].load(), nullptr);
-        writeGroup (unitTree, "fx_ccctrl_val" + n, value[(size_t) i]);
-        unitTree.setProperty ("fx_ccctrl_val" + n + "max", maximum[(size_t) i].load(), nullptr);
-        unitTree.setProperty ("fx_ccctrl_val" + n + "min", minimum[(size_t) i].load(), nullptr);
+        const int first = P::firstSlot + i * P::slotSize;
+        unitTree.setProperty (idAt (first + P::target), target[(size_t) i].load(), nullptr);
+        writeGroup (unitTree, idAt (first + P::value), value[(size_t) i]);
+        unitTree.setProperty (idAt (first + P::maximum), maximum[(size_t) i].load(), nullptr);
+        unitTree.setProperty (idAt (first + P::minimum), minimum[(size_t) i].load(), nullptr);
     }
 }
 

@@ -35,8 +35,9 @@ void MidiFxHarmonizerData::updateVtState()
         return;
     for (int i = 0; i < numVoices; ++i)
     {
-        writeGroup (unitTree, "fx_harm_pshift" + juce::String (i + 1), interval[(size_t) i]);
-        writeGroup (unitTree, "fx_harm_vel" + juce::String (i + 1), velRatio[(size_t) i]);
+        const int first = P::firstVoice + i * P::voiceSize;
+        writeGroup (unitTree, idAt (first + P::interval), interval[(size_t) i]);
+        writeGroup (unitTree, idAt (first + P::velRatio), velRatio[(size_t) i]);
     }
 }
 

@@ -30,14 +30,12 @@ void MidiFxMidiCtrlData::updateVtState()
 {
     if (! unitTree.isValid())
         return;
-    writeGroup (unitTree, "fx_midictrl_mw", wheel);
-    writeGroup (unitTree, "fx_midictrl_at", pressure);
-    writeGroup (unitTree, "fx_midictrl_pb", bend);
-    unitTree.setProperty ("fx_midictrl_mwmin", wheelMin.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_mwmax", wheelMax.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_atmin", pressureMin.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_atmax", pressureMax.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_pbmax", bendMax.load(), nullptr);
+    writeGroups();
+    unitTree.setProperty (idAt (P::wheelMin), wheelMin.load(), nullptr);
+    unitTree.setProperty (idAt (P::wheelMax), wheelMax.load(), nullptr);
+    unitTree.setProperty (idAt (P::pressureMin), pressureMin.load(), nullptr);
+    unitTree.setProperty (idAt (P::pressureMax), pressureMax.load(), nullptr);
+    unitTree.setProperty (idAt (P::bendMax), bendMax.load(), nullptr);
 }
 
 //==============================================================================

@@ -26,11 +26,9 @@ void MidiFxNoteChanceData::updateVtState()
 {
     if (! unitTree.isValid())
         return;
-    writeGroup (unitTree, "fx_chance_ch", chance);
-    writeGroup (unitTree, "fx_chance_tarhi", high);
-    writeGroup (unitTree, "fx_chance_tarlo", low);
+    writeGroups();
     for (int k = 0; k < numKeys; ++k)
-        unitTree.setProperty ("fx_chance_tarkey" + juce::String (k + 1), targetKeys[(size_t) k].load(), nullptr);
+        unitTree.setProperty (idAt (P::targetKeys + k), targetKeys[(size_t) k].load(), nullptr);
 }
 
 //==============================================================================

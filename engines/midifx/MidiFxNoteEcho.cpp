@@ -37,27 +37,26 @@ void MidiFxNoteEchoData::updateVtState()
     if (! unitTree.isValid())
         return;
     auto& t = unitTree;
-    t.setProperty ("fx_necho_delay_stime", syncTime.value.load(), nullptr);
-    t.setProperty ("fx_necho_delay_ftime", freeTime.load(), nullptr);
-    t.setProperty ("fx_necho_delay_sync", sync.load(), nullptr);
-    t.setProperty ("fx_necho_offset", offset.value.load(), nullptr);
-    t.setProperty ("fx_necho_repeat", repeat.value.load(), nullptr);
-    t.setProperty ("fx_necho_pitch", pitch.value.load(), nullptr);
+    t.setProperty (idAt (P::syncTime), syncTime.value.load(), nullptr);
+    t.setProperty (idAt (P::freeTime), freeTime.load(), nullptr);
+    t.setProperty (idAt (P::sync), sync.load(), nullptr);
+    t.setProperty (idAt (P::offset), offset.value.load(), nullptr);
+    t.setProperty (idAt (P::repeat), repeat.value.load(), nullptr);
+    t.setProperty (idAt (P::pitch), pitch.value.load(), nullptr);
     for (int i = 0; i < numSteps; ++i)
     {
-        const auto n = juce::String (i + 1);
-        t.setProperty ("fx_necho_stepvel" + n, stepVel[(size_t) i].load(), nullptr);
-        t.setProperty ("fx_necho_steponoff" + n, stepOn[(size_t) i].load(), nullptr);
-        t.setProperty ("fx_necho_stepshift" + n, stepShift[(size_t) i].load(), nullptr);
+        t.setProperty (idAt (P::stepVel + i), stepVel[(size_t) i].load(), nullptr);
+        t.setProperty (idAt (P::stepOn + i), stepOn[(size_t) i].load(), nullptr);
+        t.setProperty (idAt (P::stepShift + i), stepShift[(size_t) i].load(), nullptr);
     }
-    t.setProperty ("fx_necho_delayt_modsrc1", syncTime.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_delay_moddep1", syncTime.modDep.load(), nullptr);
-    t.setProperty ("fx_necho_offset_modsrc1", offset.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_offset_moddep1", offset.modDep.load(), nullptr);
-    t.setProperty ("fx_necho_repeat_modsrc1", repeat.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_repeat_moddep1", repeat.modDep.load(), nullptr);
-    t.setProperty ("fx_necho_pitch_modsrc1", pitch.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_pitch_moddep1", pitch.modDep.load(), nullptr);
+    // Each value's slot: source, then depth.
+    const std::pair<int, const vykdata::ModValue1*> values[] = { { P::syncTime, &syncTime }, { P::offset, &offset },
+                                                                 { P::repeat, &repeat }, { P::pitch, &pitch } };
+    for (const auto& [first, v] : values)
+    {
+        t.setProperty (idAt (first + P::source), v->modSrc.load(), nullptr);
+        t.setProperty (idAt (first + P::depth), v->modDep.load(), nullptr);
+    }
 }
 
 //==============================================================================

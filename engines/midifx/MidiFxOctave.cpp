@@ -13,12 +13,6 @@ void MidiFxOctData::setParamVal (const juce::String& id, float value)
     storeShared (paramIDs.indexOf (id), value);
 }
 
-void MidiFxOctData::updateVtState()
-{
-    if (unitTree.isValid())
-        writeGroup (unitTree, "fx_oct", octave);
-}
-
 //==============================================================================
 void VykMidiFX_OctEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                          std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,

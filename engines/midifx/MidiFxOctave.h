@@ -9,7 +9,6 @@ public:
     MidiFxOctData();
 
     void setParamVal (const juce::String& id, float value) override;
-    void updateVtState() override;
 
     vykdata::ModValue octave { 0.0f };
 };

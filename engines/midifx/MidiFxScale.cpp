@@ -25,8 +25,8 @@ void MidiFxScaleData::updateVtState()
 {
     if (! unitTree.isValid())
         return;
-    writeGroup (unitTree, "fx_scale_root", root);
-    unitTree.setProperty ("fx_scale_rootshft", rootShift.load(), nullptr);
+    writeGroups();
+    unitTree.setProperty (idAt (P::rootShift), rootShift.load(), nullptr);
     const juce::ScopedLock sl (lock);
     unitTree.setProperty ("fx_scale_table", lastScaleString, nullptr);
 }

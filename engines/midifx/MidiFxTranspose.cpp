@@ -15,12 +15,6 @@ void MidiFxTranspData::setParamVal (const juce::String& id, float value)
         midiCtrl.store (vykdata::toSwitch (value));
 }
 
-void MidiFxTranspData::updateVtState()
-{
-    if (unitTree.isValid())
-        writeGroup (unitTree, "fx_tp", transpose);
-}
-
 //==============================================================================
 void VykMidiFX_TranspEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                             std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,

@@ -12,7 +12,6 @@ public:
     MidiFxTranspData();
 
     void setParamVal (const juce::String& id, float value) override;
-    void updateVtState() override;
 
     vykdata::ModValue transpose { 0.0f };
     std::atomic<bool> midiCtrl { false };

@@ -17,15 +17,6 @@ void MidiFxVeloData::setParamVal (const juce::String& id, float value)
     storeShared (paramIDs.indexOf (id), value);
 }
 
-void MidiFxVeloData::updateVtState()
-{
-    if (! unitTree.isValid())
-        return;
-    writeGroup (unitTree, "fx_vel_rnd", amount);
-    writeGroup (unitTree, "fx_vel_rnghi", high);
-    writeGroup (unitTree, "fx_vel_rnglo", low);
-}
-
 void MidiFxVeloData::setArray (juce::Array<float>& curve)
 {
     if (curve.size() != curveSize)
