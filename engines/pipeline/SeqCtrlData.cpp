@@ -14,24 +14,28 @@ namespace
         return g == SeqCtrlDataUnit::numGroups - 1 ? P::pitchShift : P::reset;
     }
 
-    // IDs, defaults and ranges of the groups, as declared.
-    const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups> groups = [] {
-        std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups> info {};
-        const auto& decl = P::declare();
-        for (int g = 0; g < SeqCtrlDataUnit::numGroups; ++g)
-        {
-            const auto& e = decl[groupPosition (g)];
-            info[(size_t) g] = { e.id.toRawUTF8(), e.def, e.start, e.end };
-        }
+    // IDs, defaults and ranges of the groups, as declared (built on first use).
+    const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& groups()
+    {
+        static const auto info = [] {
+            std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups> i {};
+            const auto& decl = P::declare();
+            for (int g = 0; g < SeqCtrlDataUnit::numGroups; ++g)
+            {
+                const auto& e = decl[groupPosition (g)];
+                i[(size_t) g] = { e.id.toRawUTF8(), e.def, e.start, e.end };
+            }
+            return i;
+        }();
         return info;
-    }();
+    }
 
     constexpr int pshiftGroup = SeqCtrlDataUnit::numGroups - 1;
 
     juce::Identifier prop (const char* id, const char* suffix = "") { return juce::String (id) + suffix; }
 }
 
-const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& SeqCtrlData::groupInfo() { return groups; }
+const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& SeqCtrlData::groupInfo() { return groups(); }
 
 //==============================================================================
 SeqCtrlDataUnit::SeqCtrlDataUnit (int unitIndex) : index (unitIndex) {}
@@ -62,7 +66,7 @@ SeqCtrlDataUnit& SeqCtrlDataUnit::operator= (const SeqCtrlDataUnit& source)
 void SeqCtrlDataUnit::init()
 {
     for (int g = 0; g < numGroups; ++g)
-        group (g).reset (groups[(size_t) g].def);
+        group (g).reset (groups()[(size_t) g].def);
     veloGlobalStep.store (false);
     gateGlobalStep.store (false);
 }
@@ -72,8 +76,8 @@ void SeqCtrlDataUnit::getStateForVt (juce::ValueTree& t) const
     for (int g = 0; g < pshiftGroup; ++g)
     {
         const auto& v = group (g);
-        t.setProperty (prop (groups[(size_t) g].id), (double) v.value.load(), nullptr);
-        t.setProperty (prop (groups[(size_t) g].id, "_modactivestate"), v.modActiveState.load() ? 1.0 : 0.0, nullptr);
+        t.setProperty (prop (groups()[(size_t) g].id), (double) v.value.load(), nullptr);
+        t.setProperty (prop (groups()[(size_t) g].id, "_modactivestate"), v.modActiveState.load() ? 1.0 : 0.0, nullptr);
     }
     t.setProperty ("seqctrl_velo_globalstep", veloGlobalStep.load() ? 1.0 : 0.0, nullptr);
     t.setProperty ("seqctrl_gate_globalstep", gateGlobalStep.load() ? 1.0 : 0.0, nullptr);
@@ -85,8 +89,8 @@ void SeqCtrlDataUnit::getStateForVt (juce::ValueTree& t) const
         {
             const auto& v = group (g);
             const auto slot = juce::String (k + 1);
-            t.setProperty (juce::String (groups[(size_t) g].id) + "_modsrc" + slot, v.modSrc[k].load(), nullptr);
-            t.setProperty (juce::String (groups[(size_t) g].id) + "_moddep" + slot, (double) v.modDep[k].load(), nullptr);
+            t.setProperty (juce::String (groups()[(size_t) g].id) + "_modsrc" + slot, v.modSrc[k].load(), nullptr);
+            t.setProperty (juce::String (groups()[(size_t) g].id) + "_moddep" + slot, (double) v.modDep[k].load(), nullptr);
         }
 }
 
@@ -95,7 +99,7 @@ void SeqCtrlDataUnit::loadStateFromVt (const juce::ValueTree& t)
     using namespace vykdata;
     for (int g = 0; g < numGroups; ++g)
     {
-        const auto& info = groups[(size_t) g];
+        const auto& info = groups()[(size_t) g];
         auto& v = group (g);
         v.value.store (readFloatInRange (t, prop (info.id), info.def, info.lo, info.hi));
         v.modActiveState.store (readSwitch (t, prop (info.id, "_modactivestate")));

@@ -6,17 +6,13 @@ namespace
     using P = vykparams::Acid;
     constexpr int onFamily = P::on / P::rowSize;
 
-    // Default value and range per family (pitch, oct, acc, sld, on), as declared.
+    // Default value and range of a family (pitch, oct, acc, sld, on), as declared.
     struct FamilyInfo { float def, lo, hi; };
-    const std::array<FamilyInfo, AcidSeqData::numModFamilies> familyInfo = [] {
-        std::array<FamilyInfo, AcidSeqData::numModFamilies> info {};
-        for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
-        {
-            const auto& e = P::declare()[f * P::rowSize];
-            info[(size_t) f] = { e.def, e.start, e.end };
-        }
-        return info;
-    }();
+    FamilyInfo familyInfo (int family)
+    {
+        const auto& e = P::declare()[family * P::rowSize];
+        return { e.def, e.start, e.end };
+    }
 
     juce::String stepKey (const char* family, int n) { return juce::String (family) + juce::String (n); }
     juce::String activeKey (const char* family, int n) { return juce::String (family) + "_modactivestate" + juce::String (n); }
@@ -36,11 +32,11 @@ void AcidDataUnit::init() noexcept
 {
     for (int s = 0; s < numSteps; ++s)
     {
-        pitch[(size_t) s].reset (familyInfo[0].def);
-        oct[(size_t) s].reset (familyInfo[1].def);
-        acc[(size_t) s].reset (familyInfo[2].def);
-        sld[(size_t) s].reset (familyInfo[3].def);
-        on[(size_t) s].reset (familyInfo[4].def);
+        pitch[(size_t) s].reset (familyInfo (0).def);
+        oct[(size_t) s].reset (familyInfo (1).def);
+        acc[(size_t) s].reset (familyInfo (2).def);
+        sld[(size_t) s].reset (familyInfo (3).def);
+        on[(size_t) s].reset (familyInfo (4).def);
         prob[(size_t) s].store (1.0f);
     }
 }
@@ -101,7 +97,7 @@ void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
         for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
         {
             const auto* name = AcidSeqData::modFamilies[f];
-            const auto& info = familyInfo[(size_t) f];
+            const auto& info = familyInfo (f);
             auto& v = (*families[(size_t) f])[s];
 
             if (f == onFamily)

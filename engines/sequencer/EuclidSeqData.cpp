@@ -15,13 +15,18 @@ namespace
         return P::declare()[track * P::trackSize + P::firstGroup + g * P::groupSize];
     }
 
-    const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> defaults = [] {
-        std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> d {};
-        for (int t = 0; t < EuclidSeqData::numTracks; ++t)
-            d[(size_t) t] = { groupDecl (t, gSteps).def, groupDecl (t, gPulse).def, groupDecl (t, gRot).def,
-                              groupDecl (t, gPitch).def };
+    // The per-track defaults, as declared (built on first use).
+    const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& defaults()
+    {
+        static const auto d = [] {
+            std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> t {};
+            for (int n = 0; n < EuclidSeqData::numTracks; ++n)
+                t[(size_t) n] = { groupDecl (n, gSteps).def, groupDecl (n, gPulse).def, groupDecl (n, gRot).def,
+                                  groupDecl (n, gPitch).def };
+            return t;
+        }();
         return d;
-    }();
+    }
 
     juce::String trackId (int track, const char* suffix)
     {
@@ -30,7 +35,7 @@ namespace
 
     float groupDefault (int track, int g) noexcept
     {
-        const auto& d = defaults[(size_t) track];
+        const auto& d = defaults()[(size_t) track];
         switch (g)
         {
             case gSteps: return d.steps;
@@ -149,7 +154,7 @@ void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 //==============================================================================
 const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& EuclidSeqData::trackDefaults()
 {
-    return defaults;
+    return defaults();
 }
 
 void EuclidSeqData::groupRange (int g, float& lo, float& hi) noexcept
