@@ -4,7 +4,7 @@
 #include <vector>
 
 // Host-parameter declarations. Each parameter's ID, display name, range and default are
-// written once, in a unit's declaration (core/params/): the list holds the unit's
+// written once, in a unit's declaration (core/UnitParams.h): the list holds the unit's
 // parameters in its data model's ID order. The host-parameter table and the data
 // model's ID list are both built from it, and the model decodes list positions through
 // the named offsets that stand beside the declaration.

@@ -5,7 +5,7 @@
 
 // The table of every host-automatable parameter: IDs, display names, ranges and
 // defaults in a fixed index order, assembled from the units' declarations
-// (core/params/). Built once and read-only afterwards.
+// (core/UnitParams.h). Built once and read-only afterwards.
 class VykMidiFX_ParamProfile
 {
 public:

@@ -9,9 +9,7 @@
 namespace vykparams
 {
 //==============================================================================
-// Declarations of the sequencer controls, the snapshot chainer, the MIDI trigger and the
-// recorder, each in its data model's ID order, with the list positions their decoders
-// use. A modulatable group takes five positions: value, two sources, two depths.
+// Sequencer controls, snapshot chainer, MIDI trigger, recorder.
 
 struct SeqCtrl
 {
@@ -46,10 +44,7 @@ struct Recorder
 };
 
 //==============================================================================
-// Declarations of the mode patterns' parameters, each in its data model's ID order, with
-// the list positions their decoders use. A per-step row lists its values, then every
-// step's sources, then every step's depths; a modulatable group takes five positions:
-// value, two sources, two depths.
+// Mode patterns.
 
 struct Hexa
 {
@@ -127,8 +122,7 @@ struct Euclid
 };
 
 //==============================================================================
-// Declarations of the modulation parameters, each in its data model's ID order, with the
-// list positions their decoders use. Per-unit declarations take the unit number 1..4.
+// Modulation. Per-unit declarations take the unit number 1..4.
 
 // Type and power of the four units: all four types, then all four switches.
 struct ModGlobal
@@ -192,10 +186,8 @@ struct Macro
 };
 
 //==============================================================================
-// Declarations of the effect units' parameters, each in its data model's ID order, with
-// the list positions their decoders use. A modulatable group takes five positions:
-// value, source 1, source 2, depth 1, depth 2 (the harmonizer alternates source and
-// depth per slot); the note echo's values take three (value, source, depth).
+// Effect units. The harmonizer's groups alternate source and depth per slot; the note
+// echo's values take three positions (value, source, depth).
 
 struct Octave
 {

@@ -160,11 +160,13 @@ bool SeqCtrlData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
-    if (pos < P::veloGlobal)                                        value = u.group (pos / P::groupSize).load (pos % P::groupSize);
-    else if (pos >= P::reset && pos < P::reset + P::groupSize)           value = u.reset.load (pos - P::reset);
-    else if (pos >= P::pitchShift && pos < P::pitchShift + P::groupSize) value = u.pitchShift.load (pos - P::pitchShift);
-    else if (pos == P::veloGlobal)                                  value = u.veloGlobalStep.load() ? 1.0 : 0.0;
-    else if (pos == P::gateGlobal)                                  value = u.gateGlobalStep.load() ? 1.0 : 0.0;
+    auto inGroup = [pos] (int first) { return pos >= first && pos < first + P::groupSize; };
+
+    if (pos < P::veloGlobal)         value = u.group (pos / P::groupSize).load (pos % P::groupSize);
+    else if (inGroup (P::reset))      value = u.reset.load (pos - P::reset);
+    else if (inGroup (P::pitchShift)) value = u.pitchShift.load (pos - P::pitchShift);
+    else if (pos == P::veloGlobal)    value = u.veloGlobalStep.load() ? 1.0 : 0.0;
+    else if (pos == P::gateGlobal)    value = u.gateGlobalStep.load() ? 1.0 : 0.0;
     else return false;   // global fields are not per-snapshot
     return true;
 }
