@@ -7,7 +7,7 @@
 #include "core/VykTypes.h"
 #include "core/ProcBase.h"
 #include "core/DataModel.h"
-#include "core/ParamDecl.h"
+#include "core/UnitParams.h"
 
 class NoteHandler;
 

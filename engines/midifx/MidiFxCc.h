@@ -7,7 +7,7 @@
 class MidiFxCcData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numSlots = 8;
+    static constexpr int numSlots = vykparams::MidiCc::numSlots;
 
     MidiFxCcData();
 

@@ -7,7 +7,7 @@
 class MidiFxHarmonizerData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numVoices = 6;
+    static constexpr int numVoices = vykparams::Harmonizer::numVoices;
 
     MidiFxHarmonizerData();
 

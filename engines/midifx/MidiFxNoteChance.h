@@ -7,7 +7,7 @@
 class MidiFxNoteChanceData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numKeys = 12;
+    static constexpr int numKeys = vykparams::NoteChance::numKeys;
 
     MidiFxNoteChanceData();
 

@@ -8,7 +8,7 @@
 class MidiFxNoteEchoData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numSteps = 8;
+    static constexpr int numSteps = vykparams::NoteEcho::numSteps;
 
     MidiFxNoteEchoData();
 

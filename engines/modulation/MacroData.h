@@ -11,7 +11,7 @@ template <typename T>
 class MacroData : public ModParamModel<T, vykparams::Macro>
 {
 public:
-    static constexpr int numMacros = 8;
+    static constexpr int numMacros = vykparams::Macro::numMacros;
 
     float get (int k) const noexcept { return macro[(size_t) juce::jlimit (0, numMacros - 1, k)].load (std::memory_order_acquire); }
 

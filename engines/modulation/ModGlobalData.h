@@ -26,7 +26,7 @@ template <typename T>
 class ModGlobalData : public ModParamModel<T, vykparams::ModGlobal>
 {
 public:
-    static constexpr int numUnits = 4, numTypes = 5;
+    static constexpr int numUnits = vykparams::ModGlobal::numUnits, numTypes = 5;
 
     int getType (int unit) const noexcept { return unitType[(size_t) juce::jlimit (0, numUnits - 1, unit)].load (std::memory_order_acquire); }
     bool isOn (int unit) const noexcept { return unitOn[(size_t) juce::jlimit (0, numUnits - 1, unit)].load (std::memory_order_acquire); }

@@ -10,7 +10,7 @@ template <typename T>
 class ProbLfoData : public ModParamModel<T, vykparams::ProbLfo>
 {
 public:
-    static constexpr int numWaves = 8;
+    static constexpr int numWaves = vykparams::ProbLfo::numWaves;
 
     std::array<std::atomic<float>, numWaves> weights { { { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f },
                                                          { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f } } };

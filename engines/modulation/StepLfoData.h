@@ -11,7 +11,7 @@ template <typename T>
 class StepLfoData : public ModParamModel<T, vykparams::StepLfo>
 {
 public:
-    static constexpr int numSteps = 16, numWaves = 13;
+    static constexpr int numSteps = vykparams::StepLfo::numSteps, numWaves = 13;
 
     // The pattern wave and the lock switches are the host's only: not in this list.
     void createParamMap (int unitIndex);

@@ -8,7 +8,7 @@
 // on switch (all with two modulation slots) and a trigger probability.
 struct AcidDataUnit
 {
-    static constexpr int numSteps = 16;
+    static constexpr int numSteps = vykparams::Acid::numSteps;
 
     explicit AcidDataUnit (int unitIndex = 0);
 

@@ -26,7 +26,7 @@ struct DarkStep
 // derived from the flow buttons, which the engine reads instead of scanning them.
 struct DarkDataUnit
 {
-    static constexpr int numSteps = 16;
+    static constexpr int numSteps = vykparams::Dark::numSteps;
 
     explicit DarkDataUnit (int unitIndex = 0);
 

@@ -27,7 +27,7 @@ using EuclidPatternSet = std::array<EuclidPattern, 4>;
 // pulses rotated by `rot`, and the note it sounds.
 struct EuclidTrackData
 {
-    static constexpr int numGroups = 8;   // steps, pulse, rot, pitch, velo, gate, acc, pshift
+    static constexpr int numGroups = vykparams::Euclid::numGroups;   // steps, pulse, rot, pitch, velo, gate, acc, pshift
 
     std::atomic<bool> onoff { true };
     std::atomic<float> pmodrng { 0.0f };     // pitch modulation span in octaves minus one
@@ -41,7 +41,7 @@ struct EuclidTrackData
 // One Euclid snapshot: four tracks.
 struct EuclidDataUnit
 {
-    static constexpr int numTracks = 4;
+    static constexpr int numTracks = vykparams::Euclid::numTracks;
 
     explicit EuclidDataUnit (int unitIndex = 0);
 

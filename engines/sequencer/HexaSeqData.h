@@ -10,7 +10,8 @@
 // weights and the trigger, slur and accent probabilities.
 struct HexaDataUnit
 {
-    static constexpr int numCells = 7, numMoves = 5, numOctaves = 5;
+    static constexpr int numCells = vykparams::Hexa::numCells, numMoves = vykparams::Hexa::numMoves,
+                         numOctaves = vykparams::Hexa::numOctaves;
 
     explicit HexaDataUnit (int unitIndex = 0);
     HexaDataUnit& operator= (const HexaDataUnit& other);

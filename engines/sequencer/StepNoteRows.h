@@ -11,7 +11,7 @@
 // the mode's own prefix ("m5816_", "step16_").
 struct StepNoteRows
 {
-    static constexpr int numSteps = 16;
+    static constexpr int numSteps = vykparams::NoteRows::numSteps;
     static constexpr int numListIds = vykparams::NoteRows::count;
 
     static constexpr float defPitch = 0.0f, defOct = 0.0f, defVelo = 0.63f, defGate = 0.5f;
