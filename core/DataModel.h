@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <unordered_map>
+#include "core/ParamDecl.h"
 
 // Building blocks shared by every data model: modulatable values kept in atomics,
 // the ordered parameter-ID list with its position lookup, and the store conversions.
@@ -15,6 +16,9 @@ inline int toInt (double v) noexcept
     if (! std::isfinite (v)) return 0;
     return (int) juce::jlimit (-2147483647.0, 2147483647.0, v);   // truncation toward zero
 }
+
+// Positions a modulatable group takes in an ID list: the value, two sources, two depths.
+constexpr int groupSize = 5;
 
 // A value with two modulation slots. The depth is stored as given; readers shape it
 // with the depth curve when they use it.
@@ -84,6 +88,17 @@ struct ModValue1
     void storeValue (double v) noexcept { value.store ((float) v); }
     void storeSrc (double v) noexcept { modSrc.store (toInt (v)); updateActive(); }
     void storeDep (double v) noexcept { modDep.store ((float) v); updateActive(); }
+    // Stores into one entry of the value: 0 value, 1 source, 2 depth.
+    void store (int member, double v) noexcept
+    {
+        switch (member)
+        {
+            case 0: storeValue (v); break;
+            case 1: storeSrc (v); break;
+            case 2: storeDep (v); break;
+            default: break;
+        }
+    }
     void reset (float def) noexcept { value.store (def); modDep.store (0.0f); modSrc.store (0); modActiveState.store (false); }
     void copyFrom (const ModValue1& o) noexcept
     {
@@ -98,6 +113,14 @@ class ParamIdList
 {
 public:
     void clear() { ids.clear(); positions.clear(); }
+    // The IDs of a declaration in its order: all of them, or the first `count`.
+    void assign (const vykparams::DeclList& list, int count = -1)
+    {
+        clear();
+        const int n = count < 0 ? list.size() : juce::jmin (count, list.size());
+        for (int i = 0; i < n; ++i)
+            add (list[i].id);
+    }
     void add (const juce::String& id) { positions.emplace (id, ids.size()); ids.add (id); }
     // The value followed by its two source and two depth slots.
     void addGroup (const juce::String& id)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "core/ParamDecl.h"
 
 // The table of every host-automatable parameter: IDs, display names, ranges and
-// defaults in a fixed index order. Built once and read-only afterwards.
+// defaults in a fixed index order, assembled from the units' declarations
+// (core/UnitParams.h). Built once and read-only afterwards.
 class VykMidiFX_ParamProfile
 {
 public:
@@ -33,32 +35,17 @@ public:
 private:
     void makeMyParamProfiles();
 
-    // Table building helpers.
-    void add (const juce::String& id, const juce::String& name, float start, float end, bool whole, float def);
-    void addModSlots (const juce::String& id, const juce::String& stem, int numSlots);
-    // A modulatable value: the value followed by its two source and two depth slots.
-    void addModGroup (const juce::String& id, const juce::String& name, float start, float end, bool whole, float def,
-                      const juce::String& stem = {});
+    // Table building: a declared entry, a run of entries, or a whole declaration.
+    void add (const vykparams::Decl& entry);
+    void take (const vykparams::DeclList& list, int first, int count = 1);
+    void addAll (const vykparams::DeclList& list);
 
     void addSeqCtrlBlock();
     void addHexaBlock();
     void addModUnitBlock (int unit);
-    void addMacroBlock();
     void addPerformanceBlock();
     void addCoreFxBlock();
     void addTailBlock();
-    void addAcidBlock();
-    void addDarkBlock();
-    void addStepNoteRows (const juce::String& idPrefix, const juce::String& namePrefix);
-    void addM5816Block();
-    void addStep16Block();
-    void addEuclidBlock();
-    void addHarmonizerBlock();
-    void addVelocityBlock();
-    void addNoteChanceBlock();
-    void addNoteEchoBlock();
-    void addMidiCtrlBlock();
-    void addMidiCcBlock();
 
     std::unordered_map<juce::String, int> idIndex;
 };

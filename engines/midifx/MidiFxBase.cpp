@@ -62,6 +62,62 @@ void VykMidiFxProcBase::shiftAll (std::vector<NoteEvent>& events, std::vector<Fx
 }
 
 //==============================================================================
+MidiFxDataModelBase::MidiFxDataModelBase (const juce::Identifier& type, const vykparams::DeclList& decl)
+    : unitTreeType (type), declaration (decl)
+{
+    createParamMap();
+}
+
+void MidiFxDataModelBase::createParamMap()
+{
+    unitTree = juce::ValueTree (unitTreeType);
+    paramIDs.assign (declaration);
+}
+
+void MidiFxDataModelBase::addGroup (int first, vykdata::ModValue& group) noexcept
+{
+    jassert (numGroups < maxGroups);
+    if (numGroups < maxGroups)
+        groups[(size_t) numGroups++] = { first, &group };
+}
+
+bool MidiFxDataModelBase::storeShared (int pos, float value) noexcept
+{
+    if (pos == onoffPosition)
+    {
+        onoff.store (vykdata::toSwitch (value));
+        return true;
+    }
+    for (int g = 0; g < numGroups; ++g)
+    {
+        const auto& [first, group] = groups[(size_t) g];
+        if (pos >= first && pos < first + vykdata::groupSize)
+        {
+            group->store (pos - first, value);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MidiFxDataModelBase::updateModActiveStates (int group)
+{
+    if (juce::isPositiveAndBelow (group, numGroups))
+        groups[(size_t) group].group->updateActive();
+}
+
+void MidiFxDataModelBase::writeGroups()
+{
+    for (int g = 0; g < numGroups; ++g)
+        writeGroup (unitTree, idAt (groups[(size_t) g].first), *groups[(size_t) g].group);
+}
+
+void MidiFxDataModelBase::updateVtState()
+{
+    if (unitTree.isValid())
+        writeGroups();
+}
+
 bool MidiFxDataModelBase::isContain (const juce::String& id, float value)
 {
     if (paramIDs.indexOf (id) < 0)

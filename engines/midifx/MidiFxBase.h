@@ -7,6 +7,7 @@
 #include "core/VykTypes.h"
 #include "core/ProcBase.h"
 #include "core/DataModel.h"
+#include "core/UnitParams.h"
 
 class NoteHandler;
 
@@ -99,17 +100,20 @@ public:
 class MidiFxDataModelBase
 {
 public:
-    MidiFxDataModelBase() = default;
+    // The unit tree's type and the unit's parameter declaration (kept for the model's life).
+    MidiFxDataModelBase (const juce::Identifier& unitTreeType, const vykparams::DeclList& declaration);
     virtual ~MidiFxDataModelBase() = default;
 
-    // Rebuilds the ID list in index order and gives the unit tree its type.
-    virtual void createParamMap() = 0;
+    // Rebuilds the ID list in declaration order and gives the unit tree its type.
+    virtual void createParamMap();
     // Stores the value when the ID is one of this model's.
     virtual bool isContain (const juce::String& id, float value);
     virtual void setParamVal (const juce::String& id, float value) = 0;
-    virtual void updateModActiveStates (int /*group*/) {}
-    // Copies the current values into the unit tree (message thread).
-    virtual void updateVtState() {}
+    // Recomputes the active flag of one modulatable group (numbered in the unit's order).
+    virtual void updateModActiveStates (int group);
+    // Copies the current values into the unit tree (message thread); by default the
+    // named groups.
+    virtual void updateVtState();
 
     // A deep copy of the unit tree with the current values, for unit and rack presets.
     juce::ValueTree getVtForSaveingPreset();
@@ -120,7 +124,29 @@ public:
     juce::CriticalSection lock;   // guards the pending tables
 
 protected:
+    // Every unit lists its power switch first.
+    static constexpr int onoffPosition = 0;
+
+    // Names the unit's next modulatable group (the unit's constructor, in group order)
+    // with the list position of its value.
+    void addGroup (int first, vykdata::ModValue& group) noexcept;
+    // Stores the power switch or an entry of a named group; false for other positions.
+    bool storeShared (int pos, float value) noexcept;
+    // Writes every named group into the unit tree, in group order.
+    void writeGroups();
+    // The declared ID at a list position.
+    const juce::String& idAt (int pos) const { return declaration[pos].id; }
+
+    const juce::Identifier unitTreeType;
+    const vykparams::DeclList& declaration;
+
     // Writes a modulatable group into the unit tree: value, then source and depth of
     // each slot.
     static void writeGroup (juce::ValueTree& tree, const juce::String& id, const vykdata::ModValue& v);
+
+private:
+    struct GroupAt { int first; vykdata::ModValue* group; };
+    static constexpr int maxGroups = 8;
+    std::array<GroupAt, maxGroups> groups {};
+    int numGroups = 0;
 };

@@ -1,54 +1,30 @@
 #include "engines/midifx/MidiFxCc.h"
 #include "engines/midifx/MidiFxMidiCtrl.h"
+#include "core/UnitParams.h"
 
-MidiFxCcData::MidiFxCcData()
+using P = vykparams::MidiCc;
+
+MidiFxCcData::MidiFxCcData() : MidiFxDataModelBase ("MidiFX_MidiCC", P::declare())
 {
     for (int s = 0; s < numSlots; ++s)
     {
         target[(size_t) s].store (0);
         minimum[(size_t) s].store (0.0f);
         maximum[(size_t) s].store (1.0f);
-    }
-    createParamMap();
-}
-
-void MidiFxCcData::createParamMap()
-{
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_MidiCC");
-    paramIDs.add ("fx_ccctrl_onoff");
-    for (int i = 1; i <= numSlots; ++i)
-    {
-        const auto n = juce::String (i);
-        paramIDs.add ("fx_ccctrl_target" + n);
-        paramIDs.addGroup ("fx_ccctrl_val" + n);
-        paramIDs.add ("fx_ccctrl_val" + n + "max");
-        paramIDs.add ("fx_ccctrl_val" + n + "min");
+        addGroup (P::firstSlot + s * P::slotSize + P::value, value[(size_t) s]);
     }
 }
 
 void MidiFxCcData::setParamVal (const juce::String& id, float v)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
-    {
-        onoff.store (vykdata::toSwitch (v));
+    if (storeShared (i, v) || i < P::firstSlot || i >= P::count)
         return;
-    }
-    if (i < 1 || i > numSlots * 8)
-        return;
-    const auto s = (size_t) ((i - 1) / 8);
-    const int offset = (i - 1) % 8;
-    if (offset == 0)       target[s].store (vykdata::toInt (v));
-    else if (offset <= 5)  value[s].store (offset - 1, v);
-    else if (offset == 6)  maximum[s].store (v);
-    else                   minimum[s].store (v);
-}
-
-void MidiFxCcData::updateModActiveStates (int group)
-{
-    if (group >= 0 && group < numSlots)
-        value[(size_t) group].updateActive();
+    const auto s = (size_t) ((i - P::firstSlot) / P::slotSize);
+    const int offset = (i - P::firstSlot) % P::slotSize;
+    if (offset == P::target)       target[s].store (vykdata::toInt (v));
+    else if (offset == P::maximum) maximum[s].store (v);
+    else if (offset == P::minimum) minimum[s].store (v);
 }
 
 void MidiFxCcData::updateVtState()
@@ -57,11 +33,11 @@ void MidiFxCcData::updateVtState()
         return;
     for (int i = 0; i < numSlots; ++i)
     {
-        const auto n = juce::String (i + 1);
-        unitTree.setProperty ("fx_ccctrl_target" + n, target[(size_t) i].load(), nullptr);
-        writeGroup (unitTree, "fx_ccctrl_val" + n, value[(size_t) i]);
-        unitTree.setProperty ("fx_ccctrl_val" + n + "max", maximum[(size_t) i].load(), nullptr);
-        unitTree.setProperty ("fx_ccctrl_val" + n + "min", minimum[(size_t) i].load(), nullptr);
+        const int first = P::firstSlot + i * P::slotSize;
+        unitTree.setProperty (idAt (first + P::target), target[(size_t) i].load(), nullptr);
+        writeGroup (unitTree, idAt (first + P::value), value[(size_t) i]);
+        unitTree.setProperty (idAt (first + P::maximum), maximum[(size_t) i].load(), nullptr);
+        unitTree.setProperty (idAt (first + P::minimum), minimum[(size_t) i].load(), nullptr);
     }
 }
 

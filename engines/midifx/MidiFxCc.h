@@ -7,13 +7,11 @@
 class MidiFxCcData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numSlots = 8;
+    static constexpr int numSlots = vykparams::MidiCc::numSlots;
 
     MidiFxCcData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
     void updateVtState() override;
 
     std::array<vykdata::ModValue, numSlots> value;

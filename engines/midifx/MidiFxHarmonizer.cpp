@@ -1,52 +1,32 @@
 #include "engines/midifx/MidiFxHarmonizer.h"
+#include "core/UnitParams.h"
+
+using P = vykparams::Harmonizer;
 
 namespace
 {
 // Members of a modulatable group in this unit's ID order: value, source 1, depth 1,
 // source 2, depth 2 (ModValue::store numbering: 0 value, 1..2 sources, 3..4 depths).
-constexpr int alternatingMember[5] = { 0, 1, 3, 2, 4 };
+constexpr int alternatingMember[vykdata::groupSize] = { 0, 1, 3, 2, 4 };
 }
 
-MidiFxHarmonizerData::MidiFxHarmonizerData()
+MidiFxHarmonizerData::MidiFxHarmonizerData() : MidiFxDataModelBase ("MidiFX_Harmonizer", P::declare())
 {
     for (auto& r : velRatio)
         r.value.store (1.0f);
-    createParamMap();
-}
-
-void MidiFxHarmonizerData::createParamMap()
-{
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_Harmonizer");
-    paramIDs.add ("fx_harm_onoff");
-    for (int i = 1; i <= numVoices; ++i)
-    {
-        for (juce::String base : { "fx_harm_pshift", "fx_harm_vel" })
-        {
-            const auto id = base + juce::String (i);
-            paramIDs.add (id);
-            paramIDs.add (id + "_modsrc1");
-            paramIDs.add (id + "_moddep1");
-            paramIDs.add (id + "_modsrc2");
-            paramIDs.add (id + "_moddep2");
-        }
-    }
 }
 
 void MidiFxHarmonizerData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
-    {
-        onoff.store (vykdata::toSwitch (value));
+    if (storeShared (i, value) || i < P::firstVoice || i >= P::count)
         return;
-    }
-    if (i < 1 || i > numVoices * 10)
-        return;
-    const int voice = (i - 1) / 10;
-    const int offset = (i - 1) % 10;
-    auto& group = offset < 5 ? interval[(size_t) voice] : velRatio[(size_t) voice];
-    group.store (alternatingMember[offset % 5], value);   // recomputes the active flag
+    const auto voice = (size_t) ((i - P::firstVoice) / P::voiceSize);
+    const int offset = (i - P::firstVoice) % P::voiceSize;
+    if (offset < P::velRatio)
+        interval[voice].store (alternatingMember[offset - P::interval], value);   // recomputes the active flag
+    else
+        velRatio[voice].store (alternatingMember[offset - P::velRatio], value);
 }
 
 void MidiFxHarmonizerData::updateVtState()
@@ -55,8 +35,9 @@ void MidiFxHarmonizerData::updateVtState()
         return;
     for (int i = 0; i < numVoices; ++i)
     {
-        writeGroup (unitTree, "fx_harm_pshift" + juce::String (i + 1), interval[(size_t) i]);
-        writeGroup (unitTree, "fx_harm_vel" + juce::String (i + 1), velRatio[(size_t) i]);
+        const int first = P::firstVoice + i * P::voiceSize;
+        writeGroup (unitTree, idAt (first + P::interval), interval[(size_t) i]);
+        writeGroup (unitTree, idAt (first + P::velRatio), velRatio[(size_t) i]);
     }
 }
 

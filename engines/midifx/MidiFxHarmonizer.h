@@ -7,11 +7,10 @@
 class MidiFxHarmonizerData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numVoices = 6;
+    static constexpr int numVoices = vykparams::Harmonizer::numVoices;
 
     MidiFxHarmonizerData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateVtState() override;
 

@@ -1,62 +1,41 @@
 #include "engines/midifx/MidiFxMidiCtrl.h"
+#include "core/UnitParams.h"
 
-MidiFxMidiCtrlData::MidiFxMidiCtrlData()
-{
-    createParamMap();
-}
+using P = vykparams::MidiCtrl;
 
-void MidiFxMidiCtrlData::createParamMap()
+MidiFxMidiCtrlData::MidiFxMidiCtrlData() : MidiFxDataModelBase ("MidiFX_MidiCtrl", P::declare())
 {
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_MidiCtrl");
-    paramIDs.add ("fx_midictrl_onoff");
-    paramIDs.addGroup ("fx_midictrl_mw");
-    paramIDs.add ("fx_midictrl_mwmin");
-    paramIDs.add ("fx_midictrl_mwmax");
-    paramIDs.addGroup ("fx_midictrl_at");
-    paramIDs.add ("fx_midictrl_atmin");
-    paramIDs.add ("fx_midictrl_atmax");
-    paramIDs.addGroup ("fx_midictrl_pb");
-    paramIDs.add ("fx_midictrl_pbmax");
+    addGroup (P::wheel, wheel);
+    addGroup (P::pressure, pressure);
+    addGroup (P::bend, bend);
 }
 
 void MidiFxMidiCtrlData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
+    if (storeShared (i, value))
+        return;
     switch (i)
     {
-        case 0: onoff.store (vykdata::toSwitch (value)); return;
-        case 6: wheelMin.store (value); return;
-        case 7: wheelMax.store (value); return;
-        case 13: pressureMin.store (value); return;
-        case 14: pressureMax.store (value); return;
-        case 20: bendMax.store (value); return;
+        case P::wheelMin: wheelMin.store (value); break;
+        case P::wheelMax: wheelMax.store (value); break;
+        case P::pressureMin: pressureMin.store (value); break;
+        case P::pressureMax: pressureMax.store (value); break;
+        case P::bendMax: bendMax.store (value); break;
         default: break;
     }
-    if (i >= 1 && i <= 5)        wheel.store (i - 1, value);
-    else if (i >= 8 && i <= 12)  pressure.store (i - 8, value);
-    else if (i >= 15 && i <= 19) bend.store (i - 15, value);
-}
-
-void MidiFxMidiCtrlData::updateModActiveStates (int group)
-{
-    vykdata::ModValue* groups[] = { &wheel, &pressure, &bend };
-    if (group >= 0 && group < 3)
-        groups[group]->updateActive();
 }
 
 void MidiFxMidiCtrlData::updateVtState()
 {
     if (! unitTree.isValid())
         return;
-    writeGroup (unitTree, "fx_midictrl_mw", wheel);
-    writeGroup (unitTree, "fx_midictrl_at", pressure);
-    writeGroup (unitTree, "fx_midictrl_pb", bend);
-    unitTree.setProperty ("fx_midictrl_mwmin", wheelMin.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_mwmax", wheelMax.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_atmin", pressureMin.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_atmax", pressureMax.load(), nullptr);
-    unitTree.setProperty ("fx_midictrl_pbmax", bendMax.load(), nullptr);
+    writeGroups();
+    unitTree.setProperty (idAt (P::wheelMin), wheelMin.load(), nullptr);
+    unitTree.setProperty (idAt (P::wheelMax), wheelMax.load(), nullptr);
+    unitTree.setProperty (idAt (P::pressureMin), pressureMin.load(), nullptr);
+    unitTree.setProperty (idAt (P::pressureMax), pressureMax.load(), nullptr);
+    unitTree.setProperty (idAt (P::bendMax), bendMax.load(), nullptr);
 }
 
 //==============================================================================

@@ -7,13 +7,11 @@
 class MidiFxNoteChanceData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numKeys = 12;
+    static constexpr int numKeys = vykparams::NoteChance::numKeys;
 
     MidiFxNoteChanceData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
     void updateVtState() override;
 
     vykdata::ModValue chance { 1.0f }, high { 1.0f }, low { 0.0f };

@@ -1,6 +1,9 @@
 #include "engines/midifx/MidiFxNoteEcho.h"
+#include "core/UnitParams.h"
 
-MidiFxNoteEchoData::MidiFxNoteEchoData()
+using P = vykparams::NoteEcho;
+
+MidiFxNoteEchoData::MidiFxNoteEchoData() : MidiFxDataModelBase ("MidiFX_NoteEcho", P::declare())
 {
     for (int i = 0; i < numSteps; ++i)
     {
@@ -8,57 +11,25 @@ MidiFxNoteEchoData::MidiFxNoteEchoData()
         stepOn[(size_t) i].store (true);
         stepShift[(size_t) i].store (0.0f);
     }
-    createParamMap();
-}
-
-void MidiFxNoteEchoData::createParamMap()
-{
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_NoteEcho");
-    paramIDs.add ("fx_necho_onoff");
-    paramIDs.add ("fx_necho_delay_stime");
-    paramIDs.add ("fx_necho_delayt_modsrc1");
-    paramIDs.add ("fx_necho_delay_moddep1");
-    for (juce::String v : { "fx_necho_offset", "fx_necho_repeat", "fx_necho_pitch" })
-    {
-        paramIDs.add (v);
-        paramIDs.add (v + "_modsrc1");
-        paramIDs.add (v + "_moddep1");
-    }
-    for (juce::String f : { "fx_necho_stepvel", "fx_necho_steponoff", "fx_necho_stepshift" })
-        for (int i = 1; i <= numSteps; ++i)
-            paramIDs.add (f + juce::String (i));
-    paramIDs.add ("fx_necho_delay_ftime");
-    paramIDs.add ("fx_necho_delay_sync");
 }
 
 void MidiFxNoteEchoData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i < 0)
-        return;
-    if (i == 0)
-    {
+    auto in = [i] (int first, int end) { return i >= first && i < end; };
+
+    if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
-        return;
-    }
-    if (i <= 12)
+    else if (in (P::syncTime, P::stepVel))
     {
-        vykdata::ModValue1* groups[] = { &syncTime, &offset, &repeat, &pitch };
-        auto& g = *groups[(i - 1) / 3];
-        switch ((i - 1) % 3)
-        {
-            case 0: g.storeValue (value); break;
-            case 1: g.storeSrc (value); break;
-            default: g.storeDep (value); break;
-        }
-        return;
+        vykdata::ModValue1* values[] = { &syncTime, &offset, &repeat, &pitch };   // in list order
+        values[(i - P::syncTime) / P::valueSize]->store ((i - P::syncTime) % P::valueSize, value);
     }
-    if (i <= 20)       stepVel[(size_t) (i - 13)].store (value);
-    else if (i <= 28)  stepOn[(size_t) (i - 21)].store (vykdata::toSwitch (value));
-    else if (i <= 36)  stepShift[(size_t) (i - 29)].store (value);
-    else if (i == 37)  freeTime.store (value);
-    else if (i == 38)  sync.store (vykdata::toSwitch (value));
+    else if (in (P::stepVel, P::stepOn))      stepVel[(size_t) (i - P::stepVel)].store (value);
+    else if (in (P::stepOn, P::stepShift))    stepOn[(size_t) (i - P::stepOn)].store (vykdata::toSwitch (value));
+    else if (in (P::stepShift, P::freeTime))  stepShift[(size_t) (i - P::stepShift)].store (value);
+    else if (i == P::freeTime)                freeTime.store (value);
+    else if (i == P::sync)                    sync.store (vykdata::toSwitch (value));
 }
 
 void MidiFxNoteEchoData::updateVtState()
@@ -66,27 +37,26 @@ void MidiFxNoteEchoData::updateVtState()
     if (! unitTree.isValid())
         return;
     auto& t = unitTree;
-    t.setProperty ("fx_necho_delay_stime", syncTime.value.load(), nullptr);
-    t.setProperty ("fx_necho_delay_ftime", freeTime.load(), nullptr);
-    t.setProperty ("fx_necho_delay_sync", sync.load(), nullptr);
-    t.setProperty ("fx_necho_offset", offset.value.load(), nullptr);
-    t.setProperty ("fx_necho_repeat", repeat.value.load(), nullptr);
-    t.setProperty ("fx_necho_pitch", pitch.value.load(), nullptr);
+    t.setProperty (idAt (P::syncTime), syncTime.value.load(), nullptr);
+    t.setProperty (idAt (P::freeTime), freeTime.load(), nullptr);
+    t.setProperty (idAt (P::sync), sync.load(), nullptr);
+    t.setProperty (idAt (P::offset), offset.value.load(), nullptr);
+    t.setProperty (idAt (P::repeat), repeat.value.load(), nullptr);
+    t.setProperty (idAt (P::pitch), pitch.value.load(), nullptr);
     for (int i = 0; i < numSteps; ++i)
     {
-        const auto n = juce::String (i + 1);
-        t.setProperty ("fx_necho_stepvel" + n, stepVel[(size_t) i].load(), nullptr);
-        t.setProperty ("fx_necho_steponoff" + n, stepOn[(size_t) i].load(), nullptr);
-        t.setProperty ("fx_necho_stepshift" + n, stepShift[(size_t) i].load(), nullptr);
+        t.setProperty (idAt (P::stepVel + i), stepVel[(size_t) i].load(), nullptr);
+        t.setProperty (idAt (P::stepOn + i), stepOn[(size_t) i].load(), nullptr);
+        t.setProperty (idAt (P::stepShift + i), stepShift[(size_t) i].load(), nullptr);
     }
-    t.setProperty ("fx_necho_delayt_modsrc1", syncTime.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_delay_moddep1", syncTime.modDep.load(), nullptr);
-    t.setProperty ("fx_necho_offset_modsrc1", offset.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_offset_moddep1", offset.modDep.load(), nullptr);
-    t.setProperty ("fx_necho_repeat_modsrc1", repeat.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_repeat_moddep1", repeat.modDep.load(), nullptr);
-    t.setProperty ("fx_necho_pitch_modsrc1", pitch.modSrc.load(), nullptr);
-    t.setProperty ("fx_necho_pitch_moddep1", pitch.modDep.load(), nullptr);
+    // Each value's slot: source, then depth.
+    const std::pair<int, const vykdata::ModValue1*> values[] = { { P::syncTime, &syncTime }, { P::offset, &offset },
+                                                                 { P::repeat, &repeat }, { P::pitch, &pitch } };
+    for (const auto& [first, v] : values)
+    {
+        t.setProperty (idAt (first + P::source), v->modSrc.load(), nullptr);
+        t.setProperty (idAt (first + P::depth), v->modDep.load(), nullptr);
+    }
 }
 
 //==============================================================================

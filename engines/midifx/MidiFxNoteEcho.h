@@ -8,11 +8,10 @@
 class MidiFxNoteEchoData : public MidiFxDataModelBase
 {
 public:
-    static constexpr int numSteps = 8;
+    static constexpr int numSteps = vykparams::NoteEcho::numSteps;
 
     MidiFxNoteEchoData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
     void updateVtState() override;
 

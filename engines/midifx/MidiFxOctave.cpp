@@ -1,37 +1,16 @@
 #include "engines/midifx/MidiFxOctave.h"
+#include "core/UnitParams.h"
 
-MidiFxOctData::MidiFxOctData()
-{
-    createParamMap();
-}
+using P = vykparams::Octave;
 
-void MidiFxOctData::createParamMap()
+MidiFxOctData::MidiFxOctData() : MidiFxDataModelBase ("MidiFX_Octave", P::declare())
 {
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_Octave");
-    paramIDs.add ("fx_oct_onoff");
-    paramIDs.addGroup ("fx_oct");
+    addGroup (P::octave, octave);
 }
 
 void MidiFxOctData::setParamVal (const juce::String& id, float value)
 {
-    const int i = paramIDs.indexOf (id);
-    if (i == 0)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 5)
-        octave.store (i - 1, value);
-}
-
-void MidiFxOctData::updateModActiveStates (int group)
-{
-    if (group == 0)
-        octave.updateActive();
-}
-
-void MidiFxOctData::updateVtState()
-{
-    if (unitTree.isValid())
-        writeGroup (unitTree, "fx_oct", octave);
+    storeShared (paramIDs.indexOf (id), value);
 }
 
 //==============================================================================

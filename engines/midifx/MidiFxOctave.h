@@ -8,10 +8,7 @@ class MidiFxOctData : public MidiFxDataModelBase
 public:
     MidiFxOctData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
-    void updateVtState() override;
 
     vykdata::ModValue octave { 0.0f };
 };

@@ -1,8 +1,11 @@
 #include "engines/midifx/MidiFxScale.h"
+#include "core/UnitParams.h"
 
-MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : scaleTree (tree)
+using P = vykparams::Scale;
+
+MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : MidiFxDataModelBase ("MidiFX_Scale", P::declare()), scaleTree (tree)
 {
-    createParamMap();
+    addGroup (P::root, root);
     scaleTree.addListener (this);
 }
 
@@ -11,38 +14,19 @@ MidiFxScaleData::~MidiFxScaleData()
     scaleTree.removeListener (this);
 }
 
-void MidiFxScaleData::createParamMap()
-{
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_Scale");
-    paramIDs.add ("fx_scale_onoff");
-    paramIDs.addGroup ("fx_scale_root");
-    paramIDs.add ("fx_scale_rootshft");
-}
-
 void MidiFxScaleData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 5)
-        root.store (i - 1, value);
-    else if (i == 6)
+    if (! storeShared (i, value) && i == P::rootShift)
         rootShift.store (vykdata::toSwitch (value));
-}
-
-void MidiFxScaleData::updateModActiveStates (int group)
-{
-    if (group == 0)
-        root.updateActive();
 }
 
 void MidiFxScaleData::updateVtState()
 {
     if (! unitTree.isValid())
         return;
-    writeGroup (unitTree, "fx_scale_root", root);
-    unitTree.setProperty ("fx_scale_rootshft", rootShift.load(), nullptr);
+    writeGroups();
+    unitTree.setProperty (idAt (P::rootShift), rootShift.load(), nullptr);
     const juce::ScopedLock sl (lock);
     unitTree.setProperty ("fx_scale_table", lastScaleString, nullptr);
 }

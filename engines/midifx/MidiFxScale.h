@@ -15,9 +15,7 @@ public:
     explicit MidiFxScaleData (juce::ValueTree scaleTree = {});
     ~MidiFxScaleData() override;
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
     void updateVtState() override;
 
     // Takes a new map "SCALE:" + twelve integers: entry i is where pitch class i goes

@@ -1,40 +1,18 @@
 #include "engines/midifx/MidiFxTranspose.h"
+#include "core/UnitParams.h"
 
-MidiFxTranspData::MidiFxTranspData()
-{
-    createParamMap();
-}
+using P = vykparams::Transpose;
 
-void MidiFxTranspData::createParamMap()
+MidiFxTranspData::MidiFxTranspData() : MidiFxDataModelBase ("MidiFX_Transpose", P::declare())
 {
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_Transpose");
-    paramIDs.add ("fx_tp_onoff");
-    paramIDs.addGroup ("fx_tp");
-    paramIDs.add ("fx_tp_midictrl");
+    addGroup (P::transpose, transpose);
 }
 
 void MidiFxTranspData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    if (i == 0)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 5)
-        transpose.store (i - 1, value);
-    else if (i == 6)
+    if (! storeShared (i, value) && i == P::midiCtrl)
         midiCtrl.store (vykdata::toSwitch (value));
-}
-
-void MidiFxTranspData::updateModActiveStates (int group)
-{
-    if (group == 0)
-        transpose.updateActive();
-}
-
-void MidiFxTranspData::updateVtState()
-{
-    if (unitTree.isValid())
-        writeGroup (unitTree, "fx_tp", transpose);
 }
 
 //==============================================================================

@@ -11,10 +11,7 @@ public:
 
     MidiFxTranspData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
-    void updateVtState() override;
 
     vykdata::ModValue transpose { 0.0f };
     std::atomic<bool> midiCtrl { false };

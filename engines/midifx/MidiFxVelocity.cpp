@@ -1,48 +1,20 @@
 #include "engines/midifx/MidiFxVelocity.h"
+#include "core/UnitParams.h"
 
-MidiFxVeloData::MidiFxVeloData()
+using P = vykparams::Velocity;
+
+MidiFxVeloData::MidiFxVeloData() : MidiFxDataModelBase ("MidiFX_Velocity", P::declare())
 {
+    addGroup (P::amount, amount);
+    addGroup (P::high, high);
+    addGroup (P::low, low);
     pendingCurve.insertMultiple (0, 0.0f, curveSize);
     curveCopy.insertMultiple (0, 0.0f, curveSize);
-    createParamMap();
-}
-
-void MidiFxVeloData::createParamMap()
-{
-    paramIDs.clear();
-    unitTree = juce::ValueTree ("MidiFX_Velocity");
-    paramIDs.add ("fx_vel_onoff");
-    paramIDs.addGroup ("fx_vel_rnd");
-    paramIDs.addGroup ("fx_vel_rnghi");
-    paramIDs.addGroup ("fx_vel_rnglo");
 }
 
 void MidiFxVeloData::setParamVal (const juce::String& id, float value)
 {
-    const int i = paramIDs.indexOf (id);
-    if (i == 0)
-        onoff.store (vykdata::toSwitch (value));
-    else if (i >= 1 && i <= 15)
-    {
-        vykdata::ModValue* groups[] = { &amount, &high, &low };
-        groups[(i - 1) / 5]->store ((i - 1) % 5, value);
-    }
-}
-
-void MidiFxVeloData::updateModActiveStates (int group)
-{
-    vykdata::ModValue* groups[] = { &amount, &high, &low };
-    if (group >= 0 && group < 3)
-        groups[group]->updateActive();
-}
-
-void MidiFxVeloData::updateVtState()
-{
-    if (! unitTree.isValid())
-        return;
-    writeGroup (unitTree, "fx_vel_rnd", amount);
-    writeGroup (unitTree, "fx_vel_rnghi", high);
-    writeGroup (unitTree, "fx_vel_rnglo", low);
+    storeShared (paramIDs.indexOf (id), value);
 }
 
 void MidiFxVeloData::setArray (juce::Array<float>& curve)

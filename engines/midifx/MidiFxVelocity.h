@@ -12,10 +12,7 @@ public:
 
     MidiFxVeloData();
 
-    void createParamMap() override;
     void setParamVal (const juce::String& id, float value) override;
-    void updateModActiveStates (int group) override;
-    void updateVtState() override;
 
     // Hands a rendered curve to the engine (message thread). The caller's array comes
     // back holding the values that were pending before. A curve that is not exactly

@@ -1,20 +1,15 @@
 #pragma once
 
 #include <atomic>
-#include "core/DataModel.h"
+#include "core/UnitParams.h"
+#include "engines/modulation/ModParamModel.h"
 
 // Parameters of the LFO of one modulation unit ("mod<unit>_lfo_*").
 template <typename T>
-class LfoData
+class LfoData : public ModParamModel<T, vykparams::Lfo>
 {
 public:
     static constexpr int numWaves = 8;
-
-    // Builds the ID list with the unit number unitIndex + 1 ("mod1_lfo_wave" for unit 0).
-    void createParamMap (int unitIndex);
-    // Stores the value of an ID of this model and returns true; false for a foreign ID.
-    // A non-finite value is owned but not stored.
-    bool isContain (const juce::String& id, T value);
 
     std::atomic<int> wave { 0 };
     std::atomic<float> rate { 0.5f };
@@ -31,5 +26,6 @@ public:
     // Phase at the end of the last block, for the editor's play position.
     std::atomic<float> phaseValue { 0.0f };
 
-    vykdata::ParamIdList paramIDs;
+private:
+    void storeAt (int index, double v) override;
 };

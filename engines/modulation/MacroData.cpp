@@ -1,23 +1,11 @@
 #include "engines/modulation/MacroData.h"
 
-template <typename T>
-void MacroData<T>::createParamMap (int)
-{
-    paramIDs.clear();
-    for (int k = 1; k <= numMacros; ++k)
-        paramIDs.add ("mod_macro" + juce::String (k));
-}
+using P = vykparams::Macro;
 
 template <typename T>
-bool MacroData<T>::isContain (const juce::String& id, T value)
+void MacroData<T>::storeAt (int index, double v)
 {
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    const double v = (double) value;
-    if (std::isfinite (v))
-        macro[(size_t) index].store ((float) juce::jlimit (0.0, 1.0, v), std::memory_order_release);
-    return true;
+    macro[(size_t) (index - P::macro)].store ((float) juce::jlimit (0.0, 1.0, v), std::memory_order_release);
 }
 
 template class MacroData<float>;

@@ -2,24 +2,22 @@
 
 #include <array>
 #include <atomic>
-#include "core/DataModel.h"
+#include "core/UnitParams.h"
+#include "engines/modulation/ModParamModel.h"
 
 // The eight macro values: knobs 1..4 ("mod_macro1".."mod_macro4") and buttons 1..4
 // ("mod_macro5".."mod_macro8").
 template <typename T>
-class MacroData
+class MacroData : public ModParamModel<T, vykparams::Macro>
 {
 public:
-    static constexpr int numMacros = 8;
-
-    // The argument is not used (there is one set of macros).
-    void createParamMap (int unitIndex = 0);
-    // Stores the value (limited to 0..1) and returns true; false for a foreign ID.
-    bool isContain (const juce::String& id, T value);
+    static constexpr int numMacros = vykparams::Macro::numMacros;
 
     float get (int k) const noexcept { return macro[(size_t) juce::jlimit (0, numMacros - 1, k)].load (std::memory_order_acquire); }
 
     std::array<std::atomic<float>, numMacros> macro { { { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f },
                                                         { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f } } };
-    vykdata::ParamIdList paramIDs;
+
+private:
+    void storeAt (int index, double v) override;
 };

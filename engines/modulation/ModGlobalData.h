@@ -2,7 +2,8 @@
 
 #include <array>
 #include <atomic>
-#include "core/DataModel.h"
+#include "core/UnitParams.h"
+#include "engines/modulation/ModParamModel.h"
 
 // Display level of each modulation unit (0..1), written by the modulation handler on the
 // audio thread every 40 ms and polled by the editor.
@@ -22,21 +23,17 @@ struct ModSigState
 // Type and on/off switch of the four modulation units.
 // Types: 0 LFO, 1 probability LFO, 2 step LFO, 3 multi-point envelope, 4 sample-and-hold.
 template <typename T>
-class ModGlobalData
+class ModGlobalData : public ModParamModel<T, vykparams::ModGlobal>
 {
 public:
-    static constexpr int numUnits = 4, numTypes = 5;
-
-    // "mod_unit1_type".."mod_unit4_type", then "mod_unit1_onoff".."mod_unit4_onoff".
-    // The argument is not used (the list covers all four units).
-    void createParamMap (int unitIndex = 0);
-    // Stores the value of an ID of this model and returns true; false for a foreign ID.
-    bool isContain (const juce::String& id, T value);
+    static constexpr int numUnits = vykparams::ModGlobal::numUnits, numTypes = 5;
 
     int getType (int unit) const noexcept { return unitType[(size_t) juce::jlimit (0, numUnits - 1, unit)].load (std::memory_order_acquire); }
     bool isOn (int unit) const noexcept { return unitOn[(size_t) juce::jlimit (0, numUnits - 1, unit)].load (std::memory_order_acquire); }
 
     std::array<std::atomic<int>, numUnits> unitType { { { 0 }, { 0 }, { 0 }, { 0 } } };
     std::array<std::atomic<bool>, numUnits> unitOn { { { true }, { false }, { false }, { false } } };
-    vykdata::ParamIdList paramIDs;
+
+private:
+    void storeAt (int index, double v) override;
 };

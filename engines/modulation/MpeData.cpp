@@ -17,31 +17,15 @@ MpeData<T>::MpeData()
 }
 
 template <typename T>
-void MpeData<T>::createParamMap (int unitIndex)
+void MpeData<T>::storeAt (int index, double v)
 {
-    paramIDs.clear();
-    const auto prefix = "mod" + juce::String (unitIndex + 1);
-    for (auto* s : { "_mpenv_frate", "_mpenv_srate", "_mpenv_sync" })
-        paramIDs.add (prefix + s);
-}
-
-template <typename T>
-bool MpeData<T>::isContain (const juce::String& id, T value)
-{
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    const double v = (double) value;
-    if (! std::isfinite (v))
-        return true;
     switch (index)
     {
-        case 0: freeRate.store ((float) v); break;
-        case 1: syncedRate.store ((float) v); break;
-        case 2: sync.store (v > 0.5); break;
+        case vykparams::Mpe::freeRate:   freeRate.store ((float) v); break;
+        case vykparams::Mpe::syncedRate: syncedRate.store ((float) v); break;
+        case vykparams::Mpe::sync:       sync.store (v > 0.5); break;
         default: break;
     }
-    return true;
 }
 
 template <typename T>

@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <juce_data_structures/juce_data_structures.h>
-#include "core/DataModel.h"
+#include "core/UnitParams.h"
+#include "engines/modulation/ModParamModel.h"
 
 // Parameters, envelope table and point tree of the multi-point envelope of one unit.
 //
@@ -10,16 +11,13 @@
 // copy: writers fill editTable and stateTable under `lock` and raise tableChanged; the
 // engine only tries the lock at a block start and keeps its old table when it is busy.
 template <typename T>
-class MpeData
+class MpeData : public ModParamModel<T, vykparams::Mpe>
 {
 public:
     static constexpr int tableSize = 1024;
     static constexpr int tableBytes = tableSize * (int) sizeof (float);
 
     MpeData();
-
-    void createParamMap (int unitIndex);
-    bool isContain (const juce::String& id, T value);
 
     // The state string of the table: 4096 bytes of little-endian floats in JUCE's
     // MemoryBlock base-64 form ("4096." followed by 5462 characters). A table that has not
@@ -54,8 +52,7 @@ public:
     // Guards the tables and the point tree.
     juce::CriticalSection lock;
 
-    vykdata::ParamIdList paramIDs;
-
 private:
+    void storeAt (int index, double v) override;
     void storeTable (const float* values) noexcept;
 };

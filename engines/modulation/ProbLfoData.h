@@ -2,19 +2,15 @@
 
 #include <array>
 #include <atomic>
-#include "core/DataModel.h"
+#include "core/UnitParams.h"
+#include "engines/modulation/ModParamModel.h"
 
 // Parameters of the probability LFO of one modulation unit ("mod<unit>_plfo_*").
 template <typename T>
-class ProbLfoData
+class ProbLfoData : public ModParamModel<T, vykparams::ProbLfo>
 {
 public:
-    static constexpr int numWaves = 8;
-
-    void createParamMap (int unitIndex);
-    // Finds the ID and stores it through setParamVal; false for a foreign ID.
-    bool isContain (const juce::String& id, T value);
-    void setParamVal (const juce::String& id, T value);
+    static constexpr int numWaves = vykparams::ProbLfo::numWaves;
 
     std::array<std::atomic<float>, numWaves> weights { { { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f },
                                                          { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f } } };
@@ -36,8 +32,6 @@ public:
     // Output level of the last block, for the editor.
     std::atomic<float> levelValue { 0.0f };
 
-    vykdata::ParamIdList paramIDs;
-
 private:
-    void storeByIndex (int index, double v);
+    void storeAt (int index, double v) override;
 };

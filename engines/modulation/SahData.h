@@ -1,18 +1,16 @@
 #pragma once
 
 #include <atomic>
-#include "core/DataModel.h"
+#include "core/UnitParams.h"
+#include "engines/modulation/ModParamModel.h"
 
 // Parameters of the sample-and-hold of one modulation unit ("mod<unit>_sah_*").
 // Source wave 0..3: bell, triangle, ramp up, ramp down; 4: random.
 template <typename T>
-class SahData
+class SahData : public ModParamModel<T, vykparams::Sah>
 {
 public:
     static constexpr int numSources = 5;
-
-    void createParamMap (int unitIndex);
-    bool isContain (const juce::String& id, T value);
 
     std::atomic<int> sourceWave { 0 };
     std::atomic<float> sourceRate { 0.5f };
@@ -27,5 +25,6 @@ public:
     // Two output samples of the last block, for the editor's scrolling display.
     std::atomic<float> dispValueA { 0.0f }, dispValueB { 0.0f };
 
-    vykdata::ParamIdList paramIDs;
+private:
+    void storeAt (int index, double v) override;
 };

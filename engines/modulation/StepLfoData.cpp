@@ -1,5 +1,7 @@
 #include "engines/modulation/StepLfoData.h"
 
+using P = vykparams::StepLfo;
+
 template <typename T>
 StepLfoData<T>::StepLfoData()
 {
@@ -25,53 +27,33 @@ float StepLfoData<T>::multiplierFor (double v) noexcept
 template <typename T>
 void StepLfoData<T>::createParamMap (int unitIndex)
 {
-    paramIDs.clear();
-    const auto prefix = "mod" + juce::String (unitIndex + 1);
-    for (auto* s : { "_slfo_spd", "_slfo_start", "_slfo_size", "_slfo_stepratemode", "_slfo_swg" })
-        paramIDs.add (prefix + s);
-    for (auto* s : { "_slfo_w", "_slfo_vl", "_slfo_m1_r", "_slfo_m2_r", "_slfo_on" })
-        for (int n = 1; n <= numSteps; ++n)
-            paramIDs.add (prefix + s + juce::String (n));
+    this->paramIDs.assign (P::declare (unitIndex + 1), P::listed);
 }
 
 template <typename T>
-bool StepLfoData<T>::isContain (const juce::String& id, T v)
+void StepLfoData<T>::storeAt (int index, double v)
 {
-    const int index = paramIDs.indexOf (id);
-    if (index < 0)
-        return false;
-    storeByIndex (index, (double) v);
-    return true;
-}
-
-template <typename T>
-void StepLfoData<T>::setParamVal (const juce::String& id, T v)
-{
-    storeByIndex (paramIDs.indexOf (id), (double) v);
-}
-
-template <typename T>
-void StepLfoData<T>::storeByIndex (int index, double v)
-{
-    if (index < 0 || ! std::isfinite (v))
-        return;
     switch (index)
     {
-        case 0: speed.store (vykdata::toInt (v)); speedChanged.store (true, std::memory_order_release); return;
-        case 1: start.store (vykdata::toInt (v)); return;
-        case 2: size.store (vykdata::toInt (v)); return;
-        case 3: stepRateMode.store (vykdata::toInt (v)); return;
-        case 4: swing.store ((float) v); return;
+        case P::speed: speed.store (vykdata::toInt (v)); speedChanged.store (true, std::memory_order_release); return;
+        case P::start: start.store (vykdata::toInt (v)); return;
+        case P::size: size.store (vykdata::toInt (v)); return;
+        case P::stepRateMode: stepRateMode.store (vykdata::toInt (v)); return;
+        case P::swing: swing.store ((float) v); return;
         default: break;
     }
-    const int family = (index - 5) / numSteps, step = (index - 5) % numSteps;
-    switch (family)
+    if (index >= P::listed)
+        return;
+    // Per-step rows: the row's first position and the step.
+    const int row = P::wave + (index - P::wave) / numSteps * numSteps;
+    const auto step = (size_t) ((index - P::wave) % numSteps);
+    switch (row)
     {
-        case 0: wave[(size_t) step].store (vykdata::toInt (v)); break;
-        case 1: value[(size_t) step].store ((float) v); break;
-        case 2: mode1Rate[(size_t) step].store (vykdata::toInt (v)); stepRatesChanged.store (true, std::memory_order_release); break;
-        case 3: mode2Multiplier[(size_t) step].store (multiplierFor (v)); break;
-        case 4: stepOn[(size_t) step].store ((float) v); break;
+        case P::wave: wave[step].store (vykdata::toInt (v)); break;
+        case P::value: value[step].store ((float) v); break;
+        case P::mode1Rate: mode1Rate[step].store (vykdata::toInt (v)); stepRatesChanged.store (true, std::memory_order_release); break;
+        case P::mode2Rate: mode2Multiplier[step].store (multiplierFor (v)); break;
+        case P::on: stepOn[step].store ((float) v); break;
         default: break;
     }
 }

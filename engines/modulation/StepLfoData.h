@@ -2,19 +2,19 @@
 
 #include <array>
 #include <atomic>
-#include "core/DataModel.h"
+#include "core/UnitParams.h"
+#include "engines/modulation/ModParamModel.h"
 
 // Parameters of the step LFO of one modulation unit ("mod<unit>_slfo_*"): five pattern
 // parameters, then the per-step waves, values, mode-1 rates, mode-2 multipliers and switches.
 template <typename T>
-class StepLfoData
+class StepLfoData : public ModParamModel<T, vykparams::StepLfo>
 {
 public:
-    static constexpr int numSteps = 16, numWaves = 13;
+    static constexpr int numSteps = vykparams::StepLfo::numSteps, numWaves = 13;
 
+    // The pattern wave and the lock switches are the host's only: not in this list.
     void createParamMap (int unitIndex);
-    bool isContain (const juce::String& id, T value);
-    void setParamVal (const juce::String& id, T value);
 
     // The mode-2 multiplier of a normalised value: 0.1..1 below 0.5, 1..20 above.
     static float multiplierFor (double v) noexcept;
@@ -37,10 +37,8 @@ public:
     // The running step 0..15, for the editor.
     std::atomic<int> curStepValue { 0 };
 
-    vykdata::ParamIdList paramIDs;
-
     StepLfoData();
 
 private:
-    void storeByIndex (int index, double v);
+    void storeAt (int index, double v) override;
 };

@@ -1,13 +1,17 @@
 #include "engines/pipeline/MidiRecData.h"
 #include "core/DataModel.h"
+#include "core/UnitParams.h"
+
+using P = vykparams::Recorder;
 
 MidiRecData::MidiRecData() {}
 
 void MidiRecData::createParamMap()
 {
     paramIDs.clear();
+    for (const auto& e : P::declare())
+        paramIDs.add (e.id);
     paramIDs.minimiseStorageOverheads();
-    paramIDs.add ("record_leng");
 }
 
 bool MidiRecData::isContain (const juce::String& id, float value)
@@ -20,7 +24,7 @@ bool MidiRecData::isContain (const juce::String& id, float value)
 
 void MidiRecData::setParamVal (const juce::String& id, float value)
 {
-    if (id == "record_leng")
+    if (id == P::declare()[P::length].id)
         recordLength.store (vykdata::toInt (value));
 }
 

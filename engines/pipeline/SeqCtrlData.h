@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
-#include "core/DataModel.h"
+#include "core/SnapshotModel.h"
 
 // One snapshot of the sequencer controls that every mode shares.
 struct SeqCtrlDataUnit
@@ -28,35 +28,24 @@ struct SeqCtrlDataUnit
 };
 
 // The sequencer control data: 12 snapshot units plus the global sequencer settings.
-class SeqCtrlData
+class SeqCtrlData : public vykdata::SnapshotModel<SeqCtrlData, SeqCtrlDataUnit>
 {
 public:
-    static constexpr int numUnits = 12;
-
     SeqCtrlData();
 
     void createParamMap();
-    bool isContain (const juce::String& id, double value, int snapshot);
     void setParamVal (const juce::String& id, double value, int snapshot);
-    void init();
-
-    void updateSnapVt();
-    void loadSnapshotStateFromVt (juce::ValueTree source);
 
     // Value of an ID as the host parameter shows it (unit fields from `snapshot`).
     // False when the ID is not one of this model's.
     bool getParamVal (const juce::String& id, int snapshot, double& value) const;
 
-    std::array<SeqCtrlDataUnit, numUnits> units;
     std::atomic<bool> clockDirty { true };
     std::atomic<int> seqMode { 0 }, snapshotIndex { 0 }, clockIndex { 7 }, clockType { 0 };
     std::atomic<bool> startHostSync { false };
     std::atomic<int> midiChannel { 1 };
     std::atomic<bool> restartRequest { false }, resyncRequest { false };
-    vykdata::ParamIdList paramIDs;
     int numSnapshots = numUnits;
-    juce::ValueTree snapshotTree { "SeqCtrl_Snapshot" };
-    juce::ValueTree defaultTree { "DefaultTree" };
 
     // Value range of each group in tree order, used to check loaded trees.
     struct GroupInfo { const char* id; float def, lo, hi; };

@@ -1,14 +1,12 @@
 #include "engines/pipeline/SnapChainerData.h"
+#include "core/UnitParams.h"
+
+using Chainer = vykparams::SnapChainer;
+using Trig = vykparams::MidiTrig;
 
 void SnapChainerData::createParamMap()
 {
-    paramIDs.clear();
-    paramIDs.add ("snapshot_chainer_onoff");
-    paramIDs.add ("snapshot_chainer_size");
-    paramIDs.add ("snapshot_chainer_stepinc");
-    for (int n = 1; n <= numChainerSteps; ++n)
-        paramIDs.add ("snapshot_chainer_step" + juce::String (n));
-    paramIDs.add ("snapshot_snapmidi");
+    paramIDs.assign (Chainer::declare());
 }
 
 bool SnapChainerData::isContain (const juce::String& id, double value)
@@ -18,20 +16,18 @@ bool SnapChainerData::isContain (const juce::String& id, double value)
     if (pos < 0)
         return false;
 
-    if (pos == 0)                        chainerOn.store (toSwitch (value));
-    else if (pos == 1)                   chainerSize.store (toInt (value));
-    else if (pos == 2)                   chainerStepInc.store (toInt (value));
-    else if (pos < 3 + numChainerSteps)  chainerSteps[(size_t) (pos - 3)].store (toInt (value));
-    else                                 snapMidiOn.store (toSwitch (value));
+    if (pos == Chainer::onoff)          chainerOn.store (toSwitch (value));
+    else if (pos == Chainer::size)      chainerSize.store (toInt (value));
+    else if (pos == Chainer::stepInc)   chainerStepInc.store (toInt (value));
+    else if (pos < Chainer::snapMidi)   chainerSteps[(size_t) (pos - Chainer::steps)].store (toInt (value));
+    else                                snapMidiOn.store (toSwitch (value));
     return true;
 }
 
 //==============================================================================
 void MidiTrigData::createParamMap()
 {
-    paramIDs.clear();
-    paramIDs.add ("miditrig_onoff");
-    paramIDs.add ("miditrig_mode");
+    paramIDs.assign (Trig::declare());
 }
 
 bool MidiTrigData::isContain (const juce::String& id, float value)
@@ -40,7 +36,7 @@ bool MidiTrigData::isContain (const juce::String& id, float value)
     const int pos = paramIDs.indexOf (id);
     if (pos < 0)
         return false;
-    if (pos == 0)
+    if (pos == Trig::onoff)
         trigOn.store (toSwitch (value));
     else
         trigMode.store (toInt (value));

@@ -3,14 +3,16 @@
 
 namespace
 {
-    constexpr int familySize = 80;            // 16 values, 32 sources, 32 depths
-    constexpr int probFirst = 5 * familySize; // "seq_prob1" .. "seq_prob16"
-    constexpr int onFamily = 4;
+    using P = vykparams::Acid;
+    constexpr int onFamily = P::on / P::rowSize;
 
-    // Default value and the range the engine reads, per family (pitch, oct, acc, sld, on).
+    // Default value and range of a family (pitch, oct, acc, sld, on), as declared.
     struct FamilyInfo { float def, lo, hi; };
-    constexpr FamilyInfo familyInfo[] = { { 0.0f, 0.0f, 12.0f }, { 0.0f, -2.0f, 2.0f }, { 0.0f, 0.0f, 1.0f },
-                                          { 0.0f, 0.0f, 1.0f }, { 1.0f, 0.0f, 1.0f } };
+    FamilyInfo familyInfo (int family)
+    {
+        const auto& e = P::declare()[family * P::rowSize];
+        return { e.def, e.start, e.end };
+    }
 
     juce::String stepKey (const char* family, int n) { return juce::String (family) + juce::String (n); }
     juce::String activeKey (const char* family, int n) { return juce::String (family) + "_modactivestate" + juce::String (n); }
@@ -30,11 +32,11 @@ void AcidDataUnit::init() noexcept
 {
     for (int s = 0; s < numSteps; ++s)
     {
-        pitch[(size_t) s].reset (familyInfo[0].def);
-        oct[(size_t) s].reset (familyInfo[1].def);
-        acc[(size_t) s].reset (familyInfo[2].def);
-        sld[(size_t) s].reset (familyInfo[3].def);
-        on[(size_t) s].reset (familyInfo[4].def);
+        pitch[(size_t) s].reset (familyInfo (0).def);
+        oct[(size_t) s].reset (familyInfo (1).def);
+        acc[(size_t) s].reset (familyInfo (2).def);
+        sld[(size_t) s].reset (familyInfo (3).def);
+        on[(size_t) s].reset (familyInfo (4).def);
         prob[(size_t) s].store (1.0f);
     }
 }
@@ -95,7 +97,7 @@ void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
         for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
         {
             const auto* name = AcidSeqData::modFamilies[f];
-            const auto& info = familyInfo[f];
+            const auto& info = familyInfo (f);
             auto& v = (*families[(size_t) f])[s];
 
             if (f == onFamily)
@@ -117,54 +119,25 @@ void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 }
 
 //==============================================================================
-AcidSeqData::AcidSeqData()
-{
-    for (int i = 0; i < numUnits; ++i)
-        units[(size_t) i].index = i;
-
-    const AcidDataUnit fresh;
-    fresh.getStateForVt (defaultTree);
-}
+AcidSeqData::AcidSeqData() : SnapshotModel ("Acid_Snapshot") {}
 
 void AcidSeqData::createParamMap()
 {
-    paramIDs.clear();
-    for (const auto* name : modFamilies)
-    {
-        for (int n = 1; n <= numSteps; ++n)
-            paramIDs.add (stepKey (name, n));
-        for (int n = 1; n <= numSteps; ++n)
-            for (int k = 1; k <= 2; ++k)
-                paramIDs.add (slotKey (name, n, "_modsrc", k));
-        for (int n = 1; n <= numSteps; ++n)
-            for (int k = 1; k <= 2; ++k)
-                paramIDs.add (slotKey (name, n, "_moddep", k));
-    }
-    for (int n = 1; n <= numSteps; ++n)
-        paramIDs.add (stepKey ("seq_prob", n));
-    jassert (paramIDs.size() == numParams);
-}
-
-bool AcidSeqData::isContain (const juce::String& id, double value, int snapshot)
-{
-    if (paramIDs.indexOf (id) < 0)
-        return false;
-    setParamVal (id, value, snapshot);
-    return true;
+    paramIDs.assign (P::declare());
 }
 
 vykdata::ModValue* AcidSeqData::slotGroup (AcidDataUnit& u, int pos, int& member) const noexcept
 {
-    if (pos < 0 || pos >= probFirst)
+    if (pos < 0 || pos >= P::prob)
         return nullptr;
 
     std::array<vykdata::ModValue, numSteps>* families[] = { &u.pitch, &u.oct, &u.acc, &u.sld, &u.on };
-    const int f = pos / familySize;
-    const int r = pos % familySize;
+    const int f = pos / P::rowSize;
+    const int r = pos % P::rowSize;
     int step;
-    if (r < 16)       { step = r; member = 0; }
-    else if (r < 48)  { step = (r - 16) / 2; member = 1 + (r - 16) % 2; }
-    else              { step = (r - 48) / 2; member = 3 + (r - 48) % 2; }
+    if (r < P::sources)      { step = r; member = 0; }
+    else if (r < P::depths)  { step = (r - P::sources) / 2; member = 1 + (r - P::sources) % 2; }
+    else                     { step = (r - P::depths) / 2; member = 3 + (r - P::depths) % 2; }
     return &(*families[f])[(size_t) step];
 }
 
@@ -175,16 +148,16 @@ void AcidSeqData::setParamVal (const juce::String& id, double value, int snapsho
         return;
     auto& u = unit (snapshot);
 
-    if (pos >= probFirst)
+    if (pos >= P::prob)
     {
-        u.prob[(size_t) (pos - probFirst)].store ((float) value);
+        u.prob[(size_t) (pos - P::prob)].store ((float) value);
         return;
     }
 
     int member = 0;
     if (auto* v = slotGroup (u, pos, member))
     {
-        const bool isOnValue = member == 0 && pos / familySize == onFamily;
+        const bool isOnValue = member == 0 && pos / P::rowSize == onFamily;
         v->store (member, isOnValue ? (vykdata::toSwitch (value) ? 1.0 : 0.0) : value);
     }
 }
@@ -196,9 +169,9 @@ bool AcidSeqData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     auto& u = const_cast<AcidDataUnit&> (unit (snapshot));
 
-    if (pos >= probFirst)
+    if (pos >= P::prob)
     {
-        value = u.prob[(size_t) (pos - probFirst)].load();
+        value = u.prob[(size_t) (pos - P::prob)].load();
         return true;
     }
 
@@ -208,27 +181,4 @@ bool AcidSeqData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     value = v->load (member);
     return true;
-}
-
-void AcidSeqData::init()
-{
-    for (auto& u : units)
-        u.init();
-}
-
-void AcidSeqData::copyUnit (int from, int to)
-{
-    if (! juce::isPositiveAndBelow (from, numUnits) || ! juce::isPositiveAndBelow (to, numUnits))
-        return;
-    units[(size_t) to].copyFrom (units[(size_t) from]);
-}
-
-void AcidSeqData::updateSnapVt()
-{
-    vykdata::writeUnits (snapshotTree, defaultTree, units);
-}
-
-void AcidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
-{
-    vykdata::readUnits (source, defaultTree, units);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
-#include "core/DataModel.h"
+#include "core/SnapshotModel.h"
+#include "core/UnitParams.h"
 
 // One snapshot of the Acid pattern: 16 steps, each with pitch, octave, accent, slide and
 // on switch (all with two modulation slots) and a trigger probability.
 struct AcidDataUnit
 {
-    static constexpr int numSteps = 16;
+    static constexpr int numSteps = vykparams::Acid::numSteps;
 
     explicit AcidDataUnit (int unitIndex = 0);
 
@@ -27,12 +28,11 @@ struct AcidDataUnit
 };
 
 // The Acid mode's data model: 12 snapshot units and the mode's parameter IDs.
-class AcidSeqData
+class AcidSeqData : public vykdata::SnapshotModel<AcidSeqData, AcidDataUnit>
 {
 public:
-    static constexpr int numUnits = 12;
     static constexpr int numSteps = AcidDataUnit::numSteps;
-    static constexpr int numParams = 416;
+    static constexpr int numParams = vykparams::Acid::count;
 
     // The five per-step families with modulation slots, in list order; "seq_prob" follows.
     static constexpr const char* modFamilies[] = { "seq_pitch", "seq_oct", "seq_acc", "seq_sld", "seq_on" };
@@ -41,25 +41,9 @@ public:
     AcidSeqData();
 
     void createParamMap();
-    bool isContain (const juce::String& id, double value, int snapshot);
     void setParamVal (const juce::String& id, double value, int snapshot);
     // The stored value of an ID in unit `snapshot`, as its host parameter shows it.
     bool getParamVal (const juce::String& id, int snapshot, double& value) const;
-
-    void init();
-    void copyUnit (int from, int to);
-
-    void updateSnapVt();
-    void loadSnapshotStateFromVt (juce::ValueTree source);
-
-    // Unit of a snapshot number, limited to 0..11.
-    AcidDataUnit& unit (int snapshot) noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
-    const AcidDataUnit& unit (int snapshot) const noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
-
-    std::array<AcidDataUnit, numUnits> units;
-    vykdata::ParamIdList paramIDs;
-    juce::ValueTree snapshotTree { "Acid_Snapshot" };
-    juce::ValueTree defaultTree { "DefaultTree" };
 
 private:
     // The modulatable family (0..4) and step of a list position, or -1 for prob.

@@ -5,7 +5,7 @@ namespace
 {
     // List positions: pitches, sources (step by step, slot 1 then 2), depths, trigger
     // buttons, flow buttons.
-    constexpr int srcFirst = 16, depFirst = 48, buttonaFirst = 80, buttonbFirst = 96;
+    using P = vykparams::Dark;
 
     juce::String key (const char* base, int n) { return juce::String (base) + juce::String (n); }
     juce::String slotKey (int n, const char* kind, int k)
@@ -151,40 +151,11 @@ void DarkDataUnit::loadStateFromVt (const juce::ValueTree& t)
 }
 
 //==============================================================================
-DarkSeqData::DarkSeqData()
-{
-    for (int i = 0; i < numUnits; ++i)
-        units[(size_t) i].index = i;
-    init();
-
-    const DarkDataUnit fresh;
-    fresh.getStateForVt (defaultTree);
-}
+DarkSeqData::DarkSeqData() : SnapshotModel ("Dark_Snapshot") {}
 
 void DarkSeqData::createParamMap()
 {
-    paramIDs.clear();
-    for (int n = 1; n <= numSteps; ++n)
-        paramIDs.add (key ("darkseq_pitch", n));
-    for (int n = 1; n <= numSteps; ++n)
-        for (int k = 1; k <= 2; ++k)
-            paramIDs.add (slotKey (n, "_modsrc", k));
-    for (int n = 1; n <= numSteps; ++n)
-        for (int k = 1; k <= 2; ++k)
-            paramIDs.add (slotKey (n, "_moddep", k));
-    for (int n = 1; n <= numSteps; ++n)
-        paramIDs.add (key ("darkseq_buttona", n));
-    for (int n = 1; n <= numSteps; ++n)
-        paramIDs.add (key ("darkseq_buttonb", n));
-    jassert (paramIDs.size() == numParams);
-}
-
-bool DarkSeqData::isContain (const juce::String& id, double value, int snapshot)
-{
-    if (paramIDs.indexOf (id) < 0)
-        return false;
-    setParamVal (id, value, snapshot);
-    return true;
+    paramIDs.assign (P::declare());
 }
 
 void DarkSeqData::setParamVal (const juce::String& id, double value, int snapshot)
@@ -195,29 +166,29 @@ void DarkSeqData::setParamVal (const juce::String& id, double value, int snapsho
         return;
     auto& u = unit (snapshot);
 
-    if (pos < srcFirst)
+    if (pos < P::pitchSrc)
     {
-        u.steps[(size_t) pos].pitch.store ((float) value);
+        u.steps[(size_t) (pos - P::pitch)].pitch.store ((float) value);
     }
-    else if (pos < depFirst)
+    else if (pos < P::pitchDep)
     {
-        auto& s = u.steps[(size_t) ((pos - srcFirst) / 2)];
-        s.modSrc[(pos - srcFirst) % 2].store (toInt (value));
+        auto& s = u.steps[(size_t) ((pos - P::pitchSrc) / 2)];
+        s.modSrc[(pos - P::pitchSrc) % 2].store (toInt (value));
         s.updateActive();
     }
-    else if (pos < buttonaFirst)
+    else if (pos < P::trigger)
     {
-        auto& s = u.steps[(size_t) ((pos - depFirst) / 2)];
-        s.modDep[(pos - depFirst) % 2].store (value);
+        auto& s = u.steps[(size_t) ((pos - P::pitchDep) / 2)];
+        s.modDep[(pos - P::pitchDep) % 2].store (value);
         s.updateActive();
     }
-    else if (pos < buttonbFirst)
+    else if (pos < P::flow)
     {
-        u.steps[(size_t) (pos - buttonaFirst)].buttona.store (toInt (value));
+        u.steps[(size_t) (pos - P::trigger)].buttona.store (toInt (value));
     }
     else
     {
-        u.steps[(size_t) (pos - buttonbFirst)].buttonb.store (toInt (value));
+        u.steps[(size_t) (pos - P::flow)].buttonb.store (toInt (value));
         u.updateJumpState();
         u.updateStopPos();
     }
@@ -230,33 +201,10 @@ bool DarkSeqData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     const auto& u = unit (snapshot);
 
-    if (pos < srcFirst)           value = u.steps[(size_t) pos].pitch.load();
-    else if (pos < depFirst)      value = u.steps[(size_t) ((pos - srcFirst) / 2)].modSrc[(pos - srcFirst) % 2].load();
-    else if (pos < buttonaFirst)  value = u.steps[(size_t) ((pos - depFirst) / 2)].modDep[(pos - depFirst) % 2].load();
-    else if (pos < buttonbFirst)  value = u.steps[(size_t) (pos - buttonaFirst)].buttona.load();
-    else                          value = u.steps[(size_t) (pos - buttonbFirst)].buttonb.load();
+    if (pos < P::pitchSrc)       value = u.steps[(size_t) (pos - P::pitch)].pitch.load();
+    else if (pos < P::pitchDep)  value = u.steps[(size_t) ((pos - P::pitchSrc) / 2)].modSrc[(pos - P::pitchSrc) % 2].load();
+    else if (pos < P::trigger)   value = u.steps[(size_t) ((pos - P::pitchDep) / 2)].modDep[(pos - P::pitchDep) % 2].load();
+    else if (pos < P::flow)      value = u.steps[(size_t) (pos - P::trigger)].buttona.load();
+    else                         value = u.steps[(size_t) (pos - P::flow)].buttonb.load();
     return true;
-}
-
-void DarkSeqData::init()
-{
-    for (auto& u : units)
-        u.init();
-}
-
-void DarkSeqData::copyUnit (int from, int to)
-{
-    if (! juce::isPositiveAndBelow (from, numUnits) || ! juce::isPositiveAndBelow (to, numUnits))
-        return;
-    units[(size_t) to].copyFrom (units[(size_t) from]);
-}
-
-void DarkSeqData::updateSnapVt()
-{
-    vykdata::writeUnits (snapshotTree, defaultTree, units);
-}
-
-void DarkSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
-{
-    vykdata::readUnits (source, defaultTree, units);
 }

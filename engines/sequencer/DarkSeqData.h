@@ -1,7 +1,8 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
-#include "core/DataModel.h"
+#include "core/SnapshotModel.h"
+#include "core/UnitParams.h"
 
 // One step of the Dark pattern: a pitch knob (0..1) with two modulation slots, a trigger
 // button and a flow button.
@@ -25,7 +26,7 @@ struct DarkStep
 // derived from the flow buttons, which the engine reads instead of scanning them.
 struct DarkDataUnit
 {
-    static constexpr int numSteps = 16;
+    static constexpr int numSteps = vykparams::Dark::numSteps;
 
     explicit DarkDataUnit (int unitIndex = 0);
 
@@ -48,33 +49,18 @@ struct DarkDataUnit
 };
 
 // The Dark mode's data model: 12 snapshot units and the mode's parameter IDs.
-class DarkSeqData
+class DarkSeqData : public vykdata::SnapshotModel<DarkSeqData, DarkDataUnit>
 {
 public:
-    static constexpr int numUnits = 12;
     static constexpr int numSteps = DarkDataUnit::numSteps;
-    static constexpr int numParams = 112;
+    static constexpr int numParams = vykparams::Dark::count;
 
     DarkSeqData();
 
     void createParamMap();
-    bool isContain (const juce::String& id, double value, int snapshot);
     void setParamVal (const juce::String& id, double value, int snapshot);
     // The stored value of an ID in unit `snapshot`, as its host parameter shows it.
     bool getParamVal (const juce::String& id, int snapshot, double& value) const;
 
-    void init();
-    void copyUnit (int from, int to);
     void updateJumpState (int snapshot) { unit (snapshot).updateJumpState(); }
-
-    void updateSnapVt();
-    void loadSnapshotStateFromVt (juce::ValueTree source);
-
-    DarkDataUnit& unit (int snapshot) noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
-    const DarkDataUnit& unit (int snapshot) const noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
-
-    std::array<DarkDataUnit, numUnits> units;
-    vykdata::ParamIdList paramIDs;
-    juce::ValueTree snapshotTree { "Dark_Snapshot" };
-    juce::ValueTree defaultTree { "DefaultTree" };
 };

@@ -3,19 +3,30 @@
 
 namespace
 {
-    const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> defaults { {
-        { 15.0f, 3.0f, 0.0f, 60.0f },
-        { 7.0f, 1.0f, 2.0f, 64.0f },
-        { 11.0f, 2.0f, 6.0f, 67.0f },
-        { 7.0f, 5.0f, 0.0f, 71.0f },
-    } };
+    using P = vykparams::Euclid;
 
     const char* const suffixes[EuclidTrackData::numGroups] = { "_steps", "_pulse", "_rot", "_pitch",
                                                                "_velo", "_gate", "_acc", "_pshift" };
     enum Group { gSteps, gPulse, gRot, gPitch, gVelo, gGate, gAcc, gPshift };
 
-    // Positions within one track's 44 IDs.
-    enum TrackPos { kOnOff = 0, kPModRng = 1, kRelMode = 2, kFirstGroup = 3, kProb = 43 };
+    // The declared entry of a track's group value.
+    const vykparams::Decl& groupDecl (int track, int g)
+    {
+        return P::declare()[track * P::trackSize + P::firstGroup + g * P::groupSize];
+    }
+
+    // The per-track defaults, as declared (built on first use).
+    const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& defaults()
+    {
+        static const auto d = [] {
+            std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> t {};
+            for (int n = 0; n < EuclidSeqData::numTracks; ++n)
+                t[(size_t) n] = { groupDecl (n, gSteps).def, groupDecl (n, gPulse).def, groupDecl (n, gRot).def,
+                                  groupDecl (n, gPitch).def };
+            return t;
+        }();
+        return d;
+    }
 
     juce::String trackId (int track, const char* suffix)
     {
@@ -24,7 +35,7 @@ namespace
 
     float groupDefault (int track, int g) noexcept
     {
-        const auto& d = defaults[(size_t) track];
+        const auto& d = defaults()[(size_t) track];
         switch (g)
         {
             case gSteps: return d.steps;
@@ -58,10 +69,10 @@ const vykdata::ModValue& EuclidTrackData::group (int g) const noexcept
 //==============================================================================
 EuclidDataUnit::EuclidDataUnit (int unitIndex) : index (unitIndex)
 {
-    setDefaults();
+    init();
 }
 
-void EuclidDataUnit::setDefaults()
+void EuclidDataUnit::init()
 {
     for (int t = 0; t < numTracks; ++t)
     {
@@ -143,18 +154,14 @@ void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 //==============================================================================
 const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& EuclidSeqData::trackDefaults()
 {
-    return defaults;
+    return defaults();
 }
 
 void EuclidSeqData::groupRange (int g, float& lo, float& hi) noexcept
 {
-    switch (g)
-    {
-        case gSteps: case gPulse: case gRot: lo = 0.0f; hi = 15.0f; return;
-        case gPitch:  lo = 0.0f; hi = 127.0f; return;
-        case gPshift: lo = pshiftMin; hi = pshiftMax; return;
-        default:      lo = 0.0f; hi = 1.0f; return;
-    }
+    const auto& e = groupDecl (0, juce::jlimit (0, EuclidTrackData::numGroups - 1, g));
+    lo = e.start;
+    hi = e.end;
 }
 
 const char* EuclidSeqData::groupSuffix (int g) noexcept
@@ -162,42 +169,19 @@ const char* EuclidSeqData::groupSuffix (int g) noexcept
     return suffixes[juce::jlimit (0, EuclidTrackData::numGroups - 1, g)];
 }
 
-EuclidSeqData::EuclidSeqData() : depthCurve (Scurve<float>::acquire())
+EuclidSeqData::EuclidSeqData() : SnapshotModel ("Euclid_Snapshot"), depthCurve (Scurve<float>::acquire())
 {
-    for (int i = 0; i < numUnits; ++i)
-        units[(size_t) i].index = i;
     init();
-
-    EuclidDataUnit fresh;
-    fresh.getStateForVt (defaultTree);
 }
 
 void EuclidSeqData::createParamMap()
 {
-    paramIDs.clear();
-    for (int n = 0; n < numTracks; ++n)
-    {
-        paramIDs.add (trackId (n, "_onoff"));
-        paramIDs.add (trackId (n, "_pmodrng"));
-        paramIDs.add (trackId (n, "_prelmode"));
-        for (auto* s : suffixes)
-            paramIDs.addGroup (trackId (n, s));
-        paramIDs.add (trackId (n, "_prob"));
-    }
-    jassert (paramIDs.size() == numTracks * idsPerTrack);
+    paramIDs.assign (P::declare());
 }
 
 EuclidDataUnit* EuclidSeqData::unitFor (int snapshot) noexcept
 {
     return juce::isPositiveAndBelow (snapshot, numUnits) ? &units[(size_t) snapshot] : nullptr;
-}
-
-bool EuclidSeqData::isContain (const juce::String& id, double value, int snapshot)
-{
-    if (paramIDs.indexOf (id) < 0)
-        return false;
-    setParamVal (id, value, snapshot);
-    return true;
 }
 
 void EuclidSeqData::setParamVal (const juce::String& id, double value, int snapshot)
@@ -207,19 +191,19 @@ void EuclidSeqData::setParamVal (const juce::String& id, double value, int snaps
     if (pos < 0 || unit == nullptr || ! std::isfinite (value))
         return;
 
-    const int track = pos / idsPerTrack, k = pos % idsPerTrack;
+    const int track = pos / P::trackSize, k = pos % P::trackSize;
     auto& tr = unit->trk[(size_t) track];
     switch (k)
     {
-        case kOnOff:   tr.onoff.store (vykdata::toSwitch (value)); return;
-        case kPModRng: tr.pmodrng.store ((float) value); return;
-        case kRelMode: tr.prelmode.store (value != 0.0); return;
-        case kProb:    return;   // owned, but it drives nothing
+        case P::onoff:    tr.onoff.store (vykdata::toSwitch (value)); return;
+        case P::pmodrng:  tr.pmodrng.store ((float) value); return;
+        case P::prelmode: tr.prelmode.store (value != 0.0); return;
+        case P::prob:     return;   // owned, but it drives nothing
         default: break;
     }
 
-    const int g = (k - kFirstGroup) / 5;
-    tr.group (g).store ((k - kFirstGroup) % 5, value);
+    const int g = (k - P::firstGroup) / P::groupSize;
+    tr.group (g).store ((k - P::firstGroup) % P::groupSize, value);
     if (g == gSteps || g == gPulse)
         trkPatternDirty[(size_t) track].store (true);
 }
@@ -230,22 +214,21 @@ bool EuclidSeqData::getParamVal (const juce::String& id, int snapshot, double& v
     if (pos < 0 || ! juce::isPositiveAndBelow (snapshot, numUnits))
         return false;
 
-    const auto& tr = units[(size_t) snapshot].trk[(size_t) (pos / idsPerTrack)];
-    const int k = pos % idsPerTrack;
+    const auto& tr = units[(size_t) snapshot].trk[(size_t) (pos / P::trackSize)];
+    const int k = pos % P::trackSize;
     switch (k)
     {
-        case kOnOff:   value = tr.onoff.load() ? 1.0 : 0.0; return true;
-        case kPModRng: value = tr.pmodrng.load(); return true;
-        case kRelMode: value = tr.prelmode.load() ? 1.0 : 0.0; return true;
-        case kProb:    return false;
-        default:       value = tr.group ((k - kFirstGroup) / 5).load ((k - kFirstGroup) % 5); return true;
+        case P::onoff:    value = tr.onoff.load() ? 1.0 : 0.0; return true;
+        case P::pmodrng:  value = tr.pmodrng.load(); return true;
+        case P::prelmode: value = tr.prelmode.load() ? 1.0 : 0.0; return true;
+        case P::prob:     return false;
+        default:          value = tr.group ((k - P::firstGroup) / P::groupSize).load ((k - P::firstGroup) % P::groupSize); return true;
     }
 }
 
 void EuclidSeqData::init()
 {
-    for (auto& u : units)
-        u.setDefaults();
+    SnapshotModel::init();
     markAllDirty();
 }
 
@@ -263,11 +246,6 @@ void EuclidSeqData::markAllDirty() noexcept
 {
     for (auto& f : trkPatternDirty)
         f.store (true);
-}
-
-void EuclidSeqData::updateSnapVt()
-{
-    vykdata::writeUnits (snapshotTree, defaultTree, units);
 }
 
 void EuclidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
-#include "core/DataModel.h"
+#include "core/SnapshotModel.h"
+#include "core/UnitParams.h"
 #include "core/ProcBase.h"
 #include <array>
 
@@ -26,7 +27,7 @@ using EuclidPatternSet = std::array<EuclidPattern, 4>;
 // pulses rotated by `rot`, and the note it sounds.
 struct EuclidTrackData
 {
-    static constexpr int numGroups = 8;   // steps, pulse, rot, pitch, velo, gate, acc, pshift
+    static constexpr int numGroups = vykparams::Euclid::numGroups;   // steps, pulse, rot, pitch, velo, gate, acc, pshift
 
     std::atomic<bool> onoff { true };
     std::atomic<float> pmodrng { 0.0f };     // pitch modulation span in octaves minus one
@@ -40,11 +41,11 @@ struct EuclidTrackData
 // One Euclid snapshot: four tracks.
 struct EuclidDataUnit
 {
-    static constexpr int numTracks = 4;
+    static constexpr int numTracks = vykparams::Euclid::numTracks;
 
     explicit EuclidDataUnit (int unitIndex = 0);
 
-    void setDefaults();                                   // every field of every track
+    void init();                                          // every field of every track to its default
     void copyFrom (const EuclidDataUnit& source);         // every field but `index`
     void getStateForVt (juce::ValueTree& target) const;   // the snapshot-tree properties
     void loadStateFromVt (const juce::ValueTree& source); // ranges checked, active flags derived
@@ -56,14 +57,13 @@ struct EuclidDataUnit
 // The data model of the Euclid mode: 12 snapshot units of four tracks, the per-track
 // rebuild flags (parameter thread -> audio thread) and the rhythms the engine plays,
 // published for the rhythm display (audio thread -> message thread).
-class EuclidSeqData
+class EuclidSeqData : public vykdata::SnapshotModel<EuclidSeqData, EuclidDataUnit>
 {
 public:
-    static constexpr int numUnits = 12;
     static constexpr int numTracks = EuclidDataUnit::numTracks;
-    static constexpr int idsPerTrack = 44;
+    static constexpr int idsPerTrack = vykparams::Euclid::trackSize;
 
-    // Defaults and value ranges of one track (per-track defaults differ).
+    // Defaults and value ranges of one track (per-track defaults differ), as declared.
     struct TrackDefaults { float steps, pulse, rot, pitch; };
     static const std::array<TrackDefaults, numTracks>& trackDefaults();
     static constexpr float defaultVelo = 0.63f, defaultGate = 0.5f;
@@ -76,7 +76,6 @@ public:
 
     // Data-model protocol.
     void createParamMap();
-    bool isContain (const juce::String& id, double value, int snapshot);
     void setParamVal (const juce::String& id, double value, int snapshot);
     // Stored value of a per-snapshot ID as its host parameter shows it. False for IDs
     // that are not in the list or have no field ("_prob").
@@ -89,7 +88,6 @@ public:
     // Asks the engine to rebuild every track at its next step.
     void markAllDirty() noexcept;
 
-    void updateSnapVt();
     void loadSnapshotStateFromVt (juce::ValueTree source);
 
     // Publication (audio thread): rotates each unrotated pattern by its rotation into
@@ -100,16 +98,12 @@ public:
     // it into `displayPatterns` and clears `patternsChanged`. Returns whether it did.
     bool takePatterns (EuclidPatternSet& displayPatterns);
 
-    std::array<EuclidDataUnit, numUnits> units;
     std::atomic<bool> patternsChanged { false };
     std::array<std::atomic<bool>, numTracks> trkPatternDirty;
     std::shared_ptr<Scurve<float>> depthCurve;
-    vykdata::ParamIdList paramIDs;
     EuclidPatternSet trkPatterns {};   // guarded by dataLock; lengths 0 until the first publication
     juce::CriticalSection dataLock;
     int numSnapshots = numUnits;
-    juce::ValueTree snapshotTree { "Euclid_Snapshot" };
-    juce::ValueTree defaultTree { "DefaultTree" };
 
 private:
     EuclidDataUnit* unitFor (int snapshot) noexcept;

@@ -9,15 +9,9 @@ namespace
     float defaultCenter (int k) { return k == 1 ? 1.0f : 0.0f; }
     float defaultOctave (int k) { return k == 2 ? 1.0f : 0.0f; }
 
-    // First positions of the ID-list sections.
-    enum Pos
-    {
-        pitchFirst = 0, pitchSrcFirst = 7, pitchDepFirst = 21,
-        moveFirst = 35, moveSrcFirst = 40, moveDepFirst = 45,
-        centerFirst = 50, centerSrcFirst = 57, centerDepFirst = 64,
-        octFirst = 71, octSrcFirst = 76, octDepFirst = 81,
-        probFirst = 86
-    };
+    // List positions: pitches, their sources and depths (two per cell), the three weight
+    // rows (values, sources, depths), then the probability groups.
+    using P = vykparams::Hexa;
 
     bool anyActive (const vykdata::ModValue1* v, int count) noexcept
     {
@@ -171,47 +165,11 @@ void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
 }
 
 //==============================================================================
-HexaSeqData::HexaSeqData()
-{
-    for (int i = 0; i < numUnits; ++i)
-        units[(size_t) i].index = i;
-    init();
-    HexaDataUnit fresh;
-    fresh.getStateForVt (defaultTree);
-}
-
-void HexaSeqData::init()
-{
-    for (auto& u : units)
-        u.init();
-}
+HexaSeqData::HexaSeqData() : SnapshotModel ("Hexa_Snapshot") {}
 
 void HexaSeqData::createParamMap()
 {
-    paramIDs.clear();
-    for (int n = 1; n <= 7; ++n) paramIDs.add ("hexa_pitch" + num (n));
-    for (int n = 1; n <= 7; ++n) { paramIDs.add ("hexa_pitch" + num (n) + "_modsrc1"); paramIDs.add ("hexa_pitch" + num (n) + "_modsrc2"); }
-    for (int n = 1; n <= 7; ++n) { paramIDs.add ("hexa_pitch" + num (n) + "_moddep1"); paramIDs.add ("hexa_pitch" + num (n) + "_moddep2"); }
-
-    const std::pair<const char*, int> weightFamilies[] = { { "hexa_stepact", 5 }, { "hexa_centerstepact", 7 }, { "hexa_stepoct", 5 } };
-    for (const auto& [base, count] : weightFamilies)
-    {
-        for (int n = 1; n <= count; ++n) paramIDs.add (base + num (n));
-        for (int n = 1; n <= count; ++n) paramIDs.add (base + num (n) + "_modsrc1");
-        for (int n = 1; n <= count; ++n) paramIDs.add (base + num (n) + "_moddep1");
-    }
-    paramIDs.addGroup ("hexa_trigprob");
-    paramIDs.addGroup ("hexa_slurprob");
-    paramIDs.addGroup ("hexa_accprob");
-    jassert (paramIDs.size() == numParams);
-}
-
-bool HexaSeqData::isContain (const juce::String& id, float value, int snapshot)
-{
-    if (paramIDs.indexOf (id) < 0)
-        return false;
-    setParamVal (id, value, snapshot);
-    return true;
+    paramIDs.assign (P::declare());
 }
 
 void HexaSeqData::setParamVal (const juce::String& id, float value, int snapshot)
@@ -221,31 +179,32 @@ void HexaSeqData::setParamVal (const juce::String& id, float value, int snapshot
         return;
     auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
-    // Weight families: value, source or depth of one weight.
-    auto weight = [&] (auto& family, int first, int srcFirst, int depFirst, int count) {
-        if (pos >= first && pos < first + count)
-            return family[(size_t) (pos - first)].storeValue (value);   // a weight changes no flag
-        if (pos >= srcFirst && pos < srcFirst + count) family[(size_t) (pos - srcFirst)].storeSrc (value);
-        else                                           family[(size_t) (pos - depFirst)].storeDep (value);
+    // Weight rows: value, source or depth of one weight.
+    auto weight = [&] (auto& row, int first, int count) {
+        const int part = (pos - first) / count, k = (pos - first) % count;
+        if (part == 0)
+            return row[(size_t) k].storeValue (value);   // a weight changes no flag
+        if (part == 1) row[(size_t) k].storeSrc (value);
+        else           row[(size_t) k].storeDep (value);
         u.updateGroupFlags();
     };
 
-    if (pos < pitchSrcFirst)
-        u.pitch[(size_t) pos].store (0, value);
-    else if (pos < pitchDepFirst)
-        u.pitch[(size_t) (pos - pitchSrcFirst) / 2].store (1 + (pos - pitchSrcFirst) % 2, value);
-    else if (pos < moveFirst)
-        u.pitch[(size_t) (pos - pitchDepFirst) / 2].store (3 + (pos - pitchDepFirst) % 2, value);
-    else if (pos < centerFirst)
-        weight (u.stepAct, moveFirst, moveSrcFirst, moveDepFirst, 5);
-    else if (pos < octFirst)
-        weight (u.centerStepAct, centerFirst, centerSrcFirst, centerDepFirst, 7);
-    else if (pos < probFirst)
-        weight (u.stepOct, octFirst, octSrcFirst, octDepFirst, 5);
+    if (pos < P::pitchSrc)
+        u.pitch[(size_t) (pos - P::pitch)].store (0, value);
+    else if (pos < P::pitchDep)
+        u.pitch[(size_t) (pos - P::pitchSrc) / 2].store (1 + (pos - P::pitchSrc) % 2, value);
+    else if (pos < P::move)
+        u.pitch[(size_t) (pos - P::pitchDep) / 2].store (3 + (pos - P::pitchDep) % 2, value);
+    else if (pos < P::center)
+        weight (u.stepAct, P::move, P::numMoves);
+    else if (pos < P::octave)
+        weight (u.centerStepAct, P::center, P::numCells);
+    else if (pos < P::trigProb)
+        weight (u.stepOct, P::octave, P::numOctaves);
     else
     {
         vykdata::ModValue* probs[] = { &u.trigProb, &u.slurProb, &u.accProb };
-        probs[(pos - probFirst) / 5]->store ((pos - probFirst) % 5, value);
+        probs[(pos - P::trigProb) / vykdata::groupSize]->store ((pos - P::trigProb) % vykdata::groupSize, value);
     }
 }
 
@@ -256,44 +215,29 @@ bool HexaSeqData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
-    auto weight = [&] (const auto& family, int first, int srcFirst, int depFirst, int count) {
-        if (pos >= first && pos < first + count)      return (double) family[(size_t) (pos - first)].value.load();
-        if (pos >= srcFirst && pos < srcFirst + count) return (double) family[(size_t) (pos - srcFirst)].modSrc.load();
-        return (double) family[(size_t) (pos - depFirst)].modDep.load();
+    auto weight = [&] (const auto& row, int first, int count) {
+        const int part = (pos - first) / count, k = (pos - first) % count;
+        if (part == 0) return (double) row[(size_t) k].value.load();
+        if (part == 1) return (double) row[(size_t) k].modSrc.load();
+        return (double) row[(size_t) k].modDep.load();
     };
 
-    if (pos < pitchSrcFirst)
-        value = u.pitch[(size_t) pos].load (0);
-    else if (pos < pitchDepFirst)
-        value = u.pitch[(size_t) (pos - pitchSrcFirst) / 2].load (1 + (pos - pitchSrcFirst) % 2);
-    else if (pos < moveFirst)
-        value = u.pitch[(size_t) (pos - pitchDepFirst) / 2].load (3 + (pos - pitchDepFirst) % 2);
-    else if (pos < centerFirst)
-        value = weight (u.stepAct, moveFirst, moveSrcFirst, moveDepFirst, 5);
-    else if (pos < octFirst)
-        value = weight (u.centerStepAct, centerFirst, centerSrcFirst, centerDepFirst, 7);
-    else if (pos < probFirst)
-        value = weight (u.stepOct, octFirst, octSrcFirst, octDepFirst, 5);
+    if (pos < P::pitchSrc)
+        value = u.pitch[(size_t) (pos - P::pitch)].load (0);
+    else if (pos < P::pitchDep)
+        value = u.pitch[(size_t) (pos - P::pitchSrc) / 2].load (1 + (pos - P::pitchSrc) % 2);
+    else if (pos < P::move)
+        value = u.pitch[(size_t) (pos - P::pitchDep) / 2].load (3 + (pos - P::pitchDep) % 2);
+    else if (pos < P::center)
+        value = weight (u.stepAct, P::move, P::numMoves);
+    else if (pos < P::octave)
+        value = weight (u.centerStepAct, P::center, P::numCells);
+    else if (pos < P::trigProb)
+        value = weight (u.stepOct, P::octave, P::numOctaves);
     else
     {
         const vykdata::ModValue* probs[] = { &u.trigProb, &u.slurProb, &u.accProb };
-        value = probs[(pos - probFirst) / 5]->load ((pos - probFirst) % 5);
+        value = probs[(pos - P::trigProb) / vykdata::groupSize]->load ((pos - P::trigProb) % vykdata::groupSize);
     }
     return true;
-}
-
-void HexaSeqData::copyUnit (int from, int to)
-{
-    if (juce::isPositiveAndBelow (from, numUnits) && juce::isPositiveAndBelow (to, numUnits))
-        units[(size_t) to] = units[(size_t) from];
-}
-
-void HexaSeqData::updateSnapVt()
-{
-    vykdata::writeUnits (snapshotTree, defaultTree, units);
-}
-
-void HexaSeqData::loadSnapshotStateFromVt (juce::ValueTree tree)
-{
-    vykdata::readUnits (tree, defaultTree, units);
 }

@@ -2,17 +2,20 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <array>
-#include "core/DataModel.h"
+#include "core/SnapshotModel.h"
+#include "core/UnitParams.h"
 
 // One snapshot of the Hexa mode: seven pitch cells (0 the centre, 1..6 the ring), the
 // move weights used from a ring cell, the weights used from the centre, the octave
 // weights and the trigger, slur and accent probabilities.
 struct HexaDataUnit
 {
-    static constexpr int numCells = 7, numMoves = 5, numOctaves = 5;
+    static constexpr int numCells = vykparams::Hexa::numCells, numMoves = vykparams::Hexa::numMoves,
+                         numOctaves = vykparams::Hexa::numOctaves;
 
     explicit HexaDataUnit (int unitIndex = 0);
     HexaDataUnit& operator= (const HexaDataUnit& other);
+    void copyFrom (const HexaDataUnit& other) { *this = other; }
 
     void init();
     void getStateForVt (juce::ValueTree& tree) const;
@@ -30,28 +33,17 @@ struct HexaDataUnit
 };
 
 // The Hexa data model: 12 snapshot units and their part of the saved state.
-class HexaSeqData
+class HexaSeqData : public vykdata::SnapshotModel<HexaSeqData, HexaDataUnit>
 {
 public:
-    static constexpr int numUnits = 12;
-    static constexpr int numParams = 101;
+    static constexpr int numParams = vykparams::Hexa::count;
 
     HexaSeqData();
 
-    void init();
     void createParamMap();
-    bool isContain (const juce::String& id, float value, int snapshot);
     void setParamVal (const juce::String& id, float value, int snapshot);
     // The stored value of a per-snapshot ID in one unit, as its parameter shows it.
     bool getParamVal (const juce::String& id, int snapshot, double& value) const;
-    void copyUnit (int from, int to);
 
-    void updateSnapVt();
-    void loadSnapshotStateFromVt (juce::ValueTree tree);
-
-    std::array<HexaDataUnit, numUnits> units;
-    vykdata::ParamIdList paramIDs;
     int numSnapshots = numUnits;
-    juce::ValueTree snapshotTree { "Hexa_Snapshot" };
-    juce::ValueTree defaultTree { "DefaultTree" };
 };

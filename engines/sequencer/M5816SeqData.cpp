@@ -3,12 +3,7 @@
 
 namespace
 {
-    // List positions after the shared note rows.
-    enum : int
-    {
-        posScount = 224, posSubOnOff = 240, posSubConnect = 304, posSld = 352,
-        posSkip = 368, posOn = 384, posProb = 400, posEnd = 416
-    };
+    using P = vykparams::M5816;
 
     juce::String n1 (int s) { return juce::String (s + 1); }
     juce::String subOnOffId (int s, int k) { return "m5816_step" + n1 (s) + "_subonoff" + juce::String (k + 1); }
@@ -100,96 +95,34 @@ void M5816DataUnit::loadStateFromVt (const juce::ValueTree& t)
 }
 
 //==============================================================================
-M5816SeqData::M5816SeqData()
-{
-    for (int i = 0; i < numUnits; ++i)
-        units[(size_t) i].index = i;
-    for (int i = 0; i < 32; ++i)
-        stepOfModSlot[i] = i / 2;
-    for (int s = 0; s < 16; ++s)
-        firstModSlotOfStep[s] = 2 * s;
-    init();
-    M5816DataUnit fresh;
-    fresh.getStateForVt (defaultTree);
-}
+M5816SeqData::M5816SeqData() : StepNoteModel ("M5816_Snapshot") {}
 
 void M5816SeqData::createParamMap()
 {
-    paramIDs.clear();
-    StepNoteRows::appendIds (paramIDs, prefix);
-    for (int s = 0; s < 16; ++s) paramIDs.add ("m5816_scount" + n1 (s));
-    for (int s = 0; s < 16; ++s) for (int k = 0; k < 4; ++k) paramIDs.add (subOnOffId (s, k));
-    for (int s = 0; s < 16; ++s) for (int k = 0; k < 3; ++k) paramIDs.add (subConnectId (s, k));
-    for (const char* row : { "sld", "skip", "on", "prob" })
-        for (int s = 0; s < 16; ++s)
-            paramIDs.add (juce::String ("m5816_") + row + n1 (s));
-    jassert (paramIDs.size() == numParamIds);
+    paramIDs.assign (P::declare());
 }
 
-bool M5816SeqData::isContain (const juce::String& id, double value, int snapshot)
-{
-    if (paramIDs.indexOf (id) < 0)
-        return false;
-    setParamVal (id, value, snapshot);
-    return true;
-}
-
-void M5816SeqData::setParamVal (const juce::String& id, double value, int snapshot)
+void M5816SeqData::storeOwn (M5816DataUnit& u, int pos, double value) noexcept
 {
     using namespace vykdata;
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
-        return;
-    auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
-
-    if (pos < posScount)         u.storeListValue (pos, value);
-    else if (pos < posSubOnOff)  u.scount[pos - posScount].store (toInt (value));
-    else if (pos < posSubConnect) u.subOnOff[(pos - posSubOnOff) / 4][(pos - posSubOnOff) % 4].store (toSwitch (value));
-    else if (pos < posSld)       u.subConnect[(pos - posSubConnect) / 3][(pos - posSubConnect) % 3].store (toSwitch (value));
-    else if (pos < posSkip)      u.sld[pos - posSld].store ((float) value);
-    else if (pos < posOn)        u.skip[pos - posSkip].store ((float) value);
-    else if (pos < posProb)      u.on[pos - posOn].store ((float) value);
-    else if (pos < posEnd)       u.prob[pos - posProb].store ((float) value);
+    if (pos < P::subOnOff)         u.scount[pos - P::scount].store (toInt (value));
+    else if (pos < P::subConnect)  u.subOnOff[(pos - P::subOnOff) / P::numSubSteps][(pos - P::subOnOff) % P::numSubSteps].store (toSwitch (value));
+    else if (pos < P::sld)         u.subConnect[(pos - P::subConnect) / P::numConnections][(pos - P::subConnect) % P::numConnections].store (toSwitch (value));
+    else if (pos < P::skip)        u.sld[pos - P::sld].store ((float) value);
+    else if (pos < P::on)          u.skip[pos - P::skip].store ((float) value);
+    else if (pos < P::prob)        u.on[pos - P::on].store ((float) value);
+    else if (pos < P::count)       u.prob[pos - P::prob].store ((float) value);
 }
 
-bool M5816SeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+bool M5816SeqData::loadOwn (const M5816DataUnit& u, int pos, double& value) noexcept
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
-        return false;
-    const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
-
-    if (pos < posScount)          value = u.loadListValue (pos);
-    else if (pos < posSubOnOff)   value = u.scount[pos - posScount].load();
-    else if (pos < posSubConnect) value = u.subOnOff[(pos - posSubOnOff) / 4][(pos - posSubOnOff) % 4].load() ? 1.0 : 0.0;
-    else if (pos < posSld)        value = u.subConnect[(pos - posSubConnect) / 3][(pos - posSubConnect) % 3].load() ? 1.0 : 0.0;
-    else if (pos < posSkip)       value = u.sld[pos - posSld].load();
-    else if (pos < posOn)         value = u.skip[pos - posSkip].load();
-    else if (pos < posProb)       value = u.on[pos - posOn].load();
-    else if (pos < posEnd)        value = u.prob[pos - posProb].load();
+    if (pos < P::subOnOff)         value = u.scount[pos - P::scount].load();
+    else if (pos < P::subConnect)  value = u.subOnOff[(pos - P::subOnOff) / P::numSubSteps][(pos - P::subOnOff) % P::numSubSteps].load() ? 1.0 : 0.0;
+    else if (pos < P::sld)         value = u.subConnect[(pos - P::subConnect) / P::numConnections][(pos - P::subConnect) % P::numConnections].load() ? 1.0 : 0.0;
+    else if (pos < P::skip)        value = u.sld[pos - P::sld].load();
+    else if (pos < P::on)          value = u.skip[pos - P::skip].load();
+    else if (pos < P::prob)        value = u.on[pos - P::on].load();
+    else if (pos < P::count)       value = u.prob[pos - P::prob].load();
     else return false;
     return true;
-}
-
-void M5816SeqData::init()
-{
-    for (auto& u : units)
-        u.init();
-}
-
-void M5816SeqData::copyUnit (int from, int to)
-{
-    if (from < 0 || from >= numUnits || to < 0 || to >= numUnits)
-        return;
-    units[(size_t) to].copyFrom (units[(size_t) from]);
-}
-
-void M5816SeqData::updateSnapVt()
-{
-    vykdata::writeUnits (snapshotTree, defaultTree, units);
-}
-
-void M5816SeqData::loadSnapshotStateFromVt (juce::ValueTree source)
-{
-    vykdata::readUnits (source, defaultTree, units);
 }

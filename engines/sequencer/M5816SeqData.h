@@ -27,33 +27,18 @@ struct M5816DataUnit : StepNoteRows
 };
 
 // The M5816 data model: 12 snapshot units and the 416 parameter IDs that address them.
-class M5816SeqData
+class M5816SeqData : public StepNoteModel<M5816SeqData, M5816DataUnit>
 {
 public:
-    static constexpr int numUnits = 12;
-    static constexpr int numParamIds = 416;
+    static constexpr int numParamIds = vykparams::M5816::count;
 
     M5816SeqData();
 
     void createParamMap();
-    bool isContain (const juce::String& id, double value, int snapshot);
-    void setParamVal (const juce::String& id, double value, int snapshot);
-    // Stored value of a per-snapshot ID as its host parameter shows it; false for IDs
-    // that are not this model's.
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
 
-    void init();
-    void copyUnit (int from, int to);
-
-    void updateSnapVt();
-    void loadSnapshotStateFromVt (juce::ValueTree source);
-
-    std::array<M5816DataUnit, numUnits> units;
-    vykdata::ParamIdList paramIDs;
-    int stepOfModSlot[32];
-    int firstModSlotOfStep[16];
-    juce::ValueTree snapshotTree { "M5816_Snapshot" };
-    juce::ValueTree defaultTree { "DefaultTree" };
+    // Positions after the note rows (see StepNoteModel).
+    static void storeOwn (M5816DataUnit& u, int pos, double value) noexcept;
+    static bool loadOwn (const M5816DataUnit& u, int pos, double& value) noexcept;
 
     static constexpr const char* prefix = "m5816_";
 };

@@ -3,7 +3,7 @@
 
 namespace
 {
-    enum : int { posStepAct = 224, posDivMul = 240, posProb = 256, posEnd = 272 };
+    using P = vykparams::Step16;
 
     juce::Identifier key (const char* base, int s) { return juce::String ("step16_") + base + juce::String (s + 1); }
 }
@@ -65,85 +65,26 @@ void Step16DataUnit::loadStateFromVt (const juce::ValueTree& t)
 }
 
 //==============================================================================
-Step16SeqData::Step16SeqData()
-{
-    for (int i = 0; i < numUnits; ++i)
-        units[(size_t) i].index = i;
-    for (int i = 0; i < 32; ++i)
-        stepOfModSlot[i] = i / 2;
-    for (int s = 0; s < 16; ++s)
-        firstModSlotOfStep[s] = 2 * s;
-    init();
-    Step16DataUnit fresh;
-    fresh.getStateForVt (defaultTree);
-}
+Step16SeqData::Step16SeqData() : StepNoteModel ("Step16_Snapshot") {}
 
 void Step16SeqData::createParamMap()
 {
-    paramIDs.clear();
-    StepNoteRows::appendIds (paramIDs, prefix);
-    for (const char* row : { "stepact", "stepactdivmul", "prob" })
-        for (int s = 0; s < 16; ++s)
-            paramIDs.add (juce::String ("step16_") + row + juce::String (s + 1));
-    jassert (paramIDs.size() == numParamIds);
+    paramIDs.assign (P::declare());
 }
 
-bool Step16SeqData::isContain (const juce::String& id, double value, int snapshot)
-{
-    if (paramIDs.indexOf (id) < 0)
-        return false;
-    setParamVal (id, value, snapshot);
-    return true;
-}
-
-void Step16SeqData::setParamVal (const juce::String& id, double value, int snapshot)
+void Step16SeqData::storeOwn (Step16DataUnit& u, int pos, double value) noexcept
 {
     using vykdata::toInt;
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
-        return;
-    auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
-
-    if (pos < posStepAct)     u.storeListValue (pos, value);
-    else if (pos < posDivMul) u.stepact[pos - posStepAct].store (toInt (value));
-    else if (pos < posProb)   u.stepactdivmul[pos - posDivMul].store (toInt (value));
-    else if (pos < posEnd)    u.prob[pos - posProb].store ((float) value);
+    if (pos < P::divMul)      u.stepact[pos - P::stepAct].store (toInt (value));
+    else if (pos < P::prob)   u.stepactdivmul[pos - P::divMul].store (toInt (value));
+    else if (pos < P::count)  u.prob[pos - P::prob].store ((float) value);
 }
 
-bool Step16SeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+bool Step16SeqData::loadOwn (const Step16DataUnit& u, int pos, double& value) noexcept
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
-        return false;
-    const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
-
-    if (pos < posStepAct)     value = u.loadListValue (pos);
-    else if (pos < posDivMul) value = u.stepact[pos - posStepAct].load();
-    else if (pos < posProb)   value = u.stepactdivmul[pos - posDivMul].load();
-    else if (pos < posEnd)    value = u.prob[pos - posProb].load();
+    if (pos < P::divMul)      value = u.stepact[pos - P::stepAct].load();
+    else if (pos < P::prob)   value = u.stepactdivmul[pos - P::divMul].load();
+    else if (pos < P::count)  value = u.prob[pos - P::prob].load();
     else return false;
     return true;
-}
-
-void Step16SeqData::init()
-{
-    for (auto& u : units)
-        u.init();
-}
-
-void Step16SeqData::copyUnit (int from, int to)
-{
-    if (from < 0 || from >= numUnits || to < 0 || to >= numUnits)
-        return;
-    units[(size_t) to].copyFrom (units[(size_t) from]);
-}
-
-void Step16SeqData::updateSnapVt()
-{
-    vykdata::writeUnits (snapshotTree, defaultTree, units);
-}
-
-void Step16SeqData::loadSnapshotStateFromVt (juce::ValueTree source)
-{
-    vykdata::readUnits (source, defaultTree, units);
 }

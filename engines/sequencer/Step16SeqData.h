@@ -26,34 +26,18 @@ struct Step16DataUnit : StepNoteRows
 };
 
 // The Step16 data model: 12 snapshot units and the 272 parameter IDs that address them.
-class Step16SeqData
+class Step16SeqData : public StepNoteModel<Step16SeqData, Step16DataUnit>
 {
 public:
-    static constexpr int numUnits = 12;
-    static constexpr int numParamIds = 272;
+    static constexpr int numParamIds = vykparams::Step16::count;
 
     Step16SeqData();
 
     void createParamMap();
-    bool isContain (const juce::String& id, double value, int snapshot);
-    void setParamVal (const juce::String& id, double value, int snapshot);
-    // Stored value of a per-snapshot ID as its host parameter shows it; false for IDs
-    // that are not this model's.
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
 
-    // All 12 units back to the defaults a freshly built model has.
-    void init();
-    void copyUnit (int from, int to);
-
-    void updateSnapVt();
-    void loadSnapshotStateFromVt (juce::ValueTree source);
-
-    std::array<Step16DataUnit, numUnits> units;
-    vykdata::ParamIdList paramIDs;
-    int stepOfModSlot[32];
-    int firstModSlotOfStep[16];
-    juce::ValueTree snapshotTree { "Step16_Snapshot" };
-    juce::ValueTree defaultTree { "DefaultTree" };
+    // Positions after the note rows (see StepNoteModel).
+    static void storeOwn (Step16DataUnit& u, int pos, double value) noexcept;
+    static bool loadOwn (const Step16DataUnit& u, int pos, double& value) noexcept;
 
     static constexpr const char* prefix = "step16_";
 };

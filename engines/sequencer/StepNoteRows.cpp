@@ -3,6 +3,7 @@
 
 namespace
 {
+    using P = vykparams::NoteRows;
     constexpr int numSteps = StepNoteRows::numSteps;
 
     bool slotActive (int src, float dep) noexcept { return src >= 1 && dep != 0.0f; }
@@ -49,22 +50,6 @@ void StepNoteRows::copyRowsFrom (const StepNoteRows& o) noexcept
     }
 }
 
-void StepNoteRows::appendIds (vykdata::ParamIdList& ids, const juce::String& prefix)
-{
-    const juce::String pitchId = prefix + "pitch";
-    for (int s = 0; s < numSteps; ++s) ids.add (pitchId + n1 (s));
-    for (int s = 0; s < numSteps; ++s) { ids.add (pitchId + n1 (s) + "_modsrc1"); ids.add (pitchId + n1 (s) + "_modsrc2"); }
-    for (int s = 0; s < numSteps; ++s) { ids.add (pitchId + n1 (s) + "_moddep1"); ids.add (pitchId + n1 (s) + "_moddep2"); }
-
-    for (const char* row : { "oct", "velo", "gate" })
-    {
-        const juce::String id = prefix + row;
-        for (int s = 0; s < numSteps; ++s) ids.add (id + n1 (s));
-        for (int s = 0; s < numSteps; ++s) ids.add (id + n1 (s) + "_modsrc1");
-        for (int s = 0; s < numSteps; ++s) ids.add (id + n1 (s) + "_moddep1");
-    }
-}
-
 void StepNoteRows::refreshPitchActive (int s) noexcept
 {
     const int a = 2 * s, b = a + 1;
@@ -77,23 +62,24 @@ void StepNoteRows::storeListValue (int pos, double v) noexcept
     using vykdata::toInt;
     if (pos < 0 || pos >= numListIds)
         return;
-    if (pos < 16) { pitch[pos].store ((float) v); return; }
-    if (pos < 48) { pitchModSrc[pos - 16].store (toInt (v)); refreshPitchActive ((pos - 16) / 2); return; }
-    if (pos < 80) { pitchModDep[pos - 48].store ((float) v); refreshPitchActive ((pos - 48) / 2); return; }
+    if (pos < P::pitchSrc) { pitch[pos - P::pitch].store ((float) v); return; }
+    if (pos < P::pitchDep) { pitchModSrc[pos - P::pitchSrc].store (toInt (v)); refreshPitchActive ((pos - P::pitchSrc) / 2); return; }
+    if (pos < P::oct)      { pitchModDep[pos - P::pitchDep].store ((float) v); refreshPitchActive ((pos - P::pitchDep) / 2); return; }
 
-    // Octave, velocity, gate: 48 positions each (values, sources, depths).
+    // Octave, velocity, gate: values, sources, depths, one slot per step.
     struct Row { std::atomic<float>* value; std::atomic<float>* dep; std::atomic<int>* src; std::atomic<bool>* active; };
     const Row rows[] = { { oct, octModDep, octModSrc, octModActiveState },
                          { velo, veloModDep, veloModSrc, veloModActiveState },
                          { gate, gateModDep, gateModSrc, gateModActiveState } };
-    const auto& r = rows[(pos - 80) / 48];
-    const int part = ((pos - 80) % 48) / 16, s = (pos - 80) % 16;
-    switch (part)
+    const auto& r = rows[(pos - P::oct) / P::rowSize];
+    const int part = (pos - P::oct) % P::rowSize, s = part % numSteps;
+    if (part < P::sources)
     {
-        case 0: r.value[s].store ((float) v); return;
-        case 1: r.src[s].store (toInt (v)); break;
-        default: r.dep[s].store ((float) v); break;
+        r.value[s].store ((float) v);
+        return;
     }
+    if (part < P::depths) r.src[s].store (toInt (v));
+    else                  r.dep[s].store ((float) v);
     r.active[s].store (slotActive (r.src[s].load(), r.dep[s].load()));
 }
 
@@ -101,20 +87,17 @@ double StepNoteRows::loadListValue (int pos) const noexcept
 {
     if (pos < 0 || pos >= numListIds)
         return 0.0;
-    if (pos < 16) return pitch[pos].load();
-    if (pos < 48) return pitchModSrc[pos - 16].load();
-    if (pos < 80) return pitchModDep[pos - 48].load();
+    if (pos < P::pitchSrc) return pitch[pos - P::pitch].load();
+    if (pos < P::pitchDep) return pitchModSrc[pos - P::pitchSrc].load();
+    if (pos < P::oct)      return pitchModDep[pos - P::pitchDep].load();
 
     struct Row { const std::atomic<float>* value; const std::atomic<float>* dep; const std::atomic<int>* src; };
     const Row rows[] = { { oct, octModDep, octModSrc }, { velo, veloModDep, veloModSrc }, { gate, gateModDep, gateModSrc } };
-    const auto& r = rows[(pos - 80) / 48];
-    const int part = ((pos - 80) % 48) / 16, s = (pos - 80) % 16;
-    switch (part)
-    {
-        case 0: return r.value[s].load();
-        case 1: return r.src[s].load();
-        default: return r.dep[s].load();
-    }
+    const auto& r = rows[(pos - P::oct) / P::rowSize];
+    const int part = (pos - P::oct) % P::rowSize, s = part % numSteps;
+    if (part < P::sources) return r.value[s].load();
+    if (part < P::depths)  return r.src[s].load();
+    return r.dep[s].load();
 }
 
 void StepNoteRows::writeValueProps (juce::ValueTree& t, int s, const juce::String& p) const

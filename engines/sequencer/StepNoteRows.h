@@ -2,7 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
-#include "core/DataModel.h"
+#include "core/SnapshotModel.h"
+#include "core/UnitParams.h"
 
 // The four modulatable note rows that the M5816 and Step16 patterns share: per step a
 // pitch (two modulation slots), an octave, a velocity and a gate (one slot each).
@@ -10,8 +11,8 @@
 // the mode's own prefix ("m5816_", "step16_").
 struct StepNoteRows
 {
-    static constexpr int numSteps = 16;
-    static constexpr int numListIds = 224;
+    static constexpr int numSteps = vykparams::NoteRows::numSteps;
+    static constexpr int numListIds = vykparams::NoteRows::count;
 
     static constexpr float defPitch = 0.0f, defOct = 0.0f, defVelo = 0.63f, defGate = 0.5f;
 
@@ -37,11 +38,8 @@ struct StepNoteRows
     void initRows() noexcept;
     void copyRowsFrom (const StepNoteRows& source) noexcept;
 
-    // Appends the 224 IDs: pitches, pitch sources (two per step), pitch depths (two per
-    // step), then octave, velocity and gate, each as values, sources, depths.
-    static void appendIds (vykdata::ParamIdList& ids, const juce::String& prefix);
-
-    // Store and read by list position 0..223 (other positions are ignored / read 0).
+    // Store and read by list position 0..223 (vykparams::NoteRows; other positions are
+    // ignored / read 0).
     void storeListValue (int pos, double value) noexcept;
     double loadListValue (int pos) const noexcept;
 
@@ -53,4 +51,49 @@ struct StepNoteRows
     void loadProps (const juce::ValueTree& t, int s, const juce::String& prefix);
 
     void refreshPitchActive (int s) noexcept;
+};
+
+// The model shell M5816 and Step16 share: 12 snapshot units whose list positions start
+// with the note rows, and the slot tables of the pitch row (two slot entries per step).
+// Model provides storeOwn / loadOwn for the positions after the note rows.
+template <typename Model, typename Unit>
+class StepNoteModel : public vykdata::SnapshotModel<Model, Unit>
+{
+public:
+    explicit StepNoteModel (const juce::Identifier& treeType) : vykdata::SnapshotModel<Model, Unit> (treeType)
+    {
+        for (int i = 0; i < 2 * StepNoteRows::numSteps; ++i)
+            stepOfModSlot[i] = i / 2;
+        for (int s = 0; s < StepNoteRows::numSteps; ++s)
+            firstModSlotOfStep[s] = 2 * s;
+    }
+
+    void setParamVal (const juce::String& id, double value, int snapshot)
+    {
+        const int pos = this->paramIDs.indexOf (id);
+        if (pos < 0)
+            return;
+        auto& u = this->unit (snapshot);
+        if (pos < StepNoteRows::numListIds)
+            u.storeListValue (pos, value);
+        else
+            Model::storeOwn (u, pos, value);
+    }
+
+    // Stored value of a per-snapshot ID as its host parameter shows it; false for IDs
+    // that are not this model's.
+    bool getParamVal (const juce::String& id, int snapshot, double& value) const
+    {
+        const int pos = this->paramIDs.indexOf (id);
+        if (pos < 0)
+            return false;
+        const auto& u = this->unit (snapshot);
+        if (pos >= StepNoteRows::numListIds)
+            return Model::loadOwn (u, pos, value);
+        value = u.loadListValue (pos);
+        return true;
+    }
+
+    int stepOfModSlot[2 * StepNoteRows::numSteps];
+    int firstModSlotOfStep[StepNoteRows::numSteps];
 };

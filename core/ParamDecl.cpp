@@ -1,0 +1,56 @@
+#include "core/ParamDecl.h"
+
+namespace vykparams
+{
+void DeclList::add (const juce::String& id, const juce::String& name, float start, float end, bool whole, float def)
+{
+    entries.push_back ({ id, name, start, end, whole, def });
+}
+
+void DeclList::addSource (const juce::String& id, const juce::String& stem, int k)
+{
+    add (id + "_modsrc" + juce::String (k), stem + " ModS" + juce::String (k), 0.0f, 12.0f, true, 0.0f);
+}
+
+void DeclList::addDepth (const juce::String& id, const juce::String& stem, int k)
+{
+    add (id + "_moddep" + juce::String (k), stem + " ModD" + juce::String (k), -1.0f, 1.0f, false, 0.0f);
+}
+
+void DeclList::addSlots (const juce::String& id, const juce::String& stem, int numSlots)
+{
+    for (int k = 1; k <= numSlots; ++k)
+        addSource (id, stem, k);
+    for (int k = 1; k <= numSlots; ++k)
+        addDepth (id, stem, k);
+}
+
+void DeclList::addGroup (const juce::String& id, const juce::String& name, float start, float end, bool whole,
+                         float def, const juce::String& stem)
+{
+    add (id, name, start, end, whole, def);
+    addSlots (id, stem.isEmpty() ? name : stem, 2);
+}
+
+void DeclList::addStepRow (const juce::String& id, const juce::String& name, int count, float start, float end,
+                           bool whole, float def, int numSlots)
+{
+    for (int n = 1; n <= count; ++n)
+        add (id + juce::String (n), name + juce::String (n), start, end, whole, def);
+    for (int n = 1; n <= count; ++n)
+        for (int k = 1; k <= numSlots; ++k)
+            addSource (id + juce::String (n), name + juce::String (n), k);
+    for (int n = 1; n <= count; ++n)
+        for (int k = 1; k <= numSlots; ++k)
+            addDepth (id + juce::String (n), name + juce::String (n), k);
+}
+
+void DeclList::expect (int offset) noexcept
+{
+    if (size() != offset)
+    {
+        jassertfalse;
+        consistent = false;
+    }
+}
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/DataModel.h"
+#include "core/SnapshotTree.h"
+#include <array>
+
+namespace vykdata
+{
+// The shell of a data model with 12 snapshot units: the units, the parameter-ID list, the
+// snapshot tree and the all-defaults tree that unchanged units are left out against.
+// Unit provides `index`, init(), copyFrom(), getStateForVt() and loadStateFromVt();
+// Model (the derived class) provides setParamVal (id, value, snapshot).
+template <typename Model, typename Unit>
+class SnapshotModel
+{
+public:
+    static constexpr int numUnits = 12;
+
+    explicit SnapshotModel (const juce::Identifier& treeType) : snapshotTree (treeType)
+    {
+        for (int i = 0; i < numUnits; ++i)
+            units[(size_t) i].index = i;
+        init();
+        const Unit fresh;
+        fresh.getStateForVt (defaultTree);
+    }
+
+    // Stores the value when the ID is one of this model's.
+    template <typename Value>
+    bool isContain (const juce::String& id, Value value, int snapshot)
+    {
+        if (paramIDs.indexOf (id) < 0)
+            return false;
+        static_cast<Model*> (this)->setParamVal (id, value, snapshot);
+        return true;
+    }
+
+    // Unit of a snapshot number, limited to 0..11.
+    Unit& unit (int snapshot) noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
+    const Unit& unit (int snapshot) const noexcept { return units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)]; }
+
+    // All units back to the defaults a freshly built model has.
+    void init()
+    {
+        for (auto& u : units)
+            u.init();
+    }
+
+    void copyUnit (int from, int to)
+    {
+        if (juce::isPositiveAndBelow (from, numUnits) && juce::isPositiveAndBelow (to, numUnits))
+            units[(size_t) to].copyFrom (units[(size_t) from]);
+    }
+
+    void updateSnapVt() { writeUnits (snapshotTree, defaultTree, units); }
+    void loadSnapshotStateFromVt (juce::ValueTree source) { readUnits (source, defaultTree, units); }
+
+    std::array<Unit, numUnits> units;
+    ParamIdList paramIDs;
+    juce::ValueTree snapshotTree;
+    juce::ValueTree defaultTree { "DefaultTree" };
+};
+}
