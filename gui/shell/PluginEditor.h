@@ -4,7 +4,7 @@
 #include "gui/shell/ColorTheme.h"
 #include "gui/shell/EditorModels.h"
 #include "gui/shell/MainPanel.h"
-#include "gui/shell/placeholders/MidiMapWindow.h"
+#include "gui/performance/MidiMapWindow.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
 
 class VykmarQuill2_freeAudioProcessor;
