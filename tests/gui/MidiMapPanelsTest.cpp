@@ -11,6 +11,8 @@ namespace
 {
 struct MidiMap : EditorFixture
 {
+    ScopedDefaultLook look;   // the embedded typefaces also for panels shown without an editor
+
     juce::ValueTree& map() { return proc->midiMapTree; }
 
     VykTevrin2_MidiMapPanel& mapPanel()
@@ -58,6 +60,7 @@ TEST_F (MidiMap, OverviewTextsFollowTheMapOnce)
     pumpMessages (30);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (panel.getColumnText (i), "--------") << i;
+    renderAndSave (panel, 1140, 110, "midi_map_overview_unassigned");
 }
 
 TEST_F (MidiMap, OverviewLayoutAndPicture)
@@ -241,12 +244,12 @@ TEST_F (MidiMap, ClosingTheWindowClosesAnOpenChooser)
     ASSERT_NE (editor->getMidiMapWindow().getParentComponent(), nullptr);
     panel.choosers[2].keyPressed (juce::KeyPress (juce::KeyPress::returnKey));   // opens as a click does
     pumpMessages (50);
-    auto* modal = juce::ModalComponentManager::getInstance();
-    ASSERT_GT (modal->getNumModalComponents(), 0);
+    ASSERT_TRUE (panel.choosers[2].isPopupActive());
     editor->getMidiMapWindow().closeButtonPressed();
     pumpMessages (50);
     EXPECT_EQ (editor->getMidiMapWindow().getParentComponent(), nullptr);
-    EXPECT_EQ (modal->getNumModalComponents(), 0);
+    EXPECT_FALSE (panel.choosers[2].isPopupActive());
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_EQ ((int) map()["midimap_trig"], 48);
 
     // Choosing afterwards still writes the map; closing the editor with the window hidden is safe.

@@ -94,6 +94,7 @@ TEST_F (SnapPanel, LayoutAndColours)
     EXPECT_TRUE (vykgui::pixelNear (image, 1 + 7 + 96 + 4, y, theme (5)));
     // The chainer's panel colour beside its controls.
     EXPECT_TRUE (vykgui::pixelNear (image, 412 + 724, 5 + 60, theme (5)));
+    vykgui::renderAndSave (panel, 1140, 110, "snap_panel_tab_size");
 }
 
 TEST_F (SnapPanel, ClickChoosesTheSnapshotAndTheControlsShowIt)
