@@ -2,6 +2,7 @@
 // drag and drop with its confirmation, the MIDI-control switch and its note range.
 #include "tests/gui/PerformanceTestSupport.h"
 #include "gui/performance/SnapMainPanel.h"
+#include "tools/HeadlessHost.h"
 
 using namespace vyktest;
 using R = juce::Rectangle<int>;
@@ -282,4 +283,39 @@ TEST_F (SnapPanel, NoteRangeFollowsTheMapAndTheSwitch)
     click (panel.midiCtrlToggle);
     EXPECT_FALSE (panel.noteRangeLabel.isVisible());
     EXPECT_FLOAT_EQ (plain ("snapshot_snapmidi"), 0.0f);
+}
+
+TEST_F (SnapPanel, CopiedSnapshotPlaysLikeItsSource)
+{
+    // Snapshot 3 gets its own melody; snapshot 7 keeps the default pattern.
+    hostSet ("snapshot_snap", 2.0f);
+    for (int n = 1; n <= 16; ++n)
+        hostSet ("seq_pitch" + juce::String (n), (float) ((n * 5) % 12));
+    hostSet ("seq_pshift", 3.0f);
+    hostSet ("snapshot_snap", 0.0f);
+
+    auto play = [this] (int snap) {
+        vykhost::Options o;
+        o.lengthSeconds = 4.0;
+        o.params = { { "snapshot_snap", (float) snap } };
+        juce::StringArray lines;
+        // From the second second on: the first step depends on what the previous render left sounding.
+        for (const auto& e : vykhost::render (proc, o).events)
+            if (e.sample >= 48000)
+                lines.add (juce::String (e.sample) + " " + juce::String::toHexString (e.message.getRawData(), e.message.getRawDataSize()));
+        return lines;
+    };
+    const auto three = play (2);
+    ASSERT_FALSE (three.isEmpty());
+    ASSERT_NE (play (6), three);
+
+    auto& editor = makeEditor (proc);
+    auto& panel = build (editor);
+    panel.snapButtons.getSnapButton (6)->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
+    vykgui::pumpMessages (30);
+    auto* window = confirmation (editor);
+    ASSERT_NE (window, nullptr);
+    click (window->okButton);
+    const auto seven = play (6);
+    EXPECT_EQ (seven.joinIntoString ("\n"), three.joinIntoString ("\n"));
 }
