@@ -319,3 +319,22 @@ TEST_F (SnapPanel, CopiedSnapshotPlaysLikeItsSource)
     const auto seven = play (6);
     EXPECT_EQ (seven.joinIntoString ("\n"), three.joinIntoString ("\n"));
 }
+
+TEST_F (SnapPanel, AnswerAfterThePanelIsGoneCopiesNothing)
+{
+    writeVelocity (2, 0.9f);
+    writeVelocity (6, 0.2f);
+    auto& editor = makeEditor (proc);
+    auto& panel = build (editor);
+    panel.snapButtons.getSnapButton (6)->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
+    vykgui::pumpMessages (30);
+    auto* window = confirmation (editor);
+    ASSERT_NE (window, nullptr);
+
+    editor.removeChildComponent (&panel);
+    panels.clear();
+    window->okClicked();
+    vykgui::pumpMessages (30);
+    EXPECT_EQ (callOut (editor), nullptr);
+    EXPECT_FLOAT_EQ (proc.seqCtrlData.units[6].velo.value.load(), 0.2f);
+}
