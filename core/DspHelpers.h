@@ -2,89 +2,255 @@
 
 #include <juce_dsp/juce_dsp.h>
 #include <array>
+#include <cmath>
 #include <vector>
 
-// Small signal helpers used on the audio thread: a phase generator, a slew, an
-// interpolating table and the swing table that bends the step ramp.
+// Small signal helpers of the audio thread, shared by the main engine and the
+// modulator engines: a phase generator that runs free or locked to the host position,
+// a one-pole slew, a cyclic interpolating table and the swing map that bends a 16-step
+// ramp. Nothing here allocates once prepared.
 namespace vyk::vykdsp
 {
-// Phase 0..1 at a rate in cycles per second, with a 10 ms glide on rate changes.
+// Fractional part in 0..1 (also for negative input); 0 for non-finite input.
+inline double wrap01 (double x) noexcept
+{
+    if (! std::isfinite (x)) return 0.0;
+    const double f = x - std::floor (x);
+    return f >= 1.0 ? 0.0 : (f < 0.0 ? 0.0 : f);
+}
+
+// Phase generator. The rate is either set at once or glides linearly to a new target
+// over 10 ms. When synced, `syncToHost` puts the phase where the host position says.
 template <typename T>
 class VykPhasor
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& s);
-    void setBpm (T tempo);
-    void setSyncedState (T v) noexcept { synced = v > T (0.5); }
-    void setPhaseOffset (float v) noexcept;
-    void syncToHost (T ppq) noexcept;
-    void setRate (T r) noexcept;
-    // Writes n phase values into every channel of the block; true when the phase wrapped.
-    bool process (juce::dsp::AudioBlock<T>& block, int n) noexcept;
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        sampleRate = std::isfinite (spec.sampleRate) ? std::max (spec.sampleRate, 1000.0) : 44100.0;
+        glideLength = (int) std::floor (sampleRate * 0.01);
+        glideLeft = 0;
+        current = target;
+        phase = 0.0;
+    }
+
+    // A missing (0 or negative) or non-finite tempo keeps the previous one; slower than
+    // 10 bpm counts as 10.
+    void setBpm (float newBpm) noexcept
+    {
+        if (std::isfinite (newBpm) && newBpm > 0.0f)
+            bpm = std::max (newBpm, 10.0f);
+    }
+    float getBpm() const noexcept { return bpm; }
+
+    void setSyncedState (float v) noexcept { synced = v > 0.5f; }
+    void setSynced (bool s) noexcept { synced = s; }
+    bool isSynced() const noexcept { return synced; }
+
+    void setPhaseOffset (float v) noexcept
+    {
+        offset = std::isfinite (v) ? juce::jlimit (0.0, 0.9999, (double) v) : 0.0;
+    }
+
+    // Rate in Hz, current and target together.
+    void setRate (double hz) noexcept
+    {
+        current = target = sanitiseRate (hz);
+        glideLeft = 0;
+    }
+
+    // Glides from the current rate to `hz` over 10 ms.
+    void glideTo (double hz) noexcept
+    {
+        hz = sanitiseRate (hz);
+        if (hz == target && glideLeft == 0 && current == target)
+            return;
+        target = hz;
+        if (glideLength < 1) { current = target; glideLeft = 0; return; }
+        glideLeft = glideLength;
+        glideStep = (target - current) / glideLength;
+    }
+
+    double getTargetRate() const noexcept { return target; }
+    double getCurrentRate() const noexcept { return current; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    void syncToHost (double ppq) noexcept
+    {
+        if (! synced || ! std::isfinite (ppq))
+            return;
+        const double cycles = target * 60.0 / (double) bpm * ppq;
+        if (std::isfinite (cycles))
+            phase = wrap01 (cycles);
+    }
+
+    double getPhase() const noexcept { return phase; }
+    void setPhase (double p) noexcept { phase = wrap01 (p); }
+
+    // Writes n phase values (offset added, wrapped to 0..1) and advances the phase.
+    void process (T* dest, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            dest[i] = (T) (offset == 0.0 ? phase : wrap01 (offset + phase));
+            if (glideLeft > 0)
+            {
+                current += glideStep;
+                if (--glideLeft == 0) current = target;
+            }
+            phase += current / sampleRate;
+            if (phase >= 1.0)
+                phase = phase < 2.0 ? phase - 1.0 : wrap01 (phase);
+        }
+    }
+
+    void process (juce::dsp::AudioBlock<T>& block, int n) noexcept
+    {
+        n = juce::jlimit (0, (int) block.getNumSamples(), n);
+        if (block.getNumChannels() == 0) return;
+        process (block.getChannelPointer (0), n);
+        if (block.getNumChannels() > 1)
+            std::copy (block.getChannelPointer (0), block.getChannelPointer (0) + n, block.getChannelPointer (1));
+    }
+
+private:
+    // Rates are kept finite and below a quarter of the sample rate so that the phase
+    // stays meaningful; negative rates are taken by magnitude.
+    double sanitiseRate (double hz) const noexcept
+    {
+        if (! std::isfinite (hz)) return 0.0;
+        return std::min (std::abs (hz), sampleRate * 0.25);
+    }
 
     bool synced = false;
-    T currentRate = 0, targetRate = 0;
-    int glideCount = 0;
-    T glideStep = 0;
-    int glideLength = 0;
-    T sampleRate = 1000, invSampleRate = T (0.001), samplesPerBeat = 500, bpm = 120;
-    T phase = 0, phaseOffset = 0;
+    double sampleRate = 44100.0;
+    int glideLength = 441, glideLeft = 0;
+    double current = 0.0, target = 0.0, glideStep = 0.0;
+    double phase = 0.0, offset = 0.0;
+    float bpm = 120.0f;
 };
 
-// One-pole slew with separate rise and fall times, on at most two channels.
-template <typename T>
+// One-pole slew with separate rise and fall coefficients; its state persists across blocks.
 class VykSlide
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& s) noexcept { sampleRate = (T) s.sampleRate; }
-    void setSlideUp (T seconds) noexcept { upCoef = T (1) / juce::jmax (sampleRate * seconds, T (10)); }
-    void setSlideDown (T seconds) noexcept { downCoef = T (1) / juce::jmax (sampleRate * seconds, T (10)); }
-    void processBlock (juce::dsp::AudioBlock<T>& block, int n) noexcept;
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        sampleRate = std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    }
+    void setSlideUp (double seconds) noexcept   { up = coefficient (seconds); }
+    void setSlideDown (double seconds) noexcept { down = coefficient (seconds); }
 
-    T sampleRate = 1000;
-    T last[2] { 0, 0 };
-    T upCoef = T (0.001), downCoef = T (0.001);
+    void process (float* data, int n) noexcept
+    {
+        if (! std::isfinite (y)) y = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = data[i];
+            y += (x - y) * (x > y ? up : down);
+            data[i] = y;
+        }
+    }
+
+    float getState() const noexcept { return y; }
+    void setState (float v) noexcept { y = v; }
+
+private:
+    float coefficient (double seconds) const noexcept
+    {
+        const double d = sampleRate * seconds;
+        return (float) (1.0 / (std::isfinite (d) ? std::max (d, 10.0) : 10.0));
+    }
+
+    double sampleRate = 44100.0;
+    float up = 0.1f, down = 0.1f, y = 0.0f;
 };
 
-// A table read over 0..1 with a scale factor and optional linear interpolation.
+// Swing map over a 16-step ramp (0..1): in each pair of steps the first lasts depth / 2
+// of the pair's time. Kept as a 512-point interpolated table.
+class VykSwinger
+{
+public:
+    static constexpr int tableSize = 512;
+
+    VykSwinger() { rebuild(); }
+
+    // A swing amount 0..1; 0.5 plays even, non-finite amounts count as 0.5.
+    void setSwingDepth (double s) noexcept
+    {
+        if (! std::isfinite (s)) s = 0.5;
+        depth = s == 0.5 ? 1.0 : s * 1.5 + 0.3;
+    }
+    double getDepth() const noexcept { return depth; }
+
+    void updateSwingTable() noexcept
+    {
+        if (depth != builtDepth)
+            rebuild();
+    }
+
+    double map (double x) const noexcept
+    {
+        x = std::isfinite (x) ? juce::jlimit (0.0, 1.0, x) : 0.0;
+        const double pos = x * (tableSize - 1);
+        const int i = juce::jlimit (0, tableSize - 1, (int) pos);
+        return table[(size_t) i] + (table[(size_t) i + 1] - table[(size_t) i]) * (pos - i);
+    }
+
+    void process (double* data, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            data[i] = map (data[i]);
+    }
+
+    // The exact map the table samples.
+    static double swingMap (double x, double d) noexcept;
+
+private:
+    void rebuild() noexcept;
+
+    double depth = 1.0, builtDepth = -1.0;
+    std::array<double, tableSize + 1> table {};
+};
+
+// A table played cyclically: N values plus one guard entry equal to the first, so that
+// interpolation across the wrap needs no special case.
 template <typename T>
 class VykLookupTable
 {
 public:
-    VykLookupTable() : data (1, T (0)) {}
-
-    void initialise (int n);
-    void setTableValues (int i, T v) noexcept
+    // Sizes the table to n + 1 zero entries and keeps the storage for later updates.
+    void initialise (int n)
     {
-        if (juce::isPositiveAndBelow (i, (int) data.size())) data[(size_t) i] = v;
+        values.assign ((size_t) juce::jmax (1, n) + 1, T (0));
+        scale = (T) juce::jmax (0, n - 1);
     }
-    void setTableFromArray (const juce::Array<T>& values);
-    // Index scale * x; x outside 0..1 is held at the table's ends.
-    T getUnchecked (T x) const noexcept;
 
-    bool interpolate = true;
-    std::vector<T> data;
+    // Copies the values (at most the initialised size) and appends the guard entry.
+    // Does not allocate once initialised for at least as many values.
+    void setTableFromArray (const T* src, int n) noexcept
+    {
+        n = juce::jlimit (0, (int) values.size() - 1, n);
+        std::copy (src, src + n, values.begin());
+        values[(size_t) n] = n > 0 ? values[0] : T (0);
+    }
+    void setTableFromArray (const juce::Array<T>& src) noexcept { setTableFromArray (src.begin(), src.size()); }
+
+    int size() const noexcept { return (int) values.size(); }
+    T operator[] (int i) const noexcept { return values[(size_t) juce::jlimit (0, size() - 1, i)]; }
+    T getScale() const noexcept { return scale; }
+
+    // Value at position phase * scale, linearly interpolated; phase limited to 0..1.
+    T get (T phase) const noexcept
+    {
+        phase = phase > T (0) ? (phase < T (1) ? phase : T (1)) : T (0);
+        const T x = phase * scale;
+        const int i = juce::jlimit (0, juce::jmax (0, size() - 2), (int) x);
+        return values[(size_t) i] + (values[(size_t) i + 1] - values[(size_t) i]) * (x - (T) i);
+    }
+
+private:
+    std::vector<T> values { T (0), T (0) };
     T scale = 0;
-};
-
-// Bends a 16-step phase ramp so that the second step of every pair starts late
-// (depth above 1) or early (below 1).
-template <typename T>
-class VykSwinger
-{
-public:
-    VykSwinger();
-
-    void setSwingDepth (T d) noexcept { swingDepth = d == T (0.5) ? T (1) : T (1.5) * d + T (0.3); }
-    void updateSwingTable() noexcept;
-    void setSwingDepthAndUpdateTable (T d) noexcept { setSwingDepth (d); updateSwingTable(); }
-    void makeNewSwingTable() noexcept;
-    void processBlock (juce::dsp::AudioBlock<T>& block, int n) noexcept;
-    T map (T r) const noexcept;
-
-    int tableSize = 512, stepsPerCycle = 16;
-    T swingDepth = 1, lastDepth = 0;
-    std::array<T, 3> breakPoints { 0, 1, 2 };
-    VykLookupTable<T> swingTable;
 };
 }

@@ -118,13 +118,41 @@ void VykMarq2_MainEngine::reset()
         e->reset();
     lastMode = juce::jlimit (0, numModes - 1, seqCtrlData.seqMode.load());
     recorder.reset();
+    // The rack has forgotten its notes; the output still knows what sounds.
+    notesToRelease.store (true);
 }
 
-void VykMarq2_MainEngine::publishDisplayValues()
+void VykMarq2_MainEngine::releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel)
 {
-    procStepValue = runningStep.load();
-    procChainerValue = chainerPosition.load();
+    soundingNotes.releaseAll (out, 0, sweepChannel);
+    noteHandler.activeNotes.clear();
+    if (midiFxEngine != nullptr)
+        midiFxEngine->reset();
+    notesToRelease.store (false);
+}
+
+VykMarq2_MainEngine::DisplaySnapshot VykMarq2_MainEngine::currentDisplay() const noexcept
+{
+    return { runningStep.load(), chainerPosition.load(), midiRecData.state.load() };
+}
+
+bool VykMarq2_MainEngine::publishDisplayValues()
+{
+    const auto now = currentDisplay();
+    procStepValue = now.step;
+    procChainerValue = now.chainer;
     midiRecData.publishState();
+    const bool moved = now != publishedDisplay;
+    publishedDisplay = now;
+    return moved;
+}
+
+bool VykMarq2_MainEngine::displayValuesMoved() noexcept
+{
+    const auto now = currentDisplay();
+    const bool moved = now != audioSeenDisplay;
+    audioSeenDisplay = now;
+    return moved;
 }
 
 void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
@@ -139,13 +167,9 @@ void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
         if (releaseCountdown < 0)
         {
             recorder.setRecArmOffIfNecessary();
-            for (int note = 0; note < 128; ++note)
-                midiOut.addEvent (juce::MidiMessage::noteOff (noteHandler.channel, note, (juce::uint8) 0), 0);
-            // Notes started before a channel change end on their own channel.
-            for (const auto& a : noteHandler.activeNotes)
-                if (a.channel != noteHandler.channel)
-                    midiOut.addEvent (juce::MidiMessage::noteOff (a.channel, a.note, (juce::uint8) 0), 0);
-            noteHandler.activeNotes.clear();
+            // Every note of the channel, and every note still sounding on any channel as
+            // many times as it was started.
+            releaseSoundingNotes (midiOut, noteHandler.channel);
             noteHandler.noteIdCounter = 0;
             releasePending = false;
         }
@@ -249,6 +273,8 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     // 1. Channel.
     const int channel = juce::jlimit (1, 16, seqCtrlData.midiChannel.load());
     noteHandler.channel = channel;
+    if (notesToRelease.load())
+        releaseSoundingNotes (midiOut, 0);
 
     // 2. Snapshot keys.
     int s = juce::jlimit (0, 11, seqCtrlData.snapshotIndex.load());
@@ -315,7 +341,16 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
 
     // 9. Restart after a stop.
     if (wasStopped)
+    {
         reset();
+        releaseSoundingNotes (midiOut, 0);   // notes of a short stop end before the new ones start
+    }
+
+    // All notes off after a state load: every note that sounds ends (as often as it was
+    // started, on its own channel, and every note of the channel once) before this
+    // block's notes, which are built from the loaded state.
+    if (allNotesOffRequest.exchange (false))
+        releaseSoundingNotes (midiOut, channel);
 
     // 10. Host loop.
     const auto loop = trackHostLoop (*info, ppq, tempo, n);
@@ -334,8 +369,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     if (sh != 0.5)
     {
         const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * 0.54 + 0.23;
-        swinger.setSwingDepthAndUpdateTable (depth);
-        swinger.processBlock (rampView, n);
+        swinger.setSwingDepth (depth);
+        swinger.updateSwingTable();
+        swinger.process (rampView.getChannelPointer (0), n);
     }
 
     const double* ramp = rampView.getChannelPointer (0);
@@ -510,14 +546,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
                           juce::jlimit (0, n - 1, off.sampleOffset));
     }
 
+    // The output in its final order, counted; the recorder takes it as sent.
+    soundingNotes.finishBlock (midiOut);
+
     // 25. Recorder.
     recorder.processBlock (midiOut, rampView, ppq, n);
-
-    // 26. All notes off after a state load.
-    if (allNotesOffRequest.exchange (false))
-    {
-        midiOut.clear();
-        for (int note = 0; note < 128; ++note)
-            midiOut.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), 0);
-    }
 }

@@ -8,6 +8,7 @@
 #include "core/DspHelpers.h"
 #include "engines/pipeline/MasterClock.h"
 #include "engines/pipeline/NoteHandler.h"
+#include "engines/pipeline/SoundingNotes.h"
 #include "engines/pipeline/RecorderEngine.h"
 #include "engines/modulation/ModHandler.h"
 #include "engines/midifx/MidiFxMainEngine.h"
@@ -48,9 +49,20 @@ public:
     void attachModulation (std::unique_ptr<VykMarq2_ModHandler<float>> handler) { modHandler = std::move (handler); }
     void attachEffectRack (std::unique_ptr<VykMidiFX_MainEngine> rack) { midiFxEngine = std::move (rack); }
 
+    // Audio thread: ends every note the output has sounding (one note-off per note-on,
+    // on the note's own channel, at sample 0) and forgets the notes the note handler and
+    // the effect rack were holding. With `sweepChannel` 1..16 every note of that channel
+    // gets a note-off as well. Used at a stop, after a reset and after a state load, and
+    // by a bypassed block.
+    void releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel);
+
     // Message thread: forwards the running step, the chainer position and the
     // recorder state written by the audio thread to their values.
-    void publishDisplayValues();
+    // Returns whether any of them changed since the last call.
+    bool publishDisplayValues();
+    // Audio thread: whether the values have moved since this was last asked (the
+    // message thread then has something to forward).
+    bool displayValuesMoved() noexcept;
 
     // Steps of the clock value and type: 480 ticks per quarter note.
     static double ticksPerStepFor (int clockIndex, int clockType) noexcept;
@@ -74,8 +86,10 @@ public:
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
     NoteHandler noteHandler;
+    SoundingNotes soundingNotes;           // what the output has started and not ended
+    std::atomic<bool> notesToRelease { false };   // set by reset(): the next block ends them
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
-    vyk::vykdsp::VykSwinger<double> swinger;
+    vyk::vykdsp::VykSwinger swinger;
     bool trigRunning = false;
     // The modulation handler and the effect rack are built by the processor from its
     // data models and handed over before the first prepare; without them the
@@ -116,6 +130,13 @@ private:
     juce::Value& procStepValue;
     juce::Value& procChainerValue;
     juce::Value stepPosValue;   // backed by runningStep; handed to the mode engines
+    struct DisplaySnapshot
+    {
+        int step = -1000, chainer = -1000, rec = -1000;
+        bool operator!= (const DisplaySnapshot& o) const noexcept { return step != o.step || chainer != o.chainer || rec != o.rec; }
+    };
+    DisplaySnapshot currentDisplay() const noexcept;
+    DisplaySnapshot publishedDisplay, audioSeenDisplay;   // message thread, audio thread
 
     juce::AudioBuffer<float> modSigBuffer;
     juce::AudioBuffer<double> clockRampBuffer;

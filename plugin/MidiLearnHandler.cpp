@@ -8,31 +8,43 @@ VykMidiLearnHandler::VykMidiLearnHandler()
 void VykMidiLearnHandler::prepare()
 {
     learnableIds.clearQuick();
-    for (auto id : { "mod1_lfo_wave", "mod1_lfo_rate", "mod1_lfo_sync" })
-        learnableIds.add (id);
+    for (int unit = 1; unit <= 4; ++unit)
+    {
+        const auto m = "mod" + juce::String (unit);
+        for (auto id : { "_lfo_wave", "_lfo_rate", "_lfo_sync" })
+            learnableIds.add (m + id);
+
+        for (int i = 1; i <= 8; ++i)
+            learnableIds.add (m + "_plfo_wp" + juce::String (i));
+        for (auto id : { "_plfo_raterngonoff", "_plfo_raterngmin", "_plfo_raterngmax", "_plfo_phrngonoff",
+                         "_plfo_phrngmin", "_plfo_phrngmax", "_plfo_rate", "_plfo_sync" })
+            learnableIds.add (m + id);
+
+        for (auto id : { "_slfo_wave", "_slfo_spd", "_slfo_start", "_slfo_size", "_slfo_swg", "_slfo_stepratemode" })
+            learnableIds.add (m + id);
+        for (int step = 1; step <= 16; ++step)
+            for (auto base : { "_slfo_w", "_slfo_vl", "_slfo_lk", "_slfo_on", "_slfo_m1_r", "_slfo_m2_r" })
+                learnableIds.add (m + base + juce::String (step));
+
+        for (auto id : { "_sah_srcwave", "_sah_srcrate", "_sah_srcsync", "_sah_srcph", "_sah_dstrate", "_sah_dstsync" })
+            learnableIds.add (m + id);
+    }
 
     for (int i = 1; i <= 8; ++i)
-        learnableIds.add ("mod1_plfo_wp" + juce::String (i));
-    for (auto id : { "mod1_plfo_raterngonoff", "mod1_plfo_raterngmin", "mod1_plfo_raterngmax", "mod1_plfo_phrngonoff",
-                     "mod1_plfo_phrngmin", "mod1_plfo_phrngmax", "mod1_plfo_rate", "mod1_plfo_sync" })
-        learnableIds.add (id);
+        learnableIds.add ("mod_macro" + juce::String (i));
+}
 
-    for (auto id : { "mod1_slfo_wave", "mod1_slfo_spd", "mod1_slfo_start", "mod1_slfo_size", "mod1_slfo_swg",
-                     "mod1_slfo_stepratemode" })
-        learnableIds.add (id);
-    for (int step = 1; step <= 16; ++step)
-        for (auto base : { "mod1_slfo_w", "mod1_slfo_vl", "mod1_slfo_lk", "mod1_slfo_on", "mod1_slfo_m1_r", "mod1_slfo_m2_r" })
-            learnableIds.add (base + juce::String (step));
-
-    for (auto id : { "mod1_sah_srcwave", "mod1_sah_srcrate", "mod1_sah_srcsync", "mod1_sah_srcph",
-                     "mod1_sah_dstrate", "mod1_sah_dstsync" })
-        learnableIds.add (id);
+void VykMidiLearnHandler::addLearnableIds (const juce::StringArray& ids)
+{
+    for (const auto& id : ids)
+        learnableIds.addIfNotAlreadyThere (id);
 }
 
 void VykMidiLearnHandler::timerCallback()
 {
     stopTimer();
     isLearning = false;
+    ccMap.disarm();
 }
 
 juce::String VykMidiLearnHandler::findLearnableId (const juce::Component* clicked) const
@@ -58,7 +70,7 @@ void VykMidiLearnHandler::handleRightClick (const juce::MouseEvent& event, juce:
 
 juce::PopupMenu VykMidiLearnHandler::getMyMidiLearnMenu (juce::String id) const
 {
-    const int cc = ccAssignTable.indexOf (id);
+    const int cc = getAssignedController (id);
     juce::PopupMenu menu;
     menu.addItem (1, "Midi Learn", true);
     menu.addItem (2, "Midi UnLearn", true);
@@ -69,18 +81,140 @@ juce::PopupMenu VykMidiLearnHandler::getMyMidiLearnMenu (juce::String id) const
 
 void VykMidiLearnHandler::handleMidiLearnMenu (const juce::MouseEvent& event, juce::Rectangle<int>, juce::String id)
 {
+    const auto mouse = juce::Desktop::getMousePosition();
     auto options = juce::PopupMenu::Options()
                        .withMinimumWidth (78)
                        .withStandardItemHeight (35)
                        .withMaximumNumColumns (4)
                        .withTargetComponent (event.eventComponent)
-                       .withTargetScreenArea (juce::Rectangle<int> (juce::Desktop::getMousePosition(), juce::Desktop::getMousePosition()));
-    // Learning itself is not offered: the chosen item only records the request.
-    getMyMidiLearnMenu (id).showMenuAsync (options, [this] (int result) {
-        if (result == 1)
-        {
-            isLearning = true;
-            startTimer (5000);
-        }
+                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
+    getMyMidiLearnMenu (id).showMenuAsync (options, [this, id, alive = std::weak_ptr<int> (aliveToken)] (int result) {
+        if (! alive.expired())
+            handleMidiLearnMenuResult (result, id);
     });
+}
+
+void VykMidiLearnHandler::handleMidiLearnMenuResult (int result, const juce::String& id)
+{
+    if (result == 1)
+        startLearning (id);
+    else if (result == 2)
+        unlearn (id);
+}
+
+void VykMidiLearnHandler::startLearning (const juce::String& id)
+{
+    if (id.isEmpty() || ! learnableIds.contains (id))
+        return;
+    learnTargetId = id;
+    isLearning = true;
+    ccMap.arm();
+    startTimer (learnTimeoutMs);
+}
+
+int VykMidiLearnHandler::getAssignedController (const juce::String& id) const
+{
+    const juce::ScopedLock sl (assignLock);
+    return id.isEmpty() ? -1 : ccAssignTable.indexOf (id);
+}
+
+void VykMidiLearnHandler::unlearn (const juce::String& id)
+{
+    const juce::ScopedLock sl (assignLock);
+    if (id.isEmpty())
+        return;
+    for (auto& entry : ccAssignTable)
+        if (entry == id)
+            entry.clear();
+    trimTable();
+    rebuildCcMap();
+}
+
+void VykMidiLearnHandler::trimTable()
+{
+    while (ccAssignTable.size() > 0 && ccAssignTable[ccAssignTable.size() - 1].isEmpty())
+        ccAssignTable.remove (ccAssignTable.size() - 1);
+}
+
+bool VykMidiLearnHandler::assignController (int controller, const juce::String& id)
+{
+    const juce::ScopedLock sl (assignLock);
+    if (! juce::isPositiveAndBelow (controller, VykMidiCcMap::firstModeController) || id.isEmpty()
+        || ! learnableIds.contains (id) || (paramIndexForId && paramIndexForId (id) < 0))
+        return false;
+
+    for (auto& entry : ccAssignTable)
+        if (entry == id)
+            entry.clear();
+    while (ccAssignTable.size() <= controller)
+        ccAssignTable.add ({});
+    ccAssignTable.set (controller, id);
+    trimTable();
+    rebuildCcMap();
+    return true;
+}
+
+void VykMidiLearnHandler::clearAssignments()
+{
+    const juce::ScopedLock sl (assignLock);
+    ccAssignTable.clear();
+    rebuildCcMap();
+}
+
+void VykMidiLearnHandler::rebuildCcMap()
+{
+    for (int cc = 0; cc < VykMidiCcMap::numControllers; ++cc)
+    {
+        const auto id = ccAssignTable[cc];
+        ccMap.setTarget (cc, id.isNotEmpty() && paramIndexForId ? paramIndexForId (id) : -1);
+    }
+}
+
+int VykMidiLearnHandler::takeLearnedController()
+{
+    int value = 0;
+    const int cc = ccMap.takeLearned (value);
+    if (cc < 0 || ! isLearning)
+        return -1;
+
+    stopTimer();
+    isLearning = false;
+    return assignController (cc, learnTargetId) ? value : -1;
+}
+
+std::unique_ptr<juce::XmlElement> VykMidiLearnHandler::createAssignmentsXml() const
+{
+    const juce::ScopedLock sl (assignLock);
+    std::unique_ptr<juce::XmlElement> xml;
+    for (int cc = 0; cc < ccAssignTable.size(); ++cc)
+    {
+        if (ccAssignTable[cc].isEmpty())
+            continue;
+        if (xml == nullptr)
+            xml = std::make_unique<juce::XmlElement> ("midilearn");
+        auto* e = xml->createNewChildElement ("cc");
+        e->setAttribute ("number", cc);
+        e->setAttribute ("param", ccAssignTable[cc]);
+    }
+    return xml;
+}
+
+void VykMidiLearnHandler::loadAssignments (const juce::XmlElement* element)
+{
+    const juce::ScopedLock sl (assignLock);
+    ccAssignTable.clear();
+    if (element != nullptr)
+    {
+        int count = 0;
+        for (auto* e : element->getChildWithTagNameIterator ("cc"))
+        {
+            if (++count > VykMidiCcMap::numControllers)
+                break;
+            const auto number = e->getStringAttribute ("number").trim();
+            if (number.isEmpty() || ! number.containsOnly ("0123456789") || number.length() > 3)
+                continue;
+            assignController (number.getIntValue(), e->getStringAttribute ("param"));
+        }
+    }
+    rebuildCcMap();
 }

@@ -119,7 +119,10 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, 
     if (onMessageThread())
         startNumberedTimer (tweakTimer, 300);
     else
+    {
         tweakTimerRequest.store (true);
+        requestForwarding();
+    }
 }
 
 void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
@@ -132,6 +135,7 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
     if (! onMessageThread())
     {
         snapshotPushRequest.store (true);
+        requestForwarding();
         return;
     }
 
@@ -238,15 +242,46 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
 {
     if (timerID == pollTimer)
     {
+        bool busy = false;
         if (keyTimerRequest.exchange (false))
+        {
             startNumberedTimer (keyTriggerTimer, 1);
+            busy = true;
+        }
         if (tweakTimerRequest.exchange (false))
+        {
             startNumberedTimer (tweakTimer, 300);
+            busy = true;
+        }
         if (firstRestoreTimerRequest.exchange (false))
+        {
             startNumberedTimer (firstRestoreTimer, 500);
+            busy = true;
+        }
         if (snapshotPushRequest.exchange (false))
+        {
             snapshotIsChanged();
-        mainEngine->publishDisplayValues();
+            busy = true;
+        }
+        if (ccMap.hasPending())
+        {
+            applyMidiLearnInput();
+            busy = true;
+        }
+        if (mainEngine->publishDisplayValues())
+            busy = true;
+
+        // Nothing to forward for a while: sleep until a wake. Where no wake exists the
+        // timer keeps polling.
+        idlePolls = busy ? 0 : idlePolls + 1;
+        if (idlePolls >= idlePollsBeforeStop && wake != nullptr && wake->isAvailable())
+        {
+            stopNumberedTimer (pollTimer);
+            pollActive.store (false);
+            // Whatever arrived while stopping would have found the timer running.
+            if (anythingToForward() || mainEngine->publishDisplayValues())
+                startPolling();
+        }
         return;
     }
 
@@ -261,6 +296,26 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
         case keyTriggerTimer:   applyKeyTriggerEvents(); break;
         default: break;
     }
+}
+
+void VykmarQuill2_freeAudioProcessor::cancelTweakMark()
+{
+    tweakTimerRequest.store (false);
+    stopNumberedTimer (tweakTimer);
+}
+
+void VykmarQuill2_freeAudioProcessor::applyMidiLearnInput()
+{
+    // A controller caught for a learn request also sets its new parameter at once.
+    const int learnedValue = takeLearnedController();
+    if (learnedValue >= 0)
+        if (auto* p = getParameterAt (paramIndexForId (learnTargetId)))
+            p->setValueNotifyingHost ((float) learnedValue / 127.0f);
+
+    ccMap.takeValues ([this] (int index, int value) {
+        if (auto* p = getParameterAt (index))
+            p->setValueNotifyingHost ((float) value / 127.0f);
+    });
 }
 
 void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()

@@ -107,7 +107,8 @@ juce::String VykDesktopServices::getTextFromClipboard()
 void VykDesktopServices::chooseFile (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                                      bool save, bool folder, std::function<void (const juce::File&)> callback)
 {
-    chooser = std::make_unique<juce::FileChooser> (title, initial, patterns);
+    // The framework's own dialog: the same on every desktop, and no helper program.
+    chooser = std::make_unique<juce::FileChooser> (title, initial, patterns, false);
     int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                      : juce::FileBrowserComponent::openMode;
     flags |= folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles;

@@ -43,18 +43,31 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     mainEngine->hostStartAlign = isStartAlignHost (VykPlatformServices::get().getHostType());
     paramStateReady = true;
 
+    // Every control named after its parameter can be learned, except the modulation
+    // slots (their circles have a right-click menu of their own).
+    juce::StringArray learnable;
+    for (const auto& id : paramIDList)
+        if (! (id.contains ("_modsrc") || id.contains ("_moddep")))
+            learnable.add (id);
+    addLearnableIds (learnable);
+    paramIndexForId = [this] (const juce::String& id) { return paramProfile.indexOf (id); };
+
     getSettingFile();
     midiMapTree.addListener (this);
     midiFxTree.addListener (this);
 
     startNumberedTimer (fxOrderTimer, 1000);
     startNumberedTimer (firstRestoreTimer, 3000);
-    startNumberedTimer (pollTimer, pollIntervalMs);
+    // The poll timer forwards what the audio thread and other threads leave for the
+    // message thread, and stops when idle; a wake starts it again when needed.
+    wake = std::make_unique<MessageWake> ([this] { startPolling(); });
+    startPolling();
     updateMidiTrigNoteData();
 }
 
 VykmarQuill2_freeAudioProcessor::~VykmarQuill2_freeAudioProcessor()
 {
+    wake.reset();
     for (int id : { fxOrderTimer, tweakTimer, allNotesOffTimer, firstRestoreTimer, keyTriggerTimer, pollTimer })
         stopNumberedTimer (id);
     scaleTree.removeListener (this);
@@ -165,7 +178,12 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     }
 
     if (! midi.isEmpty())
+    {
+        ccMap.processIncoming (midi);
+        if (ccMap.hasPending())
+            requestForwarding();
         processMidiInput (midi);
+    }
 
     if (n >= 1)
     {
@@ -173,7 +191,29 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         mainEngine->processBlock (midi, outputMidi, keyTriggerEvents, n);
         midi.clear();
         midi.addEvents (outputMidi, 0, n, 0);
+        if (mainEngine->displayValuesMoved())
+            requestForwarding();
     }
+}
+
+void VykmarQuill2_freeAudioProcessor::requestForwarding() noexcept
+{
+    if (! pollActive.load() && wake != nullptr)
+        wake->signal();
+}
+
+void VykmarQuill2_freeAudioProcessor::startPolling()
+{
+    if (pollActive.exchange (true))
+        return;
+    idlePolls = 0;
+    startNumberedTimer (pollTimer, pollIntervalMs);
+}
+
+bool VykmarQuill2_freeAudioProcessor::anythingToForward() const noexcept
+{
+    return keyTimerRequest.load() || tweakTimerRequest.load() || firstRestoreTimerRequest.load()
+           || snapshotPushRequest.load() || ccMap.hasPending();
 }
 
 VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
@@ -229,7 +269,8 @@ void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
 
     // Timers are never started from the audio thread: the poll timer sees the flag and
     // starts timer 11 on the message thread.
-    keyTimerRequest.store (true, std::memory_order_release);
+    keyTimerRequest.store (true);
+    requestForwarding();
 }
 
 int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents)

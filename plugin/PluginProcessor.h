@@ -18,6 +18,7 @@
 #include "engines/modulation/ModHandler.h"
 #include "engines/midifx/MidiFxMainEngine.h"
 #include "core/VykTypes.h"
+#include "plugin/MessageWake.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
 // turns every audio block into the sequencer's MIDI output with silent audio.
@@ -70,6 +71,10 @@ public:
     void timerCallback (int timerID) override;
     using juce::Timer::timerCallback;
 
+    // Drops a pending tweaked-preset mark: edits made before a preset was saved or loaded
+    // do not mark the new preset. Message thread.
+    void cancelTweakMark();
+
     // The numbered one-shot timers (the settings' own timer is a separate object).
     void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
     void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
@@ -84,6 +89,9 @@ public:
     int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
     // Applies the queued key events (snapshot and transpose keys), oldest first.
     void applyKeyTriggerEvents();
+    // Assigns a controller caught by MIDI learn and moves the parameters of the learned
+    // controllers that arrived since the last call (host notified here, message thread).
+    void applyMidiLearnInput();
 
     //============================================================================== mode models
     // What the processor needs of a sequencer mode's data model, whatever its type.
@@ -155,6 +163,12 @@ public:
     enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,
                     keyTriggerTimer = 11, pollTimer = 30 };
     static constexpr int pollIntervalMs = 5;
+    static constexpr int idlePollsBeforeStop = 40;   // the poll timer stops after 200 ms with nothing to do
+
+    // Any thread, the audio thread included: there is something for the poll timer to
+    // forward. Starts it (through the message thread) when it is not running.
+    void requestForwarding() noexcept;
+    bool isPolling() const noexcept { return pollActive.load(); }
 
     static constexpr int idxMidiCh = 4, idxRecordLeng = 389;
 
@@ -191,6 +205,13 @@ private:
     // Work requested off the message thread, done by the poll timer.
     std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },
                       firstRestoreTimerRequest { false };
+
+    // The poll timer runs only while there is something to forward; the wake starts it.
+    void startPolling();
+    bool anythingToForward() const noexcept;
+    std::atomic<bool> pollActive { false };
+    int idlePolls = 0;
+    std::unique_ptr<MessageWake> wake;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykmarQuill2_freeAudioProcessor)
 };

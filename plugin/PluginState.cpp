@@ -28,6 +28,10 @@ void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& de
 {
     juce::XmlElement element (stateTypeName);
     saveStateToXML (element);
+    // MIDI-learn assignments belong to the project, not to presets: only the host's
+    // state carries them, and only when there are any.
+    if (auto learn = createAssignmentsXml())
+        element.addChildElement (learn.release());
     copyXmlToBinary (element, destData);
 }
 
@@ -36,6 +40,8 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
     if (data != nullptr && sizeInBytes > 0)
         if (auto xml = getXmlFromBinary (data, sizeInBytes))
         {
+            if (looksLikeOurState (*xml))
+                loadAssignments (xml->getChildByName ("midilearn"));
             isLoadingState = true;
             loadStateFromXML (xml.get());
         }
@@ -43,7 +49,10 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
     if (onMessageThread())
         startNumberedTimer (firstRestoreTimer, 500);
     else
+    {
         firstRestoreTimerRequest.store (true);
+        requestForwarding();
+    }
 }
 
 void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)

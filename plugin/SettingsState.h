@@ -32,6 +32,7 @@ public:
     std::unique_ptr<juce::PropertiesFile> settingsStore;
     bool openGlOn = false;
     juce::String presetFilePath;
+    juce::String lastPresetSaveFolder;   // folder of the last save-as of a whole-state preset
     juce::Value presetNameValue { juce::var ("Preset") };
     juce::Value presetLocationValue;
     juce::String midiFxPresetFolders[10];

@@ -4,13 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git patch
   juce-modules-source
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
   libcurl4-gnutls-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  liblilv-dev lv2-dev sordi
   x42-plugins qmidiarp
   lilv-utils
 )

@@ -134,24 +134,25 @@ void VykMidiFX_MainEngine::emitList (std::vector<FxNoteEvent>& list, std::vector
         // A full list makes room by ending its oldest note, so nothing is left hanging.
         if (held.size() >= held.capacity())
         {
-            out.addEvent (juce::MidiMessage::noteOff (ch, held.front().note, (juce::uint8) 0), pos);
+            out.addEvent (juce::MidiMessage::noteOff (held.front().channel, held.front().note, (juce::uint8) 0), pos);
             held.erase (held.begin());
         }
 
         const float v = vykfx::finiteOr (e.velocity, 0.0f);
-        const auto vel = (juce::uint8) juce::jlimit (0, 127, (int) std::round (v * 127.0f));
+        // A generated note always sounds: velocity 0 would be a note-off at the receiver.
+        const auto vel = (juce::uint8) juce::jlimit (1, 127, (int) std::round (v * 127.0f));
         out.addEvent (juce::MidiMessage::noteOn (ch, note, vel), pos);
-        held.push_back ({ note, e.key });
+        held.push_back ({ note, e.key, ch });
     }
 }
 
-void VykMidiFX_MainEngine::endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int channel, int pos)
+void VykMidiFX_MainEngine::endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int pos)
 {
     for (size_t i = 0; i < held.size();)
     {
         if (held[i].key == key)
         {
-            out.addEvent (juce::MidiMessage::noteOff (channel, held[i].note, (juce::uint8) 0), pos);
+            out.addEvent (juce::MidiMessage::noteOff (held[i].channel, held[i].note, (juce::uint8) 0), pos);
             held.erase (held.begin() + (std::ptrdiff_t) i);
         }
         else
@@ -193,7 +194,7 @@ void VykMidiFX_MainEngine::processNoteOff (juce::MidiBuffer& midiOut, std::vecto
     auto position = [n] (int offset) { return offset > 0 ? juce::jmin (offset, n) - 1 : 0; };
 
     for (const auto& o : offScratch)
-        endHeld (heldHarmony, o.noteId, midiOut, ch, position (o.sampleOffset));
+        endHeld (heldHarmony, o.noteId, midiOut, position (o.sampleOffset));
     for (const auto& e : echoOffs)
-        endHeld (heldEcho, e.echoId, midiOut, ch, position (e.samplePos));
+        endHeld (heldEcho, e.echoId, midiOut, position (e.samplePos));
 }

@@ -70,7 +70,8 @@ public:
     VykMidiFxProcBase& getUnit (int type) noexcept { return *units[(size_t) type]; }
 
 private:
-    struct Held { int note; int key; };
+    // A sounding generated note, with the channel its note-on went out on.
+    struct Held { int note; int key; int channel; };
     // A sequencer note that a unit dropped after others had generated notes from it:
     // the note handler never ends it, so the rack ends its generated notes itself
     // when the note would have ended.
@@ -78,7 +79,7 @@ private:
 
     void emitList (std::vector<FxNoteEvent>& list, std::vector<Held>& held, juce::MidiBuffer& out,
                    int channel, int n);
-    static void endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int channel, int pos);
+    static void endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int pos);
     void takePendingOrder() noexcept;
 
     VykMidiFX_OctEngine octEngine;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/modulation/ModEngineBase.h"
-#include "engines/modulation/ModDsp.h"
+#include "core/DspHelpers.h"
 #include "engines/modulation/LfoData.h"
 
 // Smooth random signal: a ramp from the previous random target to a new one, with a new
@@ -16,7 +16,7 @@ public:
 
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); fixedSeed = true; }
 
-    vykmod::VykPhasor<T> phasor;
+    vyk::vykdsp::VykPhasor<T> phasor;
     T amplitude = 0;
 
 private:
@@ -48,7 +48,7 @@ public:
     // Free: 0.01 * 2000^rate Hz; synced: the synced length at the phasor's tempo * 1.0001.
     double computeRate() const noexcept;
 
-    vykmod::VykPhasor<T> phasor;
+    vyk::vykdsp::VykPhasor<T> phasor;
     RndSigGen<T> jitterGen;
 
 private:
@@ -57,5 +57,5 @@ private:
     LfoData<T>& data;
     std::vector<VykMod_WaveTable> tables;
     juce::HeapBlock<T> phaseScratch, jitterScratch;
-    vykmod::VykSlide slide;
+    vyk::vykdsp::VykSlide slide;
 };

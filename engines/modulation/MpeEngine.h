@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/modulation/ModEngineBase.h"
-#include "engines/modulation/ModDsp.h"
+#include "core/DspHelpers.h"
 #include "engines/modulation/MpeData.h"
 
 // Multi-point envelope: loops a drawn 1024-value table at a free rate or a synced length.
@@ -24,14 +24,14 @@ public:
     // Free: 0.01 * 1000^rate Hz (0.01..10 Hz). Synced step 0..26 runs from 1/64 to 16/1;
     // step 27 plays 32/1, as the editor labels it.
     double computeRate() const noexcept;
-    const VykMod_LookupTable<T>& getTable() const noexcept { return table; }
+    const vyk::vykdsp::VykLookupTable<T>& getTable() const noexcept { return table; }
 
-    vykmod::VykPhasor<T> phasor;
+    vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;
-    VykMod_LookupTable<T> table;
+    vyk::vykdsp::VykLookupTable<T> table;
     std::vector<T> values;
     juce::HeapBlock<T> phaseScratch;
     int displayCountdown = 0;

@@ -171,7 +171,7 @@ void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
         const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : (double) n);
         const int w = juce::jlimit (0, n - 1, n - m);
         const double offset = phaseOffset;
-        fill (w, n, [w, offset, increment] (int i) { return vykmod::wrap01 (offset + increment * (i - w)); });
+        fill (w, n, [w, offset, increment] (int i) { return vyk::vykdsp::wrap01 (offset + increment * (i - w)); });
     }
     lastEndPhase = endPhase;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/modulation/ModEngineBase.h"
-#include "engines/modulation/ModDsp.h"
+#include "core/DspHelpers.h"
 #include "engines/modulation/ProbLfoData.h"
 
 // Probability LFO: at every cycle start draws a wave by weight, a random level, and
@@ -31,7 +31,7 @@ public:
     T getRandomValue() const noexcept { return randomValue; }
     double getPhaseOffset() const noexcept { return phaseOffset; }
 
-    vykmod::VykPhasor<T> phasor;
+    vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
     void setOffset (double v) noexcept;

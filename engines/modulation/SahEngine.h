@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/modulation/ModEngineBase.h"
-#include "engines/modulation/ModDsp.h"
+#include "core/DspHelpers.h"
 #include "engines/modulation/SahData.h"
 
 // Sample-and-hold: a sampling clock picks a value from a source wave (or a fresh random
@@ -28,7 +28,7 @@ public:
 
     T getHeldValue() const noexcept { return heldValue; }
 
-    vykmod::VykPhasor<T> sourcePhasor, samplingPhasor;
+    vyk::vykdsp::VykPhasor<T> sourcePhasor, samplingPhasor;
 
 private:
     double sourceRateHz (bool withFactor) const noexcept;
@@ -38,6 +38,6 @@ private:
     juce::HeapBlock<T> sourcePhases, sourceValues, samplingPhases;
     T heldValue = 0;
     double lastSamplingEnd = 0.0;
-    vykmod::VykSlide slide;
+    vyk::vykdsp::VykSlide slide;
     int displayPos = 0;
 };

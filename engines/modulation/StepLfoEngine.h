@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/modulation/ModEngineBase.h"
-#include "engines/modulation/ModDsp.h"
+#include "core/DspHelpers.h"
 #include "engines/modulation/StepLfoData.h"
 
 // Step LFO: a 16-step pattern locked to the host position. Each step plays one of 13
@@ -39,8 +39,8 @@ public:
     // Sample of the last block at which a new step started, or -1.
     int getLastStepStart() const noexcept { return lastStepStart; }
 
-    vykmod::VykPhasor<double> patternPhasor, stepPhasor;
-    vykmod::VykSwinger swinger;
+    vyk::vykdsp::VykPhasor<double> patternPhasor, stepPhasor;
+    vyk::vykdsp::VykSwinger swinger;
 
 private:
     int orderIndex (juce::int64 position, int size, int start) const noexcept;

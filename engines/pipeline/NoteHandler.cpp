@@ -54,6 +54,9 @@ void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& 
                     const int cut = juce::jmax (o, 8) - 8;
                     a.remaining = a.remaining > n ? juce::jmin (n - 5, cut) : juce::jmin (a.remaining, cut);
                 }
+                // A note started in this block never ends before the sample after its note-on.
+                if (a.start >= 0)
+                    a.remaining = juce::jmax (a.remaining, a.start + 2);
             }
         }
         if (absorbed)
@@ -66,7 +69,7 @@ void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& 
         out.addEvent (juce::MidiMessage::noteOn (juce::jlimit (1, 16, channel), note, (juce::uint8) velocity), o);
 
         if ((int) activeNotes.size() < maxActiveNotes)
-            activeNotes.push_back ({ note, e.velocity, o + juce::jmax (minGate, gate - 5), e.tie, juce::jlimit (1, 16, channel), e.noteId });
+            activeNotes.push_back ({ note, e.velocity, o + juce::jmax (minGate, gate - 5), e.tie, juce::jlimit (1, 16, channel), e.noteId, o });
         else
             out.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note, (juce::uint8) 0), o);
     }
@@ -78,6 +81,7 @@ void NoteHandler::processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEv
     numOffChannels = 0;
     for (auto& a : activeNotes)
     {
+        a.start = -1;
         const int r = a.remaining;
         a.remaining = r - n;
         if (a.remaining <= 0 && offs.size() < offs.capacity() && numOffChannels < maxActiveNotes)

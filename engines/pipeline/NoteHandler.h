@@ -16,6 +16,7 @@ struct ActiveNote
     bool tie = false;
     int channel = 1;
     int id = -1;
+    int start = -1;         // sample of its note-on in the current block, -1 when it started earlier
 };
 
 // Output stage of the sequencer: note-ons for the block's notes, a monophonic line

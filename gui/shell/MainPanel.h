@@ -7,8 +7,8 @@
 #include "gui/shell/EditorModels.h"
 #include "gui/shell/MenuPanel.h"
 #include "gui/shell/BottomPanel.h"
-#include "gui/shell/placeholders/SeqModeMainPanel.h"
-#include "gui/shell/placeholders/MidiFxMainPanel.h"
+#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/midifx/MidiFxMainPanel.h"
 
 // Fills the editor window: menu bar, sequencer area, MIDI-effect rack and bottom panel,
 // from top to bottom. Passes the editor's preset, reset and initialise events on to the

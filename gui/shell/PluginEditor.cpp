@@ -1,4 +1,5 @@
 #include "gui/shell/PluginEditor.h"
+#include "gui/shell/MessageWindow.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -43,6 +44,11 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
         p.midiFxTree, p.veloCurveTree, p.scaleTree, rackModels, midiMapState, p.presetNameValue);
     addAndMakeVisible (*mainPanel);
 
+    // The panels' notice windows, the preset loader and MIDI learn on every control.
+    VykMessageWindow::installNoticeWindows();
+    presetFileLoader = [this] (const juce::File& f) { presetManager.loadArchive (f); };
+    midiLearnHook = std::make_unique<VykMidiLearnClickHook> (*this, p);
+
     updateResizeCorner (p.resizeRightCorner);
     const float s = usableScale (p.scaleFactor);
     setSize ((int) (s * (float) designWidth), (int) (s * (float) designHeight));
@@ -53,6 +59,7 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
 VykmarQuill2_freeAudioProcessorEditor::~VykmarQuill2_freeAudioProcessorEditor()
 {
     stopTimer (saveSizeTimer);
+    midiLearnHook.reset();
 
     // Call-outs and menus shown on the editor end now; their callbacks run later with
     // "dismissed" and find no editor.
@@ -210,36 +217,104 @@ void VykmarQuill2_freeAudioProcessorEditor::menuItemSelected (int id)
 {
     if (applyWindowCommand (id))
         return;
-    if (id == saveCommand)
-        savePreset (0);
-    else if (id == saveAsCommand)
-        savePreset (1);
-    else if (id >= 1 && id < saveCommand)
-        loadMyPreset (id);
+
+    const auto command = commandFor (id);
+    switch (command.kind)
+    {
+        case Command::save:             savePreset (0); break;
+        case Command::saveAs:           savePreset (1); break;
+        case Command::initialise:       initialiseAllParams(); break;
+        case Command::setPresetFolder:  processor.selectPresetFolderLocation(); break;
+        case Command::openPresetFolder: openPresetFolder(); break;
+        case Command::openWebPage:      openWebPage (command.index); break;
+        case Command::about:            showAbout(); break;
+        case Command::loadPreset:       loadMyPreset (command.index); break;
+        case Command::resetSize:
+        case Command::resize:
+        case Command::none:             break;
+    }
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::openPluginMenu (juce::Button* button)
 {
-    if (button != nullptr)
-        button->setState (juce::Button::buttonNormal);
+    openMyPluginMenu (getLocalBounds(), button, this);
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::openPresetMenu (juce::Button* button)
 {
-    if (button != nullptr)
-        button->setState (juce::Button::buttonNormal);
+    auto folder = processor.presetLocationValue.toString();
+    auto current = processor.presetFilePath;
+    if (folder.isEmpty())
+    {
+        if (button != nullptr)
+            button->setState (juce::Button::buttonNormal);
+        return;
+    }
+    openMyPresetMenu (getLocalBounds(), button, folder, current, this);
 }
 
-void VykmarQuill2_freeAudioProcessorEditor::savePreset (int) {}
+void VykmarQuill2_freeAudioProcessorEditor::savePreset (int saveAs)
+{
+    // A write that fails (a missing or read-only folder) is told, not passed over.
+    if (saveAs == 0 && presetManager.hasCurrentPreset())
+    {
+        if (! presetManager.saveCurrent())
+            showPresetFolderNotFound();
+        return;
+    }
+    presetManager.chooseAndSaveAs ([safe = juce::Component::SafePointer<VykmarQuill2_freeAudioProcessorEditor> (this)] (bool saved) {
+        if (safe != nullptr && ! saved)
+            safe->showPresetFolderNotFound();
+    });
+}
 
-void VykmarQuill2_freeAudioProcessorEditor::loadMyPreset (int) {}
+void VykmarQuill2_freeAudioProcessorEditor::loadMyPreset (int id)
+{
+    presetManager.loadListed (id, presetList);
+}
 
-void VykmarQuill2_freeAudioProcessorEditor::presetArrow (int) {}
+void VykmarQuill2_freeAudioProcessorEditor::presetArrow (int next)
+{
+    auto folder = processor.presetLocationValue.toString();
+    auto current = processor.presetFilePath;
+    const int id = presetSelectArrow (next != 0, current, folder);
+    if (id >= 1 && id <= presetList.getFiles().size())
+        menuItemSelected (id);
+}
 
 void VykmarQuill2_freeAudioProcessorEditor::loadPresetWithFile (juce::File file)
 {
     if (presetFileLoader)
         presetFileLoader (file);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::initialiseAllParams()
+{
+    presetManager.initialise();
+    if (mainPanel != nullptr)
+    {
+        mainPanel->reset();
+        mainPanel->initButtonClicked();
+    }
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::openPresetFolder()
+{
+    if (mainPanel != nullptr && ! presetManager.openPresetFolder())
+        showPresetFolderNotFound();
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::showPresetFolderNotFound()
+{
+    if (mainPanel != nullptr)
+        mainPanel->menuBar.OpenPresetFolderNotFoundWndw();
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::showAbout()
+{
+    const juce::Colour black (0xff000000);
+    showMessageOverlay (std::make_unique<VykMessageWindow> (getAboutText(), juce::Colour (0xff202020),
+                                                            juce::Colour (0xffdddddd), black, black, black, black));
 }
 
 bool VykmarQuill2_freeAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)

@@ -4,6 +4,9 @@
 #include "gui/shell/ColorTheme.h"
 #include "gui/shell/EditorModels.h"
 #include "gui/shell/MainPanel.h"
+#include "gui/shell/MainMenuHandler.h"
+#include "gui/shell/MidiLearnClickHook.h"
+#include "plugin/PresetManager.h"
 #include "gui/performance/MidiMapWindow.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
 
@@ -16,6 +19,7 @@ class VykmarQuill2_freeAudioProcessor;
 // Message thread only.
 class VykmarQuill2_freeAudioProcessorEditor : public juce::AudioProcessorEditor,
                                               public juce::MultiTimer,
+                                              public VykMainMenuHandler,
                                               public juce::FileDragAndDropTarget,
                                               public juce::DragAndDropContainer
 {
@@ -46,7 +50,7 @@ public:
     // Command 1 (posted by the processor after a state or preset load) refreshes the panels.
     void handleCommandMessage (int id) override;
     // Dispatcher of the plug-in menu and the preset menu.
-    virtual void menuItemSelected (int id);
+    void menuItemSelected (int id) override;
     bool isInterestedInFileDrag (const juce::StringArray&) override;
     // Only the first file counts, and only with the extension ".zip" (case-sensitive).
     void filesDropped (const juce::StringArray& files, int, int) override;
@@ -69,14 +73,14 @@ public:
     // Shows `overlay` over the whole editor, replacing (deleting) the previous one.
     void showMessageOverlay (std::unique_ptr<juce::Component> overlay);
     // Hides the overlay and sends it to the back; it stays owned until replaced.
-    void closeMessageWndw();
+    void closeMessageWndw() override;
 
     // 0: undo; any other value: redo.
     void triggerUndoRedo (int which);
 
     //============================================================================== menus and presets
-    // Hooks of the menu bar. The menus and preset files fill them in; for now they only
-    // release the pressed button, and a preset archive goes to presetFileLoader.
+    // Hooks of the menu bar: the two menus, Save (0: over the current preset, else as a
+    // new file), a preset of the preset menu, the previous (0) / next arrows, an archive.
     virtual void openPluginMenu (juce::Button*);
     virtual void openPresetMenu (juce::Button*);
     virtual void savePreset (int saveAs);
@@ -84,8 +88,10 @@ public:
     virtual void presetArrow (int next);
     virtual void loadPresetWithFile (juce::File file);
 
-    // Loads a preset archive; set by whoever reads preset files.
+    // Loads a preset archive (the preset files by default; tests may replace it).
     std::function<void (const juce::File&)> presetFileLoader;
+
+    VykPresetManager& getPresetManager() noexcept { return presetManager; }
 
     //============================================================================== parts
     VykMarquill2_MainPanel* getMainPanel() const noexcept { return mainPanel.get(); }
@@ -106,6 +112,14 @@ private:
     VykTevrin2_MidiMapPanel midiMapPanel;
     std::unique_ptr<juce::FileChooser> fileChooser;
     VykmarQuill2_freeAudioProcessor& processor;
+    VykPresetManager presetManager { processor };
+    std::unique_ptr<VykMidiLearnClickHook> midiLearnHook;
+
+    // "Initialize All Param Values", "Open Preset Folder", the folder notice and "About".
+    void initialiseAllParams();
+    void openPresetFolder();
+    void showPresetFolderNotFound();
+    void showAbout();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykmarQuill2_freeAudioProcessorEditor)
 };

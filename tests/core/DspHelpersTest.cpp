@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include "core/DspHelpers.h"
 
 using namespace vyk::vykdsp;
 
 namespace
 {
+constexpr double qnan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
 template <typename T>
 struct Scratch
 {
@@ -17,16 +21,23 @@ struct Scratch
 TEST (VykPhasor, OneWrapPerCycle)
 {
     VykPhasor<double> ph;
-    ph.setRate (2.0);
     ph.prepare ({ 48000.0, 512, 1 });
+    ph.setRate (2.0);
     Scratch<double> s (2, 512);
     auto b = s.block();
     int wraps = 0, wrapBlock = -1;
+    double last = 0.0;
     // 47 blocks of 512: just past one cycle of 24000 samples.
     for (int blk = 0; blk < 47; ++blk)
     {
-        if (ph.process (b, 512)) { ++wraps; wrapBlock = blk; }
-        EXPECT_EQ (s.buffer.getSample (1, 0), s.buffer.getSample (0, 0));   // channels copied
+        ph.process (b, 512);
+        for (int i = 0; i < 512; ++i)
+        {
+            const double x = s.buffer.getSample (0, i);
+            if (x < last) { ++wraps; wrapBlock = blk; EXPECT_EQ (blk * 512 + i, 24000); }
+            last = x;
+        }
+        EXPECT_EQ (s.buffer.getSample (1, 7), s.buffer.getSample (0, 7));   // channels copied
     }
     EXPECT_EQ (wraps, 1);
     EXPECT_EQ (wrapBlock, 46);   // the block 23552..24063 holds sample 24000
@@ -35,31 +46,29 @@ TEST (VykPhasor, OneWrapPerCycle)
 TEST (VykPhasor, GlideRaisesIncrementInEqualSteps)
 {
     VykPhasor<double> ph;
-    ph.setRate (1.0);
     ph.prepare ({ 44100.0, 4096, 1 });
-    Scratch<double> s (1, 1000);
-    auto b = s.block();
-    ph.process (b, 10);
-    ph.setRate (2.0);
-    EXPECT_EQ (ph.glideCount, 441);
-    ph.process (b, 1000);
-    const double* x = s.buffer.getReadPointer (0);
+    ph.setRate (1.0);
+    std::vector<double> x (1000);
+    ph.process (x.data(), 10);
+    ph.glideTo (2.0);
+    EXPECT_EQ (ph.getTargetRate(), 2.0);
+    ph.process (x.data(), 1000);
     for (int i = 1; i < 440; ++i)
     {
-        const double inc = x[i] - x[i - 1];
+        const double inc = x[(size_t) i] - x[(size_t) i - 1];
         EXPECT_GT (inc, 1.0 / 44100.0 - 1e-12);
-        EXPECT_NEAR (x[i + 1] - x[i] - inc, 1.0 / 44100.0 / 441.0, 1e-12);
+        EXPECT_NEAR (x[(size_t) i + 1] - x[(size_t) i] - inc, 1.0 / 44100.0 / 441.0, 1e-12);
     }
     EXPECT_NEAR (x[900] - x[899], 2.0 / 44100.0, 1e-12);
-    EXPECT_EQ (ph.currentRate, 2.0);
+    EXPECT_EQ (ph.getCurrentRate(), 2.0);
 }
 
 TEST (VykPhasor, GlideInBlocksLongerThanFourThousandSamples)
 {
     VykPhasor<float> ph;
-    ph.setRate (1.0f);
     ph.prepare ({ 48000.0, 8192, 1 });
-    ph.setRate (3.0f);
+    ph.setRate (1.0);
+    ph.glideTo (3.0);
     Scratch<float> s (1, 8192);
     auto b = s.block();
     ph.process (b, 8192);
@@ -71,78 +80,134 @@ TEST (VykPhasor, GlideInBlocksLongerThanFourThousandSamples)
 TEST (VykPhasor, OffsetAndHostSync)
 {
     VykPhasor<float> ph;
+    ph.prepare ({ 48000.0, 512, 1 });
+    float out = -1.0f;
     ph.setPhaseOffset (1.5f);
-    EXPECT_FLOAT_EQ (ph.phaseOffset, 0.9999f);
+    ph.process (&out, 1);
+    EXPECT_FLOAT_EQ (out, 0.9999f);
     ph.setPhaseOffset (-0.2f);
-    EXPECT_FLOAT_EQ (ph.phaseOffset, 0.0f);
+    ph.setPhase (0.0);
+    ph.process (&out, 1);
+    EXPECT_FLOAT_EQ (out, 0.0f);
 
     VykPhasor<double> sync;
-    sync.setRate (1.0);
     sync.prepare ({ 48000.0, 512, 1 });
-    sync.setBpm (120.0);
+    sync.setRate (1.0);
+    sync.setBpm (120.0f);
     sync.syncToHost (3.0);
-    EXPECT_EQ (sync.phase, 0.0);   // not synced: unchanged
-    sync.setSyncedState (1.0);
+    EXPECT_EQ (sync.getPhase(), 0.0);   // not synced: unchanged
+    sync.setSyncedState (1.0f);
     sync.syncToHost (3.0);
-    EXPECT_NEAR (sync.phase, 0.5, 1e-9);
+    EXPECT_NEAR (sync.getPhase(), 0.5, 1e-9);
+    sync.syncToHost (qnan);              // a non-finite position leaves the phase alone
+    EXPECT_NEAR (sync.getPhase(), 0.5, 1e-9);
 }
 
-TEST (VykSlide, ShortTimesActAsTenSamples)
+TEST (VykPhasor, BadTempoAndRatesKeepTheOutputFinite)
 {
-    VykSlide<float> slide;
-    slide.prepare ({ 48000.0, 64, 2 });
-    slide.setSlideUp (0.0f);
-    EXPECT_FLOAT_EQ (slide.upCoef, 0.1f);
-    slide.setSlideDown (1.0f);
-    Scratch<float> s (2, 4);
-    for (int i = 0; i < 4; ++i) s.buffer.setSample (0, i, 1.0f);
-    auto b = s.block();
-    slide.processBlock (b, 4);
-    EXPECT_NEAR (s.buffer.getSample (0, 0), 0.1f, 1e-6f);
-    EXPECT_NEAR (s.buffer.getSample (0, 1), 0.19f, 1e-6f);
-    EXPECT_EQ (s.buffer.getSample (1, 3), 0.0f);
+    // A missing, zero, negative or non-finite tempo keeps the last good one; slower
+    // than 10 bpm counts as 10.
+    struct TempoCase { float bpm, expected; };
+    const TempoCase tempos[] = { { 90.0f, 90.0f }, { 0.0f, 90.0f }, { -30.0f, 90.0f }, { (float) qnan, 90.0f },
+                                 { (float) inf, 90.0f }, { 3.0f, 10.0f }, { 200.0f, 200.0f } };
+    VykPhasor<double> ph;
+    for (const auto& c : tempos)
+    {
+        ph.setBpm (c.bpm);
+        EXPECT_EQ (ph.getBpm(), c.expected) << c.bpm;
+    }
+
+    // Rates: non-finite gives 0, negative is taken by magnitude, at most a quarter of the rate.
+    struct RateCase { double hz, expected; };
+    const RateCase rates[] = { { qnan, 0.0 }, { inf, 0.0 }, { -4.0, 4.0 }, { 1.0e9, 12000.0 } };
+    ph.prepare ({ 48000.0, 64, 1 });
+    for (const auto& c : rates)
+    {
+        ph.setRate (c.hz);
+        EXPECT_EQ (ph.getTargetRate(), c.expected) << c.hz;
+        double x[64];
+        ph.process (x, 64);
+        for (double v : x)
+            ASSERT_TRUE (v >= 0.0 && v < 1.0) << c.hz;
+    }
+    EXPECT_EQ (wrap01 (qnan), 0.0);
+    EXPECT_DOUBLE_EQ (wrap01 (-0.25), 0.75);
 }
 
-TEST (VykLookupTable, GuardPointAndInterpolation)
+TEST (VykSlide, ShortTimesActAsTenSamplesAndStatePersists)
+{
+    VykSlide slide;
+    slide.prepare ({ 48000.0, 64, 2 });
+    slide.setSlideUp (0.0);
+    slide.setSlideDown (1.0);
+    float x[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    slide.process (x, 2);
+    EXPECT_NEAR (x[0], 0.1f, 1e-6f);
+    EXPECT_NEAR (x[1], 0.19f, 1e-6f);
+    slide.process (x + 2, 2);              // the next block goes on from where this one ended
+    EXPECT_NEAR (x[2], 0.271f, 1e-6f);
+
+    float down = 0.0f;
+    slide.process (&down, 1);               // one second down: 1 / 48000 of the way per sample
+    EXPECT_NEAR (down, x[3] - x[3] / 48000.0f, 1e-6f);
+
+    slide.setState (std::numeric_limits<float>::quiet_NaN());
+    float y = 0.5f;
+    slide.process (&y, 1);
+    EXPECT_TRUE (std::isfinite (y));
+}
+
+// Guard entry and interpolation: tests/modulation (CyclicTable), where the envelope reads it.
+TEST (VykLookupTable, StorageIsFixedOnceInitialised)
 {
     VykLookupTable<float> t;
-    t.setTableFromArray ({ 1.0f, 2.0f, 3.0f });
-    EXPECT_EQ (t.data, (std::vector<float> { 1, 2, 3, 1 }));
-    t.scale = 2.0f;
-    EXPECT_FLOAT_EQ (t.getUnchecked (0.25f), 1.5f);
-    t.interpolate = false;
-    EXPECT_FLOAT_EQ (t.getUnchecked (0.25f), 1.0f);
-    EXPECT_FLOAT_EQ (t.getUnchecked (5.0f), 3.0f);   // held at the end of the range
-    EXPECT_FLOAT_EQ (t.getUnchecked (-2.0f), 1.0f);
-
-    VykLookupTable<double> d;
-    d.initialise (4);
-    EXPECT_EQ (d.data.size(), 5u);
-    EXPECT_EQ (d.scale, 3.0);
+    t.initialise (4);
+    // More values than prepared for are cut, never stored by growing the table (tables
+    // are handed over on the audio thread).
+    const float more[] = { 1, 2, 3, 4, 5, 6, 7 };
+    t.setTableFromArray (more, 7);
+    EXPECT_EQ (t.size(), 5);
+    EXPECT_FLOAT_EQ (t[3], 4.0f);
+    EXPECT_FLOAT_EQ (t[4], 1.0f);
+    EXPECT_FLOAT_EQ (t.get (std::numeric_limits<float>::quiet_NaN()), 1.0f);   // read at the start
 }
 
 TEST (VykSwinger, DepthMapsSecondStepOfPair)
 {
-    VykSwinger<double> sw;
+    VykSwinger sw;
     sw.setSwingDepth (0.5);
-    EXPECT_EQ (sw.swingDepth, 1.0);
+    EXPECT_EQ (sw.getDepth(), 1.0);
     sw.setSwingDepth (0.51);
-    EXPECT_NEAR (sw.swingDepth, 1.065, 1e-12);
+    EXPECT_NEAR (sw.getDepth(), 1.065, 1e-12);
 
-    sw.setSwingDepthAndUpdateTable (0.77);   // d = 1.455
+    sw.setSwingDepth (0.77);   // depth 1.455
+    sw.updateSwingTable();
     EXPECT_NEAR (sw.map (1.0 / 16.0), 0.0430, 1.0e-3);
     EXPECT_NEAR (sw.map (2.0 / 16.0), 2.0 / 16.0, 1.0e-3);
     EXPECT_NEAR (sw.map (0.0), 0.0, 1.0e-12);
     EXPECT_EQ (sw.map (-1.0), 0.0);
+    EXPECT_EQ (sw.map (qnan), 0.0);
+    EXPECT_NEAR (sw.map (1.0), 1.0, 1.0e-12);
+    for (int i = 0; i < VykSwinger::tableSize; ++i)   // the table holds the exact map
+    {
+        const double x = (double) i / (VykSwinger::tableSize - 1);
+        ASSERT_EQ (sw.map (x), VykSwinger::swingMap (x, 1.455)) << i;
+    }
 
-    sw.setSwingDepthAndUpdateTable (0.23);   // d = 0.645: the second step comes early
+    sw.setSwingDepth (0.23);   // depth 0.645: the second step comes early
+    sw.updateSwingTable();
     EXPECT_GT (sw.map (1.0 / 16.0), 1.0 / 16.0);
 
     // The mapped ramp stays monotonic, so steps keep their order.
-    Scratch<double> s (1, 1000);
-    for (int i = 0; i < 1000; ++i) s.buffer.setSample (0, i, i / 1000.0);
-    auto b = s.block();
-    sw.processBlock (b, 1000);
-    for (int i = 1; i < 1000; ++i)
-        EXPECT_GE (s.buffer.getSample (0, i), s.buffer.getSample (0, i - 1));
+    std::vector<double> ramp (1000);
+    for (int i = 0; i < 1000; ++i) ramp[(size_t) i] = i / 1000.0;
+    sw.process (ramp.data(), 1000);
+    for (size_t i = 1; i < ramp.size(); ++i)
+        EXPECT_GE (ramp[i], ramp[i - 1]);
+
+    // A non-finite amount plays even.
+    sw.setSwingDepth (qnan);
+    sw.updateSwingTable();
+    EXPECT_EQ (sw.getDepth(), 1.0);
+    EXPECT_NEAR (sw.map (0.3), 0.3, 1.0e-12);
 }

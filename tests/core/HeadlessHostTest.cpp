@@ -107,7 +107,9 @@ TEST (HeadlessHost, MidiFileRoundTrip)
             EXPECT_EQ (e->message.getChannel(), 3);
         }
         else if (e->message.isNoteOff())
+        {
             EXPECT_DOUBLE_EQ (e->message.getTimeStamp(), 480.0);   // 1/4 s = 1/2 quarter at 120 BPM
+        }
     EXPECT_EQ (ons, 1);
 
     juce::MidiMessageSequence seq;

@@ -1,26 +1,12 @@
 // The whole plug-in driven through the headless host: every mode with its snapshots,
 // modulation reaching the sequencer, and the effect rack in its stored order.
-#include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
-#include "tools/HeadlessHost.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
-using Proc = VykmarQuill2_freeAudioProcessor;
-
-void set (Proc& p, const juce::String& id, float v)
-{
-    const int index = p.paramProfile.indexOf (id);
-    ASSERT_GE (index, 0) << id;
-    p.setValueToValueTree (index, v);
-}
-
-float param (Proc& p, const juce::String& id)
-{
-    float v = -999.0f;
-    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
-    return v;
-}
+using vyktest::Proc;
+using vyktest::param;
+using vyktest::set;
 
 struct Notes
 {
@@ -72,8 +58,7 @@ Notes play (Proc& p, double seconds, std::vector<vykhost::TransportChange> chang
 
 void setOrder (Proc& p, const juce::String& order)
 {
-    p.midiFxTree.setProperty ("midifx_order", order, nullptr);
-    vykhost::pumpMessages (150);   // the order reaches the rack through timer 0
+    ASSERT_TRUE (vyktest::setRackOrder (p, order)) << order;
 }
 }
 
@@ -145,7 +130,9 @@ TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
                 {
                     double stored = 0.0;
                     if (b.modeModels[(size_t) mode].getParamVal (key.first, snap, stored))
+                    {
                         EXPECT_NEAR (param (b, key.first), value, 1.0e-5f) << key.first << " snapshot " << snap;
+                    }
                 }
         }
     }

@@ -270,9 +270,23 @@ TEST (MainEngine, AllNotesOffAfterLoad)
     r.playing = false;
     EXPECT_EQ (countNoteOffs (r.block (512)), 0);   // waits for a playing block
     r.playing = true;
+    // Every note of the channel ends at sample 0, ahead of the notes of the loaded state.
     const auto out = r.block (512);
     EXPECT_EQ (countNoteOffs (out), 128);
-    EXPECT_EQ (out.getNumEvents(), 128);
+    int offsSoFar = 0;
+    for (const auto meta : out)
+    {
+        const auto m = meta.getMessage();
+        if (m.isNoteOff())
+        {
+            EXPECT_EQ (meta.samplePosition, 0);
+            ++offsSoFar;
+        }
+        else if (m.isNoteOn())
+        {
+            EXPECT_EQ (offsSoFar, 128);
+        }
+    }
     EXPECT_FALSE (r.engine.allNotesOffRequest.load());
 }
 

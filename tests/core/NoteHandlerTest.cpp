@@ -179,3 +179,21 @@ TEST (NoteHandler, FullActiveListEndsExtraNotesAtOnce)
     EXPECT_EQ (offs, 16);
     EXPECT_EQ ((int) h.activeNotes.size(), NoteHandler::maxActiveNotes);
 }
+
+TEST (NoteHandler, ACutNeverEndsANoteBeforeItsOwnNoteOn)
+{
+    // Two notes of one step close together: the first is cut for the second, but its
+    // note-off still comes after its own note-on (at the latest one sample before it
+    // would otherwise overlap), never before it in the block.
+    struct Case { int firstAt, secondAt; juce::int64 firstOffAt; };
+    for (const auto c : { Case { 3, 5, 4 }, Case { 0, 2, 1 }, Case { 100, 104, 101 }, Case { 100, 120, 111 } })
+    {
+        HandlerRig r;
+        r.mode = 0;
+        r.block ({ note (60, 1000, c.firstAt, false, 1), note (62, 1000, c.secondAt, false, 2) }, 512);
+        const auto offs = r.offsOf (60);
+        ASSERT_EQ (offs.size(), 1u) << c.firstAt;
+        EXPECT_EQ (offs[0], c.firstOffAt) << c.firstAt;
+        EXPECT_GT (offs[0], (juce::int64) c.firstAt);
+    }
+}

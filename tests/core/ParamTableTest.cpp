@@ -102,7 +102,9 @@ TEST (ParamTable, InvariantsHoldForEveryEntry)
         EXPECT_LE (d, r.end);
         EXPECT_TRUE (r.interval == 0.0f || r.interval == 1.0f);
         if (r.interval == 1.0f)
+        {
             EXPECT_EQ (d, std::round (d)) << "whole parameter with a fractional default";
+        }
         EXPECT_EQ (table.getParamID (i), table.getParamID (i).toLowerCase());
     }
     EXPECT_EQ (table.indexOf ("no_such_param"), -1);

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
-#include "tools/HeadlessHost.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
-using Proc = VykmarQuill2_freeAudioProcessor;
+using vyktest::Proc;
+using vyktest::waitUntil;
 
 float paramValue (Proc& p, int index)
 {
@@ -153,7 +152,7 @@ TEST (Processor, HostValuesOutsideZeroToOneAreClamped)
 
 TEST (Processor, ResetKeepsMidiChannelAndLockedRack)
 {
-    for (const juce::var lockValue : { juce::var (0), juce::var (1), juce::var ("x"), juce::var() })
+    for (const juce::var& lockValue : { juce::var (0), juce::var (1), juce::var ("x"), juce::var() })
     {
         Proc p;
         const bool locked = lockValue.toString().getIntValue() > 0;
@@ -186,16 +185,12 @@ TEST (Processor, UndoAndRedoOfAParameterChange)
     p.undoManager.clearUndoHistory();
     p.undoManager.beginNewTransaction();
     p.setValueToValueTree (1, 3.0f);
-    for (int wait = 0; wait < 60 && ! p.undoManager.canUndo(); ++wait)
-        vykhost::pumpMessages (50);
+    ASSERT_TRUE (waitUntil ([&p] { return p.undoManager.canUndo(); }));
     EXPECT_EQ (paramValue (p, 1), 3.0f);
-    ASSERT_TRUE (p.undoManager.canUndo());
     p.undo();
-    vykhost::pumpMessages (60);
-    EXPECT_EQ (paramValue (p, 1), 7.0f);
+    EXPECT_TRUE (waitUntil ([&p] { return paramValue (p, 1) == 7.0f; }));
     p.redo();
-    vykhost::pumpMessages (60);
-    EXPECT_EQ (paramValue (p, 1), 3.0f);
+    EXPECT_TRUE (waitUntil ([&p] { return paramValue (p, 1) == 3.0f; }));
 
     // Nothing to redo: a harmless no-op.
     p.redo();

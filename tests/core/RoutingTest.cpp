@@ -1,19 +1,11 @@
-#include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
-#include "tools/HeadlessHost.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
-using Proc = VykmarQuill2_freeAudioProcessor;
-
-float param (Proc& p, const char* id)
-{
-    float v = -999.0f;
-    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
-    return v;
-}
-
-void set (Proc& p, const char* id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); }
+using vyktest::Proc;
+using vyktest::param;
+using vyktest::set;
+using vyktest::waitUntil;
 
 void feedKeys (Proc& p, std::initializer_list<int> notes)
 {
@@ -110,8 +102,7 @@ TEST (Routing, SnapshotSwitchOffTheMessageThreadIsPushedByTheTimer)
     audio.join();
     EXPECT_EQ (p.currentSnapshot, 1);
     EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.9f);    // not pushed on that thread
-    vykhost::pumpMessages (150);
-    EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.5f);    // pushed from the message thread
+    EXPECT_TRUE (waitUntil ([&p] { return param (p, "seq_gate") == 0.5f; }));   // pushed from the message thread
 }
 
 TEST (Routing, TweakedPresetMarkerAfterChangesPause)
@@ -124,8 +115,8 @@ TEST (Routing, TweakedPresetMarkerAfterChangesPause)
     set (p, "seq_velo", 0.3f);                         // restarts the 300 ms wait
     vykhost::pumpMessages (200);
     EXPECT_EQ (p.presetNameValue.toString(), "Preset");
-    for (int wait = 0; wait < 40 && p.presetNameValue.toString() == "Preset"; ++wait)
-        vykhost::pumpMessages (50);   // due 300 ms after the second change; allow a busy machine
+    // Due 300 ms after the second change.
+    EXPECT_TRUE (waitUntil ([&p] { return p.presetNameValue.toString() != "Preset"; }));
     EXPECT_EQ (p.presetNameValue.toString(), "Preset*");
 
     struct Case { const char* before; const char* after; };
@@ -145,20 +136,17 @@ TEST (Routing, SnapshotAndTransposeKeysThroughTimer11)
     set (p, "fx_tp_midictrl", 1.0f);
 
     feedKeys (p, { 40 });
-    vykhost::pumpMessages (150);
-    EXPECT_EQ (param (p, "snapshot_snap"), 4.0f);
+    EXPECT_TRUE (waitUntil ([&p] { return param (p, "snapshot_snap") == 4.0f; }));
     EXPECT_EQ (p.currentSnapshot, 4);
 
     feedKeys (p, { 47, 38 });   // several queued: all applied, the last wins
-    vykhost::pumpMessages (150);
-    EXPECT_EQ (param (p, "snapshot_snap"), 2.0f);
+    EXPECT_TRUE (waitUntil ([&p] { return param (p, "snapshot_snap") == 2.0f; }));
 
     struct Case { int note; float tp; };
     for (auto c : { Case { 60, -12 }, Case { 72, 0 }, Case { 84, 12 } })
     {
         feedKeys (p, { c.note });
-        vykhost::pumpMessages (150);
-        EXPECT_EQ (param (p, "fx_tp"), c.tp) << c.note;
+        EXPECT_TRUE (waitUntil ([&p, c] { return param (p, "fx_tp") == c.tp; })) << c.note;
     }
 }
 
@@ -211,8 +199,7 @@ TEST (Routing, EffectOrderReachesTheRackValue)
 {
     Proc p;
     p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
-    vykhost::pumpMessages (200);
-    EXPECT_EQ (p.midiFxOrderValue.toString(), "MIDIFX:40 20");
+    EXPECT_TRUE (waitUntil ([&p] { return p.midiFxOrderValue.toString() == "MIDIFX:40 20"; }));
 }
 
 TEST (Routing, ResetAlsoResetsTheSnapshotUnits)

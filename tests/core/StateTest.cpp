@@ -1,28 +1,13 @@
-#include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
-#include "tools/HeadlessHost.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
-using Proc = VykmarQuill2_freeAudioProcessor;
-
-float param (Proc& p, const char* id)
-{
-    float v = -999.0f;
-    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
-    return v;
-}
-
-void set (Proc& p, const char* id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); }
-
-juce::MemoryBlock saveBlob (Proc& p)
-{
-    juce::MemoryBlock b;
-    p.getStateInformation (b);
-    return b;
-}
-
-void loadBlob (Proc& p, const juce::MemoryBlock& b) { p.setStateInformation (b.getData(), (int) b.getSize()); }
+using vyktest::Proc;
+using vyktest::param;
+using vyktest::set;
+using vyktest::saveBlob;
+using vyktest::loadBlob;
+using vyktest::waitUntil;
 
 // A processor with edits in every part of the state.
 void edit (Proc& p)
@@ -131,8 +116,7 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
         EXPECT_EQ (p.scaleTree["scale_map"].toString().isEmpty(), lock == 1);
 
         EXPECT_FALSE (p.mainEngine->allNotesOffRequest.load());
-        vykhost::pumpMessages (150);
-        EXPECT_TRUE (p.mainEngine->allNotesOffRequest.load());   // notes off shortly after
+        EXPECT_TRUE (waitUntil ([&p] { return p.mainEngine->allNotesOffRequest.load(); }));   // notes off shortly after
     }
 
     // On the first restore the lock does not hold.
@@ -225,8 +209,7 @@ TEST (State, FirstRestoreWindowEnds)
     EXPECT_TRUE (p.isFirstRestore);
     p.setStateInformation ("x", 1);   // no element: only the window timer starts
     EXPECT_TRUE (p.isFirstRestore);
-    vykhost::pumpMessages (700);
-    EXPECT_FALSE (p.isFirstRestore);
+    EXPECT_TRUE (waitUntil ([&p] { return ! p.isFirstRestore; }));
 }
 
 TEST (State, EnvelopeTreesAndTablesOfAllUnits)

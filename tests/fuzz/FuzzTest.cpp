@@ -4,14 +4,16 @@
 #include <unistd.h>
 #include "Mutator.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/PresetArchive.h"
 #include "tools/HeadlessHost.h"
 
 // Mutation fuzzing of everything the plug-in reads from outside: the host's state blob,
-// the state XML, the effect order string, the scale-map string and the envelope table
-// strings. Each target replays its corpus (tests/fuzz/corpus, including crash
-// reproducers in corpus/crashes) and then mutates it for a bounded time. After every
-// input the processor must still hold every parameter finite and in range, play
-// silent, finite blocks, and (for states) save what it loaded stably.
+// the state XML, whole-state preset archives, the effect order string, the scale-map
+// string and the envelope table strings. Each target replays its corpus
+// (tests/fuzz/corpus, including crash reproducers in corpus/crashes) and then mutates it
+// for a bounded time. After every input the processor must still hold every parameter
+// finite and in range, play silent, finite blocks, and (for states) save what it loaded
+// stably.
 //
 // VYK_FUZZ_SECONDS (per target, default 3) and VYK_FUZZ_SEED (default fixed) control a
 // run. A crash writes the input to <build>/tests/fuzz/<target>-crash.bin (a failed check
@@ -287,6 +289,34 @@ TEST_F (Fuzz, StateXml)
         if (++count % 8 == 0)
             checkStableState();
     });
+}
+
+TEST_F (Fuzz, PresetArchive)
+{
+    // Whole-state preset archives as written by the editor, mutated byte by byte.
+    const auto dir = juce::File::createTempFile ("vyk-fuzz-presets");
+    dir.createDirectory();
+    std::vector<std::string> corpus;
+    for (const auto& text : loadCorpus ("state"))
+    {
+        const auto zip = dir.getChildFile ("seed.zip");
+        if (VykPresetArchive::write (zip, "seed.vykpreset", asText (text)))
+        {
+            juce::MemoryBlock mb;
+            zip.loadFileAsData (mb);
+            corpus.emplace_back ((const char*) mb.getData(), mb.getSize());
+        }
+    }
+
+    const auto file = dir.getChildFile ("input.zip");
+    fuzz ("preset", corpus, [&] (const std::string& in) {
+        file.replaceWithData (in.data(), in.size());
+        if (auto xml = VykPresetArchive::read (file))
+            p.loadStateFromXML (xml.get());
+        checkParameters();
+        playBlocks (1);
+    });
+    dir.deleteRecursively();
 }
 
 TEST_F (Fuzz, EffectOrderString)

@@ -220,9 +220,13 @@ TEST (ControlGallery, RotaryKnobLooks)
                     EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, sBg)) << file;
                     const auto pointerSpot = polar (cx, cy, look.kind == fx ? 0.3f * R : 0.715f * R, angle);
                     if (look.kind == fx)
+                    {
                         EXPECT_TRUE (pixelAt (image, pointerSpot, active ? juce::Colour (0xffeaeae1) : sBg.darker (0.7f))) << file;
+                    }
                     else if (state != State::modulated)   // (modulated: the rings lie under the pointer)
+                    {
                         EXPECT_TRUE (pixelAt (image, pointerSpot, active ? sBg.overlaidWith (juce::Colour (0xffeaeae1).withAlpha (0.6f)) : sBg, 8)) << file;
+                    }
                     // Rings: slot 1 clockwise from the pointer at 0.9 R, slot 2 back at 0.74 R.
                     const auto ring1 = polar (cx, cy, 0.9f * R, angle + 0.2 * pi);
                     const auto ring2 = polar (cx, cy, 0.74f * R, angle - 0.2 * pi);
@@ -238,9 +242,13 @@ TEST (ControlGallery, RotaryKnobLooks)
                     EXPECT_EQ (image.getPixelAt (0, h - 1).getAlpha(), 0) << file;   // no background
                     const auto pointerSpot = polar (c, c, 0.83f * R, angle);
                     if (active)
+                    {
                         EXPECT_TRUE (pixelAt (image, pointerSpot, juce::Colour (0xffeaeae1))) << file;
+                    }
                     else
+                    {
                         EXPECT_LT (image.getPixelAt (pointerSpot.x, pointerSpot.y).getAlpha(), 10) << file;
+                    }
                     const auto ring1 = polar (c, c, 0.81f * R, angle + 0.08 * pi);
                     const auto ring2 = polar (c, c, 0.66f * R, angle - 0.08 * pi);
                     if (state == State::modulated)
@@ -278,7 +286,9 @@ TEST (ControlGallery, RotaryKnobLooks)
                 {
                     EXPECT_FALSE (sameIn (image, onImage, image.getBounds())) << file << ": hover shows nothing";
                     if (look.kind != hex)
+                    {
                         EXPECT_TRUE (sameIn (image, onImage, { w / 2 - 2, h / 4, 4, 4 })) << file;
+                    }
                 }
             }
         }
@@ -373,12 +383,16 @@ TEST (ControlGallery, NumberBoxLooks)
                 if (n == "numbbox")
                 {
                     if (! enabled)
+                    {
                         EXPECT_TRUE (vykgui::areaIs (image, { 1, 1, w - 2, h - 2 }, sBg.darker (0.2f))) << file;
+                    }
                     else
                     {
                         EXPECT_TRUE (vykgui::pixelNear (image, 1, h / 2, over ? sBoxOutline.brighter (0.8f) : sBoxOutline, 8)) << file;
                         if (state != State::modulated)
+                        {
                             EXPECT_TRUE (vykgui::pixelNear (image, 3, h / 2, over ? sBoxOutline.brighter (0.8f) : sBg, 8)) << file;
+                        }
                         // The value bar of "Pitch Rnd" fills the left half.
                         const auto inside = state == State::modulated ? sBg.overlaidWith (sTrack.withAlpha (0.25f)) : sBg;
                         EXPECT_TRUE (vykgui::pixelNear (image, 5, h - 5, inside, 6)) << file;
@@ -394,9 +408,13 @@ TEST (ControlGallery, NumberBoxLooks)
                 {
                     const auto text = vykgui::countPixels (image, { 0, 0, w - w / 5, h }, sText, 30);
                     if (enabled)
+                    {
                         EXPECT_GT (text, 3) << file;
+                    }
                     else
+                    {
                         EXPECT_EQ (text, 0) << file;
+                    }
                     // The tag's point: the right edge is empty above and below the tip.
                     EXPECT_TRUE (vykgui::pixelNear (image, w - 2, 2, sBg, 4)) << file;
                 }
@@ -483,7 +501,9 @@ TEST (ControlGallery, LinearSliderLooks)
                     EXPECT_TRUE (vykgui::pixelNear (image, x1, (int) (yt - 0.2f * H), bars ? sBg.overlaidWith (sHighlight.withAlpha (0.9f)) : sBg, 8)) << file;
                     EXPECT_TRUE (vykgui::pixelNear (image, x1, (int) (yt - 0.3f * H), sBg, 8)) << file;
                     if (! atMin)   // (at the minimum the thumb covers that spot)
+                    {
                         EXPECT_TRUE (vykgui::pixelNear (image, x2, h - 4, bars ? sBg.overlaidWith (sTrack.withAlpha (0.9f)) : sBg, 8)) << file;
+                    }
                     // The frame line lies on the pixel edge x = 1: half on pixel 0, half on pixel 1.
                     const auto frame = sBg.interpolatedWith (over ? sOutline.brighter (0.3f) : sOutline, 0.5f);
                     EXPECT_TRUE (vykgui::pixelNear (image, 1, h / 2 + 1, frame, 6)) << file;
@@ -496,7 +516,9 @@ TEST (ControlGallery, LinearSliderLooks)
                     const int b = (int) (h * 0.16);
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 2, indent + 2, sOutline, 8)) << file;
                     if (! atMin)
+                    {
                         EXPECT_TRUE (vykgui::pixelNear (image, w / 2, (int) pos + b / 2 + 3, enabled ? sTrack : sOutline, 8)) << file;
+                    }
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 4 + 1, (int) pos, sBg.overlaidWith (sTrack.brighter (0.3f).withAlpha (0.5f)), 8)) << file;
                     EXPECT_TRUE (vykgui::pixelNear (image, 1, 0, enabled && over ? sBg.overlaidWith (sTrack.withAlpha (0.9f)) : sBg, 60)) << file;
                 }
@@ -514,7 +536,9 @@ TEST (ControlGallery, LinearSliderLooks)
                         EXPECT_TRUE (vykgui::pixelNear (image, (int) (c * i + c * 0.5f), h / 2, i == selected ? sThumb : sFill, 4)) << file << " cell " << i;
                     // Hover: a 2-pixel frame over the cells' edges.
                     if (over)
+                    {
                         EXPECT_NE (image.getPixelAt (w / 2, 0), onImage.getPixelAt (w / 2, 0)) << file;
+                    }
                 }
                 else if (n == "problfoslider")
                 {
@@ -629,22 +653,36 @@ TEST (ControlGallery, IconAndStepButtonLooks)
                 }
                 const bool drawsSymbol = look.symbol != none && ! (n == "lfosync" && state == State::disabled);
                 if (drawsSymbol)
+                {
                     EXPECT_GT (vykgui::countPixels (image, centre, ink, 10), 2) << file;
+                }
                 if (look.symbol == toggle && ! on && drawsSymbol)
+                {
                     EXPECT_EQ (vykgui::countPixels (image, centre, bTon, 10), 0) << file;
+                }
 
                 if (n == "rec")   // filled circle when on, a ring when off
+                {
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 2, h / 2, on ? bTon : bB, 6)) << file;
+                }
                 if (n == "stepbutton-onoff")   // rounded face: B darker 0.15 when off, Bon when on
+                {
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 2, (int) (h * 0.1f),
                                                     on ? bOn.darker (over ? 0.29f : 0.0f) : bB.darker (over ? 0.25f : 0.15f), 6)) << file;
+                }
                 if (n == "stepbutton-lock")    // off and not hovered: only the background behind the padlock
+                {
                     EXPECT_TRUE (vykgui::pixelNear (image, (int) (h * 0.12f) + 2, h / 2,
                                                     on ? bOn.darker (over ? 0.29f : 0.0f) : (over ? bB.overlaidWith (bB.darker (0.8f).withAlpha (0.4f)) : bB), 6)) << file;
+                }
                 if (n == "stepbutton2" || n == "stepaction-x1")
+                {
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 2, h - 4, on ? bOn.brighter (0.1f) : bB.darker (0.1f), 6)) << file;
+                }
                 if (n == "waveform")           // frame in Bon at 0.6, filled when on
+                {
                     EXPECT_TRUE (vykgui::pixelNear (image, 4, h / 2, on ? bOn : bB, 6)) << file;
+                }
 
                 // The hover edge.
                 if (over)
@@ -750,13 +788,19 @@ TEST (ControlGallery, ComboTabAndTickLooks)
                 const float s = th * 0.88f;
                 const juce::Rectangle<float> box (4.0f, (th - s) * 0.5f, s, s);
                 if (! t.getToggleState())   // the frame's left side (the tick covers it when ticked)
+                {
                     EXPECT_GT (vykgui::colourDistance (image.getPixelAt (4, (int) box.getCentreY()), bB), 20) << file;
+                }
                 EXPECT_TRUE (vykgui::pixelNear (image, 1, 1, bB, 2)) << file;
                 const int tickInk = vykgui::countPixels (image, box.toNearestInt().reduced (2), bTon, 10);
                 if (t.getToggleState())
+                {
                     EXPECT_GT (tickInk, 3) << file;
+                }
                 else
+                {
                     EXPECT_EQ (tickInk, 0) << file;
+                }
                 t.setLookAndFeel (nullptr);
             }
         }
@@ -832,8 +876,12 @@ TEST (ControlGallery, SharedControls)
                                             state == State::hover ? ink.withAlpha (0.35f).overlaidWith (ink) : ink, 12)) << suffix;
             const auto corner = handleImage.getPixelAt (1, 1);
             if (state == State::hover)
+            {
                 EXPECT_GT (corner.getAlpha(), 60) << suffix;
+            }
             else
+            {
                 EXPECT_EQ (corner.getAlpha(), 0) << suffix;
+            }
         }
 }

@@ -211,17 +211,22 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
     auto& seq = *mainPanel().seqArea;
     auto& rack = mainPanel().rack;
 
-    editor->postCommandMessage (2);
-    pumpMessages();
-    EXPECT_EQ (seq.presetChangeCount, 0);
-
-    // A state load posts command 1 to the open editor.
     juce::MemoryBlock state;
     p.getStateInformation (state);
+    rack.getContentPanel()->deleteFxItem (1);
+    ASSERT_EQ (rack.getContentPanel()->getShownUnits().size(), 2u);
+
+    editor->postCommandMessage (2);
+    pumpMessages();
+    EXPECT_EQ (seq.floatContent.presetChangeCount, 0);
+    EXPECT_EQ (seq.modStrip.presetChangeCount, 0);
+
+    // A state load posts command 1 to the open editor; the rack shows the restored units.
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpMessages (50);
-    EXPECT_EQ (seq.presetChangeCount, 1);
-    EXPECT_EQ (rack.presetChangeCount, 1);
+    EXPECT_EQ (seq.floatContent.presetChangeCount, 1);
+    EXPECT_EQ (seq.modStrip.presetChangeCount, 1);
+    EXPECT_EQ (rack.getContentPanel()->getShownUnits().size(), 3u);
 }
 
 TEST_F (EditorWindow, OnlyAFirstDroppedZipReachesThePresetLoader)
@@ -419,6 +424,9 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     VYK_REQUIRE_DISPLAY();
     auto& e = open();
     e.addToDesktop (0);
+    // Far outside the screen, where no other program's window can expose it: every
+    // paint counted below comes from a repaint the editor asked for.
+    e.setTopLeftPosition (20000, 20000);
     e.setVisible (true);
     PaintProbe probe;
     e.addAndMakeVisible (probe);
@@ -427,15 +435,9 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     ASSERT_GT (probe.paints, 0) << "the editor was never painted";
 
     // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint
-    // a dozen times in every window here. Other programs' windows on the same display
-    // may expose the editor now and then, so one quiet window out of a few is enough.
-    int fewest = std::numeric_limits<int>::max();
-    for (int attempt = 0; attempt < 4 && fewest > 1; ++attempt)
-    {
-        probe.paints = 0;
-        pumpMessages (1500);
-        fewest = std::min (fewest, probe.paints);
-    }
-    EXPECT_LE (fewest, 1);
+    // a dozen times here.
+    probe.paints = 0;
+    pumpMessages (1500);
+    EXPECT_EQ (probe.paints, 0);
     e.removeChildComponent (&probe);
 }

@@ -1,5 +1,6 @@
 #include "tests/gui/GuiTestHarness.h"
 #include "tests/TestServices.h"
+#include "support/WaitUntil.h"
 #include "gui/shell/GuiBase.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -110,7 +111,7 @@ void closeCallOut (juce::Component& parent)
 {
     if (auto* box = findCallOut (parent))
         box->dismiss();
-    vykgui::pumpMessages (50);
+    vyktest::waitUntil ([&parent] { return findCallOut (parent) == nullptr; });
 }
 }
 
@@ -224,8 +225,7 @@ TEST (GuiBase, NumberedTimersReachTheHook)
     } panel;
     panel.startTimer (3, 5);
     panel.startTimer (7, 5);
-    for (int i = 0; i < 50 && panel.ids.size() < 2; ++i)
-        vykgui::pumpMessages (10);
+    vyktest::waitUntil ([&panel] { return panel.ids.size() >= 2; });
     EXPECT_EQ (panel.ids, (std::set<int> { 3, 7 }));
 }
 

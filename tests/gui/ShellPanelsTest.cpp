@@ -128,26 +128,43 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     open();
     auto& panel = mainPanel();
     auto& seq = *panel.seqArea;
-    const std::array<int, 12> table { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
+    // The Hexa page is shown (only a shown page lies inside the main panel's scale).
+    auto* mode = proc->getValueTreeState().getParameter ("seq_mode");
+    mode->setValueNotifyingHost (mode->convertTo0to1 (4.0f));
+    // A Hexa pitch knob shows when the note names were refreshed: at 1 it reads "C#",
+    // and with pitch class 1 blocked by the scale it reads "--" after a refresh.
+    auto& knob = seq.hexaEditor.hexagon.knobs[0].knob;
+    auto pitchName = [&knob] { return knob.getProperties()["Pitch"].toString(); };
+    knob.setValue (1.0, juce::sendNotificationSync);
+    ASSERT_EQ (pitchName(), "C#");
+    const std::array<int, 12> blocked { 0, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
 
-    panel.updateScaleStuff (table, { 0, false });
+    panel.updateScaleStuff (blocked, { 0, false });
     pumpMessages (30);
-    panel.updateScaleStuff (table, { 3, false });
-    EXPECT_EQ (seq.scaleUpdateCount, 0);
+    panel.updateScaleStuff (blocked, { 0, false });
+    EXPECT_EQ (pitchName(), "C#");
     pumpMessages (250);
-    EXPECT_EQ (seq.scaleUpdateCount, 1);
+    EXPECT_EQ (pitchName(), "--");
+    // Only one refresh for the two publications.
+    knob.getProperties().set ("Pitch", "probe");
+    pumpMessages (150);
+    EXPECT_EQ (pitchName(), "probe");
 
     panel.initButtonClicked();
-    EXPECT_EQ (seq.initCount, 1);
+    EXPECT_EQ (seq.floatContent.initCount, 1);
     pumpMessages (80);
-    EXPECT_EQ (seq.scaleUpdateCount, 2);
+    EXPECT_EQ (pitchName(), "--");
 
-    // A reset right after initialising cancels the pending refresh.
+    // A reset right after initialising cancels the pending refresh; the rack goes back
+    // to its default units.
+    panel.rack.getContentPanel()->deleteFxItem (1);
+    ASSERT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:10 40");
+    knob.getProperties().set ("Pitch", "probe");
     panel.initButtonClicked();
     panel.reset();
     pumpMessages (80);
-    EXPECT_EQ (seq.scaleUpdateCount, 2);
-    EXPECT_EQ (panel.rack.resetCount, 1);
+    EXPECT_EQ (pitchName(), "probe");
+    EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
 }
 
 TEST_F (ShellPanels, MenuBarGeometry)
@@ -172,7 +189,9 @@ TEST_F (ShellPanels, MenuBarGeometry)
         {
             const auto r = bar.widgetBounds[(size_t) i];
             if (size.getWidth() >= 456)
+            {
                 EXPECT_GE (r.getWidth(), 1) << size.toString() << " widget " << i;
+            }
             EXPECT_LE (r.getRight(), juce::jmax (size.getWidth(), 2)) << size.toString() << " widget " << i;
             EXPECT_GE (r.getHeight(), 0);
         }

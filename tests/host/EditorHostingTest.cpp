@@ -138,5 +138,42 @@ TEST_P (EditorHosting, EditorOutlivesTheLastBlockAndOpensAtTheDesignSize)
     pump (50);
 }
 
+TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    auto* mode = byName (*p, "SEQ Mode");
+    auto* clockType = byName (*p, "SEQ Clock Type");
+    ASSERT_NE (mode, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    pump (40);
+
+    // The host automates the mode (and the clock type) while blocks run; the editor's
+    // selectors and pages follow on the message thread.
+    std::atomic<bool> run { true };
+    std::thread audio ([&] {
+        for (int i = 0; run && i < 600; ++i)
+        {
+            mode->setValueNotifyingHost ((float) (i % 6) / 5.0f);
+            if (clockType != nullptr)
+                clockType->setValueNotifyingHost ((float) (i % 3) / 2.0f);
+            runBlock (*p, blockSize);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        pump (10);
+    run = false;
+    audio.join();
+    mode->setValueNotifyingHost (4.0f / 5.0f);
+    pump (50);
+    EXPECT_NEAR (mode->getValue(), 0.8f, 1e-4f);
+    editor.reset();
+    pump (20);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -1,4 +1,5 @@
 #include "HostSupport.h"
+#include "support/WaitUntil.h"
 
 // Loads the built plug-in files through the framework's plug-in hosting, as a host
 // application does, and checks what a host sees.
@@ -77,12 +78,7 @@ TEST_P (Hosting, ProcessesBlocksSilentlyAndRestoresState)
     runBlock (*q, 64, false);
     // Hosts see parameter updates once their message loop has run; on a busy machine
     // that can take a while.
-    for (int wait = 0; wait < 40; ++wait)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        if (std::abs (byName (*q, "SEQ Shuffle")->getValue() - 0.75f) < 1.0e-4f)
-            break;
-    }
+    vyktest::waitUntil ([&q] { return std::abs (byName (*q, "SEQ Shuffle")->getValue() - 0.75f) < 1.0e-4f; });
     EXPECT_NEAR (byName (*q, "SEQ Clock")->getValue(), 3.0f / 9.0f, 1.0e-4f);
     EXPECT_NEAR (byName (*q, "SEQ Shuffle")->getValue(), 0.75f, 1.0e-4f);
 

@@ -48,7 +48,9 @@ TEST (MidiCtrlUnit, MappedValues)
         ASSERT_EQ (ctl.size(), 1u);
         EXPECT_EQ (ctl[0].type, c.type);
         if (c.type == 0)
+        {
             EXPECT_EQ (ctl[0].number, 1);
+        }
         EXPECT_EQ (ctl[0].value, c.expected);
         for (const auto meta : rig.out)
             EXPECT_EQ (meta.getMessage().getChannel(), 3);

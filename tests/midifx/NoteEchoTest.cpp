@@ -116,7 +116,7 @@ TEST (NoteEcho, StepSwitchesVelocitiesAndPitchClimb)
     EXPECT_EQ (r.ons[1].note, 64);
     EXPECT_EQ (r.ons[2].note, 66);
     EXPECT_EQ (r.ons[1].velocity, 51);   // 0.4
-    EXPECT_EQ (r.ons[2].velocity, 0);    // 0.001 of full scale
+    EXPECT_EQ (r.ons[2].velocity, 1);    // 0.001 of full scale still sounds
 }
 
 TEST (NoteEcho, PitchClimbIsLimited)

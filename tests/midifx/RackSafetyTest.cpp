@@ -1,27 +1,9 @@
 #include "FxTestRig.h"
-#include <atomic>
-#include <new>
+#include <optional>
+#include "support/RtHooks.h"
 
 using fxtest::Rig;
 using fxtest::note;
-
-// Counts heap allocations made on this thread while `counting` is set.
-namespace
-{
-thread_local bool counting = false;
-thread_local int allocations = 0;
-}
-
-void* operator new (std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -37,6 +19,7 @@ struct Player
     int nextId = 1;
     int generatedOns = 0, generatedOffs = 0;
     bool countRackCalls = false;
+    vykrt::Counts rackCounts;   // what the rack's calls allocated, freed and locked
 
     Player (Rig& r, juce::int64 seed) : rig (r), rnd (seed) { active.reserve (256); }
 
@@ -52,9 +35,11 @@ struct Player
         rig.echoOffs.clear();
         juce::dsp::AudioBlock<float> all (rig.mod);
         auto view = all.getSubBlock (0, (size_t) n);
-        counting = countRackCalls;
-        rig.rack.processBlock (rig.in, rig.out, Rig::noteHandler(), rig.notes, view, rig.keys, 1, rig.samplesPerBeat, n);
-        counting = false;
+        {
+            std::optional<vykrt::ScopedCount> count;
+            if (countRackCalls) count.emplace (rackCounts);
+            rig.rack.processBlock (rig.in, rig.out, Rig::noteHandler(), rig.notes, view, rig.keys, 1, rig.samplesPerBeat, n);
+        }
 
         for (auto& e : rig.notes)
             if (e.note >= 0 && e.gateLength >= 0 && e.sampleOffset >= 0)
@@ -73,9 +58,11 @@ struct Player
             else
                 ++i;
         }
-        counting = countRackCalls;
-        rig.rack.processNoteOff (rig.out, rig.offs, rig.echoOffs, 1, n);
-        counting = false;
+        {
+            std::optional<vykrt::ScopedCount> count;
+            if (countRackCalls) count.emplace (rackCounts);
+            rig.rack.processNoteOff (rig.out, rig.offs, rig.echoOffs, 1, n);
+        }
 
         for (auto& m : rig.msgs())
             (m.on ? generatedOns : generatedOffs) += 1;
@@ -155,13 +142,9 @@ TEST (RackSafety, NoAllocationPerBlock)
             rig.scale.setNewScaleWithString ("SCALE:0 0 2 2 4 5 6 7 8 9 10 11");
         player.block (512, b < 250);
     }
-    EXPECT_EQ (allocations, 0);
-
-    // The counter itself works.
-    counting = true;
-    auto probe = std::make_unique<int> (1);
-    counting = false;
-    EXPECT_EQ (allocations, 1);
+    EXPECT_EQ (player.rackCounts.allocations, 0);
+    EXPECT_EQ (player.rackCounts.frees, 0);
+    EXPECT_EQ (player.rackCounts.locks, 0);
 }
 
 TEST (RackSafety, BadBlockArgumentsAreHarmless)

@@ -1,4 +1,6 @@
+#include <map>
 #include "FxTestRig.h"
+#include "support/WaitUntil.h"
 
 using fxtest::Rig;
 using fxtest::note;
@@ -87,9 +89,11 @@ TEST (RackOrder, OrderValueChangeReachesTheRackThroughTheMessageLoop)
 {
     Rig rig;
     rig.order = "MIDIFX:40 10";
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    rig.block (64);
-    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 3, 0 }));
+    // The rack hears of the change from the message loop and takes it at a block start.
+    EXPECT_TRUE (vyktest::waitUntil ([&rig] {
+        rig.block (64);
+        return rig.rack.getActiveOrder() == std::vector<int> { 3, 0 };
+    }));
 }
 
 // The units run in the order of the string: with C sharp blocked, transposing C up
@@ -227,4 +231,68 @@ TEST_F (RackNotes, FullHeldListEndsItsOldestNoteInsteadOfGrowing)
     }
     EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), VykMidiFX_MainEngine::heldCapacity);
     EXPECT_EQ (ons - offs, VykMidiFX_MainEngine::heldCapacity);
+}
+
+TEST_F (RackNotes, GeneratedNotesEndOnTheChannelTheyStartedOn)
+{
+    // Harmony and echo notes started on channel 3 end there after a change to channel 9.
+    rig.setOrder ("MIDIFX:30 70");
+    rig.echo.setParamVal ("fx_necho_onoff", 1.0f);
+    rig.channel = 3;
+    rig.notes = { note (60, 0.8f, 10, 5) };
+    rig.block (512);
+    auto startChannels = [&] {
+        std::vector<int> chs;
+        for (const auto meta : rig.out)
+            if (meta.getMessage().isNoteOn())
+                chs.push_back (meta.getMessage().getChannel());
+        return chs;
+    };
+    EXPECT_EQ (startChannels(), (std::vector<int> { 3, 3 }));
+
+    // Echoes started later go out on channel 9; every note-off meets a sounding note-on
+    // of its own channel.
+    rig.channel = 9;
+    rig.notes.clear();
+    rig.offs = { { 5, 100, 60 } };
+    std::map<std::pair<int, int>, int> sounding { { { 3, 67 }, 2 } };
+    int echoOns = 0;
+    for (int b = 0; b < 200; ++b)
+    {
+        rig.block (512);
+        rig.offs.clear();
+        for (const auto meta : rig.out)
+        {
+            const auto m = meta.getMessage();
+            const std::pair<int, int> key { m.getChannel(), m.getNoteNumber() };
+            if (m.isNoteOn())
+            {
+                EXPECT_EQ (m.getChannel(), 9);
+                ++sounding[key];
+                ++echoOns;
+            }
+            else if (m.isNoteOff())
+            {
+                EXPECT_GT (sounding[key], 0) << "note-off without a note-on: ch " << key.first << " note " << key.second;
+                --sounding[key];
+            }
+        }
+    }
+    EXPECT_GT (echoOns, 0);
+    for (const auto& [key, count] : sounding)
+        EXPECT_EQ (count, 0) << "hanging: ch " << key.first << " note " << key.second;
+    EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes() + rig.rack.getNumHeldEchoNotes(), 0);
+}
+
+TEST_F (RackNotes, GeneratedNoteOnsAreNeverSilent)
+{
+    // Velocity ratios so small that the byte would round to 0 (a note-off to a receiver).
+    rig.harm.setParamVal ("fx_harm_vel1", 0.001f);
+    rig.harm.setParamVal ("fx_harm_vel2", 0.003f);
+    rig.notes = { note (60, 0.5f, 0, 1) };
+    rig.block (256);
+    const auto ons = rig.ons();
+    ASSERT_EQ (ons.size(), 2u);
+    for (const auto& m : ons)
+        EXPECT_EQ (m.velocity, 1);
 }

@@ -1,34 +1,14 @@
 #include "ModTestRig.h"
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations made on this thread while `counting` is set, so that a block
-// call can be checked for allocating nothing.
-namespace
-{
-thread_local bool counting = false;
-thread_local int allocations = 0;
-}
-
-void* operator new (std::size_t size)
-{
-    if (counting) ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#include "support/RtHooks.h"
 
 namespace
 {
 TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
 {
-    // The counter sees allocations at all.
-    counting = true;
-    allocations = 0;
+    // The detector sees allocations at all.
+    vykrt::beginCounting();
     auto probe = std::make_unique<std::vector<int>> (10);
-    counting = false;
-    ASSERT_EQ (allocations, 2);
+    ASSERT_EQ (vykrt::endCounting().allocations, 2);
 
     modtest::Rig rig;
     std::vector<float> table (1024, 0.5f);
@@ -50,8 +30,7 @@ TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
         rig.mpe[type % 4].setNewTable (table.data(), 1024);   // a pending table taken in the block
         rig.macros.isContain ("mod_macro1", type % 2 == 0 ? 1.0f : 0.0f);
 
-        counting = true;
-        allocations = 0;
+        vykrt::beginCounting();
         double ppq = 0.0;
         for (int b = 0; b < 200; ++b)
         {
@@ -60,8 +39,10 @@ TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
             rig.handler->processBlock (block, (float) ppq, true, b == 100 ? 17 : -1, b == 99, 256);
             ppq += modtest::quarters (256, 120.0);
         }
-        counting = false;
-        EXPECT_EQ (allocations, 0) << "type " << type;
+        const auto c = vykrt::endCounting();
+        EXPECT_EQ (c.allocations, 0) << "type " << type;
+        EXPECT_EQ (c.frees, 0) << "type " << type;
+        EXPECT_EQ (c.locks, 0) << "type " << type;
     }
 }
 }

@@ -111,7 +111,7 @@ TEST (WaveShapes, TablesInterpolateAndStayInRange)
 
 TEST (CyclicTable, GuardEntryRepeatsTheFirstValue)
 {
-    VykMod_LookupTable<float> t;
+    vyk::vykdsp::VykLookupTable<float> t;
     t.initialise (4);
     EXPECT_EQ (t.size(), 5);
     const float values[] = { 0.2f, 0.4f, 0.6f, 0.8f };

@@ -50,7 +50,9 @@ TEST_F (SahFixture, RampSampledFourTimesPerCycleMakesAStaircase)
     EXPECT_EQ (quarterLevels.size(), 4u);
     for (size_t i = 12001; i < out.size(); ++i)
         if (out[i] != out[i - 1])
+        {
             EXPECT_NEAR (std::fmod (out[i] - out[i - 1] + 1.0f, 1.0f), 0.25f, 1e-3f) << "sample " << i;
+        }
 }
 
 TEST_F (SahFixture, RandomSourceAtTheDefaultRate)

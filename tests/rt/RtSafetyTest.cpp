@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 #include <thread>
-#include "RtHooks.h"
-#include "plugin/PluginProcessor.h"
-#include "tools/HeadlessHost.h"
+#include "support/RtHooks.h"
+#include "support/ProcessorRig.h"
 
 // The block call must not allocate, free or take a blocking lock once the processor is
 // prepared. Blocks run on their own thread, as a host's audio thread does; the test
@@ -11,7 +10,7 @@ namespace
 {
 using Proc = VykmarQuill2_freeAudioProcessor;
 
-constexpr double sampleRate = 48000.0;
+constexpr double hostSampleRate = 48000.0;
 constexpr int preparedBlock = 512;
 constexpr int numModes = 6, numModTypes = 5, numModUnits = 4, numFxTypes = 9;
 
@@ -38,20 +37,11 @@ juce::String fullRackOrder()
     return order;
 }
 
-// A host around the processor: play head, audio and MIDI buffers sized once, a
-// transport script and a stream of input notes.
-struct Rig
+// A host around the processor (prepared by the shared fixture, with its play head and
+// buffers sized once), a transport script and a stream of input notes.
+struct Rig : vyktest::ProcessorRig
 {
-    Rig()
-    {
-        audio.setSize (2, preparedBlock);
-        midi.ensureSize (1 << 16);
-        p.setRateAndBufferSizeDetails (sampleRate, preparedBlock);
-        p.prepareToPlay (sampleRate, preparedBlock);
-        p.setPlayHead (&head);
-    }
-
-    ~Rig() { p.setPlayHead (nullptr); }
+    Rig() : vyktest::ProcessorRig (hostSampleRate, preparedBlock) {}
 
     void set (const juce::String& id, float value)
     {
@@ -74,8 +64,7 @@ struct Rig
         set ("snapshot_chainer_stepinc", 0.0f);
         set ("record_leng", 1.0f);
         p.midiRecData.recArmed = true;   // the recorder takes one-bar takes over and over
-        p.midiFxTree.setProperty ("midifx_order", fullRackOrder(), nullptr);
-        vykhost::pumpMessages (60);   // the order reaches the rack through the processor's timer
+        EXPECT_TRUE (vyktest::setRackOrder (p, fullRackOrder()));   // through the processor's timer
     }
 
     // One host block of n samples; counted when `counts` is given.
@@ -157,12 +146,7 @@ struct Rig
         });
     }
 
-    Proc p;
-    vykhost::PlayHead head;
-    juce::AudioBuffer<float> audio;
-    juce::MidiBuffer midi;
-    double ppq = 0.0, bpm = 120.0;
-    bool playing = true, looping = false;
+    bool looping = false;
     juce::int64 samplePos = 0;
     int blockIndex = 0, lastNote = 60;
 };
@@ -313,4 +297,36 @@ TEST (RtSafety, CommandKeysAreQueuedWithoutAllocation)
     });
     EXPECT_TRUE (isClean (c)) << describe (c);
     vykhost::pumpMessages (50);
+}
+
+// MIDI learn: the audio thread catches the learned controller and forwards the values of
+// assigned controllers without allocation or locks, even under a controller flood; the
+// message thread then moves the parameters.
+TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
+{
+    Rig rig;
+    rig.run (16, nullptr);
+    rig.p.startLearning ("mod_macro1");
+    ASSERT_TRUE (rig.p.assignController (20, "mod_macro2"));
+
+    vykrt::Counts c;
+    onAudioThread ([&] {
+        for (int b = 0; b < 200; ++b)
+        {
+            rig.midi.clear();
+            for (int k = 0; k < 256; ++k)
+                rig.midi.addEvent (juce::MidiMessage::controllerEvent (1 + k % 16, k % 2 == 0 ? 74 : 20, (b + k) % 128), k);
+            rig.audio.setSize (2, preparedBlock, false, false, true);
+            vykrt::ScopedCount scope (c);
+            rig.p.processBlock (rig.audio, rig.midi);
+        }
+    });
+    EXPECT_TRUE (isClean (c)) << describe (c);
+
+    for (int wait = 0; wait < 200 && rig.p.ccMap.hasPending(); ++wait)
+        vykhost::pumpMessages (10);   // the processor's timer takes them over; allow a busy machine
+    EXPECT_EQ (rig.p.getAssignedController ("mod_macro1"), 74);
+    float v = -1.0f;
+    rig.p.getValueFromValueTree (v, rig.p.paramProfile.indexOf ("mod_macro2"));
+    EXPECT_NEAR (v, (float) ((199 + 255) % 128) / 127.0f, 1.0e-5f);   // the latest value of the last block
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "engines/sequencer/EuclidSeqData.h"
 #include "core/ParamProfile.h"
-#include "plugin/PluginProcessor.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
@@ -116,7 +116,9 @@ TEST (EuclidData, InitAndCopy)
     {
         double a, b;
         if (m.getParamVal (id, 4, a) && m.getParamVal (id, 7, b))
+        {
             EXPECT_EQ (a, b) << id;
+        }
     }
     EXPECT_TRUE (m.units[7].trk[2].pitch.modActiveState.load());
     EXPECT_EQ (m.units[7].index, 7);
@@ -136,7 +138,9 @@ TEST (EuclidData, InitAndCopy)
         {
             double a, b;
             if (m.getParamVal (id, u, a) && fresh.getParamVal (id, u, b))
+            {
                 EXPECT_EQ (a, b) << id << " unit " << u;
+            }
         }
         EXPECT_FALSE (m.units[(size_t) u].trk[2].pitch.modActiveState.load());
         EXPECT_EQ (m.units[(size_t) u].index, u);
@@ -276,11 +280,13 @@ TEST (EuclidParams, TableHoldsEveryIdInListOrderWithModelDefaults)
         EXPECT_EQ (std::count (names.begin(), names.end(), name), 1) << "duplicate name " << name;
         EXPECT_GE (def, range.start) << id;
         EXPECT_LE (def, range.end) << id;
-        if (range.interval > 0) EXPECT_EQ (def, std::round (def)) << id;
+        if (range.interval > 0) { EXPECT_EQ (def, std::round (def)) << id; }
 
         double modelDefault;
         if (m.getParamVal (id, 0, modelDefault))
+        {
             EXPECT_FLOAT_EQ (def, (float) modelDefault) << id;
+        }
 
         // The model's load ranges are the host ranges.
         if (isSourceId (id))      { EXPECT_EQ (range.start, 0); EXPECT_EQ (range.end, 12); EXPECT_EQ (range.interval, 1); }
@@ -308,13 +314,9 @@ TEST (EuclidParams, TableHoldsEveryIdInListOrderWithModelDefaults)
 //==============================================================================
 TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
 {
-    VykmarQuill2_freeAudioProcessor p;
-    auto value = [&p] (const juce::String& id) {
-        float v = -999.0f;
-        p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
-        return v;
-    };
-    auto setParam = [&p] (const juce::String& id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); };
+    vyktest::Proc p;
+    auto value = [&p] (const juce::String& id) { return vyktest::param (p, id); };
+    auto setParam = [&p] (const juce::String& id, float v) { vyktest::set (p, id, v); };
 
     std::vector<float> before;
     for (int i = 0; i < p.paramProfile.size(); ++i) { float v; p.getValueFromValueTree (v, i); before.push_back (v); }

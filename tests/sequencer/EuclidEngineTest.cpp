@@ -46,7 +46,7 @@ TEST (EuclidRhythm, EveryCountIsSpreadEvenlyAndStartsOnAPulse)
                 else ++gap;
             EXPECT_EQ (pulses, k) << n << "/" << k;
             EXPECT_EQ (first, 0) << n << "/" << k;
-            if (k >= 2) EXPECT_LE (maxGap - minGap, 1) << n << "/" << k;
+            if (k >= 2) { EXPECT_LE (maxGap - minGap, 1) << n << "/" << k; }
         }
 }
 
@@ -149,8 +149,8 @@ TEST_F (EuclidEngine, PolymeterRealignsOnlyAfterTheCommonLength)
     {
         const auto n = noteNumbers (step());
         if (n.size() == 2) chords.push_back (i);
-        if (i % 16 == 0) EXPECT_NE (std::find (n.begin(), n.end(), 60), n.end()) << i;
-        if (i % 7 == 0) EXPECT_NE (std::find (n.begin(), n.end(), 64), n.end()) << i;
+        if (i % 16 == 0) { EXPECT_NE (std::find (n.begin(), n.end(), 60), n.end()) << i; }
+        if (i % 7 == 0) { EXPECT_NE (std::find (n.begin(), n.end(), 64), n.end()) << i; }
     }
     EXPECT_EQ (chords, (std::vector<int> { 0, 112 }));
 

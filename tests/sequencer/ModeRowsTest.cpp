@@ -81,7 +81,9 @@ TEST (ModeRows, AcidRandomiseStaysInRangeAndHonoursLocks)
                 EXPECT_GE (v, r.lo);
                 EXPECT_LE (v, r.hi);
                 if (r.whole)
+                {
                     EXPECT_EQ (v, std::round (v));
+                }
                 if (s != 3 && s != 15)
                     values.insert (v);
             }
@@ -146,7 +148,9 @@ TEST (ModeRows, DarkRowsActOnTheirBank)
         const float v = host.param ("darkseq_buttonb" + n (s));
         EXPECT_TRUE (v == 0.0f || v == 1.0f || v == 2.0f);
         if (s >= 8)
+        {
             EXPECT_EQ (v, 0.0f);
+        }
     }
     // The jump summary follows the randomised buttons.
     int jumps = 0;

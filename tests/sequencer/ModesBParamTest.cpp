@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
+#include "support/ProcessorRig.h"
 #include "plugin/rows/LockedModeRows.h"
 #include "engines/sequencer/M5816SeqData.h"
 #include "engines/sequencer/Step16SeqData.h"
@@ -30,7 +30,9 @@ void checkModelBlock (const VykMidiFX_ParamProfile& table, Model& m, const juce:
         EXPECT_GE (def, range.start) << id;
         EXPECT_LE (def, range.end) << id;
         if (range.interval == 1.0f)
+        {
             EXPECT_EQ (def, std::round (def)) << id;
+        }
 
         struct Shape { const char* part; float lo, hi, interval; };
         const Shape shapes[] = { { "_modsrc", 0, 12, 1 }, { "_moddep", -1, 1, 0 }, { "scount", 0, 6, 1 },
@@ -79,16 +81,11 @@ namespace
 {
 struct ModesBRows : ::testing::Test
 {
-    VykmarQuill2_freeAudioProcessor proc;
+    vyktest::Proc proc;
     juce::Random random { 4242 };
 
-    float value (const juce::String& id)
-    {
-        float v = -999.0f;
-        proc.getValueFromValueTree (v, proc.paramProfile.indexOf (id));
-        return v;
-    }
-    void set (const juce::String& id, float v) { proc.setValueToValueTree (proc.paramProfile.indexOf (id), v); }
+    float value (const juce::String& id) { return vyktest::param (proc, id); }
+    void set (const juce::String& id, float v) { vyktest::set (proc, id, v); }
 };
 }
 

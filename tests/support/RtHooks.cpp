@@ -1,4 +1,4 @@
-#include "RtHooks.h"
+#include "support/RtHooks.h"
 #include <cstdlib>
 #include <new>
 #include <pthread.h>

@@ -1,0 +1,76 @@
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <thread>
+#include "plugin/PluginProcessor.h"
+#include "tools/HeadlessHost.h"
+
+// What one instance costs a host before it plays: creating it (aim: well under 50 ms),
+// and keeping it idle - no editor, transport stopped, the host calling the block every
+// 256 samples at 48 kHz - where the timers should wake only when there is something to
+// forward to the message thread (aim: a fraction of one percent of a core).
+namespace
+{
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+}
+
+static void BM_CreateInstance (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    for (auto _ : state)
+    {
+        auto p = std::make_unique<VykmarQuill2_freeAudioProcessor>();
+        benchmark::DoNotOptimize (p.get());
+        p.reset();
+    }
+}
+BENCHMARK (BM_CreateInstance)->Unit (benchmark::kMillisecond);
+
+static void BM_IdleInstance (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    VykmarQuill2_freeAudioProcessor p;
+    constexpr int blockSize = 256;
+    p.setRateAndBufferSizeDetails (48000.0, blockSize);
+    p.prepareToPlay (48000.0, blockSize);
+    vykhost::PlayHead playHead;
+    playHead.info.setBpm (120.0);
+    playHead.info.setIsPlaying (false);
+    p.setPlayHead (&playHead);
+    vykhost::pumpMessages (200);   // construction's one-shot work settles first
+
+    // The host's audio thread: a stopped block every 5.3 ms.
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        auto next = std::chrono::steady_clock::now();
+        while (running.load())
+        {
+            midi.clear();
+            p.processBlock (buffer, midi);
+            next += std::chrono::microseconds (5333);
+            std::this_thread::sleep_until (next);
+        }
+    });
+
+    double cpu = 0.0, wall = 0.0;
+    for (auto _ : state)
+    {
+        const double c0 = processCpuSeconds();
+        const auto w0 = std::chrono::steady_clock::now();
+        vykhost::pumpMessages (1000);   // the message thread idles for a second
+        cpu += processCpuSeconds() - c0;
+        wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - w0).count();
+    }
+    running = false;
+    audio.join();
+    p.setPlayHead (nullptr);
+    state.counters["cpu_%"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;
+    state.counters["poll_timer_running"] = p.isPolling() ? 1.0 : 0.0;
+}
+BENCHMARK (BM_IdleInstance)->Iterations (3)->Unit (benchmark::kMillisecond);

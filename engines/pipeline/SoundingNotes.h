@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
+#include <vector>
+
+// The notes the plug-in's MIDI output has started and not yet ended, counted per
+// channel and note (a receiver that stacks voices needs as many note-offs as it got
+// note-ons). It sees the whole output of every block, in its final order, so that
+// stops, resets, state loads and bypass can end exactly what is sounding.
+//
+// Audio thread only; no allocation after construction.
+class SoundingNotes
+{
+public:
+    static constexpr int maxEventsPerBlock = 8192;   // beyond this a block is counted, not reordered
+
+    SoundingNotes();
+
+    // Puts the block's output in order and counts it. At any one sample, note-offs come
+    // before note-ons of the same channel and note: a note-off that ends an earlier note
+    // moves ahead of a new note-on, and a note-on whose own note-off falls on the same
+    // sample (a note of no length) is dropped together with that note-off.
+    void finishBlock (juce::MidiBuffer& out);
+
+    // Appends, at `sample`, one note-off per sounding note-on and forgets them all.
+    // With `sweepChannel` 1..16, every note of that channel gets at least one note-off.
+    void releaseAll (juce::MidiBuffer& out, int sample, int sweepChannel = 0);
+
+    int count (int channel, int note) const noexcept;
+    int total() const noexcept { return totalSounding; }
+
+private:
+    struct Item
+    {
+        int sample;
+        juce::uint8 bytes[3];
+        juce::uint8 size;
+        bool offFirst, dropped;
+    };
+
+    static int keyOf (int channel, int note) noexcept { return (channel - 1) * 128 + note; }
+    void countOnly (const juce::MidiBuffer& out);
+    void orderGroup (size_t begin, size_t end);
+
+    std::array<juce::uint16, 16 * 128> counts {};
+    std::array<juce::uint16, 16 * 128> pendingOns {};
+    std::vector<int> touched;
+    std::vector<Item> items;
+    int totalSounding = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gui/midifx/MidiFxPanelBase.h"
+#include "gui/shell/ModulatableKnob.h"
+#include "engines/midifx/MidiFxOctave.h"
+
+// Panel of the octave unit: one modulatable knob for the shift (-2..2 octaves) and a
+// label under it that shows the shift ("+1 oct").
+class VykMidiFX_Oct : public VykMidiFxPanelBase
+{
+public:
+    explicit VykMidiFX_Oct (MidiFxOctData&);
+    ~VykMidiFX_Oct() override;
+
+    void setAttachments (juce::AudioProcessorValueTreeState&) override;
+    void initialize() override;
+    void addLocalVtToParentVt (juce::ValueTree& parent) override;
+    void updateFxStateFromVt (const juce::ValueTree& tree) override;
+    void onoffButtonStateChange (bool on) override;
+    std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& name) override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void calcGuiBaseStuff();
+
+    juce::SharedResourcePointer<VykCLAF_OctLabel> labelLook;
+    VykModulatableKnob knob;
+    juce::Label valueLabel;
+    juce::Path platePath;
+    MidiFxOctData& data;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_Oct)
+};

@@ -1,0 +1,523 @@
+#include "gui/midifx/MidiFxPanelBase.h"
+#include "gui/midifx/FxPresetFiles.h"
+#include "gui/midifx/RackContentPanel.h"
+#include "gui/midifx/MidiFxMainPanel.h"
+#include "gui/shell/ModulatableKnob.h"
+#include "gui/shell/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/PlatformServices.h"
+
+namespace
+{
+    const char* const folderLeaves[] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
+                                         "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
+
+    VykmarQuill2_freeAudioProcessorEditor* editorOf (const juce::Component& c)
+    {
+        return c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
+    }
+}
+
+VykMidiFxPanelBase::VykMidiFxPanelBase()
+{
+    for (int t = 0; t < 9; ++t)
+        dragDescriptions.add (dragDescription (t));
+
+    addAndMakeVisible (titleLabel);
+    titleLabel.setLookAndFeel (&titleLook.get());
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setColour (juce::Label::backgroundColourId, fixedColor (113));
+    titleLabel.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    titleLabel.setInterceptsMouseClicks (false, false);
+
+    addAndMakeVisible (powerButton);
+    powerButton.setLookAndFeel (&powerLook.get());
+    powerButton.setClickingTogglesState (true);
+    powerButton.setTooltip ("Toggles the fx unit on/off");
+    powerButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (5));
+    powerButton.setColour (juce::TextButton::buttonColourId, fixedColor (113));
+    powerButton.setColour (juce::TextButton::textColourOffId, fixedColor (5).darker (0.4f));
+    powerButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (3.5f));
+    powerButton.setOpaque (true);
+    powerButton.setToggleState (true, juce::dontSendNotification);
+    powerButton.onClick = [this] { onoffButtonStateChange (powerButton.getToggleState()); };
+
+    addAndMakeVisible (minimizeButton);
+    minimizeButton.setLookAndFeel (&minimizeLook.get());
+    minimizeButton.setTooltip ("Minimizes the unit panel");
+    minimizeButton.setClickingTogglesState (true);
+    minimizeButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (5));
+    minimizeButton.setColour (juce::TextButton::buttonColourId, fixedColor (113));
+    minimizeButton.setColour (juce::TextButton::textColourOffId, fixedColor (5).darker (0.4f));
+    minimizeButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (1.9f));
+    minimizeButton.setOpaque (true);
+    minimizeButton.onClick = [this] {
+        if (auto* rack = findRack())
+            rack->fxUnitPanelStateChanged();
+        minimizedButtonClicked();
+    };
+
+    addAndMakeVisible (menuButton);
+    menuButton.setLookAndFeel (&menuLook.get());
+    menuButton.setTooltip ("Menu");
+    menuButton.setOpaque (true);
+    menuButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (111).darker (1.0f));
+    menuButton.setColour (juce::TextButton::buttonColourId, fixedColor (113));
+    menuButton.setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (2.0f));
+    menuButton.setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (1.0f));
+    menuButton.onClick = [this] { openMenu (&menuButton); };
+}
+
+VykMidiFxPanelBase::~VykMidiFxPanelBase()
+{
+    powerAttachment.reset();
+    for (auto* c : { (juce::Component*) &titleLabel, (juce::Component*) &powerButton,
+                     (juce::Component*) &minimizeButton, (juce::Component*) &menuButton })
+        c->setLookAndFeel (nullptr);
+}
+
+juce::String VykMidiFxPanelBase::defaultPresetFolder (int settingsIndex)
+{
+    return VykPlatformServices::get().getPresetRoot().getChildFile ("VYK-MidiFX")
+        .getChildFile (folderLeaves[juce::jlimit (0, 9, settingsIndex)]).getFullPathName();
+}
+
+//============================================================================== virtual hooks
+void VykMidiFxPanelBase::initialize() {}
+void VykMidiFxPanelBase::minimizedButtonClicked() {}
+void VykMidiFxPanelBase::addLocalVtToParentVt (juce::ValueTree&) {}
+void VykMidiFxPanelBase::updateFxStateFromVt (const juce::ValueTree&) {}
+void VykMidiFxPanelBase::onoffButtonStateChange (bool) {}
+void VykMidiFxPanelBase::createParamMap() {}
+void VykMidiFxPanelBase::setAttachments (juce::AudioProcessorValueTreeState&) {}
+
+std::unique_ptr<juce::XmlElement> VykMidiFxPanelBase::getXmlStateForSaveingPreset (const juce::String& name)
+{
+    return std::make_unique<juce::XmlElement> (juce::XmlElement::isValidXmlName (name) ? name : juce::String ("Preset"));
+}
+
+juce::ValueTree VykMidiFxPanelBase::makeUnitTree (MidiFxDataModelBase& model) const
+{
+    auto tree = model.getVtForSaveingPreset();
+    tree.setProperty (powerKey, powerButton.getToggleState(), nullptr);
+    tree.setProperty (minimiseKey, minimizeButton.getToggleState(), nullptr);
+    return tree;
+}
+
+void VykMidiFxPanelBase::loadModKnobKeys (VykModulatableKnob& knob, const juce::ValueTree& tree, const juce::String& id)
+{
+    double v = 0.0;
+    if (vykfxpresets::readNumber (tree, id, v))
+        knob.setKnobVal (0, (float) v);
+    FxModKnob* circles[] = { &knob.circle1, &knob.circle2 };
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        if (vykfxpresets::readNumber (tree, id + "_modsrc" + juce::String (slot), v))
+            circles[slot - 1]->setSrcVal (juce::jlimit (0.0, (double) FxModKnob::numSources, v));
+        if (vykfxpresets::readNumber (tree, id + "_moddep" + juce::String (slot), v))
+            knob.setKnobVal (slot, (float) juce::jlimit (-1.0, 1.0, v));
+    }
+}
+
+//============================================================================== state
+void VykMidiFxPanelBase::setPowerButtonAttach (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    powerAttachment.reset();
+    if (state.getParameter (id) != nullptr)
+        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, id, powerButton);
+}
+
+void VykMidiFxPanelBase::loadGlobalState (const juce::ValueTree& tree)
+{
+    double v = 0.0;
+    if (vykfxpresets::readNumber (tree, powerKey, v))
+        powerButton.setToggleState ((int) v != 0, juce::sendNotificationSync);
+    if (vykfxpresets::readNumber (tree, minimiseKey, v))
+        minimizeButton.setToggleState ((int) v != 0, juce::sendNotificationSync);
+}
+
+//============================================================================== frame
+void VykMidiFxPanelBase::resizeGlobalStuff()
+{
+    prepareGlobalPart();
+}
+
+void VykMidiFxPanelBase::prepareGlobalPart()
+{
+    const auto b = getLocalBounds().toDouble();
+    const double x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    stripPath.clear();
+    bodyPath.clear();
+
+    if (! isMinimised())
+    {
+        const double s = juce::jmin (w, (double) (int) (0.13 * h));
+        titleStripArea = { x, y, s, h };
+        stripPath.addRoundedRectangle ((float) x, (float) y, (float) s, (float) h, 4.0f, 4.0f, true, false, true, false);
+        bodyPath.addRoundedRectangle ((float) (x + s), (float) y, (float) (w - s), (float) h, 4.0f, 4.0f,
+                                      false, true, false, true);
+        contentArea = juce::Rectangle<double> (x + s, y, w - s, h).toNearestInt();
+    }
+    else
+    {
+        titleStripArea = { x, y, w, h };
+        bodyPath.addRoundedRectangle (b.toFloat(), 4.0f);
+    }
+
+    const int X = juce::roundToInt (titleStripArea.getX()), S = juce::roundToInt (titleStripArea.getWidth());
+    const int H = (int) h;
+    const int m = juce::jmax (1, (int) (0.1 * S));
+    const int bs = juce::jmax (0, S - 2 * m);
+    const int t = (int) (0.023 * h);
+    const int g = juce::jmax (2, (int) (0.035 * h));
+    powerButton.setBounds (X + m, t, bs, bs);
+    minimizeButton.setBounds (X + m, t + g + bs, bs, bs);
+    menuButton.setBounds (X + m, (int) y + H - t - bs, bs, bs);
+
+    titleLabel.setTransform ({});
+    titleLabel.setBounds (-(int) (0.49 * h), (int) (0.433 * h), juce::jmax (H, 0), bs);
+    titleLabel.setTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi,
+                                                              (float) (0.075 * h), (float) (0.5 * getHeight())));
+}
+
+void VykMidiFxPanelBase::paintGlobalStuff (juce::Graphics& g)
+{
+    g.fillAll (fixedColor (5));
+    if (isMinimised())
+    {
+        g.setColour (fixedColor (113));
+        g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
+        return;
+    }
+    if (! stripPath.isEmpty())
+    {
+        g.setColour (fixedColor (113));
+        g.fillPath (stripPath);
+    }
+    if (! bodyPath.isEmpty())
+    {
+        g.setColour (fixedColor (111));
+        g.fillPath (bodyPath);
+    }
+}
+
+void VykMidiFxPanelBase::dDFocusPaint (juce::Graphics& g)
+{
+    if (! dragOver)
+        return;
+    const auto b = getLocalBounds().toFloat();
+    g.setColour (juce::Colour (0xffe4dd43).brighter (0.1f).withAlpha (0.9f));
+    g.drawLine (b.getX(), b.getY(), b.getRight(), b.getY(), juce::jmax (0.03f * b.getHeight(), 2.0f));
+}
+
+//============================================================================== mouse and drag
+void VykMidiFxPanelBase::mouseDown (const juce::MouseEvent& e)
+{
+    if (! (e.mods.isPopupMenu() || e.mods.isCtrlDown()))
+    {
+        PanelDragAndDrop (e);
+        return;
+    }
+
+    auto* editor = editorOf (*this);
+    if (editor == nullptr)
+        return;
+    const int W = editor->getWidth();
+    juce::PopupMenu menu;
+    menu.addItem (deleteId, "Delete This FX", true, false);
+    const auto options = juce::PopupMenu::Options()
+                             .withMinimumWidth (juce::jmax (20, (int) (0.08 * W)))
+                             .withStandardItemHeight (juce::jmax (5, (int) (0.027 * W)))
+                             .withMaximumNumColumns (16)
+                             .withTargetComponent (&minimizeButton)
+                             .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 });
+    juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
+    menu.showMenuAsync (options, [safe] (int result) {
+        if (safe != nullptr && result == deleteId)
+            if (auto* rack = safe->findRack())
+                rack->deleteFxItem (safe->unitType);
+    });
+}
+
+void VykMidiFxPanelBase::mouseDrag (const juce::MouseEvent& e)
+{
+    PanelDragAndDrop (e);
+}
+
+void VykMidiFxPanelBase::mouseUp (const juce::MouseEvent&)
+{
+    beginDragAutoRepeat (-1);
+}
+
+void VykMidiFxPanelBase::PanelDragAndDrop (const juce::MouseEvent& e)
+{
+    auto handle = titleStripArea;
+    handle.setHeight (juce::jmax (0.0, handle.getHeight() - menuButton.getHeight()));
+    const auto pos = e.getEventRelativeTo (this).position.toDouble();
+    if (! handle.contains (pos))
+        return;
+
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+    if (container == nullptr || container->isDragAndDropActive())
+        return;
+
+    auto image = createComponentSnapshot (getLocalBounds(), true, 1.0f);
+    if (image.isValid())
+    {
+        const int w = getWidth(), h = getHeight();
+        image = image.rescaled (juce::jmax (1, (int) (0.8 * w)), juce::jmax (1, (int) (0.8 * h)),
+                                juce::Graphics::mediumResamplingQuality);
+        image.multiplyAllAlphas (0.68f);
+        container->startDragging (dragDescription (unitType), this, juce::ScaledImage (image, 1.0), true,
+                                  new juce::Point<int> (-(int) (0.2 * w), -(int) (0.5 * h)), &e.source);
+    }
+    beginDragAutoRepeat (2);
+}
+
+VykMidiFX_RackContentPanel* VykMidiFxPanelBase::findRack() const
+{
+    return findParentComponentOfClass<VykMidiFX_RackContentPanel>();
+}
+
+bool VykMidiFxPanelBase::isSameRack (const SourceDetails& d) const
+{
+    auto* source = dynamic_cast<VykMidiFxPanelBase*> (d.sourceComponent.get());
+    auto* rack = findRack();
+    return source != nullptr && rack != nullptr && source->findRack() == rack;
+}
+
+bool VykMidiFxPanelBase::isInterestedInDragSource (const SourceDetails& d)
+{
+    const auto text = d.description.toString();
+    return dragDescriptions.contains (text) && text != dragDescription (unitType) && isSameRack (d);
+}
+
+void VykMidiFxPanelBase::itemDragEnter (const SourceDetails&)
+{
+    dragOver = true;
+    repaint();
+}
+
+void VykMidiFxPanelBase::itemDragExit (const SourceDetails&)
+{
+    dragOver = false;
+    repaint();
+}
+
+void VykMidiFxPanelBase::itemDropped (const SourceDetails& d)
+{
+    dragOver = false;
+    repaint();
+    const int dragged = dragDescriptions.indexOf (d.description.toString());
+    if (dragged >= 0 && isSameRack (d))
+        if (auto* rack = findRack())
+            rack->fxOrderChanged (dragged, unitType);
+}
+
+//============================================================================== unit menu
+bool VykMidiFxPanelBase::readFolderSetting (juce::String& folder) const
+{
+    auto* editor = editorOf (*this);
+    if (editor == nullptr)
+        return false;
+    folder = editor->getProcessor().midiFxPresetFolders[unitType];
+    return true;
+}
+
+void VykMidiFxPanelBase::openMenu (juce::Button* button)
+{
+    auto* editor = editorOf (*this);
+    if (button == nullptr || editor == nullptr || editor->getWidth() < 1 || editor->getHeight() < 1)
+        return;
+    const int W = editor->getWidth();
+    const auto mouse = juce::Desktop::getMousePosition();
+    const auto options = juce::PopupMenu::Options()
+                             .withMinimumWidth ((int) (0.05 * W))
+                             .withStandardItemHeight ((int) (0.023 * W))
+                             .withMaximumNumColumns (16)
+                             .withTargetComponent (button)
+                             .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
+    juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
+    getMyMenu().showMenuAsync (options, [safe] (int result) {
+        if (safe != nullptr && result >= 1)
+            safe->menuHandler (result);
+    });
+    button->setState (juce::Button::buttonNormal);
+}
+
+juce::PopupMenu VykMidiFxPanelBase::getMyMenu (bool)
+{
+    juce::PopupMenu menu;
+    juce::String folder;
+    if (readFolderSetting (folder))
+    {
+        presetFolder = folder;
+        if (folder.isNotEmpty())
+        {
+            juce::PopupMenu sub;
+            addFilesToMenu (sub, folder);
+            menu.addSubMenu ("Preset", sub);
+        }
+    }
+    menu.addSeparator();
+    menu.addItem (saveId, "Save");
+    menu.addItem (saveAsId, "Save as...");
+    menu.addSeparator();
+    menu.addItem (openFolderId, "Open Preset Folder");
+    menu.addItem (setFolderId, "Set Preset Folder");
+    menu.addSeparator();
+    menu.addItem (initializeId, "Initialize");
+    menu.addSeparator();
+    menu.addItem (deleteId, "Delete This FX");
+    return menu;
+}
+
+void VykMidiFxPanelBase::addFilesToMenu (juce::PopupMenu& menu, juce::String folder)
+{
+    vykfxpresets::addFilesToMenu (menu, folder, presetExtension, firstPresetId, currentPresetFile, presetFileList);
+}
+
+void VykMidiFxPanelBase::menuHandler (int id, juce::Component*)
+{
+    switch (id)
+    {
+        case saveId:
+            if (currentPresetFile.isNotEmpty() && presetFileList.contains (currentPresetFile))
+                openOverWritePresetWndw (menuButton);
+            else
+                savePreset (saveAsId);
+            break;
+        case saveAsId:
+            savePreset (saveAsId);
+            break;
+        case openFolderId:
+        {
+            juce::String folder;
+            readFolderSetting (folder);
+            if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder) || ! juce::File (folder).isDirectory())
+                openPresetFolderNotFoundWndw (menuButton);
+            else
+                VykPlatformServices::get().openFolder (juce::File (folder));
+            break;
+        }
+        case setFolderId:
+        {
+            juce::String folder;
+            if (! readFolderSetting (folder))
+                break;
+            const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
+            juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
+            VykPlatformServices::get().chooseFile ("Select Preset Folder", start, {}, false, true,
+                                                   [safe] (const juce::File& chosen) {
+                if (safe == nullptr || chosen == juce::File())
+                    return;
+                if (auto* editor = editorOf (*safe))
+                {
+                    auto& proc = editor->getProcessor();
+                    proc.midiFxPresetFolders[safe->unitType] = chosen.getFullPathName();
+                    proc.updateAndSaveSettingFile();
+                }
+            });
+            break;
+        }
+        case initializeId:
+            initialize();
+            break;
+        case deleteId:
+            if (auto* rack = findRack())
+            {
+                initialize();
+                rack->deleteFxItem (unitType);
+            }
+            break;
+        default:
+            if (id >= firstPresetId && id - firstPresetId < presetFileList.size())
+                presetLoadHandler (id - firstPresetId);
+            break;
+    }
+}
+
+void VykMidiFxPanelBase::calloutBoxButtonIsClicked (int answer)
+{
+    if (answer == 0)
+        savePreset (saveId);
+    else if (answer == 1)
+        savePreset (saveAsId);
+}
+
+//============================================================================== presets
+void VykMidiFxPanelBase::writePreset (const juce::File& file)
+{
+    if (auto xml = getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
+        vykfxpresets::writePresetFile (*xml, file);
+}
+
+void VykMidiFxPanelBase::savePreset (int mode)
+{
+    if (mode == saveId && currentPresetFile.isNotEmpty() && juce::File::isAbsolutePath (currentPresetFile))
+    {
+        writePreset (juce::File (currentPresetFile));
+        return;
+    }
+
+    if (presetFolder.isEmpty() || ! juce::File::isAbsolutePath (presetFolder) || ! juce::File (presetFolder).isDirectory())
+    {
+        openPresetFolderNotFoundWndw (menuButton);
+        return;
+    }
+    juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
+    VykPlatformServices::get().chooseFile ("save preset as...", juce::File (presetFolder), "*" + presetExtension,
+                                           true, false, [safe] (const juce::File& chosen) {
+        if (safe == nullptr || chosen == juce::File())
+            return;
+        safe->writePreset (vykfxpresets::withPresetExtension (chosen, safe->presetExtension));
+    });
+}
+
+void VykMidiFxPanelBase::presetLoadHandler (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presetFileList.size()))
+        return;
+    const juce::File file (presetFileList[index]);
+    if (! file.existsAsFile())
+        return;
+    currentPresetFile = file.getFullPathName();
+
+    auto xml = vykfxpresets::parsePresetFile (file);
+    if (xml == nullptr)
+        return;
+    updateFxStateFromVt (juce::ValueTree::fromXml (*xml));
+
+    if (unitType == 3)
+    {
+        titleLabel.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+        if (auto* main = findParentComponentOfClass<VykMidiFX_MainPanel>())
+            main->scaleLabelIsChanged (titleLabel.getText());
+    }
+}
+
+void VykMidiFxPanelBase::presetSelectArrow (bool next, juce::String& currentFile, juce::String& folder)
+{
+    juce::String setting;
+    if (readFolderSetting (setting))
+        presetFolder = setting;
+    if (folder.isNotEmpty())
+    {
+        juce::PopupMenu scratch;
+        addFilesToMenu (scratch, presetFolder);
+    }
+
+    const int n = presetFileList.size();
+    if (n == 0)
+        return;
+    if (currentFile.isEmpty())
+    {
+        presetLoadHandler (next ? 0 : n - 1);
+        return;
+    }
+    const int p = presetFileList.indexOf (currentFile);
+    if (p < 0)
+        presetLoadHandler (0);
+    else
+        presetLoadHandler (next ? (p + 1) % n : (p - 1 + n) % n);
+}

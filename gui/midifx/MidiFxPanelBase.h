@@ -1,0 +1,120 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "gui/shell/GuiBase.h"
+#include "gui/lookandfeel/IconButtonLooks.h"
+#include "gui/lookandfeel/LabelLooks.h"
+#include "engines/midifx/MidiFxBase.h"
+
+class VykMidiFX_RackContentPanel;
+class VykModulatableKnob;
+
+// Common frame of the effect unit panels of the rack: a title strip on the left (power,
+// minimise and menu buttons, the unit's name written bottom to top) and a body on the
+// right for the unit's controls; the minimised form (only the strip); reordering by
+// dragging the strip onto another unit; the right-click "Delete This FX" menu; the unit
+// menu with the unit preset files. Message thread only.
+class VykMidiFxPanelBase : public VykMarquill2_GuiBase,
+                           public juce::DragAndDropContainer,
+                           public juce::DragAndDropTarget
+{
+public:
+    VykMidiFxPanelBase();
+    ~VykMidiFxPanelBase() override;
+
+    // Minimise off and power on (both notified), then the unit's controls to their defaults.
+    virtual void initialize();
+    virtual void minimizedButtonClicked();
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    bool shouldDrawDragImageWhenOver() override { return true; }
+
+    // Appends the unit tree (values, power, minimised state) to `parent`.
+    virtual void addLocalVtToParentVt (juce::ValueTree& parent);
+    // Applies the keys of a unit tree that are present; the others stay as they are.
+    virtual void updateFxStateFromVt (const juce::ValueTree& tree);
+    // Enables or disables the unit's controls.
+    virtual void onoffButtonStateChange (bool on);
+    // The unit tree as a preset document root with "presetname".
+    virtual std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& name);
+    virtual void createParamMap();
+    // Binds the unit's controls to their host parameters (called once by the rack).
+    virtual void setAttachments (juce::AudioProcessorValueTreeState&);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void calloutBoxButtonIsClicked (int answer) override;
+    void paint (juce::Graphics&) override {}
+    void resized() override {}
+
+    void setPowerButtonAttach (juce::AudioProcessorValueTreeState&, const juce::String& id);
+    // Power and minimise buttons from the tree's "fx_harm_onoff" and "minimized", when present.
+    void loadGlobalState (const juce::ValueTree& tree);
+    void paintGlobalStuff (juce::Graphics&);
+    // Marker along the top edge while another unit is dragged over this one.
+    void dDFocusPaint (juce::Graphics&);
+    void resizeGlobalStuff();
+    void prepareGlobalPart();
+    void PanelDragAndDrop (const juce::MouseEvent&);
+
+    void openMenu (juce::Button*);
+    juce::PopupMenu getMyMenu (bool unused = false);
+    void addFilesToMenu (juce::PopupMenu&, juce::String folder);
+    void menuHandler (int id, juce::Component* unused = nullptr);
+    void presetLoadHandler (int index);
+    void presetSelectArrow (bool next, juce::String& currentFile, juce::String& folder);
+    void savePreset (int mode);
+
+    bool isMinimised() const { return minimizeButton.getToggleState(); }
+    bool isPoweredOn() const { return powerButton.getToggleState(); }
+    int getUnitType() const noexcept { return unitType; }
+    void setUnitType (int type) noexcept { unitType = juce::jlimit (0, 8, type); }
+    // The default preset folder of a unit type ("VYK-MidiFX/<leaf>" under the preset root).
+    static juce::String defaultPresetFolder (int settingsIndex);
+    // The drag description of a unit type.
+    static juce::String dragDescription (int type) { return "midifx" + juce::String (type); }
+
+    // Menu ids of the unit menu.
+    enum MenuIds { saveId = 1000, saveAsId, openFolderId, setFolderId, initializeId, deleteId, firstPresetId };
+
+    juce::SharedResourcePointer<VykCLAF_PowerButton2> powerLook;
+    juce::SharedResourcePointer<VykCLAF_ShowHideArrowButton> minimizeLook;
+    juce::SharedResourcePointer<VykCLAF_FxUnitLabel> titleLook;
+    juce::SharedResourcePointer<VykCLAF_MenuButton> menuLook;
+
+    juce::Rectangle<int> contentArea;
+    juce::Rectangle<double> titleStripArea;
+    juce::Path stripPath, bodyPath;
+    juce::TextButton powerButton { "Power" }, minimizeButton, menuButton { "Menu" };
+    juce::Label titleLabel;
+    double widthFactor = 0.1;
+    juce::StringArray dragDescriptions;
+    bool dragOver = false;
+    juce::StringArray presetFileList;
+    juce::String presetFolder, presetExtension, currentPresetFile;
+    const juce::Identifier powerKey { "fx_harm_onoff" }, minimiseKey { "minimized" };
+
+protected:
+    // The unit tree of `model` with the power and minimised states added.
+    juce::ValueTree makeUnitTree (MidiFxDataModelBase& model) const;
+    // Value, then per slot source before depth, from the keys id, id_modsrcN, id_moddepN.
+    static void loadModKnobKeys (VykModulatableKnob& knob, const juce::ValueTree& tree, const juce::String& id);
+    // The settings' preset folder of this unit (empty without an editor).
+    bool readFolderSetting (juce::String& folder) const;
+
+    int unitType = 0;
+
+private:
+    VykMidiFX_RackContentPanel* findRack() const;
+    bool isSameRack (const SourceDetails&) const;
+    // Writes the preset document to `file`; the unit's title follows for the scale unit.
+    void writePreset (const juce::File& file);
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFxPanelBase)
+};

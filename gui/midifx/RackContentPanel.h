@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "gui/shell/GuiBase.h"
+#include "gui/shell/EditorModels.h"
+#include "gui/midifx/RackAddSlot.h"
+#include "gui/midifx/MidiFxOct.h"
+#include "gui/midifx/MidiFxUnitShells.h"
+
+// The horizontal strip of the effect rack: the units in the rack from left to right with
+// an add slot before, between and after them. It owns one panel of each unit type for the
+// editor's lifetime and keeps the rack order and every shown unit's minimised state in
+// "midifx_order" of the "midifx" tree, which it re-reads only when told to. Message thread only.
+class VykMidiFX_RackContentPanel : public VykMarquill2_GuiBase,
+                                   public juce::DragAndDropContainer
+{
+public:
+    VykMidiFX_RackContentPanel (juce::AudioProcessorValueTreeState&, juce::UndoManager&, juce::ValueTree midifx,
+                                juce::ValueTree velocurve, juce::ValueTree scale, const VykRackModels&,
+                                juce::ValueTree midiMapState);
+    ~VykMidiFX_RackContentPanel() override;
+
+    // Lays the strip out in `area` (only its size counts); returns the width it needs.
+    int calcChildBounds (juce::Rectangle<int> area);
+    void recallMidiFxState();
+    void saveMidiFxState();
+    void addMidiFxItem (int type, int position);
+    void deleteFxItem (int type);
+    void fxOrderChanged (int draggedType, int targetType);
+    void fxUnitPanelStateChanged();
+    void minimizeAllFxPanels();
+    void maximizeAllFxPanels();
+    void deleteAll();
+    void loadFxRackStateFromVt (const juce::ValueTree& rackPreset);
+    void presetChanged();
+    bool isScaleFxActive() const;
+    void calloutBoxButtonIsClicked (int answer) override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override {}
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+
+    // The panel of a unit type (0..8).
+    VykMidiFxPanelBase& unitPanel (int type);
+    bool isShown (int type) const;
+    const std::vector<VykMidiFxPanelBase*>& getShownUnits() const noexcept { return shownUnits; }
+    const juce::OwnedArray<AddComp>& getAddSlots() const noexcept { return addSlots; }
+
+    std::vector<juce::Rectangle<int>> layoutList;
+    juce::Rectangle<int> layoutArea;
+
+    VykMidiFX_Oct octave;
+    VykMidiFX_Transp transpose;
+    VykMidiFX_Harmonizer harmonizer;
+    VykMidiFX_TrigChance noteChance;
+    VykMidiFX_Scaler scaler;
+    VykMidiFX_Velo velocity;
+    VykMidiFX_CC cc;
+    VykMidiFX_MidiCtrl midiCtrl;
+    VykMidiFX_NoteEcho noteEcho;
+
+    juce::StringArray unitTreeTypes;
+    juce::ValueTree midifxTree, defaultRackTree;
+    const juce::Identifier orderKey { "midifx_order" };
+    static constexpr float minimisedWidth = 0.028f;
+
+private:
+    void rebuildAddSlots();
+    void relayout (bool layoutWithoutMainPanel = true);
+    void removeAllShown (bool initialiseThem);
+
+    std::vector<VykMidiFxPanelBase*> shownUnits;
+    juce::OwnedArray<AddComp> addSlots;
+    juce::CriticalSection loadLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_RackContentPanel)
+};

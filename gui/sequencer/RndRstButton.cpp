@@ -1,0 +1,25 @@
+#include "gui/sequencer/RndRstButton.h"
+#include "gui/shell/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+
+VykRndRstButton::VykRndRstButton()
+{
+    setTooltip ("Left click = Randomize the step values, Right click = initialize the step values");
+}
+
+int VykRndRstButton::resetForCurrentModifiers()
+{
+    const auto mods = juce::ModifierKeys::currentModifiers;
+    return (mods.isCtrlDown() || mods.isRightButtonDown()) ? 1 : 0;
+}
+
+void VykRndRstButton::mouseDown (const juce::MouseEvent&)
+{
+    const int reset = resetForCurrentModifiers();
+    if (isInPlace && ! isInPlace (*this))
+        return;
+    auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
+    if (editor == nullptr)
+        return;
+    editor->getProcessor().seqModeRndRst (mode, target, reset, flag);
+}

@@ -1,0 +1,116 @@
+#include "gui/shell/MessageWindow.h"
+#include "gui/shell/MainMenuHandler.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+VykMessageWindow::VykMessageWindow (juce::String t, juce::Colour box, juce::Colour tc,
+                                    juce::Colour c3, juce::Colour c4, juce::Colour c5, juce::Colour c6)
+    : text (std::move (t)), boxColour (box), textColour (tc), extraColours { c3, c4, c5, c6 }
+{
+    setOpaque (true);
+}
+
+void VykMessageWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+    g.setColour (boxColour);
+    g.fillRect (boxArea);
+    g.setColour (textColour);
+    g.setFont (juce::Font ("SemiBold", (float) textHeight * 0.16f, juce::Font::bold));
+    g.drawFittedText (text, textArea, juce::Justification::centred, 10, 0.1f);
+}
+
+void VykMessageWindow::resized()
+{
+    resize_guiBounds();
+    const auto bounds = getLocalBounds();
+    boxArea = bounds.reduced ((int) (bounds.getHeight() * 0.35));
+    textArea = boxArea.reduced ((int) (boxArea.getHeight() * 0.15));
+    textHeight = textArea.getHeight() - (int) (textArea.getHeight() * 0.1);
+}
+
+void VykMessageWindow::mouseDown (const juce::MouseEvent&)
+{
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        if (auto* host = dynamic_cast<VykMainMenuHandler*> (editor))
+            host->closeMessageWndw();
+}
+
+void VykMessageWindow::installNoticeWindows()
+{
+    auto& factory = VykNoticeWindowFactory::get();
+    factory.makeMessageWindow = [] (const juce::String& t, juce::Colour box, juce::Colour tc, juce::Colour c3,
+                                    juce::Colour c4, juce::Colour c5, juce::Colour c6) -> std::unique_ptr<juce::Component> {
+        return std::make_unique<VykMessageWindow> (t, box, tc, c3, c4, c5, c6);
+    };
+    factory.makeOverwriteWindow = [] (VykMarquill2_GuiBase& owner, const juce::String& t, juce::Colour bg,
+                                      juce::Colour tc, juce::Colour b, juce::Colour bOn, juce::Colour tOff,
+                                      juce::Colour tOn) -> std::unique_ptr<juce::Component> {
+        return std::make_unique<VykOverWritePresetWndw> (owner, t, bg, tc, b, bOn, tOff, tOn);
+    };
+}
+
+//==============================================================================
+VykOverWritePresetWndw::VykOverWritePresetWndw (VykMarquill2_GuiBase& o, juce::String t, juce::Colour bg,
+                                                juce::Colour tc, juce::Colour b, juce::Colour bOn,
+                                                juce::Colour tOff, juce::Colour tOn)
+    : text (std::move (t)), background (bg), textColour (tc), buttonColour (b), buttonOnColour (bOn),
+      buttonTextOff (tOff), buttonTextOn (tOn), owner (&o)
+{
+    int number = 0;
+    for (auto* button : { &overwriteButton, &saveAsNewButton })
+    {
+        addAndMakeVisible (*button);
+        button->setOpaque (true);
+        button->setColour (juce::TextButton::buttonColourId, buttonColour);
+        button->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+        button->setColour (juce::TextButton::textColourOffId, buttonTextOff);
+        button->setColour (juce::TextButton::textColourOnId, buttonTextOn);
+        button->setCommandToTrigger (nullptr, number, false);
+        button->onClick = [this, number] { answer (number); };
+        ++number;
+    }
+}
+
+void VykOverWritePresetWndw::answer (int button)
+{
+    // The owner may be gone when the call-out outlives it.
+    juce::Component::SafePointer<VykOverWritePresetWndw> self (this);
+    if (auto* o = owner.getComponent())
+        o->calloutBoxButtonIsClicked (button);
+    if (self != nullptr)
+        if (auto* box = self->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+}
+
+void VykOverWritePresetWndw::paint (juce::Graphics& g)
+{
+    g.fillAll (background);
+    g.setColour (textColour);
+    g.setFont (juce::Font ("SemiBold", (float) textHeight * 0.91f, juce::Font::bold));
+    g.drawFittedText (text, textArea, juce::Justification::centred, 1, 0.1f);
+}
+
+void VykOverWritePresetWndw::calcGuiBaseStuff()
+{
+    layoutBounds = getLocalBounds();
+    const int x = layoutBounds.getX(), y = layoutBounds.getY();
+    const int w = layoutBounds.getWidth(), h = layoutBounds.getHeight();
+
+    const int inset = (int) (h * 0.15);
+    textArea = { x + inset, y + (int) (h * 0.21), juce::jmax (0, w - 2 * inset), (int) (h * 0.155) };
+    textHeight = textArea.getHeight();
+
+    const int bandTop = textArea.getBottom() + 1;
+    juce::Rectangle<int> band (x, bandTop, w, juce::jmax (0, y + h - bandTop));
+    const auto inner = band.reduced ((int) (w * 0.1), (int) (band.getHeight() * 0.26));
+    const int bw = (int) (inner.getWidth() * 0.435);
+    overwriteArea = inner.withWidth (bw);
+    saveAsNewArea = inner.withX (inner.getRight() - bw).withWidth (bw);
+}
+
+void VykOverWritePresetWndw::resized()
+{
+    calcGuiBaseStuff();
+    overwriteButton.setBounds (overwriteArea);
+    saveAsNewButton.setBounds (saveAsNewArea);
+}

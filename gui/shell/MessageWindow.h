@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gui/shell/GuiBase.h"
+
+// A notice in a coloured box over a panel or the editor; a click on it asks the editor
+// to close its message window. The four trailing colours are kept, not drawn.
+class VykMessageWindow : public VykMarquill2_GuiBase
+{
+public:
+    VykMessageWindow (juce::String text, juce::Colour box, juce::Colour textColour,
+                      juce::Colour c3, juce::Colour c4, juce::Colour c5, juce::Colour c6);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    const juce::String& getText() const noexcept { return text; }
+    juce::Rectangle<int> getBoxArea() const noexcept { return boxArea; }
+    juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
+
+    // Installs this window and the overwrite question as the panels' notice windows.
+    static void installNoticeWindows();
+
+private:
+    juce::Rectangle<int> boxArea, textArea;
+    int textHeight = 0;
+    juce::String text;
+    juce::Colour boxColour, textColour, extraColours[4];
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMessageWindow)
+};
+
+// Asks whether an existing preset is to be overwritten: "Overwrite" answers 0 and
+// "Save as new" answers 1 to the owner's calloutBoxButtonIsClicked, then the enclosing
+// call-out closes. Closing the call-out otherwise answers nothing.
+class VykOverWritePresetWndw : public juce::Component
+{
+public:
+    VykOverWritePresetWndw (VykMarquill2_GuiBase& owner, juce::String text, juce::Colour background,
+                            juce::Colour textColour, juce::Colour button, juce::Colour buttonOn,
+                            juce::Colour buttonTextOff, juce::Colour buttonTextOn);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override {}
+
+    // Lays out the text and the two buttons for the current bounds.
+    void calcGuiBaseStuff();
+
+    juce::TextButton overwriteButton { "Overwrite" }, saveAsNewButton { "Save as new" };
+    juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
+
+private:
+    void answer (int button);
+
+    juce::Rectangle<int> textArea;
+    int textHeight = 0;
+    juce::Rectangle<int> layoutBounds, overwriteArea, saveAsNewArea;
+    juce::String text;
+    juce::Colour background, textColour, buttonColour, buttonOnColour, buttonTextOff, buttonTextOn;
+    juce::Component::SafePointer<VykMarquill2_GuiBase> owner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykOverWritePresetWndw)
+};

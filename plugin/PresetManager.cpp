@@ -1,0 +1,110 @@
+#include "plugin/PresetManager.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/PlatformServices.h"
+
+VykPresetManager::VykPresetManager (VykmarQuill2_freeAudioProcessor& p) : processor (p) {}
+VykPresetManager::~VykPresetManager() = default;
+
+bool VykPresetManager::hasCurrentPreset() const
+{
+    return processor.presetFilePath.isNotEmpty();
+}
+
+bool VykPresetManager::writeState (const juce::File& entryFile)
+{
+    // The name goes into the state, so it is set before the state is taken; a failed
+    // write puts the old name back.
+    const auto oldName = processor.presetNameValue.toString();
+    processor.presetNameValue = VykPresetArchive::presetNameOf (entryFile);
+
+    const auto xml = processor.getXmlStateForSaveingPreset();
+    const bool ok = VykPresetArchive::write (VykPresetArchive::archiveForEntry (entryFile), entryFile.getFileName(),
+                                             xml.toString());
+    if (! ok)
+        processor.presetNameValue = oldName;
+    else
+        processor.cancelTweakMark();
+    return ok;
+}
+
+bool VykPresetManager::saveCurrent()
+{
+    if (! hasCurrentPreset() || ! juce::File::isAbsolutePath (processor.presetFilePath))
+        return false;
+    const juce::File current (processor.presetFilePath);
+    return writeState (current.withFileExtension (VykPresetArchive::entryExtension));
+}
+
+bool VykPresetManager::saveAs (const juce::File& chosen)
+{
+    if (chosen == juce::File() || chosen.getFileName().isEmpty())
+        return false;
+
+    const auto entryFile = VykPresetArchive::entryFileForChosen (chosen);
+    if (! entryFile.getParentDirectory().createDirectory())
+        return false;
+    processor.lastPresetSaveFolder = entryFile.getParentDirectory().getFullPathName();
+
+    if (! writeState (entryFile))
+        return false;
+    processor.presetFilePath = VykPresetArchive::archiveForEntry (entryFile).getFullPathName();
+    return true;
+}
+
+void VykPresetManager::chooseAndSaveAs (std::function<void (bool)> done)
+{
+    auto start = processor.lastPresetSaveFolder.isNotEmpty() && juce::File::isAbsolutePath (processor.lastPresetSaveFolder)
+                     ? juce::File (processor.lastPresetSaveFolder)
+                     : getPresetFolder();
+
+    VykPlatformServices::get().chooseFile ("Save preset as...", start, {}, true, false,
+                                           [this, alive = std::weak_ptr<int> (aliveToken), done] (const juce::File& chosen) {
+                                               if (alive.expired() || chosen == juce::File())
+                                                   return;
+                                               const bool ok = saveAs (chosen);
+                                               if (done)
+                                                   done (ok);
+                                           });
+}
+
+bool VykPresetManager::loadArchive (const juce::File& archive)
+{
+    auto xml = VykPresetArchive::read (archive);
+    if (xml == nullptr)
+        return false;
+    processor.loadStateFromXML (xml.get());
+    processor.cancelTweakMark();
+    return true;
+}
+
+bool VykPresetManager::loadListed (int id, const VykPresetFolder& list)
+{
+    const auto file = list.getFileForId (id);
+    if (file == juce::File())
+        return false;
+    processor.presetFilePath = file.getFullPathName();
+    return loadArchive (file);
+}
+
+void VykPresetManager::initialise()
+{
+    processor.initializeAllParamValues();
+    processor.presetNameValue = "init*";
+    processor.presetFilePath.clear();
+}
+
+juce::File VykPresetManager::getPresetFolder() const
+{
+    const auto text = processor.presetLocationValue.toString();
+    if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
+        return {};
+    return juce::File (text);
+}
+
+bool VykPresetManager::openPresetFolder()
+{
+    const auto folder = getPresetFolder();
+    if (folder == juce::File() || ! folder.isDirectory())
+        return false;
+    return VykPlatformServices::get().openFolder (folder);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "plugin/PresetArchive.h"
+#include "plugin/PresetFolder.h"
+
+class VykmarQuill2_freeAudioProcessor;
+
+// Saves and loads whole-state presets of one processor: save over the current preset,
+// save as a chosen file, load an archive (by menu id, arrow or drop) and initialise.
+// The editor owns one; it keeps no state of its own beyond the editor's life (the
+// current preset file, the preset name and the folders are the processor's settings).
+// Message thread only.
+class VykPresetManager
+{
+public:
+    explicit VykPresetManager (VykmarQuill2_freeAudioProcessor& processor);
+    ~VykPresetManager();
+
+    // Saves over the current preset. False when there is none (ask for a name) or the
+    // write failed (the old archive is kept, the name stays as it was).
+    bool saveCurrent();
+    bool hasCurrentPreset() const;
+
+    // Asks for a file through the platform chooser, then saves there; `done` receives the
+    // outcome (not called when cancelled, nor after this object is gone).
+    void chooseAndSaveAs (std::function<void (bool saved)> done = {});
+    // Saves as the file a save-as chooser returned. False when the write failed.
+    bool saveAs (const juce::File& chosen);
+
+    // Loads an archive; the current preset file stays as it is. False when nothing loaded.
+    bool loadArchive (const juce::File& archive);
+    // Loads the preset of a menu id of `list`'s last build; the current preset file
+    // becomes that file first. False when there is no such file or nothing loaded.
+    bool loadListed (int id, const VykPresetFolder& list);
+
+    // Every parameter to its default, the name "init*", no current preset file.
+    void initialise();
+
+    // The preset folder of the settings, when it exists.
+    juce::File getPresetFolder() const;
+    // Opens the preset folder in the file manager. False when it does not exist (the
+    // editor then shows "Preset folder not found").
+    bool openPresetFolder();
+
+private:
+    bool writeState (const juce::File& entryFile);
+
+    VykmarQuill2_freeAudioProcessor& processor;
+    std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
+};

@@ -1,0 +1,197 @@
+// A saved state with edits in every subsystem, kept under tests/data/golden/ both as
+// the state XML and as the host blob. Loading it must give back the edited values, and
+// saving it again must give the same bytes: a change that would break users' saved
+// projects fails here.
+//
+// The files were written by this build through the processor. To write them again
+// (only when the saved format changes on purpose), run
+//   vyk_tests_core --gtest_also_run_disabled_tests --gtest_filter=GoldenState.DISABLED_Write
+// and commit the two files after checking the differences.
+#include "support/ProcessorRig.h"
+
+namespace
+{
+using vyktest::Proc;
+using vyktest::param;
+using vyktest::saveBlob;
+
+juce::File goldenDir() { return juce::File (VYK_TEST_DATA_DIR).getChildFile ("golden"); }
+juce::File goldenXml() { return goldenDir().getChildFile ("state.xml"); }
+juce::File goldenBlob() { return goldenDir().getChildFile ("state.bin"); }
+
+// Snapshots that get their own values; the last one stays selected.
+constexpr int editedSnapshots[] = { 0, 3, 7, 11, 5 };
+
+// A value in the parameter's range that differs from its default and from the values
+// of the other passes: whole ranges step through their values, others through 0.01 steps.
+float editedValue (const VykMidiFX_ParamProfile& profile, int index, int pass)
+{
+    const auto range = profile.getValRange (index);
+    const float def = profile.getDefVal (index);
+    const float span = range.end - range.start;
+    for (int attempt = 0;; ++attempt)
+    {
+        const int k = index * 7 + pass * 3 + attempt + 1;
+        float v;
+        if (range.interval >= 1.0f)
+            v = range.start + (float) (k % ((int) span + 1));
+        else
+            v = range.start + span * (float) ((k * 37) % 99 + 1) / 100.0f;
+        if (v != def || attempt > 3)
+            return v;
+    }
+}
+
+// Writes an edited state through the processor the way a user's session would produce it.
+void writeEditedState (Proc& p)
+{
+    const int snapIndex = p.paramProfile.indexOf ("snapshot_snap");
+    int pass = 0;
+    for (int snap : editedSnapshots)
+    {
+        p.setValueToValueTree (snapIndex, (float) snap);
+        for (int i = 0; i < p.paramProfile.size(); ++i)
+            if (i != snapIndex)
+                p.setValueToValueTree (i, editedValue (p.paramProfile, i, pass));
+        ++pass;
+    }
+
+    // All nine effect units in an order of our own, with some minimised.
+    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:60 31 90 10 81 20 50 41 70", nullptr);
+    p.midiFxTree.setProperty ("viewposfactorx", 0.375, nullptr);
+    p.midiFxTree.setProperty ("midifx_scalelabel", "Dorian", nullptr);
+    p.scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1", nullptr);
+    p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
+    for (int k = 1; k <= 4; ++k)
+        p.uiStateTree.setProperty ("macrobutton_mode" + juce::String (k), k % 2, nullptr);
+    p.presetNameValue = "Golden";
+
+    // Envelopes of all four modulation units: a point tree and a drawn table each.
+    for (int u = 0; u < 4; ++u)
+    {
+        auto& mpe = p.mpeData[(size_t) u];
+        for (int k = 0; k < 3 + u; ++k)
+        {
+            juce::ValueTree point ("point" + juce::String (k + 1));
+            point.setProperty ("xfactor", (double) k / (2 + u), nullptr);
+            point.setProperty ("yfactor", (double) ((k + u) % 3) / 2.0, nullptr);
+            point.setProperty ("breakflag", k % 2 == 0, nullptr);
+            mpe.envPointTree.appendChild (point, nullptr);
+        }
+        std::vector<float> table (MpeData<float>::tableSize);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = (float) ((i * (size_t) (u + 3)) % 1024) / 1023.0f;
+        mpe.setNewTable (table.data(), (int) table.size());
+    }
+}
+
+juce::String saveText (Proc& p)
+{
+    juce::String text;
+    p.getStateAsText (text);
+    return text;
+}
+
+double modeValue (Proc& p, const juce::String& mode, const juce::String& id, int snapshot)
+{
+    double v = -999.0;
+    for (auto& m : p.modeModels)
+        if (m.name == mode)
+        {
+            EXPECT_TRUE (m.getParamVal (id, snapshot, v)) << mode << " " << id;
+        }
+    return v;
+}
+
+void checkGoldenValues (Proc& p)
+{
+    // Host parameters across the subsystems: sequencer control, modes, modulation,
+    // performance, effect units and the parameters added after the original table.
+    struct ParamCase { const char* id; float value; };
+    const ParamCase params[] = {
+        { "seq_mode", 1.0f },               { "seq_clock", 0.0f },
+        { "seq_midich", 9.0f },             { "seq_shuffle", 0.11f },
+        { "snapshot_snap", 5.0f },          { "snapshot_chainer_size", 2.0f },
+        { "mod_unit1_type", 1.0f },         { "mod1_slfo_swg", 0.42f },
+        { "mod4_slfo_w16", 11.0f },         { "mod2_slfo_vl3", 0.22f },
+        { "mod3_mpenv_srate", 20.0f },      { "fx_oct", 1.0f },
+        { "fx_vel_onoff", 0.0f },           { "fx_harm_onoff", 0.0f },
+        { "record_leng", 27.0f },           { "mod_unit4_onoff", 1.0f },
+        { "fx_necho_delayt_modsrc1", 6.0f }, { "m5816_pitch7", 8.0f },
+        { "euclid_trk1_rot", 1.0f },
+    };
+    for (const auto& c : params)
+        EXPECT_FLOAT_EQ (param (p, c.id), c.value) << c.id;
+
+    // Snapshot values of every mode, in several snapshots.
+    struct SnapCase { const char* mode; const char* id; int snapshot; double value; };
+    const SnapCase snaps[] = {
+        { "Acid", "seq_pitch3", 0, 3.0 },           { "Acid", "seq_pitch3", 11, 12.0 },
+        { "Acid", "seq_pitch3", 1, 0.0 },           // a snapshot left as it was
+        { "Dark", "darkseq_pitch2", 3, 0.97 },      { "Dark", "darkseq_buttonb9", 7, 1.0 },
+        { "M5816", "m5816_pitch7", 5, 8.0 },        { "M5816", "m5816_velo4", 0, 0.96 },
+        { "Step16", "step16_gate1", 3, 0.14 },      { "Step16", "step16_oct12", 11, 2.0 },
+        { "Hexa", "hexa_trigprob", 7, 0.14 },       { "Hexa", "hexa_trigprob", 0, 0.89 },
+        { "Euclid", "euclid_trk1_rot", 5, 1.0 },    { "Euclid", "euclid_trk1_rot", 3, 7.0 },
+    };
+    for (const auto& c : snaps)
+        EXPECT_NEAR (modeValue (p, c.mode, c.id, c.snapshot), c.value, 1.0e-6) << c.mode << " " << c.id << " @" << c.snapshot;
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[7].shuffle.value.load(), 0.86f);
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].shuffle.value.load(), 0.62f);
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[1].shuffle.value.load(), 0.5f);
+
+    // Rack, scale, interface and envelope state.
+    EXPECT_EQ (p.midiFxTree["midifx_order"].toString(), "MIDIFX:60 31 90 10 81 20 50 41 70");
+    EXPECT_EQ (p.midiFxOrderValue.toString(), "MIDIFX:60 31 90 10 81 20 50 41 70");
+    EXPECT_EQ (p.midiFxTree["midifx_scalelabel"].toString(), "Dorian");
+    EXPECT_EQ (p.scaleTree["scale_map"].toString(), "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1");
+    EXPECT_EQ ((int) p.uiStateTree["modsnapwndw"], 1);
+    EXPECT_EQ (p.presetNameValue.toString(), "Golden");
+    for (size_t u = 0; u < 4; ++u)
+    {
+        const auto& mpe = p.mpeData[u];
+        EXPECT_EQ (mpe.envPointTree.getNumChildren(), 3 + (int) u) << u;
+        EXPECT_DOUBLE_EQ ((double) mpe.envPointTree.getChild (1)["xfactor"], 1.0 / (2.0 + (double) u)) << u;
+        ASSERT_EQ (mpe.stateTable.size(), MpeData<float>::tableSize);
+        EXPECT_FLOAT_EQ (mpe.stateTable[100], (float) ((100 * (u + 3)) % 1024) / 1023.0f) << u;
+        EXPECT_FLOAT_EQ (mpe.stateTable[1023], (float) ((1023 * (u + 3)) % 1024) / 1023.0f) << u;
+    }
+}
+}
+
+TEST (GoldenState, DISABLED_Write)
+{
+    Proc p;
+    writeEditedState (p);
+    ASSERT_TRUE (goldenDir().createDirectory());
+    ASSERT_TRUE (goldenXml().replaceWithText (saveText (p)));
+    const auto blob = saveBlob (p);
+    ASSERT_TRUE (goldenBlob().replaceWithData (blob.getData(), blob.getSize()));
+}
+
+TEST (GoldenState, BlobLoadsAndSavesTheSameBytes)
+{
+    juce::MemoryBlock golden;
+    ASSERT_TRUE (goldenBlob().loadFileAsData (golden)) << goldenBlob().getFullPathName();
+
+    Proc p;
+    p.setStateInformation (golden.getData(), (int) golden.getSize());
+    checkGoldenValues (p);
+    EXPECT_TRUE (saveBlob (p) == golden);
+    EXPECT_EQ (saveText (p), goldenXml().loadFileAsString());
+}
+
+TEST (GoldenState, XmlLoadsAndSavesTheSameText)
+{
+    auto xml = juce::parseXML (goldenXml());
+    ASSERT_NE (xml, nullptr) << goldenXml().getFullPathName();
+
+    Proc p;
+    p.loadStateFromXML (xml.get());
+    checkGoldenValues (p);
+    EXPECT_EQ (saveText (p), goldenXml().loadFileAsString());
+
+    juce::MemoryBlock golden;
+    ASSERT_TRUE (goldenBlob().loadFileAsData (golden));
+    EXPECT_TRUE (saveBlob (p) == golden);
+}

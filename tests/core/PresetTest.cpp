@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <sys/resource.h>
+#include <csignal>
+#include "plugin/PluginProcessor.h"
+#include "plugin/PresetManager.h"
+#include "tests/TestServices.h"
+#include "tools/HeadlessHost.h"
+
+namespace
+{
+using Proc = VykmarQuill2_freeAudioProcessor;
+
+float param (Proc& p, const char* id)
+{
+    float v = -999.0f;
+    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
+    return v;
+}
+
+void set (Proc& p, const char* id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); }
+
+juce::MemoryBlock stateOf (Proc& p)
+{
+    juce::MemoryBlock b;
+    p.getStateInformation (b);
+    return b;
+}
+
+// A fresh folder under the test root for each test.
+juce::File freshFolder (const juce::String& name)
+{
+    static int counter = 0;
+    auto f = vyktest::TestServices::current().root.getChildFile ("presets-" + juce::String (++counter)).getChildFile (name);
+    f.createDirectory();
+    return f;
+}
+
+void touch (const juce::File& f)
+{
+    f.getParentDirectory().createDirectory();
+    f.replaceWithText ("x");
+}
+
+// An archive with the given entries (name, text), built without our writer.
+juce::File makeZip (const juce::File& file, std::vector<std::pair<juce::String, juce::String>> entries)
+{
+    juce::ZipFile::Builder b;
+    for (auto& [name, text] : entries)
+    {
+        auto data = std::make_unique<juce::MemoryBlock> (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        b.addEntry (new juce::MemoryInputStream (*data, true), 1, name, juce::Time());
+    }
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    b.writeToStream (out, nullptr);
+    return file;
+}
+
+struct Presets : ::testing::Test
+{
+    void SetUp() override
+    {
+        folder = freshFolder ("VYK-Marquill2_free");
+        p.presetLocationValue = folder.getFullPathName();
+    }
+
+    Proc p;
+    VykPresetManager manager { p };
+    juce::File folder;
+};
+}
+
+TEST (PresetArchive, WrittenArchiveHoldsExactlyOneReadableEntry)
+{
+    const auto dir = freshFolder ("w");
+    const auto zip = dir.getChildFile ("Bass.zip");
+    const juce::String text = juce::XmlElement ("VYKMARQUILL2FREE").toString();
+    ASSERT_TRUE (VykPresetArchive::write (zip, "Bass.vykpreset", text));
+    ASSERT_TRUE (VykPresetArchive::write (zip, "Bass.vykpreset", text));   // replaced, not appended
+
+    juce::ZipFile z (zip);
+    ASSERT_EQ (z.getNumEntries(), 1);
+    EXPECT_EQ (z.getEntry (0)->filename, "Bass.vykpreset");
+    std::unique_ptr<juce::InputStream> in (z.createStreamForEntry (0));
+    EXPECT_EQ (in->readEntireStreamAsString(), text);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    // Only the archive is left in the folder (no entry file, no temporary sibling).
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // A general zip tool reads it too.
+    juce::ChildProcess unzip;
+    if (unzip.start (juce::StringArray { "unzip", "-l", zip.getFullPathName() }))
+    {
+        const auto listing = unzip.readAllProcessOutput();
+        EXPECT_EQ (unzip.getExitCode(), 0u) << listing;
+        EXPECT_TRUE (listing.contains ("Bass.vykpreset"));
+        EXPECT_TRUE (listing.contains ("1 file"));
+    }
+}
+
+TEST (PresetArchive, SaveAsNamesFollowTheChosenFile)
+{
+    struct Case { const char* chosen; const char* entry; const char* archive; const char* name; };
+    const Case cases[] = {
+        { "Bass", "Bass.vykpreset", "Bass.zip", "Bass" },
+        { "Bass.zip", "Bass.vykpreset", "Bass.zip", "Bass" },
+        { "Lead.VYKPRESET", "Lead.VYKPRESET", "Lead.zip", "Lead" },
+        { "Pad.txt", "Pad.txt.vykpreset", "Pad.txt.zip", "Pad.txt" },
+        { "Keys.ZIP", "Keys.ZIP.vykpreset", "Keys.ZIP.zip", "Keys.ZIP" },   // the extension test keeps case
+    };
+    const juce::File dir ("/tmp/names");
+    for (const auto& c : cases)
+    {
+        const auto entry = VykPresetArchive::entryFileForChosen (dir.getChildFile (c.chosen));
+        EXPECT_EQ (entry.getFileName(), c.entry) << c.chosen;
+        EXPECT_EQ (VykPresetArchive::archiveForEntry (entry).getFileName(), c.archive) << c.chosen;
+        EXPECT_EQ (VykPresetArchive::presetNameOf (entry), c.name) << c.chosen;
+    }
+}
+
+TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
+{
+    set (p, "seq_velo", 0.3f);
+    p.presetNameValue = "Mine";
+    const auto before = stateOf (p);
+    const auto good = p.getXmlStateForSaveingPreset().toString();
+
+    juce::String nested;
+    nested << "<VYKMARQUILL2FREE>";
+    for (int i = 0; i < 100000; ++i) nested << "<a>";
+    const juce::String entityBomb = "<?xml version=\"1.0\"?><!DOCTYPE VYKMARQUILL2FREE [<!ENTITY a \"aaaaaaaaaa\">"
+                                    "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><VYKMARQUILL2FREE presetName=\"&b;\"/>";
+
+    struct Case { const char* what; std::function<juce::File (const juce::File&)> make; };
+    const Case cases[] = {
+        { "missing", [] (const juce::File& f) { return f; } },
+        { "empty file", [] (const juce::File& f) { f.replaceWithText ({}); return f; } },
+        { "not a zip", [] (const juce::File& f) { f.replaceWithText ("PK\x03\x04 garbage that is no archive"); return f; } },
+        { "no entries", [] (const juce::File& f) { return makeZip (f, {}); } },
+        { "not XML", [] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", "just some text" } }); } },
+        { "empty entry", [] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", "" } }); } },
+        { "foreign XML", [] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", "<OTHERPLUGIN seq_velo=\"1\"/>" } }); } },
+        { "entry up the tree", [&] (const juce::File& f) { return makeZip (f, { { "../a.vykpreset", good } }); } },
+        { "entry deep up the tree", [&] (const juce::File& f) { return makeZip (f, { { "x/../../a.vykpreset", good } }); } },
+        { "absolute entry", [&] (const juce::File& f) { return makeZip (f, { { "/tmp/a.vykpreset", good } }); } },
+        { "backslash entry", [&] (const juce::File& f) { return makeZip (f, { { "..\\a.vykpreset", good } }); } },
+        { "entity expansion", [&] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", entityBomb } }); } },
+        { "deep nesting", [&] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", nested } }); } },
+        { "oversized file", [] (const juce::File& f) {
+              f.replaceWithText ("PK");
+              std::filesystem::resize_file (f.getFullPathName().toStdString(), (std::uintmax_t) VykPresetArchive::maxArchiveBytes + 1);
+              return f; } },
+        { "oversized entry", [] (const juce::File& f) {
+              return makeZip (f, { { "a.vykpreset", juce::String::repeatedString (" ", (int) VykPresetArchive::maxEntryBytes + 10) } }); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = c.make (folder.getChildFile ("bad.zip"));
+        EXPECT_FALSE (manager.loadArchive (file)) << c.what;
+        EXPECT_EQ (stateOf (p), before) << c.what;
+        EXPECT_EQ (p.presetNameValue.toString(), "Mine") << c.what;
+        file.deleteFile();
+    }
+}
+
+TEST_F (Presets, ValuesInAPresetAreLimitedLikeAStateLoad)
+{
+    auto xml = p.getXmlStateForSaveingPreset();
+    xml.setAttribute ("seq_velo", "nan");
+    xml.setAttribute ("seq_clock", "1e30");
+    xml.setAttribute ("fx_tp", "-1e30");
+    xml.setAttribute ("mod_macro1", "inf");
+    makeZip (folder.getChildFile ("wild.zip"), { { "wild.vykpreset", xml.toString() } });
+
+    ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("wild.zip")));
+    for (int i = 0; i < p.getNumParams(); ++i)
+    {
+        float v = 0.0f;
+        p.getValueFromValueTree (v, i);
+        const auto range = p.getParameterAt (i)->getNormalisableRange();
+        ASSERT_TRUE (std::isfinite (v)) << p.paramIDList[i];
+        ASSERT_GE (v, range.start) << p.paramIDList[i];
+        ASSERT_LE (v, range.end) << p.paramIDList[i];
+    }
+    const auto clockRange = p.getParameterAt (p.paramProfile.indexOf ("seq_clock"))->getNormalisableRange();
+    EXPECT_FLOAT_EQ (param (p, "seq_clock"), clockRange.end);
+}
+
+TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
+{
+    // Nothing to save over yet: the caller asks for a name.
+    EXPECT_FALSE (manager.saveCurrent());
+
+    auto& services = vyktest::TestServices::current();
+    set (p, "seq_velo", 0.25f);
+    p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
+    services.nextChosenFile = folder.getChildFile ("A.zip");
+    bool saved = false;
+    manager.chooseAndSaveAs ([&] (bool ok) { saved = ok; });
+    ASSERT_TRUE (saved);
+    EXPECT_EQ (p.presetNameValue.toString(), "A");
+    EXPECT_EQ (p.presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
+    EXPECT_EQ (p.lastPresetSaveFolder, folder.getFullPathName());
+    EXPECT_FALSE (folder.getChildFile ("A.vykpreset").exists());
+    const auto stateA = stateOf (p);
+
+    set (p, "seq_velo", 0.75f);
+    set (p, "fx_tp", 3.0f);
+    services.nextChosenFile = folder.getChildFile ("B");
+    manager.chooseAndSaveAs();
+    EXPECT_EQ (p.presetNameValue.toString(), "B");
+    const auto stateB = stateOf (p);
+
+    // Save over the current preset (B) after a change: still one archive with one entry.
+    set (p, "seq_velo", 0.5f);
+    ASSERT_TRUE (manager.saveCurrent());
+    EXPECT_EQ (juce::ZipFile (folder.getChildFile ("B.zip")).getNumEntries(), 1);
+    EXPECT_FALSE (folder.getChildFile ("B.vykpreset").exists());
+    const auto stateB2 = stateOf (p);
+    EXPECT_NE (stateB2, stateB);
+
+    VykPresetFolder list;
+    list.build (folder, p.presetFilePath);
+    ASSERT_EQ (list.getFiles().size(), 2);
+    EXPECT_TRUE (list.getFiles()[1].endsWith ("B.zip"));
+
+    // Next from the last wraps to the first, and loading restores A exactly.
+    const int next = VykPresetFolder::arrowTarget (true, p.presetFilePath, list.getFiles());
+    ASSERT_EQ (next, 1);
+    ASSERT_TRUE (manager.loadListed (next, list));
+    EXPECT_EQ (p.presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
+    EXPECT_EQ (p.presetNameValue.toString(), "A");
+    EXPECT_EQ (stateOf (p), stateA);
+
+    // A dropped archive loads without becoming the current preset.
+    ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("B.zip")));
+    EXPECT_EQ (stateOf (p), stateB2);
+    EXPECT_EQ (p.presetNameValue.toString(), "B");
+    EXPECT_EQ (p.presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
+    // ... so Save writes the current preset again, under its own name.
+    ASSERT_TRUE (manager.saveCurrent());
+    EXPECT_EQ (p.presetNameValue.toString(), "A");
+
+    // Initialise: defaults, "init*", and no current preset (Save asks for a name).
+    manager.initialise();
+    EXPECT_FLOAT_EQ (param (p, "seq_velo"), p.paramProfile.getDefVal (p.paramProfile.indexOf ("seq_velo")));
+    EXPECT_FLOAT_EQ (param (p, "fx_tp"), p.paramProfile.getDefVal (p.paramProfile.indexOf ("fx_tp")));
+    EXPECT_EQ (p.presetNameValue.toString(), "init*");
+    EXPECT_TRUE (p.presetFilePath.isEmpty());
+    EXPECT_FALSE (manager.saveCurrent());
+}
+
+TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
+{
+    vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Warm");
+    manager.chooseAndSaveAs();
+    ASSERT_EQ (p.presetNameValue.toString(), "Warm");
+
+    auto waitForName = [&] (const juce::String& expected) {
+        for (int i = 0; i < 40 && p.presetNameValue.toString() != expected; ++i)
+            vykhost::pumpMessages (50);
+        return p.presetNameValue.toString();
+    };
+
+    set (p, "seq_velo", 0.9f);
+    EXPECT_EQ (waitForName ("Warm*"), "Warm*");
+
+    ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("Warm.zip")));
+    EXPECT_EQ (p.presetNameValue.toString(), "Warm");
+    vykhost::pumpMessages (400);   // a load is no edit
+    EXPECT_EQ (p.presetNameValue.toString(), "Warm");
+
+    manager.initialise();
+    vykhost::pumpMessages (400);
+    EXPECT_EQ (p.presetNameValue.toString(), "init*");
+}
+
+TEST_F (Presets, FailedOverwriteKeepsTheOldArchive)
+{
+    vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Keep");
+    manager.chooseAndSaveAs();
+    const auto archive = folder.getChildFile ("Keep.zip");
+    juce::MemoryBlock oldBytes;
+    ASSERT_TRUE (archive.loadFileAsData (oldBytes));
+    ASSERT_GT (oldBytes.getSize(), 1000u);
+
+    set (p, "seq_velo", 0.1f);
+    p.presetNameValue = "Keep*";
+
+    // Writes beyond 1000 bytes fail, as on a full disk (the test runs as any user).
+    rlimit old {};
+    getrlimit (RLIMIT_FSIZE, &old);
+    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit (RLIMIT_FSIZE, &small);
+    const bool ok = manager.saveCurrent();
+    setrlimit (RLIMIT_FSIZE, &old);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (ok);
+    juce::MemoryBlock nowBytes;
+    ASSERT_TRUE (archive.loadFileAsData (nowBytes));
+    EXPECT_EQ (nowBytes, oldBytes);
+    EXPECT_EQ (p.presetNameValue.toString(), "Keep*");   // not shown as saved
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);   // no temporary left
+}
+
+TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
+{
+    struct DeferredChooser : vyktest::TestServices
+    {
+        void chooseFile (const juce::String& title, const juce::File& start, const juce::String&, bool save, bool,
+                         std::function<void (const juce::File&)> cb) override
+        {
+            lastTitle = title; lastStart = start; wasSave = save; pending = std::move (cb);
+        }
+        std::function<void (const juce::File&)> pending;
+        juce::String lastTitle;
+        juce::File lastStart;
+        bool wasSave = false;
+    } deferred;
+
+    auto& previous = VykPlatformServices::get();
+    VykPlatformServices::setInstance (&deferred);
+    {
+        auto m = std::make_unique<VykPresetManager> (p);
+        m->chooseAndSaveAs();
+        EXPECT_EQ (deferred.lastTitle, "Save preset as...");
+        EXPECT_EQ (deferred.lastStart, folder);   // no save-as yet: the preset folder
+        EXPECT_TRUE (deferred.wasSave);
+        m.reset();
+        deferred.pending (folder.getChildFile ("Late"));
+        EXPECT_FALSE (folder.getChildFile ("Late.zip").exists());
+
+        // Cancelled: nothing happens.
+        VykPresetManager m2 (p);
+        m2.chooseAndSaveAs ([] (bool) { ADD_FAILURE() << "no result for a cancelled chooser"; });
+        deferred.pending (juce::File());
+    }
+    VykPlatformServices::setInstance (&previous);
+}
+
+TEST_F (Presets, OpenPresetFolderOnlyWhenItExists)
+{
+    auto& services = vyktest::TestServices::current();
+    services.openedFolders.clear();
+
+    EXPECT_TRUE (manager.openPresetFolder());
+    EXPECT_EQ (services.openedFolders, juce::StringArray { folder.getFullPathName() });
+
+    for (const auto& text : { folder.getChildFile ("missing").getFullPathName(), juce::String(),
+                              juce::String ("relative/path"), folder.getChildFile ("file.zip").getFullPathName() })
+    {
+        if (text.endsWith ("file.zip")) touch (juce::File (text));
+        p.presetLocationValue = text;
+        EXPECT_FALSE (manager.openPresetFolder()) << text;
+    }
+    EXPECT_EQ (services.openedFolders.size(), 1);
+}
+
+//==============================================================================
+namespace
+{
+// Texts and ids of a listed level, depth first, as "folder/" for sub-menus and
+// "name=id" (+ "*" when ticked) for presets.
+void flatten (const VykPresetFolderLevel& level, juce::StringArray& out, const juce::String& indent = {})
+{
+    for (const auto& sub : level.subFolders)
+    {
+        out.add (indent + sub.name + "/");
+        flatten (sub, out, indent + "  ");
+    }
+    for (const auto& item : level.items)
+        out.add (indent + item.text + "=" + juce::String (item.id) + (item.ticked ? "*" : ""));
+}
+}
+
+TEST (PresetFolder, MenuOrderIdsAndTick)
+{
+    const auto root = freshFolder ("tree");
+    for (auto name : { "B/y.zip", "B/X.zip", "a/inner/deep.zip", "a/m.zip", "Y.zip", "x.zip", "UP.ZIP",
+                       ".hidden/h.zip", ".h.zip", "notes.txt", "a/inner/readme.vykpreset" })
+        touch (root.getChildFile (name));
+    root.getChildFile ("empty").createDirectory();
+
+    VykPresetFolder list;
+    juce::StringArray shown;
+    flatten (list.build (root, root.getChildFile ("a/inner/deep.zip").getFullPathName()), shown);
+    const juce::StringArray expected { "a/", "  inner/", "    deep=1*", "  m=2", "B/", "  X=3", "  y=4", "empty/",
+                                       "UP=5", "x=6", "Y=7" };
+    EXPECT_EQ (shown, expected) << shown.joinIntoString (" | ");
+    EXPECT_TRUE (list.wasCurrentFound());
+    EXPECT_EQ (list.getFileForId (2), root.getChildFile ("a/m.zip"));
+
+    // A listed file that went away is skipped; ids outside the list give nothing.
+    root.getChildFile ("a/m.zip").deleteFile();
+    for (int id : { 2, 0, -1, 8, 100000001 })
+        EXPECT_EQ (list.getFileForId (id), juce::File()) << id;
+
+    // A missing folder lists nothing.
+    EXPECT_TRUE (list.build (root.getChildFile ("missing"), {}).items.empty());
+    EXPECT_EQ (list.getFiles().size(), 0);
+}
+
+TEST (PresetFolder, ArrowTargets)
+{
+    const juce::StringArray three { "/p/a.zip", "/p/b.zip", "/p/c.zip" };
+    struct Case { const char* current; const juce::StringArray* list; int next, previous; };
+    const juce::StringArray none;
+    const Case cases[] = {
+        { "", &three, 1, 3 },              // no current preset
+        { "/p/a.zip", &three, 2, 3 },      // previous from the first wraps
+        { "/p/b.zip", &three, 3, 1 },
+        { "/p/c.zip", &three, 1, 2 },      // next from the last wraps
+        { "/elsewhere/x.zip", &three, 1, 1 },
+        { "", &none, 1, 0 },               // empty folder: nothing listed to load
+        { "/p/a.zip", &none, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (VykPresetFolder::arrowTarget (true, c.current, *c.list), c.next) << c.current;
+        EXPECT_EQ (VykPresetFolder::arrowTarget (false, c.current, *c.list), c.previous) << c.current;
+    }
+}
+
+TEST (PresetFolder, LinkLoopsAndCrowdedFoldersListInBoundedTime)
+{
+    const auto root = freshFolder ("loops");
+    touch (root.getChildFile ("a/one.zip"));
+    touch (root.getChildFile ("top.zip"));
+    std::error_code ec;
+    std::filesystem::create_directory_symlink (root.getFullPathName().toStdString(),
+                                               root.getChildFile ("a/back").getFullPathName().toStdString(), ec);
+    ASSERT_FALSE (ec);
+    std::filesystem::create_directory_symlink (root.getChildFile ("a").getFullPathName().toStdString(),
+                                               root.getChildFile ("self").getFullPathName().toStdString(), ec);
+
+    VykPresetFolder list;
+    list.build (root, {});
+    // Each folder is entered once: the presets appear once each.
+    EXPECT_EQ (list.getFiles().size(), 2) << list.getFiles().joinIntoString (", ");
+
+    const auto crowded = freshFolder ("crowded");
+    for (int i = 0; i < VykPresetFolder::maxFiles + 500; ++i)
+        crowded.getChildFile ("p" + juce::String (i) + ".zip").create();
+    list.build (crowded, {});
+    EXPECT_EQ (list.getFiles().size(), VykPresetFolder::maxFiles);
+}
+
+TEST_F (Presets, EditsJustBeforeASaveOrLoadDoNotMarkThePreset)
+{
+    vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Fresh");
+    set (p, "seq_velo", 0.3f);          // its mark would be due 300 ms from now
+    manager.chooseAndSaveAs();
+    vykhost::pumpMessages (500);
+    EXPECT_EQ (p.presetNameValue.toString(), "Fresh");
+
+    set (p, "seq_velo", 0.6f);
+    ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("Fresh.zip")));
+    vykhost::pumpMessages (500);
+    EXPECT_EQ (p.presetNameValue.toString(), "Fresh");
+}

@@ -1,0 +1,257 @@
+#include "tests/gui/EditorTestSupport.h"
+#include "gui/shell/MessageWindow.h"
+
+// The editor's menus and preset commands, end to end through the editor and its menu bar.
+namespace
+{
+using namespace vykgui;
+
+struct PresetWiring : EditorFixture
+{
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        static int counter = 0;
+        folder = vyktest::TestServices::current().root.getChildFile ("wiring-" + juce::String (++counter));
+        folder.createDirectory();
+        makeProcessor().presetLocationValue = folder.getFullPathName();
+        open();
+    }
+
+    void TearDown() override
+    {
+        closeCallOuts();
+        EditorFixture::TearDown();
+    }
+
+    float param (const char* id)
+    {
+        float v = -999.0f;
+        proc->getValueFromValueTree (v, proc->paramProfile.indexOf (id));
+        return v;
+    }
+    void set (const char* id, float v) { proc->setValueToValueTree (proc->paramProfile.indexOf (id), v); }
+
+    juce::CallOutBox* findCallOut()
+    {
+        for (auto* c : editor->getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
+                return box;
+        return nullptr;
+    }
+    template <class T>
+    T* callOutContent()
+    {
+        auto* box = findCallOut();
+        return box != nullptr && box->getNumChildComponents() == 1 ? dynamic_cast<T*> (box->getChildComponent (0)) : nullptr;
+    }
+    void closeCallOuts()
+    {
+        if (editor != nullptr)
+            if (auto* box = findCallOut())
+                box->dismiss();
+        pumpMessages (50);
+    }
+
+    juce::String shownName()
+    {
+        pumpMessages (20);   // the name reaches the button through a value listener
+        return menuBar().preset.getButtonText();
+    }
+
+    juce::File folder;
+};
+}
+
+TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
+{
+    auto& services = vyktest::TestServices::current();
+    set ("seq_velo", 0.2f);
+
+    // No current preset: "Overwrite" ends in the save-as chooser too.
+    services.nextChosenFile = folder.getChildFile ("First");
+    menuBar().save.triggerClick();
+    pumpMessages (50);
+    auto* question = callOutContent<VykOverWritePresetWndw>();
+    ASSERT_NE (question, nullptr);
+    question->overwriteButton.triggerClick();
+    pumpMessages (80);
+    EXPECT_EQ (findCallOut(), nullptr);
+    EXPECT_TRUE (folder.getChildFile ("First.zip").existsAsFile());
+    EXPECT_EQ (shownName(), "First");
+
+    // With a current preset "Overwrite" writes it again...
+    set ("seq_velo", 0.7f);
+    menuBar().save.triggerClick();
+    pumpMessages (50);
+    ASSERT_NE (callOutContent<VykOverWritePresetWndw>(), nullptr);
+    callOutContent<VykOverWritePresetWndw>()->overwriteButton.triggerClick();
+    pumpMessages (80);
+    auto xml = VykPresetArchive::read (folder.getChildFile ("First.zip"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NEAR (xml->getDoubleAttribute ("seq_velo"), 0.7, 1.0e-6);
+
+    // ... and "Save as new" asks for a name even then.
+    services.nextChosenFile = folder.getChildFile ("Second.zip");
+    menuBar().save.triggerClick();
+    pumpMessages (50);
+    ASSERT_NE (callOutContent<VykOverWritePresetWndw>(), nullptr);
+    callOutContent<VykOverWritePresetWndw>()->saveAsNewButton.triggerClick();
+    pumpMessages (80);
+    EXPECT_TRUE (folder.getChildFile ("Second.zip").existsAsFile());
+    EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("Second.zip").getFullPathName());
+    EXPECT_EQ (shownName(), "Second");
+}
+
+TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
+{
+    auto& services = vyktest::TestServices::current();
+    for (auto [name, velo] : { std::pair<const char*, float> { "a", 0.1f }, { "b", 0.2f }, { "c", 0.3f } })
+    {
+        set ("seq_velo", velo);
+        services.nextChosenFile = folder.getChildFile (name);
+        editor->menuItemSelected (VykMainMenuHandler::saveAsId);
+    }
+    ASSERT_EQ (proc->presetFilePath, folder.getChildFile ("c.zip").getFullPathName());
+
+    struct Step { int arrow; const char* current; float velo; };
+    const Step steps[] = { { 1, "a", 0.1f }, { 1, "b", 0.2f }, { 0, "a", 0.1f }, { 0, "c", 0.3f } };
+    for (const auto& s : steps)
+    {
+        (s.arrow != 0 ? menuBar().next : menuBar().prev).triggerClick();
+        pumpMessages (40);
+        EXPECT_EQ (proc->presetFilePath, folder.getChildFile (juce::String (s.current) + ".zip").getFullPathName());
+        EXPECT_FLOAT_EQ (param ("seq_velo"), s.velo);
+        EXPECT_EQ (shownName(), s.current);
+    }
+    EXPECT_GE (mainPanel().seqArea->floatContent.presetChangeCount, 4);
+
+    // Menu ids load the listed preset.
+    editor->menuItemSelected (2);
+    EXPECT_FLOAT_EQ (param ("seq_velo"), 0.2f);
+    EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
+
+    // A drop loads without changing the current preset.
+    editor->filesDropped ({ folder.getChildFile ("a.zip").getFullPathName() }, 5, 5);
+    EXPECT_FLOAT_EQ (param ("seq_velo"), 0.1f);
+    EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
+
+    // Initialise: defaults, "init*", no current preset; the panels are told.
+    // (the rack's reset brings back its default units).
+    mainPanel().rack.getContentPanel()->deleteFxItem (1);
+    ASSERT_NE (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    const int inits = mainPanel().seqArea->floatContent.initCount;
+    editor->menuItemSelected (VykMainMenuHandler::initialiseId);
+    EXPECT_FLOAT_EQ (param ("seq_velo"), proc->paramProfile.getDefVal (proc->paramProfile.indexOf ("seq_velo")));
+    EXPECT_EQ (shownName(), "init*");
+    EXPECT_TRUE (proc->presetFilePath.isEmpty());
+    EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    EXPECT_EQ (mainPanel().seqArea->floatContent.initCount, inits + 1);
+}
+
+TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
+{
+    auto& services = vyktest::TestServices::current();
+    services.openedFolders.clear();
+    services.openedPages.clear();
+
+    editor->menuItemSelected (VykMainMenuHandler::openPresetFolderId);
+    EXPECT_EQ (services.openedFolders, juce::StringArray (folder.getFullPathName()));
+    EXPECT_EQ (findCallOut(), nullptr);
+
+    // A missing folder is told at the Menu button.
+    proc->presetLocationValue = folder.getChildFile ("gone").getFullPathName();
+    editor->menuItemSelected (VykMainMenuHandler::openPresetFolderId);
+    auto* notice = callOutContent<VykMessageWindow>();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getText(), "Preset folder not found");
+    EXPECT_EQ (services.openedFolders.size(), 1);
+    closeCallOuts();
+
+    // "Set Preset Folder Location" takes an existing folder only.
+    services.nextChosenFile = folder.getChildFile ("chosen");
+    editor->menuItemSelected (VykMainMenuHandler::setPresetFolderId);
+    EXPECT_NE (proc->presetLocationValue.toString(), folder.getChildFile ("chosen").getFullPathName());
+    folder.getChildFile ("chosen").createDirectory();
+    editor->menuItemSelected (VykMainMenuHandler::setPresetFolderId);
+    EXPECT_EQ (proc->presetLocationValue.toString(), folder.getChildFile ("chosen").getFullPathName());
+
+    for (int id : { VykMainMenuHandler::visitWebId, VykMainMenuHandler::manualWebId, VykMainMenuHandler::bugReportWebId })
+        editor->menuItemSelected (id);
+    EXPECT_EQ (services.openedPages.size(), 3);
+
+    editor->menuItemSelected (VykMainMenuHandler::aboutId);
+    auto* about = dynamic_cast<VykMessageWindow*> (editor->getMessageOverlay());
+    ASSERT_NE (about, nullptr);
+    EXPECT_TRUE (about->isVisible());
+    EXPECT_EQ (about->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (about->getText().contains ("VST is a trademark"));
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (pixelNear (image, 2, 2, juce::Colour (0xff000000)));
+    EXPECT_TRUE (pixelNear (image, editor->getWidth() / 2, (int) (editor->getHeight() * 0.36), juce::Colour (0xff202020)));
+
+    // A click on it closes it.
+    const auto now = juce::Time::getCurrentTime();
+    about->mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                        about, about, now, {}, now, 1, false });
+    EXPECT_FALSE (about->isVisible());
+}
+
+TEST_F (PresetWiring, FailedSaveTellsAndChooserResultsAfterCloseDoNothing)
+{
+    // The current preset lies where nothing can be written.
+    proc->presetFilePath = "/proc/vyk-no-such-folder/p.zip";
+    proc->presetNameValue = "p";
+    editor->savePreset (0);
+    auto* notice = callOutContent<VykMessageWindow>();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getText(), "Preset folder not found");
+    EXPECT_EQ (shownName(), "p");
+    closeCallOuts();
+
+    struct DeferredChooser : vyktest::TestServices
+    {
+        void chooseFile (const juce::String&, const juce::File&, const juce::String&, bool, bool,
+                         std::function<void (const juce::File&)> cb) override { pending = std::move (cb); }
+        std::function<void (const juce::File&)> pending;
+    } deferred;
+    auto& previous = VykPlatformServices::get();
+    VykPlatformServices::setInstance (&deferred);
+    editor->menuItemSelected (VykMainMenuHandler::saveAsId);
+    close();
+    ASSERT_TRUE (deferred.pending != nullptr);
+    deferred.pending (folder.getChildFile ("Late"));
+    VykPlatformServices::setInstance (&previous);
+    EXPECT_FALSE (folder.getChildFile ("Late.zip").exists());
+}
+
+TEST_F (PresetWiring, PresetMenuOpensOnlyWithAFolder)
+{
+    VYK_REQUIRE_DISPLAY();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    proc->presetLocationValue = juce::String();
+    editor->openPresetMenu (&menuBar().preset);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+
+    proc->presetLocationValue = folder.getFullPathName();
+    folder.getChildFile ("one.zip").replaceWithText ("x");
+    // A menu loses its window when another program's window takes the focus (tests share
+    // the display), so a click gets a few tries to show one.
+    auto clickOpensMenu = [] (juce::Button& b)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            b.triggerClick();
+            pumpMessages (50);
+            if (juce::PopupMenu::dismissAllActiveMenus())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE (clickOpensMenu (menuBar().preset));
+    EXPECT_TRUE (clickOpensMenu (menuBar().menu));
+    pumpMessages (50);
+    EXPECT_EQ (menuBar().menu.getState(), juce::Button::buttonNormal);
+}

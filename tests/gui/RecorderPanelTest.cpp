@@ -1,0 +1,115 @@
+#include "tests/gui/RackTestSupport.h"
+#include "gui/performance/RecorderPanel.h"
+
+using namespace vykgui;
+
+TEST (RecorderPanel, FollowsTheRecorderStates)
+{
+    MidiRecData data;
+    data.stateValue = 0;
+    VykMarq2_RecorderPanel panel (data);
+    panel.setSize (240, 170);
+    auto& rec = panel.recButton;
+    auto& icon = panel.exportItem;
+    auto settle = [] { pumpMessages (20); };
+
+    // Just built: off and visible, no icon.
+    EXPECT_TRUE (rec.isVisible());
+    EXPECT_FALSE (rec.getToggleState());
+    EXPECT_FALSE (icon.isVisible());
+    EXPECT_FALSE (panel.hintLabel.isVisible());
+
+    // Arm, with an earlier take around: the icon stays until the transport starts.
+    data.hasTake = true;
+    icon.setVisible (true);
+    rec.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (data.recArmed.load());
+    data.stateValue = 1;
+    settle();
+    EXPECT_TRUE (rec.isVisible());
+    EXPECT_FALSE (icon.isVisible());
+
+    // The take ends: the engine disarms and stores it; the poll turns the button off.
+    data.hasTake = true;
+    data.recArmed = false;
+    data.stateValue = 0;
+    pumpMessages (400);
+    EXPECT_FALSE (rec.getToggleState());
+    EXPECT_TRUE (rec.isVisible());
+    EXPECT_TRUE (icon.isVisible());
+    EXPECT_TRUE (panel.hintLabel.isVisible());
+
+    // The transport runs without arming: no button; it comes back when stopped.
+    data.stateValue = 1;
+    settle();
+    EXPECT_FALSE (rec.isVisible());
+    data.stateValue = 0;
+    settle();
+    EXPECT_TRUE (rec.isVisible());
+
+    // Arm and disarm without playing: the icon shows whether a take exists.
+    data.hasTake = false;
+    rec.setToggleState (true, juce::sendNotificationSync);
+    rec.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (data.recArmed.load());
+    pumpMessages (400);
+    EXPECT_FALSE (icon.isVisible());
+    EXPECT_FALSE (panel.hintLabel.isVisible());
+}
+
+TEST (RecorderPanel, OpenedWhileTheHostPlaysHidesTheButtonAfterASecond)
+{
+    MidiRecData data;
+    data.stateValue = 1;
+    auto panel = std::make_unique<VykMarq2_RecorderPanel> (data);
+    EXPECT_TRUE (panel->recButton.isVisible());
+    pumpMessages (1200);
+    EXPECT_FALSE (panel->recButton.isVisible());
+
+    // A panel gone before the second has passed is not touched.
+    panel = std::make_unique<VykMarq2_RecorderPanel> (data);
+    panel.reset();
+    pumpMessages (1200);
+}
+
+TEST (RecorderPanel, LengthTextsAndTypedLengths)
+{
+    struct Shown { double value; const char* text; };
+    for (auto s : { Shown { 0, "----" }, Shown { 1, "1 Bar" }, Shown { 8, "8 Bar" }, Shown { 128, "128 Bar" } })
+        EXPECT_EQ (VykMarq2_RecorderPanel::lengthText (s.value), s.text);
+
+    struct Typed { const char* text; double value; };
+    for (auto t : { Typed { "-5", 0 }, Typed { "300", 128 }, Typed { "2.6", 2.6 }, Typed { "letters", 0 },
+                    Typed { "12abc", 12 }, Typed { " 7 ", 7 }, Typed { "1e999", 128 } })
+    {
+        const auto v = RecLengKnob::parseTypedLength (t.text);
+        ASSERT_TRUE (v.has_value()) << t.text;
+        EXPECT_DOUBLE_EQ (*v, t.value) << t.text;
+    }
+    EXPECT_FALSE (RecLengKnob::parseTypedLength ("").has_value());
+}
+
+struct RecorderInEditor : RackFixture {};
+
+TEST_F (RecorderInEditor, TypedLengthReachesTheParameter)
+{
+    auto& knob = rack().recorderPanel.lengthKnob;
+    EXPECT_EQ (knob.getTextFromValue (knob.getValue()), "----");
+
+    struct Case { const char* typed; float expected; };
+    for (auto c : { Case { "2.6", 3.0f }, Case { "300", 128.0f }, Case { "-5", 0.0f }, Case { "xyz", 0.0f } })
+    {
+        VykRecLengCountWndw window ("Enter the record length (0~128)", juce::Colours::black, juce::Colours::white, knob);
+        window.setSize (160, 80);
+        window.editor.setText (c.typed);
+        window.returnPressed();
+        EXPECT_EQ (param ("record_leng"), c.expected) << c.typed;
+    }
+
+    // An empty field changes nothing.
+    setParam ("record_leng", 8.0f);
+    VykRecLengCountWndw window ("t", juce::Colours::black, juce::Colours::white, knob);
+    window.returnPressed();
+    EXPECT_EQ (param ("record_leng"), 8.0f);
+    EXPECT_EQ (knob.getTextFromValue (knob.getValue()), "8 Bar");
+}

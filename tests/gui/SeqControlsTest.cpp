@@ -1,0 +1,379 @@
+// The clock panel, the control strip's panels and selectors and the reset-count entry:
+// which parameter each control binds, both ways, and the texts they show.
+#include "tests/gui/SeqAreaTestSupport.h"
+#include <limits>
+
+using namespace vykseqtest;
+using R = juce::Rectangle<int>;
+
+using SeqControls = SeqAreaFixture;
+
+namespace
+{
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinite = std::numeric_limits<double>::infinity();
+
+juce::CallOutBox* openCallOut()
+{
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            return box;
+    return nullptr;
+}
+
+// Dismisses the open call-outs (they belong to their launcher and go asynchronously).
+void closeCallOuts()
+{
+    for (int tries = 0; tries < 20 && openCallOut() != nullptr; ++tries)
+    {
+        openCallOut()->dismiss();
+        vykgui::pumpMessages (20);
+    }
+}
+}
+
+TEST (SeqValueTexts, KnobTextsOverTheirRanges)
+{
+    struct Case { std::function<juce::String (double)> text; double v; const char* shown; };
+    const Case cases[] = {
+        { vykseqtext::clockMul, 0.5, "x1.0" }, { vykseqtext::clockMul, 0.501, "x1" }, { vykseqtext::clockMul, 0.499, "x0.99" },
+        { vykseqtext::clockMul, 0.0, "x0.5" }, { vykseqtext::clockMul, 0.25, "x0.75" }, { vykseqtext::clockMul, 0.75, "x1.5" },
+        { vykseqtext::clockMul, 1.0, "x2" }, { vykseqtext::clockMul, notANumber, "x1.0" },
+        { vykseqtext::shuffle, 0.5, "0%" }, { vykseqtext::shuffle, 0.505, "+1%" }, { vykseqtext::shuffle, 0.4975, "-1%" },
+        { vykseqtext::shuffle, 1.0, "+100%" }, { vykseqtext::shuffle, 0.0, "-100%" }, { vykseqtext::shuffle, 0.4375, "-13%" },
+        { vykseqtext::velocity, 1.0, "127" }, { vykseqtext::velocity, 0.5, "63" }, { vykseqtext::velocity, 0.0, "0" },
+        { vykseqtext::velocity, infinite, "0" },
+        { vykseqtext::percent, 1.0, "100%" }, { vykseqtext::percent, 0.004, "0%" }, { vykseqtext::percent, 0.5, "50%" },
+        { vykseqtext::pitchShift, -24.0, "-24st" }, { vykseqtext::pitchShift, 0.0, "0st" }, { vykseqtext::pitchShift, 12.0, "+12st" },
+        { vykseqtext::stepNumber, 0.0, "1" }, { vykseqtext::stepNumber, 15.0, "16" },
+        { ResetKnob::valueText, 0.0, "----" }, { ResetKnob::valueText, 16.0, "16" }, { ResetKnob::valueText, 1024.0, "1024" },
+        { ResetKnob::valueText, notANumber, "----" },
+        { ClockSetPanel::clockText, 7.0, "1/16" }, { ClockSetPanel::clockText, 0.0, "8/1" }, { ClockSetPanel::clockText, 9.0, "1/64" },
+        { ClockSetPanel::clockText, 7.9, "1/16" }, { ClockSetPanel::clockText, -3.0, "8/1" }, { ClockSetPanel::clockText, 12.0, "1/64" },
+        { ClockSetPanel::clockText, notANumber, "8/1" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.text (c.v), c.shown) << c.v;
+}
+
+TEST (SeqValueTexts, ResetCountEntries)
+{
+    struct Case { const char* text; double count; };
+    const Case cases[] = { { "300", 300 }, { "2000", 1024 }, { "-5", 0 }, { "12.7", 12.7 }, { "abc", 0 }, { " 42 ", 42 },
+                           { "1e9", 1024 }, { "7 steps", 7 }, { "nan", 0 }, { "-inf", 0 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (ResetKnob::parseCount (c.text), c.count) << c.text;
+}
+
+TEST_F (SeqControls, ClockPanelBindsBothWays)
+{
+    open();
+    auto& clock = seq().clockPanel;
+
+    hostSets ("seq_clock", 7.0f);
+    EXPECT_EQ (clock.clockSlider.getValue(), 7.0);
+    EXPECT_EQ (clock.clockSlider.getTextFromValue (clock.clockSlider.getValue()), "1/16");
+    clock.clockSlider.setValue (3.0, juce::sendNotificationSync);
+    EXPECT_EQ (value ("seq_clock"), 3.0f);
+
+    hostSets ("seq_midich", 0.0f);
+    EXPECT_EQ (clock.midiChannel.getSelectedId(), 1);
+    EXPECT_EQ (clock.midiChannel.getText(), "CH 1");
+    clock.midiChannel.setSelectedId (16, juce::sendNotificationSync);
+    EXPECT_EQ (value ("seq_midich"), 15.0f);
+    EXPECT_EQ (clock.midiChannel.getNumItems(), 16);
+
+    click (clock.hostSync);
+    EXPECT_EQ (value ("seq_clkstrthostsync"), 1.0f);
+    hostSets ("seq_clkstrthostsync", 0.0f);
+    EXPECT_FALSE (clock.hostSync.getToggleState());
+
+    // Clock type: a click writes at once, a host change shows within one timer period.
+    auto& type = clock.clockType;
+    click (type.getButton (1));
+    EXPECT_EQ (value ("seq_clktype"), 1.0f);
+    EXPECT_EQ (type.getLitButton(), 1);
+    hostSets ("seq_clktype", 2.0f);
+    pumpMessages (160);
+    EXPECT_EQ (type.getLitButton(), 2);
+    // A burst ends on its last value.
+    hostSets ("seq_clktype", 0.0f);
+    hostSets ("seq_clktype", 1.0f);
+    pumpMessages (160);
+    EXPECT_EQ (type.getLitButton(), 1);
+}
+
+TEST_F (SeqControls, RestartAndResyncAreLitWhilePressed)
+{
+    open();
+    auto& clock = seq().clockPanel;
+    for (auto* b : { &clock.restart, &clock.resync })
+    {
+        const juce::String id = b == &clock.restart ? "seq_restart" : "seq_resync";
+        SCOPED_TRACE (id);
+        const juce::Point<float> at (3.0f, 3.0f);
+        b->mouseDown (mouseAt (*b, at, juce::ModifierKeys::leftButtonModifier, at, false));
+        EXPECT_TRUE (b->getToggleState());
+        EXPECT_EQ (value (id), 1.0f);
+        b->mouseUp (mouseAt (*b, at, juce::ModifierKeys(), at, false));
+        EXPECT_FALSE (b->getToggleState());
+        EXPECT_EQ (value (id), 0.0f);
+
+        // Lit by the host, it goes off with the next release.
+        hostSets (id, 1.0f);
+        EXPECT_TRUE (b->getToggleState());
+        b->mouseUp (mouseAt (*b, at, juce::ModifierKeys(), at, false));
+        EXPECT_EQ (value (id), 0.0f);
+    }
+}
+
+TEST_F (SeqControls, ClockPanelLayout)
+{
+    ClockSetPanel clock;
+    clock.setSize (173, 54);
+    EXPECT_EQ (clock.clockLabel.getBounds(), R (1, 5, 25, 19));
+    EXPECT_EQ (clock.clockSlider.getBounds(), R (31, 4, 49, 21));
+    EXPECT_EQ (clock.clockType.getBounds(), R (85, 4, 48, 21));
+    EXPECT_EQ (clock.midiChannel.getBounds(), R (137, 4, 35, 21));
+    EXPECT_EQ (clock.hostSync.getBounds(), R (1, 31, 69, 19));
+    EXPECT_EQ (clock.restart.getBounds(), R (72, 31, 48, 19));
+    EXPECT_EQ (clock.resync.getBounds(), R (124, 31, 48, 19));
+    for (auto size : { juce::Point<int> (0, 0), { 2, 2 }, { 5, 300 } })
+    {
+        clock.setSize (size.x, size.y);
+        for (auto* c : clock.getChildren())
+            EXPECT_TRUE (c->getWidth() >= 0 && c->getHeight() >= 0);
+    }
+}
+
+namespace
+{
+struct KnobId { const char* name; const char* id; double probe; };
+const KnobId knobIds[] = { { "Clk Mul", "seq_clkmul", 0.25 }, { "Shuffle", "seq_shuffle", 0.75 }, { "Start", "seq_strt", 3 },
+                           { "Size", "seq_size", 7 }, { "Velo", "seq_velo", 0.3 }, { "Gate", "seq_gate", 0.6 },
+                           { "Acc", "seq_acc", 0.2 }, { "Reset", "seq_reset", 16 }, { "P-Shift", "seq_pshift", -5 } };
+}
+
+TEST_F (SeqControls, EveryControlPanelBindsItsKnobsByName)
+{
+    open();
+    auto& strip = seq().ctrlPanel;
+    struct Panel { VykSeqCtrlPanelBase* panel; juce::StringArray names; };
+    const Panel panels[] = {
+        { &strip.acidPanel, { "Clk Mul", "Shuffle", "Start", "Size", "Velo", "Gate", "Acc", "Reset", "P-Shift" } },
+        { &strip.m5816Panel, { "Clk Mul", "Shuffle", "Start", "Size", "Velo", "Gate", "Reset", "P-Shift" } },
+        { &strip.step16Panel, { "Clk Mul", "Shuffle", "Velo", "Gate", "Reset", "P-Shift" } },
+        { &strip.hexaPanel, { "Clk Mul", "Shuffle", "Velo", "Gate", "Acc", "Reset", "P-Shift" } },
+        { &strip.euclidPanel, { "Clk Mul", "Shuffle", "Velo", "Gate", "Reset", "P-Shift" } },
+    };
+    for (const auto& p : panels)
+    {
+        for (const auto& k : knobIds)
+        {
+            SCOPED_TRACE (juce::String (k.name) + " in panel " + juce::String ((int) (&p - panels)));
+            auto* knob = p.panel->knobNamed (k.name);
+            if (! p.names.contains (k.name))
+            {
+                EXPECT_EQ (knob, nullptr);
+                continue;
+            }
+            ASSERT_NE (knob, nullptr);
+            const juce::String id (k.id);
+            hostSets (id, (float) k.probe);
+            EXPECT_NEAR (knob->knob.getValue(), k.probe, 1e-6);
+            hostSets (id + "_moddep1", 0.5f);
+            hostSets (id + "_moddep2", -0.25f);
+            hostSets (id + "_modsrc2", 3.0f);
+            EXPECT_NEAR (knob->circle1.getModDepVal(), 0.5, 1e-6);
+            EXPECT_NEAR (knob->circle2.getModDepVal(), -0.25, 1e-6);
+            EXPECT_EQ (knob->circle2.getModSrcVal(), 3.0);
+            knob->knob.setValue (knob->knob.getMinimum(), juce::sendNotificationSync);
+            EXPECT_NEAR (value (id), knob->knob.getMinimum(), 1e-6);
+            for (const char* suffix : { "_moddep1", "_moddep2", "_modsrc2" })
+                hostSets (id + suffix, 0.0f);
+        }
+        // Texts come with the binding.
+        EXPECT_EQ (p.panel->knobNamed ("Shuffle")->knob.getTextFromValue (0.5), "0%");
+        EXPECT_EQ (p.panel->knobNamed ("Reset")->knob.getTextFromValue (0.0), "----");
+        EXPECT_EQ (p.panel->knobNamed ("P-Shift")->knob.getTextFromValue (12.0), "+12st");
+        EXPECT_EQ (p.panel->knobNamed ("Clk Mul")->knob.getTextFromValue (1.0), "x2");
+        // The clock multiplier is bound but has no place.
+        EXPECT_TRUE (p.panel->knobNamed ("Clk Mul")->getBounds().isEmpty());
+    }
+}
+
+TEST_F (SeqControls, HexaAndEuclidPanelLayouts)
+{
+    HexaSeq_CtrlPanel hexa;
+    hexa.setSize (171, 326);
+    EXPECT_EQ (hexa.shuffle.getBounds(), R (16, 22, 54, 85));
+    EXPECT_EQ (hexa.pShift.getBounds(), R (102, 22, 53, 85));   // one narrower at an odd width
+    EXPECT_EQ (hexa.velo.getBounds(), R (16, 119, 54, 85));
+    EXPECT_EQ (hexa.gate.getBounds(), R (102, 119, 54, 85));
+    EXPECT_EQ (hexa.acc.getBounds(), R (16, 216, 54, 85));
+    EXPECT_EQ (hexa.reset.getBounds(), R (102, 216, 54, 85));
+    EXPECT_TRUE (hexa.clkMul.getBounds().isEmpty());
+
+    EuclidSeq_CtrlPanel euclid;
+    euclid.setSize (171, 326);
+    EXPECT_EQ (euclid.pShift.getWidth(), euclid.shuffle.getWidth());
+    EXPECT_EQ (euclid.gateMode.getButton (1).getButtonText(), "Track");
+    EXPECT_EQ ((int) euclid.gateMode.getButton (1).getProperties()["index"], 1);
+
+    // The strip reads colour set 0 even inside an area of colour set 1.
+    EXPECT_EQ (hexa.shuffle.knob.findColour (juce::Slider::backgroundColourId), juce::Colour (0xff1e2123));
+    for (auto size : { juce::Point<int> (0, 0), { 1, 1 }, { 40, 3 } })
+    {
+        hexa.setSize (size.x, size.y);
+        euclid.setSize (size.x, size.y);
+        for (auto* c : hexa.getChildren())
+            EXPECT_TRUE (c->getWidth() >= 0 && c->getHeight() >= 0);
+    }
+}
+
+TEST_F (SeqControls, DirectionAndGlobalStepSelectorsBothWays)
+{
+    open();
+    auto& acid = seq().ctrlPanel.acidPanel;
+    auto& dir = acid.dir;
+    for (VykHiddenSliderSelector* sel : { (VykHiddenSliderSelector*) &dir, (VykHiddenSliderSelector*) &acid.dir,
+                                          (VykHiddenSliderSelector*) &seq().clockPanel.clockType,
+                                          (VykHiddenSliderSelector*) &seq().ctrlPanel.m5816Panel.veloMode })
+        EXPECT_NE (dynamic_cast<VykCLAF_SeqDirButton*> (&sel->getButton (0).getLookAndFeel()), nullptr);
+    click (dir.getButton (4));
+    EXPECT_EQ (value ("seq_dir"), 4.0f);
+    click (dir.getButton (4));   // already lit: nothing changes
+    EXPECT_EQ (value ("seq_dir"), 4.0f);
+    hostSets ("seq_dir", 2.0f);
+    pumpMessages (160);
+    EXPECT_EQ (dir.getLitButton(), 2);
+    // Host values between steps snap to the parameter's steps.
+    hostSets ("seq_dir", 2.9f);
+    pumpMessages (160);
+    EXPECT_EQ (dir.getLitButton(), 3);
+    hostSets ("seq_dir_moddep2", 0.5f);
+    hostSets ("seq_dir_modsrc1", 2.0f);
+    EXPECT_NEAR (dir.modSlots.circle2.getModDepVal(), 0.5, 1e-6);
+    EXPECT_EQ (dir.modSlots.circle1.getModSrcVal(), 2.0);
+
+    auto& m5816 = seq().ctrlPanel.m5816Panel;
+    click (m5816.veloMode.getButton (1));
+    EXPECT_EQ (value ("seqctrl_velo_globalstep"), 1.0f);
+    EXPECT_EQ (value ("seqctrl_gate_globalstep"), 0.0f);
+    hostSets ("seqctrl_gate_globalstep", 1.0f);
+    pumpMessages (160);
+    EXPECT_EQ (m5816.gateMode.getLitButton(), 1);
+    EXPECT_EQ (seq().ctrlPanel.euclidPanel.gateMode.getButton (1).getToggleState(), true);   // "Track"
+
+    // 300 x 60: slot column 53 wide, cells 80 x 27 from (2, 2) inside the area.
+    SeqDirButton d;
+    d.setSize (300, 60);
+    EXPECT_EQ (d.getButton (0).getBounds(), R (3, 3, 80, 27));
+    EXPECT_EQ (d.getButton (2).getBounds(), R (163, 3, 80, 27));
+    EXPECT_EQ (d.getButton (4).getBounds(), R (83, 30, 80, 27));
+    EXPECT_EQ (d.slotBounds, R (252, 2, 46, 56));
+    GlobalStepButton gs;
+    gs.setSize (60, 31);
+    EXPECT_EQ (gs.getButton (0).getBounds(), R (1, 1, 58, 14));
+    EXPECT_EQ (gs.getButton (1).getBounds(), R (1, 15, 58, 15));
+}
+
+TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
+{
+    VYK_REQUIRE_DISPLAY();
+    open();
+    hostSets ("seq_mode", 4.0f);   // the Hexa control panel is shown
+    auto& reset = seq().ctrlPanel.hexaPanel.reset;
+    struct Case { const char* text; float count; };
+    const Case cases[] = { { "300", 300 }, { "2000", 1024 }, { "-5", 0 }, { "12.7", 13 }, { "", 0 }, { "x", 0 } };
+    hostSets ("seq_reset", 0.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        hostSets ("seq_reset", 77.0f);
+        auto* box = reset.openResetCountWndw();
+        ASSERT_NE (box, nullptr);
+        pumpMessages();
+        auto* window = dynamic_cast<VykResetCountWndw*> (box->getChildComponent (0));
+        ASSERT_NE (window, nullptr);
+        // 35 % by 18 % of the sequencer area's height (417).
+        EXPECT_EQ (window->getWidth(), 145);
+        EXPECT_EQ (window->getHeight(), 75);
+        EXPECT_EQ (window->messageArea, R (4, 8, 137, 18));
+        EXPECT_EQ (window->editorArea, R (31, 37, 83, 26));
+        window->textEditor.setText (c.text);
+        window->applyEntry();
+        // An empty entry leaves the count as it was.
+        EXPECT_EQ (value ("seq_reset"), *c.text == 0 ? 77.0f : c.count);
+        pumpMessages (50);
+        closeCallOuts();
+    }
+
+    // Ctrl and right clicks open nothing; a click off the knob area opens nothing.
+    const auto inKnob = reset.knobBounds.getCentre().toFloat();
+    reset.mouseDown (mouseAt (reset, inKnob, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier, inKnob, false));
+    reset.mouseDown (mouseAt (reset, inKnob, juce::ModifierKeys::rightButtonModifier, inKnob, false));
+    pumpMessages();
+    EXPECT_EQ (openCallOut(), nullptr);
+    reset.mouseDown (mouseAt (reset, inKnob, juce::ModifierKeys::leftButtonModifier, inKnob, false));
+    pumpMessages();
+    EXPECT_NE (openCallOut(), nullptr);
+    closeCallOuts();
+
+    // The window outlives neither its knob's editor nor a closed editor.
+    reset.openResetCountWndw();
+    pumpMessages();
+    auto* box = openCallOut();
+    ASSERT_NE (box, nullptr);
+    auto* window = dynamic_cast<VykResetCountWndw*> (box->getChildComponent (0));
+    close();
+    window->textEditor.setText ("5");
+    window->applyEntry();
+    pumpMessages();
+    closeCallOuts();
+
+    // Outside a sequencer area the knob opens nothing.
+    ResetKnob loose;
+    EXPECT_EQ (loose.openResetCountWndw(), nullptr);
+}
+
+TEST_F (SeqControls, EveryPanelFindsAllItsParameters)
+{
+    auto& p = makeProcessor();
+    auto& apvts = p.getValueTreeState();
+    ClockSetPanel clock;
+    CtrlPanel strip;
+    VykMarq2_HexaPanel hexa (p.stepPosValue);
+    ModeButton2 modes;
+    EXPECT_TRUE (clock.setAttachments (apvts));
+    EXPECT_TRUE (strip.setAttachments (apvts));
+    EXPECT_TRUE (hexa.setAttachments (apvts));
+    EXPECT_TRUE (modes.setAttachment (apvts, "seq_mode"));
+    // A tree without these parameters leaves the controls unbound and says so.
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> ("other", "Other", 0.0f, 1.0f, 0.5f));
+    struct Bare : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "bare"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    } bare;
+    juce::AudioProcessorValueTreeState other (bare, nullptr, "T", std::move (layout));
+    EXPECT_FALSE (clock.setAttachments (other));
+    EXPECT_FALSE (strip.setAttachments (other));
+    EXPECT_FALSE (hexa.setAttachments (other));
+    EXPECT_FALSE (modes.setAttachment (other, "seq_mode"));
+}

@@ -1,0 +1,241 @@
+#pragma once
+
+// A small LV2 host of our own, built on lilv: loads the built bundle, instantiates the
+// plug-in with the features it requires, and runs it block by block with the transport
+// positions a host sends.
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vyklv2
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+class UridMap
+{
+public:
+    LV2_URID map (const char* uri)
+    {
+        const auto [it, added] = ids.emplace (uri, (LV2_URID) (uris.size() + 1));
+        if (added)
+            uris.emplace_back (uri);
+        return it->second;
+    }
+
+    const char* unmap (LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
+
+    LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
+    LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<UridMap*> (h)->unmap (id); } };
+
+private:
+    std::vector<std::string> uris;
+    std::unordered_map<std::string, LV2_URID> ids;
+};
+
+struct MidiEvent { long sample; unsigned char status, data1, data2; };
+
+enum class Style { ardour, jalv, jalvFrameOnly };
+
+// Loads the bundle, instantiates the plug-in and runs it block by block.
+class Host
+{
+public:
+    // The LV2 world with the LV2 vocabularies and our bundle loaded; the caller frees it.
+    static LilvWorld* loadWorld()
+    {
+        LilvWorld* w = lilv_world_new();
+        lilv_world_load_specifications (w);
+        lilv_world_load_plugin_classes (w);
+        const std::string bundle = std::string ("file://") + VYK_LV2_BUNDLE + "/";
+        LilvNode* bundleUri = lilv_new_uri (w, bundle.c_str());
+        lilv_world_load_bundle (w, bundleUri);
+        lilv_node_free (bundleUri);
+        return w;
+    }
+
+    // With a world of the caller's, only the instance is made here (a host loads its
+    // world once).
+    explicit Host (LilvWorld* sharedWorld = nullptr)
+        : world (sharedWorld != nullptr ? sharedWorld : loadWorld()), ownsWorld (sharedWorld == nullptr)
+    {
+
+        LilvNode* uri = lilv_new_uri (world, VYK_LV2_URI);
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        lilv_node_free (uri);
+        if (plugin == nullptr)
+            return;
+
+        options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlock };
+        options[1] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &minBlock };
+        options[2] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+        features[0] = { LV2_URID__map, &urids.mapFeature };
+        features[1] = { LV2_URID__unmap, &urids.unmapFeature };
+        features[2] = { LV2_OPTIONS__options, options };
+        features[3] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        const LV2_Feature* featureList[] { &features[0], &features[1], &features[2], &features[3], nullptr };
+
+        instance = lilv_plugin_instantiate (plugin, sampleRate, featureList);
+        if (instance == nullptr)
+            return;
+
+        connectPorts();
+        lv2_atom_forge_init (&forge, &urids.mapFeature);
+        lilv_instance_activate (instance);
+    }
+
+    ~Host()
+    {
+        if (instance != nullptr)
+        {
+            lilv_instance_deactivate (instance);
+            lilv_instance_free (instance);
+        }
+        if (ownsWorld)
+            lilv_world_free (world);
+    }
+
+    bool ready() const { return instance != nullptr && inPort >= 0 && outPort >= 0; }
+
+    // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
+    // fields unless `frameOnly`).
+    void run (bool position, bool rolling, bool frameOnly)
+    {
+        lv2_atom_forge_set_buffer (&forge, inBuffer.data(), inBuffer.size());
+        LV2_Atom_Forge_Frame seqFrame;
+        lv2_atom_forge_sequence_head (&forge, &seqFrame, 0);
+        if (position)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame obj;
+            lv2_atom_forge_object (&forge, &obj, 0, urids.map (LV2_TIME__Position));
+            lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
+            lv2_atom_forge_long (&forge, transportFrame);
+            lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
+            lv2_atom_forge_float (&forge, rolling ? 1.0f : 0.0f);
+            if (! frameOnly)
+            {
+                // 4/4 at a constant tempo: beats since the start from the frame.
+                const double beats = (double) transportFrame / sampleRate * bpm / 60.0;
+                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__barBeat));
+                lv2_atom_forge_float (&forge, (float) std::fmod (beats, 4.0));
+                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__bar));
+                lv2_atom_forge_long (&forge, (int64_t) std::floor (beats / 4.0));
+                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatUnit));
+                lv2_atom_forge_int (&forge, 4);
+                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerBar));
+                lv2_atom_forge_float (&forge, 4.0f);
+                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
+                lv2_atom_forge_float (&forge, (float) bpm);
+            }
+            lv2_atom_forge_pop (&forge, &obj);
+        }
+        lv2_atom_forge_pop (&forge, &seqFrame);
+
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outBuffer.data());
+        out->atom.type = urids.map (LV2_ATOM__Chunk);
+        out->atom.size = (uint32_t) (outBuffer.size() - sizeof (LV2_Atom));
+
+        lilv_instance_run (instance, blockSize);
+
+        const LV2_URID midiType = urids.map (LV2_MIDI__MidiEvent);
+        LV2_ATOM_SEQUENCE_FOREACH (out, ev)
+        {
+            if (ev->body.type != midiType || ev->body.size < 3)
+                continue;
+            const auto* b = reinterpret_cast<const unsigned char*> (ev + 1);
+            events.push_back ({ hostSample + (long) ev->time.frames, b[0], b[1], b[2] });
+        }
+
+        hostSample += blockSize;
+        if (rolling)
+            transportFrame += blockSize;
+    }
+
+    // Rolls for `seconds` in the given style, then stops and waits for the release.
+    void play (Style style, double seconds)
+    {
+        const long rollingBlocks = (long) std::lround (seconds * sampleRate / blockSize);
+        for (long b = 0; b < rollingBlocks; ++b)
+        {
+            const bool position = style == Style::ardour || b == 0;
+            run (position, true, style == Style::jalvFrameOnly);
+        }
+        // A stop: jalv sends it once, Ardour in the next block as well.
+        for (long b = 0; b < 40; ++b)
+            run (b == 0 || style == Style::ardour, false, style == Style::jalvFrameOnly);
+    }
+
+    std::vector<MidiEvent> events;
+
+private:
+    void connectPorts()
+    {
+        LilvNode* audio = lilv_new_uri (world, LV2_CORE__AudioPort);
+        LilvNode* control = lilv_new_uri (world, LV2_CORE__ControlPort);
+        LilvNode* atom = lilv_new_uri (world, LV2_ATOM__AtomPort);
+        LilvNode* input = lilv_new_uri (world, LV2_CORE__InputPort);
+
+        const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
+        audioBuffers.resize (numPorts);
+        controlValues.resize (numPorts, 0.0f);
+        for (uint32_t i = 0; i < numPorts; ++i)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
+            const bool isInput = lilv_port_is_a (plugin, port, input);
+            if (lilv_port_is_a (plugin, port, audio))
+            {
+                audioBuffers[i].assign (maxBlock, 0.0f);
+                lilv_instance_connect_port (instance, i, audioBuffers[i].data());
+            }
+            else if (lilv_port_is_a (plugin, port, atom))
+            {
+                if (isInput) inPort = (int) i; else outPort = (int) i;
+                lilv_instance_connect_port (instance, i, isInput ? inBuffer.data() : outBuffer.data());
+            }
+            else if (lilv_port_is_a (plugin, port, control))
+            {
+                LilvNode* def = nullptr;
+                lilv_port_get_range (plugin, port, &def, nullptr, nullptr);
+                controlValues[i] = def != nullptr ? lilv_node_as_float (def) : 0.0f;
+                lilv_node_free (def);
+                lilv_instance_connect_port (instance, i, &controlValues[i]);
+            }
+        }
+        lilv_node_free (audio);
+        lilv_node_free (control);
+        lilv_node_free (atom);
+        lilv_node_free (input);
+    }
+
+    LilvWorld* world = nullptr;
+    bool ownsWorld = true;
+    const LilvPlugin* plugin = nullptr;
+    LilvInstance* instance = nullptr;
+    UridMap urids;
+    int32_t maxBlock = 4096, minBlock = 1;
+    LV2_Options_Option options[3] {};
+    LV2_Feature features[4] {};
+    LV2_Atom_Forge forge {};
+    std::vector<std::vector<float>> audioBuffers;
+    std::vector<float> controlValues;
+    alignas (8) std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 16);
+    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 20);
+    int inPort = -1, outPort = -1;
+    long hostSample = 0;
+    int64_t transportFrame = 0;
+    double bpm = 120.0;
+};
+
+}

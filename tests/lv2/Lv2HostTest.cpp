@@ -1,0 +1,63 @@
+// Our own LV2 host (Lv2Host.h) plays the built LV2 bundle the way real hosts drive the
+// transport:
+// - Ardour: a time:Position in every rolling block, with frame, speed, bar, barBeat and
+//   the tempo, but no time:beat;
+// - jalv: a time:Position only when the transport changes;
+// - jalv on a JACK server without a tempo master: only frame and speed, once.
+// In every style, 10 s rolling at 120 BPM give the 80 sixteenth notes of the default
+// pattern at their samples, and a stop ends every note.
+#include <gtest/gtest.h>
+#include <map>
+#include "Lv2Host.h"
+
+using namespace vyklv2;
+
+namespace
+{
+bool isNoteOn (const MidiEvent& e) { return (e.status & 0xf0) == 0x90 && e.data2 > 0; }
+bool isNoteOff (const MidiEvent& e) { return (e.status & 0xf0) == 0x80 || ((e.status & 0xf0) == 0x90 && e.data2 == 0); }
+}
+
+TEST (Lv2Host, PlaysSixteenthsInEveryPositionStyleAndAStopEndsEveryNote)
+{
+    struct Case { Style style; const char* name; };
+    for (const auto c : { Case { Style::ardour, "Ardour: a position every block, no beat" },
+                          Case { Style::jalv, "jalv: a position at transport changes" },
+                          Case { Style::jalvFrameOnly, "jalv without a tempo master: frame and speed only" } })
+    {
+        SCOPED_TRACE (c.name);
+        Host host;
+        ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+        constexpr double seconds = 10.0;
+        host.play (c.style, seconds);
+
+        // The default pattern plays a note on every sixteenth: 80 in 10 s at 120 BPM,
+        // each at its step's sample (16 steps in a bar of 96000 samples; the clock's
+        // step scale puts each step a fraction of a sample later than an even split, and
+        // every bar starts afresh from the host's position, within 2 samples).
+        const long end = (long) (seconds * sampleRate) - 2;
+        std::vector<long> ons;
+        std::map<std::pair<int, int>, int> sounding;
+        for (const auto& e : host.events)
+        {
+            const std::pair<int, int> key { e.status & 0x0f, e.data1 };
+            if (isNoteOn (e))
+            {
+                if (e.sample < end)
+                    ons.push_back (e.sample);
+                ++sounding[key];
+            }
+            else if (isNoteOff (e) && sounding[key] > 0)
+            {
+                --sounding[key];
+            }
+        }
+        ASSERT_EQ (ons.size(), 80u);
+        for (size_t k = 0; k < ons.size(); ++k)
+            EXPECT_NEAR ((double) ons[k], (double) (k / 16) * 96000.0 + (double) (k % 16) * 96000.0 / 15.998, 2.0)
+                << "sixteenth " << k;
+
+        for (const auto& [key, count] : sounding)
+            EXPECT_EQ (count, 0) << "channel " << key.first + 1 << " note " << key.second << " still sounds after the stop";
+    }
+}
