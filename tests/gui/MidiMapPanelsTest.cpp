@@ -3,6 +3,7 @@
 #include "tests/gui/EditorTestSupport.h"
 #include "gui/performance/MidiMapMainPanel.h"
 #include "gui/performance/MidiMapWindow.h"
+#include "tools/HeadlessHost.h"
 
 using namespace vykgui;
 using R = juce::Rectangle<int>;
@@ -242,8 +243,9 @@ TEST_F (MidiMap, ClosingTheWindowClosesAnOpenChooser)
     makeProcessor();
     auto& panel = openWindow();
     ASSERT_NE (editor->getMidiMapWindow().getParentComponent(), nullptr);
-    panel.choosers[2].keyPressed (juce::KeyPress (juce::KeyPress::returnKey));   // opens as a click does
-    pumpMessages (50);
+    // Opens as a click does. The pop-up itself may close at once when no window of the
+    // test has the keyboard focus, so the window closes before it has been shown.
+    panel.choosers[2].keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (panel.choosers[2].isPopupActive());
     editor->getMidiMapWindow().closeButtonPressed();
     pumpMessages (50);
@@ -256,4 +258,29 @@ TEST_F (MidiMap, ClosingTheWindowClosesAnOpenChooser)
     panel.choosers[2].setSelectedId (40, juce::sendNotificationSync);
     EXPECT_EQ ((int) map()["midimap_trig"], 39);
     close();
+}
+
+TEST_F (MidiMap, ChosenSnapshotKeysActOnIncomingNotes)
+{
+    makeProcessor();
+    auto& panel = openWindow();
+    panel.choosers[1].setSelectedId (24 + 1, juce::sendNotificationSync);     // C0 .. B0 choose the snapshot
+    vykhost::setParameter (*proc, "snapshot_snapmidi", 1.0f);
+
+    auto playNote = [this] (int note) {
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        proc->processBlock (audio, midi);
+        pumpMessages (100);
+        float snap = -1.0f;
+        proc->getValueFromValueTree (snap, proc->paramProfile.indexOf ("snapshot_snap"));
+        return snap;
+    };
+    EXPECT_FLOAT_EQ (playNote (24 + 5), 5.0f);
+    EXPECT_FLOAT_EQ (playNote (36 + 2), 5.0f);     // the default keys no longer choose
+    EXPECT_FLOAT_EQ (playNote (24 + 11), 11.0f);
+
+    panel.choosers[1].setSelectedId (VykTevrin2_MidiMapPanel::unassignedId, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (playNote (24 + 3), 11.0f);    // unassigned: no key chooses
 }
