@@ -26,13 +26,21 @@ TEST_F (PerformanceTabs, TabsHoldThePanelsBoundToTheProcessor)
     proc->midiMapTree.setProperty ("midimap_snap", 24, nullptr);
     EXPECT_EQ (seq.snapPanel.noteRangeLabel.getText(), "C0 to B0");
 
-    // A snapshot click reaches the host parameter; the chainer follows the processor's position value.
+    // Clicking snapshot 3 switches to it, and the sequencer's controls show its values.
+    auto setParam = [this] (const char* id, float v) { proc->setValueToValueTree (proc->paramProfile.indexOf (id), v); };
+    setParam ("snapshot_snap", 2.0f);
+    setParam ("seq_velo", 0.9f);
+    setParam ("snapshot_snap", 0.0f);
+    pumpMessages (30);
+    auto& velo = seq.ctrlPanel.acidPanel.velo.knob;
+    EXPECT_NE (velo.getValue(), 0.9);
     seq.showBottomPage (1);
     seq.snapPanel.snapButtons.getButton (2)->triggerClick();
     pumpMessages (30);
     float snap = -1.0f;
     proc->getValueFromValueTree (snap, proc->paramProfile.indexOf ("snapshot_snap"));
     EXPECT_FLOAT_EQ (snap, 2.0f);
+    EXPECT_NEAR (velo.getValue(), 0.9, 1.0e-6);
 
     // "Map Editor" opens the editor's map window.
     seq.showBottomPage (3);
