@@ -186,11 +186,18 @@ void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int
     if (! juce::isPositiveAndBelow (from, SeqCtrlData::numUnits) || ! juce::isPositiveAndBelow (to, SeqCtrlData::numUnits))
         return;
 
-    const juce::ScopedLock sl (processorLock);
-    seqCtrlData.units[(size_t) to] = seqCtrlData.units[(size_t) from];
-    const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
-    if (auto& copy = modeModels[(size_t) mode].copyUnit)
-        copy (from, to);
+    {
+        // A snapshot is the control unit and the unit of every mode, whichever plays now.
+        const juce::ScopedLock sl (processorLock);
+        seqCtrlData.units[(size_t) to] = seqCtrlData.units[(size_t) from];
+        for (auto& m : modeModels)
+            if (m.copyUnit)
+                m.copyUnit (from, to);
+    }
+
+    // The controls show the selected snapshot: a copy onto it reaches them as a switch does.
+    if (to == currentSnapshot)
+        snapshotIsChanged();
 }
 
 void VykmarQuill2_freeAudioProcessor::initSnapshot()
@@ -204,10 +211,8 @@ void VykmarQuill2_freeAudioProcessor::initSnapshot()
 
 void VykmarQuill2_freeAudioProcessor::updateMidiTrigNoteData()
 {
-    auto note = [this] (const char* key, int def) {
-        const auto v = midiMapTree.getProperty (key, def);
-        return v.toString().getIntValue();
-    };
+    // Only note numbers 0..127 or 128 (unassigned) act; anything else reads as the default.
+    auto note = [this] (const char* key, int def) { return readMapNote (midiMapTree.getProperty (key, def), def); };
     midiFxTranspData.keyBase.store (note ("midimap_tp", 60));
     snapChainerData.snapKeyBase.store (note ("midimap_snap", 36));
     midiTrigData.trigNote.store (note ("midimap_trig", 48));
@@ -227,7 +232,10 @@ void VykmarQuill2_freeAudioProcessor::valueTreePropertyChanged (juce::ValueTree&
         return;
     }
     if (tree.getType() == juce::Identifier ("MidiMapState"))
+    {
+        updateMidiTrigNoteData();   // the keys act on the next incoming notes
         updateAndSaveSettingFile();
+    }
 }
 
 void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)

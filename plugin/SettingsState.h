@@ -46,9 +46,10 @@ public:
 
     static constexpr float minScale = 0.4f, maxScale = 8.0f;
 
+    // A stored map note: 0..127, or 128 for unassigned; anything else gives `def`.
+    int readMapNote (const juce::var& stored, int def) const;
+
 private:
     // Lets an asynchronous chooser result find out whether this object still exists.
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
-
-    int readMapNote (const juce::var& stored, int def) const;
 };

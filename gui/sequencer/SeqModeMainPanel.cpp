@@ -35,10 +35,10 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
       step16Editor (stepPos),
       hexaEditor (stepPos),
       euclidEditor (models.euclid, stepPos),
-      snapPanel (chainerPos, midiMapState.createCopy()),
+      snapPanel (chainerPos, midiMapState),
       modStrip (ui, models.modSig),
-      trigPanel (midiMapState.createCopy()),
-      midiMapPanel (midiMapState.createCopy()),
+      trigPanel (midiMapState),
+      midiMapPanel (midiMapState),
       floatContent (models),
       uiState (ui)
 {

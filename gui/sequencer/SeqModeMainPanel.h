@@ -11,7 +11,9 @@
 #include "gui/sequencer/FloatingModWindow.h"
 #include "gui/sequencer/placeholders/ModeEditors.h"
 #include "gui/modulation/placeholders/ModPanels.h"
-#include "gui/performance/placeholders/PerformancePanels.h"
+#include "gui/performance/SnapMainPanel.h"
+#include "gui/performance/MidiTrigPanel.h"
+#include "gui/performance/MidiMapMainPanel.h"
 
 // The sequencer area of the editor: control strip, mode selector, one editor page per
 // sequencer mode, clock panel, the bottom strip (modulation strip, snapshots, MIDI

@@ -36,11 +36,6 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
     midiMapWindow.setDraggable (true);
     midiMapWindow.setUsingNativeTitleBar (false);
     midiMapWindow.setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, false);
-    midiMapWindow.onCloseButton = [safe = juce::Component::SafePointer<VykmarQuill2_freeAudioProcessorEditor> (this)]
-    {
-        if (safe != nullptr)
-            safe->closeMidiMapWndw();
-    };
 
     // Colour sets 0 .. 3 exist; a settings file may hold anything.
     const int colourSet = juce::jlimit (0, 3, p.colorMode);

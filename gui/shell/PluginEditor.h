@@ -7,7 +7,7 @@
 #include "gui/shell/MainMenuHandler.h"
 #include "gui/shell/MidiLearnClickHook.h"
 #include "plugin/PresetManager.h"
-#include "gui/shell/placeholders/MidiMapWindow.h"
+#include "gui/performance/MidiMapWindow.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
 
 class VykmarQuill2_freeAudioProcessor;

@@ -49,17 +49,49 @@ TEST (Routing, SnapshotSwitchPushesTheNewUnit)
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].shuffle.value.load(), 0.8f);
 }
 
-TEST (Routing, SnapshotCopyDoesNotPushTheHost)
+TEST (Routing, SnapshotCopyPushesTheHostOnlyForTheShownSnapshot)
 {
     Proc p;
     set (p, "snapshot_snap", 2.0f);
     set (p, "seq_velo", 0.9f);
     set (p, "snapshot_snap", 5.0f);
-    p.processCopyAndPasteSnapshot (2, 5);
+    EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.5f);
+
+    p.processCopyAndPasteSnapshot (2, 7);             // not shown: the controls keep their values
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[7].velo.value.load(), 0.9f);
+    EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.5f);
+
+    p.processCopyAndPasteSnapshot (2, 5);             // shown: pushed as a switch does
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[5].velo.value.load(), 0.9f);
-    EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.5f);   // the host keeps the old value
+    EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.9f);
+    EXPECT_EQ (p.currentSnapshot, 5);
+
     p.processCopyAndPasteSnapshot (-1, 5);            // out of range: ignored
     p.processCopyAndPasteSnapshot (2, 12);
+    p.processCopyAndPasteSnapshot (12, 2);
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[2].velo.value.load(), 0.9f);
+}
+
+TEST (Routing, SnapshotCopyTakesTheUnitsOfEveryMode)
+{
+    Proc p;
+    auto& params = p.getValueTreeState();
+    for (int mode = 0; mode < 6; ++mode)
+    {
+        auto& m = p.modeModels[(size_t) mode];
+        const auto id = m.ids()[0];
+        auto* hostParam = params.getParameter (id);
+        ASSERT_NE (hostParam, nullptr) << id;
+        double from = 0.0, before = 0.0, after = 0.0;
+        ASSERT_TRUE (m.getParamVal (id, 8, before));
+        const auto range = hostParam->getNormalisableRange();
+        m.store (id, before == (double) range.end ? range.start : range.end, 3);
+        ASSERT_TRUE (m.getParamVal (id, 3, from));
+        ASSERT_NE (from, before) << m.name << " " << id;
+        p.processCopyAndPasteSnapshot (3, 8);         // "seq_mode" stays Acid throughout
+        ASSERT_TRUE (m.getParamVal (id, 8, after));
+        EXPECT_EQ (after, from) << m.name << " " << id;
+    }
 }
 
 TEST (Routing, SnapshotSwitchOffTheMessageThreadIsPushedByTheTimer)
@@ -178,4 +210,36 @@ TEST (Routing, ResetAlsoResetsTheSnapshotUnits)
     p.initializeAllParamValues();
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[6].acc.value.load(), 0.5f);
     EXPECT_EQ (p.currentSnapshot, 0);
+}
+
+TEST (Routing, NoteMapChangesActOnTheKeys)
+{
+    Proc p;
+    struct Case { const char* key; juce::var value; int transpose, snapshot, trigger; };
+    const Case cases[] = {
+        { "midimap_snap", 24, 60, 24, 48 },
+        { "midimap_trig", 128, 60, 24, 128 },      // unassigned
+        { "midimap_tp", 72, 72, 24, 128 },
+        { "midimap_tp", -5, 60, 24, 128 },         // not a note: the default
+        { "midimap_snap", 500, 60, 36, 128 },
+        { "midimap_trig", "abc", 60, 36, 48 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + " = " + c.value.toString());
+        p.midiMapTree.setProperty (c.key, c.value, nullptr);
+        EXPECT_EQ (p.midiFxTranspData.keyBase.load(), c.transpose);
+        EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), c.snapshot);
+        EXPECT_EQ (p.midiTrigData.trigNote.load(), c.trigger);
+    }
+
+    // A moved snapshot base chooses snapshots from the new keys.
+    p.midiMapTree.setProperty ("midimap_snap", 24, nullptr);
+    set (p, "snapshot_snapmidi", 1.0f);
+    feedKeys (p, { 24 + 4 });
+    vykhost::pumpMessages (150);
+    EXPECT_FLOAT_EQ (param (p, "snapshot_snap"), 4.0f);
+    feedKeys (p, { 36 + 6 });                      // the old base's key is an ordinary note now
+    vykhost::pumpMessages (150);
+    EXPECT_FLOAT_EQ (param (p, "snapshot_snap"), 4.0f);
 }

@@ -92,7 +92,7 @@ TEST_F (Settings, WritesAndReadsBack)
     EXPECT_EQ (again.lastWidthHeight, juce::Point<int> (1400, 800));
 }
 
-TEST_F (Settings, MapEditIsSavedAtOnceButKeepsRunningBases)
+TEST_F (Settings, MapEditIsSavedAndActsAtOnce)
 {
     VykmarQuill2_freeAudioProcessor p;
     p.midiMapTree.setProperty ("midimap_snap", 24, nullptr);
@@ -100,7 +100,7 @@ TEST_F (Settings, MapEditIsSavedAtOnceButKeepsRunningBases)
         juce::PropertiesFile check (settingsFile(), {});
         EXPECT_EQ (check.getIntValue ("midimap_snap"), 24);
     }
-    EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), 36);
+    EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), 24);
 
     VykmarQuill2_freeAudioProcessor next;
     EXPECT_EQ (next.snapChainerData.snapKeyBase.load(), 24);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "gui/shell/GuiBase.h"
+#include "gui/lookandfeel/LabelLooks.h"
+#include "gui/lookandfeel/IconButtonLooks.h"
+#include "gui/performance/SnapshotButton.h"
+#include "gui/performance/SnapChainerPanel.h"
+
+// The "Snap" tab: the 12 snapshot buttons (click to choose, drag one onto another to
+// copy), the switch that lets mapped MIDI notes choose the snapshot with the range of
+// those notes, and the snapshot chainer. Message thread only.
+class VykMarq2_SnapMainPanel : public VykMarquill2_GuiBase,
+                               public juce::ValueTree::Listener
+{
+public:
+    VykMarq2_SnapMainPanel (const juce::Value& chainerPos, juce::ValueTree midiMapState);
+    ~VykMarq2_SnapMainPanel() override;
+
+    void setAttachments (juce::AudioProcessorValueTreeState&);
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    // Shows the 12 notes that choose the snapshots ("--------" when none are mapped).
+    void updateTrigNoteDisp();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void calcGuiBaseStuff();
+
+    juce::SharedResourcePointer<VykCLAF_SnapButtonLabel> labelLook;
+    juce::SharedResourcePointer<VykCLAF_MidiCtrlButton> toggleLook;
+    SnapshotButton snapButtons;
+    juce::Label titleLabel, noteRangeLabel;
+    juce::TextButton midiCtrlToggle { "MidiCtrl" };
+    VykMarq2_SnapChainerMainPanel chainer;
+    juce::ValueTree midiMapTree;
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_SnapMainPanel)
+};
