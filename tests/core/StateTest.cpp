@@ -219,6 +219,48 @@ TEST (State, HostileAndBrokenStates)
     EXPECT_TRUE (std::isfinite ((double) p.midiFxTree["viewposfactorx"]));
 }
 
+TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
+{
+    // The fuzz reproducers (a text that looped the parser, 50000 nested elements, invalid
+    // UTF-8 at the very end), and invalid UTF-8 inside an otherwise complete state.
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> blobs;
+    for (const auto& f : juce::File (VYK_FUZZ_CORPUS_DIR).getChildFile ("crashes").findChildFiles (juce::File::findFiles, false, "blob-*"))
+    {
+        juce::MemoryBlock mb;
+        ASSERT_TRUE (f.loadFileAsData (mb));
+        blobs.emplace_back (f.getFileName(), mb);
+    }
+    ASSERT_GE (blobs.size(), 3u);
+    {
+        juce::MemoryOutputStream out;
+        const std::string text = "<VYKMARQUILL2FREE seq_velo=\"0.25\" presetName=\"x\xf0" "abc\"/>";
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        blobs.emplace_back ("invalid UTF-8 inside", out.getMemoryBlock());
+    }
+
+    Proc p;
+    set (p, "seq_velo", 0.9f);
+    set (p, "seq_mode", 4.0f);   // Hexa: a note on every step
+    const auto before = saveBlob (p);
+    for (const auto& [name, blob] : blobs)
+    {
+        SCOPED_TRACE (name);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        loadBlob (p, blob);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0);
+        EXPECT_TRUE (saveBlob (p) == before);
+    }
+
+    vykhost::Options o;
+    o.lengthSeconds = 2.0;
+    const auto result = vykhost::render (p, o);
+    EXPECT_TRUE (result.audioWasSilent);
+    EXPECT_TRUE (std::any_of (result.events.begin(), result.events.end(), [] (const auto& e) { return e.message.isNoteOn(); }));
+}
+
 TEST (State, FirstRestoreWindowEnds)
 {
     Proc p;

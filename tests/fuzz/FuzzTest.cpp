@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "Mutator.h"
+#include "core/UntrustedXml.h"
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
@@ -280,12 +281,33 @@ TEST_F (Fuzz, StateXml)
 
     int count = 0;
     fuzz ("state", corpus, [&] (const std::string& in) {
-        if (auto xml = juce::parseXML (asText (in)))
+        if (auto xml = vyk::parseUntrustedXml (in.data(), in.size()))
             p.loadStateFromXML (xml.get());
         checkParameters();
         playBlocks (1);
         if (++count % 8 == 0)
             checkStableState();
+    });
+}
+
+TEST_F (Fuzz, UntrustedXmlGuard)
+{
+    // Whatever the guard accepts, the framework's parser has built; its text form passes
+    // the guard again and gives the same element.
+    auto corpus = loadCorpus ("state");
+    corpus.push_back (defaultStateXml());
+    for (const auto& s : loadCorpus ("blob"))
+        if (s.size() > 8)
+            corpus.push_back (s.substr (8));
+
+    fuzz ("xml", corpus, [&] (const std::string& in) {
+        auto xml = vyk::parseUntrustedXml (in.data(), in.size());
+        if (xml == nullptr)
+            return;
+        const auto text = xml->toString();
+        auto again = vyk::parseUntrustedXml (text);
+        ASSERT_NE (again, nullptr) << text.substring (0, 200);
+        ASSERT_TRUE (again->isEquivalentTo (xml.get(), false));
     });
 }
 
