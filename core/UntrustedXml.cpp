@@ -116,8 +116,15 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t nu
     if (! isAcceptableUntrustedXml (utf8, numBytes, limits))
         return {};
 
-    // Checked text only: well-formed, shallow, valid UTF-8 without zero bytes.
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (utf8), (int) numBytes));
+    // Checked text only: well-formed, shallow, valid UTF-8 without zero bytes. A byte
+    // order mark, which the framework's text parser does not expect, is left out.
+    auto* text = static_cast<const char*> (utf8);
+    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    {
+        text += 3;
+        numBytes -= 3;
+    }
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, const UntrustedXmlLimits& limits)

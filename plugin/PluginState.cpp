@@ -38,9 +38,7 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
     // The host's blob is outside data: it reaches the XML parser only through the guard.
     if (data != nullptr && sizeInBytes > 0)
         if (auto xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes))
-        {
             loadStateFromXML (xml.get());   // sets isLoadingState while it loads
-        }
 
     if (onMessageThread())
         startNumberedTimer (firstRestoreTimer, 500);

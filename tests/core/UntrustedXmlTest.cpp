@@ -51,6 +51,10 @@ TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
     }
     EXPECT_EQ (parse ("<a n=\"Gr\xc3\xbc\xc3\x9f\x65\"/>")->getStringAttribute ("n"), juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f\x65"));
 
+    auto withMark = parse ("\xef\xbb\xbf<?xml version=\"1.0\"?><a x=\"1\"/>");   // a byte order mark
+    ASSERT_NE (withMark, nullptr);
+    EXPECT_EQ (withMark->getIntAttribute ("x"), 1);
+
     auto viaString = vyk::parseUntrustedXml (juce::String ("<root v=\"3\"/>"));
     ASSERT_NE (viaString, nullptr);
     EXPECT_EQ (viaString->getIntAttribute ("v"), 3);
