@@ -2,6 +2,8 @@
 #include <expat.h>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace vyk
 {
@@ -48,83 +50,141 @@ namespace
         return true;
     }
 
-    struct ExpatCheck
+    // ASCII names only: the framework's parser reads other name characters by the locale.
+    bool isPlainName (const XML_Char* name) noexcept
+    {
+        auto isStart = [] (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; };
+        if (name == nullptr || ! isStart (*name))
+            return false;
+        for (auto* c = name + 1; *c != 0; ++c)
+            if (! isStart (*c) && ! (*c >= '0' && *c <= '9') && *c != '-' && *c != '.')
+                return false;
+        return true;
+    }
+
+    // Expat checks the text and writes it out again in the plain form the framework's
+    // parser is known to read: elements, attributes and escaped text only. Comments,
+    // processing instructions, CDATA sections and the declaration never reach it; the
+    // framework's parser misreads some of them in well-formed text (a processing
+    // instruction among an element's text can make it loop).
+    struct Canonicaliser
     {
         XML_Parser parser = nullptr;
         int depth = 0, maxDepth = 0;
         bool refused = false;
+        std::string out;
 
-        static void XMLCALL onStart (void* user, const XML_Char*, const XML_Char**)
+        void escape (const XML_Char* s, size_t n, bool inAttribute)
         {
-            auto& self = *static_cast<ExpatCheck*> (user);
-            if (++self.depth > self.maxDepth)
-                self.refuse();
+            for (size_t i = 0; i < n; ++i)
+            {
+                const char c = s[i];
+                switch (c)
+                {
+                    case '&':  out += "&amp;"; break;
+                    case '<':  out += "&lt;"; break;
+                    case '>':  out += "&gt;"; break;
+                    case '"':  out += inAttribute ? "&quot;" : "\""; break;
+                    case '\r': out += "&#13;"; break;
+                    case '\n': out += inAttribute ? "&#10;" : "\n"; break;
+                    case '\t': out += inAttribute ? "&#9;" : "\t"; break;
+                    default:   out += c; break;
+                }
+            }
         }
 
-        static void XMLCALL onEnd (void* user, const XML_Char*)
+        static void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char** atts)
         {
-            --static_cast<ExpatCheck*> (user)->depth;
+            auto& self = *static_cast<Canonicaliser*> (user);
+            if (++self.depth > self.maxDepth || ! isPlainName (name))
+                return self.refuse();
+            self.out += '<';
+            self.out += name;
+            for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
+            {
+                if (! isPlainName (a[0]))
+                    return self.refuse();
+                self.out += ' ';
+                self.out += a[0];
+                self.out += "=\"";
+                self.escape (a[1], std::strlen (a[1]), true);
+                self.out += '"';
+            }
+            self.out += '>';
+        }
+
+        static void XMLCALL onEnd (void* user, const XML_Char* name)
+        {
+            auto& self = *static_cast<Canonicaliser*> (user);
+            --self.depth;
+            self.out += "</";
+            self.out += name;
+            self.out += '>';
+        }
+
+        static void XMLCALL onText (void* user, const XML_Char* s, int n)
+        {
+            static_cast<Canonicaliser*> (user)->escape (s, (size_t) juce::jmax (0, n), false);
         }
 
         // A document type declaration can define entities; our files never carry one.
         static void XMLCALL onDoctype (void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
         {
-            static_cast<ExpatCheck*> (user)->refuse();
+            static_cast<Canonicaliser*> (user)->refuse();
         }
 
         void refuse()
         {
+            if (! refused)
+                XML_StopParser (parser, XML_FALSE);
             refused = true;
-            XML_StopParser (parser, XML_FALSE);
         }
     };
 
-    bool passesExpat (const char* text, size_t n, int maxDepth)
+    // The checked text in plain form, or nothing when the text fails a check.
+    std::optional<std::string> canonicalise (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
     {
+        if (utf8 == nullptr || numBytes == 0 || numBytes > limits.maxBytes || numBytes > (size_t) INT_MAX
+            || limits.maxDepth < 1)
+            return {};
+
+        const auto* text = static_cast<const char*> (utf8);
+        if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (text), numBytes))
+            return {};
+
         // The declared encoding is ignored: the text is always read as UTF-8.
         XML_Parser parser = XML_ParserCreate ("UTF-8");
         if (parser == nullptr)
-            return false;
+            return {};
 
-        ExpatCheck check;
-        check.parser = parser;
-        check.maxDepth = maxDepth;
-        XML_SetUserData (parser, &check);
-        XML_SetElementHandler (parser, ExpatCheck::onStart, ExpatCheck::onEnd);
-        XML_SetStartDoctypeDeclHandler (parser, ExpatCheck::onDoctype);
+        Canonicaliser c;
+        c.parser = parser;
+        c.maxDepth = limits.maxDepth;
+        XML_SetUserData (parser, &c);
+        XML_SetElementHandler (parser, Canonicaliser::onStart, Canonicaliser::onEnd);
+        XML_SetCharacterDataHandler (parser, Canonicaliser::onText);
+        XML_SetStartDoctypeDeclHandler (parser, Canonicaliser::onDoctype);
         XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
-        const bool ok = XML_Parse (parser, text, (int) n, XML_TRUE) == XML_STATUS_OK && ! check.refused;
+        const bool ok = XML_Parse (parser, text, (int) numBytes, XML_TRUE) == XML_STATUS_OK && ! c.refused;
         XML_ParserFree (parser);
-        return ok;
+        if (! ok)
+            return {};
+        return std::move (c.out);
     }
 }
 
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
 {
-    if (utf8 == nullptr || numBytes == 0 || numBytes > limits.maxBytes || numBytes > (size_t) INT_MAX
-        || limits.maxDepth < 1)
-        return false;
-
-    const auto* text = static_cast<const char*> (utf8);
-    return isStrictUtf8 (reinterpret_cast<const unsigned char*> (text), numBytes)
-        && passesExpat (text, numBytes, limits.maxDepth);
+    return canonicalise (utf8, numBytes, limits).has_value();
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
 {
-    if (! isAcceptableUntrustedXml (utf8, numBytes, limits))
+    const auto plain = canonicalise (utf8, numBytes, limits);
+    if (! plain)
         return {};
-
-    // Checked text only: well-formed, shallow, valid UTF-8 without zero bytes. A byte
-    // order mark, which the framework's text parser does not expect, is left out.
-    auto* text = static_cast<const char*> (utf8);
-    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
-    {
-        text += 3;
-        numBytes -= 3;
-    }
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
+    return juce::parseXML (juce::String::fromUTF8 (plain->data(), (int) plain->size()));
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, const UntrustedXmlLimits& limits)

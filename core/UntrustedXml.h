@@ -3,18 +3,21 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
-// The one entry for XML text that comes from outside the plug-in (host state blobs,
-// preset files, clipboard pastes). The framework's XML parser recurses once per nesting
-// level, can loop forever on some malformed text and reads past the end of invalid
-// UTF-8, so text reaches it only after these checks: a size limit, valid UTF-8, no
-// document type declaration (no entity definitions), and well-formedness and a nesting
-// limit checked by expat, which parses without recursion. Callable from any thread
-// except the audio thread (it allocates).
+// The one entry for XML text that comes from outside the plug-in (host state blobs, the
+// settings file, preset files, clipboard pastes). The framework's XML parser recurses
+// once per nesting level, can loop forever on some text and reads past the end of
+// invalid UTF-8, so text reaches it only after these checks: a size limit, valid UTF-8,
+// no document type declaration (no entity definitions), ASCII element and attribute
+// names, and well-formedness and a nesting limit checked by expat, which parses without
+// recursion. Expat also writes the text out again in a plain form (elements, attributes,
+// escaped text; no comments, processing instructions or CDATA sections), and only that
+// form reaches the framework's parser. Callable from any thread except the audio thread
+// (it allocates).
 namespace vyk
 {
 struct UntrustedXmlLimits
 {
-    size_t maxBytes = 16u * 1024u * 1024u;   // text longer than this is refused unread
+    size_t maxBytes = 8u * 1024u * 1024u;    // text longer than this is refused unread
     int maxDepth = 128;                      // the root element is depth 1
 };
 

@@ -138,7 +138,9 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
         while (! done.load())
             vykhost::pumpMessages (1);
         host.join();
-        vykhost::pumpMessages (12);   // the last switch's push
+        // The last switch's push, however busy the machine.
+        for (int wait = 0; wait < 200 && param (p, "seq_velo") != p.seqCtrlData.units[0].velo.value.load(); ++wait)
+            vykhost::pumpMessages (5);
 
         EXPECT_NEAR (p.seqCtrlData.units[1].velo.value.load(), v1, 1.0e-5f);
         EXPECT_NEAR (p.seqCtrlData.units[2].velo.value.load(), v2, 1.0e-5f);

@@ -37,7 +37,7 @@ TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved -->\n<STATE x=\"1\" y=\"-2.5\"><c>text &amp; &#x41;</c></STATE>\n",
         "<a n=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93 \xf0\x9d\x84\x9e\"/>",           // two-, three- and four-byte characters
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",                       // read as UTF-8 whatever it declares
-        "<a><![CDATA[<not a tag>]]><?pi data?></a>",
+        "<a><![CDATA[<not a tag>]]></a>",
         nested (128),                                                                // the deepest allowed
     };
     for (const auto& text : cases)
@@ -50,6 +50,14 @@ TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
         EXPECT_TRUE (xml->isEquivalentTo (reference.get(), false));
     }
     EXPECT_EQ (parse ("<a n=\"Gr\xc3\xbc\xc3\x9f\x65\"/>")->getStringAttribute ("n"), juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f\x65"));
+
+    // Well-formed, but the framework's parser loops on a processing instruction among an
+    // element's text: only the plain form reaches it.
+    auto withInstruction = parse ("<a>x<?end?>y<!-- c --><![CDATA[<z>]]><b q=\"1&#10;2\"/>\r\n</a>");
+    ASSERT_NE (withInstruction, nullptr);
+    ASSERT_EQ (withInstruction->getNumChildElements(), 2);
+    EXPECT_EQ (withInstruction->getFirstChildElement()->getText(), "xy<z>");
+    EXPECT_EQ (withInstruction->getChildByName ("b")->getStringAttribute ("q"), "1\n2");
 
     auto withMark = parse ("\xef\xbb\xbf<?xml version=\"1.0\"?><a x=\"1\"/>");   // a byte order mark
     ASSERT_NE (withMark, nullptr);
@@ -74,6 +82,8 @@ TEST (UntrustedXml, RefusesWhatCouldHangCrashOrOverreadTheParser)
         { "looped the framework's parser", "<8 >88<?88<?>7  <?:'07A88<8A?!  <?:'08<?>7  ,8888> " },
         { "one level too deep", nested (129) },
         { "50000 levels", nested (50000) },
+        { "non-ASCII element name", "<\xc3\xa9t\xc3\xa9/>" },
+        { "non-ASCII attribute name", "<a \xc3\xa9=\"1\"/>" },
         { "document type", "<!DOCTYPE a><a/>" },
         { "entity definitions", "<!DOCTYPE a [<!ENTITY x \"xx\"><!ENTITY y \"&x;&x;&x;\">]><a>&y;</a>" },
         { "undefined entity", "<a>&x;</a>" },

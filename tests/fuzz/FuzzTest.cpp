@@ -250,13 +250,15 @@ TEST_F (Fuzz, StateBlob)
 {
     // Blobs of the corpus states in the host's binary wrapping, plus raw corpus bytes.
     std::vector<std::string> corpus;
+    // The text as it is (never through the framework's parser here), wrapped as the
+    // framework wraps it: magic number, length, text, a zero byte.
     auto wrap = [&] (const std::string& xmlText) {
-        if (auto xml = juce::parseXML (juce::String::fromUTF8 (xmlText.data(), (int) xmlText.size())))
-        {
-            juce::MemoryBlock mb;
-            juce::AudioProcessor::copyXmlToBinary (*xml, mb);
-            corpus.emplace_back ((const char*) mb.getData(), mb.getSize());
-        }
+        juce::MemoryOutputStream mb;
+        mb.writeInt (0x21324356);
+        mb.writeInt ((int) xmlText.size());
+        mb.write (xmlText.data(), xmlText.size());
+        mb.writeByte (0);
+        corpus.emplace_back ((const char*) mb.getData(), mb.getDataSize());
     };
     wrap (defaultStateXml());
     for (const auto& s : loadCorpus ("state"))
