@@ -375,10 +375,12 @@ TEST_P (Validation, StateRestoredRightAfterInstantiationIsKept)
 
 TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
 {
-    // The fuzz reproducers: a text that looped the framework's parser, 50000 nested
-    // elements, invalid UTF-8 at the very end of the text.
-    const auto files = juce::File (VYK_FUZZ_CORPUS_DIR).getChildFile ("crashes").findChildFiles (juce::File::findFiles, false, "blob-*");
-    ASSERT_GE (files.size(), 3);
+    // The fuzz reproducers: texts that looped the framework's parser (one malformed, one
+    // well-formed), 50000 nested elements, invalid UTF-8 at the very end of the text.
+    // Kept texts (state-*) go in the framework's wrapping.
+    auto files = juce::File (VYK_FUZZ_CORPUS_DIR).getChildFile ("crashes").findChildFiles (juce::File::findFiles, false, "*-*");
+    ASSERT_GE (files.size(), 4);
+    files.sort();   // the refused blobs first
 
     prepare (48000.0, 512);
     byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f);   // Hexa: a note on every step
@@ -391,12 +393,24 @@ TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
         SCOPED_TRACE (f.getFileName());
         juce::MemoryBlock blob;
         ASSERT_TRUE (f.loadFileAsData (blob));
+        if (f.getFileName().startsWith ("state-"))
+        {
+            juce::MemoryOutputStream wrapped;
+            wrapped.writeInt (0x21324356);
+            wrapped.writeInt ((int) blob.getSize());
+            wrapped << blob;
+            wrapped.writeByte (0);
+            blob = wrapped.getMemoryBlock();
+        }
         const auto hostile = withPluginBlob (GetParam(), before, blob);
         ASSERT_GT (hostile.getSize(), 0u);
         p->setStateInformation (hostile.getData(), (int) hostile.getSize());
         settle();
-        EXPECT_TRUE (saveState() == before);
+        if (! f.getFileName().startsWith ("state-"))   // refused; a kept well-formed text loads
+            EXPECT_TRUE (saveState() == before);
     }
+    p->setStateInformation (before.getData(), (int) before.getSize());
+    settle();
 
     bool silent = true;
     int noteOns = 0;
