@@ -17,12 +17,30 @@ T Scurve<T>::calcModDep (T d) const noexcept
     return d > T (0) ? mag : -mag;
 }
 
+namespace
+{
+    // Statics of a template member would be one object for the whole process, shared by
+    // every loaded copy of the plug-in (a host with the VST3 and the LV2), and destroyed
+    // when the first copy unloads. These stay with their own library.
+    juce::SpinLock& curveLock()
+    {
+        static juce::SpinLock lock;
+        return lock;
+    }
+
+    template <typename T>
+    std::weak_ptr<Scurve<T>>& sharedCurve()
+    {
+        static std::weak_ptr<Scurve<T>> shared;
+        return shared;
+    }
+}
+
 template <typename T>
 std::shared_ptr<Scurve<T>> Scurve<T>::acquire()
 {
-    static juce::SpinLock lock;
-    static std::weak_ptr<Scurve<T>> shared;
-    const juce::SpinLock::ScopedLockType sl (lock);
+    const juce::SpinLock::ScopedLockType sl (curveLock());
+    auto& shared = sharedCurve<T>();
     auto curve = shared.lock();
     if (curve == nullptr)
     {

@@ -96,21 +96,28 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, 
     if (! std::isfinite (newValue)) return;   // a host's NaN passes the framework's clamping; models never see it
     const bool loadingAtEntry = isLoadingState;
 
-    if (seqCtrlData.isContain (id, newValue, currentSnapshot))
+    // A value set by the snapshot push is already its unit's own: storing it again could
+    // put it into another unit when the host has switched on in the meantime. Every other
+    // change goes to the unit current when it arrives.
+    const bool setByPush = snapshotPushThread.load() == juce::Thread::getCurrentThreadId();
+    if (! setByPush)
     {
-        if (id == "snapshot_snap")
+        if (seqCtrlData.isContain (id, newValue, currentSnapshot))
         {
-            currentSnapshot = juce::jlimit (0, SeqCtrlData::numUnits - 1, vykdata::toInt (newValue));
-            snapshotIsChanged();
+            if (id == "snapshot_snap")
+            {
+                currentSnapshot = juce::jlimit (0, SeqCtrlData::numUnits - 1, vykdata::toInt (newValue));
+                snapshotIsChanged();
+            }
+            else if (id == "seq_mode" && ! loadingAtEntry && paramStateReady)
+            {
+                snapshotIsChanged();
+            }
         }
-        else if (id == "seq_mode" && ! loadingAtEntry && paramStateReady)
+        else
         {
-            snapshotIsChanged();
+            router.route (id, newValue);
         }
-    }
-    else
-    {
-        router.route (id, newValue);
     }
 
     if (isLoadingState || ! paramStateReady)
@@ -140,6 +147,8 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
     }
 
     const juce::ScopedLock sl (processorLock);
+    snapshotPushThread = juce::Thread::getCurrentThreadId();
+    const juce::ScopeGuard pushEnds { [this] { snapshotPushThread = nullptr; } };
     const int snap = currentSnapshot;
     const auto& u = seqCtrlData.units[(size_t) snap];
 
@@ -290,7 +299,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
     switch (timerID)
     {
         case fxOrderTimer:      midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString(); break;
-        case tweakTimer:        presetIsTweaked(); break;
+        case tweakTimer:        { const juce::ScopedLock sl (stateLock); presetIsTweaked(); } break;   // the name is saved
         case allNotesOffTimer:  mainEngine->allNotesOffRequest.store (true); break;
         case firstRestoreTimer: isFirstRestore = false; break;
         case keyTriggerTimer:   applyKeyTriggerEvents(); break;

@@ -194,6 +194,24 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         if (mainEngine->displayValuesMoved())
             requestForwarding();
     }
+    bypassed = false;
+}
+
+void VykmarQuill2_freeAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The host's buffer is cleared (it may hold anything), the notes still sounding end
+    // once, and nothing more is generated until bypass ends.
+    buffer.clear();
+    midi.clear();
+    if (bypassed)
+        return;
+    bypassed = true;
+
+    // The sequencer and the rack forget them too: after bypass they start notes afresh
+    // instead of holding on to ones that no longer sound.
+    outputMidi.clear();
+    mainEngine->releaseSoundingNotes (outputMidi, 0);
+    midi.addEvents (outputMidi, 0, -1, 0);
 }
 
 void VykmarQuill2_freeAudioProcessor::requestForwarding() noexcept
@@ -231,12 +249,15 @@ void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
 
     for (const auto metadata : midi)
     {
-        const auto msg = metadata.getMessage();
-        if (! msg.isNoteOnOrOff())
+        // The raw bytes: building a MidiMessage would allocate for long system exclusive.
+        if (metadata.numBytes < 3)
+            continue;
+        const int status = metadata.data[0] & 0xf0;
+        if (status != 0x90 && status != 0x80)
             continue;
 
-        const int k = msg.getNoteNumber();
-        const bool on = msg.isNoteOn();   // velocity 0 counts as a note-off
+        const int k = metadata.data[1] & 0x7f;
+        const bool on = status == 0x90 && metadata.data[2] != 0;   // velocity 0 counts as a note-off
         KeyTriggerEvent ev { k, on ? 1 : 0, metadata.samplePosition, 0 };
 
         if (k >= bases.transpose && k <= bases.transpose + 24)

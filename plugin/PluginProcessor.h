@@ -44,7 +44,7 @@ public:
     bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
     void releaseResources() override {}
-    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -158,6 +158,15 @@ public:
     std::vector<KeyTriggerEvent> keyTriggerEvents;
     juce::CriticalSection processorLock;
 
+    // Serialises state saves and loads: hosts may save from a worker thread while the
+    // message thread saves or loads. Message-thread code that edits a tree the state
+    // saves (uiStateTree, midiFxTree, scaleTree) holds it too. Never the audio thread.
+    juce::CriticalSection stateLock;
+
+    // The thread running a snapshot push, while it runs: its parameter changes are not
+    // stored into the snapshot units again.
+    std::atomic<juce::Thread::ThreadID> snapshotPushThread { nullptr };
+
 
     static constexpr int keyTriggerQueueSize = 1024;
     enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,
@@ -201,6 +210,7 @@ private:
     juce::AbstractFifo keyTriggerFifo { keyTriggerQueueSize };
     std::array<KeyTriggerEvent, keyTriggerQueueSize> keyTriggerStore {};
     juce::MidiBuffer outputMidi;
+    bool bypassed = false;        // the last block was a bypassed one
 
     // Work requested off the message thread, done by the poll timer.
     std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },

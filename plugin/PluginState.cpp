@@ -1,6 +1,7 @@
 // The plug-in state: one XML element with every parameter, the snapshot trees, the
 // interface, effect-rack and scale trees and the envelope state of the modulation units.
 #include "plugin/PluginProcessor.h"
+#include "core/UntrustedXml.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement&
 
 void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock sl (stateLock);
     juce::XmlElement element (stateTypeName);
     saveStateToXML (element);
     // MIDI-learn assignments belong to the project, not to presets: only the host's
@@ -37,13 +39,13 @@ void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& de
 
 void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The host's blob is outside data: it reaches the XML parser only through the guard.
     if (data != nullptr && sizeInBytes > 0)
-        if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (auto xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes))
         {
             if (looksLikeOurState (*xml))
                 loadAssignments (xml->getChildByName ("midilearn"));
-            isLoadingState = true;
-            loadStateFromXML (xml.get());
+            loadStateFromXML (xml.get());   // sets isLoadingState while it loads
         }
 
     if (onMessageThread())
@@ -57,6 +59,8 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
 
 void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
 {
+    // Rebuilds the shared snapshot trees: one save or load at a time.
+    const juce::ScopedLock sl (stateLock);
     element.setAttribute ("pluginVersion", (double) juce::String ("1.4.0").getFloatValue());
     element.setAttribute ("presetName", presetNameValue.toString());
 
@@ -103,6 +107,8 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
 {
     if (element == nullptr || ! looksLikeOurState (*element))
         return;
+
+    const juce::ScopedLock sl (stateLock);
 
     isLoadingState = true;
     presetNameValue = element->getStringAttribute ("presetName", defaultPresetName);

@@ -1,76 +1,10 @@
 #include "plugin/PresetArchive.h"
-
-namespace
-{
-    constexpr int maxElementDepth = 256;
-
-    // A state never has a document type (whose entities the parser would expand) nor
-    // deep nesting (which the parser follows by recursion): refuse both before parsing.
-    bool isPlainShallowXml (const juce::String& text)
-    {
-        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-            return false;
-
-        int depth = 0;
-        auto p = text.getCharPointer();
-        while (! p.isEmpty())
-        {
-            const auto c = p.getAndAdvance();
-            if (c != '<')
-                continue;
-
-            if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-            {
-                const int end = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII ("-->"));
-                if (end < 0) return true;   // unterminated: the parser refuses it
-                p += end + 3;
-                continue;
-            }
-            if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-            {
-                const int end = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII ("]]>"));
-                if (end < 0) return true;
-                p += end + 3;
-                continue;
-            }
-
-            const bool closing = *p == '/';
-            const bool special = *p == '?' || *p == '!';
-            // Walk to the end of the tag, skipping quoted attribute values.
-            juce::juce_wchar last = 0;
-            while (! p.isEmpty() && *p != '>')
-            {
-                const auto q = p.getAndAdvance();
-                if (q == '"' || q == '\'')
-                {
-                    while (! p.isEmpty() && *p != q)
-                        ++p;
-                    if (! p.isEmpty())
-                        ++p;
-                    last = q;
-                    continue;
-                }
-                last = q;
-            }
-            if (special)
-                continue;
-            if (closing)
-                --depth;
-            else if (last != '/')
-                if (++depth > maxElementDepth)
-                    return false;
-        }
-        return true;
-    }
-}
+#include "core/UntrustedXml.h"
 
 std::unique_ptr<juce::XmlElement> VykPresetArchive::parseXml (const juce::String& text)
 {
     // Preset text comes from files of unknown origin.
-    if (text.isEmpty() || ! isPlainShallowXml (text))
-        return nullptr;
-    juce::XmlDocument doc (text);
-    return doc.getDocumentElement();
+    return vyk::parseUntrustedXml (text);
 }
 
 bool VykPresetArchive::isUnsafeEntryName (const juce::String& name)
@@ -111,7 +45,7 @@ std::unique_ptr<juce::XmlElement> VykPresetArchive::read (const juce::File& arch
     if (got <= 0 || got > maxEntryBytes)
         return nullptr;
 
-    auto xml = parseXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    auto xml = vyk::parseUntrustedXml (data.getData(), data.getSize());
     if (xml == nullptr || ! xml->hasTagName (stateTag))
         return nullptr;
     return xml;

@@ -1,5 +1,6 @@
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
+#include "core/UntrustedXml.h"
 
 namespace
 {
@@ -22,6 +23,22 @@ namespace
 
     // Window sizes outside this range in the file are not usable sizes.
     constexpr int minWindowSide = 100, maxWindowSide = 16384;
+
+    // The properties file is read by the framework's XML parser: a file that fails the
+    // checks for outside XML text is moved aside (kept for the user) and the defaults apply.
+    void setAsideIfUnreadable (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() == 0)
+            return;
+        juce::MemoryBlock text;
+        if (file.getSize() <= (juce::int64) vyk::UntrustedXmlLimits().maxBytes && file.loadFileAsData (text)
+            && vyk::isAcceptableUntrustedXml (text.getData(), text.getSize()))
+            return;
+        const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        aside.deleteFile();
+        if (! file.moveFileTo (aside))
+            file.deleteFile();
+    }
 }
 
 PluginSettingState::PluginSettingState()
@@ -60,6 +77,7 @@ int PluginSettingState::readMapNote (const juce::var& stored, int def) const
 
 void PluginSettingState::getSettingFile()
 {
+    setAsideIfUnreadable (getSettingsFile());
     settingsStore = std::make_unique<juce::PropertiesFile> (getSettingsFile(), settingsOptions());
     auto& s = *settingsStore;
     const auto root = VykPlatformServices::get().getPresetRoot();

@@ -100,9 +100,7 @@ bool MpeData<T>::setMpEnvTableStateFromString (const juce::String& text)
         juce::uint32 raw;
         std::memcpy (&raw, static_cast<const char*> (block.getData()) + (size_t) i * sizeof (float), sizeof (raw));
         raw = juce::ByteOrder::swapIfBigEndian (raw);
-        std::memcpy (&values[i], &raw, sizeof (raw));
-        if (! std::isfinite (values[i]))
-            return false;
+        std::memcpy (&values[i], &raw, sizeof (raw));   // storeTable reads non-finite values as 0
     }
     storeTable (values);
     return true;

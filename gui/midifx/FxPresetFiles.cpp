@@ -1,4 +1,5 @@
 #include "gui/midifx/FxPresetFiles.h"
+#include "core/UntrustedXml.h"
 #include <cmath>
 
 namespace vykfxpresets
@@ -93,7 +94,11 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
         return nullptr;
-    return juce::XmlDocument::parse (file.loadFileAsString());
+    // Preset files come from anywhere: only the guarded parser reads them.
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return nullptr;
+    return vyk::parseUntrustedXml (data.getData(), data.getSize());
 }
 
 bool writePresetFile (const juce::XmlElement& element, const juce::File& file)

@@ -1,4 +1,5 @@
 #include "support/ProcessorRig.h"
+#include <set>
 
 namespace
 {
@@ -70,6 +71,95 @@ TEST (Processor, OutputIsSilentAtEveryRateAndBlockSize)
             EXPECT_TRUE (r.audioWasSilent) << sr << " Hz, " << bs;
             EXPECT_TRUE (r.audioWasFinite);
         }
+}
+
+TEST (Processor, BypassClearsAudioEndsSoundingNotesOnceAndGeneratesNothing)
+{
+    Proc p;
+    vykhost::setParameter (p, "seq_mode", 4.0f);     // Hexa: a note on every step
+    vykhost::setParameter (p, "seq_gate", 1.0f);     // notes sound most of each step
+    vykhost::setParameter (p, "seq_midich", 3.0f);
+    constexpr int n = 256;
+    p.setRateAndBufferSizeDetails (48000.0, n);
+    p.prepareToPlay (48000.0, n);
+    vykhost::PlayHead head;
+    head.info.setBpm (120.0);
+    head.info.setIsPlaying (true);
+    p.setPlayHead (&head);
+
+    std::set<std::pair<int, int>> sounding;   // channel, note at the output
+    double ppq = 0.0;
+    auto block = [&] (bool bypassed) {
+        head.info.setPpqPosition (ppq);
+        ppq += n / 48000.0 * 2.0;
+        juce::AudioBuffer<float> audio (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.5f, n);   // the host's garbage
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + (int) ppq % 20, 0.8f), 3);   // input keeps coming
+        if (bypassed)
+            p.processBlockBypassed (audio, midi);
+        else
+            p.processBlock (audio, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (audio.findMinMax (ch, 0, n), juce::Range<float> (0.0f, 0.0f)) << (bypassed ? "bypassed" : "playing");
+        for (const auto m : midi)
+        {
+            const auto msg = m.getMessage();
+            if (msg.isNoteOn())
+                sounding.insert ({ msg.getChannel(), msg.getNoteNumber() });
+            else if (msg.isNoteOff())
+                sounding.erase ({ msg.getChannel(), msg.getNoteNumber() });
+        }
+        return midi;
+    };
+
+    for (int b = 0; b < 400 && sounding.empty(); ++b)
+        block (false);
+    ASSERT_FALSE (sounding.empty());
+    const auto wereSounding = sounding;
+
+    // The first bypassed block ends exactly the sounding notes, each once, on its channel.
+    const auto first = block (true);
+    std::multiset<std::pair<int, int>> ended;
+    for (const auto m : first)
+    {
+        const auto msg = m.getMessage();
+        ASSERT_TRUE (msg.isNoteOff()) << msg.getDescription();
+        ended.insert ({ msg.getChannel(), msg.getNoteNumber() });
+    }
+    using Notes = std::multiset<std::pair<int, int>>;
+    EXPECT_EQ (ended, Notes (wereSounding.begin(), wereSounding.end()));
+    EXPECT_EQ (wereSounding.begin()->first, p.seqCtrlData.midiChannel.load());
+    EXPECT_NE (wereSounding.begin()->first, 1);
+    EXPECT_TRUE (sounding.empty());
+
+    // While bypassed nothing more comes, also across a transport stop and restart.
+    for (int b = 0; b < 200; ++b)
+    {
+        head.info.setIsPlaying (b < 50 || b > 120);
+        EXPECT_TRUE (block (true).isEmpty()) << "bypassed block " << b;
+    }
+
+    // Bypass ends: the sequencer plays on.
+    bool played = false;
+    for (int b = 0; b < 200; ++b)
+        for (const auto m : block (false))
+            played = played || m.getMessage().isNoteOn();
+    EXPECT_TRUE (played);
+    p.setPlayHead (nullptr);
+
+    // Bypassed from the very first block: silent and nothing generated.
+    Proc fresh;
+    fresh.prepareToPlay (48000.0, n);
+    juce::AudioBuffer<float> audio (2, n);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 1.0e6f, n);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    fresh.processBlockBypassed (audio, midi);
+    EXPECT_EQ (audio.getMagnitude (0, n), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
 }
 
 TEST (Processor, ZeroLengthBlockReturnsMidiUnchanged)
@@ -276,6 +366,7 @@ TEST (Processor, GarbageStateChangesNothing)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING_ELSE"), wrongRoot);
     p.setStateInformation (wrongRoot.getData(), (int) wrongRoot.getSize());
     EXPECT_EQ (paramValue (p, 1), 3.0f);
+    EXPECT_FALSE (p.isLoadingState.load());   // snapshot pushes and the tweak timer still work
 }
 
 TEST (Processor, HostTypeSetsStartAlignment)

@@ -1,4 +1,6 @@
 #include "support/ProcessorRig.h"
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -103,6 +105,75 @@ TEST (Routing, SnapshotSwitchOffTheMessageThreadIsPushedByTheTimer)
     EXPECT_EQ (p.currentSnapshot, 1);
     EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.9f);    // not pushed on that thread
     EXPECT_TRUE (waitUntil ([&p] { return param (p, "seq_gate") == 0.5f; }));   // pushed from the message thread
+}
+
+TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
+{
+    // A host thread switches snapshots and edits each one while the message thread's
+    // timer pushes the newly selected units to the parameters. The push must never be
+    // written back into a unit, and each edit belongs to the unit current when it came.
+    Proc p;
+    juce::Random r (11);
+    auto spin = [] (int micros) {
+        const auto until = juce::Time::getHighResolutionTicks() + juce::Time::secondsToHighResolutionTicks (micros * 1.0e-6);
+        while (juce::Time::getHighResolutionTicks() < until) {}
+    };
+
+    // A host takes its time over each parameter notification of the push (the shuffle
+    // is pushed just before the velocity), which gives the host thread room to act.
+    struct SlowHost : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::function<void (int)> spin;
+        void parameterChanged (const juce::String&, float) override
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                spin (500);
+        }
+    } slowHost;
+    slowHost.spin = spin;
+    for (int unit = 3; unit >= 0; --unit)
+    {
+        set (p, "snapshot_snap", (float) unit);
+        set (p, "seq_shuffle", 0.2f * (float) unit);   // each push then notifies the host
+    }
+    p.valueTreeState.addParameterListener ("seq_shuffle", &slowHost);
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE (round);
+        const float v1 = 0.05f + 0.01f * (float) (round % 30), v2 = v1 + 0.3f, v3 = v1 + 0.6f;
+        // Each edit follows its switch closely; the sequence spans the timer's period.
+        int pauses[6];
+        for (int i = 0; i < 6; ++i)
+            pauses[i] = r.nextInt (i % 2 == 0 ? 100 : 1500);
+        std::atomic<bool> done { false };
+        std::thread host ([&] {
+            const struct { int snapshot; float velo; } edits[] = { { 1, v1 }, { 2, v2 }, { 3, v3 } };
+            for (size_t i = 0; i < 3; ++i)
+            {
+                vykhost::setParameter (p, "snapshot_snap", (float) edits[i].snapshot);
+                spin (pauses[2 * i]);
+                vykhost::setParameter (p, "seq_velo", edits[i].velo);
+                spin (pauses[2 * i + 1]);
+            }
+            vykhost::setParameter (p, "snapshot_snap", 0.0f);
+            done = true;
+        });
+        while (! done.load())
+            vykhost::pumpMessages (1);
+        host.join();
+        // The last switch's push, however busy the machine.
+        for (int wait = 0; wait < 200 && param (p, "seq_velo") != p.seqCtrlData.units[0].velo.value.load(); ++wait)
+            vykhost::pumpMessages (5);
+
+        EXPECT_NEAR (p.seqCtrlData.units[1].velo.value.load(), v1, 1.0e-5f);
+        EXPECT_NEAR (p.seqCtrlData.units[2].velo.value.load(), v2, 1.0e-5f);
+        EXPECT_NEAR (p.seqCtrlData.units[3].velo.value.load(), v3, 1.0e-5f);
+        EXPECT_EQ (p.currentSnapshot, 0);
+        EXPECT_FLOAT_EQ (param (p, "seq_velo"), p.seqCtrlData.units[0].velo.value.load());
+        if (HasFailure())
+            break;
+    }
+    p.valueTreeState.removeParameterListener ("seq_shuffle", &slowHost);
 }
 
 TEST (Routing, TweakedPresetMarkerAfterChangesPause)

@@ -47,6 +47,39 @@ TEST_F (Settings, FirstStartWithoutFile)
     EXPECT_EQ (p.midiTrigData.trigNote.load(), 48);
 }
 
+TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
+{
+    // The framework's parser would loop forever on the first and overflow the stack on
+    // the second; the file is kept beside under another name for the user.
+    const std::string texts[] = {
+        "<8 >88<?88<?>7  <?:'07A88<8A?!  <?:'08<?>7  ,8888> ",
+        "<PROPERTIES>" + juce::String::repeatedString ("<a>", 50000).toStdString() + "</PROPERTIES>",
+        "<PROPERTIES><VALUE name=\"window_scalefactor\" val=\"2\xf0" "abc\"/></PROPERTIES>",
+    };
+    const auto setAside = settingsFile().getSiblingFile (settingsFile().getFileName() + ".unreadable");
+    for (const auto& text : texts)
+    {
+        setAside.deleteFile();
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
+        {
+            VykmarQuill2_freeAudioProcessor p;
+            EXPECT_EQ (p.scaleFactor, 1.0f);
+            EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], 36);
+        }
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (setAside.loadFileAsData (kept));
+        EXPECT_TRUE (kept == juce::MemoryBlock (text.data(), text.size()));
+    }
+    setAside.deleteFile();
+
+    // A good file stays where it is.
+    writeSettings ({ { "window_scalefactor", "2" } });
+    VykmarQuill2_freeAudioProcessor p;
+    EXPECT_EQ (p.scaleFactor, 2.0f);
+    EXPECT_FALSE (setAside.exists());
+}
+
 TEST_F (Settings, ValuesReadFromTheFileAreChecked)
 {
     struct Case { const char* scale; float expectedScale; const char* width; const char* height; juce::Point<int> size;

@@ -203,6 +203,64 @@ TEST (State, HostileAndBrokenStates)
     EXPECT_TRUE (std::isfinite ((double) p.midiFxTree["viewposfactorx"]));
 }
 
+TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
+{
+    // The fuzz reproducers: blobs that looped the parser, overflowed the stack with 50000
+    // nested elements or made it read past invalid UTF-8 at the very end, and invalid
+    // UTF-8 inside an otherwise complete state, are refused and change nothing. Kept
+    // texts (state-*) are well-formed: they load, and quickly.
+    auto wrapped = [] (const void* text, size_t size) {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) size);
+        out.write (text, size);
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    struct Input { juce::String name; juce::MemoryBlock blob; };
+    std::vector<Input> refused, loaded;
+    for (const auto& f : juce::File (VYK_FUZZ_CORPUS_DIR).getChildFile ("crashes").findChildFiles (juce::File::findFiles, false, "*-*"))
+    {
+        juce::MemoryBlock mb;
+        ASSERT_TRUE (f.loadFileAsData (mb));
+        if (f.getFileName().startsWith ("state-"))
+            loaded.push_back ({ f.getFileName(), wrapped (mb.getData(), mb.getSize()) });
+        else
+            refused.push_back ({ f.getFileName(), mb });
+    }
+    ASSERT_GE (refused.size(), 3u);
+    ASSERT_GE (loaded.size(), 1u);
+    const std::string invalid = "<VYKMARQUILL2FREE seq_velo=\"0.25\" presetName=\"x\xf0" "abc\"/>";
+    refused.push_back ({ "invalid UTF-8 inside", wrapped (invalid.data(), invalid.size()) });
+
+    Proc p;
+    set (p, "seq_velo", 0.9f);
+    set (p, "seq_mode", 4.0f);   // Hexa: a note on every step
+    const auto before = saveBlob (p);
+    for (const auto& in : refused)
+    {
+        SCOPED_TRACE (in.name);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        loadBlob (p, in.blob);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0);
+        EXPECT_TRUE (saveBlob (p) == before);
+    }
+    for (const auto& in : loaded)
+    {
+        SCOPED_TRACE (in.name);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        loadBlob (p, in.blob);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0);
+    }
+    loadBlob (p, before);
+
+    vykhost::Options o;
+    o.lengthSeconds = 2.0;
+    const auto result = vykhost::render (p, o);
+    EXPECT_TRUE (result.audioWasSilent);
+    EXPECT_TRUE (std::any_of (result.events.begin(), result.events.end(), [] (const auto& e) { return e.message.isNoteOn(); }));
+}
+
 TEST (State, FirstRestoreWindowEnds)
 {
     Proc p;

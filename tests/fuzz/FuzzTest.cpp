@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "Mutator.h"
+#include "core/UntrustedXml.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/PresetArchive.h"
 #include "tools/HeadlessHost.h"
@@ -251,13 +252,15 @@ TEST_F (Fuzz, StateBlob)
 {
     // Blobs of the corpus states in the host's binary wrapping, plus raw corpus bytes.
     std::vector<std::string> corpus;
+    // The text as it is (never through the framework's parser here), wrapped as the
+    // framework wraps it: magic number, length, text, a zero byte.
     auto wrap = [&] (const std::string& xmlText) {
-        if (auto xml = juce::parseXML (juce::String::fromUTF8 (xmlText.data(), (int) xmlText.size())))
-        {
-            juce::MemoryBlock mb;
-            juce::AudioProcessor::copyXmlToBinary (*xml, mb);
-            corpus.emplace_back ((const char*) mb.getData(), mb.getSize());
-        }
+        juce::MemoryOutputStream mb;
+        mb.writeInt (0x21324356);
+        mb.writeInt ((int) xmlText.size());
+        mb.write (xmlText.data(), xmlText.size());
+        mb.writeByte (0);
+        corpus.emplace_back ((const char*) mb.getData(), mb.getDataSize());
     };
     wrap (defaultStateXml());
     for (const auto& s : loadCorpus ("state"))
@@ -282,7 +285,7 @@ TEST_F (Fuzz, StateXml)
 
     int count = 0;
     fuzz ("state", corpus, [&] (const std::string& in) {
-        if (auto xml = juce::parseXML (asText (in)))
+        if (auto xml = vyk::parseUntrustedXml (in.data(), in.size()))
             p.loadStateFromXML (xml.get());
         checkParameters();
         playBlocks (1);
@@ -317,6 +320,27 @@ TEST_F (Fuzz, PresetArchive)
         playBlocks (1);
     });
     dir.deleteRecursively();
+}
+
+TEST_F (Fuzz, UntrustedXmlGuard)
+{
+    // Whatever the guard accepts, the framework's parser has built; its text form passes
+    // the guard again and gives the same element.
+    auto corpus = loadCorpus ("state");
+    corpus.push_back (defaultStateXml());
+    for (const auto& s : loadCorpus ("blob"))
+        if (s.size() > 8)
+            corpus.push_back (s.substr (8));
+
+    fuzz ("xml", corpus, [&] (const std::string& in) {
+        auto xml = vyk::parseUntrustedXml (in.data(), in.size());
+        if (xml == nullptr)
+            return;
+        const auto text = xml->toString();
+        auto again = vyk::parseUntrustedXml (text);
+        ASSERT_NE (again, nullptr) << text.substring (0, 200);
+        ASSERT_TRUE (again->isEquivalentTo (xml.get(), false));
+    });
 }
 
 TEST_F (Fuzz, EffectOrderString)

@@ -1,4 +1,5 @@
 #include "HostSupport.h"
+#include <set>
 
 // What strict plug-in validators check, run against the built VST3 and LV2: bus and
 // MIDI answers, silent output over noisy buffers, every common sample rate and block
@@ -90,6 +91,67 @@ protected:
 };
 
 void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
+
+// The plug-in's own state blob inside a host's saved state, replaced by another one:
+// VST3 keeps it base-64 encoded in the "IComponent" element, LV2 as a base-64 string
+// property of the saved state.
+juce::MemoryBlock withPluginBlob (const Format& f, const juce::MemoryBlock& hostState, const juce::MemoryBlock& blob)
+{
+    const auto encoded = blob.toBase64Encoding();
+    if (juce::String (f.name) == "VST3")
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+            return {};
+        component->deleteAllChildElements();
+        component->addTextElement (encoded);
+        juce::MemoryBlock out;
+        juce::AudioProcessor::copyXmlToBinary (*xml, out);
+        return out;
+    }
+
+    // The one long quoted string of the form <size>.<characters>.
+    const auto text = hostState.toString();
+    int start = -1, end = -1;
+    for (int i = text.indexOfChar ('"'); i >= 0; i = text.indexOfChar (end + 1, '"'))
+    {
+        end = text.indexOfChar (i + 1, '"');
+        if (end < 0)
+            return {};
+        const auto value = text.substring (i + 1, end);
+        if (value.length() > 100 && value.upToFirstOccurrenceOf (".", false, false).containsOnly ("0123456789"))
+        {
+            start = i + 1;
+            break;
+        }
+    }
+    if (start < 0)
+        return {};
+    const auto replaced = text.replaceSection (start, end - start, encoded);
+    return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+}
+
+// MIDI and audio of one block with the transport playing; counts the note-ons sent.
+int playAndCountNoteOns (juce::AudioPluginInstance& p, Transport& transport, juce::int64& samplePos, int n,
+                         bool& silent)
+{
+    transport.update (48000.0, samplePos);
+    juce::AudioBuffer<float> audio (2, n);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.3f, n);
+    juce::MidiBuffer midi;
+    p.processBlock (audio, midi);
+    for (int ch = 0; ch < p.getTotalNumOutputChannels(); ++ch)
+        if (audio.getMagnitude (ch, 0, n) != 0.0f)
+            silent = false;
+    int ons = 0;
+    for (const auto m : midi)
+        ons += m.getMessage().isNoteOn() ? 1 : 0;
+    samplePos += n;
+    transport.advance (n, 48000.0);
+    return ons;
+}
 }
 
 TEST_P (Validation, AnswersAsAnInstrumentWithMidiInAndOut)
@@ -308,5 +370,113 @@ TEST_P (Validation, StateRestoredRightAfterInstantiationIsKept)
         runBlock (*q, 256);
         settle();
         EXPECT_NEAR (byName (*q, "SEQ Shuffle")->getValue(), 0.8f, 1.0e-4f) << "instance " << i;
+    }
+}
+
+TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
+{
+    // The fuzz reproducers: texts that looped the framework's parser (one malformed, one
+    // well-formed), 50000 nested elements, invalid UTF-8 at the very end of the text.
+    // Kept texts (state-*) go in the framework's wrapping.
+    auto files = juce::File (VYK_FUZZ_CORPUS_DIR).getChildFile ("crashes").findChildFiles (juce::File::findFiles, false, "*-*");
+    ASSERT_GE (files.size(), 4);
+    files.sort();   // the refused blobs first
+
+    prepare (48000.0, 512);
+    byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f);   // Hexa: a note on every step
+    playFor (0.05, 512);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);   // the preset name's edit mark
+    const auto before = saveState();
+
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.getFileName());
+        juce::MemoryBlock blob;
+        ASSERT_TRUE (f.loadFileAsData (blob));
+        if (f.getFileName().startsWith ("state-"))
+        {
+            juce::MemoryOutputStream wrapped;
+            wrapped.writeInt (0x21324356);
+            wrapped.writeInt ((int) blob.getSize());
+            wrapped << blob;
+            wrapped.writeByte (0);
+            blob = wrapped.getMemoryBlock();
+        }
+        const auto hostile = withPluginBlob (GetParam(), before, blob);
+        ASSERT_GT (hostile.getSize(), 0u);
+        p->setStateInformation (hostile.getData(), (int) hostile.getSize());
+        settle();
+        if (! f.getFileName().startsWith ("state-"))   // refused; a kept well-formed text loads
+            EXPECT_TRUE (saveState() == before);
+    }
+    p->setStateInformation (before.getData(), (int) before.getSize());
+    settle();
+
+    bool silent = true;
+    int noteOns = 0;
+    for (int b = 0; b < 200; ++b)
+        noteOns += playAndCountNoteOns (*p, transport, samplePos, 512, silent);
+    EXPECT_TRUE (silent);
+    EXPECT_GT (noteOns, 0);
+}
+
+TEST_P (Validation, BypassWhileNotesSoundEndsThemAndGeneratesNothing)
+{
+    prepare (48000.0, 256);
+    auto* bypass = p->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f);   // Hexa: a note on every step
+    byName (*p, "SEQ Gate")->setValueNotifyingHost (1.0f);          // notes sound most of each step
+
+    std::set<std::pair<int, int>> sounding;
+    auto block = [&] {
+        transport.update (sampleRate, samplePos);
+        juce::AudioBuffer<float> audio (2, 256);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.3f, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 50, 0.5f), 10);
+        p->processBlock (audio, midi);
+        for (int ch = 0; ch < p->getTotalNumOutputChannels(); ++ch)
+            EXPECT_EQ (audio.getMagnitude (ch, 0, 256), 0.0f) << "block " << blocks;
+        int events = 0;
+        for (const auto m : midi)
+        {
+            ++events;
+            const auto msg = m.getMessage();
+            if (msg.isNoteOn())
+                sounding.insert ({ msg.getChannel(), msg.getNoteNumber() });
+            else if (msg.isNoteOff())
+                sounding.erase ({ msg.getChannel(), msg.getNoteNumber() });
+        }
+        ++blocks;
+        samplePos += 256;
+        transport.advance (256, sampleRate);
+        return events;
+    };
+
+    for (int cycle = 0; cycle < 4; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        for (int b = 0; b < 400 && sounding.empty(); ++b)
+            block();
+        ASSERT_FALSE (sounding.empty());
+
+        bypass->setValueNotifyingHost (1.0f);
+        block();   // the bypass arrives with this block: the sounding notes end here
+        EXPECT_TRUE (sounding.empty());
+        transport.playing = cycle % 2 == 0;   // also across a stop
+        for (int b = 0; b < 40; ++b)
+            EXPECT_EQ (block(), 0) << "bypassed block " << b;
+        transport.playing = true;
+
+        bypass->setValueNotifyingHost (0.0f);
+        int noteOns = 0;
+        for (int b = 0; b < 100; ++b)
+        {
+            block();
+            noteOns += (int) sounding.size();
+        }
+        EXPECT_GT (noteOns, 0) << "plays again after bypass";
     }
 }

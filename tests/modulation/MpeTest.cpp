@@ -109,15 +109,34 @@ TEST_F (MpeFixture, TableStringRoundTrip)
     EXPECT_EQ (fresh.getMpEnvTabelStateAsString(), encode (std::vector<float> (1024, 0.0f)));
 }
 
-TEST_F (MpeFixture, OutOfRangeValuesAreLimited)
+TEST_F (MpeFixture, OutOfRangeAndNonFiniteValuesAreMendedAndTheRestKept)
 {
-    auto table = rampTable();
-    table[0] = 1.5f;
-    table[1] = -0.5f;
+    // One bad number must not cost the user the whole envelope.
+    const auto ramp = rampTable();
+    auto table = ramp;
+    const struct { size_t index; float stored, loaded; } cases[] = {
+        { 0, 1.5f, 1.0f },
+        { 1, -0.5f, 0.0f },
+        { 7, std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { 600, std::numeric_limits<float>::infinity(), 0.0f },
+        { 1023, -std::numeric_limits<float>::infinity(), 0.0f },
+    };
+    for (const auto& c : cases)
+        table[c.index] = c.stored;
+
     ASSERT_TRUE (data.setMpEnvTableStateFromString (encode (table)));
-    EXPECT_EQ (data.stateTable[0], 1.0f);
-    EXPECT_EQ (data.stateTable[1], 0.0f);
-    EXPECT_EQ (data.editTable[0], 1.0f);
+    EXPECT_TRUE (data.tableChanged.load());
+    ASSERT_EQ (data.stateTable.size(), 1024);
+    ASSERT_EQ (data.editTable.size(), 1024);
+    auto expected = ramp;
+    for (const auto& c : cases)
+        expected[c.index] = c.loaded;
+    for (int i = 0; i < 1024; ++i)
+    {
+        ASSERT_EQ (data.stateTable[i], expected[(size_t) i]) << i;
+        ASSERT_EQ (data.editTable[i], expected[(size_t) i]) << i;
+    }
+    EXPECT_EQ (data.getMpEnvTabelStateAsString(), encode (expected));
 }
 
 TEST_F (MpeFixture, MalformedStringsChangeNothing)
@@ -127,12 +146,6 @@ TEST_F (MpeFixture, MalformedStringsChangeNothing)
     data.tableChanged.store (false);
     const auto good = data.getMpEnvTabelStateAsString();
 
-    auto withValue = [] (float v)
-    {
-        auto t = rampTable();
-        t[500] = v;
-        return encode (t);
-    };
     const juce::String cases[] = {
         {},
         "4096.",
@@ -142,8 +155,6 @@ TEST_F (MpeFixture, MalformedStringsChangeNothing)
         "2048." + good.fromFirstOccurrenceOf (".", false, false).substring (0, 2731),
         "999999999999." + good.fromFirstOccurrenceOf (".", false, false),
         good.replaceCharacter ('A', '*'),                              // foreign character
-        withValue (std::numeric_limits<float>::quiet_NaN()),
-        withValue (std::numeric_limits<float>::infinity()),
         "garbage",
     };
     for (const auto& text : cases)

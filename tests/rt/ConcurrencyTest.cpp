@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include "core/UntrustedXml.h"
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
@@ -105,6 +106,22 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
         p.setPlayHead (nullptr);
     });
 
+    // Some hosts save from a worker thread while the message thread saves or loads.
+    std::atomic<int> workerSaves { 0 };
+    std::atomic<bool> workerFault { false };
+    std::thread worker ([&] {
+        while (running.load())
+        {
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            auto xml = vyk::parseUntrustedXmlBlob (saved.getData(), saved.getSize());
+            if (xml == nullptr || xml->getChildByName ("SeqCtrl_Snapshot") == nullptr)
+                workerFault = true;
+            ++workerSaves;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
     const auto end = juce::Time::getMillisecondCounterHiRes() + stressSeconds() * 1000.0;
     juce::Random r (3);
     const auto& params = p.getParameters();
@@ -117,10 +134,14 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
         vykhost::setParameter (p, "snapshot_snap", (float) r.nextInt (12));
         if (round % 5 == 0)
             vykhost::setParameter (p, "seq_mode", (float) r.nextInt (6));
-        if (round % 7 == 0)
-            p.midiFxTree.setProperty ("midifx_order", round % 14 == 0 ? "MIDIFX:10 20 30 40 50 60 70 80 90" : "MIDIFX:20 10 40", nullptr);
-        if (round % 9 == 0)
-            p.scaleTree.setProperty ("scale_map", round % 18 == 0 ? "SCALE:0 1 2 3 4 5 6 7 8 9 10 11" : "SCALE:0 0 2 2 4 5 5 7 7 9 9 11", nullptr);
+        {
+            // Edits of the saved trees hold the state lock, as the editor's do.
+            const juce::ScopedLock sl (p.stateLock);
+            if (round % 7 == 0)
+                p.midiFxTree.setProperty ("midifx_order", round % 14 == 0 ? "MIDIFX:10 20 30 40 50 60 70 80 90" : "MIDIFX:20 10 40", nullptr);
+            if (round % 9 == 0)
+                p.scaleTree.setProperty ("scale_map", round % 18 == 0 ? "SCALE:0 1 2 3 4 5 6 7 8 9 10 11" : "SCALE:0 0 2 2 4 5 5 7 7 9 9 11", nullptr);
+        }
         if (round % 11 == 0)
             p.processCopyAndPasteSnapshot (r.nextInt (12), r.nextInt (12));
         if (round % 13 == 0)
@@ -139,7 +160,10 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
 
     running = false;
     audio.join();
+    worker.join();
     EXPECT_FALSE (audioFault.load()) << "audio output was not silent";
+    EXPECT_FALSE (workerFault.load()) << "a state saved on the worker thread was broken";
+    EXPECT_GE (workerSaves.load(), 2);   // few under ThreadSanitizer, which slows each save a lot
     EXPECT_GT (blocksPlayed.load(), 10);
     EXPECT_GT (round, 10);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <array>
 #include <thread>
 #include "support/RtHooks.h"
 #include "support/ProcessorRig.h"
@@ -107,6 +108,8 @@ struct Rig : vyktest::ProcessorRig
         }
         if (blockIndex % 50 == 0)
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, blockIndex % 128), n - 1);
+        // System exclusive longer than a MIDI message holds without allocating.
+        midi.addEvent (sysex.data(), (int) sysex.size(), 0);
 
         audio.setSize (2, n, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
@@ -149,6 +152,14 @@ struct Rig : vyktest::ProcessorRig
     bool looping = false;
     juce::int64 samplePos = 0;
     int blockIndex = 0, lastNote = 60;
+    const std::array<juce::uint8, 64> sysex = [] {
+        std::array<juce::uint8, 64> s {};
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = (juce::uint8) (i * 5 % 128);
+        s.front() = 0xf0;
+        s.back() = 0xf7;
+        return s;
+    }();
 };
 
 bool isClean (const vykrt::Counts& c) { return c.allocations == 0 && c.frees == 0 && c.locks == 0; }
@@ -284,6 +295,7 @@ TEST (RtSafety, CommandKeysAreQueuedWithoutAllocation)
         for (int b = 0; b < 200; ++b)
         {
             rig.midi.clear();
+            rig.midi.addEvent (rig.sysex.data(), (int) rig.sysex.size(), 0);
             for (int k = 0; k < 64; ++k)
             {
                 const int note = 24 + (b + k) % 80;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+
+// The one entry for XML text that comes from outside the plug-in (host state blobs, the
+// settings file, preset files, clipboard pastes). The framework's XML parser recurses
+// once per nesting level, can loop forever on some text and reads past the end of
+// invalid UTF-8, so text reaches it only after these checks: a size limit, valid UTF-8,
+// no document type declaration (no entity definitions), ASCII element and attribute
+// names, and well-formedness and a nesting limit checked by expat, which parses without
+// recursion. Expat also writes the text out again in a plain form (elements, attributes,
+// escaped text; no comments, processing instructions or CDATA sections), and only that
+// form reaches the framework's parser. Callable from any thread except the audio thread
+// (it allocates).
+namespace vyk
+{
+struct UntrustedXmlLimits
+{
+    size_t maxBytes = 8u * 1024u * 1024u;    // text longer than this is refused unread
+    int maxDepth = 128;                      // the root element is depth 1
+};
+
+// Parses `numBytes` bytes of UTF-8 XML text (no terminating zero needed; a zero byte
+// inside the text makes it invalid). Returns the document's root element, or nullptr
+// when the text fails any check.
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes,
+                                                     const UntrustedXmlLimits& limits = {});
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text,
+                                                     const UntrustedXmlLimits& limits = {});
+
+// Unwraps a host state blob in the framework's binary form (the 32-bit little-endian
+// number 0x21324356, the 32-bit little-endian text length, the text, a zero byte) and
+// parses its text as above. Anything else gives nullptr.
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_t numBytes,
+                                                         const UntrustedXmlLimits& limits = {});
+
+// The checks alone, for callers that only need to know whether text would be accepted.
+bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits = {});
+}

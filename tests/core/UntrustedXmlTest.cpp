@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/UntrustedXml.h"
+
+namespace
+{
+std::string nested (int depth)
+{
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "<a>";
+    for (int i = 0; i < depth; ++i) s += "</a>";
+    return s;
+}
+
+std::unique_ptr<juce::XmlElement> parse (const std::string& s, const vyk::UntrustedXmlLimits& limits = {})
+{
+    return vyk::parseUntrustedXml (s.data(), s.size(), limits);
+}
+
+juce::MemoryBlock wrap (const std::string& text, bool terminatingZero = true, juce::uint32 magic = 0x21324356,
+                        juce::int64 statedLength = -1)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) (statedLength >= 0 ? statedLength : (juce::int64) text.size()));
+    out.write (text.data(), text.size());
+    if (terminatingZero)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+}
+
+TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
+{
+    const std::string cases[] = {
+        "<a/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved -->\n<STATE x=\"1\" y=\"-2.5\"><c>text &amp; &#x41;</c></STATE>\n",
+        "<a n=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93 \xf0\x9d\x84\x9e\"/>",           // two-, three- and four-byte characters
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",                       // read as UTF-8 whatever it declares
+        "<a><![CDATA[<not a tag>]]></a>",
+        nested (128),                                                                // the deepest allowed
+    };
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (text.substr (0, 60));
+        auto xml = parse (text);
+        ASSERT_NE (xml, nullptr);
+        auto reference = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        ASSERT_NE (reference, nullptr);
+        EXPECT_TRUE (xml->isEquivalentTo (reference.get(), false));
+    }
+    EXPECT_EQ (parse ("<a n=\"Gr\xc3\xbc\xc3\x9f\x65\"/>")->getStringAttribute ("n"), juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f\x65"));
+
+    // Well-formed, but the framework's parser loops on a processing instruction among an
+    // element's text: only the plain form reaches it.
+    auto withInstruction = parse ("<a>x<?end?>y<!-- c --><![CDATA[<z>]]><b q=\"1&#10;2\"/>\r\n</a>");
+    ASSERT_NE (withInstruction, nullptr);
+    ASSERT_EQ (withInstruction->getNumChildElements(), 2);
+    EXPECT_EQ (withInstruction->getFirstChildElement()->getText(), "xy<z>");
+    EXPECT_EQ (withInstruction->getChildByName ("b")->getStringAttribute ("q"), "1\n2");
+
+    auto withMark = parse ("\xef\xbb\xbf<?xml version=\"1.0\"?><a x=\"1\"/>");   // a byte order mark
+    ASSERT_NE (withMark, nullptr);
+    EXPECT_EQ (withMark->getIntAttribute ("x"), 1);
+
+    auto viaString = vyk::parseUntrustedXml (juce::String ("<root v=\"3\"/>"));
+    ASSERT_NE (viaString, nullptr);
+    EXPECT_EQ (viaString->getIntAttribute ("v"), 3);
+}
+
+TEST (UntrustedXml, RefusesWhatCouldHangCrashOrOverreadTheParser)
+{
+    const struct { const char* why; std::string text; } cases[] = {
+        { "empty", "" },
+        { "only space", "   \n" },
+        { "unclosed", "<a><b></b>" },
+        { "mismatched", "<a></b>" },
+        { "two roots", "<a/><b/>" },
+        { "text after the root", "<a/>junk" },
+        { "duplicate attribute", "<a x=\"1\" x=\"2\"/>" },
+        { "unquoted attribute", "<a x=1/>" },
+        { "looped the framework's parser", "<8 >88<?88<?>7  <?:'07A88<8A?!  <?:'08<?>7  ,8888> " },
+        { "one level too deep", nested (129) },
+        { "50000 levels", nested (50000) },
+        { "non-ASCII element name", "<\xc3\xa9t\xc3\xa9/>" },
+        { "non-ASCII attribute name", "<a \xc3\xa9=\"1\"/>" },
+        { "document type", "<!DOCTYPE a><a/>" },
+        { "entity definitions", "<!DOCTYPE a [<!ENTITY x \"xx\"><!ENTITY y \"&x;&x;&x;\">]><a>&y;</a>" },
+        { "undefined entity", "<a>&x;</a>" },
+        { "character reference to zero", "<a>&#0;</a>" },
+        { "zero byte", std::string ("<a>\0</a>", 8) },
+        { "byte 0xff", "<a n=\"\xff\"/>" },
+        { "lone continuation byte", "<a n=\"\x80\"/>" },
+        { "overlong slash", "<a n=\"\xc0\xaf\"/>" },
+        { "overlong three-byte", "<a n=\"\xe0\x80\xaf\"/>" },
+        { "surrogate", "<a n=\"\xed\xa0\x80\"/>" },
+        { "above U+10FFFF", "<a n=\"\xf4\x90\x80\x80\"/>" },
+        { "truncated at the end", "<a/>\xf0\x9f\x98" },
+        { "invalid byte then filler", "<VYKMARQUILL2FREE seq_velo=\"0.25\" presetName=\"x\xf0" "abc\"/>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        EXPECT_EQ (parse (c.text), nullptr);
+        EXPECT_FALSE (vyk::isAcceptableUntrustedXml (c.text.data(), c.text.size()));
+    }
+    EXPECT_EQ (vyk::parseUntrustedXml (nullptr, 10), nullptr);
+}
+
+TEST (UntrustedXml, SizeAndDepthLimitsAreTheCallersToTighten)
+{
+    vyk::UntrustedXmlLimits small;
+    small.maxBytes = 12;
+    EXPECT_NE (parse ("<a>12345</a>", small), nullptr);    // 12 bytes
+    EXPECT_EQ (parse ("<a>123456</a>", small), nullptr);
+
+    vyk::UntrustedXmlLimits shallow;
+    shallow.maxDepth = 2;
+    EXPECT_NE (parse (nested (2), shallow), nullptr);
+    EXPECT_EQ (parse (nested (3), shallow), nullptr);
+
+    // The default size limit: text beyond it is refused before it is read.
+    std::string huge = "<a>" + std::string (vyk::UntrustedXmlLimits().maxBytes, 'x') + "</a>";
+    EXPECT_EQ (parse (huge), nullptr);
+    huge.resize (vyk::UntrustedXmlLimits().maxBytes - 4);
+    huge += "</a>";
+    EXPECT_NE (parse (huge), nullptr);
+}
+
+TEST (UntrustedXml, HostBlobIsUnwrappedAsTheFrameworkWrapsIt)
+{
+    juce::XmlElement state ("STATE");
+    state.setAttribute ("v", 0.5);
+    juce::MemoryBlock framework;
+    juce::AudioProcessor::copyXmlToBinary (state, framework);
+    auto back = vyk::parseUntrustedXmlBlob (framework.getData(), framework.getSize());
+    ASSERT_NE (back, nullptr);
+    EXPECT_TRUE (back->isEquivalentTo (&state, false));
+
+    const struct { const char* why; juce::MemoryBlock blob; bool loads; } cases[] = {
+        { "no terminating zero", wrap ("<a/>", false), true },
+        { "stated length beyond the data", wrap ("<a/>", true, 0x21324356, 1000), true },
+        { "zero inside: the text ends there", wrap (std::string ("<a/>\0<b", 7)), true },
+        { "stated length cuts the text", wrap ("<a/>", true, 0x21324356, 3), false },
+        { "wrong magic", wrap ("<a/>", true, 0x21324357), false },
+        { "header only", wrap ("", false), false },
+        { "stated length zero", wrap ("<a/>", true, 0x21324356, 0), false },
+        { "hostile text inside", wrap (nested (50000)), false },
+        { "invalid UTF-8 at the very end", wrap ("<a n=\"\xf0\x9f\x98", false), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        auto xml = vyk::parseUntrustedXmlBlob (c.blob.getData(), c.blob.getSize());
+        EXPECT_EQ (xml != nullptr, c.loads);
+        if (xml != nullptr)
+            EXPECT_TRUE (xml->hasTagName ("a"));
+    }
+    EXPECT_EQ (vyk::parseUntrustedXmlBlob (nullptr, 100), nullptr);
+    EXPECT_EQ (vyk::parseUntrustedXmlBlob (framework.getData(), 8), nullptr);
+}
