@@ -1,6 +1,9 @@
 #pragma once
 
 #include "gui/midifx/MidiFxPanelBase.h"
+#include "gui/midifx/MidiFxVelo.h"
+#include "gui/midifx/MidiFxTransp.h"
+#include "gui/midifx/MidiFxScaler.h"
 #include "engines/midifx/MidiFxTranspose.h"
 #include "engines/midifx/MidiFxHarmonizer.h"
 #include "engines/midifx/MidiFxScale.h"
@@ -35,42 +38,11 @@ private:
     juce::AudioProcessorValueTreeState* state = nullptr;
 };
 
-class VykMidiFX_Transp : public VykMidiFxUnitShell
-{
-public:
-    VykMidiFX_Transp (MidiFxTranspData& d, juce::ValueTree midiMap)
-        : VykMidiFxUnitShell (d, ".midifxtp", 1, "Transpose", 0.27, "fx_tp_onoff"), midiMapState (midiMap) {}
-    juce::ValueTree midiMapState;
-};
-
 class VykMidiFX_Harmonizer : public VykMidiFxUnitShell
 {
 public:
     explicit VykMidiFX_Harmonizer (MidiFxHarmonizerData& d)
         : VykMidiFxUnitShell (d, ".midifxharm", 2, "Harmonizer", 0.3, "fx_harm_onoff") {}
-};
-
-class VykMidiFX_Scaler : public VykMidiFxUnitShell
-{
-public:
-    VykMidiFX_Scaler (juce::ValueTree scale, MidiFxScaleData& d)
-        : VykMidiFxUnitShell (d, ".midifxscale", 3, "Scale", 0.295, "fx_scale_onoff"), scaleTree (scale) {}
-    // The title (the name of the scale preset last loaded).
-    void setLableText (const juce::String& text) { titleLabel.setText (text, juce::dontSendNotification); }
-    // After a whole-state load.
-    void presetChanged() {}
-    juce::ValueTree scaleTree;
-};
-
-class VykMidiFX_Velo : public VykMidiFxUnitShell
-{
-public:
-    VykMidiFX_Velo (juce::ValueTree curve, juce::UndoManager& undo, MidiFxVeloData& d)
-        : VykMidiFxUnitShell (d, ".midifxvel", 4, "Velocity", 0.345, "fx_vel_onoff"), veloCurve (curve), undoManager (undo) {}
-    // After a whole-state load (the curve editor reloads its points).
-    void presetChanged() {}
-    juce::ValueTree veloCurve;
-    juce::UndoManager& undoManager;
 };
 
 class VykMidiFX_TrigChance : public VykMidiFxUnitShell
