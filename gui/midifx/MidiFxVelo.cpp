@@ -124,6 +124,14 @@ VykMidiFX_Velo::VykMidiFX_Velo (juce::ValueTree curve, juce::UndoManager& undo, 
 
 VykMidiFX_Velo::~VykMidiFX_Velo()
 {
+    // An edit whose table has not reached the unit yet (the editor closed within the
+    // render wait) is handed over now, so the unit plays what the state holds.
+    if (isTimerRunning (0) || shapePanel.curveEditor.isTimerRunning (0))
+    {
+        juce::Array<float> table;
+        if (vykvelocurve::render (curveTree, table))
+            data.setArray (table);
+    }
     stopTimer (0);
     for (auto* l : { &rndLabel, &rangeLabel, &hiLabel, &loLabel })
         l->setLookAndFeel (nullptr);

@@ -408,3 +408,17 @@ TEST_F (FxUnitEditors, UnitPresetsRoundTripForEveryUnitType)
         }
     }
 }
+
+TEST_F (FxUnitEditors, CurveEditedJustBeforeTheEditorClosesStillReachesTheUnit)
+{
+    auto& velo = content().velocity;
+    velo.setBounds (0, 0, 345, 186);
+    auto& field = velo.shapePanel.curveEditor;
+    press (field, 0.3f * (float) field.getWidth(), 0.2f * (float) field.getHeight(), true);
+    field.createComponentSnapshot (field.getLocalBounds());   // the paint starts the render wait
+    close();
+    juce::Array<float> expected;
+    ASSERT_TRUE (vykvelocurve::render (proc->veloCurveTree, expected));
+    EXPECT_EQ (proc->veloCurveTree.getNumChildren(), 3);
+    EXPECT_EQ (proc->midiFxVeloData.curveCopy, expected);
+}
