@@ -19,6 +19,18 @@ struct FxUnitEditors2 : RackFixture
             ons += e.message.isNoteOn() ? 1 : 0;
         return ons;
     }
+    // Note-ons (pitch, velocity) of one second of the Hexa sequencer.
+    std::vector<std::pair<int, int>> renderNotes()
+    {
+        vykhost::Options o;
+        o.lengthSeconds = 1.0;
+        o.params = { { "seq_mode", 4.0f } };
+        std::vector<std::pair<int, int>> notes;
+        for (const auto& e : vykhost::render (*proc, o).events)
+            if (e.message.isNoteOn())
+                notes.push_back ({ e.message.getNoteNumber(), e.message.getVelocity() });
+        return notes;
+    }
     void showOnly (int type)
     {
         content().deleteAll();
@@ -260,4 +272,42 @@ TEST_F (FxUnitEditors2, CcTargetMenuPagesAndTrees)
     setParam ("fx_ccctrl_onoff", 0.0f);
     EXPECT_FALSE (cc.page2.isEnabled());
     EXPECT_FALSE (cc.pageSelector.isEnabled());
+}
+
+TEST_F (FxUnitEditors2, MapClicksAndDrawnCurvesChangeWhatPlays)
+{
+    showOnly (3);
+    const auto plain = renderNotes();
+    ASSERT_FALSE (plain.empty());
+    const int pitch = plain.front().first;
+
+    // Blocking the played pitch class in the map (root C) silences those notes.
+    auto& map = content().scaler.mapEditor;
+    content().scaler.setBounds (0, 0, 295, 186);
+    const int pc = pitch % 12;
+    const auto cell = map.cells[(size_t) (pc * 13 + pc)].getCentre();
+    const juce::Point<float> p ((float) cell.x, (float) cell.y);
+    const auto now = juce::Time::getCurrentTime();
+    map.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
+                                     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &map, &map, now, p, now, 1, false));
+    EXPECT_EQ (map.scaleMap[(size_t) pc], -1);
+    for (const auto& n : renderNotes())
+        EXPECT_NE (n.first % 12, pc);
+
+    // A curve drawn in the velocity unit lowers the velocities.
+    showOnly (4);
+    const auto before = renderNotes();
+    auto& velo = content().velocity;
+    velo.setBounds (0, 0, 345, 186);
+    auto& field = velo.shapePanel.curveEditor;
+    field.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                                       juce::Point<float> (0.9f * (float) field.getWidth(), 0.95f * (float) field.getHeight()),
+                                       juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &field, &field, now,
+                                       {}, now, 1, false));
+    field.timerCallback (0);
+    velo.timerCallback (0);
+    const auto after = renderNotes();
+    ASSERT_EQ (after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_LT (after[i].second, before[i].second) << i;
 }
