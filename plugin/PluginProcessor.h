@@ -17,6 +17,7 @@
 #include "engines/pipeline/MidiRecData.h"
 #include "engines/modulation/ModHandler.h"
 #include "engines/midifx/MidiFxMainEngine.h"
+#include "engines/midifx/VeloCurve.h"
 #include "core/VykTypes.h"
 #include "plugin/MessageWake.h"
 
@@ -203,6 +204,9 @@ private:
     void buildMainEngine();
     std::array<MidiFxDataModelBase*, 9> fxModels();
     bool looksLikeOurState (const juce::XmlElement& element) const;
+    // Takes the state's velocity curve (or the identity when there is none) into the
+    // curve tree and hands its table to the velocity unit.
+    void loadVeloCurve (const juce::XmlElement* curve);
     bool onMessageThread() const;
 
     VykParamRouter router;

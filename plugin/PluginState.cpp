@@ -93,6 +93,12 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
                 element.addChildElement (xml.release());
             }
 
+    // The velocity curve only when it was drawn: an untouched curve is the identity,
+    // which a state without the tree loads as well.
+    if (veloCurveTree.isValid() && ! vykvelocurve::isDefaultTree (veloCurveTree))
+        if (auto xml = veloCurveTree.createXml())
+            element.addChildElement (xml.release());
+
     for (auto& env : envelopeStates)
         if (env.copyPointTree)
             if (auto xml = env.copyPointTree().createXml())
@@ -160,6 +166,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             scaleTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
             midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
         }
+        loadVeloCurve (element->getChildByName ("velocurve"));
     }
 
     const auto keep = uiStateTree.getProperty ("bottompanel", 1).toString().getIntValue();
@@ -196,6 +203,21 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
 
     isFirstRestore = false;
     isLoadingState = false;
+}
+
+void VykmarQuill2_freeAudioProcessor::loadVeloCurve (const juce::XmlElement* curve)
+{
+    // A state from before the curve was saved, or one whose curve has no usable point,
+    // plays the identity curve.
+    auto tree = curve != nullptr ? juce::ValueTree::fromXml (*curve) : juce::ValueTree();
+    juce::Array<float> table;
+    if (! tree.isValid() || ! vykvelocurve::render (tree, table))
+    {
+        tree = vykvelocurve::makeDefaultTree();
+        vykvelocurve::render (tree, table);
+    }
+    veloCurveTree.copyPropertiesAndChildrenFrom (tree, nullptr);
+    midiFxVeloData.setArray (table);
 }
 
 void VykmarQuill2_freeAudioProcessor::getStateAsText (juce::String& text)

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxPanelBase.h"
+#include "gui/shell/ModNumberBox.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/midifx/RackContentPanel.h"
 #include "gui/midifx/MidiFxMainPanel.h"
@@ -116,6 +117,20 @@ void VykMidiFxPanelBase::loadModKnobKeys (VykModulatableKnob& knob, const juce::
             circles[slot - 1]->setSrcVal (juce::jlimit (0.0, (double) FxModKnob::numSources, v));
         if (vykfxpresets::readNumber (tree, id + "_moddep" + juce::String (slot), v))
             knob.setKnobVal (slot, (float) juce::jlimit (-1.0, 1.0, v));
+    }
+}
+
+void VykMidiFxPanelBase::loadModBoxKeys (VykModulatableNumbBox& box, const juce::ValueTree& tree, const juce::String& id)
+{
+    double v = 0.0;
+    if (vykfxpresets::readNumber (tree, id, v))
+        box.setValue (0, (float) v);
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        if (vykfxpresets::readNumber (tree, id + "_modsrc" + juce::String (slot), v))
+            box.setValue (slot + 2, (float) juce::jlimit (0.0, (double) FxModKnob::numSources, v));
+        if (vykfxpresets::readNumber (tree, id + "_moddep" + juce::String (slot), v))
+            box.setValue (slot, (float) juce::jlimit (-1.0, 1.0, v));
     }
 }
 

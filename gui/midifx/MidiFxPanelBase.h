@@ -8,6 +8,7 @@
 
 class VykMidiFX_RackContentPanel;
 class VykModulatableKnob;
+class VykModulatableNumbBox;
 
 // Common frame of the effect unit panels of the rack: a title strip on the left (power,
 // minimise and menu buttons, the unit's name written bottom to top) and a body on the
@@ -103,6 +104,8 @@ protected:
     juce::ValueTree makeUnitTree (MidiFxDataModelBase& model) const;
     // Value, then per slot source before depth, from the keys id, id_modsrcN, id_moddepN.
     static void loadModKnobKeys (VykModulatableKnob& knob, const juce::ValueTree& tree, const juce::String& id);
+    // The same for a modulatable number box.
+    static void loadModBoxKeys (VykModulatableNumbBox& box, const juce::ValueTree& tree, const juce::String& id);
     // The settings' preset folder of this unit (empty without an editor).
     bool readFolderSetting (juce::String& folder) const;
 

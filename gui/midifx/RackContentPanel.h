@@ -5,7 +5,14 @@
 #include "gui/shell/EditorModels.h"
 #include "gui/midifx/RackAddSlot.h"
 #include "gui/midifx/MidiFxOct.h"
-#include "gui/midifx/MidiFxUnitShells.h"
+#include "gui/midifx/MidiFxTransp.h"
+#include "gui/midifx/MidiFxHarmonizer.h"
+#include "gui/midifx/MidiFxScaler.h"
+#include "gui/midifx/MidiFxVelo.h"
+#include "gui/midifx/MidiFxNoteChance.h"
+#include "gui/midifx/MidiFxNoteEcho.h"
+#include "gui/midifx/MidiFxMidiCtrl.h"
+#include "gui/midifx/MidiFxCc.h"
 
 // The horizontal strip of the effect rack: the units in the rack from left to right with
 // an add slot before, between and after them. It owns one panel of each unit type for the

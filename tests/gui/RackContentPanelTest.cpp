@@ -179,15 +179,23 @@ TEST_F (RackContent, RenderedOutputFollowsTheRack)
         return notes;
     };
 
+    // The processor takes a new order on its message-thread timer; wait for it (under
+    // load a fixed pause is not always long enough).
+    auto orderReachesTheProcessor = [this] {
+        for (int i = 0; i < 200 && proc->midiFxOrderValue.toString() != order(); ++i)
+            pumpMessages (10);
+        pumpMessages (50);
+    };
+
     content().deleteFxItem (0);
     setParam ("fx_oct", 1.0f);                  // set while the octave unit is out of the rack
-    pumpMessages (50);
+    orderReachesTheProcessor();
     const auto without = firstNotes();
     ASSERT_FALSE (without.empty());
 
     content().addMidiFxItem (0, 0);
     EXPECT_EQ (order(), "MIDIFX:10 20 40");
-    pumpMessages (50);
+    orderReachesTheProcessor();
     auto with = firstNotes();
     ASSERT_EQ (with.size(), without.size());
     for (size_t i = 0; i < with.size(); ++i)
