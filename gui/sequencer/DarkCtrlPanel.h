@@ -2,6 +2,7 @@
 
 #include "gui/sequencer/SeqCtrlPanels.h"
 #include "gui/shell/PairOfModKnobs.h"
+#include "gui/lookandfeel/LabelLooks.h"
 
 // Three buttons over a hidden slider: the running direction of a Dark row (">", "<", "?")
 // or its octave ("-1", "0", "+1"), with the parameter's two modulation circles side by

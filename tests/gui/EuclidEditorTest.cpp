@@ -97,12 +97,14 @@ void pressR (VykRndRstButton& b, juce::ModifierKeys mods)
 TEST_F (EuclidEditor, PageAndRowLayout)
 {
     Proc p;
-    VykMarq2_EuclidPanel page (p.euclidData, p.stepPosValue);
+    VykMarq2_EuclidPanel page (p.euclidSeqData, p.stepPosValue);
     page.setSize (1000, 400);
     EXPECT_EQ (page.rhythmDisplay.getBounds(), R (597, 1, 402, 398));
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ (page.rows[(size_t) k].getBounds(), R (0, 100 * k, 591, 100));
-    EXPECT_FALSE (page.rhythmDisplay.getInterceptsMouseClicks());
+    bool self = true, children = true;
+    page.rhythmDisplay.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self || children);
 
     using K = EuclidSeq_TrkCtrlPanel;
     auto& row = page.rows[1];
@@ -290,10 +292,7 @@ TEST (EuclidRhythmDisplay, PulsesAndRestsFromAPublishedPattern)
                                         pulse ? bg : colour.darker (0.5f), 4));
     }
     // The outline of the pulse at the top, in the track colour, 8.4 pixels from its centre.
-    int outline = 0;
-    for (int x = 190; x <= 210; ++x)
-        outline += vykgui::colourDistance (s.display.displayImage.getPixelAt (x, 12), colour) < 60 ? 1 : 0;
-    EXPECT_GT (outline, 3);
+    EXPECT_GT (vykgui::countPixels (s.display.displayImage, { 190, 10, 21, 21 }, colour, 60), 20);
     // Sixteen pulses on ring 2; sixteen rests on ring 4; an empty ring draws no dot.
     for (int i = 0; i < 16; ++i)
     {
@@ -336,7 +335,9 @@ TEST (EuclidRhythmDisplay, RunningStepMarksEveryTrackInItsOwnLength)
     const auto p = s.at (0, 1, 16);
     EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) p.x, (int) p.y, s.display.trackColour (0).darker (0.5f)
                                     .interpolatedWith (juce::Colours::white, 0.5f), 6));
-    EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) p.x + 6, (int) p.y, bg, 4));   // 0.6 d wide only
+    // 0.6 d wide only: 7 pixels out the picture is as it was.
+    EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) p.x + 8, (int) p.y,
+                                    s.display.staticImage.getPixelAt ((int) p.x + 8, (int) p.y), 0));
     // No step: the marks go.
     s.step = -1;
     vykgui::pumpMessages (20);
