@@ -21,6 +21,9 @@ EuclidSeq_RhythmDispPanel::EuclidSeq_RhythmDispPanel (EuclidSeqData& data, const
         p.steps.fill (1);
         p.length = EuclidPattern::maxSteps;
     }
+    // An earlier display may have taken the last publication: ask the engine for a fresh
+    // one at its next step, so a display opened during playback shows the rings at once.
+    euclidData.markAllDirty();
     setOpaque (true);
 }
 

@@ -375,6 +375,15 @@ TEST (EuclidRhythmDisplay, TakesPublicationsOnlyWhenShowingAndMarked)
     vykgui::pumpMessages (120);   // the display's own timer
     EXPECT_EQ (s.display.patterns[0].length, 9);
 
+    // A new display asks the engine for a fresh publication.
+    for (auto& dirty : s.data.trkPatternDirty)
+        dirty.store (false);
+    {
+        EuclidSeq_RhythmDispPanel another (s.data, s.step);
+        for (auto& dirty : s.data.trkPatternDirty)
+            EXPECT_TRUE (dirty.load());
+    }
+
     // A display destroyed with a publication waiting leaves it to the next display.
     ASSERT_TRUE (s.data.setTrkPatterns ({ allPulses (2), allPulses (4), allPulses (5), allPulses (6) }, { 0, 0, 0, 0 }));
     {
