@@ -1,6 +1,7 @@
 #include "gui/sequencer/DarkPanel.h"
 #include "gui/shell/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include <cmath>
 
 namespace
 {
@@ -66,7 +67,26 @@ DarkSeq_StepUnit::DarkSeq_StepUnit()
     lock.setOpaque (true);
 
     addAndMakeVisible (stepButtons);
+    pitch.knob.onValueChange = [this] { updateNoteLabel(); };
     setOpaque (true);
+}
+
+int DarkSeq_StepUnit::semitonesFor (double pitch, int range)
+{
+    const double p = std::isfinite (pitch) ? juce::jlimit (0.0, 1.0, pitch) : 0.0;
+    const int r = juce::jlimit (0, 4, range);
+    return juce::jmin ((int) (p * ((double) r + 1.0) * 12.0 + 0.9999), 60);
+}
+
+void DarkSeq_StepUnit::setKnobRange (int range)
+{
+    knobRange = range;
+    updateNoteLabel();
+}
+
+void DarkSeq_StepUnit::updateNoteLabel()
+{
+    noteLabel.setText (getPitchDisp (semitonesFor (pitch.knob.getValue(), knobRange) % 12), juce::dontSendNotification);
 }
 
 DarkSeq_StepUnit::~DarkSeq_StepUnit()
@@ -404,6 +424,7 @@ VykMarq2_DarkPanel::VykMarq2_DarkPanel (const juce::Value& stepPos)
 
 VykMarq2_DarkPanel::~VykMarq2_DarkPanel()
 {
+    knobRangeAttachment.reset();
     stepValue.removeListener (this);
 }
 
@@ -411,7 +432,21 @@ bool VykMarq2_DarkPanel::setAttachments (juce::AudioProcessorValueTreeState& apv
 {
     const bool a = upperBank.setAttachments (apvts);
     const bool b = lowerBank.setAttachments (apvts);
+    knobRangeAttachment.reset();
+    auto* range = apvts.getParameter ("darkseq_knobrng");
+    if (range == nullptr)
+        return false;
+    knobRangeAttachment = std::make_unique<juce::ParameterAttachment> (
+        *range, [this] (float v) { setKnobRange (std::isfinite (v) ? (int) v : 0); }, nullptr);
+    knobRangeAttachment->sendInitialUpdate();
     return a && b;
+}
+
+void VykMarq2_DarkPanel::setKnobRange (int range)
+{
+    for (auto* bank : { &upperBank, &lowerBank })
+        for (auto& u : bank->units)
+            u.setKnobRange (range);
 }
 
 juce::uint32 VykMarq2_DarkPanel::lockedSteps() const

@@ -37,8 +37,14 @@ public:
 
     bool setAttachments (juce::AudioProcessorValueTreeState&);
     void calcGuiBaseStuff();
+    // The note label names the pitch class the step plays for its pitch and the knob range.
+    void setKnobRange (int range);
+    void updateNoteLabel();
+    // Semitones above the row's base note for a pitch 0..1 and a knob range 0..4 (1..5 octaves).
+    static int semitonesFor (double pitch, int knobRange);
 
     int stepIndex = 0;   // 0..15
+    int knobRange = 0;
 
     juce::SharedResourcePointer<VykCLAF_NoLabelKnob> knobLook;
     juce::SharedResourcePointer<VykCLAF_StepLabel> labelLook;
@@ -123,6 +129,8 @@ public:
     void colorMapping() override;
 
     bool setAttachments (juce::AudioProcessorValueTreeState&);
+    // The knob range ("darkseq_knobrng") changed: every note label follows.
+    void setKnobRange (int range);
     // Bit s set: the lock of step s + 1 is on.
     juce::uint32 lockedSteps() const;
     // Step 0..15 to its bank and LED.
@@ -133,4 +141,7 @@ public:
     juce::Value stepValue;
     int previousStep = -1;
     juce::Path framePath;
+
+private:
+    std::unique_ptr<juce::ParameterAttachment> knobRangeAttachment;
 };

@@ -127,6 +127,22 @@ TEST_F (DarkEditor, StepControlsBindTheirParameters)
         EXPECT_TRUE (unit.stepButtons.button (1, 2).getToggleState());
         EXPECT_FALSE (unit.stepButtons.button (1, 1).getToggleState());
     }
+
+    // The note label names the pitch class the engine plays for the pitch and knob range.
+    auto& unit = page.lowerBank.units[3];
+    struct Case { float range, pitch; const char* name; };
+    const Case cases[] = { { 0, 0.0f, "C" }, { 0, 0.5f, "F#" }, { 0, 1.0f, "C" }, { 4, 0.15f, "A" }, { 1, 0.5f, "C" },
+                           { 4, 1.0f, "C" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        hostSets ("darkseq_knobrng", c.range);
+        hostSets ("darkseq_pitch12", c.pitch);
+        pumpMessages (10);
+        EXPECT_EQ (unit.noteLabel.getText(), c.name);
+    }
+    EXPECT_EQ (DarkSeq_StepUnit::semitonesFor (std::nan (""), 2), 0);
+    EXPECT_EQ (DarkSeq_StepUnit::semitonesFor (1.0, 4), 60);
 }
 
 TEST_F (DarkEditor, LedsFollowTheRunningStepAcrossBothBanks)
