@@ -3,6 +3,7 @@
 // control panel's selectors, and a click on a step button that the rendered MIDI follows.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "tools/HeadlessHost.h"
+#include "tests/support/WaitUntil.h"
 #include <cmath>
 #include <set>
 
@@ -138,7 +139,7 @@ TEST_F (DarkEditor, StepControlsBindTheirParameters)
         SCOPED_TRACE (c.name);
         hostSets ("darkseq_knobrng", c.range);
         hostSets ("darkseq_pitch12", c.pitch);
-        pumpMessages (10);
+        vyktest::waitUntil ([&] { return unit.noteLabel.getText() == c.name; }, 1000);
         EXPECT_EQ (unit.noteLabel.getText(), c.name);
     }
     EXPECT_EQ (DarkSeq_StepUnit::semitonesFor (std::nan (""), 2), 0);
@@ -166,14 +167,14 @@ TEST_F (DarkEditor, LedsFollowTheRunningStepAcrossBothBanks)
     {
         SCOPED_TRACE (c.step.toString());
         stepPos = c.step;
-        pumpMessages (10);
+        vyktest::waitUntil ([&] { return litLeds (page) == c.lit; }, 1000);
         EXPECT_EQ (litLeds (page), c.lit);
     }
     // Step 7 then 8: upper LED 8 off, lower LED 1 on.
     stepPos = 7;
-    pumpMessages (10);
+    vyktest::waitUntil ([&] { return page.previousStep == 7; }, 1000);
     stepPos = 8;
-    pumpMessages (10);
+    vyktest::waitUntil ([&] { return page.previousStep == 8; }, 1000);
     EXPECT_FALSE (page.upperBank.units[7].led.state);
     EXPECT_TRUE (page.lowerBank.units[0].led.state);
 
@@ -184,7 +185,7 @@ TEST_F (DarkEditor, LedsFollowTheRunningStepAcrossBothBanks)
     page.setVisible (true);
     EXPECT_EQ (litLeds (page), std::set<int> { 8 });
     stepPos = 2;
-    pumpMessages (10);
+    vyktest::waitUntil ([&] { return page.previousStep == 2; }, 1000);
     EXPECT_EQ (litLeds (page), std::set<int> { 2 });
 }
 
@@ -200,7 +201,8 @@ TEST_F (DarkEditor, LedsFollowThePlayingSequence)
         o.startPpq = 0.3 * i;
         o.messageLoopMsPerBlock = 2;
         vykhost::render (*proc, o);
-        pumpMessages (40);
+        pumpMessages (20);
+        vyktest::waitUntil ([&] { return litLeds (page) == std::set<int> { (int) proc->stepPosValue.getValue() }; }, 1000);
         const int running = (int) proc->stepPosValue.getValue();
         ASSERT_TRUE (running >= 0 && running <= 15) << running;
         EXPECT_EQ (litLeds (page), std::set<int> { running });
@@ -350,17 +352,17 @@ TEST_F (DarkEditor, ControlPanelSelectors)
     click (panel.dir1.getButton (1));
     EXPECT_EQ (value ("darkseq_dir1"), 1.0f);
     hostSets ("darkseq_oct2", 2.0f);
-    pumpMessages (250);
+    vyktest::waitUntil ([&] { return panel.oct2.getLitButton() == 2; }, 2000);
     EXPECT_EQ (panel.oct2.getLitButton(), 2);
     hostSets ("darkseq_knobrng", 1.0f);
     hostSets ("darkseq_knobrng", 3.0f);
-    pumpMessages (30);
+    vyktest::waitUntil ([&] { return panel.knobRangeSelector.getLitButton() == 3; }, 2000);
     EXPECT_EQ (panel.knobRangeSelector.getLitButton(), 3);
     EXPECT_EQ (panel.knobRange.knob.getTextFromValue (3.0), "4oct");
     DarkSeqDirTpButton unbound;   // a value between the steps (a bound slider snaps it)
     unbound.hiddenSlider.setRange (0.0, 2.0);
     unbound.hiddenSlider.setValue (1.7, juce::sendNotificationSync);
-    pumpMessages (250);
+    vyktest::waitUntil ([&] { return unbound.getLitButton() == 1; }, 2000);
     EXPECT_EQ (unbound.getLitButton(), 1);
     hostSets ("darkseq_dir2_moddep1", 0.5f);
     EXPECT_NEAR (panel.dir2.modSlots.circle1.getModDepVal(), 0.5, 1e-6);

@@ -3,6 +3,7 @@
 // the engine publishes) alone and in a playing processor.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "tools/HeadlessHost.h"
+#include "tests/support/WaitUntil.h"
 #include <cmath>
 
 using namespace vykseqtest;
@@ -313,7 +314,7 @@ TEST (EuclidRhythmDisplay, RunningStepMarksEveryTrackInItsOwnLength)
     const auto mark = bg.interpolatedWith (juce::Colours::white, 0.5f);
 
     s.step = 17;
-    vykgui::pumpMessages (20);
+    vyktest::waitUntil ([&] { return s.display.lastStep == 17; }, 1000);
     EXPECT_EQ (s.display.lastStep, 17);
     const int expected[] = { 1, 5, 2, 3 };
     for (int k = 0; k < 4; ++k)
@@ -340,7 +341,7 @@ TEST (EuclidRhythmDisplay, RunningStepMarksEveryTrackInItsOwnLength)
                                     s.display.staticImage.getPixelAt ((int) p.x + 8, (int) p.y), 0));
     // No step: the marks go.
     s.step = -1;
-    vykgui::pumpMessages (20);
+    vyktest::waitUntil ([&] { return s.display.lastStep == -1; }, 1000);
     EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) s.at (1, 5, 12).x, (int) s.at (1, 5, 12).y, bg, 4));
 }
 
@@ -372,7 +373,7 @@ TEST (EuclidRhythmDisplay, TakesPublicationsOnlyWhenShowingAndMarked)
     EXPECT_EQ (s.display.patterns[0].length, 3);
     s.display.setVisible (true);
     EXPECT_TRUE (s.display.isTimerRunning (EuclidSeq_RhythmDispPanel::refreshTimer));
-    vykgui::pumpMessages (120);   // the display's own timer
+    vyktest::waitUntil ([&] { return s.display.patterns[0].length == 9; }, 2000);   // the display's own timer
     EXPECT_EQ (s.display.patterns[0].length, 9);
 
     // A new display asks the engine for a fresh publication.
@@ -408,7 +409,9 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
         o.lengthSeconds = seconds;
         o.messageLoopMsPerBlock = 2;
         vykhost::render (*proc, o);
-        pumpMessages (100);
+        pumpMessages (50);
+        // The display takes the last publication on its own timer.
+        vyktest::waitUntil ([this] { return ! proc->euclidSeqData.patternsChanged.load(); }, 2000);
     };
     auto pulses = [] (const EuclidPattern& p) { return (int) std::count (p.steps.begin(), p.steps.begin() + p.length, 1); };
 
@@ -435,6 +438,7 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
 
     // The marks follow the running step.
     const int last = (int) proc->stepPosValue.getValue();
+    vyktest::waitUntil ([&] { return display.lastStep == last; }, 1000);
     EXPECT_GT (last, 4);
     EXPECT_EQ (display.lastStep, last);
     const auto p = EuclidSeq_RhythmDispPanel::dotCentre (
@@ -445,6 +449,6 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
 
     // Hiding the page stops the refresh.
     hostSets ("seq_mode", 4.0f);
-    pumpMessages (20);
+    vyktest::waitUntil ([&] { return ! display.isShowing(); }, 1000);
     EXPECT_FALSE (display.isTimerRunning (EuclidSeq_RhythmDispPanel::refreshTimer));
 }
