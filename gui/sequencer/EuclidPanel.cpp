@@ -302,6 +302,20 @@ bool VykMarq2_EuclidPanel::setAttachments (juce::AudioProcessorValueTreeState& a
     bool ok = true;
     for (auto& r : rows)
         ok = r.setAttachments (apvts) && ok;
+
+    // Until the engine publishes (it does so only while it plays), the rings show the
+    // rhythms the current values give.
+    EuclidPatternSet first;
+    for (int t = 0; t < 4; ++t)
+    {
+        auto valueOf = [&] (const char* suffix)
+        {
+            auto* p = apvts.getParameter ("euclid_trk" + juce::String (t + 1) + suffix);
+            return p != nullptr ? (double) p->convertFrom0to1 (p->getValue()) : 0.0;
+        };
+        first[(size_t) t] = EuclidSeq_RhythmDispPanel::rhythmFor (valueOf ("_steps"), valueOf ("_pulse"), valueOf ("_rot"));
+    }
+    rhythmDisplay.showFirstPicture (first);
     return ok;
 }
 

@@ -1,4 +1,6 @@
 #include "gui/sequencer/EuclidRhythmDisplay.h"
+#include "engines/sequencer/EuclidEngine.h"
+#include <cmath>
 
 namespace
 {
@@ -64,6 +66,7 @@ void EuclidSeq_RhythmDispPanel::timerCallback (int id)
     const juce::ScopedLock sl (displayLock);
     if (! euclidData.takePatterns (patterns))
         return;
+    publicationTaken = true;
     createImg (false, 0);
     if (lastStep >= 0)
         createImg (true, lastStep);
@@ -86,6 +89,31 @@ void EuclidSeq_RhythmDispPanel::valueChanged (juce::Value&)
     else
         displayImage = staticImage;
     repaint();
+}
+
+void EuclidSeq_RhythmDispPanel::showFirstPicture (const EuclidPatternSet& set)
+{
+    const juce::ScopedLock sl (displayLock);
+    if (publicationTaken)
+        return;
+    patterns = set;
+    createImg (false, 0);
+    repaint();
+}
+
+EuclidPattern EuclidSeq_RhythmDispPanel::rhythmFor (double steps, double pulse, double rot)
+{
+    auto whole = [] (double v) { return std::isfinite (v) ? (int) juce::jlimit (-1.0e6, 1.0e6, v) : 0; };
+    const int ts = whole (steps), tp = whole (pulse), r = whole (rot);
+    const int n = ts < 0 ? 1 : juce::jmin (ts + 1, EuclidPattern::maxSteps);
+    const int k = tp < 0 ? 1 : juce::jmin (tp + 1, n);
+    const auto plain = VykMarq2_EuclidEngine::makeRhythm (n, k);
+    EuclidPattern out;
+    out.length = plain.length;
+    const int shift = plain.length > 0 && r >= 1 ? r % plain.length : 0;
+    for (int j = 0; j < plain.length; ++j)
+        out.steps[(size_t) ((j + shift) % plain.length)] = plain.steps[(size_t) j];
+    return out;
 }
 
 float EuclidSeq_RhythmDispPanel::dotSize (float height) noexcept

@@ -30,6 +30,12 @@ public:
     // running false: a new picture of the pattern copy; true: the running-step marks for
     // `step` over the last picture.
     void createImg (bool running, int step);
+    // A first picture before the engine has published anything (the rhythms the current
+    // values give, unmodulated); ignored once a publication was taken.
+    void showFirstPicture (const EuclidPatternSet&);
+    // The rhythm of `steps` + 1 steps with `pulse` + 1 pulses rotated right by `rot`, as
+    // the engine plays it from those values.
+    static EuclidPattern rhythmFor (double steps, double pulse, double rot);
     // Rebuilds the picture (and the marks) from the pattern copy once one was taken.
     void redrawShownPicture();
     // Runs the refresh timer while the display is showing, stops it otherwise.
@@ -53,5 +59,6 @@ public:
     EuclidPatternSet patterns;   // the display's copy, swapped with the published one
     juce::Image staticImage, displayImage;
     int lastStep = -1;           // the step marked, -1 for none
+    bool publicationTaken = false;
     juce::CriticalSection displayLock;
 };

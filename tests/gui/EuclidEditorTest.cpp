@@ -400,6 +400,14 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
     VYK_REQUIRE_DISPLAY();
     auto& page = openEuclid();
     auto& display = page.rhythmDisplay;
+    // Before anything plays: the rhythms of the values the editor was opened with
+    // (track 1: 16 steps, 4 pulses; track 2: 8 steps, 2 pulses, rotated by 2).
+    ASSERT_TRUE (display.displayImage.isValid());
+    EXPECT_EQ (display.patterns[0].length, 16);
+    EXPECT_EQ (display.patterns[1].length, 8);
+    EXPECT_EQ (display.patterns[1].steps[2], 1);
+    EXPECT_EQ (EuclidSeq_RhythmDispPanel::rhythmFor (3.0, 1.0, 1.0), makePattern ({ 0, 1, 0, 1 }));
+    EXPECT_EQ (EuclidSeq_RhythmDispPanel::rhythmFor (std::nan (""), 40.0, -3.0).length, 1);
     ASSERT_TRUE (display.isShowing());
     EXPECT_TRUE (display.isTimerRunning (EuclidSeq_RhythmDispPanel::refreshTimer));
 
