@@ -9,7 +9,8 @@
 // loop runs for one second per iteration while nothing changes. Reported as CPU
 // milliseconds of the message thread per second ("cpu_ms_per_s") and the number of
 // paints per second anywhere in the editor ("paints_per_s"; 0 means nothing repaints).
-// Argument 0 runs the same without an editor: the processor's own timers, for comparison.
+// Argument 0 runs the same without an editor: the processor's own timers, for comparison;
+// argument 2 shows the Euclid page, whose rhythm display polls for new rhythms.
 namespace
 {
 double threadCpuSeconds()
@@ -40,6 +41,9 @@ static void BM_IdleEditorMessageThread (benchmark::State& state)
     {
         VykmarQuill2_freeAudioProcessor p;
         const bool withEditor = state.range (0) != 0;
+        if (state.range (0) == 2)
+            if (auto* mode = p.getValueTreeState().getParameter ("seq_mode"))
+                mode->setValueNotifyingHost (mode->convertTo0to1 (5.0f));
         std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? p.createEditorIfNeeded() : nullptr);
         const bool onDesktop = withEditor && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
         if (onDesktop)
@@ -75,4 +79,4 @@ static void BM_IdleEditorMessageThread (benchmark::State& state)
     }
     home.deleteRecursively();
 }
-BENCHMARK (BM_IdleEditorMessageThread)->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_IdleEditorMessageThread)->Arg (0)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,5 @@
 #include "plugin/ParamBase.h"
-#include "plugin/rows/ModeRowActions.h"
+#include "plugin/rows/LockedModeRows.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
     : valueTreeState (processor, &undoManager)
@@ -130,12 +130,18 @@ void VykParamBase::redo()
 
 void VykParamBase::seqModeRndRst (int mode, int target, int action, bool flag)
 {
+    seqModeRndRst (mode, target, action, flag, 0);
+}
+
+void VykParamBase::seqModeRndRst (int mode, int target, int action, bool flag, juce::uint32 lockedSteps)
+{
+    const auto locked16 = (juce::uint16) (lockedSteps & 0xffffu);
     switch (mode)
     {
-        case 0: vykrows::acidRow (*this, random, target, action); break;
-        case 1: vykrows::darkRow (*this, random, target, action, flag); break;
-        case 2: vykrows::m5816Row (*this, random, target, action); break;
-        case 3: vykrows::step16Row (*this, random, target, action); break;
+        case 0: vykrows::acidRow (*this, random, target, action, lockedSteps); break;
+        case 1: vykrows::darkRow (*this, random, target, action, flag, lockedSteps); break;
+        case 2: vykrows::m5816Row (*this, random, target, action, locked16); break;
+        case 3: vykrows::step16Row (*this, random, target, action, locked16); break;
         case 4: hexaSeqRndRst (mode, action); break;
         case 5: vykrows::euclidRow (*this, random, target, action); break;
         default: break;

@@ -64,6 +64,9 @@ public:
     virtual bool isKeptByRackLock (int index) const { return index >= coreFxFirstIndex && index <= coreFxLastIndex; }
 
     virtual void seqModeRndRst (int mode, int target, int action, bool flag);
+    // The same with the editor's step locks: bit s set keeps step s + 1 of the row as it
+    // is when the row is randomised (modes with per-step lock buttons; others ignore it).
+    virtual void seqModeRndRst (int mode, int target, int action, bool flag, juce::uint32 lockedSteps);
     void hexaSeqRndRst (int mode, int action);
     virtual void rotateStepValues (int mode, int direction);
 

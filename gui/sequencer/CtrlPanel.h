@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/sequencer/SeqCtrlPanels.h"
-#include "gui/sequencer/placeholders/DarkCtrlPanel.h"
+#include "gui/sequencer/DarkCtrlPanel.h"
 
 // The control strip at the left of the sequencer area: one control panel per mode, in
 // mode order, as pages of a tab component without a tab bar; the page follows the

@@ -204,3 +204,34 @@ TEST (ModeRows, DarkRotateMovesWholeStepsAndRestores)
     vykrows::darkRotate (host, 7);   // unknown direction: nothing
     EXPECT_EQ (host.param ("darkseq_pitch1"), 0.25f);
 }
+
+// The editors' request with their step locks: a randomise leaves the locked steps of the
+// row, an initialise resets them too, in every mode that has lock buttons.
+TEST (ModeRows, RequestWithLocksKeepsLockedStepsOnRandomise)
+{
+    RowHost host;
+    struct Case { int mode; const char* id; bool flag; float start; };
+    const Case cases[] = { { 0, "seq_pitch", true, 5.0f }, { 1, "darkseq_pitch", false, 0.5f },
+                           { 2, "m5816_pitch", true, 5.0f }, { 3, "step16_pitch", true, 5.0f } };
+    const juce::uint32 locked = (1u << 9) | (1u << 14);   // steps 10 and 15
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto setAll = [&] { for (int s = 0; s < 16; ++s) host.setParam (c.id + n (s), c.start); };
+        setAll();
+        for (int i = 0; i < 4; ++i)
+            host.seqModeRndRst (c.mode, 0, 0, c.flag, locked);
+        int changed = 0;
+        for (int s = 8; s < 16; ++s)
+        {
+            const bool isLocked = (locked & (1u << s)) != 0;
+            if (isLocked)
+                EXPECT_EQ (host.param (c.id + n (s)), c.start) << s;
+            else
+                changed += host.param (c.id + n (s)) != c.start ? 1 : 0;
+        }
+        EXPECT_GT (changed, 0);
+        host.seqModeRndRst (c.mode, 0, 1, c.flag, locked);
+        EXPECT_EQ (host.param (c.id + n (9)), 0.0f);
+    }
+}

@@ -1,12 +1,11 @@
 #pragma once
 
-// Stand-ins for the Acid, Dark, M5816, Step16 and Euclid editors until their own
+// Stand-ins for the Acid, M5816 and Step16 editors until their own
 // panels exist: empty pages of the mode area's fill with the operations the sequencer
 // area calls. Replace each class by the real editor.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
-#include "engines/sequencer/EuclidSeqData.h"
 
 class VykSeqModeEditorPlaceholder : public VykMarquill2_GuiBase
 {
@@ -21,15 +20,5 @@ public:
 };
 
 class VykMarq2_AcidPanel : public VykSeqModeEditorPlaceholder { using VykSeqModeEditorPlaceholder::VykSeqModeEditorPlaceholder; };
-class VykMarq2_DarkPanel : public VykSeqModeEditorPlaceholder { using VykSeqModeEditorPlaceholder::VykSeqModeEditorPlaceholder; };
 class VykMarq2_M5816Panel : public VykSeqModeEditorPlaceholder { using VykSeqModeEditorPlaceholder::VykSeqModeEditorPlaceholder; };
 class VykMarq2_Step16Panel : public VykSeqModeEditorPlaceholder { using VykSeqModeEditorPlaceholder::VykSeqModeEditorPlaceholder; };
-
-class VykMarq2_EuclidPanel : public VykSeqModeEditorPlaceholder
-{
-public:
-    VykMarq2_EuclidPanel (EuclidSeqData& data, const juce::Value& stepPos)
-        : VykSeqModeEditorPlaceholder (stepPos), euclidData (data) {}
-
-    EuclidSeqData& euclidData;
-};
