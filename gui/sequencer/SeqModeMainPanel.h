@@ -10,7 +10,8 @@
 #include "gui/sequencer/BottomModSelPanel.h"
 #include "gui/sequencer/FloatingModWindow.h"
 #include "gui/sequencer/placeholders/ModeEditors.h"
-#include "gui/modulation/placeholders/ModPanels.h"
+#include "gui/modulation/ModMainPanel.h"
+#include "gui/modulation/ModFloatingWndw.h"
 #include "gui/performance/placeholders/PerformancePanels.h"
 
 // The sequencer area of the editor: control strip, mode selector, one editor page per
