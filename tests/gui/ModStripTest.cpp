@@ -24,12 +24,12 @@ struct ModStrip : SeqAreaFixture
         return e;
     }
 
-    void press (juce::Button& b, bool left = true)
+    void press (juce::Component& b, bool left = true)
     {
         const auto mods = left ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys::rightButtonModifier;
         b.mouseDown (mouseAt (b, { 2.0f, 2.0f }, mods, { 2.0f, 2.0f }, false));
     }
-    void release (juce::Button& b) { b.mouseUp (mouseAt (b, { 2.0f, 2.0f }, {}, { 2.0f, 2.0f }, false)); }
+    void release (juce::Component& b) { b.mouseUp (mouseAt (b, { 2.0f, 2.0f }, {}, { 2.0f, 2.0f }, false)); }
 };
 
 template <typename T>

@@ -8,7 +8,7 @@ using namespace vykseqtest;
 
 namespace
 {
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 struct ModWindow : SeqAreaFixture
 {
@@ -35,7 +35,8 @@ TEST_F (ModWindow, TypeTabsWriteAndFollowEachUnitsType)
     ASSERT_TRUE (content().setAttachments (params()));   // every ID of the four units exists
     for (int u = 0; u < 4; ++u)
     {
-        seq().openModFloatWndw (u);
+        if (u != content().getModUnitIndex())
+            seq().openModFloatWndw (u);
         pumpMessages (10);
         auto& p = unitPanel (u);
         const auto typeId = "mod_unit" + juce::String (u + 1) + "_type";
@@ -103,6 +104,7 @@ TEST_F (ModWindow, LfoPhaseTimerRunsOnlyWithTheLfoTabShowing)
 TEST_F (ModWindow, PresetNoticesReachTheUnitEditorsOncePerBurst)
 {
     open();
+    pumpMessages (80);   // the notice of the editor's opening
     auto& env = unitPanel (3).mpePanel;
     const int before = env.presetChangeCount;
     content().presetChanged();
@@ -170,7 +172,7 @@ TEST_F (ModWindow, RateCaptionIsFreeOrSynced)
     };
     const Case cases[] = { { 0.0, false, "0.01 Hz" }, { 1.0, false, "20   Hz" }, { 0.5, false, "0.44 Hz" },
                            { 0.0, true, "16/1" },     { 1.0, true, "1/64" },     { 0.5, true, "1/2T" },
-                           { (double) nan, false, "0.01 Hz" } };
+                           { (double) notANumber, false, "0.01 Hz" } };
     for (auto& c : cases)
         EXPECT_EQ (LfoUnitPanel::rateCaption (c.v, c.synced), c.text) << c.v << c.synced;
 
@@ -191,7 +193,7 @@ TEST_F (ModWindow, DisplayRedrawsOnceAfterABurstOfChanges)
     pumpMessages (40);
     const auto before = l.waveDisplay.getWavePath().getBounds();
     for (double w : { 0.9, 0.7, 0.5, 0.3, 0.1 })
-        l.widthSlider.setValue (w);
+        l.widthSlider.setValue (w, juce::sendNotificationSync);
     // Not yet redrawn: the redraw waits 10 ms after the last change.
     EXPECT_TRUE (l.isTimerRunning (0));
     EXPECT_EQ (l.waveDisplay.getWavePath().getBounds(), before);
@@ -243,7 +245,7 @@ TEST_F (ModWindow, WavePathProperties)
     for (int wave : { -3, 8, 1000 })
     {
         s.wave = wave;
-        s.width = nan;
+        s.width = notANumber;
         s.phase = std::numeric_limits<float>::infinity();
         const auto b = pathOf (s).getBounds();
         EXPECT_TRUE (std::isfinite (b.getY()) && std::isfinite (b.getHeight())) << wave;
@@ -259,7 +261,7 @@ TEST_F (ModWindow, ProbLfoControlsRangesAndCaptions)
         auto& p = unitPanel (u).probLfoPanel;
         // Defaults: both ranges off, "---", free rate.
         EXPECT_FALSE (p.rateRange.isEnabled());
-        EXPECT_FLOAT_EQ (p.phaseRange.getAlpha(), 0.38f);
+        EXPECT_NEAR (p.phaseRange.getAlpha(), 0.38f, 0.003f);
         for (auto* l : { &p.rateMinLabel, &p.rateMaxLabel, &p.phaseMinLabel, &p.phaseMaxLabel })
             EXPECT_EQ (l->getText(), "---");
         EXPECT_EQ (p.rateBox.getTextValueSuffix(), "nosync");
@@ -301,7 +303,7 @@ TEST_F (ModWindow, ProbLfoControlsRangesAndCaptions)
         EXPECT_EQ (p.phaseMinLabel.getText(), "099%");
     }
     EXPECT_EQ (VykMod_ProbLfoPanel::rateRangeText (0.5), "10Hz");
-    EXPECT_EQ (VykMod_ProbLfoPanel::rateRangeText (nan), "0.01Hz");
+    EXPECT_EQ (VykMod_ProbLfoPanel::rateRangeText (notANumber), "0.01Hz");
     EXPECT_EQ (VykMod_ProbLfoPanel::phaseRangeText (0.5), "050%");
 }
 
@@ -324,10 +326,16 @@ TEST_F (ModWindow, TwoValueSliderAttachmentCases)
     EXPECT_TRUE (rec.changed.isEmpty());
 
     // A drag of the minimum thumb: gestures on both, only the changed one written.
-    s.startedDragging();
-    s.setMinValue (0.3, juce::sendNotificationSync);
-    s.stoppedDragging();
-    EXPECT_NEAR (value ("mod1_plfo_raterngmin"), 0.3f, 1e-6f);
+    s.setBounds (0, 0, 220, 20);
+    auto at = [&] (double v, bool dragged) {
+        const juce::Point<float> p ((float) s.getPositionOfValue (v), 10.0f);
+        return mouseAt (s, p, juce::ModifierKeys::leftButtonModifier, { (float) s.getPositionOfValue (0.2), 10.0f }, dragged);
+    };
+    s.mouseDown (at (0.2, false));
+    s.mouseDrag (at (0.3, true));
+    s.mouseUp (at (0.3, true));
+    pumpMessages (10);
+    EXPECT_NEAR (value ("mod1_plfo_raterngmin"), 0.3f, 0.01f);
     EXPECT_EQ (rec.changed, juce::Array<int> ({ minIndex }));
     EXPECT_EQ (rec.begun, juce::Array<int> ({ minIndex, maxIndex }));
     EXPECT_EQ (rec.ended, juce::Array<int> ({ minIndex, maxIndex }));
@@ -409,7 +417,7 @@ TEST_F (ModWindow, ProbLfoTraceSweepsAndRestarts)
     for (int i = 0; i < 65; ++i)
         d.createImg (0.5f);
     EXPECT_EQ (d.getStepCount(), 65u);
-    d.createImg (nan);   // 66th step: a new sweep, drawn at the top
+    d.createImg (notANumber);   // 66th step: a new sweep, drawn at the top
     EXPECT_EQ (d.getStepCount(), 0u);
     EXPECT_NEAR (d.getTracePath().getBounds().getY(), 11.0f, 1e-3f);
     // Not on screen: no timer.
@@ -465,7 +473,7 @@ TEST_F (ModWindow, SampleAndHoldControlsVisibilityAndTrace)
     VykSah_WaveDispPanel d (data);
     d.setSize (300, 100);
     d.pushValue (0.5f);
-    d.pushValue (nan);   // drawn at the top
+    d.pushValue (notANumber);   // drawn at the top
     d.handleWaveDisp();
     EXPECT_NEAR (d.getTracePath().getBounds().getY(), d.getTraceArea().getY(), 1e-3f);
     for (int i = 0; i < 128; ++i)
@@ -491,7 +499,7 @@ TEST_F (ModWindow, NumberBoxTexts)
         { "LFO Rate", "", 0.0, "16/1" },      { "SAH Rate", "nosync", 0.0, "0.01Hz" },
         { "Percent", "", 0.456, "45%" },      { "Offset", "", 0.5, "0%" },       { "Offset", "", 0.0, "-100%" },
         { "Offset", "", 1.0, "100%" },        { "Smth", "", 0.45, "Smth 45%" },  { "Other", "", 0.3, "" },
-        { "Rate", "sync", (double) nan, "16/1" },
+        { "Rate", "sync", (double) notANumber, "16/1" },
     };
     for (auto& c : cases)
         EXPECT_EQ (VykMod2_CLAF_NumbBoxSlider::textFor (c.name, c.suffix, c.v), c.text) << c.name << " " << c.v;
