@@ -197,3 +197,192 @@ void VykCLAF_ModTypeButton::drawButtonText (juce::Graphics& g, juce::TextButton&
     g.setFont (vyklook::font ("SemiBold", 0.8f * (float) b.getHeight()));
     vyklook::fittedText (g, b.getButtonText(), b.getLocalBounds(), 0.3f);
 }
+
+//==============================================================================
+void VykMod2_CLAF_StepRateModeButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&,
+                                                            bool, bool)
+{
+    const float w = (float) b.getWidth(), h = (float) b.getHeight();
+    const float half = 0.5f * w;
+    leftText = rightText = {};
+    if (half - 1.0f <= 0.0f || h - 1.0f <= 0.0f)
+        return;
+    juce::Path left, right;
+    left.addRoundedRectangle (0.5f, 0.5f, half - 1.0f, h - 1.0f, 4.0f, 4.0f, true, false, true, false);
+    right.addRoundedRectangle (half, 0.5f, half - 1.0f, h - 1.0f, 4.0f, 4.0f, false, true, false, true);
+    auto textRect = [] (const juce::Path& p) {
+        auto r = p.getBounds().getSmallestIntegerContainer().translated (0, 1);
+        return r.withHeight (juce::jmax (0, r.getHeight() - 1));
+    };
+    leftText = textRect (left);
+    rightText = textRect (right);
+    const auto on = b.findColour (TB::buttonOnColourId);
+    const auto outline = mouseOver (b) ? on : b.findColour (TB::buttonColourId);
+    const bool second = b.getToggleState();
+    g.setColour (on);
+    g.fillPath (second ? right : left);
+    g.setColour (outline);
+    g.strokePath (second ? left : right, juce::PathStrokeType (1.0f));
+}
+
+void VykMod2_CLAF_StepRateModeButton::drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool)
+{
+    const bool second = b.getToggleState();
+    const auto t = b.findColour (TB::textColourOffId), ton = b.findColour (TB::textColourOnId);
+    g.setFont (vyklook::fontPt ("Bold", (float) (int) (0.85f * (float) leftText.getHeight())));
+    g.setColour (second ? t : ton);
+    vyklook::fittedText (g, "1", leftText, 0.3f);
+    g.setColour (second ? ton : t);
+    vyklook::fittedText (g, "2", rightText, 0.3f);
+}
+
+//==============================================================================
+juce::Path VykMod2_CLAF_SLfoButton2::makeCrossArrows()
+{
+    juce::Path p;
+    // Shafts and heads of four arrows pointing out from the centre.
+    p.addRectangle (45.0f, 20.0f, 10.0f, 60.0f);
+    p.addRectangle (20.0f, 45.0f, 60.0f, 10.0f);
+    p.addTriangle (50.0f, 0.0f, 35.0f, 20.0f, 65.0f, 20.0f);
+    p.addTriangle (50.0f, 100.0f, 35.0f, 80.0f, 65.0f, 80.0f);
+    p.addTriangle (0.0f, 50.0f, 20.0f, 35.0f, 20.0f, 65.0f);
+    p.addTriangle (100.0f, 50.0f, 80.0f, 35.0f, 80.0f, 65.0f);
+    p.setUsingNonZeroWinding (true);
+    return p;
+}
+
+void VykMod2_CLAF_SLfoButton2::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&, bool over,
+                                                     bool)
+{
+    g.fillAll (b.findColour (TB::buttonColourId));
+    const auto face = vyklook::roundedFace (b, b.getWidth(), b.getHeight(), 4.0f);
+    if (face.isEmpty())
+        return;
+    const auto on = b.findColour (TB::buttonOnColourId);
+    g.setColour (over ? on.brighter (0.5f) : on);
+    g.fillPath (face);
+    if (b.isEnabled() && over)
+    {
+        g.setColour (on);
+        g.strokePath (face, juce::PathStrokeType (2.0f));
+    }
+}
+
+void VykMod2_CLAF_SLfoButton2::drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool)
+{
+    const auto ton = b.findColour (TB::textColourOnId);
+    const auto colour = mouseOver (b) ? ton.brighter (0.7f) : ton;
+    g.setColour (colour);
+    const int w = b.getWidth(), h = b.getHeight();
+    const int a = juce::jmin ((int) (0.33 * w), w), wl = w - a;
+    const auto text = b.getButtonText();
+    const int index = text == "Lock" ? LfoWavePath::numSLfoPaths - 1 : LfoWavePath::getStepShapeIndexForName (text);
+    auto shape = wavePaths->getSLfoWavePath (index);
+    if (! shape.isEmpty())
+    {
+        juce::Rectangle<float> area;
+        float thickness;
+        if (text == "Bias")
+        {
+            const int s = h < wl ? (int) (0.41 * h) : (int) (0.37 * wl);
+            area = { (float) s, (float) s, (float) (wl - 2 * s), (float) (h - 2 * s) };
+            thickness = juce::jmax (0.1f * (float) h, 1.0f);
+        }
+        else
+        {
+            const int mx = (int) (0.1 * h), my = (int) (0.25 * h);
+            area = { (float) mx, (float) my, (float) (wl - 2 * mx), (float) (h - 2 * my) };
+            thickness = 0.1f * (float) h;
+        }
+        if (area.getWidth() > 0.0f && area.getHeight() > 0.0f && thickness > 0.0f)
+        {
+            shape.scaleToFit (area.getX(), area.getY(), area.getWidth(), area.getHeight(), true);
+            g.strokePath (shape, juce::PathStrokeType (thickness));
+        }
+    }
+    vyklook::fillIcon (g, makeCrossArrows(), { (float) (w - a), 0.0f, 0.8f * (float) a, (float) h });
+}
+
+//==============================================================================
+juce::Path VykMod2_CLAF_StepOnOffButton::makeTag()
+{
+    juce::Path p;
+    p.startNewSubPath (0.0f, 0.0f);
+    p.lineTo (0.0f, 100.0f);
+    p.lineTo (160.0f, 100.0f);
+    p.lineTo (200.0f, 80.0f);
+    p.lineTo (200.0f, 0.0f);
+    p.closeSubPath();
+    return p;
+}
+
+VykMod2_CLAF_StepOnOffButton::VykMod2_CLAF_StepOnOffButton() : tag (makeTag()) {}
+
+void VykMod2_CLAF_StepOnOffButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&,
+                                                         bool over, bool)
+{
+    g.fillAll (b.findColour (TB::buttonColourId));
+    const float w = (float) b.getWidth(), h = (float) b.getHeight();
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    tag.scaleToFit (0.0f, 0.0f, w, h, false);
+    const auto on = b.findColour (TB::buttonOnColourId);
+    g.setColour (on.withAlpha (b.getToggleState() ? 1.0f : 0.9f));
+    if (b.getToggleState())
+        g.fillPath (tag);
+    else
+        g.strokePath (tag, juce::PathStrokeType (1.0f));
+    if (over)
+    {
+        g.setColour (on.withAlpha (0.8f));
+        g.strokePath (tag, juce::PathStrokeType (1.0f));
+    }
+}
+
+juce::Path VykMod2_CLAF_StepLockButton::makeLock (bool closed)
+{
+    juce::Path p;
+    const float w = closed ? 82.0f : 100.0f;
+    // Body.
+    p.addRoundedRectangle (0.0f, 45.0f, 82.0f, 55.0f, 8.0f);
+    // Shackle: a thick arch, standing on both sides when closed, lifted on the right when open.
+    juce::Path shackle;
+    const float left = 14.0f, right = 68.0f, top = 5.0f;
+    shackle.startNewSubPath (left, 45.0f);
+    shackle.lineTo (left, 30.0f);
+    shackle.quadraticTo (left, top, 41.0f, top);
+    shackle.quadraticTo (right, top, right, 30.0f);
+    if (closed)
+        shackle.lineTo (right, 45.0f);
+    else
+        shackle.applyTransform (juce::AffineTransform::translation (18.0f, -5.0f));
+    juce::PathStrokeType (10.0f).createStrokedPath (shackle, shackle);
+    p.addPath (shackle);
+    p.startNewSubPath (w, 0.0f);   // keeps the box width (a bare point adds no area)
+    p.setUsingNonZeroWinding (true);
+    return p;
+}
+
+void VykMod2_CLAF_StepLockButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&,
+                                                        bool over, bool)
+{
+    g.fillAll (b.findColour (TB::buttonColourId));
+    const float w = (float) b.getWidth(), h = (float) b.getHeight();
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    const bool locked = b.getToggleState();
+    tag.scaleToFit (0.0f, 0.0f, w, h, false);
+    const auto on = b.findColour (TB::buttonOnColourId);
+    g.setColour (on.withAlpha (locked ? 1.0f : 0.5f));
+    if (locked)
+        g.fillPath (tag);
+    else
+        g.strokePath (tag, juce::PathStrokeType (1.0f));
+    g.setColour (b.findColour (locked ? TB::textColourOnId : TB::textColourOffId));
+    vyklook::fillIcon (g, makeLock (locked), b.getLocalBounds().toFloat());
+    if (over)
+    {
+        g.setColour (on.withAlpha (0.8f));
+        g.drawRoundedRectangle (b.getLocalBounds().toFloat(), 3.0f, 1.0f);
+    }
+}

@@ -147,3 +147,32 @@ void VykMod2_CLAF_WaveformLabel::drawLabel (juce::Graphics& g, juce::Label& labe
     g.setColour (text.withAlpha (0.8f));
     g.drawRect (label.getLocalBounds(), 1);
 }
+
+//==============================================================================
+VykMod2_CLAF_StepLfoFlatMenu::VykMod2_CLAF_StepLfoFlatMenu()
+{
+    tag.startNewSubPath (0.0f, 0.0f);
+    tag.lineTo (0.0f, 100.0f);
+    tag.lineTo (160.0f, 100.0f);
+    tag.lineTo (200.0f, 80.0f);
+    tag.lineTo (200.0f, 0.0f);
+    tag.closeSubPath();
+}
+
+void VykMod2_CLAF_StepLfoFlatMenu::drawComboBox (juce::Graphics& g, int, int, bool, int, int, int, int, juce::ComboBox& box)
+{
+    g.fillAll (box.findColour (CB::backgroundColourId));
+    if (box.getWidth() <= 0 || box.getHeight() <= 0)
+        return;
+    tag.scaleToFit (0.0f, 0.0f, (float) box.getWidth(), (float) box.getHeight(), false);
+    g.setColour (box.findColour (CB::outlineColourId));
+    g.strokePath (tag, juce::PathStrokeType (1.0f));
+}
+
+void VykMod2_CLAF_StepLfoFlatMenu::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (1, 1, juce::jmax (0, box.getWidth() - 2), juce::jmax (0, box.getHeight() - 2));
+    label.setFont (getComboBoxFont (box));
+    label.setJustificationType (juce::Justification::centred);
+    label.setMinimumHorizontalScale (0.1f);
+}

@@ -66,3 +66,16 @@ public:
 private:
     juce::SharedResourcePointer<LfoWavePath> wavePaths;
 };
+
+// Compact combo box of the step-rate menus: a tag outline, centred text, no arrows.
+class VykMod2_CLAF_StepLfoFlatMenu : public VykMod2_CLAF_FlatMenu
+{
+public:
+    VykMod2_CLAF_StepLfoFlatMenu();
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+private:
+    juce::Path tag;
+};

@@ -157,3 +157,102 @@ void VykMod2_CLAF_ProbLFO_ProbSlider::drawLinearSlider (juce::Graphics& g, int x
     g.setColour (ol);
     g.drawRect (bounds, 1.0f);
 }
+
+//==============================================================================
+VykMod2_CLAF_NumbBoxSlider2::VykMod2_CLAF_NumbBoxSlider2()
+{
+    const float pts[4][3][2] = { { { 0, 7 }, { 0, 0 }, { 7, 0 } },
+                                 { { 0, 18 }, { 0, 25 }, { 7, 25 } },
+                                 { { 100, 7 }, { 100, 0 }, { 93, 0 } },
+                                 { { 100, 18 }, { 100, 25 }, { 93, 25 } } };
+    for (auto& corner : pts)
+    {
+        brackets.startNewSubPath (corner[0][0], corner[0][1]);
+        brackets.lineTo (corner[1][0], corner[1][1]);
+        brackets.lineTo (corner[2][0], corner[2][1]);
+    }
+}
+
+juce::String VykMod2_CLAF_NumbBoxSlider2::textFor (const juce::String& name, double v)
+{
+    if (! std::isfinite (v))
+        v = 0.0;
+    if (name == "Start " || name == "Size ")
+        return name + " " + juce::String ((int) v + 1);
+    if (name == "loopSpdHz")
+    {
+        const float f = std::exp ((float) v * 6.9077554f - 4.6051702f);
+        return juce::String ((float) (int) (f * 1000.0f) * 0.001f) + " Hz";
+    }
+    if (name == "stepratemode2")
+    {
+        const double m = v < 0.5 ? 0.1 + 1.8 * v : v == 0.5 ? 1.0 : 1.0 + 19.0 * (2.0 * v - 1.0);
+        return "x" + juce::String ((double) (int) (m * 100.0) * 0.01);
+    }
+    if (name == "Swing")
+    {
+        const int n = (int) ((v - 0.5) * 200.0);
+        return juce::String ("Swg   ") + (n > 0 ? "+" : n < 0 ? "-" : "") + juce::String (std::abs (n)).paddedLeft ('0', 3) + "%";
+    }
+    return {};
+}
+
+void VykMod2_CLAF_NumbBoxSlider2::drawRotarySlider (juce::Graphics& g, int, int, int, int height, float, float, float,
+                                                    juce::Slider& slider)
+{
+    const int h = slider.getHeight();
+    const float k = juce::jmax (0.09f * (float) height, 1.0f);
+    g.fillAll (slider.findColour (S::backgroundColourId));
+    g.setColour (slider.findColour (S::textBoxTextColourId));
+    const auto name = slider.getName();
+    float scale = 0.65f;
+    if (name == "Start " || name == "Size " || name == "Swing")
+        scale = 0.68f;
+    else if (name == "loopSpdHz")
+        scale = 0.7f;
+    else if (name == "stepratemode2")
+        scale = 0.6f;
+    g.setFont (vyklook::fontPt ("SemiBold", (float) (int) (scale * (float) h)));
+    vyklook::fittedText (g, textFor (name, slider.getValue()), slider.getLocalBounds(), 0.3f);
+
+    if (slider.getWidth() <= 0 || h <= 0)
+        return;
+    brackets.scaleToFit (0.0f, 0.0f, (float) slider.getWidth(), (float) h, false);
+    const bool over = slider.isMouseOverOrDragging();
+    g.setColour (slider.findColour (S::textBoxOutlineColourId).withAlpha (over ? 1.0f : 0.4f));
+    g.strokePath (brackets, juce::PathStrokeType (over ? 1.8f * k : k));
+}
+
+//==============================================================================
+void VykMod2_CLAF_WaveSlider::drawLinearSlider (juce::Graphics& g, int x, int y, int w, int h, float, float, float,
+                                                juce::Slider::SliderStyle, juce::Slider& slider)
+{
+    const auto th = slider.findColour (S::thumbColourId);
+    g.fillAll (slider.findColour (S::backgroundColourId));
+    g.fillAll (th.darker (0.1f).withAlpha (0.15f));
+    const auto suffix = slider.getTextValueSuffix();
+    if (suffix.isEmpty())
+        return;
+    const double v = slider.getValue();
+    juce::Path shape;
+    if (! (v > 0.0))
+    {
+        shape.startNewSubPath ((float) x, (float) (y + h - 2));
+        shape.lineTo ((float) (x + w), (float) (y + h - 2));
+    }
+    else
+    {
+        static const juce::StringArray indexTexts { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" };
+        const int i = indexTexts.indexOf (suffix);
+        if (i < 0)
+            return;
+        juce::Rectangle<float> area ((float) x, (float) y, (float) w, (float) h);
+        shape = wavePaths->getPathForWaveSlider (i, (float) juce::jmin (v, 1.0), area);
+    }
+    const auto b = shape.getBounds();
+    g.setGradientFill (juce::ColourGradient (th.brighter (0.1f).withAlpha (0.85f), b.getCentreX(), b.getY(),
+                                             th.darker (0.1f).withAlpha (0.2f), b.getCentreX(), b.getBottom(), false));
+    g.fillPath (shape);
+    g.setColour (th.darker (0.2f));
+    g.strokePath (shape, juce::PathStrokeType (juce::jmax (0.035f * (float) w, 1.0f)));
+}
