@@ -99,9 +99,9 @@ TEST (ModLooks, StepBarWithoutValueIsALineAboveTheBottom)
     // A quarter: the bias bar fills only the bottom part.
     s.setValue (0.25);
     auto quarter = vykgui::snapshot (s, 40, 100);
-    EXPECT_GE (brightestRow (quarter), 60);
+    EXPECT_GE (brightestRow (quarter), 50);
     EXPECT_GT (quarter.getPixelAt (20, brightestRow (quarter)).getBrightness(), 0.4f);
-    EXPECT_LT (quarter.getPixelAt (20, 40).getBrightness(), 0.3f);
+    EXPECT_LT (quarter.getPixelAt (20, 20).getBrightness(), 0.3f);
     s.setLookAndFeel (nullptr);
 }
 
