@@ -504,3 +504,72 @@ TEST_F (ModWindow, NumberBoxTexts)
     for (auto& c : cases)
         EXPECT_EQ (VykMod2_CLAF_NumbBoxSlider::textFor (c.name, c.suffix, c.v), c.text) << c.name << " " << c.v;
 }
+
+TEST_F (ModWindow, BadValuesFromAStateStayInRange)
+{
+    openOn (1);
+    juce::MemoryBlock block;
+    proc->getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("mod2_lfo_wave", "nan");
+    xml->setAttribute ("mod2_lfo_rate", "-5");
+    xml->setAttribute ("mod2_plfo_raterngmin", "inf");
+    xml->setAttribute ("mod2_plfo_raterngmax", "7");
+    xml->setAttribute ("mod2_sah_srcwave", "99");
+    xml->setAttribute ("mod_unit2_type", "-3");
+    juce::MemoryBlock bad;
+    juce::AudioProcessor::copyXmlToBinary (*xml, bad);
+    proc->setStateInformation (bad.getData(), (int) bad.getSize());
+    pumpMessages (100);
+
+    auto& u = unitPanel (1);
+    const int wave = u.lfoPanel.waveButtons.currentWave;
+    EXPECT_TRUE (wave >= 0 && wave <= 7) << wave;
+    int lit = 0;
+    for (auto& b : u.lfoPanel.waveButtons.buttons)
+        lit += b.getToggleState() ? 1 : 0;
+    EXPECT_EQ (lit, 1);
+    EXPECT_GE (u.lfoPanel.rateKnob.getValue(), 0.0);
+    for (double v : { u.probLfoPanel.rateRange.getMinValue(), u.probLfoPanel.rateRange.getMaxValue() })
+        EXPECT_TRUE (std::isfinite (v) && v >= 0.0 && v <= 1.0) << v;
+    EXPECT_TRUE (u.sahPanel.waveBox.getSelectedItemIndex() >= 0 && u.sahPanel.waveBox.getSelectedItemIndex() <= 4);
+    EXPECT_TRUE (u.typeTabs.getCurrentTabIndex() >= 0 && u.typeTabs.getCurrentTabIndex() <= 4);
+}
+
+TEST_F (ModWindow, AMissingParameterIsReportedNotSilentlyUnbound)
+{
+    // A parameter tree with only the first LFO wave: every editor reports the rest.
+    struct Bare : juce::AudioProcessor
+    {
+        Bare() : state (*this, nullptr, "bare", { std::make_unique<juce::AudioParameterFloat> ("mod1_lfo_wave", "w", 0.0f, 7.0f, 0.0f) }) {}
+        const juce::String getName() const override { return "bare"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+        juce::AudioProcessorValueTreeState state;
+    } bare;
+
+    VykmarQuill2_freeAudioProcessor p;
+    VykMarq2_ModMainPanel strip (p.uiStateTree, p.modSigState);
+    EXPECT_FALSE (strip.setAttachments (bare.state));
+    LfoUnitPanel lfo (p.lfoData[0], 0);
+    EXPECT_FALSE (lfo.setAttachments (bare.state, 0));
+    EXPECT_TRUE (lfo.waveButtons.setAttachment (bare.state, "mod1_lfo_wave"));
+    VykMod_ProbLfoPanel plfo (p.probLfoData[0], 0);
+    EXPECT_FALSE (plfo.setAttachments (bare.state, 0));
+    VykMod_SahPanel sah (p.sahData[0], 0);
+    EXPECT_FALSE (sah.setAttachment (bare.state, 0));
+}
