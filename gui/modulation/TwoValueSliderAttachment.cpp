@@ -7,9 +7,21 @@ MultiValueAttachedControlBase::MultiValueAttachedControlBase (juce::AudioProcess
     for (auto& id : ids)
     {
         lastValues[id] = std::make_unique<std::atomic<float>> (0.0f);
-        if (state.getParameter (id) != nullptr)
-            state.addParameterListener (id, this);
+        if (auto* p = state.getParameter (id))
+            params.emplace_back (p, id);
     }
+    for (auto& [p, id] : params)
+        p->addListener (this);
+}
+
+void MultiValueAttachedControlBase::parameterValueChanged (int parameterIndex, float newValue)
+{
+    for (auto& [p, id] : params)
+        if (p->getParameterIndex() == parameterIndex)
+        {
+            parameterChanged (id, p->convertFrom0to1 (newValue));
+            return;
+        }
 }
 
 MultiValueAttachedControlBase::~MultiValueAttachedControlBase()
@@ -22,8 +34,8 @@ void MultiValueAttachedControlBase::removeListener()
     if (! listening)
         return;
     listening = false;
-    for (auto& id : ids)
-        state.removeParameterListener (id, this);
+    for (auto& [p, id] : params)
+        p->removeListener (this);
 }
 
 void MultiValueAttachedControlBase::sendInitialUpdate()

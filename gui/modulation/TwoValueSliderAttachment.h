@@ -5,15 +5,18 @@
 
 // Listens to a list of parameters and hands their plain values to setValue on the
 // message thread; changes from other threads are collapsed into one asynchronous update
-// with the latest value of each parameter. Unknown IDs are skipped.
-class MultiValueAttachedControlBase : public juce::AudioProcessorValueTreeState::Listener,
+// with the latest value of each parameter. Unknown IDs are skipped. It listens to the
+// parameter objects themselves, whose listener lists are safe against an audio thread
+// that reports a change while the attachment comes or goes.
+class MultiValueAttachedControlBase : private juce::AudioProcessorParameter::Listener,
                                       public juce::AsyncUpdater
 {
 public:
     MultiValueAttachedControlBase (juce::AudioProcessorValueTreeState&, juce::StringArray parameterIDs);
     ~MultiValueAttachedControlBase() override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // A change of one parameter, as a plain value, on the thread that made it.
+    void parameterChanged (const juce::String& parameterID, float newValue);
     void handleAsyncUpdate() override;
     virtual void setValue (const juce::String& parameterID, float newValue) = 0;
 
@@ -30,9 +33,13 @@ protected:
     const juce::StringArray ids;
 
 private:
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
     // One atomic per ID: written on the thread that reports the change, read on the
     // message thread.
     std::map<juce::String, std::unique_ptr<std::atomic<float>>> lastValues;
+    std::vector<std::pair<juce::RangedAudioParameter*, juce::String>> params;
     bool listening = true;
 };
 
