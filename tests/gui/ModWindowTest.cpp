@@ -116,6 +116,21 @@ TEST_F (ModWindow, PresetNoticesReachTheUnitEditorsOncePerBurst)
     EXPECT_EQ (env.presetChangeCount, before + 1);
     content().timerCallback (7);   // other timer ids are ignored
     EXPECT_EQ (env.presetChangeCount, before + 1);
+
+    // Switching the unit asks every unit editor, shown or not, to redraw its LFO display
+    // and reload its envelope; the initialise notice reaches every envelope editor.
+    std::array<int, 4> counts {};
+    for (int u = 0; u < 4; ++u)
+        counts[(size_t) u] = unitPanel (u).mpePanel.presetChangeCount;
+    content().setModUnitIndex (2);
+    for (int u = 0; u < 4; ++u)
+    {
+        EXPECT_EQ (unitPanel (u).mpePanel.presetChangeCount, counts[(size_t) u] + 1) << u;
+        EXPECT_TRUE (unitPanel (u).lfoPanel.isTimerRunning (0)) << u;
+    }
+    seq().initButtonClicked();
+    for (int u = 0; u < 4; ++u)
+        EXPECT_EQ (unitPanel (u).mpePanel.initCount, 1) << u;
 }
 
 TEST_F (ModWindow, LfoControlsWriteTheirUnitsParameters)
