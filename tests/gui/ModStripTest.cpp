@@ -2,6 +2,7 @@
 // of strip sources on modulation circles elsewhere in the editor.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "gui/shell/FxModKnob.h"
+#include "tests/support/ProcessorRig.h"
 #include <limits>
 
 using namespace vykseqtest;
@@ -31,6 +32,25 @@ struct ModStrip : SeqAreaFixture
     }
     void release (juce::Component& b) { b.mouseUp (mouseAt (b, { 2.0f, 2.0f }, {}, { 2.0f, 2.0f }, false)); }
 };
+
+template <typename T>
+void forEachDescendant (juce::Component& root, const std::function<void (T&)>& f)
+{
+    for (auto* c : root.getChildren())
+    {
+        if (auto* t = dynamic_cast<T*> (c))
+            f (*t);
+        forEachDescendant<T> (*c, f);
+    }
+}
+
+template <typename T>
+T* findFirstAnywhere (juce::Component& root)
+{
+    T* found = nullptr;
+    forEachDescendant<T> (root, [&] (T& t) { if (found == nullptr) found = &t; });
+    return found;
+}
 
 template <typename T>
 T* findFirst (juce::Component& root)
@@ -261,4 +281,54 @@ TEST_F (ModStrip, LayoutPlacesFourTilesAndBothMacroPanels)
     const auto before = strip().tiles[0]->getBounds();
     strip().setSize (3, 100);
     EXPECT_EQ (strip().tiles[0]->getBounds(), before);
+}
+
+// A macro handle dropped on the velocity circle becomes its source: with a depth, turning
+// the macro knob changes the velocities the processor plays.
+TEST (ModStripToNotes, ADroppedMacroMovesTheRenderedVelocities)
+{
+    vyktest::ProcessorRig rig;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.p.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto& apvts = rig.p.getValueTreeState();
+    auto* seqPanel = findFirstAnywhere<VykMarq2_SeqModeMainPanel> (*editor);
+    ASSERT_NE (seqPanel, nullptr);
+
+    // The velocity circle: the one that shows a host change of "seq_velo_modsrc1".
+    vyktest::hostSets (apvts, "seq_velo_modsrc1", 3.0f);
+    vykgui::pumpMessages (30);
+    FxModKnob* circle = nullptr;
+    forEachDescendant<FxModKnob> (*editor, [&] (FxModKnob& c) { if (circle == nullptr && c.getSourceIndex() == 3) circle = &c; });
+    ASSERT_NE (circle, nullptr);
+    vyktest::hostSets (apvts, "seq_velo_modsrc1", 0.0f);
+    vykgui::pumpMessages (30);
+
+    auto& handle = seqPanel->modStrip.macroKnobs.units[0]->dragHandle;
+    const juce::DragAndDropTarget::SourceDetails drop (handle.description, &handle, { 3, 3 });
+    ASSERT_TRUE (circle->isInterestedInDragSource (drop));
+    circle->itemDropped (drop);
+    EXPECT_EQ (vyktest::plainValue (apvts, "seq_velo_modsrc1"), 5.0f);
+    vyktest::hostSets (apvts, "seq_velo_moddep1", -0.4f);
+
+    auto meanVelocity = [&] (double macro) {
+        seqPanel->modStrip.macroKnobs.units[0]->knob.setValue (macro, juce::sendNotificationSync);
+        double sum = 0.0;
+        int count = 0;
+        for (int b = 0; b < 200; ++b)
+        {
+            rig.midi.clear();
+            for (const auto m : rig.block())
+                if (m.getMessage().isNoteOn())
+                {
+                    sum += m.getMessage().getVelocity();
+                    ++count;
+                }
+        }
+        return count > 0 ? sum / count : -1.0;
+    };
+    const double still = meanVelocity (0.0), moved = meanVelocity (1.0);
+    ASSERT_GT (still, 0.0);
+    ASSERT_GT (moved, 0.0);
+    EXPECT_LT (moved, still - 5.0);
+    editor.reset();
 }
