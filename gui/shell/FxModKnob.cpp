@@ -233,8 +233,10 @@ bool FxModKnob::isFromSameEditor (const SourceDetails& details) const
     auto* source = details.sourceComponent.get();
     if (source == nullptr)
         return false;
-    auto* mine = juce::DragAndDropContainer::findParentDragContainerFor (const_cast<FxModKnob*> (this));
-    return mine != nullptr && mine == juce::DragAndDropContainer::findParentDragContainerFor (source);
+    // Panels inside the editor may run drags of their own (the sequencer area, the rack),
+    // so the nearest container says nothing about the editor: compare the editors.
+    auto* mine = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    return mine != nullptr && mine == source->findParentComponentOfClass<juce::AudioProcessorEditor>();
 }
 
 bool FxModKnob::accepts (const SourceDetails& details) const

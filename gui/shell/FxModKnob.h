@@ -90,8 +90,8 @@ public:
 private:
     // Colour of source 1..12 (unit colours, then the macro colour); transparent for 0.
     juce::Colour sourceColour (int source) const;
-    // A drag comes from this circle's own editor when both share the nearest
-    // drag-and-drop container.
+    // A drag comes from this circle's own editor when both have the same plug-in editor
+    // as their nearest editor ancestor.
     bool isFromSameEditor (const SourceDetails&) const;
     bool accepts (const SourceDetails&) const;
 

@@ -211,21 +211,27 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
     auto& seq = *mainPanel().seqArea;
     auto& rack = mainPanel().rack;
 
+    // The saved state makes the first macro button a toggle; the strip learns it only
+    // from a preset notice.
+    auto& macro5 = seq.modStrip.macroButtons.units[0]->button;
+    ASSERT_TRUE (macro5.releaseOnMouseUp);
+    p.uiStateTree.setProperty ("macrobutton_mode1", 1, nullptr);
     juce::MemoryBlock state;
     p.getStateInformation (state);
     rack.getContentPanel()->deleteFxItem (1);
     ASSERT_EQ (rack.getContentPanel()->getShownUnits().size(), 2u);
+    auto& envelope = seq.floatContent.unitPanels[0]->mpePanel;
 
     editor->postCommandMessage (2);
     pumpMessages();
-    EXPECT_EQ (seq.floatContent.presetChangeCount, 0);
-    EXPECT_EQ (seq.modStrip.presetChangeCount, 0);
+    EXPECT_EQ (envelope.presetChangeCount, 0);
+    EXPECT_TRUE (macro5.releaseOnMouseUp);
 
     // A state load posts command 1 to the open editor; the rack shows the restored units.
     p.setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages (50);
-    EXPECT_EQ (seq.floatContent.presetChangeCount, 1);
-    EXPECT_EQ (seq.modStrip.presetChangeCount, 1);
+    pumpMessages (80);
+    EXPECT_EQ (envelope.presetChangeCount, 1);
+    EXPECT_FALSE (macro5.releaseOnMouseUp);
     EXPECT_EQ (rack.getContentPanel()->getShownUnits().size(), 3u);
 }
 

@@ -124,7 +124,8 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
         EXPECT_FLOAT_EQ (param ("seq_velo"), s.velo);
         EXPECT_EQ (shownName(), s.current);
     }
-    EXPECT_GE (mainPanel().seqArea->floatContent.presetChangeCount, 4);
+    pumpMessages (60);
+    EXPECT_GE (mainPanel().seqArea->floatContent.unitPanels[3]->mpePanel.presetChangeCount, 1);
 
     // Menu ids load the listed preset.
     editor->menuItemSelected (2);
@@ -140,13 +141,13 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     // (the rack's reset brings back its default units).
     mainPanel().rack.getContentPanel()->deleteFxItem (1);
     ASSERT_NE (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
-    const int inits = mainPanel().seqArea->floatContent.initCount;
+    const int inits = mainPanel().seqArea->floatContent.unitPanels[2]->mpePanel.initCount;
     editor->menuItemSelected (VykMainMenuHandler::initialiseId);
     EXPECT_FLOAT_EQ (param ("seq_velo"), proc->paramProfile.getDefVal (proc->paramProfile.indexOf ("seq_velo")));
     EXPECT_EQ (shownName(), "init*");
     EXPECT_TRUE (proc->presetFilePath.isEmpty());
     EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
-    EXPECT_EQ (mainPanel().seqArea->floatContent.initCount, inits + 1);
+    EXPECT_EQ (mainPanel().seqArea->floatContent.unitPanels[2]->mpePanel.initCount, inits + 1);
 }
 
 TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)

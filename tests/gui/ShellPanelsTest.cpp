@@ -151,7 +151,7 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     EXPECT_EQ (pitchName(), "probe");
 
     panel.initButtonClicked();
-    EXPECT_EQ (seq.floatContent.initCount, 1);
+    EXPECT_EQ (seq.floatContent.unitPanels[1]->mpePanel.initCount, 1);
     pumpMessages (80);
     EXPECT_EQ (pitchName(), "--");
 

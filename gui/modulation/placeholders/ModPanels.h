@@ -1,48 +1,50 @@
 #pragma once
 
-// Stand-ins for the modulation strip and the content of the floating modulation window
-// until the modulation editors exist: empty areas with the operations the sequencer
-// area calls. Replace them by the real panels.
+// Stand-ins for the step-LFO and envelope editors of the floating modulation window
+// until those editors exist: an empty page with the operations the unit editor calls.
+// Replace them by the real panels.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
-#include "gui/shell/EditorModels.h"
+#include "engines/modulation/StepLfoData.h"
+#include "engines/modulation/MpeData.h"
 
-class VykMarq2_ModMainPanel : public VykMarquill2_GuiBase
+class VykModPlaceholderPage : public VykMarquill2_GuiBase
 {
 public:
-    VykMarq2_ModMainPanel (juce::ValueTree uiState, ModSigState& modSig) : ui (uiState), sig (modSig) { setOpaque (true); }
-
-    void setAttachments (juce::AudioProcessorValueTreeState&) {}
-    // After a state or preset load.
-    void presetChanged() { ++presetChangeCount; }
-    void paint (juce::Graphics& g) override { g.fillAll (fixedColor (5)); }
-
-    int presetChangeCount = 0;
+    VykModPlaceholderPage (const juce::String& title, int unit) : caption (title)
+    {
+        unitIndex = juce::jlimit (0, 3, unit);
+        setOpaque (true);
+    }
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (fixedColor (89));
+        g.setColour (fixedColor (94 + unitIndex));
+        g.setFont (juce::Font ("SemiBold", juce::jmax (1.0f, (float) getHeight() * 0.08f), juce::Font::bold));
+        g.drawText (caption, getLocalBounds(), juce::Justification::centred);
+    }
 
 private:
-    juce::ValueTree ui;
-    ModSigState& sig;
+    juce::String caption;
 };
 
-class ModFloatingWndw : public VykMarquill2_GuiBase
+class VykMod_StepLfoPanel : public VykModPlaceholderPage
 {
 public:
-    explicit ModFloatingWndw (const VykSeqAreaModels& m) : models (m) { setOpaque (true); }
+    VykMod_StepLfoPanel (StepLfoData<float>&, int unit) : VykModPlaceholderPage ("Step LFO", unit) {}
+    bool setAttachments (juce::AudioProcessorValueTreeState&, int) { return true; }
+};
 
-    void setAttachments (juce::AudioProcessorValueTreeState&) {}
-    // Shows unit 0..3.
-    void setModUnitIndex (int unit) { modUnitIndex = juce::jlimit (0, 3, unit); repaint(); }
-    int getModUnitIndex() const noexcept { return modUnitIndex; }
-    // Clears the envelope points of every unit editor.
-    void initButtonClicked() { ++initCount; }
-    // After a state or preset load.
+class VykMod2_MpePanel : public VykModPlaceholderPage
+{
+public:
+    VykMod2_MpePanel (MpeData<float>&, int unit) : VykModPlaceholderPage ("Envelope", unit) {}
+    bool setAttachment (juce::AudioProcessorValueTreeState&, int) { return true; }
+    // Reloads the points from the model after a load.
     void presetChanged() { ++presetChangeCount; }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1e2123)); }
+    // Clears every point.
+    void initButtonClicked() { ++initCount; }
 
-    int initCount = 0, presetChangeCount = 0;
-
-private:
-    VykSeqAreaModels models;
-    int modUnitIndex = 0;
+    int presetChangeCount = 0, initCount = 0;
 };
