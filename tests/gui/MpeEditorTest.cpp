@@ -551,3 +551,17 @@ TEST_F (MpePresets, FolderItemsAndLateChooserAnswers)
     VykPlatformServices::setInstance (previous);
     EXPECT_FALSE (other.getChildFile ("x.vykmpe").exists());
 }
+
+TEST_F (MpeProc, DrawsTheEnvelopeFilledBelowItsLine)
+{
+    auto& p = makePanel (2);
+    ASSERT_TRUE (p.field().setStateFromString (pointsXml ({ { "0", "0.5", "1" } })));
+    auto image = renderAndSave (p, 1000, 500, "mpe-editor");
+    const auto fieldArea = p.getLocalArea (&p.field(), p.field().getLocalBounds());
+    const auto background = p.fixedColor (5);
+    // Above the line the grid background, below it the fill in the unit colour.
+    const auto fill = background.overlaidWith (p.fixedColor (96).brighter (0.1f).withAlpha (0.2f));
+    EXPECT_TRUE (pixelNear (image, fieldArea.getX() + 37, fieldArea.getY() + fieldArea.getHeight() / 4 + 3, background, 8));
+    EXPECT_TRUE (pixelNear (image, fieldArea.getX() + 37, fieldArea.getBottom() - fieldArea.getHeight() / 4 + 3, fill, 8));
+    EXPECT_TRUE (pixelNear (image, 2, 2, background));
+}

@@ -320,3 +320,21 @@ TEST_F (SlfoFixture, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
     EXPECT_EQ (param (*proc, "mod1_slfo_spd"), 4.0f);
     EXPECT_EQ (f().presetNameValue.toString(), "q");
 }
+
+TEST_F (SlfoFixture, DrawsBackgroundBarsAndDimmedSteps)
+{
+    setValues();
+    window (0, 7);
+    auto image = renderAndSave (f(), 800, 400, "steplfo-editor");
+    const auto background = f().fixedColor (5);
+    const auto& bars = f().stepPanel;
+    const auto origin = bars.getPosition();
+    // The frame's margin shows the panel background.
+    EXPECT_TRUE (pixelNear (image, 1, 1, background));
+    // Step 16 (value 0.8) is filled near its bottom; the top of step 2 (value 0.1) is not.
+    // (Step 1 carries the running-step highlight.)
+    const auto c16 = bars.columnRects[15].translated (origin.x, origin.y);
+    const auto c2 = bars.columnRects[1].translated (origin.x, origin.y);
+    EXPECT_FALSE (pixelNear (image, c16.getX() + 3, c16.getBottom() - 3, f().fixedColor (89), 6));
+    EXPECT_TRUE (pixelNear (image, c2.getX() + 3, c2.getY() + 3, f().fixedColor (89), 6));
+}
