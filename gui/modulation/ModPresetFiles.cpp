@@ -1,0 +1,62 @@
+#include "gui/modulation/ModPresetFiles.h"
+#include "gui/midifx/FxPresetFiles.h"
+#include "gui/shell/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+
+namespace vykmodpresets
+{
+std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
+{
+    if (text.isEmpty() || text.length() > maxPresetTextChars)
+        return nullptr;
+    juce::XmlDocument doc (text);
+    auto xml = doc.getDocumentElement();
+    if (xml == nullptr || doc.getLastParseError().isNotEmpty())
+        return nullptr;
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxPresetTextChars)
+        return nullptr;
+    return parsePresetText (file.loadFileAsString());
+}
+
+juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String& extension, juce::StringArray& list)
+{
+    juce::PopupMenu menu;
+    menu.addItem (saveId, "Save");
+    menu.addItem (saveAsId, "Save as...");
+    menu.addItem (copyId, "Copy to Clipboard");
+    menu.addItem (pasteId, "Paste From Clipboard");
+    menu.addSeparator();
+    if (folder.isNotEmpty())
+        vykfxpresets::addFilesToMenu (menu, folder, extension, firstPresetId, {}, list);
+    menu.addSeparator();
+    menu.addItem (openFolderId, "Open Preset Folder");
+    menu.addItem (setFolderId, "Set Preset Folder");
+    return menu;
+}
+
+int arrowIndex (bool next, int current, int count)
+{
+    if (count <= 0)
+        return 0;
+    if (next)
+        return (current < 0 || current >= count - 1) ? 0 : current + 1;
+    return (current <= 0 || current >= count) ? count - 1 : current - 1;
+}
+
+PluginSettingState* settingsOf (const juce::Component& c)
+{
+    if (auto* editor = c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
+        return &editor->getProcessor();
+    return nullptr;
+}
+
+bool folderExists (const juce::String& folder)
+{
+    return folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory();
+}
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "gui/modulation/MpeEnvEditor.h"
+#include "gui/lookandfeel/TextButtonLooks.h"
+
+class VykMod2_MpePanel;
+
+// The preset bar of the envelope editor: previous arrow, the preset name (opens the
+// preset menu), next arrow.
+class VykMPE_PresetPanel : public VykMarquill2_GuiBase
+{
+public:
+    VykMPE_PresetPanel();
+    ~VykMPE_PresetPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void valueChanged (juce::Value&) override;
+    void updateCompColor() override;
+    void resize_guiBounds() override;
+
+    juce::TextButton prevButton { "<" }, nextButton { ">" }, nameButton { "Preset" };
+    juce::Value presetNameValue;
+
+private:
+    juce::SharedResourcePointer<VykCLAF_SeqDirButton> look;
+};
+
+// The controls and the preset work of the envelope editor: the envelope panel, the preset
+// bar, the three speed controls, the current preset file and the listed files. The
+// envelope modulator panel derives from it first.
+class VykMPE_PresetMenuHandler
+{
+public:
+    VykMPE_PresetMenuHandler (MpeData<float>& data, int unitIndex, VykMod2_MpePanel& owner);
+    virtual ~VykMPE_PresetMenuHandler() = default;
+
+    juce::PopupMenu getMyPresetMenu();
+    void presetMenuHandler (int id);
+    void presetSaveHandler (int id);
+    void presetLoadHandler (int index);
+    int presetSelectArrow (bool next, const juce::String& currentPath);
+
+    // The envelope preset folder of the plug-in's settings; empty outside an editor.
+    juce::String presetFolder() const;
+
+    VykMPE_EnvPanel envPanel;
+    VykMPE_PresetPanel presetPanel;
+    juce::ComboBox syncRateBox;
+    juce::Slider freeRateSlider;
+    juce::TextButton syncButton;
+    juce::String currentPresetPath;
+    juce::StringArray presetFiles;
+    juce::Value presetNameValue;
+    const juce::String presetFileExtension { ".vykmpe" };
+
+protected:
+    void saveAsDialog();
+    void writePresetTo (const juce::File& file);
+
+    VykMod2_MpePanel& ownerPanel;
+};
+
+// The multi-point envelope editor of one modulation unit (the "MPE" page of the unit
+// editor): the drawn envelope with its play position, the scan speed (free or synced),
+// the randomise, clear and shift buttons and the preset bar with its menu.
+//
+// Built with the unit's MpeData and unit index 0..3; setAttachment binds
+// "mod<N>_mpenv_frate", "_srate" and "_sync". presetChanged() reloads the points after a
+// state load, initButtonClicked() clears them. The data model's tableValue is the
+// trigger: 0 randomises, 1 clears, and the panel then writes -1.
+class VykMod2_MpePanel : public VykMPE_PresetMenuHandler, public VykMarquill2_GuiBase
+{
+public:
+    VykMod2_MpePanel (MpeData<float>& data, int unitIndex);
+    ~VykMod2_MpePanel() override;
+
+    void setAttachment (juce::AudioProcessorValueTreeState& state, int unitIndex);
+    void presetChanged() { envPanel.presetChanged(); }
+    void initButtonClicked() { envPanel.pointsField.clearAllPoints(); }
+    // Writes the points, the preset name and the preset path into the point tree.
+    void updateValueTree();
+    void openPresetMenu (juce::Button* target);
+
+    // Answer of the overwrite question: 0 overwrite, 1 save as a new file.
+    void calloutBoxButtonIsClicked (int answer) override;
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void valueChanged (juce::Value&) override;
+    void updateCompColor() override {}
+    void resize_guiBounds() override;
+
+    VykMPE_EnvPointsControlField& field() noexcept { return envPanel.pointsField; }
+
+    juce::TextButton actionButtons[4];
+    juce::Label speedLabel;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBoxAttachments;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+
+    static const juce::StringArray& syncRateLabels();
+
+private:
+    friend class VykMPE_PresetMenuHandler;
+    void updateSpeedVisibility();
+
+    juce::SharedResourcePointer<VykCLAF_SeqDirButton> buttonLook;
+    juce::SharedResourcePointer<VykCLAF_FlatButton> flatLook;
+    MpeData<float>& mpeData;
+    juce::Value triggerValue;
+    juce::ValueTree stateTree;
+    juce::Rectangle<int> envArea, labelArea, speedArea, syncArea, presetArea, buttonAreas[4];
+};
