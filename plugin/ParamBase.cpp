@@ -1,5 +1,6 @@
 #include "plugin/ParamBase.h"
 #include "plugin/rows/ModeRowActions.h"
+#include "plugin/rows/LockedModeRows.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
     : valueTreeState (processor, &undoManager)
@@ -139,6 +140,19 @@ void VykParamBase::seqModeRndRst (int mode, int target, int action, bool flag)
         case 4: hexaSeqRndRst (mode, action); break;
         case 5: vykrows::euclidRow (*this, random, target, action); break;
         default: break;
+    }
+}
+
+void VykParamBase::seqModeRndRst (int mode, int target, int action, bool flag, juce::uint32 lockedSteps)
+{
+    const auto locks16 = (juce::uint16) (lockedSteps & 0xffffu);
+    switch (mode)
+    {
+        case 0: vykrows::acidRow (*this, random, target, action, lockedSteps); break;
+        case 1: vykrows::darkRow (*this, random, target, action, flag, lockedSteps); break;
+        case 2: vykrows::m5816Row (*this, random, target, action, locks16); break;
+        case 3: vykrows::step16Row (*this, random, target, action, locks16); break;
+        default: seqModeRndRst (mode, target, action, flag); break;
     }
 }
 

@@ -64,6 +64,9 @@ public:
     virtual bool isKeptByRackLock (int index) const { return index >= coreFxFirstIndex && index <= coreFxLastIndex; }
 
     virtual void seqModeRndRst (int mode, int target, int action, bool flag);
+    // The same with the editor's step locks (bit s = step s + 1 locked): a randomise of
+    // the Acid, Dark, M5816 or Step16 rows leaves the locked steps as they are.
+    void seqModeRndRst (int mode, int target, int action, bool flag, juce::uint32 lockedSteps);
     void hexaSeqRndRst (int mode, int action);
     virtual void rotateStepValues (int mode, int direction);
 

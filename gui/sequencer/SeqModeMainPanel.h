@@ -6,6 +6,7 @@
 #include "gui/sequencer/CtrlPanel.h"
 #include "gui/sequencer/ModeButton.h"
 #include "gui/sequencer/HexaPanel.h"
+#include "gui/sequencer/AcidPanel.h"
 #include "gui/sequencer/ClockSetPanel.h"
 #include "gui/sequencer/BottomModSelPanel.h"
 #include "gui/sequencer/FloatingModWindow.h"
