@@ -7,6 +7,7 @@
 #include "gui/sequencer/ModeButton.h"
 #include "gui/sequencer/HexaPanel.h"
 #include "gui/sequencer/AcidPanel.h"
+#include "gui/sequencer/Step16Panel.h"
 #include "gui/sequencer/ClockSetPanel.h"
 #include "gui/sequencer/BottomModSelPanel.h"
 #include "gui/sequencer/FloatingModWindow.h"
