@@ -8,6 +8,7 @@
 #include "gui/sequencer/HexaPanel.h"
 #include "gui/sequencer/AcidPanel.h"
 #include "gui/sequencer/Step16Panel.h"
+#include "gui/sequencer/M5816Panel.h"
 #include "gui/sequencer/ClockSetPanel.h"
 #include "gui/sequencer/BottomModSelPanel.h"
 #include "gui/sequencer/FloatingModWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins for the Dark, M5816 and Euclid editors until their own
+// Stand-ins for the Dark and Euclid editors until their own
 // panels exist: empty pages of the mode area's fill with the operations the sequencer
 // area calls. Replace each class by the real editor.
 
@@ -21,7 +21,6 @@ public:
 };
 
 class VykMarq2_DarkPanel : public VykSeqModeEditorPlaceholder { using VykSeqModeEditorPlaceholder::VykSeqModeEditorPlaceholder; };
-class VykMarq2_M5816Panel : public VykSeqModeEditorPlaceholder { using VykSeqModeEditorPlaceholder::VykSeqModeEditorPlaceholder; };
 
 class VykMarq2_EuclidPanel : public VykSeqModeEditorPlaceholder
 {
