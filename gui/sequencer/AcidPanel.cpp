@@ -137,9 +137,17 @@ void VykMarq2_AcidPanel::stepShift (int direction)
     probRow.stepShift (direction);
 }
 
+void VykMarq2_AcidPanel::scaleIsUpdated()
+{
+    pitchColumn.updateNoteNames();
+}
+
 void VykMarq2_AcidPanel::visibilityChanged()
 {
     probRow.setPopupDispState (true);
+    // A page that was not showing missed scale changes (it had no main panel above it).
+    if (isVisible())
+        pitchColumn.updateNoteNames();
 }
 
 void VykMarq2_AcidPanel::calcGuiBaseStuff()

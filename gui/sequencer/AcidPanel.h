@@ -47,6 +47,8 @@ public:
     // step: 0 to the left, 1 to the right. The modulation units stay.
     void stepShift (int direction);
 
+    // The note names follow the current scale.
+    void scaleIsUpdated();
     void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;

@@ -84,6 +84,12 @@ void AcidSeq_PitchOctx16Panel::stepShift (int direction)
     }
 }
 
+void AcidSeq_PitchOctx16Panel::updateNoteNames()
+{
+    for (size_t n = 0; n < 16; ++n)
+        labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification);
+}
+
 void AcidSeq_PitchOctx16Panel::calcGuiBaseStuff()
 {
     guiBounds = getLocalBounds();

@@ -21,6 +21,8 @@ public:
     void setBaseBoundsList (const juce::RectangleList<int>&);
     // Rotates pitches (with both slots) and octaves by one step.
     void stepShift (int direction);
+    // Names every knob's pitch again (after the scale changed).
+    void updateNoteNames();
 
     void calcGuiBaseStuff();
     void resized() override;

@@ -56,6 +56,12 @@ void M5816Seq_Pitchx16Panel::stepShift (int direction)
         knobs[n]->setAllVals (moved[n]);
 }
 
+void M5816Seq_Pitchx16Panel::updateNoteNames()
+{
+    for (size_t n = 0; n < 16; ++n)
+        labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification);
+}
+
 void M5816Seq_Pitchx16Panel::calcGuiBaseStuff()
 {
     guiBounds = getLocalBounds();
@@ -259,9 +265,17 @@ void VykMarq2_M5816Panel::stepShift (int direction)
     lockRow.stepShift (direction);
 }
 
+void VykMarq2_M5816Panel::scaleIsUpdated()
+{
+    pitchRow.updateNoteNames();
+}
+
 void VykMarq2_M5816Panel::visibilityChanged()
 {
     probRow.setPopupDispState (true);
+    // A page that was not showing missed scale changes (it had no main panel above it).
+    if (isVisible())
+        pitchRow.updateNoteNames();
 }
 
 void VykMarq2_M5816Panel::calcGuiBaseStuff()

@@ -19,6 +19,7 @@ public:
     bool setAttachments (juce::AudioProcessorValueTreeState&);
     void setBaseBoundsList (const juce::RectangleList<int>&);
     void stepShift (int direction);
+    void updateNoteNames();
 
     void calcGuiBaseStuff();
     void resized() override;
@@ -72,6 +73,8 @@ public:
     // Shifts every row (step actions and locks included) by one step: 0 left, 1 right.
     void stepShift (int direction);
 
+    // The note names follow the current scale.
+    void scaleIsUpdated();
     void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;

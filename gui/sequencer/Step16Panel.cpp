@@ -142,9 +142,17 @@ void VykMarq2_Step16Panel::stepShift (int direction)
     probRow.stepShift (direction);
 }
 
+void VykMarq2_Step16Panel::scaleIsUpdated()
+{
+    pitchRow.updateNoteNames();
+}
+
 void VykMarq2_Step16Panel::visibilityChanged()
 {
     probRow.setPopupDispState (true);
+    // A page that was not showing missed scale changes (it had no main panel above it).
+    if (isVisible())
+        pitchRow.updateNoteNames();
 }
 
 void VykMarq2_Step16Panel::calcGuiBaseStuff()

@@ -45,6 +45,8 @@ public:
     // Shifts every row (step actions and locks included) by one step: 0 left, 1 right.
     void stepShift (int direction);
 
+    // The note names follow the current scale.
+    void scaleIsUpdated();
     void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;

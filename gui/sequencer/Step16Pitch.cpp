@@ -132,6 +132,12 @@ void Step16Seq_Pitchx16Panel::mouseExit (const juce::MouseEvent& e)
     currentBar = nullptr;
 }
 
+void Step16Seq_Pitchx16Panel::updateNoteNames()
+{
+    for (size_t n = 0; n < 16; ++n)
+        labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification);
+}
+
 void Step16Seq_Pitchx16Panel::calcGuiBaseStuff()
 {
     guiBounds = getLocalBounds();

@@ -20,6 +20,7 @@ public:
     bool setAttachments (juce::AudioProcessorValueTreeState&);
     void setBaseBoundsList (const juce::RectangleList<int>&);
     void stepShift (int direction);
+    void updateNoteNames();
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

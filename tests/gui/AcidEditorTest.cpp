@@ -294,3 +294,23 @@ TEST_F (AcidEditor, LedStripFollowsThePlayingSequence)
     ASSERT_TRUE (last >= 0 && last <= 15) << last;
     EXPECT_EQ (acid.ledStrip.litStep, last);
 }
+
+TEST_F (AcidEditor, NoteNamesFollowTheScale)
+{
+    auto& acid = openAcid();
+    hostSets ("seq_pitch2", 1.0f);
+    hostSets ("m5816_pitch2", 1.0f);
+    hostSets ("step16_pitch2", 1.0f);
+    EXPECT_EQ (acid.pitchColumn.labels[1].getText(), "C#");
+    // A scale that maps C# to D: every 16-step editor renames its pitches.
+    auto& main = mainPanel();
+    main.scaleTable[1] = 2;
+    seq().scaleIsUpdated();
+    EXPECT_EQ (acid.pitchColumn.labels[1].getText(), "D");
+    // Pages not showing catch up when they are shown.
+    hostSets ("seq_mode", 2.0f);
+    EXPECT_EQ (seq().m5816Editor.pitchRow.labels[1].getText(), "D");
+    hostSets ("seq_mode", 3.0f);
+    EXPECT_EQ (seq().step16Editor.pitchRow.labels[1].getText(), "D");
+    EXPECT_EQ (acid.pitchColumn.labels[0].getText(), "C");
+}
