@@ -47,7 +47,7 @@ public:
     // Rotates the 16 toggle states by one step: 0 to the left (step 1's state goes to
     // step 16), any other direction to the right.
     void stepShift (int direction);
-    juce::TextButton* getButtonAtLocation (juce::Point<int>) ;
+    juce::TextButton* getButtonAtLocation (juce::Point<int>);
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;

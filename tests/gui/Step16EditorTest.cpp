@@ -287,3 +287,17 @@ TEST_F (Step16Editor, RandomiseRowsWithAndWithoutLocks)
         }
     }
 }
+
+TEST_F (Step16Editor, AVelocityBoxSetsItsStepThatTheEnginePlays)
+{
+    auto& page = openStep16();
+    hostSets ("seqctrl_velo_globalstep", 1.0f);   // steps play their own velocity
+    for (int n = 1; n <= 16; ++n)
+        hostSets (id ("step16_stepact", n), n == 1 || n == 5 ? 0.0f : 4.0f);
+    page.veloRow.boxes[4]->numbBox.setValue (0.25, juce::sendNotificationSync);
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_NEAR (value (id ("step16_velo", n)), n == 5 ? 0.25f : 0.63f, 1e-6) << n;
+    const auto notes = playedNotes();
+    ASSERT_GE (notes.size(), 2u);
+    EXPECT_GT (notes[0].getVelocity(), notes[1].getVelocity());   // step 1 at 0.63, step 5 at 0.25
+}
