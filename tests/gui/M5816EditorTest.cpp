@@ -14,6 +14,8 @@ struct M5816Editor : public SeqAreaFixture
     VykMarq2_M5816Panel& openM5816()
     {
         auto& e = open();
+        // Low on the screen, away from where other tests hover their controls.
+        e.setTopLeftPosition (0, 540);
         e.addToDesktop (0);
         e.setVisible (true);
         hostSets ("seq_mode", 2.0f);
@@ -270,7 +272,7 @@ TEST_F (M5816Editor, PopupOutlivingItsUnitIsHarmless)
     {
         M5816Seq_StepActUnit unit (2);
         unit.setAttachments (params());
-        unit.setSize (60, 50);
+        unit.setBounds (0, 1100, 60, 50);
         unit.addToDesktop (0);
         unit.setVisible (true);
         unit.openPopup();

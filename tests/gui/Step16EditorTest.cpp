@@ -13,6 +13,8 @@ struct Step16Editor : public SeqAreaFixture
     VykMarq2_Step16Panel& openStep16()
     {
         auto& e = open();
+        // Low on the screen, away from where other tests hover their controls.
+        e.setTopLeftPosition (0, 540);
         e.addToDesktop (0);
         e.setVisible (true);
         hostSets ("seq_mode", 3.0f);

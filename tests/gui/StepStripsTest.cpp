@@ -241,7 +241,7 @@ TEST (StepLedPanel, LitCellFollowsTheStep)
         cols.addWithoutMerging ({ 6 + n * 21, 0, 20, 300 });
     led.setBaseBoundsList (cols);
     led.colorMapping();
-    led.setBounds (0, 0, 336, 20);
+    led.setBounds (0, 1100, 336, 20);   // away from where other tests hover their controls
     led.addToDesktop (0);
     led.setVisible (true);
     ASSERT_EQ (led.cells.getNumRectangles(), 16);
