@@ -269,3 +269,33 @@ TEST (StepLedPanel, LitCellFollowsTheStep)
     pumpMessages (20);
     EXPECT_EQ (led.litStep, 5);
 }
+
+// A state with values outside their ranges: every 16-step editor shows the nearest
+// value it can, and nothing is left half set.
+using StepEditors = SeqAreaFixture;
+
+TEST_F (StepEditors, OutOfRangeValuesFromAState)
+{
+    open();
+    auto& proc = *this->proc;
+
+    juce::XmlElement state ("x");
+    proc.saveStateToXML (state);
+    state.setAttribute ("seq_oct3", 9);
+    state.setAttribute ("seq_pitch4", -7);
+    state.setAttribute ("step16_stepact2", -5);
+    state.setAttribute ("step16_stepact3", 40);
+    state.setAttribute ("m5816_scount4", 40);
+    state.setAttribute ("m5816_velo5", 3.5);
+    proc.loadStateFromXML (&state);
+    vykgui::pumpMessages (50);
+
+    auto& seq = this->seq();
+    EXPECT_EQ (seq.acidEditor.pitchColumn.octaves[2].getValue(), 2.0);
+    EXPECT_EQ (OctSlider::selectedCell (seq.acidEditor.pitchColumn.octaves[2].getValue()), 4);
+    EXPECT_EQ (seq.acidEditor.pitchColumn.knobs[3]->knob.getValue(), 0.0);
+    EXPECT_EQ (seq.step16Editor.actionRow.units[1].litButton(), 0);
+    EXPECT_EQ (seq.step16Editor.actionRow.units[2].litButton(), 7);
+    EXPECT_EQ (seq.m5816Editor.actionRow.units[3]->countItem(), 7);
+    EXPECT_EQ (seq.m5816Editor.veloRow.boxes[4]->numbBox.getValue(), 1.0);
+}
