@@ -21,5 +21,8 @@ void VykRndRstButton::mouseDown (const juce::MouseEvent&)
     auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
     if (editor == nullptr)
         return;
-    editor->getProcessor().seqModeRndRst (mode, target, reset, flag);
+    if (lockedSteps)
+        editor->getProcessor().seqModeRndRst (mode, target, reset, flag, lockedSteps());
+    else
+        editor->getProcessor().seqModeRndRst (mode, target, reset, flag);
 }

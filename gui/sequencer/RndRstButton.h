@@ -24,4 +24,7 @@ public:
     bool flag = true;
     // True when the button sits inside its owner chain; unset means always.
     std::function<bool (const juce::Component&)> isInPlace;
+    // The owner editor's locked steps (bit s = step s + 1), which a randomise leaves
+    // alone; unset means no step is locked.
+    std::function<juce::uint32()> lockedSteps;
 };

@@ -147,6 +147,9 @@ void VykMarq2_SeqModeMainPanel::initButtonClicked()
 void VykMarq2_SeqModeMainPanel::scaleIsUpdated()
 {
     hexaEditor.scaleIsUpdated();
+    acidEditor.scaleIsUpdated();
+    m5816Editor.scaleIsUpdated();
+    step16Editor.scaleIsUpdated();
 }
 
 void VykMarq2_SeqModeMainPanel::presetChanged()

@@ -229,7 +229,9 @@ void VykModulatableKnob::resize_guiBounds()
     guiBounds = getLocalBounds();
     guiBoundsF = guiBounds.toDouble();
     computeLayout (getWidth(), getHeight(), layoutType, noLabelType,
-                   knob.getSliderStyle() == juce::Slider::LinearVertical, knobBounds, circleBounds);
+                   knob.getSliderStyle() == juce::Slider::LinearVertical
+                       || knob.getSliderStyle() == juce::Slider::LinearBarVertical,
+                   knobBounds, circleBounds);
 }
 
 void VykModulatableKnob::resized()

@@ -63,7 +63,8 @@ TEST_F (EditorPicture, WindowFillPlatesAndTheBottomFace)
     EXPECT_TRUE (pixelNear (shown, 891, 13, Colour (0xffe4dd43)));      // Bottom: on (yellow)
     const int iconArea = 16 * 12;                                       // its dark icon
     EXPECT_LT (countPixels (shown, { 896, 7, 16, 12 }, Colour (0xffe4dd43), 60), iconArea - 10);
-    EXPECT_TRUE (areaIs (shown, { 400, 100, 300, 150 }, Colour (0xff30353c), 0));    // sequencer area: mode page
+    // Sequencer area: the Acid page's steps on the page colour.
+    EXPECT_GT (countPixels (shown, { 400, 100, 300, 150 }, Colour (0xff30353c), 0), 300 * 150 / 3);
     EXPECT_TRUE (areaIs (shown, { 670, 460, 170, 140 }, Colour (0xff1e2123), 0));    // rack frame right of the units
     EXPECT_TRUE (areaIs (shown, { 820, 630, 300, 18 }, grey, 0));                   // bottom strip
     EXPECT_TRUE (areaIs (shown, { 0, 649, 1100, 1 }, grey, 0));                      // below the bottom panel
@@ -77,7 +78,7 @@ TEST_F (EditorPicture, WindowFillPlatesAndTheBottomFace)
     pumpMessages (250);
     auto hidden = renderAndSave (e, 1140, 451, "editor-1140x451");
     EXPECT_TRUE (pixelNear (hidden, 891, 13, plate));                   // Bottom: off
-    EXPECT_TRUE (areaIs (hidden, { 400, 100, 300, 150 }, Colour (0xff30353c), 0));
+    EXPECT_GT (countPixels (hidden, { 400, 100, 300, 150 }, Colour (0xff30353c), 0), 300 * 150 / 3);
     EXPECT_TRUE (areaIs (hidden, { 0, 444, 1100, 7 }, grey, 0));        // empty strip below the sequencer area
 }
 

@@ -102,6 +102,11 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         pump (40);
+        // Hidden and settled before it goes: the framework's X11 embedding of the LV2
+        // UI answers a resize of the embedded window with a call-back that does not
+        // survive its component, so none may be pending when the editor is deleted.
+        editor->setVisible (false);
+        pump (20);
         editor.reset();
         pump (10);
     }

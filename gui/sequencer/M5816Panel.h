@@ -1,0 +1,101 @@
+#pragma once
+
+#include "gui/shell/ModulatableKnob.h"
+#include "gui/sequencer/M5816StepAct.h"
+#include "gui/sequencer/StepStrips.h"
+#include "gui/sequencer/StepLedPanel.h"
+#include "gui/sequencer/RndRstButton.h"
+#include "gui/lookandfeel/FxKnobLooks.h"
+#include "gui/lookandfeel/IconButtonLooks.h"
+
+// The M5816 pitch row: per step a pitch knob with its two modulation circles and the
+// note name under it.
+class M5816Seq_Pitchx16Panel : public VykMarquill2_GuiBase
+{
+public:
+    M5816Seq_Pitchx16Panel();
+    ~M5816Seq_Pitchx16Panel() override;
+
+    bool setAttachments (juce::AudioProcessorValueTreeState&);
+    void setBaseBoundsList (const juce::RectangleList<int>&);
+    void stepShift (int direction);
+    void updateNoteNames();
+
+    void calcGuiBaseStuff();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void colorMapping() override;
+
+    juce::SharedResourcePointer<VykCLAF_NoLabelKnob> knobLook;
+    juce::SharedResourcePointer<VykCLAF_SeqPitchLabel> labelLook;
+    std::array<std::unique_ptr<VykModulatableKnob>, 16> knobs;
+    std::array<juce::Label, 16> labels;
+    juce::RectangleList<int> baseList, knobList, labelList;
+};
+
+// The M5816 editor's left column: one "R" button per row (pitch, octave, velocity, gate,
+// step actions, slide, skip, on/off, probability) and the two shift arrows.
+class M5816Seq_RndPanel : public VykMarquill2_GuiBase
+{
+public:
+    M5816Seq_RndPanel();
+    ~M5816Seq_RndPanel() override;
+
+    void calcGuiBaseStuff();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void colorMapping() override;
+
+    juce::SharedResourcePointer<VykCLAF_RcButton2> rndLook;
+    juce::SharedResourcePointer<VykCLAF_FxArrowButton> arrowLook;
+    std::array<VykRndRstButton, 9> rndButtons;
+    juce::TextButton leftButton, rightButton;
+    std::array<juce::Rectangle<int>, 9> rndRects;
+    std::array<juce::Rectangle<int>, 2> arrowRects;
+};
+
+// The editor page of the M5816 mode: LED strip, pitch knobs with note names, octave,
+// velocity and gate boxes, the step action units, slide, skip and on/off toggles, the
+// probabilities and the lock row, all in the 16 step columns, with the randomise column
+// on the left.
+class VykMarq2_M5816Panel : public VykMarquill2_GuiBase,
+                            public VykStepLockHost
+{
+public:
+    static constexpr float ledFraction = 0.053f;
+
+    explicit VykMarq2_M5816Panel (const juce::Value& stepPos);
+
+    bool setAttachments (juce::AudioProcessorValueTreeState&);
+    int lockHostMode() const noexcept override { return 2; }
+    void setLockState (int step, bool locked) override;
+    juce::uint32 getLockMask() const { return locks.mask(); }
+    // Shifts every row (step actions and locks included) by one step: 0 left, 1 right.
+    void stepShift (int direction);
+
+    // The note names follow the current scale.
+    void scaleIsUpdated();
+    void visibilityChanged() override;
+    void calcGuiBaseStuff();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void colorMapping() override;
+
+    M5816Seq_Pitchx16Panel pitchRow;
+    NumbBox16Panel octRow { "Oct", "Set the step octave value in +/- 2 octave range" };
+    Buttonx16Panel skipRow { 2, "Skip", "Set the step skip on/off" };
+    NumbBox16Panel veloRow { "Velo", "Set the step velocity value" };
+    NumbBox16Panel gateRow { "Gate", "Set the step gate factor 0~100%" };
+    M5816Seq_StepAct16Panel actionRow;
+    Buttonx16Panel slideRow { 2, "Slide", "Set the step slur/tie on/off" };
+    Buttonx16Panel onOffRow { 2, "OnOff", "Set the step on/off" };
+    Buttonx16Panel lockRow { 2, "Lock", "If lock is active, this step will ignore randomize action" };
+    M5816Seq_StepLedPanel ledStrip;
+    M5816Seq_RndPanel rndColumn;
+    StepProb16Panel probRow;
+
+    VykStepColumns columns;
+    juce::Rectangle<int> pitchBounds, skipBounds, slideBounds, onOffBounds, lockBounds, probBounds;
+    VykStepLockFlags locks;
+    juce::CriticalSection panelLock;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "gui/sequencer/Step16Pitch.h"
+#include "gui/sequencer/Step16StepAct.h"
+#include "gui/sequencer/StepStrips.h"
+#include "gui/sequencer/StepLedPanel.h"
+#include "gui/sequencer/RndRstButton.h"
+#include "gui/lookandfeel/IconButtonLooks.h"
+
+// The Step16 editor's left column: one "R" button per row (pitch, octave, velocity,
+// gate, step actions, probability) and the two shift arrows.
+class Step16Seq_RndPanel : public VykMarquill2_GuiBase
+{
+public:
+    Step16Seq_RndPanel();
+    ~Step16Seq_RndPanel() override;
+
+    void calcGuiBaseStuff();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void colorMapping() override;
+
+    juce::SharedResourcePointer<VykCLAF_RcButton2> rndLook;
+    juce::SharedResourcePointer<VykCLAF_FxArrowButton> arrowLook;
+    std::array<VykRndRstButton, 6> rndButtons;
+    juce::TextButton leftButton, rightButton;
+    juce::RectangleList<int> rndList, arrowList;
+};
+
+// The editor page of the Step16 mode: LED strip, pitch bars with note names, octave,
+// velocity and gate boxes, the step actions, probabilities and the lock row, all in the
+// 16 step columns, with the randomise column on the left.
+class VykMarq2_Step16Panel : public VykMarquill2_GuiBase,
+                             public VykStepLockHost
+{
+public:
+    static constexpr float ledFraction = 0.053f;
+
+    explicit VykMarq2_Step16Panel (const juce::Value& stepPos);
+
+    bool setAttachments (juce::AudioProcessorValueTreeState&);
+    int lockHostMode() const noexcept override { return 3; }
+    void setLockState (int step, bool locked) override;
+    juce::uint32 getLockMask() const { return locks.mask(); }
+    // Shifts every row (step actions and locks included) by one step: 0 left, 1 right.
+    void stepShift (int direction);
+
+    // The note names follow the current scale.
+    void scaleIsUpdated();
+    void visibilityChanged() override;
+    void calcGuiBaseStuff();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void colorMapping() override;
+
+    Step16Seq_Pitchx16Panel pitchRow;
+    NumbBox16Panel octRow { "Oct", "Set the step octave value in +/- 2 octave range" };
+    NumbBox16Panel veloRow { "Velo", "Set the step velocity value" };
+    NumbBox16Panel gateRow { "Gate", "Set the step gate factor 0~100%" };
+    Step16Seq_StepAct16Panel actionRow;
+    Buttonx16Panel lockRow { 3, "Lock", "If lock is active, this step will ignore randomize action" };
+    Step16Seq_StepLedPanel ledStrip;
+    Step16Seq_RndPanel rndColumn;
+    StepProb16Panel probRow;
+
+    VykStepColumns columns;
+    juce::Rectangle<int> pitchBounds, probBounds, lockBounds;
+    VykStepLockFlags locks;
+    juce::CriticalSection panelLock;
+};
