@@ -102,8 +102,7 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         pump (40);
-        editor.reset();
-        pump (10);
+        closeEditor (editor);
     }
 
     // Played to a stop: every note that sounded has ended.
@@ -134,8 +133,7 @@ TEST_P (EditorHosting, EditorOutlivesTheLastBlockAndOpensAtTheDesignSize)
         runBlock (*p, blockSize);
     p->releaseResources();
     pump (50);
-    editor.reset();
-    pump (50);
+    closeEditor (editor);
 }
 
 TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
@@ -171,8 +169,7 @@ TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
     mode->setValueNotifyingHost (4.0f / 5.0f);
     pump (50);
     EXPECT_NEAR (mode->getValue(), 0.8f, 1e-4f);
-    editor.reset();
-    pump (20);
+    closeEditor (editor);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),

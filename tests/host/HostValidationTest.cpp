@@ -272,7 +272,7 @@ TEST_P (Validation, WorksWithoutAnEditorAndSurvivesOneOpenedWhilePlaying)
         std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
         settle();
         playFor (0.1, 256);
-        editor.reset();
+        closeEditor (editor);
         settle();
         playFor (0.1, 256);
     }
