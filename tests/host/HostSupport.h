@@ -67,15 +67,15 @@ inline void drainMessages (int rounds = 3)
 // Closes a hosted editor as a careful host does. The framework's X11 embedding of a
 // plug-in's window posts calls to itself whenever that window changes, and such a call
 // that is still queued when the editor is deleted runs on freed memory. So the editor
-// is hidden and taken off the desktop first, the window system gets a moment to answer,
-// and the message loop delivers everything still queued before the editor is deleted.
+// is hidden first, the window system gets a moment to answer, and the message loop
+// delivers everything still queued before the editor is deleted. Its window stays on
+// the desktop until then: the plug-in's view is detached while the window it lives in
+// still exists (a VST3 view whose parent window is gone fails on its next X call).
 inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     if (editor == nullptr)
         return;
     editor->setVisible (false);
-    if (editor->isOnDesktop())
-        editor->removeFromDesktop();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     drainMessages();
     editor.reset();
