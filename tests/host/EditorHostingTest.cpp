@@ -102,13 +102,7 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         pump (40);
-        // Hidden and settled before it goes: the framework's X11 embedding of the LV2
-        // UI answers a resize of the embedded window with a call-back that does not
-        // survive its component, so none may be pending when the editor is deleted.
-        editor->setVisible (false);
-        pump (20);
-        editor.reset();
-        pump (10);
+        closeEditor (editor);
     }
 
     // Played to a stop: every note that sounded has ended.
@@ -139,8 +133,7 @@ TEST_P (EditorHosting, EditorOutlivesTheLastBlockAndOpensAtTheDesignSize)
         runBlock (*p, blockSize);
     p->releaseResources();
     pump (50);
-    editor.reset();
-    pump (50);
+    closeEditor (editor);
 }
 
 TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
@@ -176,19 +169,13 @@ TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
     mode->setValueNotifyingHost (4.0f / 5.0f);
     pump (50);
     EXPECT_NEAR (mode->getValue(), 0.8f, 1e-4f);
-    editor.reset();
-    pump (20);
+    closeEditor (editor);
 }
 
 TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    // The framework's LV2 UI embedding in this test host posts callbacks that can outlive
-    // the embedding component when editors come and go quickly; the twenty-times test
-    // above already covers that path, so the LV2 build is not cycled again here.
-    if (juce::String (GetParam().name) == "LV2")
-        GTEST_SKIP() << "LV2 editor cycling is covered by OpenedAndClosedTwentyTimesWhileBlocksRun";
     auto* mode = byName (*p, "SEQ Mode");
     auto* steps = byName (*p, "Euclid Trk1 Steps");
     ASSERT_NE (mode, nullptr);
@@ -228,8 +215,7 @@ TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
             editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
             editor->setVisible (true);
             pump (60);
-            editor.reset();
-            pump (5);
+            closeEditor (editor);
         }
     }
     const int before = blocks;

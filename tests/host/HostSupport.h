@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <memory>
 
 // Loading the built plug-in files through the framework's plug-in hosting, as a host
 // application does, and the small pieces of a host the validation tests share.
@@ -45,6 +47,39 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (const Format& f, double 
 
     juce::String error;
     return manager.createPluginInstance (*found[0], sr, bs, error);
+}
+
+// Runs the message loop until everything posted before this call has been delivered:
+// a marker is posted and the loop runs until it arrives. Repeated, so that what the
+// delivered messages and window-system events post in turn is delivered as well.
+inline void drainMessages (int rounds = 3)
+{
+    for (int i = 0; i < rounds; ++i)
+    {
+        auto arrived = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([arrived] { arrived->store (true); });
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+        while (! arrived->load() && juce::Time::getMillisecondCounter() < giveUpAt)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+}
+
+// Closes a hosted editor as a careful host does. The framework's X11 embedding of a
+// plug-in's window posts calls to itself whenever that window changes, and such a call
+// that is still queued when the editor is deleted runs on freed memory. So the editor
+// is hidden first, the window system gets a moment to answer, and the message loop
+// delivers everything still queued before the editor is deleted. Its window stays on
+// the desktop until then: the plug-in's view is detached while the window it lives in
+// still exists (a VST3 view whose parent window is gone fails on its next X call).
+inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    if (editor == nullptr)
+        return;
+    editor->setVisible (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    drainMessages();
+    editor.reset();
+    drainMessages (1);
 }
 
 // Hosts may add parameters (LV2 adds a bypass port) and order them differently, so

@@ -201,6 +201,26 @@ TEST_P (Validation, OutputIsSilentAfterNoisyBuffersAtEveryRateAndBlockSize)
     }
 }
 
+// Hosts re-prepare often (an LV2 host even creates a new instance for each new rate,
+// carrying the state across), and each time the plug-in's own message thread is busy
+// with its timers. Many quick re-preparations with parameters moving in between must
+// leave a playing plug-in; the fault this guards against depended on timing.
+TEST_P (Validation, PreparedAgainAndAgainWhileParametersMove)
+{
+    auto params = ownParameters();
+    ASSERT_FALSE (params.empty());
+    juce::Random random (5);
+    const double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 22050.0 };
+    for (int round = 0; round < 40 && ! HasFailure(); ++round)
+    {
+        prepare (rates[round % (int) std::size (rates)], round % 3 == 0 ? 64 : 512);
+        for (int i = 0; i < 64; ++i)
+            params[(size_t) random.nextInt ((int) params.size())]->setValue (random.nextFloat());
+        for (int b = 0; b < 2; ++b)
+            play (64);
+    }
+}
+
 TEST_P (Validation, StateSavedRestoredAndSavedAgainIsByteIdentical)
 {
     prepare (48000.0, 256);
@@ -334,7 +354,7 @@ TEST_P (Validation, WorksWithoutAnEditorAndSurvivesOneOpenedWhilePlaying)
         std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
         settle();
         playFor (0.1, 256);
-        editor.reset();
+        closeEditor (editor);
         settle();
         playFor (0.1, 256);
     }
