@@ -7,7 +7,8 @@
 #include "gui/modulation/LfoUnitPanel.h"
 #include "gui/modulation/ProbLfoPanel.h"
 #include "gui/modulation/SahPanel.h"
-#include "gui/modulation/placeholders/ModPanels.h"
+#include "gui/modulation/StepLfoEditor.h"
+#include "gui/modulation/MpeEditor.h"
 
 // Type tabs of one unit editor; a tab change applies the type to the unit editor.
 class ModTabComp : public juce::TabbedComponent

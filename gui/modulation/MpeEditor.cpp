@@ -1,5 +1,6 @@
 #include "gui/modulation/MpeEditor.h"
 #include "gui/modulation/ModPresetFiles.h"
+#include "gui/modulation/ModAttach.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
 #include "plugin/SettingsState.h"
@@ -337,13 +338,18 @@ VykMod2_MpePanel::~VykMod2_MpePanel()
     syncButton.setLookAndFeel (nullptr);
 }
 
-void VykMod2_MpePanel::setAttachment (juce::AudioProcessorValueTreeState& state, int unit)
+bool VykMod2_MpePanel::setAttachment (juce::AudioProcessorValueTreeState& state, int unit)
 {
-    const auto p = "mod" + juce::String (unit + 1);
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, p + "_mpenv_frate", freeRateSlider));
-    comboBoxAttachments.add (new juce::AudioProcessorValueTreeState::ComboBoxAttachment (state, p + "_mpenv_srate", syncRateBox));
-    buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (state, p + "_mpenv_sync", syncButton));
+    using APVTS = juce::AudioProcessorValueTreeState;
+    bool ok = true;
+    if (auto a = vykmod::attach<APVTS::SliderAttachment> (state, vykmod::unitId (unit, "_mpenv_frate"), freeRateSlider, ok))
+        sliderAttachments.add (a.release());
+    if (auto a = vykmod::attach<APVTS::ComboBoxAttachment> (state, vykmod::unitId (unit, "_mpenv_srate"), syncRateBox, ok))
+        comboBoxAttachments.add (a.release());
+    if (auto a = vykmod::attach<APVTS::ButtonAttachment> (state, vykmod::unitId (unit, "_mpenv_sync"), syncButton, ok))
+        buttonAttachments.add (a.release());
     updateSpeedVisibility();
+    return ok;
 }
 
 void VykMod2_MpePanel::updateValueTree()

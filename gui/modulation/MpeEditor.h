@@ -76,7 +76,8 @@ public:
     VykMod2_MpePanel (MpeData<float>& data, int unitIndex);
     ~VykMod2_MpePanel() override;
 
-    void setAttachment (juce::AudioProcessorValueTreeState& state, int unitIndex);
+    // False when any of the three IDs is unknown (that control stays unbound).
+    bool setAttachment (juce::AudioProcessorValueTreeState& state, int unitIndex);
     void presetChanged() { envPanel.presetChanged(); }
     void initButtonClicked() { envPanel.pointsField.clearAllPoints(); }
     // Writes the points, the preset name and the preset path into the point tree.

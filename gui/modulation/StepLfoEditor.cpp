@@ -461,9 +461,21 @@ VykMod_StepLfoPanel::VykMod_StepLfoPanel (StepLfoData<float>& data, int unit)
 
 VykMod_StepLfoPanel::~VykMod_StepLfoPanel() { stopTimer (0); }
 
-void VykMod_StepLfoPanel::setAttachments (juce::AudioProcessorValueTreeState& state, int unit)
+bool VykMod_StepLfoPanel::setAttachments (juce::AudioProcessorValueTreeState& state, int unit)
 {
     const auto n = "mod" + juce::String (unit + 1);
+    // The rows bind every step at once, so the whole family is checked first: with any ID
+    // missing nothing is bound and the caller learns of it.
+    juce::StringArray ids;
+    for (auto id : { "_slfo_wave", "_slfo_start", "_slfo_size", "_slfo_spd", "_slfo_stepratemode", "_slfo_swg" })
+        ids.add (n + id);
+    for (auto base : { "_slfo_w", "_slfo_vl", "_slfo_lk", "_slfo_m1_r", "_slfo_m2_r", "_slfo_on" })
+        for (int k = 1; k <= numSteps; ++k)
+            ids.add (n + base + juce::String (k));
+    for (const auto& id : ids)
+        if (state.getParameter (id) == nullptr)
+            return false;
+
     waveSelectPanel.setAttachment (state, n + "_slfo_wave");
     stepPanel.setAttachment (state, n + "_slfo_w", n + "_slfo_vl");
     lockPanel.setAttachment (state, n + "_slfo_lk");
@@ -474,6 +486,7 @@ void VykMod_StepLfoPanel::setAttachments (juce::AudioProcessorValueTreeState& st
     ratePanel.stepRateMode = controlPanel.stepRateModeButton.getToggleState() ? 1 : 0;
     ratePanel.updateStepRateMode();
     startTimer (0, 60);
+    return true;
 }
 
 void VykMod_StepLfoPanel::timerCallback (int id)

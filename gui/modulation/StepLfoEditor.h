@@ -98,7 +98,7 @@ protected:
 // The step-LFO editor of one modulation unit (the "SLFO" page of the unit editor):
 // shape palette, step bars, lock, rate and on/off rows and the control strip.
 // Built with the unit's StepLfoData and unit index 0..3; setAttachments binds the
-// "mod<N>_slfo_*" parameters. Randomise and clear act on the unlocked steps of the
+// "mod<N>_slfo_*" parameters and returns whether they all exist. Randomise and clear act on the unlocked steps of the
 // pattern window.
 class VykMod_StepLfoPanel : public VykStepLfo_PresetMenuHandler, public VykMarquill2_GuiBase
 {
@@ -106,7 +106,8 @@ public:
     VykMod_StepLfoPanel (StepLfoData<float>& data, int unitIndex);
     ~VykMod_StepLfoPanel() override;
 
-    void setAttachments (juce::AudioProcessorValueTreeState& state, int unitIndex);
+    // False (and nothing bound) when any of the unit's step-LFO IDs is unknown.
+    bool setAttachments (juce::AudioProcessorValueTreeState& state, int unitIndex);
     void trigRdnRst (int target, bool randomise, float amount);
     void openPopupMenu();
     // Answer of the overwrite question: 0 overwrite, 1 save as a new file.

@@ -7,6 +7,7 @@
 #include "tests/TestServices.h"
 #include "plugin/PluginProcessor.h"
 #include "gui/shell/PluginEditor.h"
+#include "gui/modulation/MpeEditor.h"
 
 namespace vykgui
 {
@@ -27,6 +28,31 @@ inline void writeSettings (std::initializer_list<std::pair<const char*, juce::St
         e->setAttribute ("val", val);
     }
     root.writeTo (settingsFile());
+}
+
+// Appends `count` break points to an envelope editor's point tree without telling the
+// editor (as a state load does); the editor shows them only once it reloads from the tree.
+// Returns the number of points now in the tree.
+inline int addPointsBehindTheEditor (VykMod2_MpePanel& envelope, int count)
+{
+    auto& tree = envelope.field().pointsTree;
+    for (int k = 0; k < count; ++k)
+    {
+        juce::ValueTree point ("poinst" + juce::String (tree.getNumChildren() + 1));
+        point.setProperty ("xfactor", 0.2 + 0.1 * k, nullptr);
+        point.setProperty ("yfactor", 0.5, nullptr);
+        point.setProperty ("breakflag", 1, nullptr);
+        tree.appendChild (point, nullptr);
+    }
+    return tree.getNumChildren();
+}
+
+// Gives an envelope editor `count` extra points, shown and in the tree.
+inline int showExtraPoints (VykMod2_MpePanel& envelope, int count)
+{
+    const int n = addPointsBehindTheEditor (envelope, count);
+    envelope.presetChanged();
+    return n;
 }
 
 struct EditorFixture : ::testing::Test

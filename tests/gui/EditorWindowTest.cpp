@@ -216,21 +216,24 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
     auto& macro5 = seq.modStrip.macroButtons.units[0]->button;
     ASSERT_TRUE (macro5.releaseOnMouseUp);
     p.uiStateTree.setProperty ("macrobutton_mode1", 1, nullptr);
+    // The saved envelope has points the open envelope editor does not show yet.
+    auto& envelope = seq.floatContent.unitPanels[0]->mpePanel;
+    const int shown = envelope.field().getNumPoints();
+    const int saved = addPointsBehindTheEditor (envelope, 3);
     juce::MemoryBlock state;
     p.getStateInformation (state);
     rack.getContentPanel()->deleteFxItem (1);
     ASSERT_EQ (rack.getContentPanel()->getShownUnits().size(), 2u);
-    auto& envelope = seq.floatContent.unitPanels[0]->mpePanel;
 
     editor->postCommandMessage (2);
     pumpMessages();
-    EXPECT_EQ (envelope.presetChangeCount, 0);
+    EXPECT_EQ (envelope.field().getNumPoints(), shown);
     EXPECT_TRUE (macro5.releaseOnMouseUp);
 
     // A state load posts command 1 to the open editor; the rack shows the restored units.
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpMessages (80);
-    EXPECT_EQ (envelope.presetChangeCount, 1);
+    EXPECT_EQ (envelope.field().getNumPoints(), saved);
     EXPECT_FALSE (macro5.releaseOnMouseUp);
     EXPECT_EQ (rack.getContentPanel()->getShownUnits().size(), 3u);
 }

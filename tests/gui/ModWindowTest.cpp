@@ -106,31 +106,40 @@ TEST_F (ModWindow, PresetNoticesReachTheUnitEditorsOncePerBurst)
     open();
     pumpMessages (80);   // the notice of the editor's opening
     auto& env = unitPanel (3).mpePanel;
-    const int before = env.presetChangeCount;
+    const int shown = env.field().getNumPoints();
+    const int inTree = addPointsBehindTheEditor (env, 2);
+    ASSERT_NE (inTree, shown);
+
+    // A burst of notices: the envelope reloads its points once, after the burst.
     content().presetChanged();
     pumpMessages (10);
     content().presetChanged();
     pumpMessages (15);
-    EXPECT_EQ (env.presetChangeCount, before);
+    EXPECT_EQ (env.field().getNumPoints(), shown);
     pumpMessages (80);
-    EXPECT_EQ (env.presetChangeCount, before + 1);
-    content().timerCallback (7);   // other timer ids are ignored
-    EXPECT_EQ (env.presetChangeCount, before + 1);
+    EXPECT_EQ (env.field().getNumPoints(), inTree);
+    // No second reload follows from the same burst, and other timer ids are ignored.
+    const int later = addPointsBehindTheEditor (env, 1);
+    pumpMessages (80);
+    content().timerCallback (7);
+    EXPECT_EQ (env.field().getNumPoints(), inTree);
+    content().timerCallback (0);
+    EXPECT_EQ (env.field().getNumPoints(), later);
 
     // Switching the unit asks every unit editor, shown or not, to redraw its LFO display
-    // and reload its envelope; the initialise notice reaches every envelope editor.
-    std::array<int, 4> counts {};
+    // and reload its envelope; the initialise notice clears every envelope editor.
+    std::array<int, 4> trees {};
     for (int u = 0; u < 4; ++u)
-        counts[(size_t) u] = unitPanel (u).mpePanel.presetChangeCount;
+        trees[(size_t) u] = addPointsBehindTheEditor (unitPanel (u).mpePanel, u + 1);
     content().setModUnitIndex (2);
     for (int u = 0; u < 4; ++u)
     {
-        EXPECT_EQ (unitPanel (u).mpePanel.presetChangeCount, counts[(size_t) u] + 1) << u;
+        EXPECT_EQ (unitPanel (u).mpePanel.field().getNumPoints(), trees[(size_t) u]) << u;
         EXPECT_TRUE (unitPanel (u).lfoPanel.isTimerRunning (0)) << u;
     }
     seq().initButtonClicked();
     for (int u = 0; u < 4; ++u)
-        EXPECT_EQ (unitPanel (u).mpePanel.initCount, 1) << u;
+        EXPECT_EQ (unitPanel (u).mpePanel.field().getNumPoints(), 1) << u;
 }
 
 TEST_F (ModWindow, LfoControlsWriteTheirUnitsParameters)
@@ -587,4 +596,13 @@ TEST_F (ModWindow, AMissingParameterIsReportedNotSilentlyUnbound)
     EXPECT_FALSE (plfo.setAttachments (bare.state, 0));
     VykMod_SahPanel sah (p.sahData[0], 0);
     EXPECT_FALSE (sah.setAttachment (bare.state, 0));
+    VykMod_StepLfoPanel slfo (p.stepLfoData[0], 0);
+    EXPECT_FALSE (slfo.setAttachments (bare.state, 0));
+    VykMod2_MpePanel mpe (p.mpeData[0], 0);
+    EXPECT_FALSE (mpe.setAttachment (bare.state, 0));
+    // The whole unit editor, and the real tree has every ID of both.
+    VykModUnitPanel unit (0, p.lfoData[0], p.probLfoData[0], p.stepLfoData[0], p.mpeData[0], p.sahData[0]);
+    EXPECT_FALSE (unit.setAttachments (bare.state));
+    EXPECT_TRUE (slfo.setAttachments (p.getValueTreeState(), 0));
+    EXPECT_TRUE (mpe.setAttachment (p.getValueTreeState(), 0));
 }

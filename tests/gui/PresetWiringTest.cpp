@@ -116,6 +116,9 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
 
     struct Step { int arrow; const char* current; float velo; };
     const Step steps[] = { { 1, "a", 0.1f }, { 1, "b", 0.2f }, { 0, "a", 0.1f }, { 0, "c", 0.3f } };
+    // The saved presets carry the default envelope; the loads must replace these points.
+    auto& envelope = mainPanel().seqArea->floatContent.unitPanels[3]->mpePanel;
+    ASSERT_GT (showExtraPoints (envelope, 2), 1);
     for (const auto& s : steps)
     {
         (s.arrow != 0 ? menuBar().next : menuBar().prev).triggerClick();
@@ -125,7 +128,7 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
         EXPECT_EQ (shownName(), s.current);
     }
     pumpMessages (60);
-    EXPECT_GE (mainPanel().seqArea->floatContent.unitPanels[3]->mpePanel.presetChangeCount, 1);
+    EXPECT_EQ (envelope.field().getNumPoints(), 1);
 
     // Menu ids load the listed preset.
     editor->menuItemSelected (2);
@@ -141,13 +144,14 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     // (the rack's reset brings back its default units).
     mainPanel().rack.getContentPanel()->deleteFxItem (1);
     ASSERT_NE (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
-    const int inits = mainPanel().seqArea->floatContent.unitPanels[2]->mpePanel.initCount;
+    auto& cleared = mainPanel().seqArea->floatContent.unitPanels[2]->mpePanel;
+    ASSERT_GT (showExtraPoints (cleared, 2), 1);
     editor->menuItemSelected (VykMainMenuHandler::initialiseId);
     EXPECT_FLOAT_EQ (param ("seq_velo"), proc->paramProfile.getDefVal (proc->paramProfile.indexOf ("seq_velo")));
     EXPECT_EQ (shownName(), "init*");
     EXPECT_TRUE (proc->presetFilePath.isEmpty());
     EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
-    EXPECT_EQ (mainPanel().seqArea->floatContent.unitPanels[2]->mpePanel.initCount, inits + 1);
+    EXPECT_EQ (cleared.field().getNumPoints(), 1);
 }
 
 TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)

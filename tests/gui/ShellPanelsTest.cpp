@@ -150,8 +150,10 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     pumpMessages (150);
     EXPECT_EQ (pitchName(), "probe");
 
+    auto& envelope = seq.floatContent.unitPanels[1]->mpePanel;
+    ASSERT_GT (showExtraPoints (envelope, 2), 1);
     panel.initButtonClicked();
-    EXPECT_EQ (seq.floatContent.unitPanels[1]->mpePanel.initCount, 1);
+    EXPECT_EQ (envelope.field().getNumPoints(), 1);
     pumpMessages (80);
     EXPECT_EQ (pitchName(), "--");
 
