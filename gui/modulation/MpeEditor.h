@@ -79,7 +79,13 @@ public:
     // False when any of the three IDs is unknown (that control stays unbound).
     bool setAttachment (juce::AudioProcessorValueTreeState& state, int unitIndex);
     void presetChanged() { envPanel.presetChanged(); }
-    void initButtonClicked() { envPanel.pointsField.clearAllPoints(); }
+    // Clears the points; the table and the point tree follow at once, so that a reload
+    // still pending from an earlier load cannot bring the old points back.
+    void initButtonClicked()
+    {
+        envPanel.pointsField.clearAllPoints();
+        envPanel.pointsField.flushPending();
+    }
     // Writes the points, the preset name and the preset path into the point tree.
     void updateValueTree();
     void openPresetMenu (juce::Button* target);

@@ -151,6 +151,7 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     EXPECT_EQ (shownName(), "init*");
     EXPECT_TRUE (proc->presetFilePath.isEmpty());
     EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    pumpMessages (300);   // any notice still pending from the loads above has landed
     EXPECT_EQ (cleared.field().getNumPoints(), 1);
 }
 

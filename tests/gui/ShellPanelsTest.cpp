@@ -140,9 +140,8 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     const std::array<int, 12> blocked { 0, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
 
     panel.updateScaleStuff (blocked, { 0, false });
-    pumpMessages (30);
     panel.updateScaleStuff (blocked, { 0, false });
-    EXPECT_EQ (pitchName(), "C#");
+    EXPECT_EQ (pitchName(), "C#");   // not at once: the refresh waits for the burst to end
     pumpMessages (250);
     EXPECT_EQ (pitchName(), "--");
     // Only one refresh for the two publications.
