@@ -4,15 +4,27 @@
 // which makes Xlib abort the program. Creating those atoms before the framework opens
 // its display lets desktop windows open under Xvfb. No JUCE headers here: Xlib's names
 // clash with the framework's.
+//
+// The framework installs a forgiving X error handler only in standalone applications; in
+// these test programs, as in a host, the process's handler is Xlib's default, which ends
+// the program on any error. Test programs share one display, and a window of another
+// program (or one just closed) can vanish between a request and its answer, so the tests
+// install a handler that ignores such errors, as hosts do.
 #include <X11/Xlib.h>
 #include <initializer_list>
 
 namespace
 {
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 struct CreateWindowManagerAtoms
 {
     CreateWindowManagerAtoms()
     {
+        XSetErrorHandler (ignoreXError);
         display = XOpenDisplay (nullptr);
         if (display == nullptr)
             return;
