@@ -10,8 +10,13 @@ static void BM_ProcessBlockHexa (benchmark::State& state)
     const int blockSize = (int) state.range (0);
     VykmarQuill2_freeAudioProcessor p;
     const std::pair<const char*, float> params[] = {
-        { "seq_mode", 4.0f }, { "seq_clock", 8.0f }, { "seq_shuffle", 0.65f }, { "snapshot_chainer_onoff", 1.0f },
-        { "hexa_slurprob", 0.3f }, { "hexa_stepact4", 0.5f }, { "hexa_stepoct4", 0.5f },
+        { "seq_mode", 4.0f },
+        { "seq_clock", 8.0f },
+        { "seq_shuffle", 0.65f },
+        { "snapshot_chainer_onoff", 1.0f },
+        { "hexa_slurprob", 0.3f },
+        { "hexa_stepact4", 0.5f },
+        { "hexa_stepoct4", 0.5f },
     };
     for (auto [id, v] : params)
         vykhost::setParameter (p, id, v);
@@ -35,7 +40,7 @@ static void BM_ProcessBlockHexa (benchmark::State& state)
         p.processBlock (audio, midi);
         ppq += blockSize / 48000.0 * 2.0;
         if (ppq > 256.0)
-            ppq = 0.0;   // stay inside the recorder's window
+            ppq = 0.0; // stay inside the recorder's window
         benchmark::DoNotOptimize (midi.getNumEvents());
     }
     state.SetItemsProcessed (state.iterations() * blockSize);

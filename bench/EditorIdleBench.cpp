@@ -27,7 +27,7 @@ struct PaintCounter : public juce::Component
     void paint (juce::Graphics&) override { ++paints; }
     int paints = 0;
 };
-}
+} // namespace
 
 static void BM_IdleEditorMessageThread (benchmark::State& state)
 {

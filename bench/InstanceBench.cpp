@@ -16,7 +16,7 @@ double processCpuSeconds()
     clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
-}
+} // namespace
 
 static void BM_CreateInstance (benchmark::State& state)
 {
@@ -41,11 +41,12 @@ static void BM_IdleInstance (benchmark::State& state)
     playHead.info.setBpm (120.0);
     playHead.info.setIsPlaying (false);
     p.setPlayHead (&playHead);
-    vykhost::pumpMessages (200);   // construction's one-shot work settles first
+    vykhost::pumpMessages (200); // construction's one-shot work settles first
 
     // The host's audio thread: a stopped block every 5.3 ms.
     std::atomic<bool> running { true };
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         auto next = std::chrono::steady_clock::now();
@@ -55,15 +56,14 @@ static void BM_IdleInstance (benchmark::State& state)
             p.processBlock (buffer, midi);
             next += std::chrono::microseconds (5333);
             std::this_thread::sleep_until (next);
-        }
-    });
+        } });
 
     double cpu = 0.0, wall = 0.0;
     for (auto _ : state)
     {
         const double c0 = processCpuSeconds();
         const auto w0 = std::chrono::steady_clock::now();
-        vykhost::pumpMessages (1000);   // the message thread idles for a second
+        vykhost::pumpMessages (1000); // the message thread idles for a second
         cpu += processCpuSeconds() - c0;
         wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - w0).count();
     }

@@ -33,9 +33,9 @@ void setUpFullLoad (VykmarQuill2_freeAudioProcessor& p, int mode)
         vykhost::setParameter (p, "mod_unit" + juce::String (u) + "_type", (float) (u - 1));
     vykhost::setParameter (p, "seq_mode", (float) mode);
     p.midiFxTree.setProperty ("midifx_order", fullRackOrder(), nullptr);
-    vykhost::pumpMessages (60);   // the order reaches the rack through the processor's timer
+    vykhost::pumpMessages (60); // the order reaches the rack through the processor's timer
 }
-}
+} // namespace
 
 static void BM_ModeBlock (benchmark::State& state)
 {

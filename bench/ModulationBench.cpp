@@ -12,8 +12,11 @@ struct ModBenchRig
         macros.createParamMap();
         for (int k = 0; k < 4; ++k)
         {
-            lfo[k].createParamMap (k); prob[k].createParamMap (k); step[k].createParamMap (k);
-            mpe[k].createParamMap (k); sah[k].createParamMap (k);
+            lfo[k].createParamMap (k);
+            prob[k].createParamMap (k);
+            step[k].createParamMap (k);
+            mpe[k].createParamMap (k);
+            sah[k].createParamMap (k);
             global.isContain ("mod_unit" + juce::String (k + 1) + "_onoff", 1.0f);
         }
         const int types[] = { 0, 1, 2, 4 };
@@ -43,7 +46,7 @@ struct ModBenchRig
     ModSigState sigState;
     std::unique_ptr<VykMarq2_ModHandler<float>> handler;
 };
-}
+} // namespace
 
 // Cost of one modulation-block call at 48 kHz, playing at 120 bpm.
 static void BM_ModHandlerBlock (benchmark::State& state)

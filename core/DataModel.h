@@ -13,8 +13,9 @@ namespace vykdata
 inline bool toSwitch (double v) noexcept { return v > 0.5; }
 inline int toInt (double v) noexcept
 {
-    if (! std::isfinite (v)) return 0;
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, v);   // truncation toward zero
+    if (! std::isfinite (v))
+        return 0;
+    return (int) juce::jlimit (-2147483647.0, 2147483647.0, v); // truncation toward zero
 }
 
 // Positions a modulatable group takes in an ID list: the value, two sources, two depths.
@@ -39,10 +40,19 @@ struct ModValue
     {
         switch (member)
         {
-            case 0: value.store ((float) v); return;
-            case 1: case 2: modSrc[member - 1].store (toInt (v)); break;
-            case 3: case 4: modDep[member - 3].store ((float) v); break;
-            default: return;
+            case 0:
+                value.store ((float) v);
+                return;
+            case 1:
+            case 2:
+                modSrc[member - 1].store (toInt (v));
+                break;
+            case 3:
+            case 4:
+                modDep[member - 3].store ((float) v);
+                break;
+            default:
+                return;
         }
         updateActive();
     }
@@ -52,17 +62,27 @@ struct ModValue
     {
         switch (member)
         {
-            case 0: return value.load();
-            case 1: case 2: return modSrc[member - 1].load();
-            case 3: case 4: return modDep[member - 3].load();
-            default: return 0.0;
+            case 0:
+                return value.load();
+            case 1:
+            case 2:
+                return modSrc[member - 1].load();
+            case 3:
+            case 4:
+                return modDep[member - 3].load();
+            default:
+                return 0.0;
         }
     }
 
     void reset (float def) noexcept
     {
         value.store (def);
-        for (int k = 0; k < 2; ++k) { modDep[k].store (0.0f); modSrc[k].store (0); }
+        for (int k = 0; k < 2; ++k)
+        {
+            modDep[k].store (0.0f);
+            modSrc[k].store (0);
+        }
         modActiveState.store (false);
     }
 
@@ -70,7 +90,11 @@ struct ModValue
     {
         value.store (o.value.load());
         modActiveState.store (o.modActiveState.load());
-        for (int k = 0; k < 2; ++k) { modDep[k].store (o.modDep[k].load()); modSrc[k].store (o.modSrc[k].load()); }
+        for (int k = 0; k < 2; ++k)
+        {
+            modDep[k].store (o.modDep[k].load());
+            modSrc[k].store (o.modSrc[k].load());
+        }
     }
 };
 
@@ -86,24 +110,47 @@ struct ModValue1
 
     void updateActive() noexcept { modActiveState.store (modSrc.load() >= 1 && modDep.load() != 0.0f); }
     void storeValue (double v) noexcept { value.store ((float) v); }
-    void storeSrc (double v) noexcept { modSrc.store (toInt (v)); updateActive(); }
-    void storeDep (double v) noexcept { modDep.store ((float) v); updateActive(); }
+    void storeSrc (double v) noexcept
+    {
+        modSrc.store (toInt (v));
+        updateActive();
+    }
+    void storeDep (double v) noexcept
+    {
+        modDep.store ((float) v);
+        updateActive();
+    }
     // Stores into one entry of the value: 0 value, 1 source, 2 depth.
     void store (int member, double v) noexcept
     {
         switch (member)
         {
-            case 0: storeValue (v); break;
-            case 1: storeSrc (v); break;
-            case 2: storeDep (v); break;
-            default: break;
+            case 0:
+                storeValue (v);
+                break;
+            case 1:
+                storeSrc (v);
+                break;
+            case 2:
+                storeDep (v);
+                break;
+            default:
+                break;
         }
     }
-    void reset (float def) noexcept { value.store (def); modDep.store (0.0f); modSrc.store (0); modActiveState.store (false); }
+    void reset (float def) noexcept
+    {
+        value.store (def);
+        modDep.store (0.0f);
+        modSrc.store (0);
+        modActiveState.store (false);
+    }
     void copyFrom (const ModValue1& o) noexcept
     {
-        value.store (o.value.load()); modDep.store (o.modDep.load());
-        modSrc.store (o.modSrc.load()); modActiveState.store (o.modActiveState.load());
+        value.store (o.value.load());
+        modDep.store (o.modDep.load());
+        modSrc.store (o.modSrc.load());
+        modActiveState.store (o.modActiveState.load());
     }
 };
 
@@ -112,7 +159,11 @@ struct ModValue1
 class ParamIdList
 {
 public:
-    void clear() { ids.clear(); positions.clear(); }
+    void clear()
+    {
+        ids.clear();
+        positions.clear();
+    }
     // The IDs of a declaration in its order: all of them, or the first `count`.
     void assign (const vykparams::DeclList& list, int count = -1)
     {
@@ -121,13 +172,19 @@ public:
         for (int i = 0; i < n; ++i)
             add (list[i].id);
     }
-    void add (const juce::String& id) { positions.emplace (id, ids.size()); ids.add (id); }
+    void add (const juce::String& id)
+    {
+        positions.emplace (id, ids.size());
+        ids.add (id);
+    }
     // The value followed by its two source and two depth slots.
     void addGroup (const juce::String& id)
     {
         add (id);
-        add (id + "_modsrc1"); add (id + "_modsrc2");
-        add (id + "_moddep1"); add (id + "_moddep2");
+        add (id + "_modsrc1");
+        add (id + "_modsrc2");
+        add (id + "_moddep1");
+        add (id + "_moddep2");
     }
     int indexOf (const juce::String& id) const
     {
@@ -142,4 +199,4 @@ private:
     juce::StringArray ids;
     std::unordered_map<juce::String, int> positions;
 };
-}
+} // namespace vykdata

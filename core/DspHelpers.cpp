@@ -19,4 +19,4 @@ void VykSwinger::rebuild() noexcept
     table[tableSize] = table[tableSize - 1];
     builtDepth = depth;
 }
-}
+} // namespace vyk::vykdsp

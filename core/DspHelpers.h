@@ -14,7 +14,8 @@ namespace vyk::vykdsp
 // Fractional part in 0..1 (also for negative input); 0 for non-finite input.
 inline double wrap01 (double x) noexcept
 {
-    if (! std::isfinite (x)) return 0.0;
+    if (! std::isfinite (x))
+        return 0.0;
     const double f = x - std::floor (x);
     return f >= 1.0 ? 0.0 : (f < 0.0 ? 0.0 : f);
 }
@@ -66,7 +67,12 @@ public:
         if (hz == target && glideLeft == 0 && current == target)
             return;
         target = hz;
-        if (glideLength < 1) { current = target; glideLeft = 0; return; }
+        if (glideLength < 1)
+        {
+            current = target;
+            glideLeft = 0;
+            return;
+        }
         glideLeft = glideLength;
         glideStep = (target - current) / glideLength;
     }
@@ -96,7 +102,8 @@ public:
             if (glideLeft > 0)
             {
                 current += glideStep;
-                if (--glideLeft == 0) current = target;
+                if (--glideLeft == 0)
+                    current = target;
             }
             phase += current / sampleRate;
             if (phase >= 1.0)
@@ -107,7 +114,8 @@ public:
     void process (juce::dsp::AudioBlock<T>& block, int n) noexcept
     {
         n = juce::jlimit (0, (int) block.getNumSamples(), n);
-        if (block.getNumChannels() == 0) return;
+        if (block.getNumChannels() == 0)
+            return;
         process (block.getChannelPointer (0), n);
         if (block.getNumChannels() > 1)
             std::copy (block.getChannelPointer (0), block.getChannelPointer (0) + n, block.getChannelPointer (1));
@@ -118,7 +126,8 @@ private:
     // stays meaningful; negative rates are taken by magnitude.
     double sanitiseRate (double hz) const noexcept
     {
-        if (! std::isfinite (hz)) return 0.0;
+        if (! std::isfinite (hz))
+            return 0.0;
         return std::min (std::abs (hz), sampleRate * 0.25);
     }
 
@@ -138,12 +147,13 @@ public:
     {
         sampleRate = std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     }
-    void setSlideUp (double seconds) noexcept   { up = coefficient (seconds); }
+    void setSlideUp (double seconds) noexcept { up = coefficient (seconds); }
     void setSlideDown (double seconds) noexcept { down = coefficient (seconds); }
 
     void process (float* data, int n) noexcept
     {
-        if (! std::isfinite (y)) y = 0.0f;
+        if (! std::isfinite (y))
+            y = 0.0f;
         for (int i = 0; i < n; ++i)
         {
             const float x = data[i];
@@ -178,7 +188,8 @@ public:
     // A swing amount 0..1; 0.5 plays even, non-finite amounts count as 0.5.
     void setSwingDepth (double s) noexcept
     {
-        if (! std::isfinite (s)) s = 0.5;
+        if (! std::isfinite (s))
+            s = 0.5;
         depth = s == 0.5 ? 1.0 : s * 1.5 + 0.3;
     }
     double getDepth() const noexcept { return depth; }
@@ -253,4 +264,4 @@ private:
     std::vector<T> values { T (0), T (0) };
     T scale = 0;
 };
-}
+} // namespace vyk::vykdsp

@@ -53,4 +53,4 @@ void DeclList::expect (int offset) noexcept
         consistent = false;
     }
 }
-}
+} // namespace vykparams

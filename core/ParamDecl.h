@@ -59,7 +59,8 @@ private:
 template <typename Build>
 const DeclList& declareOnce (int count, Build build)
 {
-    static const DeclList list = [&] {
+    static const DeclList list = [&]
+    {
         DeclList d;
         build (d);
         d.expect (count);
@@ -67,4 +68,4 @@ const DeclList& declareOnce (int count, Build build)
     }();
     return list;
 }
-}
+} // namespace vykparams

@@ -37,13 +37,13 @@ void VykMidiFX_ParamProfile::addAll (const DeclList& list)
 void VykMidiFX_ParamProfile::makeMyParamProfiles()
 {
     // The fixed block keeps its own order, taking each entry from its unit's declaration.
-    addSeqCtrlBlock();      // 0 .. 81
-    addHexaBlock();         // 82 .. 182
-    addModUnitBlock (1);    // 183 .. 327
-    addAll (Macro::declare());   // 328 .. 335
-    addPerformanceBlock();  // 336 .. 358
-    addCoreFxBlock();       // 359 .. 378
-    addTailBlock();         // 379 .. 391
+    addSeqCtrlBlock(); // 0 .. 81
+    addHexaBlock(); // 82 .. 182
+    addModUnitBlock (1); // 183 .. 327
+    addAll (Macro::declare()); // 328 .. 335
+    addPerformanceBlock(); // 336 .. 358
+    addCoreFxBlock(); // 359 .. 378
+    addTailBlock(); // 379 .. 391
     jassert (paramIDs.size() == numCoreParams);
 
     // From here on: the parameters of the other modes, modulation units 2 to 4 and the
@@ -66,11 +66,11 @@ void VykMidiFX_ParamProfile::makeMyParamProfiles()
 void VykMidiFX_ParamProfile::addSeqCtrlBlock()
 {
     const auto& seq = SeqCtrl::declare();
-    take (seq, SeqCtrl::mode, 3);                 // mode, clock, clock type
-    take (seq, SeqCtrl::hostSync, 2);             // host sync, MIDI channel
-    take (seq, SeqCtrl::firstGroup, 8 * SeqCtrl::groupSize);                 // dir .. acc
+    take (seq, SeqCtrl::mode, 3); // mode, clock, clock type
+    take (seq, SeqCtrl::hostSync, 2); // host sync, MIDI channel
+    take (seq, SeqCtrl::firstGroup, 8 * SeqCtrl::groupSize); // dir .. acc
     take (seq, SeqCtrl::reset, SeqCtrl::groupSize);
-    take (seq, 8 * SeqCtrl::groupSize, 5 * SeqCtrl::groupSize);              // the Dark groups
+    take (seq, 8 * SeqCtrl::groupSize, 5 * SeqCtrl::groupSize); // the Dark groups
     take (seq, SeqCtrl::veloGlobal, 2);
     take (seq, SeqCtrl::pitchShift, SeqCtrl::groupSize);
 }
@@ -94,8 +94,8 @@ void VykMidiFX_ParamProfile::addHexaBlock()
         take (hexa, first, count);
         for (int n = 0; n < count; ++n)
         {
-            take (hexa, first + count + n);        // source
-            take (hexa, first + 2 * count + n);    // depth
+            take (hexa, first + count + n); // source
+            take (hexa, first + 2 * count + n); // depth
         }
     }
     take (hexa, Hexa::trigProb, Hexa::count - Hexa::trigProb);
@@ -130,7 +130,7 @@ void VykMidiFX_ParamProfile::addPerformanceBlock()
     const auto& chainer = SnapChainer::declare();
     take (SeqCtrl::declare(), SeqCtrl::snapshot);
     take (chainer, SnapChainer::snapMidi);
-    take (chainer, SnapChainer::onoff, SnapChainer::snapMidi);   // switch, size, step increment, steps
+    take (chainer, SnapChainer::onoff, SnapChainer::snapMidi); // switch, size, step increment, steps
     addAll (MidiTrig::declare());
 }
 

@@ -17,11 +17,11 @@ public:
 
     int size() const noexcept { return paramIDs.size(); }
 
-    juce::String getParamID (int index) const      { return paramIDs[index]; }
-    juce::String getParamName (int index) const    { return paramNames[index]; }
-    juce::String getParamLabel (int index) const   { return paramNames[index]; }
+    juce::String getParamID (int index) const { return paramIDs[index]; }
+    juce::String getParamName (int index) const { return paramNames[index]; }
+    juce::String getParamLabel (int index) const { return paramNames[index]; }
     juce::NormalisableRange<float> getValRange (int index) const { return valueRanges[(size_t) index]; }
-    float getDefVal (int index) const              { return defaultValues[(size_t) index]; }
+    float getDefVal (int index) const { return defaultValues[(size_t) index]; }
 
     // Index of an ID, or -1 when the table does not hold it.
     int indexOf (const juce::String& paramID) const;

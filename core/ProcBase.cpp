@@ -4,7 +4,8 @@ template <typename T>
 Scurve<T>::Scurve()
 {
     // c(x) = 3 x^2.3 - 2 x^3.3 over 0..1, 512 points.
-    table.initialise ([] (T x) { return T (3) * std::pow (x, T (2.3)) - T (2) * std::pow (x, T (3.3)); },
+    table.initialise ([] (T x)
+                      { return T (3) * std::pow (x, T (2.3)) - T (2) * std::pow (x, T (3.3)); },
                       T (0), T (1), 512);
 }
 
@@ -19,22 +20,22 @@ T Scurve<T>::calcModDep (T d) const noexcept
 
 namespace
 {
-    // Statics of a template member would be one object for the whole process, shared by
-    // every loaded copy of the plug-in (a host with the VST3 and the LV2), and destroyed
-    // when the first copy unloads. These stay with their own library.
-    juce::SpinLock& curveLock()
-    {
-        static juce::SpinLock lock;
-        return lock;
-    }
-
-    template <typename T>
-    std::weak_ptr<Scurve<T>>& sharedCurve()
-    {
-        static std::weak_ptr<Scurve<T>> shared;
-        return shared;
-    }
+// Statics of a template member would be one object for the whole process, shared by
+// every loaded copy of the plug-in (a host with the VST3 and the LV2), and destroyed
+// when the first copy unloads. These stay with their own library.
+juce::SpinLock& curveLock()
+{
+    static juce::SpinLock lock;
+    return lock;
 }
+
+template <typename T>
+std::weak_ptr<Scurve<T>>& sharedCurve()
+{
+    static std::weak_ptr<Scurve<T>> shared;
+    return shared;
+}
+} // namespace
 
 template <typename T>
 std::shared_ptr<Scurve<T>> Scurve<T>::acquire()
@@ -62,7 +63,8 @@ double VykProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, int sr
     const int numChannels = (int) block.getNumChannels();
     const int len = (int) block.getNumSamples();
 
-    auto slot = [&] (int src, double dep) -> float {
+    auto slot = [&] (int src, double dep) -> float
+    {
         if (src < 1 || src > numChannels || dep == 0.0 || len <= 0)
             return 0.0f;
         const float* ch = block.getChannelPointer ((size_t) (src - 1));

@@ -60,4 +60,4 @@ public:
     juce::ValueTree snapshotTree;
     juce::ValueTree defaultTree { "DefaultTree" };
 };
-}
+} // namespace vykdata

@@ -31,7 +31,7 @@ namespace
         const double d = text.getDoubleValue();
         return std::isfinite (d) ? d : std::numeric_limits<double>::quiet_NaN();
     }
-}
+} // namespace
 
 bool treesEquivalent (const juce::ValueTree& a, const juce::ValueTree& b)
 {
@@ -85,7 +85,7 @@ float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float d
         return def;
     const auto d = leadingNumber (t[name]);
     if (! d)
-        return t[name].toString().trim().isEmpty() ? def : 0.0f;   // text that is not a number reads 0
+        return t[name].toString().trim().isEmpty() ? def : 0.0f; // text that is not a number reads 0
     if (std::isnan (*d))
         return def;
     return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(), *d);
@@ -113,4 +113,4 @@ bool readSwitch (const juce::ValueTree& t, const juce::Identifier& name)
 {
     return readFloat (t, name, 0.0f) > 0.5f;
 }
-}
+} // namespace vykdata

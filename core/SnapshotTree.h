@@ -26,14 +26,16 @@ template <typename Units>
 void writeUnits (juce::ValueTree& root, const juce::ValueTree& defaultTree, const Units& units)
 {
     writeSnapshotTree (root, defaultTree, (int) units.size(),
-                       [&units] (int i, juce::ValueTree& t) { units[(size_t) i].getStateForVt (t); });
+                       [&units] (int i, juce::ValueTree& t)
+                       { units[(size_t) i].getStateForVt (t); });
 }
 
 template <typename Units>
 void readUnits (const juce::ValueTree& source, const juce::ValueTree& defaultTree, Units& units)
 {
     readSnapshotTree (source, defaultTree, (int) units.size(),
-                      [&units] (int i, const juce::ValueTree& t) { units[(size_t) i].loadStateFromVt (t); });
+                      [&units] (int i, const juce::ValueTree& t)
+                      { units[(size_t) i].loadStateFromVt (t); });
 }
 
 // Property readers that go through the text form, so a tree made by the writer and one
@@ -43,4 +45,4 @@ float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float d
 float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, float def, float lo, float hi);
 int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi);
 bool readSwitch (const juce::ValueTree& t, const juce::Identifier& name);
-}
+} // namespace vykdata

@@ -7,12 +7,13 @@ namespace
     juce::String num (int n) { return juce::String (n); }
     juce::String idStem (int unit) { return "mod" + num (unit); }
     juce::String nameStem (int unit) { return "Mod" + num (unit); }
-}
+} // namespace
 
 //==============================================================================
 const DeclList& SeqCtrl::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.addGroup ("seq_dir", "SEQ Dir", 0, 5, true, 0);
         d.addGroup ("seq_clkmul", "SEQ Clock Mul", 0, 1, false, 0.5f);
         d.addGroup ("seq_shuffle", "SEQ Shuffle", 0, 1, false, 0.5f);
@@ -42,42 +43,41 @@ const DeclList& SeqCtrl::declare()
         d.add ("seq_clkstrthostsync", "SEQ Start Pos Host Sync", 0, 1, true, 0);
         d.add ("seq_midich", "Midi CH", 0, 15, true, 0);
         d.add ("seq_restart", "SEQ Clock ReStart", 0, 1, true, 0);
-        d.add ("seq_resync", "SEQ Clock ReSync", 0, 1, true, 0);
-    });
+        d.add ("seq_resync", "SEQ Clock ReSync", 0, 1, true, 0); });
 }
 
 const DeclList& SnapChainer::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("snapshot_chainer_onoff", "Snapshot Chainer On/Off", 0, 1, true, 0);
         d.add ("snapshot_chainer_size", "Snapshot Chainer Size", 0, 15, true, 3);
         d.add ("snapshot_chainer_stepinc", "Snapshot Chainer StepInc", 0, 4, true, 2);
         d.expect (steps);
         d.addStepRow ("snapshot_chainer_step", "Snapshot Chainer Step", numSteps, 0, 15, true, 0);
         d.expect (snapMidi);
-        d.add ("snapshot_snapmidi", "Snapshot MidiCtrl", 0, 1, true, 0);
-    });
+        d.add ("snapshot_snapmidi", "Snapshot MidiCtrl", 0, 1, true, 0); });
 }
 
 const DeclList& MidiTrig::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("miditrig_onoff", "Midi Trigger On/Off", 0, 1, true, 0);
-        d.add ("miditrig_mode", "Midi Trigger Mode", 0, 2, true, 0);
-    });
+        d.add ("miditrig_mode", "Midi Trigger Mode", 0, 2, true, 0); });
 }
 
 const DeclList& Recorder::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
-        d.add ("record_leng", "Record Leng", 0, 128, true, 0);
-    });
+    return declareOnce (count, [] (DeclList& d)
+                        { d.add ("record_leng", "Record Leng", 0, 128, true, 0); });
 }
 
 //==============================================================================
 const DeclList& Hexa::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         // Cells are named from 0 (the centre).
         for (int n = 1; n <= numCells; ++n)
             d.add ("hexa_pitch" + num (n), "Hexa Pitch" + num (n - 1), 0, 12, true, 0);
@@ -110,13 +110,13 @@ const DeclList& Hexa::declare()
         d.expect (trigProb);
         d.addGroup ("hexa_trigprob", "Hexa Trig Prob", 0, 1, false, 1);
         d.addGroup ("hexa_slurprob", "Hexa Slur Prob", 0, 1, false, 0);
-        d.addGroup ("hexa_accprob", "Hexa Acc Prob", 0, 1, false, 0);
-    });
+        d.addGroup ("hexa_accprob", "Hexa Acc Prob", 0, 1, false, 0); });
 }
 
 const DeclList& Acid::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         struct Row { const char* id; const char* name; float start, end, def; };
         const Row rows[] = { { "seq_pitch", "Acid Pitch", 0, 12, 0 },
                              { "seq_oct", "Acid Oct", -2, 2, 0 },
@@ -126,26 +126,33 @@ const DeclList& Acid::declare()
         for (const auto& r : rows)
             d.addStepRow (r.id, r.name, numSteps, r.start, r.end, true, r.def, 2);
         d.expect (prob);
-        d.addStepRow ("seq_prob", "Acid Prob", numSteps, 0, 1, false, 1);
-    });
+        d.addStepRow ("seq_prob", "Acid Prob", numSteps, 0, 1, false, 1); });
 }
 
 const DeclList& Dark::declare()
 {
     // Trigger buttons: 0 On, 1 Off, 2 Skip; flow buttons: 0 Cont, 1 Jump, 2 Stop.
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.addStepRow ("darkseq_pitch", "DarkSEQ Pitch", numSteps, 0, 1, false, 0, 2);
         d.expect (trigger);
         d.addStepRow ("darkseq_buttona", "DarkSEQ Trig", numSteps, 0, 2, true, 0);
         d.expect (flow);
-        d.addStepRow ("darkseq_buttonb", "DarkSEQ Flow", numSteps, 0, 2, true, 0);
-    });
+        d.addStepRow ("darkseq_buttonb", "DarkSEQ Flow", numSteps, 0, 2, true, 0); });
 }
 
 void NoteRows::declare (DeclList& d, const juce::String& idPrefix, const juce::String& namePrefix)
 {
     const int first = d.size();
-    struct Row { const char* id; const char* name; float start, end; bool whole; float def; int slots; };
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        float start, end;
+        bool whole;
+        float def;
+        int slots;
+    };
     const Row rows[] = { { "pitch", "Pitch", 0, 12, true, 0, 2 },
                          { "oct", "Oct", -2, 2, true, 0, 1 },
                          { "velo", "Velo", 0, 1, false, 0.63f, 1 },
@@ -157,7 +164,8 @@ void NoteRows::declare (DeclList& d, const juce::String& idPrefix, const juce::S
 
 const DeclList& M5816::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         NoteRows::declare (d, "m5816_", "M5816 ");
         d.expect (scount);
         d.addStepRow ("m5816_scount", "M5816 Step Count", numSteps, 0, 6, true, 3);
@@ -176,26 +184,26 @@ const DeclList& M5816::declare()
         d.addStepRow ("m5816_skip", "M5816 Skip", numSteps, 0, 1, true, 0);
         d.addStepRow ("m5816_on", "M5816 OnOff", numSteps, 0, 1, true, 1);
         d.expect (prob);
-        d.addStepRow ("m5816_prob", "M5816 Prob", numSteps, 0, 1, false, 1);
-    });
+        d.addStepRow ("m5816_prob", "M5816 Prob", numSteps, 0, 1, false, 1); });
 }
 
 const DeclList& Step16::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         NoteRows::declare (d, "step16_", "Step16 ");
         d.expect (stepAct);
         d.addStepRow ("step16_stepact", "Step16 Step Act", numSteps, 0, 7, true, 0);
         d.expect (divMul);
         d.addStepRow ("step16_stepactdivmul", "Step16 Step Div/Mul", numSteps, 0, 1, true, 0);
         d.expect (prob);
-        d.addStepRow ("step16_prob", "Step16 Prob", numSteps, 0, 1, false, 1);
-    });
+        d.addStepRow ("step16_prob", "Step16 Prob", numSteps, 0, 1, false, 1); });
 }
 
 const DeclList& Euclid::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         struct Defaults { float steps, pulse, rot, pitch; };
         const Defaults defs[] = { { 15, 3, 0, 60 }, { 7, 1, 2, 64 }, { 11, 2, 6, 67 }, { 7, 5, 0, 71 } };
         for (int n = 1; n <= numTracks; ++n)
@@ -218,20 +226,19 @@ const DeclList& Euclid::declare()
             d.addGroup (id + "_pshift", nm + " Pitch Shift", -24, 24, true, 0);
             d.expect ((n - 1) * trackSize + prob);
             d.add (id + "_prob", nm + " Prob", 0, 1, false, 1);
-        }
-    });
+        } });
 }
 
 //==============================================================================
 const DeclList& ModGlobal::declare (int)
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         for (int u = 1; u <= numUnits; ++u)
             d.add ("mod_unit" + num (u) + "_type", "Mod Unit" + num (u) + " Type", 0, 4, true, 0);
         d.expect (onoff);
         for (int u = 1; u <= numUnits; ++u)
-            d.add ("mod_unit" + num (u) + "_onoff", "Mod Unit" + num (u) + " OnOff", 0, 1, true, u == 1 ? 1.0f : 0.0f);
-    });
+            d.add ("mod_unit" + num (u) + "_onoff", "Mod Unit" + num (u) + " OnOff", 0, 1, true, u == 1 ? 1.0f : 0.0f); });
 }
 
 DeclList Lfo::declare (int unit)
@@ -331,47 +338,48 @@ DeclList Sah::declare (int unit)
 
 const DeclList& Macro::declare (int)
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         for (int n = 1; n <= numMacros; ++n)
-            d.add ("mod_macro" + num (n), "Macro" + num (n), 0, 1, n > 4, 0);
-    });
+            d.add ("mod_macro" + num (n), "Macro" + num (n), 0, 1, n > 4, 0); });
 }
 
 //==============================================================================
 const DeclList& Octave::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_oct_onoff", "FX Oct OnOff", 0, 1, true, 1);
         d.expect (octave);
-        d.addGroup ("fx_oct", "FX Oct", -2, 2, true, 0);
-    });
+        d.addGroup ("fx_oct", "FX Oct", -2, 2, true, 0); });
 }
 
 const DeclList& Transpose::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_tp_onoff", "FX TP OnOff", 0, 1, true, 1);
         d.expect (transpose);
         d.addGroup ("fx_tp", "FX TP", -12, 12, true, 0);
         d.expect (midiCtrl);
-        d.add ("fx_tp_midictrl", "FX TP Midi Ctrl", 0, 1, true, 0);
-    });
+        d.add ("fx_tp_midictrl", "FX TP Midi Ctrl", 0, 1, true, 0); });
 }
 
 const DeclList& Scale::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_scale_onoff", "FX Scale OnOff", 0, 1, true, 1);
         d.expect (root);
         d.addGroup ("fx_scale_root", "FX Scale Root", 0, 11, true, 0);
         d.expect (rootShift);
-        d.add ("fx_scale_rootshft", "FX Scale Root Shift", 0, 1, true, 0);
-    });
+        d.add ("fx_scale_rootshft", "FX Scale Root Shift", 0, 1, true, 0); });
 }
 
 const DeclList& Harmonizer::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_harm_onoff", "FX Harm OnOff", 0, 1, true, 1);
         struct Value { const char* id; const char* name; float start, end; bool whole; float def; };
         const Value values[] = { { "fx_harm_pshift", "FX Harm PShift", -36, 36, true, 0 },
@@ -390,26 +398,26 @@ const DeclList& Harmonizer::declare()
                     d.addDepth (id, name, k);
                 }
             }
-        }
-    });
+        } });
 }
 
 const DeclList& Velocity::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_vel_onoff", "FX Vel OnOff", 0, 1, true, 1);
         d.expect (amount);
         d.addGroup ("fx_vel_rnd", "FX Vel Rnd", 0, 1, false, 0);
         d.expect (high);
         d.addGroup ("fx_vel_rnghi", "FX Vel Rng Hi", 0, 1, false, 1);
         d.expect (low);
-        d.addGroup ("fx_vel_rnglo", "FX Vel Rng Lo", 0, 1, false, 0);
-    });
+        d.addGroup ("fx_vel_rnglo", "FX Vel Rng Lo", 0, 1, false, 0); });
 }
 
 const DeclList& NoteChance::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_chance_onoff", "FX Chance OnOff", 0, 1, true, 1);
         d.expect (chance);
         d.addGroup ("fx_chance_ch", "FX Chance", 0, 1, false, 1);
@@ -418,15 +426,15 @@ const DeclList& NoteChance::declare()
         d.expect (low);
         d.addGroup ("fx_chance_tarlo", "FX Chance Tar Lo", 0, 1, false, 0);
         d.expect (targetKeys);
-        d.addStepRow ("fx_chance_tarkey", "FX Chance Tar Key", numKeys, 0, 1, true, 1);
-    });
+        d.addStepRow ("fx_chance_tarkey", "FX Chance Tar Key", numKeys, 0, 1, true, 1); });
 }
 
 const DeclList& NoteEcho::declare()
 {
     // One modulation slot per value. The synced delay counts sixteenths (value + 1);
     // offset and step shifts are in thirds of the delay.
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_necho_onoff", "FX NEcho OnOff", 0, 1, true, 1);
         d.expect (syncTime);
         d.add ("fx_necho_delay_stime", "FX NEcho Delay STime", 0, 15, true, 0);
@@ -452,13 +460,13 @@ const DeclList& NoteEcho::declare()
         d.expect (freeTime);
         d.add ("fx_necho_delay_ftime", "FX NEcho Delay FTime", 0, 1, false, 0);
         d.expect (sync);
-        d.add ("fx_necho_delay_sync", "FX NEcho Delay Sync", 0, 1, true, 1);
-    });
+        d.add ("fx_necho_delay_sync", "FX NEcho Delay Sync", 0, 1, true, 1); });
 }
 
 const DeclList& MidiCtrl::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_midictrl_onoff", "FX MidiCtrl OnOff", 0, 1, true, 1);
         d.expect (wheel);
         d.addGroup ("fx_midictrl_mw", "FX MidiCtrl MW", 0, 1, false, 0);
@@ -473,13 +481,13 @@ const DeclList& MidiCtrl::declare()
         d.expect (bend);
         d.addGroup ("fx_midictrl_pb", "FX MidiCtrl PB", -1, 1, false, 0);
         d.expect (bendMax);
-        d.add ("fx_midictrl_pbmax", "FX MidiCtrl PB Max", 0, 1, false, 1);
-    });
+        d.add ("fx_midictrl_pbmax", "FX MidiCtrl PB Max", 0, 1, false, 1); });
 }
 
 const DeclList& MidiCc::declare()
 {
-    return declareOnce (count, [] (DeclList& d) {
+    return declareOnce (count, [] (DeclList& d)
+                        {
         d.add ("fx_ccctrl_onoff", "FX CC OnOff", 0, 1, true, 1);
         for (int slot = 1; slot <= numSlots; ++slot)
         {
@@ -490,7 +498,6 @@ const DeclList& MidiCc::declare()
             d.expect (firstSlot + (slot - 1) * slotSize + maximum);
             d.add ("fx_ccctrl_val" + n + "max", "FX CC Val" + n + " Max", 0, 1, false, 1);
             d.add ("fx_ccctrl_val" + n + "min", "FX CC Val" + n + " Min", 0, 1, false, 0);
-        }
-    });
+        } });
 }
-}
+} // namespace vykparams

@@ -18,8 +18,20 @@ struct SeqCtrl
     static constexpr int numLeadingGroups = 13;
     enum : int
     {
-        firstGroup = 0, veloGlobal = 65, gateGlobal = 66, reset = 67, mode = 72, clock = 73, clockType = 74,
-        snapshot = 75, pitchShift = 76, hostSync = 81, midiCh = 82, restart = 83, resync = 84, count = 85
+        firstGroup = 0,
+        veloGlobal = 65,
+        gateGlobal = 66,
+        reset = 67,
+        mode = 72,
+        clock = 73,
+        clockType = 74,
+        snapshot = 75,
+        pitchShift = 76,
+        hostSync = 81,
+        midiCh = 82,
+        restart = 83,
+        resync = 84,
+        count = 85
     };
     static const DeclList& declare();
 };
@@ -27,19 +39,36 @@ struct SeqCtrl
 struct SnapChainer
 {
     static constexpr int numSteps = 16;
-    enum : int { onoff = 0, size = 1, stepInc = 2, steps = 3, snapMidi = 19, count = 20 };
+    enum : int
+    {
+        onoff = 0,
+        size = 1,
+        stepInc = 2,
+        steps = 3,
+        snapMidi = 19,
+        count = 20
+    };
     static const DeclList& declare();
 };
 
 struct MidiTrig
 {
-    enum : int { onoff = 0, mode = 1, count = 2 };
+    enum : int
+    {
+        onoff = 0,
+        mode = 1,
+        count = 2
+    };
     static const DeclList& declare();
 };
 
 struct Recorder
 {
-    enum : int { length = 0, count = 1 };
+    enum : int
+    {
+        length = 0,
+        count = 1
+    };
     static const DeclList& declare();
 };
 
@@ -51,9 +80,16 @@ struct Hexa
     static constexpr int numCells = 7, numMoves = 5, numOctaves = 5;
     enum : int
     {
-        pitch = 0, pitchSrc = 7, pitchDep = 21,
-        move = 35, center = 50, octave = 71,       // weight rows: values, sources, depths
-        trigProb = 86, slurProb = 91, accProb = 96, count = 101
+        pitch = 0,
+        pitchSrc = 7,
+        pitchDep = 21,
+        move = 35,
+        center = 50,
+        octave = 71, // weight rows: values, sources, depths
+        trigProb = 86,
+        slurProb = 91,
+        accProb = 96,
+        count = 101
     };
     static const DeclList& declare();
 };
@@ -64,8 +100,16 @@ struct Acid
     // Five rows of 80 (16 values, 32 sources, 32 depths), then the probabilities.
     enum : int
     {
-        rowSize = 80, sources = 16, depths = 48,
-        pitch = 0, oct = 80, acc = 160, sld = 240, on = 320, prob = 400, count = 416
+        rowSize = 80,
+        sources = 16,
+        depths = 48,
+        pitch = 0,
+        oct = 80,
+        acc = 160,
+        sld = 240,
+        on = 320,
+        prob = 400,
+        count = 416
     };
     static const DeclList& declare();
 };
@@ -73,7 +117,15 @@ struct Acid
 struct Dark
 {
     static constexpr int numSteps = 16;
-    enum : int { pitch = 0, pitchSrc = 16, pitchDep = 48, trigger = 80, flow = 96, count = 112 };
+    enum : int
+    {
+        pitch = 0,
+        pitchSrc = 16,
+        pitchDep = 48,
+        trigger = 80,
+        flow = 96,
+        count = 112
+    };
     static const DeclList& declare();
 };
 
@@ -84,8 +136,16 @@ struct NoteRows
     static constexpr int numSteps = 16;
     enum : int
     {
-        pitch = 0, pitchSrc = 16, pitchDep = 48,
-        oct = 80, velo = 128, gate = 176, rowSize = 48, sources = 16, depths = 32, count = 224
+        pitch = 0,
+        pitchSrc = 16,
+        pitchDep = 48,
+        oct = 80,
+        velo = 128,
+        gate = 176,
+        rowSize = 48,
+        sources = 16,
+        depths = 32,
+        count = 224
     };
     static void declare (DeclList& list, const juce::String& idPrefix, const juce::String& namePrefix);
 };
@@ -95,8 +155,14 @@ struct M5816
     static constexpr int numSteps = 16, numSubSteps = 4, numConnections = 3;
     enum : int
     {
-        scount = NoteRows::count, subOnOff = 240, subConnect = 304, sld = 352, skip = 368, on = 384,
-        prob = 400, count = 416
+        scount = NoteRows::count,
+        subOnOff = 240,
+        subConnect = 304,
+        sld = 352,
+        skip = 368,
+        on = 384,
+        prob = 400,
+        count = 416
     };
     static const DeclList& declare();
 };
@@ -104,7 +170,13 @@ struct M5816
 struct Step16
 {
     static constexpr int numSteps = 16;
-    enum : int { stepAct = NoteRows::count, divMul = 240, prob = 256, count = 272 };
+    enum : int
+    {
+        stepAct = NoteRows::count,
+        divMul = 240,
+        prob = 256,
+        count = 272
+    };
     static const DeclList& declare();
 };
 
@@ -115,7 +187,13 @@ struct Euclid
     // pshift), then the probability.
     enum : int
     {
-        onoff = 0, pmodrng = 1, prelmode = 2, firstGroup = 3, groupSize = 5, prob = 43, trackSize = 44,
+        onoff = 0,
+        pmodrng = 1,
+        prelmode = 2,
+        firstGroup = 3,
+        groupSize = 5,
+        prob = 43,
+        trackSize = 44,
         count = 176
     };
     static const DeclList& declare();
@@ -128,14 +206,33 @@ struct Euclid
 struct ModGlobal
 {
     static constexpr int numUnits = 4;
-    enum : int { type = 0, onoff = 4, count = 8 };
+    enum : int
+    {
+        type = 0,
+        onoff = 4,
+        count = 8
+    };
     // One list covers every unit: `unit` is not used.
     static const DeclList& declare (int unit = 0);
 };
 
 struct Lfo
 {
-    enum : int { wave, rate, sync, phase, invert, offset, jitter, square, saturate, width, smooth, count };
+    enum : int
+    {
+        wave,
+        rate,
+        sync,
+        phase,
+        invert,
+        offset,
+        jitter,
+        square,
+        saturate,
+        width,
+        smooth,
+        count
+    };
     static DeclList declare (int unit);
 };
 
@@ -145,8 +242,20 @@ struct ProbLfo
     // "_plfo_sat" (sat) squares the signal, "_plfo_squ" (squ) saturates it.
     enum : int
     {
-        weights = 0, rateRangeOn = 8, rateRangeMin, rateRangeMax, phaseRangeOn, phaseRangeMin, phaseRangeMax,
-        rate, sync, phase, invert, sat, squ, count
+        weights = 0,
+        rateRangeOn = 8,
+        rateRangeMin,
+        rateRangeMax,
+        phaseRangeOn,
+        phaseRangeMin,
+        phaseRangeMax,
+        rate,
+        sync,
+        phase,
+        invert,
+        sat,
+        squ,
+        count
     };
     static DeclList declare (int unit);
 };
@@ -158,29 +267,60 @@ struct StepLfo
     static constexpr int numSteps = 16;
     enum : int
     {
-        speed = 0, start, size, stepRateMode, swing,
-        wave = 5, value = 21, mode1Rate = 37, mode2Rate = 53, on = 69, listed = 85,
-        patternWave = 85, lock = 86, count = 102
+        speed = 0,
+        start,
+        size,
+        stepRateMode,
+        swing,
+        wave = 5,
+        value = 21,
+        mode1Rate = 37,
+        mode2Rate = 53,
+        on = 69,
+        listed = 85,
+        patternWave = 85,
+        lock = 86,
+        count = 102
     };
     static DeclList declare (int unit);
 };
 
 struct Mpe
 {
-    enum : int { freeRate, syncedRate, sync, count };
+    enum : int
+    {
+        freeRate,
+        syncedRate,
+        sync,
+        count
+    };
     static DeclList declare (int unit);
 };
 
 struct Sah
 {
-    enum : int { sourceWave, sourceRate, sourceSync, sourcePhase, samplingRate, samplingSync, smooth, count };
+    enum : int
+    {
+        sourceWave,
+        sourceRate,
+        sourceSync,
+        sourcePhase,
+        samplingRate,
+        samplingSync,
+        smooth,
+        count
+    };
     static DeclList declare (int unit);
 };
 
 struct Macro
 {
     static constexpr int numMacros = 8;
-    enum : int { macro = 0, count = 8 };
+    enum : int
+    {
+        macro = 0,
+        count = 8
+    };
     // One list covers every unit: `unit` is not used.
     static const DeclList& declare (int unit = 0);
 };
@@ -191,19 +331,36 @@ struct Macro
 
 struct Octave
 {
-    enum : int { onoff = 0, octave = 1, count = 6 };
+    enum : int
+    {
+        onoff = 0,
+        octave = 1,
+        count = 6
+    };
     static const DeclList& declare();
 };
 
 struct Transpose
 {
-    enum : int { onoff = 0, transpose = 1, midiCtrl = 6, count = 7 };
+    enum : int
+    {
+        onoff = 0,
+        transpose = 1,
+        midiCtrl = 6,
+        count = 7
+    };
     static const DeclList& declare();
 };
 
 struct Scale
 {
-    enum : int { onoff = 0, root = 1, rootShift = 6, count = 7 };
+    enum : int
+    {
+        onoff = 0,
+        root = 1,
+        rootShift = 6,
+        count = 7
+    };
     static const DeclList& declare();
 };
 
@@ -211,20 +368,43 @@ struct Harmonizer
 {
     static constexpr int numVoices = 6;
     // Per voice: the interval group, then the velocity-ratio group.
-    enum : int { onoff = 0, firstVoice = 1, voiceSize = 10, interval = 0, velRatio = 5, count = 61 };
+    enum : int
+    {
+        onoff = 0,
+        firstVoice = 1,
+        voiceSize = 10,
+        interval = 0,
+        velRatio = 5,
+        count = 61
+    };
     static const DeclList& declare();
 };
 
 struct Velocity
 {
-    enum : int { onoff = 0, amount = 1, high = 6, low = 11, count = 16 };
+    enum : int
+    {
+        onoff = 0,
+        amount = 1,
+        high = 6,
+        low = 11,
+        count = 16
+    };
     static const DeclList& declare();
 };
 
 struct NoteChance
 {
     static constexpr int numKeys = 12;
-    enum : int { onoff = 0, chance = 1, high = 6, low = 11, targetKeys = 16, count = 28 };
+    enum : int
+    {
+        onoff = 0,
+        chance = 1,
+        high = 6,
+        low = 11,
+        targetKeys = 16,
+        count = 28
+    };
     static const DeclList& declare();
 };
 
@@ -233,8 +413,20 @@ struct NoteEcho
     static constexpr int numSteps = 8;
     enum : int
     {
-        onoff = 0, syncTime = 1, offset = 4, repeat = 7, pitch = 10, valueSize = 3, source = 1, depth = 2,
-        stepVel = 13, stepOn = 21, stepShift = 29, freeTime = 37, sync = 38, count = 39
+        onoff = 0,
+        syncTime = 1,
+        offset = 4,
+        repeat = 7,
+        pitch = 10,
+        valueSize = 3,
+        source = 1,
+        depth = 2,
+        stepVel = 13,
+        stepOn = 21,
+        stepShift = 29,
+        freeTime = 37,
+        sync = 38,
+        count = 39
     };
     static const DeclList& declare();
 };
@@ -243,8 +435,16 @@ struct MidiCtrl
 {
     enum : int
     {
-        onoff = 0, wheel = 1, wheelMin = 6, wheelMax = 7, pressure = 8, pressureMin = 13, pressureMax = 14,
-        bend = 15, bendMax = 20, count = 21
+        onoff = 0,
+        wheel = 1,
+        wheelMin = 6,
+        wheelMax = 7,
+        pressure = 8,
+        pressureMin = 13,
+        pressureMax = 14,
+        bend = 15,
+        bendMax = 20,
+        count = 21
     };
     static const DeclList& declare();
 };
@@ -253,7 +453,17 @@ struct MidiCc
 {
     static constexpr int numSlots = 8;
     // Per slot: target controller, the value group, maximum, minimum.
-    enum : int { onoff = 0, firstSlot = 1, slotSize = 8, target = 0, value = 1, maximum = 6, minimum = 7, count = 65 };
+    enum : int
+    {
+        onoff = 0,
+        firstSlot = 1,
+        slotSize = 8,
+        target = 0,
+        value = 1,
+        maximum = 6,
+        minimum = 7,
+        count = 65
+    };
     static const DeclList& declare();
 };
-}
+} // namespace vykparams

@@ -27,19 +27,27 @@ namespace
             // 0xc0, 0xc1 and 0xf5.. would only start overlong or out-of-range forms.
             size_t extra = 0;
             unsigned int lo = 0x80, hi = 0xbf;
-            if (c >= 0xc2 && c <= 0xdf)      extra = 1;
-            else if (c >= 0xe0 && c <= 0xef) extra = 2;
-            else if (c >= 0xf0 && c <= 0xf4) extra = 3;
-            else return false;
+            if (c >= 0xc2 && c <= 0xdf)
+                extra = 1;
+            else if (c >= 0xe0 && c <= 0xef)
+                extra = 2;
+            else if (c >= 0xf0 && c <= 0xf4)
+                extra = 3;
+            else
+                return false;
 
             if (n - i <= extra)
                 return false;
 
             // The second byte carries the range limits of the three- and four-byte forms.
-            if (c == 0xe0) lo = 0xa0;   // overlong below U+0800
-            if (c == 0xed) hi = 0x9f;   // U+D800..U+DFFF are surrogates
-            if (c == 0xf0) lo = 0x90;   // overlong below U+10000
-            if (c == 0xf4) hi = 0x8f;   // above U+10FFFF
+            if (c == 0xe0)
+                lo = 0xa0; // overlong below U+0800
+            if (c == 0xed)
+                hi = 0x9f; // U+D800..U+DFFF are surrogates
+            if (c == 0xf0)
+                lo = 0x90; // overlong below U+10000
+            if (c == 0xf4)
+                hi = 0x8f; // above U+10FFFF
             if (s[i + 1] < lo || s[i + 1] > hi)
                 return false;
             for (size_t k = 2; k <= extra; ++k)
@@ -53,7 +61,8 @@ namespace
     // ASCII names only: the framework's parser reads other name characters by the locale.
     bool isPlainName (const XML_Char* name) noexcept
     {
-        auto isStart = [] (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; };
+        auto isStart = [] (char c)
+        { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; };
         if (name == nullptr || ! isStart (*name))
             return false;
         for (auto* c = name + 1; *c != 0; ++c)
@@ -81,14 +90,30 @@ namespace
                 const char c = s[i];
                 switch (c)
                 {
-                    case '&':  out += "&amp;"; break;
-                    case '<':  out += "&lt;"; break;
-                    case '>':  out += "&gt;"; break;
-                    case '"':  out += inAttribute ? "&quot;" : "\""; break;
-                    case '\r': out += "&#13;"; break;
-                    case '\n': out += inAttribute ? "&#10;" : "\n"; break;
-                    case '\t': out += inAttribute ? "&#9;" : "\t"; break;
-                    default:   out += c; break;
+                    case '&':
+                        out += "&amp;";
+                        break;
+                    case '<':
+                        out += "&lt;";
+                        break;
+                    case '>':
+                        out += "&gt;";
+                        break;
+                    case '"':
+                        out += inAttribute ? "&quot;" : "\"";
+                        break;
+                    case '\r':
+                        out += "&#13;";
+                        break;
+                    case '\n':
+                        out += inAttribute ? "&#10;" : "\n";
+                        break;
+                    case '\t':
+                        out += inAttribute ? "&#9;" : "\t";
+                        break;
+                    default:
+                        out += c;
+                        break;
                 }
             }
         }
@@ -172,7 +197,7 @@ namespace
             return {};
         return std::move (c.out);
     }
-}
+} // namespace
 
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
 {
@@ -208,4 +233,4 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_
 
     return parseUntrustedXml (bytes + 8, length, limits);
 }
-}
+} // namespace vyk

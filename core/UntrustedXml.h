@@ -17,8 +17,8 @@ namespace vyk
 {
 struct UntrustedXmlLimits
 {
-    size_t maxBytes = 8u * 1024u * 1024u;    // text longer than this is refused unread
-    int maxDepth = 128;                      // the root element is depth 1
+    size_t maxBytes = 8u * 1024u * 1024u; // text longer than this is refused unread
+    int maxDepth = 128; // the root element is depth 1
 };
 
 // Parses `numBytes` bytes of UTF-8 XML text (no terminating zero needed; a zero byte
@@ -38,4 +38,4 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_
 
 // The checks alone, for callers that only need to know whether text would be accepted.
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits = {});
-}
+} // namespace vyk

@@ -8,9 +8,9 @@ struct NoteEvent
 {
     int note = -1;
     float velocity = 0.0f;
-    int gateLength = 0;      // samples
-    bool tie = false;        // ties into the next note
-    int sampleOffset = -1;   // position in the block, -1 for a rest
+    int gateLength = 0; // samples
+    bool tie = false; // ties into the next note
+    int sampleOffset = -1; // position in the block, -1 for a rest
     int noteId = -1;
 
     static NoteEvent rest() noexcept { return {}; }
@@ -28,7 +28,12 @@ struct NoteOffEvent
 // An incoming MIDI key that acts as a command.
 struct KeyTriggerEvent
 {
-    enum Kind { transposeKey = 0, snapshotKey = 1, triggerNote = 2 };
+    enum Kind
+    {
+        transposeKey = 0,
+        snapshotKey = 1,
+        triggerNote = 2
+    };
 
     int note = 0;
     int isNoteOn = 0;

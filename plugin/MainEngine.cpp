@@ -7,18 +7,20 @@
 
 namespace
 {
-    constexpr double ticksPerStepTable[MasterClock::numClockValues] { 15360, 7680, 3840, 1920, 960, 480, 240, 120, 60, 30 };
-    constexpr int hexaMode = 4;
-    constexpr float modLimit = 0.9999989867210388f;
+constexpr double ticksPerStepTable[MasterClock::numClockValues] { 15360, 7680, 3840, 1920, 960, 480, 240, 120, 60, 30 };
+constexpr int hexaMode = 4;
+constexpr float modLimit = 0.9999989867210388f;
 
-    // Shuffle to swing depth: flat around the middle, steeper towards the ends.
-    double shuffleShape (double x) noexcept
-    {
-        if (x > 0.5) return 0.5 + 0.5 * (2.0 * x - 1.0) * (2.0 * x - 1.0);
-        if (x < 0.5) return 0.5 - 0.5 * (1.0 - 2.0 * x) * (1.0 - 2.0 * x);
-        return 0.5;
-    }
+// Shuffle to swing depth: flat around the middle, steeper towards the ends.
+double shuffleShape (double x) noexcept
+{
+    if (x > 0.5)
+        return 0.5 + 0.5 * (2.0 * x - 1.0) * (2.0 * x - 1.0);
+    if (x < 0.5)
+        return 0.5 - 0.5 * (1.0 - 2.0 * x) * (1.0 - 2.0 * x);
+    return 0.5;
 }
+} // namespace
 
 VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,
                                           juce::Value& stepValue, juce::Value& chainerValue,
@@ -38,7 +40,9 @@ VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData&
     noteOffEvents.reserve (2 * NoteHandler::maxActiveNotes);
     rackOffEvents.reserve (4 * NoteHandler::maxActiveNotes);
     echoNoteOffs.reserve (1024);
-    shuffleCurve.initialise ([] (double x) { return shuffleShape (x); }, 0.0, 1.0, 128);
+    shuffleCurve.initialise ([] (double x)
+                             { return shuffleShape (x); },
+                             0.0, 1.0, 128);
 
     for (int m = 0; m < numModes; ++m)
     {
@@ -59,8 +63,10 @@ VykMarq2_MainEngine::~VykMarq2_MainEngine()
 double VykMarq2_MainEngine::ticksPerStepFor (int clockIndex, int clockType) noexcept
 {
     const double t = ticksPerStepTable[juce::jlimit (0, MasterClock::numClockValues - 1, clockIndex)];
-    if (clockType == 1) return std::floor (t * 0.67);
-    if (clockType == 2) return std::floor (t * 1.5);
+    if (clockType == 1)
+        return std::floor (t * 0.67);
+    if (clockType == 2)
+        return std::floor (t * 1.5);
     return t;
 }
 
@@ -211,7 +217,11 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
         const double tolerance = ppqPerSample * 1.0e-6;
         r.wrapSample = n - 1;
         for (int i = 0; i < n; ++i)
-            if (p + (i + 1) * ppqPerSample > l1 + tolerance) { r.wrapSample = i; break; }
+            if (p + (i + 1) * ppqPerSample > l1 + tolerance)
+            {
+                r.wrapSample = i;
+                break;
+            }
         loopEndArmed = false;
     }
     if (p - l0 < 0.5)
@@ -343,7 +353,7 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     if (wasStopped)
     {
         reset();
-        releaseSoundingNotes (midiOut, 0);   // notes of a short stop end before the new ones start
+        releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start
     }
 
     // All notes off after a state load: every note that sounds ends (as often as it was
@@ -396,7 +406,8 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     }
     else
     {
-        auto stepOf = [] (double r) { return juce::jmin ((int) std::floor (r * 15.998), 15); };
+        auto stepOf = [] (double r)
+        { return juce::jmin ((int) std::floor (r * 15.998), 15); };
         step = ramp[n - 1] < 0.0 ? -1 : stepOf (ramp[n - 1]);
         if (loop.nearEnd)
             step = prevStep;
@@ -447,13 +458,21 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         switch (juce::jlimit (0, 2, midiTrigData.trigMode.load()))
         {
             case 0:
-                if (noteOn) trigRunning = ! trigRunning;
-                if (! trigRunning) trig = false;
+                if (noteOn)
+                    trigRunning = ! trigRunning;
+                if (! trigRunning)
+                    trig = false;
                 break;
             case 1:
-                if (noteOn) trigRunning = true;
-                else if (noteOff) { trigRunning = false; trig = false; }
-                else if (! trigRunning) trig = false;
+                if (noteOn)
+                    trigRunning = true;
+                else if (noteOff)
+                {
+                    trigRunning = false;
+                    trig = false;
+                }
+                else if (! trigRunning)
+                    trig = false;
                 break;
             default:
                 if (noteOn)

@@ -86,8 +86,8 @@ public:
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
     NoteHandler noteHandler;
-    SoundingNotes soundingNotes;           // what the output has started and not ended
-    std::atomic<bool> notesToRelease { false };   // set by reset(): the next block ends them
+    SoundingNotes soundingNotes; // what the output has started and not ended
+    std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
     vyk::vykdsp::VykSwinger swinger;
     bool trigRunning = false;
@@ -99,7 +99,7 @@ public:
     juce::dsp::LookupTableTransform<double> shuffleCurve;
     VykMarq2_RecorderEngine recorder;
 
-    double lastGoodBpm = 120.0;   // a missing, zero or non-finite tempo keeps this one
+    double lastGoodBpm = 120.0; // a missing, zero or non-finite tempo keeps this one
     int blockCapacity = 0;
 
 private:
@@ -111,11 +111,16 @@ private:
         explicit AtomicIntSource (std::atomic<int>& a) : target (a) {}
         juce::var getValue() const override { return target.load(); }
         void setValue (const juce::var& v) override { target.store ((int) v); }
+
     private:
         std::atomic<int>& target;
     };
 
-    struct LoopInfo { int wrapSample = -1; bool flag = false, nearEnd = false; };
+    struct LoopInfo
+    {
+        int wrapSample = -1;
+        bool flag = false, nearEnd = false;
+    };
 
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
@@ -129,14 +134,14 @@ private:
     MidiRecData& midiRecData;
     juce::Value& procStepValue;
     juce::Value& procChainerValue;
-    juce::Value stepPosValue;   // backed by runningStep; handed to the mode engines
+    juce::Value stepPosValue; // backed by runningStep; handed to the mode engines
     struct DisplaySnapshot
     {
         int step = -1000, chainer = -1000, rec = -1000;
         bool operator!= (const DisplaySnapshot& o) const noexcept { return step != o.step || chainer != o.chainer || rec != o.rec; }
     };
     DisplaySnapshot currentDisplay() const noexcept;
-    DisplaySnapshot publishedDisplay, audioSeenDisplay;   // message thread, audio thread
+    DisplaySnapshot publishedDisplay, audioSeenDisplay; // message thread, audio thread
 
     juce::AudioBuffer<float> modSigBuffer;
     juce::AudioBuffer<double> clockRampBuffer;

@@ -32,7 +32,7 @@ private:
     {
         int fd = -1;
         std::atomic<bool> pending { false };
-        std::mutex callbackLock;   // message thread and the destroying thread only
+        std::mutex callbackLock; // message thread and the destroying thread only
         std::function<void()> callback;
         void drain();
     };

@@ -2,8 +2,10 @@
 
 VykMidiCcMap::VykMidiCcMap()
 {
-    for (auto& t : targets) t.store (-1);
-    for (auto& p : pending) p.store (-1);
+    for (auto& t : targets)
+        t.store (-1);
+    for (auto& p : pending)
+        p.store (-1);
 }
 
 void VykMidiCcMap::setTarget (int controller, int paramIndex)
@@ -19,7 +21,8 @@ int VykMidiCcMap::getTarget (int controller) const noexcept
 
 void VykMidiCcMap::clearTargets()
 {
-    for (auto& t : targets) t.store (-1, std::memory_order_release);
+    for (auto& t : targets)
+        t.store (-1, std::memory_order_release);
 }
 
 void VykMidiCcMap::arm() noexcept

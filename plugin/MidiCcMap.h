@@ -17,7 +17,7 @@ public:
     VykMidiCcMap();
 
     // Message thread.
-    void setTarget (int controller, int paramIndex);   // -1 clears
+    void setTarget (int controller, int paramIndex); // -1 clears
     int getTarget (int controller) const noexcept;
     void clearTargets();
     void arm() noexcept;
@@ -55,5 +55,5 @@ private:
     std::array<std::atomic<int>, numControllers> targets;
     std::array<std::atomic<int>, numControllers> pending;
     std::atomic<bool> armed { false }, valuesPending { false };
-    std::atomic<int> learned { -1 };   // controller * 256 + value
+    std::atomic<int> learned { -1 }; // controller * 256 + value
 };

@@ -88,10 +88,10 @@ void VykMidiLearnHandler::handleMidiLearnMenu (const juce::MouseEvent& event, ju
                        .withMaximumNumColumns (4)
                        .withTargetComponent (event.eventComponent)
                        .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
-    getMyMidiLearnMenu (id).showMenuAsync (options, [this, id, alive = std::weak_ptr<int> (aliveToken)] (int result) {
+    getMyMidiLearnMenu (id).showMenuAsync (options, [this, id, alive = std::weak_ptr<int> (aliveToken)] (int result)
+                                           {
         if (! alive.expired())
-            handleMidiLearnMenuResult (result, id);
-    });
+            handleMidiLearnMenuResult (result, id); });
 }
 
 void VykMidiLearnHandler::handleMidiLearnMenuResult (int result, const juce::String& id)

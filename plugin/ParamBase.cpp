@@ -138,13 +138,26 @@ void VykParamBase::seqModeRndRst (int mode, int target, int action, bool flag, j
     const auto locked16 = (juce::uint16) (lockedSteps & 0xffffu);
     switch (mode)
     {
-        case 0: vykrows::acidRow (*this, random, target, action, lockedSteps); break;
-        case 1: vykrows::darkRow (*this, random, target, action, flag, lockedSteps); break;
-        case 2: vykrows::m5816Row (*this, random, target, action, locked16); break;
-        case 3: vykrows::step16Row (*this, random, target, action, locked16); break;
-        case 4: hexaSeqRndRst (mode, action); break;
-        case 5: vykrows::euclidRow (*this, random, target, action); break;
-        default: break;
+        case 0:
+            vykrows::acidRow (*this, random, target, action, lockedSteps);
+            break;
+        case 1:
+            vykrows::darkRow (*this, random, target, action, flag, lockedSteps);
+            break;
+        case 2:
+            vykrows::m5816Row (*this, random, target, action, locked16);
+            break;
+        case 3:
+            vykrows::step16Row (*this, random, target, action, locked16);
+            break;
+        case 4:
+            hexaSeqRndRst (mode, action);
+            break;
+        case 5:
+            vykrows::euclidRow (*this, random, target, action);
+            break;
+        default:
+            break;
     }
 }
 

@@ -28,7 +28,7 @@ public:
         auto it = owners.find (id);
         if (it == owners.end())
             return false;
-        stores[(size_t) it->second] (id, value);
+        stores[(size_t) it->second](id, value);
         return true;
     }
 

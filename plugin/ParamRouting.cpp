@@ -53,13 +53,17 @@ void VykmarQuill2_freeAudioProcessor::createParamMap()
     {
         auto& mpe = mpeData[u];
         auto& env = envelopeStates[u];
-        env.copyPointTree = [&mpe] { const juce::ScopedLock sl (mpe.lock); return mpe.envPointTree.createCopy(); };
-        env.loadPointTree = [&mpe] (const juce::ValueTree& t) {
+        env.copyPointTree = [&mpe]
+        { const juce::ScopedLock sl (mpe.lock); return mpe.envPointTree.createCopy(); };
+        env.loadPointTree = [&mpe] (const juce::ValueTree& t)
+        {
             const juce::ScopedLock sl (mpe.lock);
             mpe.envPointTree.copyPropertiesAndChildrenFrom (t, nullptr);
         };
-        env.tableAsString = [&mpe] { return mpe.getMpEnvTabelStateAsString(); };
-        env.loadTableFromString = [&mpe] (juce::String& text) { mpe.setMpEnvTableStateFromString (text); };
+        env.tableAsString = [&mpe]
+        { return mpe.getMpEnvTabelStateAsString(); };
+        env.loadTableFromString = [&mpe] (juce::String& text)
+        { mpe.setMpEnvTableStateFromString (text); };
     }
 
     registerRoutes();
@@ -72,28 +76,40 @@ void VykmarQuill2_freeAudioProcessor::registerRoutes()
     router = {};
     for (auto& mode : modeModels)
         if (mode.ids && mode.store)
-            router.addModel (mode.ids(), [this, &mode] (const juce::String& id, double v) { mode.store (id, v, currentSnapshot); });
+            router.addModel (mode.ids(), [this, &mode] (const juce::String& id, double v)
+                             { mode.store (id, v, currentSnapshot); });
 
-    auto addFloatModel = [this] (auto& model) {
-        router.addModel (model.paramIDs.strings(), [&model] (const juce::String& id, double v) { model.isContain (id, (float) v); });
+    auto addFloatModel = [this] (auto& model)
+    {
+        router.addModel (model.paramIDs.strings(), [&model] (const juce::String& id, double v)
+                         { model.isContain (id, (float) v); });
     };
-    for (auto& m : lfoData) addFloatModel (m);
-    for (auto& m : probLfoData) addFloatModel (m);
-    for (auto& m : stepLfoData) addFloatModel (m);
-    for (auto& m : mpeData) addFloatModel (m);
-    for (auto& m : sahData) addFloatModel (m);
+    for (auto& m : lfoData)
+        addFloatModel (m);
+    for (auto& m : probLfoData)
+        addFloatModel (m);
+    for (auto& m : stepLfoData)
+        addFloatModel (m);
+    for (auto& m : mpeData)
+        addFloatModel (m);
+    for (auto& m : sahData)
+        addFloatModel (m);
     addFloatModel (macroData);
     addFloatModel (modGlobalData);
-    router.addModel (snapChainerData.paramIDs.strings(), [this] (const juce::String& id, double v) { snapChainerData.isContain (id, v); });
+    router.addModel (snapChainerData.paramIDs.strings(), [this] (const juce::String& id, double v)
+                     { snapChainerData.isContain (id, v); });
     addFloatModel (midiTrigData);
     for (auto* fx : fxModels())
-        router.addModel (fx->paramIDs.strings(), [fx] (const juce::String& id, double v) { fx->setParamVal (id, (float) v); });
-    router.addModel (midiRecData.paramIDs, [this] (const juce::String& id, double v) { midiRecData.isContain (id, (float) v); });
+        router.addModel (fx->paramIDs.strings(), [fx] (const juce::String& id, double v)
+                         { fx->setParamVal (id, (float) v); });
+    router.addModel (midiRecData.paramIDs, [this] (const juce::String& id, double v)
+                     { midiRecData.isContain (id, (float) v); });
 }
 
 void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, float newValue)
 {
-    if (! std::isfinite (newValue)) return;   // a host's NaN passes the framework's clamping; models never see it
+    if (! std::isfinite (newValue))
+        return; // a host's NaN passes the framework's clamping; models never see it
     const bool loadingAtEntry = isLoadingState;
 
     // A value set by the snapshot push is already its unit's own: storing it again could
@@ -134,7 +150,7 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, 
 
 void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
 {
-    if (isLoadingState || ! paramStateReady)   // during construction parameters and units are both at their defaults
+    if (isLoadingState || ! paramStateReady) // during construction parameters and units are both at their defaults
         return;
 
     // Host parameters are set on the message thread only: a switch that arrives on the
@@ -148,18 +164,20 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
 
     const juce::ScopedLock sl (processorLock);
     snapshotPushThread = juce::Thread::getCurrentThreadId();
-    const juce::ScopeGuard pushEnds { [this] { snapshotPushThread = nullptr; } };
+    const juce::ScopeGuard pushEnds { [this]
+                                      { snapshotPushThread = nullptr; } };
     const int snap = currentSnapshot;
     const auto& u = seqCtrlData.units[(size_t) snap];
 
-    auto setById = [this] (const juce::String& id, double value) {
+    auto setById = [this] (const juce::String& id, double value)
+    {
         const int index = paramProfile.indexOf (id);
         if (index >= 0)
             setValueToValueTree (index, (float) value);
     };
 
     const auto& groups = SeqCtrlData::groupInfo();
-    constexpr int numG1 = SeqCtrlDataUnit::numGroups - 1;   // all but the pitch shift
+    constexpr int numG1 = SeqCtrlDataUnit::numGroups - 1; // all but the pitch shift
 
     for (int g = 0; g < numG1; ++g)
         setById (groups[(size_t) g].id, u.group (g).value.load());
@@ -221,7 +239,8 @@ void VykmarQuill2_freeAudioProcessor::initSnapshot()
 void VykmarQuill2_freeAudioProcessor::updateMidiTrigNoteData()
 {
     // Only note numbers 0..127 or 128 (unassigned) act; anything else reads as the default.
-    auto note = [this] (const char* key, int def) { return readMapNote (midiMapTree.getProperty (key, def), def); };
+    auto note = [this] (const char* key, int def)
+    { return readMapNote (midiMapTree.getProperty (key, def), def); };
     midiFxTranspData.keyBase.store (note ("midimap_tp", 60));
     snapChainerData.snapKeyBase.store (note ("midimap_snap", 36));
     midiTrigData.trigNote.store (note ("midimap_trig", 48));
@@ -242,7 +261,7 @@ void VykmarQuill2_freeAudioProcessor::valueTreePropertyChanged (juce::ValueTree&
     }
     if (tree.getType() == juce::Identifier ("MidiMapState"))
     {
-        updateMidiTrigNoteData();   // the keys act on the next incoming notes
+        updateMidiTrigNoteData(); // the keys act on the next incoming notes
         updateAndSaveSettingFile();
     }
 }
@@ -298,12 +317,26 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
 
     switch (timerID)
     {
-        case fxOrderTimer:      midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString(); break;
-        case tweakTimer:        { const juce::ScopedLock sl (stateLock); presetIsTweaked(); } break;   // the name is saved
-        case allNotesOffTimer:  mainEngine->allNotesOffRequest.store (true); break;
-        case firstRestoreTimer: isFirstRestore = false; break;
-        case keyTriggerTimer:   applyKeyTriggerEvents(); break;
-        default: break;
+        case fxOrderTimer:
+            midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
+            break;
+        case tweakTimer:
+        {
+            const juce::ScopedLock sl (stateLock);
+            presetIsTweaked();
+        }
+        break; // the name is saved
+        case allNotesOffTimer:
+            mainEngine->allNotesOffRequest.store (true);
+            break;
+        case firstRestoreTimer:
+            isFirstRestore = false;
+            break;
+        case keyTriggerTimer:
+            applyKeyTriggerEvents();
+            break;
+        default:
+            break;
     }
 }
 
@@ -321,10 +354,10 @@ void VykmarQuill2_freeAudioProcessor::applyMidiLearnInput()
         if (auto* p = getParameterAt (paramIndexForId (learnTargetId)))
             p->setValueNotifyingHost ((float) learnedValue / 127.0f);
 
-    ccMap.takeValues ([this] (int index, int value) {
+    ccMap.takeValues ([this] (int index, int value)
+                      {
         if (auto* p = getParameterAt (index))
-            p->setValueNotifyingHost ((float) value / 127.0f);
-    });
+            p->setValueNotifyingHost ((float) value / 127.0f); });
 }
 
 void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()

@@ -2,23 +2,23 @@
 
 namespace
 {
-    std::atomic<VykPlatformServices*> replacementServices { nullptr };
+std::atomic<VykPlatformServices*> replacementServices { nullptr };
 
-    juce::File xdgFolder (const char* variable, const char* fallbackBelowHome)
-    {
-        const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
-        if (value.isNotEmpty() && juce::File::isAbsolutePath (value))
-            return juce::File (value);
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (fallbackBelowHome);
-    }
-
-    bool startDetached (const juce::StringArray& args)
-    {
-        // An argument list, never a shell command line.
-        juce::ChildProcess process;
-        return process.start (args, 0);
-    }
+juce::File xdgFolder (const char* variable, const char* fallbackBelowHome)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
+    if (value.isNotEmpty() && juce::File::isAbsolutePath (value))
+        return juce::File (value);
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (fallbackBelowHome);
 }
+
+bool startDetached (const juce::StringArray& args)
+{
+    // An argument list, never a shell command line.
+    juce::ChildProcess process;
+    return process.start (args, 0);
+}
+} // namespace
 
 VykPlatformServices& VykPlatformServices::get()
 {
@@ -35,22 +35,23 @@ void VykPlatformServices::setInstance (VykPlatformServices* replacement)
 
 juce::File VykDesktopServices::getSettingsFolder()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     return xdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("Vykora");
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Application Support").getChildFile ("Vykora");
-   #endif
+        .getChildFile ("Application Support")
+        .getChildFile ("Vykora");
+#endif
 }
 
 juce::File VykDesktopServices::getPresetRoot()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     return xdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("Vykora/Audio/Presets/Vykora");
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
         .getChildFile ("Audio/Presets/Vykora");
-   #endif
+#endif
 }
 
 juce::PluginHostType::HostType VykDesktopServices::getHostType()
@@ -67,11 +68,11 @@ bool VykDesktopServices::openFolder (const juce::File& folder)
 {
     if (! folder.isDirectory())
         return false;
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     return startDetached ({ "xdg-open", folder.getFullPathName() });
-   #else
+#else
     return folder.startAsProcess();
-   #endif
+#endif
 }
 
 bool VykDesktopServices::openWebPage (const juce::URL& url)
@@ -79,11 +80,11 @@ bool VykDesktopServices::openWebPage (const juce::URL& url)
     const auto text = url.toString (true);
     if (! (text.startsWith ("https://") || text.startsWith ("http://")))
         return false;
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     return startDetached ({ "xdg-open", text });
-   #else
+#else
     return url.launchInDefaultBrowser();
-   #endif
+#endif
 }
 
 void VykDesktopServices::copyTextToClipboard (const juce::String& text)
@@ -112,8 +113,8 @@ void VykDesktopServices::chooseFile (const juce::String& title, const juce::File
     int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                      : juce::FileBrowserComponent::openMode;
     flags |= folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync (flags, [cb = std::move (callback)] (const juce::FileChooser& fc) {
+    chooser->launchAsync (flags, [cb = std::move (callback)] (const juce::FileChooser& fc)
+                          {
         if (cb)
-            cb (fc.getResult());
-    });
+            cb (fc.getResult()); });
 }

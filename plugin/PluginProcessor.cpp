@@ -9,15 +9,15 @@
 
 namespace
 {
-    // Hosts whose transport starts need the sequencer aligned to the beat.
-    bool isStartAlignHost (juce::PluginHostType::HostType type)
-    {
-        juce::PluginHostType host;
-        host.type = type;
-        return host.isLogic() || host.isCubase();
-    }
-
+// Hosts whose transport starts need the sequencer aligned to the beat.
+bool isStartAlignHost (juce::PluginHostType::HostType type)
+{
+    juce::PluginHostType host;
+    host.type = type;
+    return host.isLogic() || host.isCubase();
 }
+
+} // namespace
 
 VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -50,7 +50,8 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
         if (! (id.contains ("_modsrc") || id.contains ("_moddep")))
             learnable.add (id);
     addLearnableIds (learnable);
-    paramIndexForId = [this] (const juce::String& id) { return paramProfile.indexOf (id); };
+    paramIndexForId = [this] (const juce::String& id)
+    { return paramProfile.indexOf (id); };
 
     getSettingFile();
     midiMapTree.addListener (this);
@@ -60,7 +61,8 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     startNumberedTimer (firstRestoreTimer, 3000);
     // The poll timer forwards what the audio thread and other threads leave for the
     // message thread, and stops when idle; a wake starts it again when needed.
-    wake = std::make_unique<MessageWake> ([this] { startPolling(); });
+    wake = std::make_unique<MessageWake> ([this]
+                                          { startPolling(); });
     startPolling();
     updateMidiTrigNoteData();
 }
@@ -257,17 +259,19 @@ void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
             continue;
 
         const int k = metadata.data[1] & 0x7f;
-        const bool on = status == 0x90 && metadata.data[2] != 0;   // velocity 0 counts as a note-off
+        const bool on = status == 0x90 && metadata.data[2] != 0; // velocity 0 counts as a note-off
         KeyTriggerEvent ev { k, on ? 1 : 0, metadata.samplePosition, 0 };
 
         if (k >= bases.transpose && k <= bases.transpose + 24)
         {
-            if (! on) continue;
+            if (! on)
+                continue;
             ev.kind = KeyTriggerEvent::transposeKey;
         }
         else if (k >= bases.snapshot && k <= bases.snapshot + 11)
         {
-            if (! on) continue;
+            if (! on)
+                continue;
             ev.kind = KeyTriggerEvent::snapshotKey;
         }
         else if (k == bases.trigger)
@@ -298,7 +302,8 @@ int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest,
 {
     const auto scope = keyTriggerFifo.read (juce::jmin (maxEvents, keyTriggerFifo.getNumReady()));
     int count = 0;
-    scope.forEach ([&] (int index) { dest[count++] = keyTriggerStore[(size_t) index]; });
+    scope.forEach ([&] (int index)
+                   { dest[count++] = keyTriggerStore[(size_t) index]; });
     return count;
 }
 

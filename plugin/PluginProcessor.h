@@ -83,7 +83,10 @@ public:
     // Collects the incoming keys that act as commands (transpose, snapshot, trigger).
     void processMidiInput (juce::MidiBuffer& midi);
 
-    struct KeyBases { int transpose = 129, snapshot = 129, trigger = 129; };
+    struct KeyBases
+    {
+        int transpose = 129, snapshot = 129, trigger = 129;
+    };
     KeyBases getKeyBases() const;
 
     // Events the audio thread hands to the message thread, oldest first.
@@ -98,7 +101,7 @@ public:
     // What the processor needs of a sequencer mode's data model, whatever its type.
     struct ModeModel
     {
-        juce::String name;   // "Acid" .. "Euclid": the snapshot tree is name + "_Snapshot"
+        juce::String name; // "Acid" .. "Euclid": the snapshot tree is name + "_Snapshot"
         std::function<juce::StringArray()> ids;
         std::function<void (const juce::String&, double, int)> store;
         std::function<bool (const juce::String&, int, double&)> getParamVal;
@@ -113,7 +116,7 @@ public:
     // Envelope state of the modulation units, saved as "mpe<n>" trees and "mpetblstr<n>".
     struct EnvelopeState
     {
-        std::function<juce::ValueTree()> copyPointTree;          // taken under the unit's envelope lock
+        std::function<juce::ValueTree()> copyPointTree; // taken under the unit's envelope lock
         std::function<void (const juce::ValueTree&)> loadPointTree;
         std::function<juce::String()> tableAsString;
         std::function<void (juce::String&)> loadTableFromString;
@@ -168,12 +171,18 @@ public:
     // stored into the snapshot units again.
     std::atomic<juce::Thread::ThreadID> snapshotPushThread { nullptr };
 
-
     static constexpr int keyTriggerQueueSize = 1024;
-    enum TimerIds { fxOrderTimer = 0, tweakTimer = 2, allNotesOffTimer = 3, firstRestoreTimer = 10,
-                    keyTriggerTimer = 11, pollTimer = 30 };
+    enum TimerIds
+    {
+        fxOrderTimer = 0,
+        tweakTimer = 2,
+        allNotesOffTimer = 3,
+        firstRestoreTimer = 10,
+        keyTriggerTimer = 11,
+        pollTimer = 30
+    };
     static constexpr int pollIntervalMs = 5;
-    static constexpr int idlePollsBeforeStop = 40;   // the poll timer stops after 200 ms with nothing to do
+    static constexpr int idlePollsBeforeStop = 40; // the poll timer stops after 200 ms with nothing to do
 
     // Any thread, the audio thread included: there is something for the poll timer to
     // forward. Starts it (through the message thread) when it is not running.
@@ -189,14 +198,22 @@ private:
     {
         ModeModel b;
         b.name = name;
-        b.ids = [&m] { return m.paramIDs.strings(); };
-        b.store = [&m] (const juce::String& id, double v, int snap) { m.setParamVal (id, v, snap); };
-        b.getParamVal = [&m] (const juce::String& id, int snap, double& v) { return m.getParamVal (id, snap, v); };
-        b.copyUnit = [&m] (int from, int to) { m.copyUnit (from, to); };
-        b.init = [&m] { m.init(); };
-        b.updateSnapVt = [&m] { m.updateSnapVt(); };
-        b.snapshotTree = [&m] { return m.snapshotTree; };
-        b.loadSnapshotStateFromVt = [&m] (juce::ValueTree t) { m.loadSnapshotStateFromVt (t); };
+        b.ids = [&m]
+        { return m.paramIDs.strings(); };
+        b.store = [&m] (const juce::String& id, double v, int snap)
+        { m.setParamVal (id, v, snap); };
+        b.getParamVal = [&m] (const juce::String& id, int snap, double& v)
+        { return m.getParamVal (id, snap, v); };
+        b.copyUnit = [&m] (int from, int to)
+        { m.copyUnit (from, to); };
+        b.init = [&m]
+        { m.init(); };
+        b.updateSnapVt = [&m]
+        { m.updateSnapVt(); };
+        b.snapshotTree = [&m]
+        { return m.snapshotTree; };
+        b.loadSnapshotStateFromVt = [&m] (juce::ValueTree t)
+        { m.loadSnapshotStateFromVt (t); };
         return b;
     }
 
@@ -214,11 +231,11 @@ private:
     juce::AbstractFifo keyTriggerFifo { keyTriggerQueueSize };
     std::array<KeyTriggerEvent, keyTriggerQueueSize> keyTriggerStore {};
     juce::MidiBuffer outputMidi;
-    bool bypassed = false;        // the last block was a bypassed one
+    bool bypassed = false; // the last block was a bypassed one
 
     // Work requested off the message thread, done by the poll timer.
     std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },
-                      firstRestoreTimerRequest { false };
+        firstRestoreTimerRequest { false };
 
     // The poll timer runs only while there is something to forward; the wake starts it.
     void startPolling();

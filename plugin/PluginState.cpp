@@ -5,10 +5,10 @@
 
 namespace
 {
-    const juce::String defaultPresetName ("--------");
-    const juce::String defaultFxOrder ("MIDIFX:20 10 40");
-    constexpr int maxFxOrderLength = 256;
-}
+const juce::String defaultPresetName ("--------");
+const juce::String defaultFxOrder ("MIDIFX:20 10 40");
+constexpr int maxFxOrderLength = 256;
+} // namespace
 
 bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element) const
 {
@@ -45,7 +45,7 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
         {
             if (looksLikeOurState (*xml))
                 loadAssignments (xml->getChildByName ("midilearn"));
-            loadStateFromXML (xml.get());   // sets isLoadingState while it loads
+            loadStateFromXML (xml.get()); // sets isLoadingState while it loads
         }
 
     if (onMessageThread())

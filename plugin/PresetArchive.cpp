@@ -13,7 +13,7 @@ bool VykPresetArchive::isUnsafeEntryName (const juce::String& name)
         return true;
     if (name.startsWithChar ('/') || name.startsWithChar ('\\') || juce::File::isAbsolutePath (name))
         return true;
-    if (name.length() > 1 && name[1] == ':')   // drive letter
+    if (name.length() > 1 && name[1] == ':') // drive letter
         return true;
 
     juce::StringArray parts;

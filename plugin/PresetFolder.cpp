@@ -3,13 +3,12 @@
 
 namespace
 {
-    void sortByPathIgnoringCase (juce::Array<juce::File>& list)
-    {
-        std::stable_sort (list.begin(), list.end(), [] (const juce::File& a, const juce::File& b) {
-            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-        });
-    }
+void sortByPathIgnoringCase (juce::Array<juce::File>& list)
+{
+    std::stable_sort (list.begin(), list.end(), [] (const juce::File& a, const juce::File& b)
+                      { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
 }
+} // namespace
 
 bool VykPresetFolder::enterOnce (const juce::File& folder)
 {

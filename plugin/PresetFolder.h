@@ -8,12 +8,12 @@ struct VykPresetFolderLevel
 {
     struct Item
     {
-        juce::String text;   // file name without extension
-        int id = 0;          // preset id: position in the flat list + 1
+        juce::String text; // file name without extension
+        int id = 0; // preset id: position in the flat list + 1
         bool ticked = false; // the current preset
     };
 
-    juce::String name;       // folder name (empty for the top level)
+    juce::String name; // folder name (empty for the top level)
     std::vector<VykPresetFolderLevel> subFolders;
     std::vector<Item> items;
 };

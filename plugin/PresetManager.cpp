@@ -58,7 +58,8 @@ void VykPresetManager::chooseAndSaveAs (std::function<void (bool)> done)
                      : getPresetFolder();
 
     VykPlatformServices::get().chooseFile ("Save preset as...", start, {}, true, false,
-                                           [this, alive = std::weak_ptr<int> (aliveToken), done] (const juce::File& chosen) {
+                                           [this, alive = std::weak_ptr<int> (aliveToken), done] (const juce::File& chosen)
+                                           {
                                                if (alive.expired() || chosen == juce::File())
                                                    return;
                                                const bool ok = saveAs (chosen);

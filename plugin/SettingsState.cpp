@@ -4,42 +4,42 @@
 
 namespace
 {
-    const char* const midiFxFolderNames[10] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
-                                                "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
+const char* const midiFxFolderNames[10] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
+                                            "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
 
-    juce::PropertiesFile::Options settingsOptions()
-    {
-        juce::PropertiesFile::Options o;
-        o.applicationName = "VYK-Marquill2 free";
-        o.filenameSuffix = "ini";
-        o.folderName = "Vykora";
-        o.osxLibrarySubFolder = "Application Support";
-        o.commonToAllUsers = false;
-        o.ignoreCaseOfKeyNames = false;
-        o.storageFormat = juce::PropertiesFile::storeAsXML;
-        o.millisecondsBeforeSaving = 3000;
-        return o;
-    }
-
-    // Window sizes outside this range in the file are not usable sizes.
-    constexpr int minWindowSide = 100, maxWindowSide = 16384;
-
-    // The properties file is read by the framework's XML parser: a file that fails the
-    // checks for outside XML text is moved aside (kept for the user) and the defaults apply.
-    void setAsideIfUnreadable (const juce::File& file)
-    {
-        if (! file.existsAsFile() || file.getSize() == 0)
-            return;
-        juce::MemoryBlock text;
-        if (file.getSize() <= (juce::int64) vyk::UntrustedXmlLimits().maxBytes && file.loadFileAsData (text)
-            && vyk::isAcceptableUntrustedXml (text.getData(), text.getSize()))
-            return;
-        const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
-        aside.deleteFile();
-        if (! file.moveFileTo (aside))
-            file.deleteFile();
-    }
+juce::PropertiesFile::Options settingsOptions()
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = "VYK-Marquill2 free";
+    o.filenameSuffix = "ini";
+    o.folderName = "Vykora";
+    o.osxLibrarySubFolder = "Application Support";
+    o.commonToAllUsers = false;
+    o.ignoreCaseOfKeyNames = false;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.millisecondsBeforeSaving = 3000;
+    return o;
 }
+
+// Window sizes outside this range in the file are not usable sizes.
+constexpr int minWindowSide = 100, maxWindowSide = 16384;
+
+// The properties file is read by the framework's XML parser: a file that fails the
+// checks for outside XML text is moved aside (kept for the user) and the defaults apply.
+void setAsideIfUnreadable (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return;
+    juce::MemoryBlock text;
+    if (file.getSize() <= (juce::int64) vyk::UntrustedXmlLimits().maxBytes && file.loadFileAsData (text)
+        && vyk::isAcceptableUntrustedXml (text.getData(), text.getSize()))
+        return;
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+    aside.deleteFile();
+    if (! file.moveFileTo (aside))
+        file.deleteFile();
+}
+} // namespace
 
 PluginSettingState::PluginSettingState()
 {
@@ -164,7 +164,8 @@ void PluginSettingState::selectPresetFolderLocation()
 {
     const auto start = juce::File (presetLocationValue.toString()).getParentDirectory();
     VykPlatformServices::get().chooseFile ("Select Preset Folder of VYK-Marquill2 free", start, {}, false, true,
-                                           [this, alive = std::weak_ptr<int> (aliveToken)] (const juce::File& chosen) {
+                                           [this, alive = std::weak_ptr<int> (aliveToken)] (const juce::File& chosen)
+                                           {
                                                if (alive.expired())
                                                    return;
                                                if (chosen != juce::File() && chosen.isDirectory())

@@ -24,15 +24,15 @@ public:
     static juce::File getSettingsFile();
 
     // Processor run-time fields kept with the settings.
-    std::atomic<int> currentSnapshot { 0 };      // written by parameter changes on any thread
-    std::atomic<bool> isLoadingState { false };  // read by parameter changes on any thread
+    std::atomic<int> currentSnapshot { 0 }; // written by parameter changes on any thread
+    std::atomic<bool> isLoadingState { false }; // read by parameter changes on any thread
     bool isFirstRestore = true;
     bool playHeadPassed = false;
 
     std::unique_ptr<juce::PropertiesFile> settingsStore;
     bool openGlOn = false;
     juce::String presetFilePath;
-    juce::String lastPresetSaveFolder;   // folder of the last save-as of a whole-state preset
+    juce::String lastPresetSaveFolder; // folder of the last save-as of a whole-state preset
     juce::Value presetNameValue { juce::var ("Preset") };
     juce::Value presetLocationValue;
     juce::String midiFxPresetFolders[10];

@@ -25,8 +25,16 @@ public:
     juce::File getPresetRoot() override { return root.getChildFile ("data/Vykora/Audio/Presets/Vykora"); }
     juce::PluginHostType::HostType getHostType() override { return hostType; }
     juce::File getTempFolder() override { return root.getChildFile ("tmp"); }
-    bool openFolder (const juce::File& f) override { openedFolders.add (f.getFullPathName()); return f.isDirectory(); }
-    bool openWebPage (const juce::URL& u) override { openedPages.add (u.toString (true)); return true; }
+    bool openFolder (const juce::File& f) override
+    {
+        openedFolders.add (f.getFullPathName());
+        return f.isDirectory();
+    }
+    bool openWebPage (const juce::URL& u) override
+    {
+        openedPages.add (u.toString (true));
+        return true;
+    }
     void copyTextToClipboard (const juce::String& t) override { clipboard = t; }
     juce::String getTextFromClipboard() override { return clipboard; }
     void chooseFile (const juce::String&, const juce::File&, const juce::String&, bool, bool,
@@ -42,4 +50,4 @@ public:
     juce::String clipboard;
     juce::File nextChosenFile;
 };
-}
+} // namespace vyktest

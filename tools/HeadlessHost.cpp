@@ -44,7 +44,8 @@ Result render (juce::AudioProcessor& processor, const Options& o)
 
     auto transport = o.transport;
     std::stable_sort (transport.begin(), transport.end(),
-                      [] (const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
+                      [] (const auto& a, const auto& b)
+                      { return a.atSeconds < b.atSeconds; });
     size_t nextChange = 0;
 
     const auto totalSamples = (juce::int64) std::llround (o.lengthSeconds * sr);
@@ -75,10 +76,18 @@ Result render (juce::AudioProcessor& processor, const Options& o)
             const auto& c = transport[nextChange++];
             switch (c.type)
             {
-                case TransportChange::stop:  playing = false; break;
-                case TransportChange::start: playing = true; break;
-                case TransportChange::jump:  ppq = c.value; break;
-                case TransportChange::tempo: bpm = c.value; break;
+                case TransportChange::stop:
+                    playing = false;
+                    break;
+                case TransportChange::start:
+                    playing = true;
+                    break;
+                case TransportChange::jump:
+                    ppq = c.value;
+                    break;
+                case TransportChange::tempo:
+                    bpm = c.value;
+                    break;
             }
         }
 
@@ -115,7 +124,7 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         audio.setSize (2, n, false, false, true);
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
             for (int i = 0; i < n; ++i)
-                audio.setSample (ch, i, 0.5f);   // the processor must overwrite the buffer
+                audio.setSample (ch, i, 0.5f); // the processor must overwrite the buffer
 
         processor.processBlock (audio, midi);
         ++result.blocks;
@@ -124,8 +133,10 @@ Result render (juce::AudioProcessor& processor, const Options& o)
             for (int i = 0; i < n; ++i)
             {
                 const auto v = audio.getSample (ch, i);
-                if (! std::isfinite (v)) result.audioWasFinite = false;
-                if (v != 0.0f) result.audioWasSilent = false;
+                if (! std::isfinite (v))
+                    result.audioWasFinite = false;
+                if (v != 0.0f)
+                    result.audioWasSilent = false;
             }
 
         for (const auto metadata : midi)
@@ -147,7 +158,7 @@ Result render (juce::AudioProcessor& processor, const Options& o)
             pumpMessages (o.messageLoopMsPerBlock);
 
         if (n == 0 && o.blockPattern.size() == 1)
-            break;   // a pattern of only empty blocks would never end
+            break; // a pattern of only empty blocks would never end
     }
 
     processor.setPlayHead (nullptr);
@@ -210,4 +221,4 @@ bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out)
     out.sort();
     return true;
 }
-}
+} // namespace vykhost

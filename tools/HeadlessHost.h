@@ -7,70 +7,76 @@
 // loop between blocks and collects the MIDI it produces.
 namespace vykhost
 {
-    // A change of the transport at a point of the render (seconds from its start).
-    struct TransportChange
+// A change of the transport at a point of the render (seconds from its start).
+struct TransportChange
+{
+    enum Type
     {
-        enum Type { stop, start, jump, tempo };
-        double atSeconds = 0.0;
-        Type type = stop;
-        double value = 0.0;   // jump: new position in quarter notes; tempo: BPM
+        stop,
+        start,
+        jump,
+        tempo
     };
+    double atSeconds = 0.0;
+    Type type = stop;
+    double value = 0.0; // jump: new position in quarter notes; tempo: BPM
+};
 
-    struct Options
-    {
-        double sampleRate = 48000.0;
-        int blockSize = 512;                 // prepared block size and default block length
-        std::vector<int> blockPattern;       // when not empty, block lengths cycle through it
-        double bpm = 120.0;
-        bool hasTempo = true;                // false: the play head reports no tempo
-        double lengthSeconds = 8.0;
-        double startPpq = 0.0;
-        bool playing = true;
-        bool looping = false;
-        double loopStartPpq = 0.0, loopEndPpq = 16.0;
-        std::vector<TransportChange> transport;
-        std::vector<std::pair<juce::String, float>> params;  // set before the render, by ID
-        juce::MidiMessageSequence input;                      // timestamps in seconds
-        int messageLoopMsPerBlock = 0;       // how long to run the message loop after each block
-        bool prepare = true;
-    };
+struct Options
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512; // prepared block size and default block length
+    std::vector<int> blockPattern; // when not empty, block lengths cycle through it
+    double bpm = 120.0;
+    bool hasTempo = true; // false: the play head reports no tempo
+    double lengthSeconds = 8.0;
+    double startPpq = 0.0;
+    bool playing = true;
+    bool looping = false;
+    double loopStartPpq = 0.0, loopEndPpq = 16.0;
+    std::vector<TransportChange> transport;
+    std::vector<std::pair<juce::String, float>> params; // set before the render, by ID
+    juce::MidiMessageSequence input; // timestamps in seconds
+    int messageLoopMsPerBlock = 0; // how long to run the message loop after each block
+    bool prepare = true;
+};
 
-    struct Event
-    {
-        juce::int64 sample = 0;   // absolute sample of the render
-        juce::MidiMessage message;
-    };
+struct Event
+{
+    juce::int64 sample = 0; // absolute sample of the render
+    juce::MidiMessage message;
+};
 
-    struct Result
-    {
-        std::vector<Event> events;
-        bool audioWasSilent = true;
-        bool audioWasFinite = true;
-        juce::int64 samplesRendered = 0;
-        int blocks = 0;
-    };
+struct Result
+{
+    std::vector<Event> events;
+    bool audioWasSilent = true;
+    bool audioWasFinite = true;
+    juce::int64 samplesRendered = 0;
+    int blocks = 0;
+};
 
-    class PlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-        PositionInfo info;
-    };
+class PlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
 
-    // Sets a parameter by ID from a value in its own range. False when unknown.
-    bool setParameter (juce::AudioProcessor& processor, const juce::String& paramID, float value);
-    juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& paramID);
+// Sets a parameter by ID from a value in its own range. False when unknown.
+bool setParameter (juce::AudioProcessor& processor, const juce::String& paramID, float value);
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& paramID);
 
-    Result render (juce::AudioProcessor& processor, const Options& options);
+Result render (juce::AudioProcessor& processor, const Options& options);
 
-    // Dispatches pending messages (timers, async updates) for up to `ms` milliseconds.
-    void pumpMessages (int ms);
+// Dispatches pending messages (timers, async updates) for up to `ms` milliseconds.
+void pumpMessages (int ms);
 
-    // Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`.
-    juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm);
-    bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm);
-    // One line per event: sample, seconds, description.
-    juce::String describe (const Result& result, double sampleRate);
-    // Reads a MIDI file into a sequence timed in seconds. False when unreadable.
-    bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out);
-}
+// Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`.
+juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm);
+bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm);
+// One line per event: sample, seconds, description.
+juce::String describe (const Result& result, double sampleRate);
+// Reads a MIDI file into a sequence timed in seconds. False when unreadable.
+bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out);
+} // namespace vykhost

@@ -30,7 +30,10 @@ const char* usageText = R"(usage: vyk_render [options]
   --quiet                 print nothing but errors
 )";
 
-struct Failure { juce::String message; };
+struct Failure
+{
+    juce::String message;
+};
 
 double toNumber (const juce::String& text, const juce::String& option)
 {
@@ -79,31 +82,60 @@ int run (const juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto a = args[i];
-        auto next = [&]() -> juce::String {
+        auto next = [&]() -> juce::String
+        {
             if (i + 1 >= args.size())
                 throw Failure { a + " needs a value" };
             return args[++i];
         };
 
-        if (a == "--help" || a == "-h") { std::cout << usageText; return 0; }
-        else if (a == "--sample-rate") o.sampleRate = toNumber (next(), a);
-        else if (a == "--block-size") o.blockSize = (int) toNumber (next(), a);
+        if (a == "--help" || a == "-h")
+        {
+            std::cout << usageText;
+            return 0;
+        }
+        else if (a == "--sample-rate")
+            o.sampleRate = toNumber (next(), a);
+        else if (a == "--block-size")
+            o.blockSize = (int) toNumber (next(), a);
         else if (a == "--blocks")
         {
             for (auto t : juce::StringArray::fromTokens (next(), ",", {}))
                 o.blockPattern.push_back ((int) toNumber (t, a));
         }
-        else if (a == "--bpm") o.bpm = toNumber (next(), a);
-        else if (a == "--no-tempo") o.hasTempo = false;
-        else if (a == "--bars") bars = toNumber (next(), a);
-        else if (a == "--seconds") seconds = toNumber (next(), a);
-        else if (a == "--start") o.startPpq = toNumber (next(), a);
-        else if (a == "--loop") { auto [s, e] = toPair (next(), a); o.looping = true; o.loopStartPpq = s; o.loopEndPpq = e; }
-        else if (a == "--stop") o.transport.push_back ({ toNumber (next(), a), vykhost::TransportChange::stop, 0 });
-        else if (a == "--play") o.transport.push_back ({ toNumber (next(), a), vykhost::TransportChange::start, 0 });
-        else if (a == "--stopped") o.playing = false;
-        else if (a == "--jump") { auto [s, p] = toPair (next(), a); o.transport.push_back ({ s, vykhost::TransportChange::jump, p }); }
-        else if (a == "--tempo-change") { auto [s, b] = toPair (next(), a); o.transport.push_back ({ s, vykhost::TransportChange::tempo, b }); }
+        else if (a == "--bpm")
+            o.bpm = toNumber (next(), a);
+        else if (a == "--no-tempo")
+            o.hasTempo = false;
+        else if (a == "--bars")
+            bars = toNumber (next(), a);
+        else if (a == "--seconds")
+            seconds = toNumber (next(), a);
+        else if (a == "--start")
+            o.startPpq = toNumber (next(), a);
+        else if (a == "--loop")
+        {
+            auto [s, e] = toPair (next(), a);
+            o.looping = true;
+            o.loopStartPpq = s;
+            o.loopEndPpq = e;
+        }
+        else if (a == "--stop")
+            o.transport.push_back ({ toNumber (next(), a), vykhost::TransportChange::stop, 0 });
+        else if (a == "--play")
+            o.transport.push_back ({ toNumber (next(), a), vykhost::TransportChange::start, 0 });
+        else if (a == "--stopped")
+            o.playing = false;
+        else if (a == "--jump")
+        {
+            auto [s, p] = toPair (next(), a);
+            o.transport.push_back ({ s, vykhost::TransportChange::jump, p });
+        }
+        else if (a == "--tempo-change")
+        {
+            auto [s, b] = toPair (next(), a);
+            o.transport.push_back ({ s, vykhost::TransportChange::tempo, b });
+        }
         else if (a == "--param")
         {
             const auto v = next();
@@ -112,19 +144,28 @@ int run (const juce::StringArray& args)
             o.params.push_back ({ v.upToFirstOccurrenceOf ("=", false, false).trim(),
                                   (float) toNumber (v.fromFirstOccurrenceOf ("=", false, false), a) });
         }
-        else if (a == "--load-state") loadFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--save-state") saveFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--midi-in") midiIn = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--out") outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (a == "--load-state")
+            loadFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (a == "--save-state")
+            saveFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (a == "--midi-in")
+            midiIn = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (a == "--out")
+            outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (a == "--events")
         {
             const auto v = next();
-            if (v == "-") printEvents = true;
-            else eventsFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+            if (v == "-")
+                printEvents = true;
+            else
+                eventsFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
         }
-        else if (a == "--message-ms") o.messageLoopMsPerBlock = (int) toNumber (next(), a);
-        else if (a == "--quiet") quiet = true;
-        else throw Failure { "unknown option '" + a + "'" };
+        else if (a == "--message-ms")
+            o.messageLoopMsPerBlock = (int) toNumber (next(), a);
+        else if (a == "--quiet")
+            quiet = true;
+        else
+            throw Failure { "unknown option '" + a + "'" };
     }
 
     if (! (o.sampleRate >= 1000.0 && o.sampleRate <= 768000.0))
@@ -180,9 +221,15 @@ int run (const juce::StringArray& args)
         juce::SortedSet<int> notes;
         for (const auto& e : result.events)
         {
-            if (e.message.isNoteOn()) { ++ons; notes.add (e.message.getNoteNumber()); }
-            else if (e.message.isNoteOff()) ++offs;
-            else ++other;
+            if (e.message.isNoteOn())
+            {
+                ++ons;
+                notes.add (e.message.getNoteNumber());
+            }
+            else if (e.message.isNoteOff())
+                ++offs;
+            else
+                ++other;
         }
         juce::String noteList;
         for (auto nn : notes)
@@ -197,7 +244,7 @@ int run (const juce::StringArray& args)
     }
     return 0;
 }
-}
+} // namespace
 
 int main (int argc, char* argv[])
 {
@@ -212,7 +259,8 @@ int main (int argc, char* argv[])
     }
     catch (const Failure& f)
     {
-        std::cerr << "vyk_render: " << f.message << "\n" << "try --help\n";
+        std::cerr << "vyk_render: " << f.message << "\n"
+                  << "try --help\n";
         return 2;
     }
 }

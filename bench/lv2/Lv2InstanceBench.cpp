@@ -23,7 +23,7 @@ LilvWorld* world()
     static LilvWorld* w = vyklv2::Host::loadWorld();
     return w;
 }
-}
+} // namespace
 
 static void BM_Lv2CreateInstance (benchmark::State& state)
 {
@@ -53,7 +53,7 @@ static void BM_Lv2IdleInstance (benchmark::State& state)
             return;
         }
         for (int i = 0; i < 100; ++i)
-            host->run (i == 0, false, true);   // settles: one stopped position, then nothing
+            host->run (i == 0, false, true); // settles: one stopped position, then nothing
     }
 
     double cpu = 0.0, wall = 0.0;

@@ -37,10 +37,18 @@ struct Lv2World
 
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& uri, int blockSize, juce::String& why)
     {
-        if (format == nullptr) { why = "no LV2 hosting"; return {}; }
+        if (format == nullptr)
+        {
+            why = "no LV2 hosting";
+            return {};
+        }
         juce::OwnedArray<juce::PluginDescription> found;
         format->findAllTypesForFile (found, uri);
-        if (found.isEmpty()) { why = uri + " is not installed"; return {}; }
+        if (found.isEmpty())
+        {
+            why = uri + " is not installed";
+            return {};
+        }
         auto instance = manager.createPluginInstance (*found[0], sampleRate, blockSize, why);
         return instance;
     }
@@ -117,12 +125,16 @@ void prepare (juce::AudioPluginInstance& p, int blockSize)
     p.setRateAndBufferSizeDetails (sampleRate, blockSize);
     p.prepareToPlay (sampleRate, blockSize);
 }
-}
+} // namespace
 
 //==============================================================================
 // qmidiarp's arpeggiator is left out: hosted without its editor it throws from
 // MidiArp::getNote on the first held notes, which ends the process.
-struct Peer { const char* name; const char* uri; };
+struct Peer
+{
+    const char* name;
+    const char* uri;
+};
 static const Peer peers[] = {
     { "x42 stepseq s8n8", "http://gareus.org/oss/lv2/stepseq#s8n8" },
     { "qmidiarp seq", "https://git.code.sf.net/p/qmidiarp/seq" },
@@ -138,7 +150,9 @@ static void BM_PeerBlock (benchmark::State& state)
     if (p == nullptr)
     {
         state.SkipWithError ((juce::String ("skipped ") + peer.name + ": " + why).toRawUTF8());
-        for (auto _ : state) {}
+        for (auto _ : state)
+        {
+        }
         return;
     }
     prepare (*p, blockSize);
@@ -159,18 +173,20 @@ static void BM_OurLv2Block (benchmark::State& state)
     if (p == nullptr)
     {
         state.SkipWithError (("skipped VYK-Marquill2_free: " + why).toRawUTF8());
-        for (auto _ : state) {}
+        for (auto _ : state)
+        {
+        }
         return;
     }
     prepare (*p, blockSize);
-    setByName (*p, [mode] (const juce::String& name) -> float {
+    setByName (*p, [mode] (const juce::String& name) -> float
+               {
         if (name == "SEQ Mode") return (float) mode / 5.0f;
         if (name.startsWith ("Mod Unit") && name.endsWith ("OnOff")) return 1.0f;
         if (name.startsWith ("Mod Unit") && name.endsWith ("Type"))
             return (float) (name.fromFirstOccurrenceOf ("Mod Unit", false, false).getIntValue() - 1) / 4.0f;
         if (name.startsWith ("FX ") && name.endsWith ("OnOff")) return 1.0f;
-        return -1.0f;
-    });
+        return -1.0f; });
     static const char* const names[] = { "Acid", "Dark", "M5816", "Step16", "Hexa", "Euclid" };
     runBlocks (state, *p, blockSize, juce::String ("VYK-Marquill2_free ") + names[mode] + " (LV2)");
     p->releaseResources();

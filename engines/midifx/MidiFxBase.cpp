@@ -28,7 +28,8 @@ float VykMidiFxProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, i
     const int numChannels = (int) block.getNumChannels();
     const int len = (int) block.getNumSamples();
 
-    auto slot = [&] (int src, float dep) -> float {
+    auto slot = [&] (int src, float dep) -> float
+    {
         if (src < 1 || src > numChannels || dep == 0.0f || len <= 0 || ! std::isfinite (dep))
             return 0.0f;
         const float* ch = block.getChannelPointer ((size_t) (src - 1));

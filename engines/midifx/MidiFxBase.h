@@ -17,7 +17,7 @@ struct FxNoteEvent
 {
     int note = -1;
     float velocity = 0.0f;
-    int position = 0;   // sample in the block
+    int position = 0; // sample in the block
     int key = -1;
 };
 
@@ -42,7 +42,7 @@ inline int clampNote (int n) noexcept { return juce::jlimit (0, 127, n); }
 
 // A finite float or the fallback.
 inline float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
-}
+} // namespace vykfx
 
 // Base of the effect unit engines and of the rack. Units edit the block's note events
 // in place and append generated notes to the rack's harmony and echo lists.
@@ -84,7 +84,7 @@ public:
     // after sample 0 (limited to the block), or -1 for the block maximum.
     static int modReadPos (const std::vector<NoteEvent>& events, int numSamples) noexcept;
 
-    static bool isEditable (const NoteEvent& e) noexcept   { return e.note >= 0 && e.sampleOffset >= 0; }
+    static bool isEditable (const NoteEvent& e) noexcept { return e.note >= 0 && e.sampleOffset >= 0; }
     static bool isEditable (const FxNoteEvent& e) noexcept { return e.note >= 0 && e.key >= 0; }
 
     // Moves every editable note of the block and of both generated lists by the
@@ -121,7 +121,7 @@ public:
     std::atomic<bool> onoff { true };
     vykdata::ParamIdList paramIDs;
     juce::ValueTree unitTree;
-    juce::CriticalSection lock;   // guards the pending tables
+    juce::CriticalSection lock; // guards the pending tables
 
 protected:
     // Every unit lists its power switch first.
@@ -145,7 +145,11 @@ protected:
     static void writeGroup (juce::ValueTree& tree, const juce::String& id, const vykdata::ModValue& v);
 
 private:
-    struct GroupAt { int first; vykdata::ModValue* group; };
+    struct GroupAt
+    {
+        int first;
+        vykdata::ModValue* group;
+    };
     static constexpr int maxGroups = 8;
     std::array<GroupAt, maxGroups> groups {};
     int numGroups = 0;

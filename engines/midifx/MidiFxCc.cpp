@@ -22,9 +22,12 @@ void MidiFxCcData::setParamVal (const juce::String& id, float v)
         return;
     const auto s = (size_t) ((i - P::firstSlot) / P::slotSize);
     const int offset = (i - P::firstSlot) % P::slotSize;
-    if (offset == P::target)       target[s].store (vykdata::toInt (v));
-    else if (offset == P::maximum) maximum[s].store (v);
-    else if (offset == P::minimum) minimum[s].store (v);
+    if (offset == P::target)
+        target[s].store (vykdata::toInt (v));
+    else if (offset == P::maximum)
+        maximum[s].store (v);
+    else if (offset == P::minimum)
+        minimum[s].store (v);
 }
 
 void MidiFxCcData::updateVtState()
@@ -83,7 +86,8 @@ void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteE
         {
             lastSent[s] = o;
             out.addEvent (juce::MidiMessage::controllerEvent (ch, juce::jmin (target - 1, 127),
-                                                               VykMidiFX_MidiCtrlEngine::toMidi7 (o)), pos);
+                                                              VykMidiFX_MidiCtrlEngine::toMidi7 (o)),
+                          pos);
         }
     }
 

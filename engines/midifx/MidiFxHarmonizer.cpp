@@ -8,7 +8,7 @@ namespace
 // Members of a modulatable group in this unit's ID order: value, source 1, depth 1,
 // source 2, depth 2 (ModValue::store numbering: 0 value, 1..2 sources, 3..4 depths).
 constexpr int alternatingMember[vykdata::groupSize] = { 0, 1, 3, 2, 4 };
-}
+} // namespace
 
 MidiFxHarmonizerData::MidiFxHarmonizerData() : MidiFxDataModelBase ("MidiFX_Harmonizer", P::declare())
 {
@@ -24,7 +24,7 @@ void MidiFxHarmonizerData::setParamVal (const juce::String& id, float value)
     const auto voice = (size_t) ((i - P::firstVoice) / P::voiceSize);
     const int offset = (i - P::firstVoice) % P::voiceSize;
     if (offset < P::velRatio)
-        interval[voice].store (alternatingMember[offset - P::interval], value);   // recomputes the active flag
+        interval[voice].store (alternatingMember[offset - P::interval], value); // recomputes the active flag
     else
         velRatio[voice].store (alternatingMember[offset - P::velRatio], value);
 }
@@ -77,7 +77,8 @@ void VykMidiFX_HarmonizerEngine::processMidiFx (juce::MidiBuffer&, std::vector<N
     if (! prepareHarmPitchVel (modBlock, modReadPos (events, numSamples)))
         return;
 
-    auto harmonize = [this] (std::vector<FxNoteEvent>& list, int note, float velocity, int position, int key) {
+    auto harmonize = [this] (std::vector<FxNoteEvent>& list, int note, float velocity, int position, int key)
+    {
         for (int v = 0; v < numActiveVoices; ++v)
         {
             const auto& voice = voices[(size_t) v];

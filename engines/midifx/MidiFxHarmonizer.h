@@ -33,7 +33,11 @@ public:
     // Fills the voice list for this block; false when no voice is active.
     bool prepareHarmPitchVel (juce::dsp::AudioBlock<float>& modBlock, int pos);
 
-    struct Voice { int interval; float ratio; };
+    struct Voice
+    {
+        int interval;
+        float ratio;
+    };
     std::array<Voice, MidiFxHarmonizerData::numVoices> voices {};
     int numActiveVoices = 0;
 

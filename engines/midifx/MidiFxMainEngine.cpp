@@ -4,10 +4,7 @@ VykMidiFX_MainEngine::VykMidiFX_MainEngine (MidiFxOctData& oct, MidiFxHarmonizer
                                             MidiFxMidiCtrlData& midiCtrl, MidiFxNoteChanceData& chance,
                                             MidiFxNoteEchoData& echo, MidiFxScaleData& scl,
                                             MidiFxTranspData& tp, MidiFxVeloData& velo, const juce::Value& order)
-    : octEngine (oct), transpEngine (tp), harmEngine (harm), scaleEngine (scl), veloEngine (velo),
-      chanceEngine (chance), echoEngine (echo), midiCtrlEngine (midiCtrl), ccEngine (cc),
-      units { &octEngine, &transpEngine, &harmEngine, &scaleEngine, &veloEngine,
-              &chanceEngine, &echoEngine, &midiCtrlEngine, &ccEngine }
+    : octEngine (oct), transpEngine (tp), harmEngine (harm), scaleEngine (scl), veloEngine (velo), chanceEngine (chance), echoEngine (echo), midiCtrlEngine (midiCtrl), ccEngine (cc), units { &octEngine, &transpEngine, &harmEngine, &scaleEngine, &veloEngine, &chanceEngine, &echoEngine, &midiCtrlEngine, &ccEngine }
 {
     harmonyList.reserve (listCapacity);
     echoList.reserve (listCapacity);
@@ -72,7 +69,7 @@ void VykMidiFX_MainEngine::valueChanged (juce::Value& v)
         return;
 
     const juce::ScopedLock sl (orderLock);
-    pendingOrder.assign (parsed.begin(), parsed.end());   // within the reserved size
+    pendingOrder.assign (parsed.begin(), parsed.end()); // within the reserved size
     orderPending.store (true);
 }
 
@@ -82,7 +79,7 @@ void VykMidiFX_MainEngine::takePendingOrder() noexcept
         return;
     const juce::ScopedTryLock sl (orderLock);
     if (! sl.isLocked())
-        return;   // busy: the old order plays one more block
+        return; // busy: the old order plays one more block
     std::swap (activeOrder, pendingOrder);
     orderPending.store (false);
     echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
@@ -191,7 +188,8 @@ void VykMidiFX_MainEngine::processNoteOff (juce::MidiBuffer& midiOut, std::vecto
     if (! echoInRack)
         echoEngine.endAll (echoOffs);
 
-    auto position = [n] (int offset) { return offset > 0 ? juce::jmin (offset, n) - 1 : 0; };
+    auto position = [n] (int offset)
+    { return offset > 0 ? juce::jmin (offset, n) - 1 : 0; };
 
     for (const auto& o : offScratch)
         endHeld (heldHarmony, o.noteId, midiOut, position (o.sampleOffset));

@@ -24,13 +24,25 @@ class VykMidiFX_MainEngine : public VykMidiFxProcBase,
                              public juce::Value::Listener
 {
 public:
-    enum Type { octave = 0, transpose, harmonizer, scale, velocity, noteChance, noteEcho, midiCtrl, midiCc, numTypes };
+    enum Type
+    {
+        octave = 0,
+        transpose,
+        harmonizer,
+        scale,
+        velocity,
+        noteChance,
+        noteEcho,
+        midiCtrl,
+        midiCc,
+        numTypes
+    };
 
-    static constexpr int maxOrderLength = 64;     // units in one order; further tokens are ignored
-    static constexpr int maxOrderChars = 1024;    // longer order texts are cut here
-    static constexpr int listCapacity = 1024;     // generated notes per block, per list
-    static constexpr int heldCapacity = 1024;     // sounding generated notes, per list
-    static constexpr int maxTrackedEvents = 256;  // sequencer notes per block watched for drops
+    static constexpr int maxOrderLength = 64; // units in one order; further tokens are ignored
+    static constexpr int maxOrderChars = 1024; // longer order texts are cut here
+    static constexpr int listCapacity = 1024; // generated notes per block, per list
+    static constexpr int heldCapacity = 1024; // sounding generated notes, per list
+    static constexpr int maxTrackedEvents = 256; // sequencer notes per block watched for drops
     static constexpr int maxOrphanOffs = 256;
 
     VykMidiFX_MainEngine (MidiFxOctData&, MidiFxHarmonizerData&, MidiFxCcData&, MidiFxMidiCtrlData&,
@@ -65,17 +77,27 @@ public:
     // The order the audio thread runs (read it on the audio thread or in tests).
     const std::vector<int>& getActiveOrder() const noexcept { return activeOrder; }
     int getNumHeldHarmonyNotes() const noexcept { return (int) heldHarmony.size(); }
-    int getNumHeldEchoNotes() const noexcept    { return (int) heldEcho.size(); }
+    int getNumHeldEchoNotes() const noexcept { return (int) heldEcho.size(); }
 
     VykMidiFxProcBase& getUnit (int type) noexcept { return *units[(size_t) type]; }
 
 private:
     // A sounding generated note, with the channel its note-on went out on.
-    struct Held { int note; int key; int channel; };
+    struct Held
+    {
+        int note;
+        int key;
+        int channel;
+    };
     // A sequencer note that a unit dropped after others had generated notes from it:
     // the note handler never ends it, so the rack ends its generated notes itself
     // when the note would have ended.
-    struct OrphanOff { int noteId; int remaining; int note; };
+    struct OrphanOff
+    {
+        int noteId;
+        int remaining;
+        int note;
+    };
 
     void emitList (std::vector<FxNoteEvent>& list, std::vector<Held>& held, juce::MidiBuffer& out,
                    int channel, int n);

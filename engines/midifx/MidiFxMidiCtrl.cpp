@@ -17,12 +17,23 @@ void MidiFxMidiCtrlData::setParamVal (const juce::String& id, float value)
         return;
     switch (i)
     {
-        case P::wheelMin: wheelMin.store (value); break;
-        case P::wheelMax: wheelMax.store (value); break;
-        case P::pressureMin: pressureMin.store (value); break;
-        case P::pressureMax: pressureMax.store (value); break;
-        case P::bendMax: bendMax.store (value); break;
-        default: break;
+        case P::wheelMin:
+            wheelMin.store (value);
+            break;
+        case P::wheelMax:
+            wheelMax.store (value);
+            break;
+        case P::pressureMin:
+            pressureMin.store (value);
+            break;
+        case P::pressureMax:
+            pressureMax.store (value);
+            break;
+        case P::bendMax:
+            bendMax.store (value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -86,7 +97,8 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
     const int readPos = modReadPos (events, numSamples);
     const int ch = juce::jlimit (1, 16, channel);
 
-    auto mapped = [&] (const vykdata::ModValue& v, float minimum, float maximum) {
+    auto mapped = [&] (const vykdata::ModValue& v, float minimum, float maximum)
+    {
         float x = vykfx::finiteOr (v.value.load(), 0.0f);
         if (v.modActiveState.load())
             x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));

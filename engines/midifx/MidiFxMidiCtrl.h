@@ -14,7 +14,7 @@ public:
 
     vykdata::ModValue wheel { 0.0f }, pressure { 0.0f }, bend { 0.0f };
     std::atomic<float> wheelMin { 0.0f }, wheelMax { 1.0f }, pressureMin { 0.0f }, pressureMax { 1.0f },
-                       bendMax { 1.0f };
+        bendMax { 1.0f };
 };
 
 // Sends modulation wheel, channel pressure and pitch bend when they change, at most

@@ -55,7 +55,8 @@ void VykMidiFX_TrigChanceEngine::processMidiFx (juce::MidiBuffer&, std::vector<N
     if (data.chance.modActiveState.load())
         chance = juce::jlimit (0.0f, 1.0f, chance + getModSig (modBlock, data.chance, modReadPos (events, numSamples)));
 
-    auto toNote = [] (float bound) { return (int) (juce::jlimit (0.0f, 1.0f, bound) * 127.0f); };
+    auto toNote = [] (float bound)
+    { return (int) (juce::jlimit (0.0f, 1.0f, bound) * 127.0f); };
     const float highBound = vykfx::finiteOr (data.high.value.load(), 1.0f);
     const float lowBound = vykfx::finiteOr (data.low.value.load(), 0.0f);
 
@@ -75,7 +76,8 @@ void VykMidiFX_TrigChanceEngine::processMidiFx (juce::MidiBuffer&, std::vector<N
             upper = lower;
     }
 
-    auto isTarget = [&] (int note) {
+    auto isTarget = [&] (int note)
+    {
         return note >= 0 && lower <= note && note < upper && keys[(size_t) (note % 12)];
     };
 

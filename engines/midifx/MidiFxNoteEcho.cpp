@@ -16,20 +16,26 @@ MidiFxNoteEchoData::MidiFxNoteEchoData() : MidiFxDataModelBase ("MidiFX_NoteEcho
 void MidiFxNoteEchoData::setParamVal (const juce::String& id, float value)
 {
     const int i = paramIDs.indexOf (id);
-    auto in = [i] (int first, int end) { return i >= first && i < end; };
+    auto in = [i] (int first, int end)
+    { return i >= first && i < end; };
 
     if (i == P::onoff)
         onoff.store (vykdata::toSwitch (value));
     else if (in (P::syncTime, P::stepVel))
     {
-        vykdata::ModValue1* values[] = { &syncTime, &offset, &repeat, &pitch };   // in list order
+        vykdata::ModValue1* values[] = { &syncTime, &offset, &repeat, &pitch }; // in list order
         values[(i - P::syncTime) / P::valueSize]->store ((i - P::syncTime) % P::valueSize, value);
     }
-    else if (in (P::stepVel, P::stepOn))      stepVel[(size_t) (i - P::stepVel)].store (value);
-    else if (in (P::stepOn, P::stepShift))    stepOn[(size_t) (i - P::stepOn)].store (vykdata::toSwitch (value));
-    else if (in (P::stepShift, P::freeTime))  stepShift[(size_t) (i - P::stepShift)].store (value);
-    else if (i == P::freeTime)                freeTime.store (value);
-    else if (i == P::sync)                    sync.store (vykdata::toSwitch (value));
+    else if (in (P::stepVel, P::stepOn))
+        stepVel[(size_t) (i - P::stepVel)].store (value);
+    else if (in (P::stepOn, P::stepShift))
+        stepOn[(size_t) (i - P::stepOn)].store (vykdata::toSwitch (value));
+    else if (in (P::stepShift, P::freeTime))
+        stepShift[(size_t) (i - P::stepShift)].store (value);
+    else if (i == P::freeTime)
+        freeTime.store (value);
+    else if (i == P::sync)
+        sync.store (vykdata::toSwitch (value));
 }
 
 void MidiFxNoteEchoData::updateVtState()
@@ -50,8 +56,7 @@ void MidiFxNoteEchoData::updateVtState()
         t.setProperty (idAt (P::stepShift + i), stepShift[(size_t) i].load(), nullptr);
     }
     // Each value's slot: source, then depth.
-    const std::pair<int, const vykdata::ModValue1*> values[] = { { P::syncTime, &syncTime }, { P::offset, &offset },
-                                                                 { P::repeat, &repeat }, { P::pitch, &pitch } };
+    const std::pair<int, const vykdata::ModValue1*> values[] = { { P::syncTime, &syncTime }, { P::offset, &offset }, { P::repeat, &repeat }, { P::pitch, &pitch } };
     for (const auto& [first, v] : values)
     {
         t.setProperty (idAt (first + P::source), v->modSrc.load(), nullptr);
@@ -97,7 +102,7 @@ int VykMidiFX_NoteEchoEngine::delayInSamples (double samplesPerBeat) const noexc
         const float x = juce::jlimit (0.0f, 1.0f, vykfx::finiteOr (data.freeTime.load(), 0.0f)) * 2.9957323f;
         const float x2 = x * x, x3 = x2 * x, x4 = x3 * x;
         const float q = (1680.0f + 840.0f * x + 180.0f * x2 + 20.0f * x3 + x4)
-                      / (1680.0f - 840.0f * x + 180.0f * x2 - 20.0f * x3 + x4);
+                        / (1680.0f - 840.0f * x + 180.0f * x2 - 20.0f * x3 + x4);
         const float tenthsMs = (q - 1.0f) / 19.0f * 9711.0f + 300.0f;
         d = std::trunc (sampleRate * (double) tenthsMs * 0.0001);
     }
@@ -152,7 +157,8 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
         records.push_back ({ h.key, -1, vykfx::finiteOr (h.velocity, 0.0f), h.note, 0, -(juce::int64) h.position });
         // Normally the source is listed already; when a unit dropped it, list it here
         // so that its note-off still tells the echoes their length.
-        const bool listed = std::any_of (sources.begin(), sources.end(), [&] (const Source& s) { return s.noteId == h.key; });
+        const bool listed = std::any_of (sources.begin(), sources.end(), [&] (const Source& s)
+                                         { return s.noteId == h.key; });
         if (! listed)
             addSource (h.key, -h.position);
     }
@@ -191,7 +197,8 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
             r.step += 1;
             r.elapsed -= (juce::int64) delay;
         }
-        records.erase (std::remove_if (records.begin(), records.end(), [repeats] (const Record& r) { return r.step > repeats; }),
+        records.erase (std::remove_if (records.begin(), records.end(), [repeats] (const Record& r)
+                                       { return r.step > repeats; }),
                        records.end());
     }
 

@@ -56,9 +56,27 @@ public:
     int getNumRecords() const noexcept { return (int) records.size(); }
 
 private:
-    struct Record { int key; int sourceLength; float velocity; int pitch; int step; juce::int64 elapsed; };
-    struct Sounding { int key; int length; int echoId; int age; };
-    struct Source { int noteId; int age; };
+    struct Record
+    {
+        int key;
+        int sourceLength;
+        float velocity;
+        int pitch;
+        int step;
+        juce::int64 elapsed;
+    };
+    struct Sounding
+    {
+        int key;
+        int length;
+        int echoId;
+        int age;
+    };
+    struct Source
+    {
+        int noteId;
+        int age;
+    };
 
     void setLength (int key, int length) noexcept;
     // Lists a source note, making room by ending the oldest one when the list is full.

@@ -98,7 +98,8 @@ void VykMidiFX_VeloEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEve
             hi = lo;
     }
 
-    auto reshape = [&] (float velocity) {
+    auto reshape = [&] (float velocity)
+    {
         float x = velocity;
         if (a > 0.0f)
             x = juce::jlimit (0.0f, 1.0f, x + a * (random.nextFloat() - 0.5f));

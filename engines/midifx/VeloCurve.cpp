@@ -27,7 +27,8 @@ namespace
     {
         constexpr int steps = 24;
         float cx = p[0].x, cy = p[0].y;
-        auto lineTo = [&] (float x, float y) {
+        auto lineTo = [&] (float x, float y)
+        {
             out.push_back ({ cx, cy, x, y });
             cx = x;
             cy = y;
@@ -53,7 +54,7 @@ namespace
             }
         }
     }
-}
+} // namespace
 
 std::vector<Point> readPoints (const juce::ValueTree& tree)
 {
@@ -68,7 +69,8 @@ std::vector<Point> readPoints (const juce::ValueTree& tree)
                     || child.getProperty ("breakflag").toString() == "true";
         points.push_back (p);
     }
-    std::stable_sort (points.begin(), points.end(), [] (const Point& a, const Point& b) { return a.x < b.x; });
+    std::stable_sort (points.begin(), points.end(), [] (const Point& a, const Point& b)
+                      { return a.x < b.x; });
     if (! points.empty())
     {
         points.front().isBreak = true;
@@ -134,4 +136,4 @@ bool isDefaultTree (const juce::ValueTree& tree)
            && tree.getChild (0).getProperty ("breakflag").toString() != "0"
            && tree.getChild (1).getProperty ("breakflag").toString() != "0";
 }
-}
+} // namespace vykvelocurve

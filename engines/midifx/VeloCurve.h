@@ -34,4 +34,4 @@ bool render (const juce::ValueTree& curveTree, juce::Array<float>& table);
 juce::ValueTree makeDefaultTree();
 // True when the tree holds nothing but the default diagonal.
 bool isDefaultTree (const juce::ValueTree& curveTree);
-}
+} // namespace vykvelocurve

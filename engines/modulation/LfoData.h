@@ -16,7 +16,7 @@ public:
     std::atomic<bool> sync { false };
     std::atomic<float> phase { 0.0f };
     std::atomic<bool> invert { false };
-    std::atomic<float> offset { 0.0f };       // -1..1
+    std::atomic<float> offset { 0.0f }; // -1..1
     std::atomic<float> jitter { 0.0f };
     std::atomic<bool> square { false };
     std::atomic<bool> saturate { false };

@@ -86,7 +86,10 @@ void VykMod_LfoEngine<T>::reset()
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::syncToHost (float ppq) { phasor.syncToHost (ppq); }
+void VykMod_LfoEngine<T>::syncToHost (float ppq)
+{
+    phasor.syncToHost (ppq);
+}
 
 template <typename T>
 void VykMod_LfoEngine<T>::setBpm (float newBpm)
@@ -109,18 +112,21 @@ void VykMod_LfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
 
     phasor.setPhaseOffset (data.phase.load());
     phasor.process (phaseScratch.get(), n);
-    updateRate();   // applies from the next block on
+    updateRate(); // applies from the next block on
 
     const auto& table = tables[(size_t) juce::jlimit (0, LfoData<T>::numWaves - 1, data.wave.load())];
     for (int i = 0; i < n; ++i)
         out[i] = table (phaseScratch[i]);
 
     if (data.invert.load())
-        for (int i = 0; i < n; ++i) out[i] = T (1) - out[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = T (1) - out[i];
     if (data.square.load())
-        for (int i = 0; i < n; ++i) out[i] = out[i] * out[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] * out[i];
     if (data.saturate.load())
-        for (int i = 0; i < n; ++i) out[i] = juce::dsp::FastMathApproximations::tanh (T (2) * out[i]);
+        for (int i = 0; i < n; ++i)
+            out[i] = juce::dsp::FastMathApproximations::tanh (T (2) * out[i]);
 
     const float jitter = data.jitter.load();
     if (jitter > 0.0f)
@@ -130,7 +136,8 @@ void VykMod_LfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
         jitterGen.amplitude = (T) std::min (j * 0.0066666, 0.66666);
         juce::FloatVectorOperations::clear (jitterScratch.get(), n);
         jitterGen.processBlock (jitterScratch.get(), n);
-        for (int i = 0; i < n; ++i) out[i] += jitterScratch[i];
+        for (int i = 0; i < n; ++i)
+            out[i] += jitterScratch[i];
     }
 
     const float smooth = data.smooth.load();
@@ -144,11 +151,13 @@ void VykMod_LfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
 
     const float width = data.width.load();
     if (width != 1.0f)
-        for (int i = 0; i < n; ++i) out[i] = out[i] * width + (1.0f - width) * 0.5f;
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] * width + (1.0f - width) * 0.5f;
 
     const float offset = data.offset.load();
     if (offset != 0.0f)
-        for (int i = 0; i < n; ++i) out[i] += offset;
+        for (int i = 0; i < n; ++i)
+            out[i] += offset;
 
     for (int i = 0; i < n; ++i)
         out[i] = vykUnipolar (out[i]);

@@ -14,7 +14,11 @@ public:
     // Adds n samples of the signal (times the amplitude) into dest, which the caller clears.
     void processBlock (T* dest, int numSamples) noexcept;
 
-    void setRandomSeed (juce::int64 seed) { random.setSeed (seed); fixedSeed = true; }
+    void setRandomSeed (juce::int64 seed)
+    {
+        random.setSeed (seed);
+        fixedSeed = true;
+    }
 
     vyk::vykdsp::VykPhasor<T> phasor;
     T amplitude = 0;

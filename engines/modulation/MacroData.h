@@ -15,8 +15,7 @@ public:
 
     float get (int k) const noexcept { return macro[(size_t) juce::jlimit (0, numMacros - 1, k)].load (std::memory_order_acquire); }
 
-    std::array<std::atomic<float>, numMacros> macro { { { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f },
-                                                        { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f } } };
+    std::array<std::atomic<float>, numMacros> macro { { { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f } } };
 
 private:
     void storeAt (int index, double v) override;

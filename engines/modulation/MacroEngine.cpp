@@ -1,7 +1,9 @@
 #include "engines/modulation/MacroEngine.h"
 
 template <typename T>
-VykMod_MacroEngine<T>::VykMod_MacroEngine (MacroData<T>& d) : data (d) {}
+VykMod_MacroEngine<T>::VykMod_MacroEngine (MacroData<T>& d) : data (d)
+{
+}
 
 template <typename T>
 void VykMod_MacroEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
@@ -24,8 +26,10 @@ void VykMod_MacroEngine<T>::updateParamState() noexcept
         auto& r = ramps[(size_t) k];
         if (v != r.getTargetValue())
         {
-            if (rampLength < 1) r.setCurrentAndTargetValue (v);
-            else r.setTargetValue (v);
+            if (rampLength < 1)
+                r.setCurrentAndTargetValue (v);
+            else
+                r.setTargetValue (v);
         }
     }
 }
@@ -45,7 +49,8 @@ void VykMod_MacroEngine<T>::processBlock (juce::dsp::AudioBlock<T>& block, float
             if (! r.isSmoothing())
                 std::fill (out, out + n, r.getTargetValue());
             else
-                for (int i = 0; i < n; ++i) out[i] = r.getNextValue();
+                for (int i = 0; i < n; ++i)
+                    out[i] = r.getNextValue();
         }
         else
             std::fill (out, out + n, (T) data.get (c));

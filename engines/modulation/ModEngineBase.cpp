@@ -5,15 +5,33 @@ namespace VykSyncedRates
 namespace
 {
     const Entry table[numRates] = {
-        { "16/1", 16.0f, 0 },        { "8/1", 8.0f, 0 },          { "4/1", 4.0f, 0 },
-        { "2/1D", 2.0f, 1 },         { "4/1T", 4.0f, 2 },         { "2/1", 2.0f, 0 },
-        { "1/1D", 1.0f, 1 },         { "2/1T", 2.0f, 2 },         { "1/1", 1.0f, 0 },
-        { "1/2D", 0.5f, 1 },         { "1/1T", 1.0f, 2 },         { "1/2", 0.5f, 0 },
-        { "1/4D", 0.25f, 1 },        { "1/2T", 0.5f, 2 },         { "1/4", 0.25f, 0 },
-        { "1/8D", 0.125f, 1 },       { "1/4T", 0.25f, 2 },        { "1/8", 0.125f, 0 },
-        { "1/16D", 0.0625f, 1 },     { "1/8T", 0.125f, 2 },       { "1/16", 0.0625f, 0 },
-        { "1/32D", 0.03125f, 1 },    { "1/16T", 0.0625f, 2 },     { "1/32", 0.03125f, 0 },
-        { "1/64D", 0.015625f, 1 },   { "1/32T", 0.03125f, 2 },    { "1/64", 0.015625f, 0 },
+        { "16/1", 16.0f, 0 },
+        { "8/1", 8.0f, 0 },
+        { "4/1", 4.0f, 0 },
+        { "2/1D", 2.0f, 1 },
+        { "4/1T", 4.0f, 2 },
+        { "2/1", 2.0f, 0 },
+        { "1/1D", 1.0f, 1 },
+        { "2/1T", 2.0f, 2 },
+        { "1/1", 1.0f, 0 },
+        { "1/2D", 0.5f, 1 },
+        { "1/1T", 1.0f, 2 },
+        { "1/2", 0.5f, 0 },
+        { "1/4D", 0.25f, 1 },
+        { "1/2T", 0.5f, 2 },
+        { "1/4", 0.25f, 0 },
+        { "1/8D", 0.125f, 1 },
+        { "1/4T", 0.25f, 2 },
+        { "1/8", 0.125f, 0 },
+        { "1/16D", 0.0625f, 1 },
+        { "1/8T", 0.125f, 2 },
+        { "1/16", 0.0625f, 0 },
+        { "1/32D", 0.03125f, 1 },
+        { "1/16T", 0.0625f, 2 },
+        { "1/32", 0.03125f, 0 },
+        { "1/64D", 0.015625f, 1 },
+        { "1/32T", 0.03125f, 2 },
+        { "1/64", 0.015625f, 0 },
     };
 }
 
@@ -30,13 +48,17 @@ float rateHz (float norm, float bpm) noexcept
     const float bar = 60.0f / bpm * 4.0f;
     const auto& e = table[index];
     float rate = 1.0f / (bar * e.bars);
-    if (e.kind == 1) rate *= 0.666667f;
-    else if (e.kind == 2) rate *= 1.5f;
+    if (e.kind == 1)
+        rate *= 0.666667f;
+    else if (e.kind == 2)
+        rate *= 1.5f;
     return std::isfinite (rate) ? rate : 0.0f;
 }
-}
+} // namespace VykSyncedRates
 
 template <typename T>
-VykMod2_EngineBase<T>::VykMod2_EngineBase() : waveProvider (vykWavetableHandler::acquire()) {}
+VykMod2_EngineBase<T>::VykMod2_EngineBase() : waveProvider (vykWavetableHandler::acquire())
+{
+}
 
 template class VykMod2_EngineBase<float>;

@@ -6,15 +6,20 @@
 // The 27 tempo-synced note lengths, from "16/1" (index 0) to "1/64" (index 26).
 namespace VykSyncedRates
 {
-    constexpr int numRates = 27;
+constexpr int numRates = 27;
 
-    struct Entry { const char* text; float bars; int kind; };   // kind: 0 plain, 1 dotted, 2 triplet
-    const Entry& entry (int index) noexcept;
+struct Entry
+{
+    const char* text;
+    float bars;
+    int kind;
+}; // kind: 0 plain, 1 dotted, 2 triplet
+const Entry& entry (int index) noexcept;
 
-    // Frequency in Hz of a normalised synced-rate value (0..1) at a tempo. An index outside
-    // the table gives 26.9999 Hz; a tempo that is not a positive finite number counts as 120.
-    float rateHz (float norm, float bpm) noexcept;
-}
+// Frequency in Hz of a normalised synced-rate value (0..1) at a tempo. An index outside
+// the table gives 26.9999 Hz; a tempo that is not a positive finite number counts as 120.
+float rateHz (float norm, float bpm) noexcept;
+} // namespace VykSyncedRates
 
 // Base of every modulator engine. The modulation handler calls the six-argument
 // processBlock once per block; an engine writes the whole one-channel block it is given
@@ -32,7 +37,11 @@ public:
     virtual void initialize() {}
     virtual void parameterChanged (const juce::String&, float) {}
     virtual void syncToHost (float) {}
-    virtual void setBpm (float newBpm) { if (std::isfinite (newBpm) && newBpm > 0.0f) bpm = newBpm; }
+    virtual void setBpm (float newBpm)
+    {
+        if (std::isfinite (newBpm) && newBpm > 0.0f)
+            bpm = newBpm;
+    }
     virtual void processBlock (juce::dsp::AudioBlock<T>&) {}
     virtual void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                                int loopSample, bool loopFlag, int numSamples)
@@ -49,7 +58,11 @@ public:
     int getCapacity() const noexcept { return capacity; }
 
     // Makes the engine's random draws repeatable (tests); random reseeding is then skipped.
-    void setRandomSeed (juce::int64 seed) { random.setSeed (seed); fixedSeed = true; }
+    void setRandomSeed (juce::int64 seed)
+    {
+        random.setSeed (seed);
+        fixedSeed = true;
+    }
 
     juce::dsp::ProcessSpec spec { 10000.0, 10, 2 };
     float bpm = 120.0f;
@@ -67,7 +80,11 @@ protected:
         capacity = juce::jmax ((int) s.maximumBlockSize, 4096);
         return capacity;
     }
-    void reseed() { if (! fixedSeed) random.setSeedRandomly(); }
+    void reseed()
+    {
+        if (! fixedSeed)
+            random.setSeedRandomly();
+    }
 
     int capacity = 0;
     bool fixedSeed = false;

@@ -57,7 +57,7 @@ void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, f
         return;
     const int channels = (int) block.getNumChannels();
     if (! std::isfinite (ppq))
-        isPlaying = false;   // an unknown position plays as if stopped; the phasors ignore it
+        isPlaying = false; // an unknown position plays as if stopped; the phasors ignore it
     if (loopWrapSample >= n)
         loopWrapSample = -1;
 
@@ -71,7 +71,7 @@ void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, f
     {
         auto macros = block.getSubsetChannelBlock ((size_t) firstMacroChannel,
                                                    (size_t) juce::jmin (numMacroChannels, channels - firstMacroChannel))
-                           .getSubBlock (0, (size_t) n);
+                          .getSubBlock (0, (size_t) n);
         macroEngine.processBlock (macros, ppq, isPlaying, loopWrapSample, loopFlag, n);
     }
 
@@ -85,7 +85,8 @@ void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, f
             if (k < channels)
             {
                 const float* data = block.getChannelPointer ((size_t) k);
-                for (int i = 0; i < n; ++i) peak = std::max (peak, data[i]);
+                for (int i = 0; i < n; ++i)
+                    peak = std::max (peak, data[i]);
             }
             const float level = peak + r;
             (*sigState)[k].store (level < 0.0f ? 0.0f : std::min (level, 1.0f), std::memory_order_release);

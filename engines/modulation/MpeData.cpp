@@ -3,11 +3,11 @@
 
 namespace
 {
-    const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    constexpr int base64Chars = (MpeData<float>::tableBytes * 8 + 5) / 6;   // 5462
+const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+constexpr int base64Chars = (MpeData<float>::tableBytes * 8 + 5) / 6; // 5462
 
-    float cleanValue (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
-}
+float cleanValue (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
+} // namespace
 
 template <typename T>
 MpeData<T>::MpeData()
@@ -21,10 +21,17 @@ void MpeData<T>::storeAt (int index, double v)
 {
     switch (index)
     {
-        case vykparams::Mpe::freeRate:   freeRate.store ((float) v); break;
-        case vykparams::Mpe::syncedRate: syncedRate.store ((float) v); break;
-        case vykparams::Mpe::sync:       sync.store (v > 0.5); break;
-        default: break;
+        case vykparams::Mpe::freeRate:
+            freeRate.store ((float) v);
+            break;
+        case vykparams::Mpe::syncedRate:
+            syncedRate.store ((float) v);
+            break;
+        case vykparams::Mpe::sync:
+            sync.store (v > 0.5);
+            break;
+        default:
+            break;
     }
 }
 
@@ -100,7 +107,7 @@ bool MpeData<T>::setMpEnvTableStateFromString (const juce::String& text)
         juce::uint32 raw;
         std::memcpy (&raw, static_cast<const char*> (block.getData()) + (size_t) i * sizeof (float), sizeof (raw));
         raw = juce::ByteOrder::swapIfBigEndian (raw);
-        std::memcpy (&values[i], &raw, sizeof (raw));   // storeTable reads non-finite values as 0
+        std::memcpy (&values[i], &raw, sizeof (raw)); // storeTable reads non-finite values as 0
     }
     storeTable (values);
     return true;

@@ -38,7 +38,7 @@ public:
     bool tryTakePendingTable (float* dest) noexcept;
 
     std::atomic<float> freeRate { 0.5f };
-    std::atomic<float> syncedRate { 12.0f };     // step 0..27
+    std::atomic<float> syncedRate { 12.0f }; // step 0..27
     std::atomic<bool> sync { false };
 
     std::atomic<bool> tableChanged { false }, tableUpdating { false };

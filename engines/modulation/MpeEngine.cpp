@@ -21,7 +21,7 @@ double VykMod_MpeEngine<T>::computeRate() const noexcept
     if (! phasor.isSynced())
         return std::exp ((double) freeRate * 6.9077554 - 4.6051702);
     const float norm = 1.0f - syncedRateNorm;
-    if (norm < 0.5f / 27.0f)   // the step beyond 16/1: 32/1
+    if (norm < 0.5f / 27.0f) // the step beyond 16/1: 32/1
         return std::abs ((double) this->getSyncedLfoRate (0.0f, phasor.getBpm())) * 0.5;
     return std::abs ((double) this->getSyncedLfoRate (norm, phasor.getBpm()));
 }
@@ -37,7 +37,10 @@ void VykMod_MpeEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::syncToHost (float ppq) { phasor.syncToHost (ppq); }
+void VykMod_MpeEngine<T>::syncToHost (float ppq)
+{
+    phasor.syncToHost (ppq);
+}
 
 template <typename T>
 void VykMod_MpeEngine<T>::setBpm (float newBpm)

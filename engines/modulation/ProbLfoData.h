@@ -12,8 +12,7 @@ class ProbLfoData : public ModParamModel<T, vykparams::ProbLfo>
 public:
     static constexpr int numWaves = vykparams::ProbLfo::numWaves;
 
-    std::array<std::atomic<float>, numWaves> weights { { { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f },
-                                                         { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f } } };
+    std::array<std::atomic<float>, numWaves> weights { { { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f }, { 0.5f } } };
     std::atomic<bool> rateRangeOn { false };
     std::atomic<float> rateRangeMin { 0.0f }, rateRangeMax { 1.0f };
     std::atomic<bool> phaseRangeOn { false };
@@ -22,12 +21,12 @@ public:
     std::atomic<bool> sync { false };
     std::atomic<float> phase { 0.0f };
     std::atomic<bool> invert { false };
-    std::atomic<bool> squareSwitch { false };     // "_plfo_sat": squares the signal
-    std::atomic<bool> saturateSwitch { false };   // "_plfo_squ": saturates the signal
+    std::atomic<bool> squareSwitch { false }; // "_plfo_sat": squares the signal
+    std::atomic<bool> saturateSwitch { false }; // "_plfo_squ": saturates the signal
 
     // Raised by the parameter side, cleared by the engine once applied; all raised at start.
     std::atomic<bool> rateChanged { true }, rateRangeChanged { true }, phaseRangeChanged { true },
-                      weightsChanged { true };
+        weightsChanged { true };
 
     // Output level of the last block, for the editor.
     std::atomic<float> levelValue { 0.0f };

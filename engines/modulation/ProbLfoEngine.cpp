@@ -55,7 +55,8 @@ int VykMod_ProbLfoEngine<T>::probWaveform() noexcept
             cachedWeights[k] = juce::jlimit (0, 100, (int) (data.weights[k].load() * 100.0f));
 
     int total = 0;
-    for (int w : cachedWeights) total += w;
+    for (int w : cachedWeights)
+        total += w;
     if (total <= 0)
         return this->random.nextInt (ProbLfoData<T>::numWaves);
 
@@ -107,7 +108,10 @@ void VykMod_ProbLfoEngine<T>::reset()
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::syncToHost (float ppq) { phasor.syncToHost (ppq); }
+void VykMod_ProbLfoEngine<T>::syncToHost (float ppq)
+{
+    phasor.syncToHost (ppq);
+}
 
 template <typename T>
 void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
@@ -154,13 +158,16 @@ void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
     {
         if (currentWave == ProbLfoData<T>::numWaves - 1)
         {
-            for (int i = from; i < to; ++i) out[i] = randomValue;
+            for (int i = from; i < to; ++i)
+                out[i] = randomValue;
             return;
         }
         const auto& table = tables[(size_t) juce::jlimit (0, ProbLfoData<T>::numWaves - 1, currentWave)];
-        for (int i = from; i < to; ++i) out[i] = table ((float) phaseAt (i));
+        for (int i = from; i < to; ++i)
+            out[i] = table ((float) phaseAt (i));
     };
-    fill (0, n, [this] (int i) { return phaseScratch[i]; });
+    fill (0, n, [this] (int i)
+          { return phaseScratch[i]; });
 
     const double endPhase = phasor.getPhase();
     if (endPhase < lastEndPhase)
@@ -171,16 +178,20 @@ void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
         const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : (double) n);
         const int w = juce::jlimit (0, n - 1, n - m);
         const double offset = phaseOffset;
-        fill (w, n, [w, offset, increment] (int i) { return vyk::vykdsp::wrap01 (offset + increment * (i - w)); });
+        fill (w, n, [w, offset, increment] (int i)
+              { return vyk::vykdsp::wrap01 (offset + increment * (i - w)); });
     }
     lastEndPhase = endPhase;
 
     if (data.invert.load())
-        for (int i = 0; i < n; ++i) out[i] = T (1) - out[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = T (1) - out[i];
     if (data.squareSwitch.load())
-        for (int i = 0; i < n; ++i) out[i] = out[i] * out[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] * out[i];
     if (data.saturateSwitch.load())
-        for (int i = 0; i < n; ++i) out[i] = juce::dsp::FastMathApproximations::tanh (T (2) * out[i]);
+        for (int i = 0; i < n; ++i)
+            out[i] = juce::dsp::FastMathApproximations::tanh (T (2) * out[i]);
 
     T peak = 0;
     for (int i = 0; i < n; ++i)

@@ -19,8 +19,10 @@ StepLfoData<T>::StepLfoData()
 template <typename T>
 float StepLfoData<T>::multiplierFor (double v) noexcept
 {
-    if (v > 0.5) return (float) ((v - 0.5) * 2.0 * 19.0 + 1.0);
-    if (v < 0.5) return (float) (2.0 * v * 0.9 + 0.1);
+    if (v > 0.5)
+        return (float) ((v - 0.5) * 2.0 * 19.0 + 1.0);
+    if (v < 0.5)
+        return (float) (2.0 * v * 0.9 + 0.1);
     return 1.0f;
 }
 
@@ -35,12 +37,24 @@ void StepLfoData<T>::storeAt (int index, double v)
 {
     switch (index)
     {
-        case P::speed: speed.store (vykdata::toInt (v)); speedChanged.store (true, std::memory_order_release); return;
-        case P::start: start.store (vykdata::toInt (v)); return;
-        case P::size: size.store (vykdata::toInt (v)); return;
-        case P::stepRateMode: stepRateMode.store (vykdata::toInt (v)); return;
-        case P::swing: swing.store ((float) v); return;
-        default: break;
+        case P::speed:
+            speed.store (vykdata::toInt (v));
+            speedChanged.store (true, std::memory_order_release);
+            return;
+        case P::start:
+            start.store (vykdata::toInt (v));
+            return;
+        case P::size:
+            size.store (vykdata::toInt (v));
+            return;
+        case P::stepRateMode:
+            stepRateMode.store (vykdata::toInt (v));
+            return;
+        case P::swing:
+            swing.store ((float) v);
+            return;
+        default:
+            break;
     }
     if (index >= P::listed)
         return;
@@ -49,12 +63,24 @@ void StepLfoData<T>::storeAt (int index, double v)
     const auto step = (size_t) ((index - P::wave) % numSteps);
     switch (row)
     {
-        case P::wave: wave[step].store (vykdata::toInt (v)); break;
-        case P::value: value[step].store ((float) v); break;
-        case P::mode1Rate: mode1Rate[step].store (vykdata::toInt (v)); stepRatesChanged.store (true, std::memory_order_release); break;
-        case P::mode2Rate: mode2Multiplier[step].store (multiplierFor (v)); break;
-        case P::on: stepOn[step].store ((float) v); break;
-        default: break;
+        case P::wave:
+            wave[step].store (vykdata::toInt (v));
+            break;
+        case P::value:
+            value[step].store ((float) v);
+            break;
+        case P::mode1Rate:
+            mode1Rate[step].store (vykdata::toInt (v));
+            stepRatesChanged.store (true, std::memory_order_release);
+            break;
+        case P::mode2Rate:
+            mode2Multiplier[step].store (multiplierFor (v));
+            break;
+        case P::on:
+            stepOn[step].store ((float) v);
+            break;
+        default:
+            break;
     }
 }
 

@@ -19,7 +19,8 @@ public:
     // The mode-2 multiplier of a normalised value: 0.1..1 below 0.5, 1..20 above.
     static float multiplierFor (double v) noexcept;
 
-    template <typename V> using Steps = std::array<std::atomic<V>, numSteps>;
+    template <typename V>
+    using Steps = std::array<std::atomic<V>, numSteps>;
 
     std::atomic<int> speed { 9 }, start { 0 }, size { 15 }, stepRateMode { 0 };
     std::atomic<float> swing { 0.5f };

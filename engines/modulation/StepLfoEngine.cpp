@@ -2,21 +2,41 @@
 
 namespace
 {
-    using Entry = VykMod_StepLfoEngine<float>::NoteLength;
+using Entry = VykMod_StepLfoEngine<float>::NoteLength;
 
-    // Pattern step lengths; dotted lengths use 0.67, triplets 1.5.
-    const Entry speedTable[VykMod_StepLfoEngine<float>::numSpeeds] = {
-        { 32, 1 }, { 16, 1.5f }, { 32, 0.67f }, { 16, 1 }, { 8, 1.5f },
-        { 16, 0.67f }, { 8, 1 }, { 4, 1.5f }, { 8, 0.67f }, { 4, 1 },
-        { 2, 1.5f }, { 4, 0.67f }, { 2, 1 }, { 1, 1.5f }, { 2, 0.67f },
-        { 1, 1 }, { 0.5f, 1.5f }, { 1, 0.67f }, { 0.5f, 1 }, { 0.25f, 1.5f },
-        { 0.5f, 0.67f }, { 0.25f, 1 }, { 0.125f, 1 }, { 0.0625f, 1 }, { 0.03125f, 1 },
-    };
+// Pattern step lengths; dotted lengths use 0.67, triplets 1.5.
+const Entry speedTable[VykMod_StepLfoEngine<float>::numSpeeds] = {
+    { 32, 1 },
+    { 16, 1.5f },
+    { 32, 0.67f },
+    { 16, 1 },
+    { 8, 1.5f },
+    { 16, 0.67f },
+    { 8, 1 },
+    { 4, 1.5f },
+    { 8, 0.67f },
+    { 4, 1 },
+    { 2, 1.5f },
+    { 4, 0.67f },
+    { 2, 1 },
+    { 1, 1.5f },
+    { 2, 0.67f },
+    { 1, 1 },
+    { 0.5f, 1.5f },
+    { 1, 0.67f },
+    { 0.5f, 1 },
+    { 0.25f, 1.5f },
+    { 0.5f, 0.67f },
+    { 0.25f, 1 },
+    { 0.125f, 1 },
+    { 0.0625f, 1 },
+    { 0.03125f, 1 },
+};
 
-    constexpr double stepScale = 15.99999999;
+constexpr double stepScale = 15.99999999;
 
-    int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
-}
+int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
+} // namespace
 
 template <typename T>
 typename VykMod_StepLfoEngine<T>::NoteLength VykMod_StepLfoEngine<T>::speedEntry (int index) noexcept
@@ -59,7 +79,8 @@ void VykMod_StepLfoEngine<T>::setPatternRate() noexcept
     const auto e = speedEntry (data.speed.load());
     const double bar = 60.0 / patternPhasor.getBpm() * 4.0;
     double stepRate = 1.0 / (bar / e.notesPerBar) * e.factor;
-    if (! std::isfinite (stepRate)) stepRate = 1e-7;
+    if (! std::isfinite (stepRate))
+        stepRate = 1e-7;
     stepPhasor.glideTo (std::abs (stepRate));
     patternStepRate = (float) stepPhasor.getTargetRate();
     patternPhasor.glideTo (std::abs (stepRate * 0.0625));
@@ -78,7 +99,8 @@ void VykMod_StepLfoEngine<T>::updateMode1Rates() noexcept
         {
             const auto e = mode1Entry (m - 1);
             rate = e.factor * 1.0 / (bar / e.notesPerBar);
-            if (! std::isfinite (rate)) rate = 1.0;
+            if (! std::isfinite (rate))
+                rate = 1.0;
         }
         data.mode1RateHz[(size_t) k].store ((float) rate);
     }
@@ -108,7 +130,10 @@ void VykMod_StepLfoEngine<T>::reset()
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::syncToHost (float ppq) { patternPhasor.syncToHost (ppq); }
+void VykMod_StepLfoEngine<T>::syncToHost (float ppq)
+{
+    patternPhasor.syncToHost (ppq);
+}
 
 template <typename T>
 void VykMod_StepLfoEngine<T>::setBpm (float newBpm)
@@ -236,7 +261,8 @@ void VykMod_StepLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
         curValue = data.value[k].load();
         curOn = data.stepOn[k].load() > 0.5f;
         render (newStepAt, n);
-        for (int i = 0; i < n; ++i) out[i] = vykUnipolar (out[i]);
+        for (int i = 0; i < n; ++i)
+            out[i] = vykUnipolar (out[i]);
         data.curStepValue.store (currentStep, std::memory_order_release);
         return;
     }

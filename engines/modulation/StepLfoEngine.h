@@ -11,7 +11,10 @@ template <typename T>
 class VykMod_StepLfoEngine : public VykMod2_EngineBase<T>
 {
 public:
-    struct NoteLength { float notesPerBar, factor; };
+    struct NoteLength
+    {
+        float notesPerBar, factor;
+    };
     static constexpr int numSpeeds = 25, numMode1Rates = 25, orderSize = 64;
 
     VykMod_StepLfoEngine (StepLfoData<T>& data, int unitIndex);

@@ -4,68 +4,92 @@
 
 namespace
 {
-    constexpr float twoPi = 6.2831855f;
-    constexpr float fourPi = 12.566371f;
+constexpr float twoPi = 6.2831855f;
+constexpr float fourPi = 12.566371f;
 
-    float bell (float x)
-    {
-        const float v = 0.46f - 0.5f * std::cos (twoPi * x) + 0.04f * std::cos (fourPi * x);
-        return juce::jlimit (0.0f, 1.0f, v);
-    }
-
-    float triangle (float x) { return 2.0f * x <= 1.0f ? 2.0f * x : 2.0f - 2.0f * x; }
-
-    float sCurve (float x)
-    {
-        const double k = 3.482202253184496, xd = x;
-        return (float) (xd < 0.5 ? k * std::pow (xd, 2.8) : 1.0 - k * std::pow (1.0 - xd, 2.8));
-    }
+float bell (float x)
+{
+    const float v = 0.46f - 0.5f * std::cos (twoPi * x) + 0.04f * std::cos (fourPi * x);
+    return juce::jlimit (0.0f, 1.0f, v);
 }
+
+float triangle (float x) { return 2.0f * x <= 1.0f ? 2.0f * x : 2.0f - 2.0f * x; }
+
+float sCurve (float x)
+{
+    const double k = 3.482202253184496, xd = x;
+    return (float) (xd < 0.5 ? k * std::pow (xd, 2.8) : 1.0 - k * std::pow (1.0 - xd, 2.8));
+}
+} // namespace
 
 vykWavetableHandler::WaveFunc vykWavetableHandler::getWavetableFunc (int id) const
 {
     switch (id)
     {
-        case 0: return bell;
-        case 1: return [] (float x)
-        {
-            const float y = x + 0.5f;
-            return 0.46f - 0.5f * std::cos (twoPi * y) + 0.04f * std::cos (fourPi * y);
-        };
-        case 2: return triangle;
-        case 3: return [] (float x)
-        {
-            float y = x + 0.5f;
-            if (y >= 1.0f) y -= 1.0f;
-            return triangle (y);
-        };
-        case 6: return [] (float x) { return x; };
-        case 7: return sCurve;
-        case 9: return [] (float x) { return 1.0f - x; };
-        case 10: return [] (float x) { return 1.0f - sCurve (x); };
-        case 12: return [] (float x)
-        {
-            const double xd = x;
-            return (float) (xd < 0.35 ? 1.85714 * xd : (xd < 0.65 ? 1.0 - xd : 1.85714 * xd - 0.85714));
-        };
-        case 13: return [] (float x)
-        {
-            const double xd = x;
-            return (float) (xd < 0.35 ? 1.0 - 1.85714 * xd : (xd < 0.65 ? xd : 1.85714 - 1.85714 * xd));
-        };
-        case 14: return [] (float x)
-        {
-            const float v = 0.5f + 0.5f * (2.0f * std::atan (100.0f * std::sin (twoPi * (x + 0.5f))) * 0.31831f);
-            return juce::jlimit (0.0f, 1.0f, v);
-        };
-        case 15: return [] (float x) { return x <= 0.5f ? 1.0f : 0.0f; };
-        case 16: return [] (float) { return 1.0f; };
-        case 17: return [] (float x) { return x <= 0.333333f ? 0.0f : (x <= 0.666666f ? 0.5f : 1.0f); };
-        case 18: return [] (float x)
-        {
-            return x <= 0.25f ? 0.0f : (x <= 0.5f ? 0.333333f : (x <= 0.75f ? 0.666666f : 1.0f));
-        };
-        default: return [] (float) { return 0.0f; };
+        case 0:
+            return bell;
+        case 1:
+            return [] (float x)
+            {
+                const float y = x + 0.5f;
+                return 0.46f - 0.5f * std::cos (twoPi * y) + 0.04f * std::cos (fourPi * y);
+            };
+        case 2:
+            return triangle;
+        case 3:
+            return [] (float x)
+            {
+                float y = x + 0.5f;
+                if (y >= 1.0f)
+                    y -= 1.0f;
+                return triangle (y);
+            };
+        case 6:
+            return [] (float x)
+            { return x; };
+        case 7:
+            return sCurve;
+        case 9:
+            return [] (float x)
+            { return 1.0f - x; };
+        case 10:
+            return [] (float x)
+            { return 1.0f - sCurve (x); };
+        case 12:
+            return [] (float x)
+            {
+                const double xd = x;
+                return (float) (xd < 0.35 ? 1.85714 * xd : (xd < 0.65 ? 1.0 - xd : 1.85714 * xd - 0.85714));
+            };
+        case 13:
+            return [] (float x)
+            {
+                const double xd = x;
+                return (float) (xd < 0.35 ? 1.0 - 1.85714 * xd : (xd < 0.65 ? xd : 1.85714 - 1.85714 * xd));
+            };
+        case 14:
+            return [] (float x)
+            {
+                const float v = 0.5f + 0.5f * (2.0f * std::atan (100.0f * std::sin (twoPi * (x + 0.5f))) * 0.31831f);
+                return juce::jlimit (0.0f, 1.0f, v);
+            };
+        case 15:
+            return [] (float x)
+            { return x <= 0.5f ? 1.0f : 0.0f; };
+        case 16:
+            return [] (float)
+            { return 1.0f; };
+        case 17:
+            return [] (float x)
+            { return x <= 0.333333f ? 0.0f : (x <= 0.666666f ? 0.5f : 1.0f); };
+        case 18:
+            return [] (float x)
+            {
+                return x <= 0.25f ? 0.0f : (x <= 0.5f ? 0.333333f : (x <= 0.75f ? 0.666666f : 1.0f));
+            };
+        default:
+            return [] (float)
+            { return 0.0f; };
     }
 }
 

@@ -3,7 +3,8 @@
 
 double MasterClock::rateFactor (int clockType) noexcept
 {
-    return clockType == 1 ? 1.5 : clockType == 2 ? 0.666667 : 1.0;
+    return clockType == 1 ? 1.5 : clockType == 2 ? 0.666667
+                                                 : 1.0;
 }
 
 void MasterClock::prepare (const juce::dsp::ProcessSpec& s) noexcept

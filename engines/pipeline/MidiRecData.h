@@ -23,7 +23,7 @@ public:
     juce::ValueTree vt { "MidiRec" };
     juce::CriticalSection lock;
 
-    std::atomic<int> recordLength { 0 };   // bars of four quarter notes, 1..128; 0 = 128
+    std::atomic<int> recordLength { 0 }; // bars of four quarter notes, 1..128; 0 = 128
     std::atomic<bool> recArmed { false };
     std::atomic<bool> hasTake { false };
     // 1 while the transport runs, 0 once a take is published or the transport stops.

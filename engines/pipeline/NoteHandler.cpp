@@ -9,7 +9,8 @@ void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& 
         return;
 
     const int sixteenth = std::isfinite (samplesPerTick)
-                              ? (int) juce::jlimit (0.0, 1.0e8, samplesPerTick * 120.0) : 0;
+                              ? (int) juce::jlimit (0.0, 1.0e8, samplesPerTick * 120.0)
+                              : 0;
     const bool trigOn = trigger.trigOn.load();
     const bool noLengthening = trigOn && (! running || trigger.trigMode.load() == 2);
 
@@ -90,9 +91,10 @@ void NoteHandler::processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEv
             offChannels[(size_t) numOffChannels++] = a.channel;
         }
         else if (a.remaining <= 0)
-            a.remaining = 1;   // no room in this block's list: the note ends in the next block
+            a.remaining = 1; // no room in this block's list: the note ends in the next block
     }
     activeNotes.erase (std::remove_if (activeNotes.begin(), activeNotes.end(),
-                                       [] (const ActiveNote& a) { return a.remaining <= 0; }),
+                                       [] (const ActiveNote& a)
+                                       { return a.remaining <= 0; }),
                        activeNotes.end());
 }

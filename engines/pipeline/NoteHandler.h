@@ -12,11 +12,11 @@ struct ActiveNote
 {
     int note = 0;
     float velocity = 0.0f;
-    int remaining = 0;      // samples from the start of the current block until the note ends
+    int remaining = 0; // samples from the start of the current block until the note ends
     bool tie = false;
     int channel = 1;
     int id = -1;
-    int start = -1;         // sample of its note-on in the current block, -1 when it started earlier
+    int start = -1; // sample of its note-on in the current block, -1 when it started earlier
 };
 
 // Output stage of the sequencer: note-ons for the block's notes, a monophonic line
@@ -27,7 +27,7 @@ class NoteHandler
 public:
     static constexpr int maxActiveNotes = 64;
     static constexpr int euclidMode = 5;
-    static constexpr int maxRemaining = 1 << 30;   // keeps sums of lengths far from overflow
+    static constexpr int maxRemaining = 1 << 30; // keeps sums of lengths far from overflow
 
     NoteHandler()
     {

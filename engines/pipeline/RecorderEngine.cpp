@@ -83,7 +83,8 @@ void VykMarq2_RecorderEngine::addInOrder (double tick, const juce::MidiMessage& 
 
 void VykMarq2_RecorderEngine::closeHangingNotes (double minTick) noexcept
 {
-    for (auto& row : openCount) row.fill (0);
+    for (auto& row : openCount)
+        row.fill (0);
     for (const auto& e : take)
     {
         const auto& m = e.message;
@@ -176,7 +177,7 @@ void VykMarq2_RecorderEngine::setRecArmOffIfNecessary()
         const juce::ScopedTryLock sl (recLock);
         if (! sl.isLocked())
         {
-            publishPending = true;   // the export is copying: publish in a later block
+            publishPending = true; // the export is copying: publish in a later block
             return;
         }
         // A take cut short by a stop still closes every note it holds.

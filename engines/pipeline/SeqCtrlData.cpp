@@ -6,34 +6,35 @@ using P = vykparams::SeqCtrl;
 
 namespace
 {
-    // List position of each group in tree order: the leading groups, seq_reset, seq_pshift.
-    int groupPosition (int g) noexcept
-    {
-        if (g < P::numLeadingGroups)
-            return P::firstGroup + g * P::groupSize;
-        return g == SeqCtrlDataUnit::numGroups - 1 ? P::pitchShift : P::reset;
-    }
-
-    // IDs, defaults and ranges of the groups, as declared (built on first use).
-    const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& groups()
-    {
-        static const auto info = [] {
-            std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups> i {};
-            const auto& decl = P::declare();
-            for (int g = 0; g < SeqCtrlDataUnit::numGroups; ++g)
-            {
-                const auto& e = decl[groupPosition (g)];
-                i[(size_t) g] = { e.id.toRawUTF8(), e.def, e.start, e.end };
-            }
-            return i;
-        }();
-        return info;
-    }
-
-    constexpr int pshiftGroup = SeqCtrlDataUnit::numGroups - 1;
-
-    juce::Identifier prop (const char* id, const char* suffix = "") { return juce::String (id) + suffix; }
+// List position of each group in tree order: the leading groups, seq_reset, seq_pshift.
+int groupPosition (int g) noexcept
+{
+    if (g < P::numLeadingGroups)
+        return P::firstGroup + g * P::groupSize;
+    return g == SeqCtrlDataUnit::numGroups - 1 ? P::pitchShift : P::reset;
 }
+
+// IDs, defaults and ranges of the groups, as declared (built on first use).
+const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& groups()
+{
+    static const auto info = []
+    {
+        std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups> i {};
+        const auto& decl = P::declare();
+        for (int g = 0; g < SeqCtrlDataUnit::numGroups; ++g)
+        {
+            const auto& e = decl[groupPosition (g)];
+            i[(size_t) g] = { e.id.toRawUTF8(), e.def, e.start, e.end };
+        }
+        return i;
+    }();
+    return info;
+}
+
+constexpr int pshiftGroup = SeqCtrlDataUnit::numGroups - 1;
+
+juce::Identifier prop (const char* id, const char* suffix = "") { return juce::String (id) + suffix; }
+} // namespace
 
 const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& SeqCtrlData::groupInfo() { return groups(); }
 
@@ -139,17 +140,44 @@ void SeqCtrlData::setParamVal (const juce::String& id, double value, int snapsho
 
     switch (pos)
     {
-        case P::veloGlobal: u.veloGlobalStep.store (toSwitch (value)); break;
-        case P::gateGlobal: u.gateGlobalStep.store (toSwitch (value)); break;
-        case P::mode:       seqMode.store (toInt (value)); clockDirty.store (true); break;
-        case P::clock:      clockIndex.store (toInt (value)); clockDirty.store (true); break;
-        case P::clockType:  clockType.store (toInt (value)); clockDirty.store (true); break;
-        case P::snapshot:   snapshotIndex.store (toInt (value)); clockDirty.store (true); break;
-        case P::hostSync:   startHostSync.store (toSwitch (value)); break;
-        case P::midiCh:     midiChannel.store (toInt (value + 1.0)); break;
-        case P::restart:    if (toSwitch (value)) restartRequest.store (true); break;
-        case P::resync:     if (toSwitch (value)) resyncRequest.store (true); break;
-        default: break;
+        case P::veloGlobal:
+            u.veloGlobalStep.store (toSwitch (value));
+            break;
+        case P::gateGlobal:
+            u.gateGlobalStep.store (toSwitch (value));
+            break;
+        case P::mode:
+            seqMode.store (toInt (value));
+            clockDirty.store (true);
+            break;
+        case P::clock:
+            clockIndex.store (toInt (value));
+            clockDirty.store (true);
+            break;
+        case P::clockType:
+            clockType.store (toInt (value));
+            clockDirty.store (true);
+            break;
+        case P::snapshot:
+            snapshotIndex.store (toInt (value));
+            clockDirty.store (true);
+            break;
+        case P::hostSync:
+            startHostSync.store (toSwitch (value));
+            break;
+        case P::midiCh:
+            midiChannel.store (toInt (value + 1.0));
+            break;
+        case P::restart:
+            if (toSwitch (value))
+                restartRequest.store (true);
+            break;
+        case P::resync:
+            if (toSwitch (value))
+                resyncRequest.store (true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -160,13 +188,20 @@ bool SeqCtrlData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
-    auto inGroup = [pos] (int first) { return pos >= first && pos < first + P::groupSize; };
+    auto inGroup = [pos] (int first)
+    { return pos >= first && pos < first + P::groupSize; };
 
-    if (pos < P::veloGlobal)         value = u.group (pos / P::groupSize).load (pos % P::groupSize);
-    else if (inGroup (P::reset))      value = u.reset.load (pos - P::reset);
-    else if (inGroup (P::pitchShift)) value = u.pitchShift.load (pos - P::pitchShift);
-    else if (pos == P::veloGlobal)    value = u.veloGlobalStep.load() ? 1.0 : 0.0;
-    else if (pos == P::gateGlobal)    value = u.gateGlobalStep.load() ? 1.0 : 0.0;
-    else return false;   // global fields are not per-snapshot
+    if (pos < P::veloGlobal)
+        value = u.group (pos / P::groupSize).load (pos % P::groupSize);
+    else if (inGroup (P::reset))
+        value = u.reset.load (pos - P::reset);
+    else if (inGroup (P::pitchShift))
+        value = u.pitchShift.load (pos - P::pitchShift);
+    else if (pos == P::veloGlobal)
+        value = u.veloGlobalStep.load() ? 1.0 : 0.0;
+    else if (pos == P::gateGlobal)
+        value = u.gateGlobalStep.load() ? 1.0 : 0.0;
+    else
+        return false; // global fields are not per-snapshot
     return true;
 }

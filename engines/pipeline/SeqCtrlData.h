@@ -13,9 +13,9 @@ struct SeqCtrlDataUnit
 
     int index = 0;
     vykdata::ModValue dir { 0.0f }, clkMul { 0.5f }, shuffle { 0.5f }, start { 0.0f }, size { 15.0f },
-                      velo { 0.5f }, gate { 0.5f }, acc { 0.5f }, reset { 0.0f },
-                      darkDir1 { 0.0f }, darkDir2 { 0.0f }, darkOct1 { 1.0f }, darkOct2 { 1.0f },
-                      darkKnobRng { 0.0f }, pitchShift { 0.0f };
+        velo { 0.5f }, gate { 0.5f }, acc { 0.5f }, reset { 0.0f },
+        darkDir1 { 0.0f }, darkDir2 { 0.0f }, darkOct1 { 1.0f }, darkOct2 { 1.0f },
+        darkKnobRng { 0.0f }, pitchShift { 0.0f };
     std::atomic<bool> veloGlobalStep { false }, gateGlobalStep { false };
 
     // The groups in tree order: seq_dir .. darkseq_knobrng, seq_reset, seq_pshift.
@@ -48,6 +48,10 @@ public:
     int numSnapshots = numUnits;
 
     // Value range of each group in tree order, used to check loaded trees.
-    struct GroupInfo { const char* id; float def, lo, hi; };
+    struct GroupInfo
+    {
+        const char* id;
+        float def, lo, hi;
+    };
     static const std::array<GroupInfo, SeqCtrlDataUnit::numGroups>& groupInfo();
 };

@@ -16,11 +16,16 @@ bool SnapChainerData::isContain (const juce::String& id, double value)
     if (pos < 0)
         return false;
 
-    if (pos == Chainer::onoff)          chainerOn.store (toSwitch (value));
-    else if (pos == Chainer::size)      chainerSize.store (toInt (value));
-    else if (pos == Chainer::stepInc)   chainerStepInc.store (toInt (value));
-    else if (pos < Chainer::snapMidi)   chainerSteps[(size_t) (pos - Chainer::steps)].store (toInt (value));
-    else                                snapMidiOn.store (toSwitch (value));
+    if (pos == Chainer::onoff)
+        chainerOn.store (toSwitch (value));
+    else if (pos == Chainer::size)
+        chainerSize.store (toInt (value));
+    else if (pos == Chainer::stepInc)
+        chainerStepInc.store (toInt (value));
+    else if (pos < Chainer::snapMidi)
+        chainerSteps[(size_t) (pos - Chainer::steps)].store (toInt (value));
+    else
+        snapMidiOn.store (toSwitch (value));
     return true;
 }
 

@@ -11,7 +11,7 @@ class SnapChainerData
 {
 public:
     static constexpr int numChainerSteps = 16;
-    static constexpr int noKey = 129;   // above the note range: matches no key
+    static constexpr int noKey = 129; // above the note range: matches no key
 
     void createParamMap();
     bool isContain (const juce::String& id, double value);

@@ -2,18 +2,23 @@
 
 namespace
 {
-    enum class Kind { on, off, other };
+enum class Kind
+{
+    on,
+    off,
+    other
+};
 
-    Kind kindOf (const juce::uint8* b, int size) noexcept
-    {
-        if (size < 3)
-            return Kind::other;
-        const int status = b[0] & 0xf0;
-        if (status == 0x90)
-            return b[2] > 0 ? Kind::on : Kind::off;   // velocity 0 ends the note at the receiver
-        return status == 0x80 ? Kind::off : Kind::other;
-    }
+Kind kindOf (const juce::uint8* b, int size) noexcept
+{
+    if (size < 3)
+        return Kind::other;
+    const int status = b[0] & 0xf0;
+    if (status == 0x90)
+        return b[2] > 0 ? Kind::on : Kind::off; // velocity 0 ends the note at the receiver
+    return status == 0x80 ? Kind::off : Kind::other;
 }
+} // namespace
 
 SoundingNotes::SoundingNotes()
 {
@@ -68,7 +73,7 @@ void SoundingNotes::finishBlock (juce::MidiBuffer& out)
 
     if (! fits)
     {
-        countOnly (out);   // an unusual block: counted as it stands
+        countOnly (out); // an unusual block: counted as it stands
         return;
     }
 
@@ -143,7 +148,7 @@ void SoundingNotes::orderGroup (size_t begin, size_t end)
         }
         else
         {
-            it.offFirst = true;   // nothing of ours sounds there; harmless, kept in front
+            it.offFirst = true; // nothing of ours sounds there; harmless, kept in front
         }
     }
 

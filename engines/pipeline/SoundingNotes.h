@@ -13,7 +13,7 @@
 class SoundingNotes
 {
 public:
-    static constexpr int maxEventsPerBlock = 8192;   // beyond this a block is counted, not reordered
+    static constexpr int maxEventsPerBlock = 8192; // beyond this a block is counted, not reordered
 
     SoundingNotes();
 

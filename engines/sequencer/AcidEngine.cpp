@@ -38,7 +38,8 @@ int VykMarq2_AcidEngine::stepProcess (int dir, int s, int z)
     s = juce::jlimit (0, 15, s);
     z = juce::jlimit (1, 16, z);
     const int e = (s + z - 1) % 16;
-    auto inWindow = [s, z] (int step) { return z >= 16 || (step - s + 16) % 16 < z; };
+    auto inWindow = [s, z] (int step)
+    { return z >= 16 || (step - s + 16) % 16 < z; };
 
     for (int turn = 0; turn < maxSearchTurns; ++turn)
     {
@@ -55,16 +56,24 @@ int VykMarq2_AcidEngine::stepProcess (int dir, int s, int z)
         int step = -1;
         switch (dir)
         {
-            case 0:  step = (s + o) % 16; break;
-            case 1:  step = (s + 15 - o) % 16; break;
+            case 0:
+                step = (s + o) % 16;
+                break;
+            case 1:
+                step = (s + 15 - o) % 16;
+                break;
             case 2:
-            case 3:  step = returnPass ? (s + 15 - o) % 16 : (s + o) % 16; break;
-            case 4:  step = (s + random.nextInt (z)) % 16; break;
+            case 3:
+                step = returnPass ? (s + 15 - o) % 16 : (s + o) % 16;
+                break;
+            case 4:
+                step = (s + random.nextInt (z)) % 16;
+                break;
             default:
             {
                 if (rndStepList.empty())
                 {
-                    generateRndStepList (z);   // first use: no step in this call
+                    generateRndStepList (z); // first use: no step in this call
                     return -1;
                 }
                 for (int rejected = 0; rejected < maxRndRejections; ++rejected)
@@ -86,7 +95,7 @@ int VykMarq2_AcidEngine::stepProcess (int dir, int s, int z)
 
         bool skip = false;
         if (dir == 2 && returnPass && (step == s || step == e))
-            skip = true;   // turning steps sound once per turn
+            skip = true; // turning steps sound once per turn
         if (! inWindow (step))
             skip = true;
 
@@ -113,16 +122,25 @@ void VykMarq2_AcidEngine::processModulation2 (const juce::dsp::AudioBlock<float>
 {
     const auto& u = data.unit (snapshot);
     const auto s = (size_t) juce::jlimit (0, 15, step);
-    auto m = [&] (const vykdata::ModValue& g) { return (float) modOf (*this, mod, g, pos); };
+    auto m = [&] (const vykdata::ModValue& g)
+    { return (float) modOf (*this, mod, g, pos); };
 
-    if (u.pitch[s].modActiveState.load())     v.pitch = juce::jlimit (0.0f, 12.0f, std::round (v.pitch + 12.0f * m (u.pitch[s])));
-    if (ctrl.pitchShift.modActiveState.load()) v.pshift = juce::jlimit (-24.0f, 24.0f, std::round (v.pshift + 24.0f * m (ctrl.pitchShift)));
-    if (u.oct[s].modActiveState.load())       v.oct = juce::jlimit (-2.0f, 2.0f, std::round (v.oct + 4.0f * m (u.oct[s])));
-    if (ctrl.velo.modActiveState.load())      v.velo = juce::jlimit (0.0f, 1.0f, v.velo + m (ctrl.velo));
-    if (ctrl.gate.modActiveState.load())      v.gate = juce::jlimit (0.0f, 1.0f, v.gate + m (ctrl.gate));
-    if (ctrl.acc.modActiveState.load())       v.accLevel = juce::jlimit (0.0f, 1.0f, v.accLevel + m (ctrl.acc));
-    if (u.acc[s].modActiveState.load())       v.acc = juce::jlimit (0.0f, 1.0f, std::round (v.acc + m (u.acc[s])));
-    if (u.sld[s].modActiveState.load())       v.sld = juce::jlimit (0.0f, 1.0f, std::round (v.sld + m (u.sld[s])));
+    if (u.pitch[s].modActiveState.load())
+        v.pitch = juce::jlimit (0.0f, 12.0f, std::round (v.pitch + 12.0f * m (u.pitch[s])));
+    if (ctrl.pitchShift.modActiveState.load())
+        v.pshift = juce::jlimit (-24.0f, 24.0f, std::round (v.pshift + 24.0f * m (ctrl.pitchShift)));
+    if (u.oct[s].modActiveState.load())
+        v.oct = juce::jlimit (-2.0f, 2.0f, std::round (v.oct + 4.0f * m (u.oct[s])));
+    if (ctrl.velo.modActiveState.load())
+        v.velo = juce::jlimit (0.0f, 1.0f, v.velo + m (ctrl.velo));
+    if (ctrl.gate.modActiveState.load())
+        v.gate = juce::jlimit (0.0f, 1.0f, v.gate + m (ctrl.gate));
+    if (ctrl.acc.modActiveState.load())
+        v.accLevel = juce::jlimit (0.0f, 1.0f, v.accLevel + m (ctrl.acc));
+    if (u.acc[s].modActiveState.load())
+        v.acc = juce::jlimit (0.0f, 1.0f, std::round (v.acc + m (u.acc[s])));
+    if (u.sld[s].modActiveState.load())
+        v.sld = juce::jlimit (0.0f, 1.0f, std::round (v.sld + m (u.sld[s])));
 }
 
 void VykMarq2_AcidEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool&, int,
@@ -189,9 +207,7 @@ void VykMarq2_AcidEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool& 
         return;
     }
 
-    const int note = juce::jlimit (0, 127, juce::jmax (0, juce::jmin ((int) v.pitch, 12))
-                                               + juce::jlimit (-24, 24, (int) (v.oct * 12.0f))
-                                               + (int) v.pshift + 48);
+    const int note = juce::jlimit (0, 127, juce::jmax (0, juce::jmin ((int) v.pitch, 12)) + juce::jlimit (-24, 24, (int) (v.oct * 12.0f)) + (int) v.pshift + 48);
 
     NoteEvent ev;
     ev.note = note;

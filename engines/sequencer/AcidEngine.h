@@ -27,7 +27,10 @@ public:
     void processModulation1 (const juce::dsp::AudioBlock<float>& mod, const SeqCtrlDataUnit& ctrl,
                              double& dir, double& start, double& size, int sampleOffset) const;
     // The step's and the control unit's note values after their modulation.
-    struct StepValues { float pitch, oct, acc, sld, velo, gate, accLevel, pshift; };
+    struct StepValues
+    {
+        float pitch, oct, acc, sld, velo, gate, accLevel, pshift;
+    };
     void processModulation2 (const juce::dsp::AudioBlock<float>& mod, const SeqCtrlDataUnit& ctrl,
                              StepValues& v, int step, int snapshot, int sampleOffset) const;
 
@@ -56,7 +59,13 @@ private:
         void popFront() noexcept { ++head; }
         int popBack() noexcept { return items[(size_t) --tail]; }
         void clear() noexcept { head = tail = 0; }
-        void fill (int n) noexcept { clear(); for (int i = 0; i < n; ++i) items[(size_t) i] = i; tail = n; }
+        void fill (int n) noexcept
+        {
+            clear();
+            for (int i = 0; i < n; ++i)
+                items[(size_t) i] = i;
+            tail = n;
+        }
     };
 
     AcidSeqData& data;

@@ -3,24 +3,27 @@
 
 namespace
 {
-    using P = vykparams::Acid;
-    constexpr int onFamily = P::on / P::rowSize;
+using P = vykparams::Acid;
+constexpr int onFamily = P::on / P::rowSize;
 
-    // Default value and range of a family (pitch, oct, acc, sld, on), as declared.
-    struct FamilyInfo { float def, lo, hi; };
-    FamilyInfo familyInfo (int family)
-    {
-        const auto& e = P::declare()[family * P::rowSize];
-        return { e.def, e.start, e.end };
-    }
-
-    juce::String stepKey (const char* family, int n) { return juce::String (family) + juce::String (n); }
-    juce::String activeKey (const char* family, int n) { return juce::String (family) + "_modactivestate" + juce::String (n); }
-    juce::String slotKey (const char* family, int n, const char* kind, int k)
-    {
-        return juce::String (family) + juce::String (n) + kind + juce::String (k);
-    }
+// Default value and range of a family (pitch, oct, acc, sld, on), as declared.
+struct FamilyInfo
+{
+    float def, lo, hi;
+};
+FamilyInfo familyInfo (int family)
+{
+    const auto& e = P::declare()[family * P::rowSize];
+    return { e.def, e.start, e.end };
 }
+
+juce::String stepKey (const char* family, int n) { return juce::String (family) + juce::String (n); }
+juce::String activeKey (const char* family, int n) { return juce::String (family) + "_modactivestate" + juce::String (n); }
+juce::String slotKey (const char* family, int n, const char* kind, int k)
+{
+    return juce::String (family) + juce::String (n) + kind + juce::String (k);
+}
+} // namespace
 
 //==============================================================================
 AcidDataUnit::AcidDataUnit (int unitIndex) : index (unitIndex)
@@ -135,9 +138,21 @@ vykdata::ModValue* AcidSeqData::slotGroup (AcidDataUnit& u, int pos, int& member
     const int f = pos / P::rowSize;
     const int r = pos % P::rowSize;
     int step;
-    if (r < P::sources)      { step = r; member = 0; }
-    else if (r < P::depths)  { step = (r - P::sources) / 2; member = 1 + (r - P::sources) % 2; }
-    else                     { step = (r - P::depths) / 2; member = 3 + (r - P::depths) % 2; }
+    if (r < P::sources)
+    {
+        step = r;
+        member = 0;
+    }
+    else if (r < P::depths)
+    {
+        step = (r - P::sources) / 2;
+        member = 1 + (r - P::sources) % 2;
+    }
+    else
+    {
+        step = (r - P::depths) / 2;
+        member = 3 + (r - P::depths) % 2;
+    }
     return &(*families[f])[(size_t) step];
 }
 

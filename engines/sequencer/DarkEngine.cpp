@@ -6,20 +6,20 @@ using namespace vykseq;
 
 namespace
 {
-    // The summed modulation of a Dark step's two pitch slots.
-    double stepMod (const VykProcBase& eng, const juce::dsp::AudioBlock<float>& mod, const DarkStep& s, int pos) noexcept
-    {
-        return eng.getModSig (mod, s.modSrc[0].load(), s.modDep[0].load(), s.modSrc[1].load(), s.modDep[1].load(), pos);
-    }
-
-    bool allSkipBetween (const DarkDataUnit& u, int first, int last) noexcept
-    {
-        for (int s = juce::jmax (0, first); s <= juce::jmin (15, last); ++s)
-            if (! u.isSkip (s))
-                return false;
-        return true;
-    }
+// The summed modulation of a Dark step's two pitch slots.
+double stepMod (const VykProcBase& eng, const juce::dsp::AudioBlock<float>& mod, const DarkStep& s, int pos) noexcept
+{
+    return eng.getModSig (mod, s.modSrc[0].load(), s.modDep[0].load(), s.modSrc[1].load(), s.modDep[1].load(), pos);
 }
+
+bool allSkipBetween (const DarkDataUnit& u, int first, int last) noexcept
+{
+    for (int s = juce::jmax (0, first); s <= juce::jmin (15, last); ++s)
+        if (! u.isSkip (s))
+            return false;
+    return true;
+}
+} // namespace
 
 VykMarq2_DarkEngine::VykMarq2_DarkEngine (DarkSeqData& d) : data (d)
 {
@@ -70,7 +70,8 @@ int VykMarq2_DarkEngine::randomRowStep (bool upper, int x, int jumps, int first,
     const int step = order[(size_t) idx];
 
     // With jumps, a random row keeps to the looped part of the pattern.
-    auto allowed = [&] (int s) { return jumps == 1 ? s < first : (s >= first && s < last); };
+    auto allowed = [&] (int s)
+    { return jumps == 1 ? s < first : (s >= first && s < last); };
     if (jumps == 0)
         return step;
     if (x == (jumps == 1 ? first : last))
@@ -118,9 +119,12 @@ int VykMarq2_DarkEngine::stepProcess (int dir1, int dir2, int snapshot)
         const int x = list.front();
 
         int step;
-        if (dir == 0)       step = x;
-        else if (dir == 1)  step = upperRow ? 7 - x : 23 - x;
-        else                step = randomRowStep (upperRow, x, jumps, first, last);
+        if (dir == 0)
+            step = x;
+        else if (dir == 1)
+            step = upperRow ? 7 - x : 23 - x;
+        else
+            step = randomRowStep (upperRow, x, jumps, first, last);
         step = juce::jlimit (0, 15, step);
 
         const bool isSkip = u.isSkip (step);
@@ -135,7 +139,7 @@ int VykMarq2_DarkEngine::stepProcess (int dir1, int dir2, int snapshot)
         {
             if (allSkipBetween (u, 0, step))
                 return -1;
-            upperStepList.clear();   // restart the cycle at the upper row
+            upperStepList.clear(); // restart the cycle at the upper row
             bottomStepList.clear();
             if (isSkip)
                 continue;
@@ -153,7 +157,7 @@ int VykMarq2_DarkEngine::stepProcess (int dir1, int dir2, int snapshot)
             if (backward && ! sameRow)
             {
                 list.popFront();
-                return step;   // delivered even when Skip (it then sounds a rest)
+                return step; // delivered even when Skip (it then sounds a rest)
             }
 
             const int restartAt = backward ? first : last;
@@ -175,9 +179,12 @@ int VykMarq2_DarkEngine::stepProcess (int dir1, int dir2, int snapshot)
         bool skipped = isSkip;
         if (! skipped && jumps >= 2)
         {
-            if (! backward)     skipped = step < first;
-            else if (sameRow)   skipped = step > last;
-            else                skipped = upperRow ? step < first : step > last;
+            if (! backward)
+                skipped = step < first;
+            else if (sameRow)
+                skipped = step > last;
+            else
+                skipped = upperRow ? step < first : step > last;
         }
         if (! skipped)
             return step;
@@ -198,15 +205,23 @@ void VykMarq2_DarkEngine::processModulation2 (const juce::dsp::AudioBlock<float>
                                               StepValues& v, int step, int snapshot, int pos) const
 {
     const auto& s = data.unit (snapshot).steps[(size_t) juce::jlimit (0, 15, step)];
-    auto m = [&] (const vykdata::ModValue& g) { return (float) modOf (*this, mod, g, pos); };
+    auto m = [&] (const vykdata::ModValue& g)
+    { return (float) modOf (*this, mod, g, pos); };
 
-    if (s.modActiveState.load())                v.pitch = juce::jlimit (0.0f, 1.0f, v.pitch + (float) stepMod (*this, mod, s, pos));
-    if (ctrl.pitchShift.modActiveState.load())  v.pshift = juce::jlimit (-24.0f, 24.0f, std::round (v.pshift + 24.0f * m (ctrl.pitchShift)));
-    if (ctrl.darkOct1.modActiveState.load())    v.oct1 = juce::jlimit (0.0f, 2.0f, std::round (v.oct1 + 2.0f * m (ctrl.darkOct1)));
-    if (ctrl.darkOct2.modActiveState.load())    v.oct2 = juce::jlimit (0.0f, 2.0f, std::round (v.oct2 + 2.0f * m (ctrl.darkOct2)));
-    if (ctrl.darkKnobRng.modActiveState.load()) v.knobRange = juce::jlimit (0.0f, 4.0f, std::round (v.knobRange + 4.0f * m (ctrl.darkKnobRng)));
-    if (ctrl.velo.modActiveState.load())        v.velo = juce::jlimit (0.0f, 1.0f, v.velo + m (ctrl.velo));
-    if (ctrl.gate.modActiveState.load())        v.gate = juce::jlimit (0.0f, 1.0f, v.gate + m (ctrl.gate));
+    if (s.modActiveState.load())
+        v.pitch = juce::jlimit (0.0f, 1.0f, v.pitch + (float) stepMod (*this, mod, s, pos));
+    if (ctrl.pitchShift.modActiveState.load())
+        v.pshift = juce::jlimit (-24.0f, 24.0f, std::round (v.pshift + 24.0f * m (ctrl.pitchShift)));
+    if (ctrl.darkOct1.modActiveState.load())
+        v.oct1 = juce::jlimit (0.0f, 2.0f, std::round (v.oct1 + 2.0f * m (ctrl.darkOct1)));
+    if (ctrl.darkOct2.modActiveState.load())
+        v.oct2 = juce::jlimit (0.0f, 2.0f, std::round (v.oct2 + 2.0f * m (ctrl.darkOct2)));
+    if (ctrl.darkKnobRng.modActiveState.load())
+        v.knobRange = juce::jlimit (0.0f, 4.0f, std::round (v.knobRange + 4.0f * m (ctrl.darkKnobRng)));
+    if (ctrl.velo.modActiveState.load())
+        v.velo = juce::jlimit (0.0f, 1.0f, v.velo + m (ctrl.velo));
+    if (ctrl.gate.modActiveState.load())
+        v.gate = juce::jlimit (0.0f, 1.0f, v.gate + m (ctrl.gate));
 }
 
 void VykMarq2_DarkEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool&, int,

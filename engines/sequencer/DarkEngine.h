@@ -25,7 +25,10 @@ public:
     // The two row directions after their modulation.
     void processModulation1 (const juce::dsp::AudioBlock<float>& mod, const SeqCtrlDataUnit& ctrl,
                              double& dir1, double& dir2, int sampleOffset) const;
-    struct StepValues { float pitch, oct1, oct2, knobRange, velo, gate, pshift; };
+    struct StepValues
+    {
+        float pitch, oct1, oct2, knobRange, velo, gate, pshift;
+    };
     void processModulation2 (const juce::dsp::AudioBlock<float>& mod, const SeqCtrlDataUnit& ctrl,
                              StepValues& v, int step, int snapshot, int sampleOffset) const;
 
@@ -57,7 +60,13 @@ private:
         int front() const noexcept { return items[(size_t) head]; }
         void popFront() noexcept { ++head; }
         void clear() noexcept { head = tail = 0; }
-        void fill (int first) noexcept { for (int i = 0; i < 8; ++i) items[(size_t) i] = first + i; head = 0; tail = 8; }
+        void fill (int first) noexcept
+        {
+            for (int i = 0; i < 8; ++i)
+                items[(size_t) i] = first + i;
+            head = 0;
+            tail = 8;
+        }
     };
 
     // The random-row jump rule: the step a random row plays at list position x.

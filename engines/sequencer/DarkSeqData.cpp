@@ -3,36 +3,36 @@
 
 namespace
 {
-    // List positions: pitches, sources (step by step, slot 1 then 2), depths, trigger
-    // buttons, flow buttons.
-    using P = vykparams::Dark;
+// List positions: pitches, sources (step by step, slot 1 then 2), depths, trigger
+// buttons, flow buttons.
+using P = vykparams::Dark;
 
-    juce::String key (const char* base, int n) { return juce::String (base) + juce::String (n); }
-    juce::String slotKey (int n, const char* kind, int k)
-    {
-        return "darkseq_pitch" + juce::String (n) + kind + juce::String (k);
-    }
-
-    // A depth read through the text form at double precision, limited to -1..1.
-    double readDepth (const juce::ValueTree& t, const juce::Identifier& name)
-    {
-        if (! t.hasProperty (name))
-            return 0.0;
-        const auto& v = t[name];
-        double d = 0.0;
-        if (v.isInt() || v.isInt64() || v.isDouble() || v.isBool())
-            d = (double) v;
-        else
-        {
-            const auto text = v.toString().trimStart();
-            const auto c = text[0];
-            if (! (juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+' || c == '.'))
-                return 0.0;
-            d = text.getDoubleValue();
-        }
-        return std::isfinite (d) ? juce::jlimit (-1.0, 1.0, d) : 0.0;
-    }
+juce::String key (const char* base, int n) { return juce::String (base) + juce::String (n); }
+juce::String slotKey (int n, const char* kind, int k)
+{
+    return "darkseq_pitch" + juce::String (n) + kind + juce::String (k);
 }
+
+// A depth read through the text form at double precision, limited to -1..1.
+double readDepth (const juce::ValueTree& t, const juce::Identifier& name)
+{
+    if (! t.hasProperty (name))
+        return 0.0;
+    const auto& v = t[name];
+    double d = 0.0;
+    if (v.isInt() || v.isInt64() || v.isDouble() || v.isBool())
+        d = (double) v;
+    else
+    {
+        const auto text = v.toString().trimStart();
+        const auto c = text[0];
+        if (! (juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+' || c == '.'))
+            return 0.0;
+        d = text.getDoubleValue();
+    }
+    return std::isfinite (d) ? juce::jlimit (-1.0, 1.0, d) : 0.0;
+}
+} // namespace
 
 //==============================================================================
 void DarkStep::updateActive() noexcept
@@ -44,7 +44,11 @@ void DarkStep::updateActive() noexcept
 void DarkStep::reset() noexcept
 {
     pitch.store (0.0f);
-    for (int k = 0; k < 2; ++k) { modDep[k].store (0.0); modSrc[k].store (0); }
+    for (int k = 0; k < 2; ++k)
+    {
+        modDep[k].store (0.0);
+        modSrc[k].store (0);
+    }
     modActiveState.store (false);
     buttona.store (on);
     buttonb.store (cont);
@@ -53,7 +57,11 @@ void DarkStep::reset() noexcept
 void DarkStep::copyFrom (const DarkStep& o) noexcept
 {
     pitch.store (o.pitch.load());
-    for (int k = 0; k < 2; ++k) { modDep[k].store (o.modDep[k].load()); modSrc[k].store (o.modSrc[k].load()); }
+    for (int k = 0; k < 2; ++k)
+    {
+        modDep[k].store (o.modDep[k].load());
+        modSrc[k].store (o.modSrc[k].load());
+    }
     modActiveState.store (o.modActiveState.load());
     buttona.store (o.buttona.load());
     buttonb.store (o.buttonb.load());
@@ -201,10 +209,15 @@ bool DarkSeqData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     const auto& u = unit (snapshot);
 
-    if (pos < P::pitchSrc)       value = u.steps[(size_t) (pos - P::pitch)].pitch.load();
-    else if (pos < P::pitchDep)  value = u.steps[(size_t) ((pos - P::pitchSrc) / 2)].modSrc[(pos - P::pitchSrc) % 2].load();
-    else if (pos < P::trigger)   value = u.steps[(size_t) ((pos - P::pitchDep) / 2)].modDep[(pos - P::pitchDep) % 2].load();
-    else if (pos < P::flow)      value = u.steps[(size_t) (pos - P::trigger)].buttona.load();
-    else                         value = u.steps[(size_t) (pos - P::flow)].buttonb.load();
+    if (pos < P::pitchSrc)
+        value = u.steps[(size_t) (pos - P::pitch)].pitch.load();
+    else if (pos < P::pitchDep)
+        value = u.steps[(size_t) ((pos - P::pitchSrc) / 2)].modSrc[(pos - P::pitchSrc) % 2].load();
+    else if (pos < P::trigger)
+        value = u.steps[(size_t) ((pos - P::pitchDep) / 2)].modDep[(pos - P::pitchDep) % 2].load();
+    else if (pos < P::flow)
+        value = u.steps[(size_t) (pos - P::trigger)].buttona.load();
+    else
+        value = u.steps[(size_t) (pos - P::flow)].buttonb.load();
     return true;
 }

@@ -8,11 +8,21 @@
 // button and a flow button.
 struct DarkStep
 {
-    enum Trigger { on = 0, off = 1, skip = 2 };
-    enum Flow { cont = 0, jump = 1, stop = 2 };
+    enum Trigger
+    {
+        on = 0,
+        off = 1,
+        skip = 2
+    };
+    enum Flow
+    {
+        cont = 0,
+        jump = 1,
+        stop = 2
+    };
 
     std::atomic<float> pitch { 0.0f };
-    std::atomic<double> modDep[2] { { 0.0 }, { 0.0 } };   // stored at double precision
+    std::atomic<double> modDep[2] { { 0.0 }, { 0.0 } }; // stored at double precision
     std::atomic<int> modSrc[2] { { 0 }, { 0 } };
     std::atomic<bool> modActiveState { false };
     std::atomic<int> buttona { on }, buttonb { cont };

@@ -3,24 +3,24 @@
 
 namespace
 {
-    // Nearest whole number, halves away from zero.
-    double roundHalfAway (double x) noexcept
-    {
-        return x >= 0.0 ? std::floor (x + 0.5) : -std::floor (-x + 0.5);
-    }
-
-    // Truncation toward zero that stays defined for non-finite and huge values.
-    int truncInt (double x) noexcept { return vykdata::toInt (x); }
-
-    double clampD (double v, double lo, double hi) noexcept
-    {
-        return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo;
-    }
-
-    // Least common multiple of every track length 1..16: wrapping the step count by it
-    // keeps every track at the same place in its rhythm.
-    constexpr int stepWrap = 720720;
+// Nearest whole number, halves away from zero.
+double roundHalfAway (double x) noexcept
+{
+    return x >= 0.0 ? std::floor (x + 0.5) : -std::floor (-x + 0.5);
 }
+
+// Truncation toward zero that stays defined for non-finite and huge values.
+int truncInt (double x) noexcept { return vykdata::toInt (x); }
+
+double clampD (double v, double lo, double hi) noexcept
+{
+    return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo;
+}
+
+// Least common multiple of every track length 1..16: wrapping the step count by it
+// keeps every track at the same place in its rhythm.
+constexpr int stepWrap = 720720;
+} // namespace
 
 VykMarq2_EuclidEngine::VykMarq2_EuclidEngine (EuclidSeqData& data) : seqData (data)
 {
@@ -38,18 +38,22 @@ EuclidPattern VykMarq2_EuclidEngine::makeRhythm (int n, int k) noexcept
     k = juce::jlimit (1, n, k);
 
     EuclidPattern out;
-    auto push = [&out] (int v) { if (out.length < EuclidPattern::maxSteps) out.steps[(size_t) out.length++] = v; };
+    auto push = [&out] (int v)
+    { if (out.length < EuclidPattern::maxSteps) out.steps[(size_t) out.length++] = v; };
 
     if (n == k)
-        for (int i = 0; i < n; ++i) push (1);
+        for (int i = 0; i < n; ++i)
+            push (1);
     else if (k == 1)
     {
         push (1);
-        for (int i = 1; i < n; ++i) push (0);
+        for (int i = 1; i < n; ++i)
+            push (0);
     }
     else if (n - k == 1)
     {
-        for (int i = 0; i < n - 1; ++i) push (1);
+        for (int i = 0; i < n - 1; ++i)
+            push (1);
         push (0);
     }
     else if (n % k == 0)
@@ -57,7 +61,8 @@ EuclidPattern VykMarq2_EuclidEngine::makeRhythm (int n, int k) noexcept
         const int q = n / k;
         for (int rep = 0; rep < k; ++rep)
         {
-            for (int i = 0; i < q - 1; ++i) push (0);
+            for (int i = 0; i < q - 1; ++i)
+                push (0);
             push (1);
         }
     }
@@ -121,11 +126,12 @@ void VykMarq2_EuclidEngine::updateTrkTrigPattern (int track, int numSteps, int n
 
 //==============================================================================
 VykMarq2_EuclidEngine::Rhythm VykMarq2_EuclidEngine::processStepsPulseMod (const EuclidTrackData& trk,
-                                                                        const juce::dsp::AudioBlock<float>& mod,
-                                                                        int pos) const noexcept
+                                                                           const juce::dsp::AudioBlock<float>& mod,
+                                                                           int pos) const noexcept
 {
     Rhythm r { trk.steps.value.load(), trk.pulse.value.load(), trk.rot.value.load(), false };
-    auto sig = [&] (const vykdata::ModValue& v) {
+    auto sig = [&] (const vykdata::ModValue& v)
+    {
         return getModSig (mod, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), pos);
     };
 
@@ -175,7 +181,8 @@ void VykMarq2_EuclidEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool
 
     const auto mod = modBlock.getSubBlock (0, (size_t) juce::jlimit (0, (int) modBlock.getNumSamples(), n));
     const int pos = offset;
-    auto sig = [&] (const vykdata::ModValue& v) {
+    auto sig = [&] (const vykdata::ModValue& v)
+    {
         return getModSig (mod, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), pos);
     };
 
@@ -186,8 +193,10 @@ void VykMarq2_EuclidEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool
     const bool veloFromTrack = ctrl.veloGlobalStep.load(), gateFromTrack = ctrl.gateGlobalStep.load();
     if (! (veloFromTrack && gateFromTrack))
     {
-        if (ctrl.velo.modActiveState.load()) gv = clampD (gv + sig (ctrl.velo), 0.0, 1.0);
-        if (ctrl.gate.modActiveState.load()) gg = clampD (gg + sig (ctrl.gate), 0.0, 1.0);
+        if (ctrl.velo.modActiveState.load())
+            gv = clampD (gv + sig (ctrl.velo), 0.0, 1.0);
+        if (ctrl.gate.modActiveState.load())
+            gg = clampD (gg + sig (ctrl.gate), 0.0, 1.0);
     }
 
     const double samplesPerStep = samplesPerTick * ticksPerStep;
@@ -242,8 +251,10 @@ void VykMarq2_EuclidEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool
             p = clampD (roundHalfAway (p + ((double) T.pmodrng.load() + 1.0) * 12.0 * sig (T.pitch)), 0.0, 127.0);
         if (ctrl.pitchShift.modActiveState.load())
             sh = clampD (roundHalfAway (sh + 24.0 * sig (ctrl.pitchShift)), -24.0, 24.0);
-        if (T.velo.modActiveState.load()) v = clampD (v + sig (T.velo), 0.0, 1.0);
-        if (T.gate.modActiveState.load()) g = clampD (g + sig (T.gate), 0.0, 1.0);
+        if (T.velo.modActiveState.load())
+            v = clampD (v + sig (T.velo), 0.0, 1.0);
+        if (T.gate.modActiveState.load())
+            g = clampD (g + sig (T.gate), 0.0, 1.0);
 
         const double velocity = clampD (veloFromTrack ? v : gv, 0.0, 1.0);
         const double gate = clampD (gateFromTrack ? g : gg, 0.0, 1.0);

@@ -28,7 +28,11 @@ public:
     bool isPublishPending() const noexcept { return publishPending; }
 
 private:
-    struct Rhythm { float steps, pulse, rot; bool modulated; };
+    struct Rhythm
+    {
+        float steps, pulse, rot;
+        bool modulated;
+    };
 
     Rhythm processStepsPulseMod (const EuclidTrackData& trk, const juce::dsp::AudioBlock<float>& mod, int pos) const noexcept;
     void updateTrkTrigPattern (int track, int numSteps, int numPulses) noexcept;
@@ -38,7 +42,7 @@ private:
 
     static void append (std::vector<NoteEvent>& notes, const NoteEvent& e) noexcept
     {
-        if (notes.size() < notes.capacity())   // fixed capacity: overflow is dropped
+        if (notes.size() < notes.capacity()) // fixed capacity: overflow is dropped
             notes.push_back (e);
     }
 
@@ -48,6 +52,6 @@ private:
     EuclidSeqData& seqData;
     EuclidPatternSet trkPatterns;
     std::array<int, EuclidSeqData::numTracks> lastRot {};
-    int lastSnapshot = -1;   // the unit the rhythms were last built from
+    int lastSnapshot = -1; // the unit the rhythms were last built from
     juce::dsp::AudioBlock<float> modBlock;
 };

@@ -3,56 +3,74 @@
 
 namespace
 {
-    using P = vykparams::Euclid;
+using P = vykparams::Euclid;
 
-    const char* const suffixes[EuclidTrackData::numGroups] = { "_steps", "_pulse", "_rot", "_pitch",
-                                                               "_velo", "_gate", "_acc", "_pshift" };
-    enum Group { gSteps, gPulse, gRot, gPitch, gVelo, gGate, gAcc, gPshift };
+const char* const suffixes[EuclidTrackData::numGroups] = { "_steps", "_pulse", "_rot", "_pitch",
+                                                           "_velo", "_gate", "_acc", "_pshift" };
+enum Group
+{
+    gSteps,
+    gPulse,
+    gRot,
+    gPitch,
+    gVelo,
+    gGate,
+    gAcc,
+    gPshift
+};
 
-    // The declared entry of a track's group value.
-    const vykparams::Decl& groupDecl (int track, int g)
+// The declared entry of a track's group value.
+const vykparams::Decl& groupDecl (int track, int g)
+{
+    return P::declare()[track * P::trackSize + P::firstGroup + g * P::groupSize];
+}
+
+// The per-track defaults, as declared (built on first use).
+const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& defaults()
+{
+    static const auto d = []
     {
-        return P::declare()[track * P::trackSize + P::firstGroup + g * P::groupSize];
-    }
+        std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> t {};
+        for (int n = 0; n < EuclidSeqData::numTracks; ++n)
+            t[(size_t) n] = { groupDecl (n, gSteps).def, groupDecl (n, gPulse).def, groupDecl (n, gRot).def,
+                              groupDecl (n, gPitch).def };
+        return t;
+    }();
+    return d;
+}
 
-    // The per-track defaults, as declared (built on first use).
-    const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& defaults()
-    {
-        static const auto d = [] {
-            std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks> t {};
-            for (int n = 0; n < EuclidSeqData::numTracks; ++n)
-                t[(size_t) n] = { groupDecl (n, gSteps).def, groupDecl (n, gPulse).def, groupDecl (n, gRot).def,
-                                  groupDecl (n, gPitch).def };
-            return t;
-        }();
-        return d;
-    }
+juce::String trackId (int track, const char* suffix)
+{
+    return "euclid_trk" + juce::String (track + 1) + suffix;
+}
 
-    juce::String trackId (int track, const char* suffix)
+float groupDefault (int track, int g) noexcept
+{
+    const auto& d = defaults()[(size_t) track];
+    switch (g)
     {
-        return "euclid_trk" + juce::String (track + 1) + suffix;
-    }
-
-    float groupDefault (int track, int g) noexcept
-    {
-        const auto& d = defaults()[(size_t) track];
-        switch (g)
-        {
-            case gSteps: return d.steps;
-            case gPulse: return d.pulse;
-            case gRot:   return d.rot;
-            case gPitch: return d.pitch;
-            case gVelo:  return EuclidSeqData::defaultVelo;
-            case gGate:  return EuclidSeqData::defaultGate;
-            default:     return 0.0f;
-        }
-    }
-
-    bool readSwitchOr (const juce::ValueTree& t, const juce::Identifier& name, bool def)
-    {
-        return t.hasProperty (name) ? vykdata::readSwitch (t, name) : def;
+        case gSteps:
+            return d.steps;
+        case gPulse:
+            return d.pulse;
+        case gRot:
+            return d.rot;
+        case gPitch:
+            return d.pitch;
+        case gVelo:
+            return EuclidSeqData::defaultVelo;
+        case gGate:
+            return EuclidSeqData::defaultGate;
+        default:
+            return 0.0f;
     }
 }
+
+bool readSwitchOr (const juce::ValueTree& t, const juce::Identifier& name, bool def)
+{
+    return t.hasProperty (name) ? vykdata::readSwitch (t, name) : def;
+}
+} // namespace
 
 //==============================================================================
 vykdata::ModValue& EuclidTrackData::group (int g) noexcept
@@ -146,7 +164,7 @@ void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
                 v.modSrc[k].store (readInt (t, base + "_modsrc" + slot, 0, 0, 12));
                 v.modDep[k].store (readFloatInRange (t, base + "_moddep" + slot, 0.0f, -1.0f, 1.0f));
             }
-            v.updateActive();   // the tree carries no active flags: derive them
+            v.updateActive(); // the tree carries no active flags: derive them
         }
     }
 }
@@ -195,11 +213,19 @@ void EuclidSeqData::setParamVal (const juce::String& id, double value, int snaps
     auto& tr = unit->trk[(size_t) track];
     switch (k)
     {
-        case P::onoff:    tr.onoff.store (vykdata::toSwitch (value)); return;
-        case P::pmodrng:  tr.pmodrng.store ((float) value); return;
-        case P::prelmode: tr.prelmode.store (value != 0.0); return;
-        case P::prob:     return;   // owned, but it drives nothing
-        default: break;
+        case P::onoff:
+            tr.onoff.store (vykdata::toSwitch (value));
+            return;
+        case P::pmodrng:
+            tr.pmodrng.store ((float) value);
+            return;
+        case P::prelmode:
+            tr.prelmode.store (value != 0.0);
+            return;
+        case P::prob:
+            return; // owned, but it drives nothing
+        default:
+            break;
     }
 
     const int g = (k - P::firstGroup) / P::groupSize;
@@ -218,11 +244,20 @@ bool EuclidSeqData::getParamVal (const juce::String& id, int snapshot, double& v
     const int k = pos % P::trackSize;
     switch (k)
     {
-        case P::onoff:    value = tr.onoff.load() ? 1.0 : 0.0; return true;
-        case P::pmodrng:  value = tr.pmodrng.load(); return true;
-        case P::prelmode: value = tr.prelmode.load() ? 1.0 : 0.0; return true;
-        case P::prob:     return false;
-        default:          value = tr.group ((k - P::firstGroup) / P::groupSize).load ((k - P::firstGroup) % P::groupSize); return true;
+        case P::onoff:
+            value = tr.onoff.load() ? 1.0 : 0.0;
+            return true;
+        case P::pmodrng:
+            value = tr.pmodrng.load();
+            return true;
+        case P::prelmode:
+            value = tr.prelmode.load() ? 1.0 : 0.0;
+            return true;
+        case P::prob:
+            return false;
+        default:
+            value = tr.group ((k - P::firstGroup) / P::groupSize).load ((k - P::firstGroup) % P::groupSize);
+            return true;
     }
 }
 
@@ -270,7 +305,7 @@ bool EuclidSeqData::setTrkPatterns (const EuclidPatternSet& patterns, const std:
         const int n = juce::jlimit (0, EuclidPattern::maxSteps, in.length);
         out.length = n;
         out.steps.fill (0);
-        const int r = n > 0 ? rotations[i] % n : 0;   // a negative rotation leaves it unrotated
+        const int r = n > 0 ? rotations[i] % n : 0; // a negative rotation leaves it unrotated
         for (int j = 0; j < n; ++j)
             out.steps[(size_t) (r >= 1 ? (j + r) % n : j)] = in.steps[(size_t) j];
     }

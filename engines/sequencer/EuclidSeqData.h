@@ -27,11 +27,11 @@ using EuclidPatternSet = std::array<EuclidPattern, 4>;
 // pulses rotated by `rot`, and the note it sounds.
 struct EuclidTrackData
 {
-    static constexpr int numGroups = vykparams::Euclid::numGroups;   // steps, pulse, rot, pitch, velo, gate, acc, pshift
+    static constexpr int numGroups = vykparams::Euclid::numGroups; // steps, pulse, rot, pitch, velo, gate, acc, pshift
 
     std::atomic<bool> onoff { true };
-    std::atomic<float> pmodrng { 0.0f };     // pitch modulation span in octaves minus one
-    std::atomic<bool> prelmode { false };    // note = track 1's note + pshift (tracks 2..4)
+    std::atomic<float> pmodrng { 0.0f }; // pitch modulation span in octaves minus one
+    std::atomic<bool> prelmode { false }; // note = track 1's note + pshift (tracks 2..4)
     vykdata::ModValue steps, pulse, rot, pitch, velo, gate, acc, pshift;
 
     vykdata::ModValue& group (int g) noexcept;
@@ -45,9 +45,9 @@ struct EuclidDataUnit
 
     explicit EuclidDataUnit (int unitIndex = 0);
 
-    void init();                                          // every field of every track to its default
-    void copyFrom (const EuclidDataUnit& source);         // every field but `index`
-    void getStateForVt (juce::ValueTree& target) const;   // the snapshot-tree properties
+    void init(); // every field of every track to its default
+    void copyFrom (const EuclidDataUnit& source); // every field but `index`
+    void getStateForVt (juce::ValueTree& target) const; // the snapshot-tree properties
     void loadStateFromVt (const juce::ValueTree& source); // ranges checked, active flags derived
 
     int index = 0;
@@ -64,13 +64,16 @@ public:
     static constexpr int idsPerTrack = vykparams::Euclid::trackSize;
 
     // Defaults and value ranges of one track (per-track defaults differ), as declared.
-    struct TrackDefaults { float steps, pulse, rot, pitch; };
+    struct TrackDefaults
+    {
+        float steps, pulse, rot, pitch;
+    };
     static const std::array<TrackDefaults, numTracks>& trackDefaults();
     static constexpr float defaultVelo = 0.63f, defaultGate = 0.5f;
     static constexpr float pmodrngMax = 4.0f, pshiftMin = -24.0f, pshiftMax = 24.0f;
     // Range of a group (steps .. pshift) as the host parameter holds it.
     static void groupRange (int g, float& lo, float& hi) noexcept;
-    static const char* groupSuffix (int g) noexcept;     // "_steps" .. "_pshift"
+    static const char* groupSuffix (int g) noexcept; // "_steps" .. "_pshift"
 
     EuclidSeqData();
 
@@ -101,7 +104,7 @@ public:
     std::atomic<bool> patternsChanged { false };
     std::array<std::atomic<bool>, numTracks> trkPatternDirty;
     std::shared_ptr<Scurve<float>> depthCurve;
-    EuclidPatternSet trkPatterns {};   // guarded by dataLock; lengths 0 until the first publication
+    EuclidPatternSet trkPatterns {}; // guarded by dataLock; lengths 0 until the first publication
     juce::CriticalSection dataLock;
     int numSnapshots = numUnits;
 

@@ -3,10 +3,10 @@
 
 namespace
 {
-    float roundHalfAway (double x) noexcept { return (float) std::round (x); }
-    // Stored values reach the engine unchecked: non-finite ones read as `def`, others are held to ±limit.
-    float sane (float x, float limit, float def = 0.0f) noexcept { return std::isfinite (x) ? juce::jlimit (-limit, limit, x) : def; }
-}
+float roundHalfAway (double x) noexcept { return (float) std::round (x); }
+// Stored values reach the engine unchecked: non-finite ones read as `def`, others are held to ±limit.
+float sane (float x, float limit, float def = 0.0f) noexcept { return std::isfinite (x) ? juce::jlimit (-limit, limit, x) : def; }
+} // namespace
 
 VykMarq2_HexaEngine::VykMarq2_HexaEngine (HexaSeqData& data) : engineData (data)
 {
@@ -23,11 +23,15 @@ void VykMarq2_HexaEngine::reset()
 void VykMarq2_HexaEngine::prepareProbTable (int snapshot) noexcept
 {
     const auto& u = engineData.units[(size_t) juce::jlimit (0, HexaSeqData::numUnits - 1, snapshot)];
-    auto pct = [] (float w) { return (int) std::nearbyint (sane (w, 100.0f) * 100.0f); };
+    auto pct = [] (float w)
+    { return (int) std::nearbyint (sane (w, 100.0f) * 100.0f); };
     int i = 0;
-    for (const auto& w : u.stepAct) probTable[(size_t) i++] = pct (w.value.load());
-    for (const auto& w : u.centerStepAct) probTable[(size_t) i++] = pct (w.value.load());
-    for (const auto& w : u.stepOct) probTable[(size_t) i++] = pct (w.value.load());
+    for (const auto& w : u.stepAct)
+        probTable[(size_t) i++] = pct (w.value.load());
+    for (const auto& w : u.centerStepAct)
+        probTable[(size_t) i++] = pct (w.value.load());
+    for (const auto& w : u.stepOct)
+        probTable[(size_t) i++] = pct (w.value.load());
 }
 
 void VykMarq2_HexaEngine::processProbTableModulation (const juce::dsp::AudioBlock<float>& block, SeqCtrlDataUnit&,
@@ -38,10 +42,23 @@ void VykMarq2_HexaEngine::processProbTableModulation (const juce::dsp::AudioBloc
     int first = 0, count = 0;
     switch (group)
     {
-        case 0: weights = u.stepAct.data(); first = 0; count = 5; break;
-        case 1: weights = u.centerStepAct.data(); first = 5; count = 7; break;
-        case 2: weights = u.stepOct.data(); first = 12; count = 5; break;
-        default: return;
+        case 0:
+            weights = u.stepAct.data();
+            first = 0;
+            count = 5;
+            break;
+        case 1:
+            weights = u.centerStepAct.data();
+            first = 5;
+            count = 7;
+            break;
+        case 2:
+            weights = u.stepOct.data();
+            first = 12;
+            count = 5;
+            break;
+        default:
+            return;
     }
     for (int k = 0; k < count; ++k)
     {
@@ -79,7 +96,7 @@ void VykMarq2_HexaEngine::stepProcess (const juce::dsp::AudioBlock<float>& block
 
     if (c < 0 || c > 6)
     {
-        next = 0;   // the walk starts in the centre
+        next = 0; // the walk starts in the centre
         return;
     }
 
@@ -91,7 +108,8 @@ void VykMarq2_HexaEngine::stepProcess (const juce::dsp::AudioBlock<float>& block
         else
             weightList.assign (probTable.begin() + 5, probTable.begin() + 12);
         int sum = 0;
-        for (int w : weightList) sum += w;
+        for (int w : weightList)
+            sum += w;
         next = sum == 0 ? random.nextInt (6) + 1 : drawWeighted (weightList.data(), (int) weightList.size(), 7);
         return;
     }
@@ -103,11 +121,21 @@ void VykMarq2_HexaEngine::stepProcess (const juce::dsp::AudioBlock<float>& block
 
     switch (drawWeighted (weightList.data(), (int) weightList.size(), 5))
     {
-        case 0:  next = c == 6 ? 1 : c + 1; break;
-        case 1:  next = c == 1 ? 6 : c - 1; break;
-        case 2:  next = c; break;
-        case 3:  next = random.nextInt (6) + 1; break;
-        default: next = 0; break;
+        case 0:
+            next = c == 6 ? 1 : c + 1;
+            break;
+        case 1:
+            next = c == 1 ? 6 : c - 1;
+            break;
+        case 2:
+            next = c;
+            break;
+        case 3:
+            next = random.nextInt (6) + 1;
+            break;
+        default:
+            next = 0;
+            break;
     }
 }
 
@@ -117,7 +145,8 @@ void VykMarq2_HexaEngine::processModulation2 (const juce::dsp::AudioBlock<float>
                                               int sampleIndex)
 {
     const auto& u = engineData.units[(size_t) juce::jlimit (0, HexaSeqData::numUnits - 1, snapshot)];
-    auto mod = [&] (const vykdata::ModValue& v) {
+    auto mod = [&] (const vykdata::ModValue& v)
+    {
         return getModSig (block, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), sampleIndex);
     };
 
@@ -131,12 +160,16 @@ void VykMarq2_HexaEngine::processModulation2 (const juce::dsp::AudioBlock<float>
     if (ctrl.pitchShift.modActiveState.load())
         pshift = juce::jlimit (-24.0f, 24.0f, std::floor (pshift + (float) mod (ctrl.pitchShift) * 48.5f));
 
-    if (ctrl.velo.modActiveState.load()) velo = juce::jlimit (0.0f, 1.0f, velo + (float) mod (ctrl.velo));
-    if (ctrl.gate.modActiveState.load()) gate = juce::jlimit (0.0f, 1.0f, gate + (float) mod (ctrl.gate));
-    if (ctrl.acc.modActiveState.load())  acc = juce::jlimit (0.0f, 1.0f, acc + (float) mod (ctrl.acc));
+    if (ctrl.velo.modActiveState.load())
+        velo = juce::jlimit (0.0f, 1.0f, velo + (float) mod (ctrl.velo));
+    if (ctrl.gate.modActiveState.load())
+        gate = juce::jlimit (0.0f, 1.0f, gate + (float) mod (ctrl.gate));
+    if (ctrl.acc.modActiveState.load())
+        acc = juce::jlimit (0.0f, 1.0f, acc + (float) mod (ctrl.acc));
 
     // A modulated probability is rounded to 0 or 1: the modulation switches it off and on.
-    auto decide = [&] (const vykdata::ModValue& v, float& prob) {
+    auto decide = [&] (const vykdata::ModValue& v, float& prob)
+    {
         if (v.modActiveState.load())
             prob = juce::jlimit (0.0f, 1.0f, roundHalfAway ((double) prob + mod (v)));
         if (prob < 1.0f)
@@ -176,8 +209,7 @@ void VykMarq2_HexaEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool& 
     float p = u.trigProb.value.load();
     if (u.trigProb.modActiveState.load())
     {
-        p = (float) ((double) p + getModSig (view, u.trigProb.modSrc[0].load(), u.trigProb.modDep[0].load(),
-                                             u.trigProb.modSrc[1].load(), u.trigProb.modDep[1].load(), -1));
+        p = (float) ((double) p + getModSig (view, u.trigProb.modSrc[0].load(), u.trigProb.modDep[0].load(), u.trigProb.modSrc[1].load(), u.trigProb.modDep[1].load(), -1));
         p = p < 1e-7f ? 1e-7f : juce::jmin (p, 1.0f);
     }
     if (p < 1.0f && random.nextFloat() > p)

@@ -40,5 +40,5 @@ public:
 
 private:
     int drawWeighted (const int* weights, int count, int fallbackRange) noexcept;
-    std::vector<int> weightList;   // reserved at construction; at most seven entries
+    std::vector<int> weightList; // reserved at construction; at most seven entries
 };

@@ -3,28 +3,28 @@
 
 namespace
 {
-    juce::String num (int n) { return juce::String (n); }
+juce::String num (int n) { return juce::String (n); }
 
-    float defaultMove (int k)   { return k == 0 ? 1.0f : 0.0f; }
-    float defaultCenter (int k) { return k == 1 ? 1.0f : 0.0f; }
-    float defaultOctave (int k) { return k == 2 ? 1.0f : 0.0f; }
+float defaultMove (int k) { return k == 0 ? 1.0f : 0.0f; }
+float defaultCenter (int k) { return k == 1 ? 1.0f : 0.0f; }
+float defaultOctave (int k) { return k == 2 ? 1.0f : 0.0f; }
 
-    // List positions: pitches, their sources and depths (two per cell), the three weight
-    // rows (values, sources, depths), then the probability groups.
-    using P = vykparams::Hexa;
+// List positions: pitches, their sources and depths (two per cell), the three weight
+// rows (values, sources, depths), then the probability groups.
+using P = vykparams::Hexa;
 
-    bool anyActive (const vykdata::ModValue1* v, int count) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-            if (v[i].modActiveState.load())
-                return true;
-        return false;
-    }
-
-    // Loaded modulation slots: a source 0..12, a depth -1..1.
-    int readSrc (const juce::ValueTree& t, const juce::String& key) { return vykdata::readInt (t, key, 0, 0, 12); }
-    float readDep (const juce::ValueTree& t, const juce::String& key) { return vykdata::readFloatInRange (t, key, 0.0f, -1.0f, 1.0f); }
+bool anyActive (const vykdata::ModValue1* v, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (v[i].modActiveState.load())
+            return true;
+    return false;
 }
+
+// Loaded modulation slots: a source 0..12, a depth -1..1.
+int readSrc (const juce::ValueTree& t, const juce::String& key) { return vykdata::readInt (t, key, 0, 0, 12); }
+float readDep (const juce::ValueTree& t, const juce::String& key) { return vykdata::readFloatInRange (t, key, 0.0f, -1.0f, 1.0f); }
+} // namespace
 
 //==============================================================================
 HexaDataUnit::HexaDataUnit (int unitIndex) : index (unitIndex)
@@ -34,10 +34,14 @@ HexaDataUnit::HexaDataUnit (int unitIndex) : index (unitIndex)
 
 void HexaDataUnit::init()
 {
-    for (auto& p : pitch) p.reset (0.0f);
-    for (int k = 0; k < numMoves; ++k) stepAct[(size_t) k].reset (defaultMove (k));
-    for (int k = 0; k < numCells; ++k) centerStepAct[(size_t) k].reset (defaultCenter (k));
-    for (int k = 0; k < numOctaves; ++k) stepOct[(size_t) k].reset (defaultOctave (k));
+    for (auto& p : pitch)
+        p.reset (0.0f);
+    for (int k = 0; k < numMoves; ++k)
+        stepAct[(size_t) k].reset (defaultMove (k));
+    for (int k = 0; k < numCells; ++k)
+        centerStepAct[(size_t) k].reset (defaultCenter (k));
+    for (int k = 0; k < numOctaves; ++k)
+        stepOct[(size_t) k].reset (defaultOctave (k));
     trigProb.reset (1.0f);
     slurProb.reset (0.0f);
     accProb.reset (0.0f);
@@ -50,10 +54,14 @@ HexaDataUnit& HexaDataUnit::operator= (const HexaDataUnit& o)
 {
     if (&o == this)
         return *this;
-    for (size_t k = 0; k < pitch.size(); ++k) pitch[k].copyFrom (o.pitch[k]);
-    for (size_t k = 0; k < stepAct.size(); ++k) stepAct[k].copyFrom (o.stepAct[k]);
-    for (size_t k = 0; k < centerStepAct.size(); ++k) centerStepAct[k].copyFrom (o.centerStepAct[k]);
-    for (size_t k = 0; k < stepOct.size(); ++k) stepOct[k].copyFrom (o.stepOct[k]);
+    for (size_t k = 0; k < pitch.size(); ++k)
+        pitch[k].copyFrom (o.pitch[k]);
+    for (size_t k = 0; k < stepAct.size(); ++k)
+        stepAct[k].copyFrom (o.stepAct[k]);
+    for (size_t k = 0; k < centerStepAct.size(); ++k)
+        centerStepAct[k].copyFrom (o.centerStepAct[k]);
+    for (size_t k = 0; k < stepOct.size(); ++k)
+        stepOct[k].copyFrom (o.stepOct[k]);
     trigProb.copyFrom (o.trigProb);
     slurProb.copyFrom (o.slurProb);
     accProb.copyFrom (o.accProb);
@@ -72,7 +80,8 @@ void HexaDataUnit::updateGroupFlags() noexcept
 
 void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
 {
-    auto weight = [&t] (const char* base, int n, const vykdata::ModValue1& w) {
+    auto weight = [&t] (const char* base, int n, const vykdata::ModValue1& w)
+    {
         t.setProperty (base + num (n), (double) w.value.load(), nullptr);
         t.setProperty (juce::String (base) + "_modactivestate" + num (n), w.modActiveState.load(), nullptr);
         t.setProperty (base + num (n) + "_modsrc1", w.modSrc.load(), nullptr);
@@ -119,7 +128,8 @@ void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
 void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
-    auto weight = [&t] (const char* base, int n, vykdata::ModValue1& w, float def) {
+    auto weight = [&t] (const char* base, int n, vykdata::ModValue1& w, float def)
+    {
         w.value.store (readFloatInRange (t, base + num (n), def, 0.0f, 1.0f));
         w.modActiveState.store (readSwitch (t, juce::String (base) + "_modactivestate" + num (n)));
         w.modSrc.store (readSrc (t, base + num (n) + "_modsrc1"));
@@ -180,12 +190,15 @@ void HexaSeqData::setParamVal (const juce::String& id, float value, int snapshot
     auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
     // Weight rows: value, source or depth of one weight.
-    auto weight = [&] (auto& row, int first, int count) {
+    auto weight = [&] (auto& row, int first, int count)
+    {
         const int part = (pos - first) / count, k = (pos - first) % count;
         if (part == 0)
-            return row[(size_t) k].storeValue (value);   // a weight changes no flag
-        if (part == 1) row[(size_t) k].storeSrc (value);
-        else           row[(size_t) k].storeDep (value);
+            return row[(size_t) k].storeValue (value); // a weight changes no flag
+        if (part == 1)
+            row[(size_t) k].storeSrc (value);
+        else
+            row[(size_t) k].storeDep (value);
         u.updateGroupFlags();
     };
 
@@ -215,10 +228,13 @@ bool HexaSeqData::getParamVal (const juce::String& id, int snapshot, double& val
         return false;
     const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
-    auto weight = [&] (const auto& row, int first, int count) {
+    auto weight = [&] (const auto& row, int first, int count)
+    {
         const int part = (pos - first) / count, k = (pos - first) % count;
-        if (part == 0) return (double) row[(size_t) k].value.load();
-        if (part == 1) return (double) row[(size_t) k].modSrc.load();
+        if (part == 0)
+            return (double) row[(size_t) k].value.load();
+        if (part == 1)
+            return (double) row[(size_t) k].modSrc.load();
         return (double) row[(size_t) k].modDep.load();
     };
 

@@ -2,13 +2,13 @@
 
 namespace
 {
-    constexpr int numSteps = 16;
+constexpr int numSteps = 16;
 
-    int wrap16 (int x) noexcept { return ((x % numSteps) + numSteps) % numSteps; }
+int wrap16 (int x) noexcept { return ((x % numSteps) + numSteps) % numSteps; }
 
-    // Sample counts derived from tempo-dependent lengths stay well inside int.
-    constexpr double maxSamples = 1.0e9;
-}
+// Sample counts derived from tempo-dependent lengths stay well inside int.
+constexpr double maxSamples = 1.0e9;
+} // namespace
 
 //==============================================================================
 void VykMarq2_M5816Engine::StepCountHandler::resetState() noexcept
@@ -56,14 +56,16 @@ void VykMarq2_M5816Engine::StepCountHandler::setState (const M5816DataUnit& unit
 {
     const int s = juce::jlimit (0, numSteps - 1, newStep);
     bool on[4], connect[3];
-    for (int k = 0; k < 4; ++k) on[k] = unit.subOnOff[s][k].load();
-    for (int k = 0; k < 3; ++k) connect[k] = unit.subConnect[s][k].load();
+    for (int k = 0; k < 4; ++k)
+        on[k] = unit.subOnOff[s][k].load();
+    for (int k = 0; k < 3; ++k)
+        connect[k] = unit.subConnect[s][k].load();
     setState (newMode, last, newStep, offset, spt, tps, n, on, connect);
 }
 
 //==============================================================================
 VykMarq2_M5816Engine::VykMarq2_M5816Engine (M5816SeqData& dataModel)
-    : data (dataModel), shuffleRng (std::random_device{}())
+    : data (dataModel), shuffleRng (std::random_device {}())
 {
     stepCountHandler.resetState();
 }
@@ -131,7 +133,8 @@ void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool&
     processModulation1 (block, ctrl, direction, start, size, 0, offset);
 
     // A repeated step holds the step for one clock step per sub-step.
-    auto takeRepeatedSubStep = [&h]() {
+    auto takeRepeatedSubStep = [&h]()
+    {
         if (h.subOn (0))
             return juce::jlimit (0, numSteps - 1, h.step);
         h.removeFirst();
@@ -236,7 +239,8 @@ void VykMarq2_M5816Engine::stepProcess (int& step, int direction, int start, int
     start = wrap16 (start);
 
     const int first = start, last = wrap16 (start + size - 1);
-    auto inWindow = [start, size] (int s) { return s >= 0 && wrap16 (s - start) < size; };
+    auto inWindow = [start, size] (int s)
+    { return s >= 0 && wrap16 (s - start) < size; };
 
     bool allSkipped = true;
     for (int k = 0; k < size && allSkipped; ++k)
@@ -260,12 +264,14 @@ void VykMarq2_M5816Engine::stepProcess (int& step, int direction, int start, int
         switch (direction)
         {
             case 0:
-                if (fwdStepList.empty()) return;
+                if (fwdStepList.empty())
+                    return;
                 stepListCursor = fwdStepList.front();
                 step = wrap16 (stepListCursor + start);
                 break;
             case 1:
-                if (fwdStepList.empty()) return;
+                if (fwdStepList.empty())
+                    return;
                 stepListCursor = fwdStepList.front();
                 step = wrap16 (start + 15 - stepListCursor);
                 break;
@@ -421,7 +427,8 @@ void VykMarq2_M5816Engine::processModulation1 (const juce::dsp::AudioBlock<float
                                                double& direction, double& start, double& size, int,
                                                int offset) const noexcept
 {
-    auto mod = [&] (const vykdata::ModValue& v) {
+    auto mod = [&] (const vykdata::ModValue& v)
+    {
         return getModSig (block, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), offset);
     };
     if (ctrl.dir.modActiveState.load())
@@ -439,7 +446,8 @@ void VykMarq2_M5816Engine::processModulation2 (const VykProcBase& eng, const juc
                                                int step, int offset) noexcept
 {
     const int s = juce::jlimit (0, numSteps - 1, step);
-    auto group = [&] (const vykdata::ModValue& v) {
+    auto group = [&] (const vykdata::ModValue& v)
+    {
         return eng.getModSig (block, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), offset);
     };
 
@@ -452,8 +460,7 @@ void VykMarq2_M5816Engine::processModulation2 (const VykProcBase& eng, const juc
     if (ctrl.pitchShift.modActiveState.load())
         pitchShift = (float) juce::jlimit (-24, 24, nearest (pitchShift + 24.0 * group (ctrl.pitchShift)));
     if (rows.octModActiveState[s].load())
-        octave = (float) juce::jlimit (-2, 2, nearest (octave + 2.0 * eng.getModSig (block, rows.octModSrc[s].load(),
-                                                                                     rows.octModDep[s].load(), offset)));
+        octave = (float) juce::jlimit (-2, 2, nearest (octave + 2.0 * eng.getModSig (block, rows.octModSrc[s].load(), rows.octModDep[s].load(), offset)));
     if (veloIsGlobal)
     {
         if (ctrl.velo.modActiveState.load())
@@ -461,8 +468,7 @@ void VykMarq2_M5816Engine::processModulation2 (const VykProcBase& eng, const juc
     }
     else if (rows.veloModSrc[s].load() != 0)
     {
-        velocity = (float) juce::jlimit (0.0, 1.0, velocity + eng.getModSig (block, rows.veloModSrc[s].load(),
-                                                                            rows.veloModDep[s].load(), offset));
+        velocity = (float) juce::jlimit (0.0, 1.0, velocity + eng.getModSig (block, rows.veloModSrc[s].load(), rows.veloModDep[s].load(), offset));
     }
     if (gateIsGlobal)
     {
@@ -471,7 +477,6 @@ void VykMarq2_M5816Engine::processModulation2 (const VykProcBase& eng, const juc
     }
     else if (rows.gateModActiveState[s].load())
     {
-        gate = (float) juce::jlimit (0.0, 1.0, gate + eng.getModSig (block, rows.gateModSrc[s].load(),
-                                                                    rows.gateModDep[s].load(), offset));
+        gate = (float) juce::jlimit (0.0, 1.0, gate + eng.getModSig (block, rows.gateModSrc[s].load(), rows.gateModDep[s].load(), offset));
     }
 }

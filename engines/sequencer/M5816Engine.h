@@ -20,20 +20,46 @@ public:
 
         bool empty() const noexcept { return count == 0; }
         int front() const noexcept { return v[(size_t) head]; }
-        void popFront() noexcept { if (count > 0) { ++head; --count; } }
-        void clear() noexcept { head = 0; count = 0; }
-        void push (int x) noexcept { if (head + count < 16) v[(size_t) (head + count++)] = x; }
-        void fillAscending() noexcept { clear(); for (int i = 0; i < 16; ++i) v[(size_t) i] = i; count = 16; }
+        void popFront() noexcept
+        {
+            if (count > 0)
+            {
+                ++head;
+                --count;
+            }
+        }
+        void clear() noexcept
+        {
+            head = 0;
+            count = 0;
+        }
+        void push (int x) noexcept
+        {
+            if (head + count < 16)
+                v[(size_t) (head + count++)] = x;
+        }
+        void fillAscending() noexcept
+        {
+            clear();
+            for (int i = 0; i < 16; ++i)
+                v[(size_t) i] = i;
+            count = 16;
+        }
     };
 
     // The sub-steps of the running step.
     struct StepCountHandler
     {
-        enum Mode { idle = 0, divided = 1, repeated = 2 };
+        enum Mode
+        {
+            idle = 0,
+            divided = 1,
+            repeated = 2
+        };
 
         int mode = idle;
-        int nextPos = 0;   // divided: samples from the next block's start until the next sub-step, plus 1
-        int subLen = 0;    // divided: one sub-step in samples
+        int nextPos = 0; // divided: samples from the next block's start until the next sub-step, plus 1
+        int subLen = 0; // divided: one sub-step in samples
         int step = -1;
         double fraction = 1.0;
         // Remaining sub-steps in order: low byte the on flag, high byte connect-to-next.
@@ -45,7 +71,14 @@ public:
         int numSubs() const noexcept { return subsCount; }
         bool subOn (int i) const noexcept { return (subs[(size_t) (subsHead + i)] & 0xff) != 0; }
         bool subConnected (int i) const noexcept { return (subs[(size_t) (subsHead + i)] >> 8) != 0; }
-        void removeFirst() noexcept { if (subsCount > 0) { ++subsHead; --subsCount; } }
+        void removeFirst() noexcept
+        {
+            if (subsCount > 0)
+            {
+                ++subsHead;
+                --subsCount;
+            }
+        }
 
         // Loads a step's sub-steps: last + 1 entries with the given on and connect flags;
         // a sub-step after a connection is held, not struck again.
@@ -89,7 +122,7 @@ public:
 
     M5816SeqData& data;
     StepList fwdStepList, bwdStepList;
-    std::array<int, 16> rndStepList {};   // consumed from the back
+    std::array<int, 16> rndStepList {}; // consumed from the back
     int rndCount = 0;
     int stepListCursor = -1;
     static constexpr int stepCountTable[7] = { 4, 3, 2, 1, 2, 3, 4 };

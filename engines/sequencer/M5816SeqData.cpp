@@ -3,14 +3,14 @@
 
 namespace
 {
-    using P = vykparams::M5816;
+using P = vykparams::M5816;
 
-    juce::String n1 (int s) { return juce::String (s + 1); }
-    juce::String subOnOffId (int s, int k) { return "m5816_step" + n1 (s) + "_subonoff" + juce::String (k + 1); }
-    juce::String subConnectId (int s, int k) { return "m5816_step" + n1 (s) + "_subconnect" + juce::String (k + 1); }
+juce::String n1 (int s) { return juce::String (s + 1); }
+juce::String subOnOffId (int s, int k) { return "m5816_step" + n1 (s) + "_subonoff" + juce::String (k + 1); }
+juce::String subConnectId (int s, int k) { return "m5816_step" + n1 (s) + "_subconnect" + juce::String (k + 1); }
 
-    juce::Identifier key (const char* base, int s) { return juce::String ("m5816_") + base + n1 (s); }
-}
+juce::Identifier key (const char* base, int s) { return juce::String ("m5816_") + base + n1 (s); }
+} // namespace
 
 //==============================================================================
 M5816DataUnit::M5816DataUnit (int unitIndex) : index (unitIndex)
@@ -24,8 +24,10 @@ void M5816DataUnit::init() noexcept
     for (int s = 0; s < numSteps; ++s)
     {
         scount[s].store (plainCount);
-        for (auto& b : subOnOff[s]) b.store (true);
-        for (auto& b : subConnect[s]) b.store (false);
+        for (auto& b : subOnOff[s])
+            b.store (true);
+        for (auto& b : subConnect[s])
+            b.store (false);
         sld[s].store (0.0f);
         skip[s].store (0.0f);
         on[s].store (1.0f);
@@ -41,8 +43,10 @@ void M5816DataUnit::copyFrom (const M5816DataUnit& o) noexcept
     for (int s = 0; s < numSteps; ++s)
     {
         scount[s].store (o.scount[s].load());
-        for (int k = 0; k < 4; ++k) subOnOff[s][k].store (o.subOnOff[s][k].load());
-        for (int k = 0; k < 3; ++k) subConnect[s][k].store (o.subConnect[s][k].load());
+        for (int k = 0; k < 4; ++k)
+            subOnOff[s][k].store (o.subOnOff[s][k].load());
+        for (int k = 0; k < 3; ++k)
+            subConnect[s][k].store (o.subConnect[s][k].load());
         sld[s].store (o.sld[s].load());
         skip[s].store (o.skip[s].load());
         on[s].store (o.on[s].load());
@@ -105,24 +109,39 @@ void M5816SeqData::createParamMap()
 void M5816SeqData::storeOwn (M5816DataUnit& u, int pos, double value) noexcept
 {
     using namespace vykdata;
-    if (pos < P::subOnOff)         u.scount[pos - P::scount].store (toInt (value));
-    else if (pos < P::subConnect)  u.subOnOff[(pos - P::subOnOff) / P::numSubSteps][(pos - P::subOnOff) % P::numSubSteps].store (toSwitch (value));
-    else if (pos < P::sld)         u.subConnect[(pos - P::subConnect) / P::numConnections][(pos - P::subConnect) % P::numConnections].store (toSwitch (value));
-    else if (pos < P::skip)        u.sld[pos - P::sld].store ((float) value);
-    else if (pos < P::on)          u.skip[pos - P::skip].store ((float) value);
-    else if (pos < P::prob)        u.on[pos - P::on].store ((float) value);
-    else if (pos < P::count)       u.prob[pos - P::prob].store ((float) value);
+    if (pos < P::subOnOff)
+        u.scount[pos - P::scount].store (toInt (value));
+    else if (pos < P::subConnect)
+        u.subOnOff[(pos - P::subOnOff) / P::numSubSteps][(pos - P::subOnOff) % P::numSubSteps].store (toSwitch (value));
+    else if (pos < P::sld)
+        u.subConnect[(pos - P::subConnect) / P::numConnections][(pos - P::subConnect) % P::numConnections].store (toSwitch (value));
+    else if (pos < P::skip)
+        u.sld[pos - P::sld].store ((float) value);
+    else if (pos < P::on)
+        u.skip[pos - P::skip].store ((float) value);
+    else if (pos < P::prob)
+        u.on[pos - P::on].store ((float) value);
+    else if (pos < P::count)
+        u.prob[pos - P::prob].store ((float) value);
 }
 
 bool M5816SeqData::loadOwn (const M5816DataUnit& u, int pos, double& value) noexcept
 {
-    if (pos < P::subOnOff)         value = u.scount[pos - P::scount].load();
-    else if (pos < P::subConnect)  value = u.subOnOff[(pos - P::subOnOff) / P::numSubSteps][(pos - P::subOnOff) % P::numSubSteps].load() ? 1.0 : 0.0;
-    else if (pos < P::sld)         value = u.subConnect[(pos - P::subConnect) / P::numConnections][(pos - P::subConnect) % P::numConnections].load() ? 1.0 : 0.0;
-    else if (pos < P::skip)        value = u.sld[pos - P::sld].load();
-    else if (pos < P::on)          value = u.skip[pos - P::skip].load();
-    else if (pos < P::prob)        value = u.on[pos - P::on].load();
-    else if (pos < P::count)       value = u.prob[pos - P::prob].load();
-    else return false;
+    if (pos < P::subOnOff)
+        value = u.scount[pos - P::scount].load();
+    else if (pos < P::subConnect)
+        value = u.subOnOff[(pos - P::subOnOff) / P::numSubSteps][(pos - P::subOnOff) % P::numSubSteps].load() ? 1.0 : 0.0;
+    else if (pos < P::sld)
+        value = u.subConnect[(pos - P::subConnect) / P::numConnections][(pos - P::subConnect) % P::numConnections].load() ? 1.0 : 0.0;
+    else if (pos < P::skip)
+        value = u.sld[pos - P::sld].load();
+    else if (pos < P::on)
+        value = u.skip[pos - P::skip].load();
+    else if (pos < P::prob)
+        value = u.on[pos - P::on].load();
+    else if (pos < P::count)
+        value = u.prob[pos - P::prob].load();
+    else
+        return false;
     return true;
 }

@@ -7,8 +7,8 @@
 // three sub-step connections, slide, skip, on and a trigger probability.
 struct M5816DataUnit : StepNoteRows
 {
-    static constexpr int numCounts = 7;     // "/4" "/3" "/2" "x1" "x2" "x3" "x4"
-    static constexpr int plainCount = 3;    // "x1"
+    static constexpr int numCounts = 7; // "/4" "/3" "/2" "x1" "x2" "x3" "x4"
+    static constexpr int plainCount = 3; // "x1"
 
     explicit M5816DataUnit (int unitIndex = 0);
 

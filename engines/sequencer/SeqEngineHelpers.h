@@ -44,4 +44,4 @@ inline int gateSamples (double samples) noexcept
         return 0;
     return (int) juce::jmin (samples, (double) std::numeric_limits<int>::max() / 2);
 }
-}
+} // namespace vykseq

@@ -2,9 +2,9 @@
 
 namespace
 {
-    constexpr int numSteps = 16;
-    using M5816 = VykMarq2_M5816Engine;
-}
+constexpr int numSteps = 16;
+using M5816 = VykMarq2_M5816Engine;
+} // namespace
 
 VykMarq2_Step16Engine::VykMarq2_Step16Engine (Step16SeqData& dataModel) : data (dataModel)
 {

@@ -3,10 +3,10 @@
 
 namespace
 {
-    using P = vykparams::Step16;
+using P = vykparams::Step16;
 
-    juce::Identifier key (const char* base, int s) { return juce::String ("step16_") + base + juce::String (s + 1); }
-}
+juce::Identifier key (const char* base, int s) { return juce::String ("step16_") + base + juce::String (s + 1); }
+} // namespace
 
 //==============================================================================
 Step16DataUnit::Step16DataUnit (int unitIndex) : index (unitIndex)
@@ -75,16 +75,23 @@ void Step16SeqData::createParamMap()
 void Step16SeqData::storeOwn (Step16DataUnit& u, int pos, double value) noexcept
 {
     using vykdata::toInt;
-    if (pos < P::divMul)      u.stepact[pos - P::stepAct].store (toInt (value));
-    else if (pos < P::prob)   u.stepactdivmul[pos - P::divMul].store (toInt (value));
-    else if (pos < P::count)  u.prob[pos - P::prob].store ((float) value);
+    if (pos < P::divMul)
+        u.stepact[pos - P::stepAct].store (toInt (value));
+    else if (pos < P::prob)
+        u.stepactdivmul[pos - P::divMul].store (toInt (value));
+    else if (pos < P::count)
+        u.prob[pos - P::prob].store ((float) value);
 }
 
 bool Step16SeqData::loadOwn (const Step16DataUnit& u, int pos, double& value) noexcept
 {
-    if (pos < P::divMul)      value = u.stepact[pos - P::stepAct].load();
-    else if (pos < P::prob)   value = u.stepactdivmul[pos - P::divMul].load();
-    else if (pos < P::count)  value = u.prob[pos - P::prob].load();
-    else return false;
+    if (pos < P::divMul)
+        value = u.stepact[pos - P::stepAct].load();
+    else if (pos < P::prob)
+        value = u.stepactdivmul[pos - P::divMul].load();
+    else if (pos < P::count)
+        value = u.prob[pos - P::prob].load();
+    else
+        return false;
     return true;
 }

@@ -7,14 +7,24 @@
 struct Step16DataUnit : StepNoteRows
 {
     // Step actions.
-    enum Action { plain = 0, count2 = 1, count3 = 2, count4 = 3, mute = 4, skipStep = 5, reverse = 6, resetSeq = 7 };
+    enum Action
+    {
+        plain = 0,
+        count2 = 1,
+        count3 = 2,
+        count4 = 3,
+        mute = 4,
+        skipStep = 5,
+        reverse = 6,
+        resetSeq = 7
+    };
     static constexpr int numActions = 8;
 
     explicit Step16DataUnit (int unitIndex = 0);
 
     int index = 0;
     std::atomic<int> stepact[numSteps];
-    std::atomic<int> stepactdivmul[numSteps];   // 0 divide, 1 repeat
+    std::atomic<int> stepactdivmul[numSteps]; // 0 divide, 1 repeat
     std::atomic<float> prob[numSteps];
 
     void init() noexcept;

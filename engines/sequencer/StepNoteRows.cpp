@@ -3,13 +3,13 @@
 
 namespace
 {
-    using P = vykparams::NoteRows;
-    constexpr int numSteps = StepNoteRows::numSteps;
+using P = vykparams::NoteRows;
+constexpr int numSteps = StepNoteRows::numSteps;
 
-    bool slotActive (int src, float dep) noexcept { return src >= 1 && dep != 0.0f; }
+bool slotActive (int src, float dep) noexcept { return src >= 1 && dep != 0.0f; }
 
-    juce::String n1 (int s) { return juce::String (s + 1); }
-}
+juce::String n1 (int s) { return juce::String (s + 1); }
+} // namespace
 
 void StepNoteRows::initRows() noexcept
 {
@@ -22,9 +22,18 @@ void StepNoteRows::initRows() noexcept
             pitchModDep[2 * s + k].store (0.0f);
             pitchModSrc[2 * s + k].store (0);
         }
-        oct[s].store (defOct);   octModDep[s].store (0.0f);  octModSrc[s].store (0);  octModActiveState[s].store (false);
-        velo[s].store (defVelo); veloModDep[s].store (0.0f); veloModSrc[s].store (0); veloModActiveState[s].store (false);
-        gate[s].store (defGate); gateModDep[s].store (0.0f); gateModSrc[s].store (0); gateModActiveState[s].store (false);
+        oct[s].store (defOct);
+        octModDep[s].store (0.0f);
+        octModSrc[s].store (0);
+        octModActiveState[s].store (false);
+        velo[s].store (defVelo);
+        veloModDep[s].store (0.0f);
+        veloModSrc[s].store (0);
+        veloModActiveState[s].store (false);
+        gate[s].store (defGate);
+        gateModDep[s].store (0.0f);
+        gateModSrc[s].store (0);
+        gateModActiveState[s].store (false);
     }
 }
 
@@ -41,12 +50,18 @@ void StepNoteRows::copyRowsFrom (const StepNoteRows& o) noexcept
             pitchModDep[2 * s + k].store (o.pitchModDep[2 * s + k].load());
             pitchModSrc[2 * s + k].store (o.pitchModSrc[2 * s + k].load());
         }
-        oct[s].store (o.oct[s].load());   octModDep[s].store (o.octModDep[s].load());
-        octModSrc[s].store (o.octModSrc[s].load());   octModActiveState[s].store (o.octModActiveState[s].load());
-        velo[s].store (o.velo[s].load()); veloModDep[s].store (o.veloModDep[s].load());
-        veloModSrc[s].store (o.veloModSrc[s].load()); veloModActiveState[s].store (o.veloModActiveState[s].load());
-        gate[s].store (o.gate[s].load()); gateModDep[s].store (o.gateModDep[s].load());
-        gateModSrc[s].store (o.gateModSrc[s].load()); gateModActiveState[s].store (o.gateModActiveState[s].load());
+        oct[s].store (o.oct[s].load());
+        octModDep[s].store (o.octModDep[s].load());
+        octModSrc[s].store (o.octModSrc[s].load());
+        octModActiveState[s].store (o.octModActiveState[s].load());
+        velo[s].store (o.velo[s].load());
+        veloModDep[s].store (o.veloModDep[s].load());
+        veloModSrc[s].store (o.veloModSrc[s].load());
+        veloModActiveState[s].store (o.veloModActiveState[s].load());
+        gate[s].store (o.gate[s].load());
+        gateModDep[s].store (o.gateModDep[s].load());
+        gateModSrc[s].store (o.gateModSrc[s].load());
+        gateModActiveState[s].store (o.gateModActiveState[s].load());
     }
 }
 
@@ -62,12 +77,32 @@ void StepNoteRows::storeListValue (int pos, double v) noexcept
     using vykdata::toInt;
     if (pos < 0 || pos >= numListIds)
         return;
-    if (pos < P::pitchSrc) { pitch[pos - P::pitch].store ((float) v); return; }
-    if (pos < P::pitchDep) { pitchModSrc[pos - P::pitchSrc].store (toInt (v)); refreshPitchActive ((pos - P::pitchSrc) / 2); return; }
-    if (pos < P::oct)      { pitchModDep[pos - P::pitchDep].store ((float) v); refreshPitchActive ((pos - P::pitchDep) / 2); return; }
+    if (pos < P::pitchSrc)
+    {
+        pitch[pos - P::pitch].store ((float) v);
+        return;
+    }
+    if (pos < P::pitchDep)
+    {
+        pitchModSrc[pos - P::pitchSrc].store (toInt (v));
+        refreshPitchActive ((pos - P::pitchSrc) / 2);
+        return;
+    }
+    if (pos < P::oct)
+    {
+        pitchModDep[pos - P::pitchDep].store ((float) v);
+        refreshPitchActive ((pos - P::pitchDep) / 2);
+        return;
+    }
 
     // Octave, velocity, gate: values, sources, depths, one slot per step.
-    struct Row { std::atomic<float>* value; std::atomic<float>* dep; std::atomic<int>* src; std::atomic<bool>* active; };
+    struct Row
+    {
+        std::atomic<float>* value;
+        std::atomic<float>* dep;
+        std::atomic<int>* src;
+        std::atomic<bool>* active;
+    };
     const Row rows[] = { { oct, octModDep, octModSrc, octModActiveState },
                          { velo, veloModDep, veloModSrc, veloModActiveState },
                          { gate, gateModDep, gateModSrc, gateModActiveState } };
@@ -78,8 +113,10 @@ void StepNoteRows::storeListValue (int pos, double v) noexcept
         r.value[s].store ((float) v);
         return;
     }
-    if (part < P::depths) r.src[s].store (toInt (v));
-    else                  r.dep[s].store ((float) v);
+    if (part < P::depths)
+        r.src[s].store (toInt (v));
+    else
+        r.dep[s].store ((float) v);
     r.active[s].store (slotActive (r.src[s].load(), r.dep[s].load()));
 }
 
@@ -87,16 +124,26 @@ double StepNoteRows::loadListValue (int pos) const noexcept
 {
     if (pos < 0 || pos >= numListIds)
         return 0.0;
-    if (pos < P::pitchSrc) return pitch[pos - P::pitch].load();
-    if (pos < P::pitchDep) return pitchModSrc[pos - P::pitchSrc].load();
-    if (pos < P::oct)      return pitchModDep[pos - P::pitchDep].load();
+    if (pos < P::pitchSrc)
+        return pitch[pos - P::pitch].load();
+    if (pos < P::pitchDep)
+        return pitchModSrc[pos - P::pitchSrc].load();
+    if (pos < P::oct)
+        return pitchModDep[pos - P::pitchDep].load();
 
-    struct Row { const std::atomic<float>* value; const std::atomic<float>* dep; const std::atomic<int>* src; };
+    struct Row
+    {
+        const std::atomic<float>* value;
+        const std::atomic<float>* dep;
+        const std::atomic<int>* src;
+    };
     const Row rows[] = { { oct, octModDep, octModSrc }, { velo, veloModDep, veloModSrc }, { gate, gateModDep, gateModSrc } };
     const auto& r = rows[(pos - P::oct) / P::rowSize];
     const int part = (pos - P::oct) % P::rowSize, s = part % numSteps;
-    if (part < P::sources) return r.value[s].load();
-    if (part < P::depths)  return r.src[s].load();
+    if (part < P::sources)
+        return r.value[s].load();
+    if (part < P::depths)
+        return r.src[s].load();
     return r.dep[s].load();
 }
 
@@ -132,8 +179,10 @@ void StepNoteRows::loadProps (const juce::ValueTree& t, int s, const juce::Strin
 {
     using namespace vykdata;
     const auto n = n1 (s);
-    auto src = [&] (const juce::String& id) { return readInt (t, id, 0, 0, 12); };
-    auto dep = [&] (const juce::String& id) { return readFloatInRange (t, id, 0.0f, -1.0f, 1.0f); };
+    auto src = [&] (const juce::String& id)
+    { return readInt (t, id, 0, 0, 12); };
+    auto dep = [&] (const juce::String& id)
+    { return readFloatInRange (t, id, 0.0f, -1.0f, 1.0f); };
 
     pitch[s].store (readFloatInRange (t, p + "pitch" + n, defPitch, 0.0f, 12.0f));
     pitchModActiveState[s].store (readSwitch (t, p + "pitch_modactivestate" + n));

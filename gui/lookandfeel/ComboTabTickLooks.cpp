@@ -69,8 +69,8 @@ int VykCLAF_TabbedComp::getTabButtonBestWidth (juce::TabBarButton& button, int d
 }
 
 juce::Rectangle<int> VykCLAF_TabbedComp::getTabButtonExtraComponentBounds (const juce::TabBarButton& button,
-                                                                          juce::Rectangle<int>& textArea,
-                                                                          juce::Component& comp)
+                                                                           juce::Rectangle<int>& textArea,
+                                                                           juce::Component& comp)
 {
     return LookAndFeel_V2::getTabButtonExtraComponentBounds (button, textArea, comp);
 }
@@ -97,10 +97,14 @@ void VykCLAF_TabbedComp::drawTabButton (juce::TabBarButton& button, juce::Graphi
     const auto o = owner.getOrientation();
     g.setColour (owner.findColour (juce::TabbedButtonBar::tabOutlineColourId));
     auto r = a;
-    if (o != juce::TabbedButtonBar::TabsAtBottom) g.fillRect (r.removeFromTop (1));
-    if (o != juce::TabbedButtonBar::TabsAtTop) g.fillRect (r.removeFromBottom (1));
-    if (o != juce::TabbedButtonBar::TabsAtRight) g.fillRect (r.removeFromLeft (1));
-    if (o != juce::TabbedButtonBar::TabsAtLeft) g.fillRect (r.removeFromRight (1));
+    if (o != juce::TabbedButtonBar::TabsAtBottom)
+        g.fillRect (r.removeFromTop (1));
+    if (o != juce::TabbedButtonBar::TabsAtTop)
+        g.fillRect (r.removeFromBottom (1));
+    if (o != juce::TabbedButtonBar::TabsAtRight)
+        g.fillRect (r.removeFromLeft (1));
+    if (o != juce::TabbedButtonBar::TabsAtLeft)
+        g.fillRect (r.removeFromRight (1));
 
     juce::Colour text;
     if (auto* bar = button.findParentComponentOfClass<juce::TabbedButtonBar>())
@@ -120,7 +124,8 @@ void VykCLAF_TabbedComp::drawTabAreaBehindFrontButton (juce::TabbedButtonBar& ba
 {
     const float shadowAlpha = bar.isEnabled() ? 0.08f : 0.04f;
     const auto outline = bar.findColour (juce::TabbedButtonBar::tabOutlineColourId);
-    auto clampSize = [] (int v) { return juce::jmax (v, -4) + 4; };
+    auto clampSize = [] (int v)
+    { return juce::jmax (v, -4) + 4; };
     if (bar.getOrientation() == juce::TabbedButtonBar::TabsAtBottom)
     {
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (shadowAlpha), 0.0f, 0.0f,

@@ -14,7 +14,7 @@ public:
 protected:
     struct Arrows
     {
-        float apexUp, baseUp, apexDown, baseDown, left, right;   // fractions of the arrow area
+        float apexUp, baseUp, apexDown, baseDown, left, right; // fractions of the arrow area
         float alpha;
     };
     void drawArrows (juce::Graphics&, juce::ComboBox&, juce::Rectangle<float> area, const Arrows&);

@@ -14,14 +14,14 @@ class VykCLAF_FxKnobBase : public VykCLAF_Base
 public:
     struct Variant
     {
-        float diameter;          // knob diameter as a fraction of the usable side
-        float captionTop;        // start of the caption band, fraction of the height
+        float diameter; // knob diameter as a fraction of the usable side
+        float captionTop; // start of the caption band, fraction of the height
         bool hasCaption;
         bool marksOnlyWhenActive;
         bool gradientFromBodyTop;
         bool bodyOutline;
-        float captionHeight;     // caption point height, fraction of the band
-        float labelInset;        // end-label inset, fraction of the width
+        float captionHeight; // caption point height, fraction of the band
+        float labelInset; // end-label inset, fraction of the width
     };
 
     explicit VykCLAF_FxKnobBase (Variant);
@@ -29,7 +29,7 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
-    static constexpr double trackStart = 1.2, trackEnd = 2.8;   // in units of pi
+    static constexpr double trackStart = 1.2, trackEnd = 2.8; // in units of pi
 
 private:
     Variant variant;

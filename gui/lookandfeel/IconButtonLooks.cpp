@@ -32,7 +32,7 @@ void frameIn (juce::Graphics& g, const juce::Button& b, juce::Colour c)
     g.setColour (c);
     g.drawRect (b.getLocalBounds(), 1);
 }
-}
+} // namespace
 
 namespace vyklook
 {
@@ -75,13 +75,17 @@ juce::Path iconForIndex (int index)
 {
     switch (index)
     {
-        case 1: return loadIcon (svgCamera);
-        case 2: return loadIcon (svgSwatch);
-        case 3: return loadIcon (svgKey);
-        default: return loadIcon (svgWave);
+        case 1:
+            return loadIcon (svgCamera);
+        case 2:
+            return loadIcon (svgSwatch);
+        case 3:
+            return loadIcon (svgKey);
+        default:
+            return loadIcon (svgWave);
     }
 }
-}
+} // namespace vyklook
 
 //==============================================================================
 void VykCLAF_PowerButton2::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&, bool over, bool)
@@ -311,11 +315,16 @@ void VykCLAF_LfoButton::drawButtonText (juce::Graphics& g, juce::TextButton& b, 
         return;
     const auto text = b.getButtonText();
     juce::Path icon;
-    if (text == "Sync") icon = loadIcon (svgMetronome);
-    else if (text == "Phi") icon = loadIcon (svgPhi);
-    else if (text == "Exp") icon = loadIcon (svgExp);
-    else if (text == "Sat") icon = loadIcon (svgSat);
-    else return;
+    if (text == "Sync")
+        icon = loadIcon (svgMetronome);
+    else if (text == "Phi")
+        icon = loadIcon (svgPhi);
+    else if (text == "Exp")
+        icon = loadIcon (svgExp);
+    else if (text == "Sat")
+        icon = loadIcon (svgSat);
+    else
+        return;
     const int i = (int) (b.getHeight() * 0.2);
     g.setColour (vyklook::byToggle (b));
     vyklook::fillIcon (g, icon, { 0.0f, (float) i, (float) b.getWidth(), (float) (b.getHeight() - 2 * i) });

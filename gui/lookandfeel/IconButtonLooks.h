@@ -6,12 +6,12 @@
 // Buttons that show a vector symbol instead of a caption. The symbol is chosen by the
 // toggle state, the button text ("R", "<", "onoff", "Sync", "Phi", "Exp", "Sat", wave
 // names) or a property ("reduce", "iconindex"). Colours: the button's colour ids.
-#define VYK_ICON_BUTTON_LOOK(ClassName)                                                                       \
-    class ClassName : public VykCLAF_Base                                                                     \
-    {                                                                                                         \
-    public:                                                                                                   \
+#define VYK_ICON_BUTTON_LOOK(ClassName)                                                                                 \
+    class ClassName : public VykCLAF_Base                                                                               \
+    {                                                                                                                   \
+    public:                                                                                                             \
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool over, bool down) override; \
-        void drawButtonText (juce::Graphics&, juce::TextButton&, bool over, bool down) override;              \
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool over, bool down) override;                        \
     };
 
 VYK_ICON_BUTTON_LOOK (VykCLAF_PowerButton2)
@@ -58,4 +58,4 @@ juce::Rectangle<float> fxArrowRect (float w, float h);
 juce::Rectangle<float> lockRect (const juce::Component&);
 // Icon of the icon selector for a value of "iconindex" (0 wave, 1 camera, 2 swatch, 3 key).
 juce::Path iconForIndex (int index);
-}
+} // namespace vyklook

@@ -2,17 +2,25 @@
 
 namespace
 {
-    // Four corner brackets of a 100 x 100 box, vertical arms `v` and horizontal arms `hz` long.
-    juce::Path brackets (float v, float hz)
-    {
-        juce::Path p;
-        p.startNewSubPath (0.0f, v);          p.lineTo (0.0f, 0.0f);     p.lineTo (hz, 0.0f);
-        p.startNewSubPath (0.0f, 100.0f - v); p.lineTo (0.0f, 100.0f);   p.lineTo (hz, 100.0f);
-        p.startNewSubPath (100.0f, v);        p.lineTo (100.0f, 0.0f);   p.lineTo (100.0f - hz, 0.0f);
-        p.startNewSubPath (100.0f, 100.0f - v); p.lineTo (100.0f, 100.0f); p.lineTo (100.0f - hz, 100.0f);
-        return p;
-    }
+// Four corner brackets of a 100 x 100 box, vertical arms `v` and horizontal arms `hz` long.
+juce::Path brackets (float v, float hz)
+{
+    juce::Path p;
+    p.startNewSubPath (0.0f, v);
+    p.lineTo (0.0f, 0.0f);
+    p.lineTo (hz, 0.0f);
+    p.startNewSubPath (0.0f, 100.0f - v);
+    p.lineTo (0.0f, 100.0f);
+    p.lineTo (hz, 100.0f);
+    p.startNewSubPath (100.0f, v);
+    p.lineTo (100.0f, 0.0f);
+    p.lineTo (100.0f - hz, 0.0f);
+    p.startNewSubPath (100.0f, 100.0f - v);
+    p.lineTo (100.0f, 100.0f);
+    p.lineTo (100.0f - hz, 100.0f);
+    return p;
 }
+} // namespace
 
 KnobPathHelper::KnobPathHelper()
 {

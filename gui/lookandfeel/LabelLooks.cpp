@@ -9,27 +9,27 @@ using vyklook::fontPt;
 
 namespace
 {
-    Colour LB (const Label& l) { return l.findColour (Label::backgroundColourId); }
-    Colour LT (const Label& l) { return l.findColour (Label::textColourId); }
+Colour LB (const Label& l) { return l.findColour (Label::backgroundColourId); }
+Colour LT (const Label& l) { return l.findColour (Label::textColourId); }
 
-    float heightOf (const Label& l) { return (float) l.getHeight(); }
+float heightOf (const Label& l) { return (float) l.getHeight(); }
 
-    juce::String typefaceProperty (const juce::Component& c)
-    {
-        const auto* v = c.getProperties().getVarPointer ("fontface");
-        return v != nullptr ? v->toString() : juce::String ("Medium");
-    }
-
-    // Fill with LB, then the text in `colour` with the label's justification.
-    void drawPlain (juce::Graphics& g, const Label& l, const juce::Font& font, Colour colour,
-                    juce::Justification j, const juce::String& text)
-    {
-        g.fillAll (LB (l));
-        g.setColour (colour);
-        g.setFont (font);
-        g.drawFittedText (text, l.getLocalBounds(), j, 1, 0.5f);
-    }
+juce::String typefaceProperty (const juce::Component& c)
+{
+    const auto* v = c.getProperties().getVarPointer ("fontface");
+    return v != nullptr ? v->toString() : juce::String ("Medium");
 }
+
+// Fill with LB, then the text in `colour` with the label's justification.
+void drawPlain (juce::Graphics& g, const Label& l, const juce::Font& font, Colour colour,
+                juce::Justification j, const juce::String& text)
+{
+    g.fillAll (LB (l));
+    g.setColour (colour);
+    g.setFont (font);
+    g.drawFittedText (text, l.getLocalBounds(), j, 1, 0.5f);
+}
+} // namespace
 
 //============================================================================== caption labels
 void VykCLAF_CaptionLabelBase::drawLabel (juce::Graphics& g, Label& l)
@@ -37,16 +37,16 @@ void VykCLAF_CaptionLabelBase::drawLabel (juce::Graphics& g, Label& l)
     drawPlain (g, l, captionFont (l), LT (l), l.getJustificationType(), l.getText());
 }
 
-juce::Font VykCLAF_FxUnitLabel::captionFont (const Label& l) const      { return juce::Font (heightOf (l) * 0.8f); }
-juce::Font VykCLAF_NumbLabel::captionFont (const Label& l) const        { return font ("SemiBold", heightOf (l) * 0.62f); }
-juce::Font VykCLAF_TwoLinesLabel::captionFont (const Label& l) const    { return font ("SemiBold", heightOf (l) * 0.49f); }
-juce::Font VykCLAF_ButtonModLabel::captionFont (const Label& l) const   { return font ("SemiBold", heightOf (l) * 0.83f); }
-juce::Font VykCLAF_SecLabel3::captionFont (const Label& l) const        { return font ("SemiBold", heightOf (l) * 0.8f); }
-juce::Font VykCLAF_StepLabel::captionFont (const Label& l) const        { return font ("SemiBold", heightOf (l) * 0.95f); }
-juce::Font VykCLAF_ParamLabel::captionFont (const Label& l) const       { return font ("SemiBold", heightOf (l) * 0.95f); }
+juce::Font VykCLAF_FxUnitLabel::captionFont (const Label& l) const { return juce::Font (heightOf (l) * 0.8f); }
+juce::Font VykCLAF_NumbLabel::captionFont (const Label& l) const { return font ("SemiBold", heightOf (l) * 0.62f); }
+juce::Font VykCLAF_TwoLinesLabel::captionFont (const Label& l) const { return font ("SemiBold", heightOf (l) * 0.49f); }
+juce::Font VykCLAF_ButtonModLabel::captionFont (const Label& l) const { return font ("SemiBold", heightOf (l) * 0.83f); }
+juce::Font VykCLAF_SecLabel3::captionFont (const Label& l) const { return font ("SemiBold", heightOf (l) * 0.8f); }
+juce::Font VykCLAF_StepLabel::captionFont (const Label& l) const { return font ("SemiBold", heightOf (l) * 0.95f); }
+juce::Font VykCLAF_ParamLabel::captionFont (const Label& l) const { return font ("SemiBold", heightOf (l) * 0.95f); }
 juce::Font VykCLAF_MacroButtonLabel::captionFont (const Label& l) const { return fontPt ("SemiBold", heightOf (l) * 0.7f); }
-juce::Font VykCLAF_SnapButtonLabel::captionFont (const Label& l) const  { return fontPt ("Medium", heightOf (l) * 0.7f); }
-juce::Font VykCLAF_MidiTrigLabel::captionFont (const Label& l) const    { return fontPt ("Regular", heightOf (l) * 0.85f); }
+juce::Font VykCLAF_SnapButtonLabel::captionFont (const Label& l) const { return fontPt ("Medium", heightOf (l) * 0.7f); }
+juce::Font VykCLAF_MidiTrigLabel::captionFont (const Label& l) const { return fontPt ("Regular", heightOf (l) * 0.85f); }
 
 juce::Font VykCLAF_SecLabel4::captionFont (const Label& l) const
 {
@@ -160,12 +160,33 @@ void VykCLAF_HexaMsliderLabel::drawLabel (juce::Graphics& g, Label& l)
     const auto text = l.getText();
     juce::Path symbol;
     float k = 0.0f;
-    if (text == ">")      { symbol = vykicons::loadIcon (vykicons::svgRightArrow); k = 0.21f; }
-    else if (text == "<") { symbol = vykicons::loadIcon (vykicons::svgLeftArrow);  k = 0.21f; }
-    else if (text == "=") { symbol = vykicons::loadIcon (vykicons::svgEqual);      k = 0.25f; }
-    else if (text == "?") { symbol = vykicons::loadIcon (vykicons::svgQuestion);   k = 0.21f; }
-    else if (text == "C") { symbol = vykicons::loadIcon (vykicons::svgCenter);     k = 0.15f; }
-    else return;
+    if (text == ">")
+    {
+        symbol = vykicons::loadIcon (vykicons::svgRightArrow);
+        k = 0.21f;
+    }
+    else if (text == "<")
+    {
+        symbol = vykicons::loadIcon (vykicons::svgLeftArrow);
+        k = 0.21f;
+    }
+    else if (text == "=")
+    {
+        symbol = vykicons::loadIcon (vykicons::svgEqual);
+        k = 0.25f;
+    }
+    else if (text == "?")
+    {
+        symbol = vykicons::loadIcon (vykicons::svgQuestion);
+        k = 0.21f;
+    }
+    else if (text == "C")
+    {
+        symbol = vykicons::loadIcon (vykicons::svgCenter);
+        k = 0.15f;
+    }
+    else
+        return;
 
     const juce::Rectangle<float> area (0.15f * h, k * h, juce::jmax (0.0f, w - 0.3f * h), juce::jmax (0.0f, h - 2.0f * k * h));
     if (! area.isEmpty())

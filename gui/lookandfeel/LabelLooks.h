@@ -19,24 +19,24 @@ protected:
     virtual juce::Font captionFont (const juce::Label&) const = 0;
 };
 
-#define VYK_CAPTION_LABEL(className)                                                   \
-    class className : public VykCLAF_CaptionLabelBase                                  \
-    {                                                                                  \
-    protected:                                                                         \
-        juce::Font captionFont (const juce::Label&) const override;                    \
+#define VYK_CAPTION_LABEL(className)                                \
+    class className : public VykCLAF_CaptionLabelBase               \
+    {                                                               \
+    protected:                                                      \
+        juce::Font captionFont (const juce::Label&) const override; \
     };
 
-VYK_CAPTION_LABEL (VykCLAF_FxUnitLabel)      // default typeface, plain, 0.8 h
-VYK_CAPTION_LABEL (VykCLAF_NumbLabel)        // SemiBold 0.62 h
-VYK_CAPTION_LABEL (VykCLAF_TwoLinesLabel)    // SemiBold 0.49 h
-VYK_CAPTION_LABEL (VykCLAF_ButtonModLabel)   // SemiBold 0.83 h
-VYK_CAPTION_LABEL (VykCLAF_SecLabel3)        // SemiBold 0.8 h
-VYK_CAPTION_LABEL (VykCLAF_StepLabel)        // SemiBold 0.95 h
-VYK_CAPTION_LABEL (VykCLAF_ParamLabel)       // SemiBold 0.95 h
+VYK_CAPTION_LABEL (VykCLAF_FxUnitLabel) // default typeface, plain, 0.8 h
+VYK_CAPTION_LABEL (VykCLAF_NumbLabel) // SemiBold 0.62 h
+VYK_CAPTION_LABEL (VykCLAF_TwoLinesLabel) // SemiBold 0.49 h
+VYK_CAPTION_LABEL (VykCLAF_ButtonModLabel) // SemiBold 0.83 h
+VYK_CAPTION_LABEL (VykCLAF_SecLabel3) // SemiBold 0.8 h
+VYK_CAPTION_LABEL (VykCLAF_StepLabel) // SemiBold 0.95 h
+VYK_CAPTION_LABEL (VykCLAF_ParamLabel) // SemiBold 0.95 h
 VYK_CAPTION_LABEL (VykCLAF_MacroButtonLabel) // SemiBold, point height 0.7 h
-VYK_CAPTION_LABEL (VykCLAF_SnapButtonLabel)  // Medium, point height 0.7 h
-VYK_CAPTION_LABEL (VykCLAF_MidiTrigLabel)    // Regular, point height 0.85 h
-VYK_CAPTION_LABEL (VykCLAF_SecLabel4)        // "fontface" (Medium), "fontsize" (0.8) x h
+VYK_CAPTION_LABEL (VykCLAF_SnapButtonLabel) // Medium, point height 0.7 h
+VYK_CAPTION_LABEL (VykCLAF_MidiTrigLabel) // Regular, point height 0.85 h
+VYK_CAPTION_LABEL (VykCLAF_SecLabel4) // "fontface" (Medium), "fontsize" (0.8) x h
 
 #undef VYK_CAPTION_LABEL
 

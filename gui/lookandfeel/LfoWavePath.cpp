@@ -3,34 +3,34 @@
 
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
+constexpr double pi = 3.14159265358979323846;
 
-    // Ease curve: k t^2.5 for the first half, 1 - k (1 - t)^2.5 for the second.
-    double ease (int i)
-    {
-        const double k = 2.0 * std::sqrt (2.0);
-        const double t = i / 100.0;
-        return i < 50 ? k * std::pow (t, 2.5) : 1.0 - k * std::pow (1.0 - t, 2.5);
-    }
-
-    juce::Path polyline (std::initializer_list<juce::Point<float>> points)
-    {
-        juce::Path p;
-        bool first = true;
-        for (auto pt : points)
-        {
-            if (first)
-                p.startNewSubPath (pt);
-            else
-                p.lineTo (pt);
-            first = false;
-        }
-        return p;
-    }
-
-    // Rounds every corner of an open outline.
-    juce::Path rounded (const juce::Path& p) { return p.createPathWithRoundedCorners (2.0f); }
+// Ease curve: k t^2.5 for the first half, 1 - k (1 - t)^2.5 for the second.
+double ease (int i)
+{
+    const double k = 2.0 * std::sqrt (2.0);
+    const double t = i / 100.0;
+    return i < 50 ? k * std::pow (t, 2.5) : 1.0 - k * std::pow (1.0 - t, 2.5);
 }
+
+juce::Path polyline (std::initializer_list<juce::Point<float>> points)
+{
+    juce::Path p;
+    bool first = true;
+    for (auto pt : points)
+    {
+        if (first)
+            p.startNewSubPath (pt);
+        else
+            p.lineTo (pt);
+        first = false;
+    }
+    return p;
+}
+
+// Rounds every corner of an open outline.
+juce::Path rounded (const juce::Path& p) { return p.createPathWithRoundedCorners (2.0f); }
+} // namespace
 
 LfoWavePath::LfoWavePath()
 {
@@ -39,10 +39,10 @@ LfoWavePath::LfoWavePath()
 
 void LfoWavePath::createWaveformPath (float x0, float y0, float w, float h)
 {
-    const float bottom = y0 + h * 0.93f;            // 93
-    const float top = y0 + h * 0.2f;                // 20
-    const float span = bottom - top;                // 73
-    const float middle = top + span * 0.5f;         // 56.5
+    const float bottom = y0 + h * 0.93f; // 93
+    const float top = y0 + h * 0.2f; // 20
+    const float span = bottom - top; // 73
+    const float middle = top + span * 0.5f; // 56.5
 
     // Sine arch: rises from the bottom to the top at x 50 and falls back.
     juce::Path sineArch;
@@ -61,15 +61,15 @@ void LfoWavePath::createWaveformPath (float x0, float y0, float w, float h)
     for (int i = 1; i < 100; ++i)
         easeDown.lineTo (x0 + w * (float) i / 100.0f, top + (float) (span * ease (i)));
 
-    auto X = [x0, w] (float f) { return x0 + w * f; };
-    auto Y = [y0, h] (float f) { return y0 + h * f; };
+    auto X = [x0, w] (float f)
+    { return x0 + w * f; };
+    auto Y = [y0, h] (float f)
+    { return y0 + h * f; };
 
     const juce::Path triangle = polyline ({ { X (0), bottom }, { X (0.5f), top }, { X (1), bottom } });
     const juce::Path rampUp = polyline ({ { X (0), bottom }, { X (1), top } });
-    const juce::Path curveUp = polyline ({ { X (0), bottom }, { X (0.25f), top + h * 0.17f },
-                                           { X (0.75f), bottom - h * 0.17f }, { X (1), top } });
-    const juce::Path rectUp = polyline ({ { X (0.1f), Y (0.85f) }, { X (0.5f), Y (0.85f) },
-                                          { X (0.5f), Y (0.25f) }, { X (0.9f), Y (0.25f) } });
+    const juce::Path curveUp = polyline ({ { X (0), bottom }, { X (0.25f), top + h * 0.17f }, { X (0.75f), bottom - h * 0.17f }, { X (1), top } });
+    const juce::Path rectUp = polyline ({ { X (0.1f), Y (0.85f) }, { X (0.5f), Y (0.85f) }, { X (0.5f), Y (0.25f) }, { X (0.9f), Y (0.25f) } });
 
     wavePaths[0] = sineArch;
     wavePaths[1] = triangle;
@@ -77,12 +77,10 @@ void LfoWavePath::createWaveformPath (float x0, float y0, float w, float h)
     wavePaths[3] = easeUp;
     wavePaths[4] = curveUp;
     wavePaths[5] = rectUp;
-    wavePaths[6] = polyline ({ { X (0), bottom }, { X (0.333333f), bottom }, { X (0.333333f), middle },
-                               { X (0.666666f), middle }, { X (0.666666f), top }, { X (1), top } });
+    wavePaths[6] = polyline ({ { X (0), bottom }, { X (0.333333f), bottom }, { X (0.333333f), middle }, { X (0.666666f), middle }, { X (0.666666f), top }, { X (1), top } });
     const float s1 = top + span * 0.333333f;
     const float s2 = top + span * 0.666666f;
-    wavePaths[7] = polyline ({ { X (0), bottom }, { X (0.25f), bottom }, { X (0.25f), s2 }, { X (0.5f), s2 },
-                               { X (0.5f), s1 }, { X (0.75f), s1 }, { X (0.75f), top }, { X (1), top } });
+    wavePaths[7] = polyline ({ { X (0), bottom }, { X (0.25f), bottom }, { X (0.25f), s2 }, { X (0.5f), s2 }, { X (0.5f), s1 }, { X (0.75f), s1 }, { X (0.75f), top }, { X (1), top } });
 
     // Step-LFO shapes.
     juce::Path sineDip;
@@ -94,15 +92,15 @@ void LfoWavePath::createWaveformPath (float x0, float y0, float w, float h)
     sLfoPaths[1] = sineDip;
     sLfoPaths[2] = triangle;
     // The triangle flipped about 1.5 times its own height.
-    auto flip = [y0, span] (float y) { return y0 + 1.5f * span - (y - y0); };
+    auto flip = [y0, span] (float y)
+    { return y0 + 1.5f * span - (y - y0); };
     sLfoPaths[3] = polyline ({ { X (0), flip (bottom) }, { X (0.5f), flip (top) }, { X (1), flip (bottom) } });
     sLfoPaths[4] = rampUp;
     sLfoPaths[5] = polyline ({ { X (0), top }, { X (1), bottom } });
     sLfoPaths[6] = easeUp;
     sLfoPaths[7] = easeDown;
     sLfoPaths[8] = curveUp;
-    sLfoPaths[9] = polyline ({ { X (0), top }, { X (0.25f), bottom - h * 0.17f },
-                               { X (0.75f), top + h * 0.17f }, { X (1), bottom } });
+    sLfoPaths[9] = polyline ({ { X (0), top }, { X (0.25f), bottom - h * 0.17f }, { X (0.75f), top + h * 0.17f }, { X (1), bottom } });
     sLfoPaths[10] = rectUp;
     sLfoPaths[11] = polyline ({ { X (0), top }, { X (0.5f), top }, { X (0.5f), bottom }, { X (1), bottom } });
     sLfoPaths[12].addLineSegment ({ X (0.35f), Y (0.5f), X (0.65f), Y (0.5f) }, 1.0f);
@@ -237,7 +235,7 @@ juce::Path LfoWavePath::getPathForWaveSlider (int index, float value, juce::Rect
     if (index < 0 || index >= numSliderMakers)
         return p;
     const float v = std::isfinite (value) ? value : 0.0f;
-    sliderMakers[(size_t) index] (p, v, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    sliderMakers[(size_t) index](p, v, area.getX(), area.getY(), area.getWidth(), area.getHeight());
     return p;
 }
 

@@ -1,51 +1,84 @@
 #include "gui/lookandfeel/LookAndFeelBase.h"
 
 #if VYK_HAS_BINARY_DATA
- #include "BinaryData.h"
+#include "BinaryData.h"
 #endif
 
 namespace
 {
-    juce::Typeface::Ptr makeTypeface (const char* data, int size)
-    {
-        if (data == nullptr || size <= 0)
-            return juce::Font::getDefaultTypefaceForFont (juce::Font());
-        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-    }
-
-   #if VYK_HAS_BINARY_DATA
-    juce::Typeface::Ptr asapRegular()   { static auto t = makeTypeface (BinaryData::AsapRegular_ttf, BinaryData::AsapRegular_ttfSize); return t; }
-    juce::Typeface::Ptr asapMedium()    { static auto t = makeTypeface (BinaryData::AsapMedium_ttf, BinaryData::AsapMedium_ttfSize); return t; }
-    juce::Typeface::Ptr asapSemiBold()  { static auto t = makeTypeface (BinaryData::AsapSemiBold_ttf, BinaryData::AsapSemiBold_ttfSize); return t; }
-    juce::Typeface::Ptr asapBold()      { static auto t = makeTypeface (BinaryData::AsapBold_ttf, BinaryData::AsapBold_ttfSize); return t; }
-    juce::Typeface::Ptr mograRegular()  { static auto t = makeTypeface (BinaryData::MograRegular_ttf, BinaryData::MograRegular_ttfSize); return t; }
-    juce::Typeface::Ptr chelseaMarket() { static auto t = makeTypeface (BinaryData::ChelseaMarketRegular_ttf, BinaryData::ChelseaMarketRegular_ttfSize); return t; }
-   #else
-    // Builds without the font files fall back to one default face for every name.
-    juce::Typeface::Ptr fallbackFace()  { static auto t = makeTypeface (nullptr, 0); return t; }
-    juce::Typeface::Ptr asapRegular()   { return fallbackFace(); }
-    juce::Typeface::Ptr asapMedium()    { return fallbackFace(); }
-    juce::Typeface::Ptr asapSemiBold()  { return fallbackFace(); }
-    juce::Typeface::Ptr asapBold()      { return fallbackFace(); }
-    juce::Typeface::Ptr mograRegular()  { return fallbackFace(); }
-    juce::Typeface::Ptr chelseaMarket() { return fallbackFace(); }
-   #endif
-
-    juce::Path unitLine (float x1, float y1, float x2, float y2)
-    {
-        juce::Path p;
-        p.addLineSegment ({ x1, y1, x2, y2 }, 0.15f);
-        return p;
-    }
+juce::Typeface::Ptr makeTypeface (const char* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return juce::Font::getDefaultTypefaceForFont (juce::Font());
+    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 }
+
+#if VYK_HAS_BINARY_DATA
+juce::Typeface::Ptr asapRegular()
+{
+    static auto t = makeTypeface (BinaryData::AsapRegular_ttf, BinaryData::AsapRegular_ttfSize);
+    return t;
+}
+juce::Typeface::Ptr asapMedium()
+{
+    static auto t = makeTypeface (BinaryData::AsapMedium_ttf, BinaryData::AsapMedium_ttfSize);
+    return t;
+}
+juce::Typeface::Ptr asapSemiBold()
+{
+    static auto t = makeTypeface (BinaryData::AsapSemiBold_ttf, BinaryData::AsapSemiBold_ttfSize);
+    return t;
+}
+juce::Typeface::Ptr asapBold()
+{
+    static auto t = makeTypeface (BinaryData::AsapBold_ttf, BinaryData::AsapBold_ttfSize);
+    return t;
+}
+juce::Typeface::Ptr mograRegular()
+{
+    static auto t = makeTypeface (BinaryData::MograRegular_ttf, BinaryData::MograRegular_ttfSize);
+    return t;
+}
+juce::Typeface::Ptr chelseaMarket()
+{
+    static auto t = makeTypeface (BinaryData::ChelseaMarketRegular_ttf, BinaryData::ChelseaMarketRegular_ttfSize);
+    return t;
+}
+#else
+// Builds without the font files fall back to one default face for every name.
+juce::Typeface::Ptr fallbackFace()
+{
+    static auto t = makeTypeface (nullptr, 0);
+    return t;
+}
+juce::Typeface::Ptr asapRegular() { return fallbackFace(); }
+juce::Typeface::Ptr asapMedium() { return fallbackFace(); }
+juce::Typeface::Ptr asapSemiBold() { return fallbackFace(); }
+juce::Typeface::Ptr asapBold() { return fallbackFace(); }
+juce::Typeface::Ptr mograRegular() { return fallbackFace(); }
+juce::Typeface::Ptr chelseaMarket() { return fallbackFace(); }
+#endif
+
+juce::Path unitLine (float x1, float y1, float x2, float y2)
+{
+    juce::Path p;
+    p.addLineSegment ({ x1, y1, x2, y2 }, 0.15f);
+    return p;
+}
+} // namespace
 
 juce::Typeface::Ptr VykCLAF_Base::getEmbeddedTypeface (const juce::String& name)
 {
-    if (name == "Medium")   return asapMedium();
-    if (name == "SemiBold") return asapSemiBold();
-    if (name == "Bold" || name == "Black") return asapBold();
-    if (name == "Logo")     return mograRegular();
-    if (name == "Numb")     return chelseaMarket();
+    if (name == "Medium")
+        return asapMedium();
+    if (name == "SemiBold")
+        return asapSemiBold();
+    if (name == "Bold" || name == "Black")
+        return asapBold();
+    if (name == "Logo")
+        return mograRegular();
+    if (name == "Numb")
+        return chelseaMarket();
     return asapRegular(); // "Thin", "Light", "Regular", placeholders and unknown names
 }
 
@@ -190,7 +223,8 @@ void VykCLAF_Base::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, co
     // The layout carries the window's text colour; the layer draws it at 80 % opacity.
     g.beginTransparencyLayer (0.8f);
     textLayout.draw (g, juce::Rectangle<int> (textArea.getX() + iconSpaceUsed, textArea.getY(),
-                                              textArea.getWidth() - iconSpaceUsed, textArea.getHeight()).toFloat());
+                                              textArea.getWidth() - iconSpaceUsed, textArea.getHeight())
+                            .toFloat());
     g.endTransparencyLayer();
 }
 

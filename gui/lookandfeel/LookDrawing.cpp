@@ -116,4 +116,4 @@ void fittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<in
         return;
     g.drawFittedText (text, area, just, lines, minScale);
 }
-}
+} // namespace vyklook

@@ -49,4 +49,4 @@ juce::Font fontPt (const juce::String& typeface, float pointHeight);
 // One line of fitted text, centred unless told otherwise.
 void fittedText (juce::Graphics&, const juce::String& text, juce::Rectangle<int> area, float minScale,
                  juce::Justification just = juce::Justification::centred, int lines = 1);
-}
+} // namespace vyklook

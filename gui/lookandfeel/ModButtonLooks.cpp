@@ -28,7 +28,7 @@ void frame (juce::Graphics& g, const juce::Component& c)
 {
     g.drawRect (c.getLocalBounds(), 1);
 }
-}
+} // namespace
 
 //==============================================================================
 void VykMod2_CLAF_FlatButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&, bool over,
@@ -57,7 +57,8 @@ void VykMod2_CLAF_FlatButton::drawButtonBackground (juce::Graphics& g, juce::But
 void VykMod2_CLAF_FlatButton::drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool)
 {
     const auto t = b.findColour (TB::textColourOffId);
-    g.setColour (b.getToggleState() ? b.findColour (TB::textColourOnId) : mouseOver (b) ? t.brighter (0.7f) : t);
+    g.setColour (b.getToggleState() ? b.findColour (TB::textColourOnId) : mouseOver (b) ? t.brighter (0.7f)
+                                                                                        : t);
     const int w = b.getWidth(), h = b.getHeight();
     auto icon = iconForText (b.getButtonText());
     if (! icon.isEmpty())
@@ -115,7 +116,7 @@ void arrowOrText (juce::Graphics& g, juce::TextButton& b, float arrowInset, floa
     g.setFont (vyklook::fontPt (textScale > 0.0f ? "Bold" : "SemiBold", std::abs (textScale) * (float) hA));
     vyklook::fittedText (g, text, area, 0.3f);
 }
-}
+} // namespace
 
 void VykMod2_CLAF_FlatPushButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour&,
                                                         bool over, bool down)
@@ -210,7 +211,8 @@ void VykMod2_CLAF_StepRateModeButton::drawButtonBackground (juce::Graphics& g, j
     juce::Path left, right;
     left.addRoundedRectangle (0.5f, 0.5f, half - 1.0f, h - 1.0f, 4.0f, 4.0f, true, false, true, false);
     right.addRoundedRectangle (half, 0.5f, half - 1.0f, h - 1.0f, 4.0f, 4.0f, false, true, false, true);
-    auto textRect = [] (const juce::Path& p) {
+    auto textRect = [] (const juce::Path& p)
+    {
         auto r = p.getBounds().getSmallestIntegerContainer().translated (0, 1);
         return r.withHeight (juce::jmax (0, r.getHeight() - 1));
     };
@@ -358,7 +360,7 @@ juce::Path VykMod2_CLAF_StepLockButton::makeLock (bool closed)
         shackle.applyTransform (juce::AffineTransform::translation (18.0f, -5.0f));
     juce::PathStrokeType (10.0f).createStrokedPath (shackle, shackle);
     p.addPath (shackle);
-    p.startNewSubPath (w, 0.0f);   // keeps the box width (a bare point adds no area)
+    p.startNewSubPath (w, 0.0f); // keeps the box width (a bare point adds no area)
     p.setUsingNonZeroWinding (true);
     return p;
 }

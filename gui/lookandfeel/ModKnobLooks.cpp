@@ -15,7 +15,7 @@ juce::Rectangle<float> knobSquare (float x, float y, float width, float height)
     const float side = width > height ? height : width;
     return juce::Rectangle<float> (side, side).withCentre ({ x + width * 0.5f, y + height * 0.5f });
 }
-}
+} // namespace
 
 //==============================================================================
 void VykCLAF_HexaKnob::drawRotarySlider (juce::Graphics& g, int, int, int width, int, float sliderPos,

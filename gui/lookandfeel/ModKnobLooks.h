@@ -11,7 +11,7 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
-    static constexpr double ringStart = 1.45, ringEnd = 2.55;   // in units of pi
+    static constexpr double ringStart = 1.45, ringEnd = 2.55; // in units of pi
 };
 
 // Macro knob of the modulation strip: faint track, value arc, pointer, hover frame

@@ -5,7 +5,7 @@ namespace
 {
 using CB = juce::ComboBox;
 using PM = juce::PopupMenu;
-}
+} // namespace
 
 void VykMod2_CLAF_FlatMenu::drawComboBox (juce::Graphics& g, int, int, bool, int bx, int by, int bw, int bh,
                                           juce::ComboBox& box)

@@ -9,8 +9,8 @@ constexpr float pi = juce::MathConstants<float>::pi;
 
 const juce::StringArray& syncedRateTexts()
 {
-    static const juce::StringArray texts { "16/1", "8/1",  "4/1",  "2/1D",  "4/1T", "2/1",   "1/1D", "2/1T", "1/1",
-                                           "1/2D", "1/1T", "1/2",  "1/4D",  "1/2T", "1/4",   "1/8D", "1/4T", "1/8",
+    static const juce::StringArray texts { "16/1", "8/1", "4/1", "2/1D", "4/1T", "2/1", "1/1D", "2/1T", "1/1",
+                                           "1/2D", "1/1T", "1/2", "1/4D", "1/2T", "1/4", "1/8D", "1/4T", "1/8",
                                            "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64" };
     return texts;
 }
@@ -20,7 +20,7 @@ juce::String freeRateText (double value, double logSpan)
     const double f = std::exp (value * logSpan - 4.605170185988091);
     return juce::String ((float) ((int) (f * 1000.0)) * 0.001f) + "Hz";
 }
-}
+} // namespace
 
 //==============================================================================
 void VykCLAF_FlatKnob::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int, float sliderPos,
@@ -186,13 +186,16 @@ juce::String VykMod2_CLAF_NumbBoxSlider2::textFor (const juce::String& name, dou
     }
     if (name == "stepratemode2")
     {
-        const double m = v < 0.5 ? 0.1 + 1.8 * v : v == 0.5 ? 1.0 : 1.0 + 19.0 * (2.0 * v - 1.0);
+        const double m = v < 0.5 ? 0.1 + 1.8 * v : v == 0.5 ? 1.0
+                                                            : 1.0 + 19.0 * (2.0 * v - 1.0);
         return "x" + juce::String ((double) (int) (m * 100.0) * 0.01);
     }
     if (name == "Swing")
     {
         const int n = (int) ((v - 0.5) * 200.0);
-        return juce::String ("Swg   ") + (n > 0 ? "+" : n < 0 ? "-" : "") + juce::String (std::abs (n)).paddedLeft ('0', 3) + "%";
+        return juce::String ("Swg   ") + (n > 0 ? "+" : n < 0 ? "-"
+                                                              : "")
+               + juce::String (std::abs (n)).paddedLeft ('0', 3) + "%";
     }
     return {};
 }

@@ -33,7 +33,7 @@ juce::Rectangle<float> barRect (int w, int h, double v)
     return { 1.0f, 1.0f, juce::jmax (bw * (float) juce::jlimit (0.0, 1.0, displayValue (v)), 0.0f),
              (float) juce::jmax (h - 2, 0) };
 }
-}
+} // namespace
 
 VykCLAF_NumbBoxSliderNoLabel::ValueText VykCLAF_NumbBoxSliderNoLabel::valueText (const juce::String& name, double value,
                                                                                  const juce::String& ownText)

@@ -15,7 +15,7 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
-    static constexpr double trackStart = 1.2, trackEnd = 2.8;   // in units of pi
+    static constexpr double trackStart = 1.2, trackEnd = 2.8; // in units of pi
 
 private:
     juce::SharedResourcePointer<FxUnitShared> fxUnitShared;

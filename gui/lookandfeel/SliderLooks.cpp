@@ -18,7 +18,7 @@ void strokeLine (juce::Graphics& g, float x0, float y0, float x1, float y1, floa
     p.lineTo (x1, y1);
     g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
-}
+} // namespace
 
 //==============================================================================
 float VykCLAF_Step16StepSlider::thumbCentre (float sliderPos, int height, float th) noexcept
@@ -50,7 +50,8 @@ void VykCLAF_Step16StepSlider::drawLinearSlider (juce::Graphics& g, int, int, in
     {
         const double m1 = vyklook::readNumber (slider, "Mod1", 0.0);
         const double m2 = vyklook::readNumber (slider, "Mod2", 0.0);
-        auto bar = [&] (double m, float xb, juce::Colour c) {
+        auto bar = [&] (double m, float xb, juce::Colour c)
+        {
             if (m == 0.0)
                 return;
             const float end = (float) juce::jlimit (1.0, 1.0 + (double) H, (double) yt - m * (double) H);

@@ -6,20 +6,20 @@ using juce::TextButton;
 
 namespace
 {
-    const Colour plateGrey (0xff616263);
-    const juce::Justification centred (juce::Justification::centred);
+const Colour plateGrey (0xff616263);
+const juce::Justification centred (juce::Justification::centred);
 
-    Colour B (const juce::Button& b)   { return b.findColour (TextButton::buttonColourId); }
-    Colour Bon (const juce::Button& b) { return b.findColour (TextButton::buttonOnColourId); }
-    Colour T (const juce::Button& b)   { return b.findColour (TextButton::textColourOffId); }
-    Colour Ton (const juce::Button& b) { return b.findColour (TextButton::textColourOnId); }
+Colour B (const juce::Button& b) { return b.findColour (TextButton::buttonColourId); }
+Colour Bon (const juce::Button& b) { return b.findColour (TextButton::buttonOnColourId); }
+Colour T (const juce::Button& b) { return b.findColour (TextButton::textColourOffId); }
+Colour Ton (const juce::Button& b) { return b.findColour (TextButton::textColourOnId); }
 
-    juce::Rectangle<int> inset (juce::Rectangle<int> r, int dx, int dy)
-    {
-        return { r.getX() + dx, r.getY() + dy, juce::jmax (0, r.getWidth() - 2 * dx), juce::jmax (0, r.getHeight() - 2 * dy) };
-    }
-
+juce::Rectangle<int> inset (juce::Rectangle<int> r, int dx, int dy)
+{
+    return { r.getX() + dx, r.getY() + dy, juce::jmax (0, r.getWidth() - 2 * dx), juce::jmax (0, r.getHeight() - 2 * dy) };
 }
+
+} // namespace
 
 using namespace vyklook;
 
@@ -95,12 +95,36 @@ void VykCLAF_PresetButton2::drawButtonText (juce::Graphics& g, TextButton& b, bo
     const auto text = b.getButtonText();
     juce::Path icon;
     float k = 0.0f;
-    if (text == "<")           { icon = vykicons::loadIcon (vykicons::arrowLeftSvgData);  k = 0.25f; }
-    else if (text == ">")      { icon = vykicons::loadIcon (vykicons::arrowRightSvgData); k = 0.25f; }
-    else if (text == "Undo")   { icon = vykicons::loadIcon (vykicons::undoSvgData);       k = 0.15f; }
-    else if (text == "Redo")   { icon = vykicons::loadIcon (vykicons::redoSvgData);       k = 0.15f; }
-    else if (text == "Menu")   { icon = vykicons::loadIcon (vykicons::menuSvgData);       k = 0.25f; }
-    else if (text == "Bottom") { icon = vykicons::loadIcon (vykicons::svgBottom);         k = 0.2f; }
+    if (text == "<")
+    {
+        icon = vykicons::loadIcon (vykicons::arrowLeftSvgData);
+        k = 0.25f;
+    }
+    else if (text == ">")
+    {
+        icon = vykicons::loadIcon (vykicons::arrowRightSvgData);
+        k = 0.25f;
+    }
+    else if (text == "Undo")
+    {
+        icon = vykicons::loadIcon (vykicons::undoSvgData);
+        k = 0.15f;
+    }
+    else if (text == "Redo")
+    {
+        icon = vykicons::loadIcon (vykicons::redoSvgData);
+        k = 0.15f;
+    }
+    else if (text == "Menu")
+    {
+        icon = vykicons::loadIcon (vykicons::menuSvgData);
+        k = 0.25f;
+    }
+    else if (text == "Bottom")
+    {
+        icon = vykicons::loadIcon (vykicons::svgBottom);
+        k = 0.2f;
+    }
     else
     {
         g.drawFittedText (text, b.getLocalBounds(), centred, 1, 0.3f);

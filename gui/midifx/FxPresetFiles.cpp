@@ -69,7 +69,7 @@ namespace
             list.add (path);
         }
     }
-}
+} // namespace
 
 void addFilesToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& extension,
                      int firstId, const juce::String& current, juce::StringArray& list)
@@ -131,10 +131,10 @@ bool readNumber (const juce::ValueTree& tree, const juce::Identifier& key, doubl
     if (v == nullptr)
         return false;
     const auto text = v->toString().trim().toLowerCase();
-    const double d = text.getDoubleValue();   // text that is no number reads as 0
+    const double d = text.getDoubleValue(); // text that is no number reads as 0
     if (! std::isfinite (d) || text.contains ("nan") || text.contains ("inf"))
         return false;
     value = d;
     return true;
 }
-}
+} // namespace vykfxpresets

@@ -36,4 +36,4 @@ juce::File withPresetExtension (const juce::File& chosen, const juce::String& ex
 // A tree property read as a finite number (its text converted). False when absent or
 // not finite.
 bool readNumber (const juce::ValueTree& tree, const juce::Identifier& key, double& value);
-}
+} // namespace vykfxpresets

@@ -194,7 +194,8 @@ CcPageButton::CcPageButton()
         b.setColour (juce::TextButton::textColourOffId, fixedColor (115).darker (0.2f));
         b.setColour (juce::TextButton::textColourOnId, fixedColor (114));
         b.setConnectedEdges (i == 0 ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft);
-        b.onClick = [this, &b] { buttonClicked (&b); };
+        b.onClick = [this, &b]
+        { buttonClicked (&b); };
     }
 }
 

@@ -35,7 +35,7 @@ public:
     VykComboBox targetMenu;
     juce::Slider rangeBox, minBox;
     VykModulatableKnob knob;
-    juce::StringArray keys;   // value, _moddep1, _moddep2, _modsrc1, _modsrc2, max, min, target
+    juce::StringArray keys; // value, _moddep1, _moddep2, _modsrc1, _modsrc2, max, min, target
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> targetAttachment;
 };

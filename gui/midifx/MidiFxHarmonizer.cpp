@@ -41,7 +41,8 @@ void HarmCtrlUnit2::setUnitIndex (int index)
     voiceIndex = juce::jlimit (0, 5, index);
     const juce::String k (voiceIndex + 1);
     numberLabel.setText (k + ":", juce::dontSendNotification);
-    auto ids = [&k] (const juce::String& base) {
+    auto ids = [&k] (const juce::String& base)
+    {
         const auto v = base + k;
         return juce::StringArray { v, v + "_moddep1", v + "_moddep2", v + "_modsrc1", v + "_modsrc2" };
     };
@@ -51,7 +52,8 @@ void HarmCtrlUnit2::setUnitIndex (int index)
 
 void HarmCtrlUnit2::updateStateFromVt (const juce::ValueTree& tree)
 {
-    auto apply = [&tree] (VykModulatableNumbBox& box, const juce::String& id, int j) {
+    auto apply = [&tree] (VykModulatableNumbBox& box, const juce::String& id, int j)
+    {
         if (! tree.hasProperty (id))
             return;
         float v = tree.getProperty (id).toString().getFloatValue();
@@ -80,7 +82,8 @@ void HarmCtrlUnit2::calcGuiBaseStuff()
     const int rem = w - labW;
     const int half = juce::jmin (rem, (int) (0.5 * rem));
     const int lw = (int) (0.15 * (rem - half));
-    auto place = [h, lw] (int x, int width, juce::Label& letter, juce::Component& box) {
+    auto place = [h, lw] (int x, int width, juce::Label& letter, juce::Component& box)
+    {
         const int inner = juce::jmax (width, 2) - 2;
         const int l = juce::jmin (lw, inner);
         letter.setBounds (x + 1, 0, l, h);

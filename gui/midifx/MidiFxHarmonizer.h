@@ -24,7 +24,7 @@ public:
     int voiceIndex = 0;
     juce::Label numberLabel, pLabel, vLabel;
     VykModulatableNumbBox pitchBox { "PitchShift", true, 2 }, veloBox { "VeloRatio", true, 2 };
-    juce::StringArray pitchIds, veloIds;   // value, depth 1, depth 2, source 1, source 2
+    juce::StringArray pitchIds, veloIds; // value, depth 1, depth 2, source 1, source 2
 };
 
 // Panel of the harmonizer unit: six voices top to bottom.

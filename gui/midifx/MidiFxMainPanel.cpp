@@ -7,13 +7,13 @@
 
 namespace
 {
-    constexpr int rackSettingsIndex = 9;
+constexpr int rackSettingsIndex = 9;
 
-    VykmarQuill2_freeAudioProcessorEditor* editorOf (const juce::Component& c)
-    {
-        return c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
-    }
+VykmarQuill2_freeAudioProcessorEditor* editorOf (const juce::Component& c)
+{
+    return c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
 }
+} // namespace
 
 VykMidiFX_MainPanel::VykMidiFX_MainPanel (juce::AudioProcessorValueTreeState& params, juce::UndoManager& undo,
                                           juce::ValueTree midifx, juce::ValueTree velocurve, juce::ValueTree scale,
@@ -37,7 +37,8 @@ VykMidiFX_MainPanel::VykMidiFX_MainPanel (juce::AudioProcessorValueTreeState& pa
         b->setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (1.0f));
         b->setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (2.0f));
     }
-    menuButton.onClick = [this] { openMidiFxMenu (&menuButton); };
+    menuButton.onClick = [this]
+    { openMidiFxMenu (&menuButton); };
 
     lockButton.setLookAndFeel (&lockButtonLook.get());
     lockButton.setClickingTogglesState (true);
@@ -48,7 +49,8 @@ VykMidiFX_MainPanel::VykMidiFX_MainPanel (juce::AudioProcessorValueTreeState& pa
     lockButton.getProperties().set ("reduce", 0.13);
     lockButton.setToggleState (midifxTree.getProperty (lockKey, 0).toString().getIntValue() > 0,
                                juce::dontSendNotification);
-    lockButton.onClick = [this] {
+    lockButton.onClick = [this]
+    {
         if (midifxTree.isValid())
             midifxTree.setProperty (lockKey, lockButton.getToggleState() ? 1 : 0, nullptr);
     };
@@ -222,10 +224,10 @@ void VykMidiFX_MainPanel::openMidiFxMenu (juce::Button* button)
                              .withTargetComponent (button)
                              .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
-    getMyMidiFxMenu().showMenuAsync (options, [safe] (int result) {
+    getMyMidiFxMenu().showMenuAsync (options, [safe] (int result)
+                                     {
         if (safe != nullptr && result >= 1)
-            safe->midiFxMenuHandler (result);
-    });
+            safe->midiFxMenuHandler (result); });
     button->setState (juce::Button::buttonNormal);
 }
 
@@ -301,16 +303,17 @@ void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
             const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
             juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
             VykPlatformServices::get().chooseFile ("Select Preset Folder", start, {}, false, true,
-                                                   [safe] (const juce::File& chosen) {
-                if (safe == nullptr || chosen == juce::File())
-                    return;
-                safe->presetFolder = chosen.getFullPathName();
-                if (auto* e = editorOf (*safe))
-                {
-                    e->getProcessor().midiFxPresetFolders[rackSettingsIndex] = safe->presetFolder;
-                    e->getProcessor().updateAndSaveSettingFile();
-                }
-            });
+                                                   [safe] (const juce::File& chosen)
+                                                   {
+                                                       if (safe == nullptr || chosen == juce::File())
+                                                           return;
+                                                       safe->presetFolder = chosen.getFullPathName();
+                                                       if (auto* e = editorOf (*safe))
+                                                       {
+                                                           e->getProcessor().midiFxPresetFolders[rackSettingsIndex] = safe->presetFolder;
+                                                           e->getProcessor().updateAndSaveSettingFile();
+                                                       }
+                                                   });
             break;
         }
         case initializeId:
@@ -366,14 +369,14 @@ void VykMidiFX_MainPanel::savePreset (int mode)
     }
     juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
     VykPlatformServices::get().chooseFile ("save preset as...", juce::File (presetFolder), "*" + presetExtension, true,
-                                           false, [safe] (const juce::File& chosen) {
+                                           false, [safe] (const juce::File& chosen)
+                                           {
         if (safe == nullptr || chosen == juce::File())
             return;
         const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
         safe->currentPreset = file.getFullPathName();
         if (auto xml = safe->getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
-            vykfxpresets::writePresetFile (*xml, file);
-    });
+            vykfxpresets::writePresetFile (*xml, file); });
 }
 
 void VykMidiFX_MainPanel::presetLoadHandler (int index)

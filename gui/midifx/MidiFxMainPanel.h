@@ -52,8 +52,17 @@ public:
 
     VykMidiFX_RackContentPanel* getContentPanel() const noexcept { return contentPanel.get(); }
 
-    enum MenuIds { saveId = 1000, saveAsId, openFolderId, setFolderId, initializeId, minimizeAllId, maximizeAllId,
-                   firstPresetId };
+    enum MenuIds
+    {
+        saveId = 1000,
+        saveAsId,
+        openFolderId,
+        setFolderId,
+        initializeId,
+        minimizeAllId,
+        maximizeAllId,
+        firstPresetId
+    };
     static constexpr int scrollTimer = 0, scrollStoreMs = 300;
 
     juce::SharedResourcePointer<VykCLAF_Base> baseLook;

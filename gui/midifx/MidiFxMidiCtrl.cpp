@@ -13,7 +13,8 @@ MidiCtrlUnit::MidiCtrlUnit (const juce::String& n) : name (n)
     knob.knob.setTooltip ("CC Ctrl: Sets the value to send assigned cc");
     knob.knob.setPopupDisplayEnabled (true, true, nullptr, 2000);
 
-    auto setUp = [this] (juce::Slider& s, const char* id) {
+    auto setUp = [this] (juce::Slider& s, const char* id)
+    {
         addAndMakeVisible (s);
         s.setLookAndFeel (&boxLook.get());
         s.setName (id);
@@ -53,7 +54,8 @@ void MidiCtrlUnit::setAttachments (juce::AudioProcessorValueTreeState& state)
         return;
     knob.setAttachments (state, id);
     attachments.clear();
-    auto attach = [&] (juce::Slider& s, const juce::String& pid) {
+    auto attach = [&] (juce::Slider& s, const juce::String& pid)
+    {
         if (state.getParameter (pid) != nullptr)
             attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, pid, s));
     };
@@ -103,7 +105,8 @@ void MidiCtrlUnit::calcGuiBaseStuff()
     const int hf = juce::jmin (r2, (int) (0.5 * r2));
     const juce::Rectangle<int> a (0, kh + t + g, w, juce::jmax (hf - g, 0));
     const juce::Rectangle<int> b (0, a.getY() + hf, w, juce::jmax (r2 - hf - g, 0));
-    auto inset = [] (juce::Rectangle<int> r1) {
+    auto inset = [] (juce::Rectangle<int> r1)
+    {
         return juce::Rectangle<int> (r1.getX() + 1, r1.getY() + 1, juce::jmax (0, r1.getWidth() - 2), juce::jmax (0, r1.getHeight() - 2));
     };
     rangeSlider.setBounds (inset (a));

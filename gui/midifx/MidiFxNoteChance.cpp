@@ -18,7 +18,8 @@ void myMidiKeyComp::keyButton::paintButton (juce::Graphics& g, bool over, bool)
 myMidiKeyComp::myMidiKeyComp()
 {
     const auto base = colorTheme->getColor (111);
-    auto setUp = [this, base] (keyButton& k, bool white, int pc) {
+    auto setUp = [this, base] (keyButton& k, bool white, int pc)
+    {
         k.white = white;
         k.pitchClass = pc;
         k.offColour = white ? base.brighter (3.0f) : base.darker (0.7f);
@@ -54,7 +55,8 @@ void myMidiKeyComp::initialize()
 
 void myMidiKeyComp::loadStateFromVt (const juce::ValueTree& tree)
 {
-    auto load = [&tree] (keyButton& k) {
+    auto load = [&tree] (keyButton& k)
+    {
         const juce::Identifier id ("fx_chance_tarkey" + juce::String (k.pitchClass + 1));
         if (tree.hasProperty (id))
             k.setToggleState (tree.getProperty (id).toString().getFloatValue() > 0.5f
@@ -116,7 +118,13 @@ VykMidiFX_TrigChance::VykMidiFX_TrigChance (MidiFxNoteChanceData& d) : data (d)
     addAndMakeVisible (keys);
     keys.background = fixedColor (111);
 
-    struct LabelSetUp { juce::Label& label; const char* text; juce::Colour bg, fg; juce::Justification just; };
+    struct LabelSetUp
+    {
+        juce::Label& label;
+        const char* text;
+        juce::Colour bg, fg;
+        juce::Justification just;
+    };
     const LabelSetUp labels[] = {
         { chanceLabel, "Chance", fixedColor (112), fixedColor (111).brighter (1.3f), juce::Justification::centred },
         { keysLabel, "Target Keys", fixedColor (111), fixedColor (90).darker (0.3f), juce::Justification::centredLeft },

@@ -12,7 +12,8 @@ VykMidiFX_NoteEcho::VykMidiFX_NoteEcho (MidiFxNoteEchoData& d) : data (d)
     setUpKnob (repeatKnob, "Repeat");
     setUpKnob (syncDelayKnob, "Delay");
     setUpKnob (freeDelayKnob, "Delay_ftime");
-    repeatKnob.onValueChange = [this] { repeatChanged(); };
+    repeatKnob.onValueChange = [this]
+    { repeatChanged(); };
     setUpLabel (delayLabel, "Delay");
     setUpLabel (offsetLabel, "Offset");
     setUpKnob (offsetKnob, "Offset");
@@ -28,7 +29,8 @@ VykMidiFX_NoteEcho::VykMidiFX_NoteEcho (MidiFxNoteEchoData& d) : data (d)
     syncButton.setColour (juce::TextButton::textColourOffId, fixedColor (5).darker (1.5f));
     syncButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (3.5f));
     syncButton.setOpaque (true);
-    syncButton.onStateChange = [this] { syncChanged(); };
+    syncButton.onStateChange = [this]
+    { syncChanged(); };
 
     setOpaque (true);
     syncChanged();
@@ -89,8 +91,11 @@ void VykMidiFX_NoteEcho::setAttachments (juce::AudioProcessorValueTreeState& sta
     setPowerButtonAttach (state, "fx_necho_onoff");
     sliderAttachments.clear();
     const std::pair<juce::Slider*, const char*> knobs[] = {
-        { &syncDelayKnob, "fx_necho_delay_stime" }, { &freeDelayKnob, "fx_necho_delay_ftime" },
-        { &offsetKnob, "fx_necho_offset" }, { &repeatKnob, "fx_necho_repeat" }, { &pitchKnob, "fx_necho_pitch" },
+        { &syncDelayKnob, "fx_necho_delay_stime" },
+        { &freeDelayKnob, "fx_necho_delay_ftime" },
+        { &offsetKnob, "fx_necho_offset" },
+        { &repeatKnob, "fx_necho_repeat" },
+        { &pitchKnob, "fx_necho_pitch" },
     };
     for (const auto& [knob, id] : knobs)
         if (state.getParameter (id) != nullptr)
@@ -147,7 +152,8 @@ std::unique_ptr<juce::XmlElement> VykMidiFX_NoteEcho::getXmlStateForSaveingPrese
 void VykMidiFX_NoteEcho::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);
-    auto read = [&tree] (const char* id, double& v) {
+    auto read = [&tree] (const char* id, double& v)
+    {
         if (! tree.hasProperty (id))
             return false;
         v = tree.getProperty (id).toString().getDoubleValue();
@@ -156,12 +162,18 @@ void VykMidiFX_NoteEcho::updateFxStateFromVt (const juce::ValueTree& tree)
         return true;
     };
     double v = 0.0;
-    if (read ("fx_necho_delay_stime", v)) syncDelayKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_delay_ftime", v)) freeDelayKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_delay_sync", v)) syncButton.setToggleState (v > 0.5, juce::sendNotificationSync);
-    if (read ("fx_necho_offset", v)) offsetKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_repeat", v)) repeatKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_pitch", v)) pitchKnob.setValue (v, juce::sendNotificationSync);
+    if (read ("fx_necho_delay_stime", v))
+        syncDelayKnob.setValue (v, juce::sendNotificationSync);
+    if (read ("fx_necho_delay_ftime", v))
+        freeDelayKnob.setValue (v, juce::sendNotificationSync);
+    if (read ("fx_necho_delay_sync", v))
+        syncButton.setToggleState (v > 0.5, juce::sendNotificationSync);
+    if (read ("fx_necho_offset", v))
+        offsetKnob.setValue (v, juce::sendNotificationSync);
+    if (read ("fx_necho_repeat", v))
+        repeatKnob.setValue (v, juce::sendNotificationSync);
+    if (read ("fx_necho_pitch", v))
+        pitchKnob.setValue (v, juce::sendNotificationSync);
     steps.loadStateFromVt (tree);
     syncChanged();
 }

@@ -10,14 +10,14 @@
 
 namespace
 {
-    const char* const folderLeaves[] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
-                                         "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
+const char* const folderLeaves[] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
+                                     "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
 
-    VykmarQuill2_freeAudioProcessorEditor* editorOf (const juce::Component& c)
-    {
-        return c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
-    }
+VykmarQuill2_freeAudioProcessorEditor* editorOf (const juce::Component& c)
+{
+    return c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
 }
+} // namespace
 
 VykMidiFxPanelBase::VykMidiFxPanelBase()
 {
@@ -41,7 +41,8 @@ VykMidiFxPanelBase::VykMidiFxPanelBase()
     powerButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (3.5f));
     powerButton.setOpaque (true);
     powerButton.setToggleState (true, juce::dontSendNotification);
-    powerButton.onClick = [this] { onoffButtonStateChange (powerButton.getToggleState()); };
+    powerButton.onClick = [this]
+    { onoffButtonStateChange (powerButton.getToggleState()); };
 
     addAndMakeVisible (minimizeButton);
     minimizeButton.setLookAndFeel (&minimizeLook.get());
@@ -52,7 +53,8 @@ VykMidiFxPanelBase::VykMidiFxPanelBase()
     minimizeButton.setColour (juce::TextButton::textColourOffId, fixedColor (5).darker (0.4f));
     minimizeButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (1.9f));
     minimizeButton.setOpaque (true);
-    minimizeButton.onClick = [this] {
+    minimizeButton.onClick = [this]
+    {
         if (auto* rack = findRack())
             rack->fxUnitPanelStateChanged();
         minimizedButtonClicked();
@@ -66,7 +68,8 @@ VykMidiFxPanelBase::VykMidiFxPanelBase()
     menuButton.setColour (juce::TextButton::buttonColourId, fixedColor (113));
     menuButton.setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (2.0f));
     menuButton.setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (1.0f));
-    menuButton.onClick = [this] { openMenu (&menuButton); };
+    menuButton.onClick = [this]
+    { openMenu (&menuButton); };
 }
 
 VykMidiFxPanelBase::~VykMidiFxPanelBase()
@@ -79,8 +82,7 @@ VykMidiFxPanelBase::~VykMidiFxPanelBase()
 
 juce::String VykMidiFxPanelBase::defaultPresetFolder (int settingsIndex)
 {
-    return VykPlatformServices::get().getPresetRoot().getChildFile ("VYK-MidiFX")
-        .getChildFile (folderLeaves[juce::jlimit (0, 9, settingsIndex)]).getFullPathName();
+    return VykPlatformServices::get().getPresetRoot().getChildFile ("VYK-MidiFX").getChildFile (folderLeaves[juce::jlimit (0, 9, settingsIndex)]).getFullPathName();
 }
 
 //============================================================================== virtual hooks
@@ -247,11 +249,11 @@ void VykMidiFxPanelBase::mouseDown (const juce::MouseEvent& e)
                              .withTargetComponent (&minimizeButton)
                              .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 });
     juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
-    menu.showMenuAsync (options, [safe] (int result) {
+    menu.showMenuAsync (options, [safe] (int result)
+                        {
         if (safe != nullptr && result == deleteId)
             if (auto* rack = safe->findRack())
-                rack->deleteFxItem (safe->unitType);
-    });
+                rack->deleteFxItem (safe->unitType); });
 }
 
 void VykMidiFxPanelBase::mouseDrag (const juce::MouseEvent& e)
@@ -353,10 +355,10 @@ void VykMidiFxPanelBase::openMenu (juce::Button* button)
                              .withTargetComponent (button)
                              .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
-    getMyMenu().showMenuAsync (options, [safe] (int result) {
+    getMyMenu().showMenuAsync (options, [safe] (int result)
+                               {
         if (safe != nullptr && result >= 1)
-            safe->menuHandler (result);
-    });
+            safe->menuHandler (result); });
     button->setState (juce::Button::buttonNormal);
 }
 
@@ -423,16 +425,17 @@ void VykMidiFxPanelBase::menuHandler (int id, juce::Component*)
             const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
             juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
             VykPlatformServices::get().chooseFile ("Select Preset Folder", start, {}, false, true,
-                                                   [safe] (const juce::File& chosen) {
-                if (safe == nullptr || chosen == juce::File())
-                    return;
-                if (auto* editor = editorOf (*safe))
-                {
-                    auto& proc = editor->getProcessor();
-                    proc.midiFxPresetFolders[safe->unitType] = chosen.getFullPathName();
-                    proc.updateAndSaveSettingFile();
-                }
-            });
+                                                   [safe] (const juce::File& chosen)
+                                                   {
+                                                       if (safe == nullptr || chosen == juce::File())
+                                                           return;
+                                                       if (auto* editor = editorOf (*safe))
+                                                       {
+                                                           auto& proc = editor->getProcessor();
+                                                           proc.midiFxPresetFolders[safe->unitType] = chosen.getFullPathName();
+                                                           proc.updateAndSaveSettingFile();
+                                                       }
+                                                   });
             break;
         }
         case initializeId:
@@ -482,11 +485,11 @@ void VykMidiFxPanelBase::savePreset (int mode)
     }
     juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
     VykPlatformServices::get().chooseFile ("save preset as...", juce::File (presetFolder), "*" + presetExtension,
-                                           true, false, [safe] (const juce::File& chosen) {
+                                           true, false, [safe] (const juce::File& chosen)
+                                           {
         if (safe == nullptr || chosen == juce::File())
             return;
-        safe->writePreset (vykfxpresets::withPresetExtension (chosen, safe->presetExtension));
-    });
+        safe->writePreset (vykfxpresets::withPresetExtension (chosen, safe->presetExtension)); });
 }
 
 void VykMidiFxPanelBase::presetLoadHandler (int index)

@@ -80,7 +80,16 @@ public:
     static juce::String dragDescription (int type) { return "midifx" + juce::String (type); }
 
     // Menu ids of the unit menu.
-    enum MenuIds { saveId = 1000, saveAsId, openFolderId, setFolderId, initializeId, deleteId, firstPresetId };
+    enum MenuIds
+    {
+        saveId = 1000,
+        saveAsId,
+        openFolderId,
+        setFolderId,
+        initializeId,
+        deleteId,
+        firstPresetId
+    };
 
     juce::SharedResourcePointer<VykCLAF_PowerButton2> powerLook;
     juce::SharedResourcePointer<VykCLAF_ShowHideArrowButton> minimizeLook;

@@ -25,7 +25,8 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
     rootKnob.circle2.setOutlineColor (fixedColor (119));
     rootKnob.knob.setColour (juce::Slider::thumbColourId, fixedColor (118));
     rootKnob.knob.setTooltip ("Sets the root key");
-    rootKnob.knob.onValueChange = [this] { rootChanged(); };
+    rootKnob.knob.onValueChange = [this]
+    { rootChanged(); };
 
     addAndMakeVisible (rootShiftButton);
     rootShiftButton.setTooltip ("Transpose the incoming notes with root value then applys the scale filter");
@@ -38,7 +39,8 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
     rootShiftButton.setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (0.3f));
     rootShiftButton.setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (0.5f));
     rootShiftButton.setOpaque (true);
-    rootShiftButton.onClick = [this] { mapEditor.updateScaleTableForStepDisp(); };
+    rootShiftButton.onClick = [this]
+    { mapEditor.updateScaleTableForStepDisp(); };
 
     for (auto* b : { &prevButton, &nextButton })
     {
@@ -51,8 +53,10 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
         b->setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (1.0f));
         b->setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (1.0f));
     }
-    prevButton.onClick = [this] { presetSelectArrow (false, currentPresetFile, presetFolder); };
-    nextButton.onClick = [this] { presetSelectArrow (true, currentPresetFile, presetFolder); };
+    prevButton.onClick = [this]
+    { presetSelectArrow (false, currentPresetFile, presetFolder); };
+    nextButton.onClick = [this]
+    { presetSelectArrow (true, currentPresetFile, presetFolder); };
 
     setOpaque (true);
 }

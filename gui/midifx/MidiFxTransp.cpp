@@ -23,7 +23,8 @@ void myMidiKeyComp2::keyButton::paintButton (juce::Graphics& g, bool over, bool)
 myMidiKeyComp2::myMidiKeyComp2()
 {
     const auto base = colorTheme->getColor (111);
-    auto setUp = [this, base] (keyButton& k, bool white, int offset) {
+    auto setUp = [this, base] (keyButton& k, bool white, int offset)
+    {
         k.white = white;
         k.noteOffset = offset;
         k.upColour = white ? base.brighter (3.0f) : base.darker (0.7f);
@@ -32,7 +33,8 @@ myMidiKeyComp2::myMidiKeyComp2()
         k.setClickingTogglesState (true);
         k.setRadioGroupId (1000);
         addAndMakeVisible (k);
-        k.onClick = [&k] {
+        k.onClick = [&k]
+        {
             if (! k.getToggleState())
                 return;
             if (auto* panel = k.findParentComponentOfClass<VykMidiFX_Transp>())
@@ -125,7 +127,8 @@ VykMidiFX_Transp::VykMidiFX_Transp (MidiFxTranspData& d, juce::ValueTree midiMap
     midiCtrlButton.setColour (juce::TextButton::textColourOffId, fixedColor (112).brighter (0.25f));
     midiCtrlButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
     midiCtrlButton.setOpaque (true);
-    midiCtrlButton.onStateChange = [this] { keyRangeLabel.setVisible (midiCtrlButton.getToggleState()); };
+    midiCtrlButton.onStateChange = [this]
+    { keyRangeLabel.setVisible (midiCtrlButton.getToggleState()); };
 
     addAndMakeVisible (keyRangeLabel);
     keyRangeLabel.setText ("--------", juce::dontSendNotification);

@@ -41,8 +41,10 @@ void VeloShapePanel::resize_guiBounds()
     mainGrid.addRectangle (a);
     fineGrid.addRectangle (a);
     const int qx = (int) (0.25 * innerArea.getWidth()), qy = (int) (0.25 * innerArea.getHeight());
-    auto vline = [&a] (juce::Path& p, float x) { p.addRectangle (x, a.getY(), 0.5f, a.getHeight()); };
-    auto hline = [&a] (juce::Path& p, float y) { p.addRectangle (a.getX(), y, a.getWidth(), 0.5f); };
+    auto vline = [&a] (juce::Path& p, float x)
+    { p.addRectangle (x, a.getY(), 0.5f, a.getHeight()); };
+    auto hline = [&a] (juce::Path& p, float y)
+    { p.addRectangle (a.getX(), y, a.getWidth(), 0.5f); };
     for (int k = 1; k <= 3; ++k)
     {
         vline (mainGrid, a.getX() + (float) (k * qx));
@@ -92,7 +94,13 @@ VykMidiFX_Velo::VykMidiFX_Velo (juce::ValueTree curve, juce::UndoManager& undo, 
     widthFactor = 0.345;
 
     addAndMakeVisible (shapePanel);
-    struct LabelSetUp { juce::Label& label; const char* text; juce::Justification just; juce::Colour textColour; };
+    struct LabelSetUp
+    {
+        juce::Label& label;
+        const char* text;
+        juce::Justification just;
+        juce::Colour textColour;
+    };
     const LabelSetUp labels[] = {
         { rndLabel, "Rnd", juce::Justification::centred, fixedColor (111).brighter (1.3f) },
         { rangeLabel, "Target Velo Range:", juce::Justification::centredLeft, fixedColor (90).darker (0.35f) },

@@ -2,24 +2,24 @@
 
 namespace
 {
-    bool readDouble (const juce::ValueTree& tree, const juce::String& id, double& v)
-    {
-        if (! tree.hasProperty (id))
-            return false;
-        v = tree.getProperty (id).toString().getDoubleValue();
-        if (! std::isfinite (v))
-            v = 0.0;
-        return true;
-    }
-
-    // Control k of a row: the x of column k (0 without one), the first column's width.
-    juce::Rectangle<int> columnBounds (const juce::RectangleList<int>& columns, int k, int height)
-    {
-        const int x = k < columns.getNumRectangles() ? columns.getRectangle (k).getX() : 0;
-        const int w = columns.getNumRectangles() > 0 ? columns.getRectangle (0).getWidth() : 0;
-        return { x, 0, w, height };
-    }
+bool readDouble (const juce::ValueTree& tree, const juce::String& id, double& v)
+{
+    if (! tree.hasProperty (id))
+        return false;
+    v = tree.getProperty (id).toString().getDoubleValue();
+    if (! std::isfinite (v))
+        v = 0.0;
+    return true;
 }
+
+// Control k of a row: the x of column k (0 without one), the first column's width.
+juce::Rectangle<int> columnBounds (const juce::RectangleList<int>& columns, int k, int height)
+{
+    const int x = k < columns.getNumRectangles() ? columns.getRectangle (k).getX() : 0;
+    const int w = columns.getNumRectangles() > 0 ? columns.getRectangle (0).getWidth() : 0;
+    return { x, 0, w, height };
+}
+} // namespace
 
 //============================================================================== velocity bars
 NoteEcho_MsliderPanel::NoteEcho_MsliderPanel()
@@ -285,7 +285,8 @@ NoteEcho_StepShiftPanel::NoteEcho_StepShiftPanel()
         s.setColour (juce::Slider::backgroundColourId, fixedColor (117));
         s.setColour (juce::Slider::rotarySliderOutlineColourId, fixedColor (115));
         s.setColour (juce::Slider::textBoxTextColourId, fixedColor (115));
-        s.textFromValueFunction = [] (double v) { return shiftText (v); };
+        s.textFromValueFunction = [] (double v)
+        { return shiftText (v); };
     }
 }
 
@@ -305,7 +306,8 @@ void NoteEcho_StepShiftPanel::setAttachments (juce::AudioProcessorValueTreeState
         if (state.getParameter (id) != nullptr)
             attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, boxes[(size_t) i]));
         // The attachment brings the parameter's own text; the boxes keep the percentage.
-        boxes[(size_t) i].textFromValueFunction = [] (double v) { return shiftText (v); };
+        boxes[(size_t) i].textFromValueFunction = [] (double v)
+        { return shiftText (v); };
         boxes[(size_t) i].updateText();
     }
 }

@@ -74,12 +74,24 @@ void AddComp::mouseDown (const juce::MouseEvent& e)
                              .withTargetComponent (this)
                              .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 0, 0 });
     juce::Component::SafePointer<AddComp> safe (this);
-    menu.showMenuAsync (options, [safe] (int result) {
+    menu.showMenuAsync (options, [safe] (int result)
+                        {
         if (safe != nullptr)
-            safe->addMenuResult (result);
-    });
+            safe->addMenuResult (result); });
 }
 
-void AddComp::mouseEnter (const juce::MouseEvent&) { hover = true; repaint(); }
-void AddComp::mouseExit (const juce::MouseEvent&) { hover = false; repaint(); }
-void AddComp::mouseUp (const juce::MouseEvent&) { hover = false; repaint(); }
+void AddComp::mouseEnter (const juce::MouseEvent&)
+{
+    hover = true;
+    repaint();
+}
+void AddComp::mouseExit (const juce::MouseEvent&)
+{
+    hover = false;
+    repaint();
+}
+void AddComp::mouseUp (const juce::MouseEvent&)
+{
+    hover = false;
+    repaint();
+}

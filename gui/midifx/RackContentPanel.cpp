@@ -49,15 +49,24 @@ VykMidiFxPanelBase& VykMidiFX_RackContentPanel::unitPanel (int type)
 {
     switch (type)
     {
-        case 1: return transpose;
-        case 2: return harmonizer;
-        case 3: return scaler;
-        case 4: return velocity;
-        case 5: return noteChance;
-        case 6: return noteEcho;
-        case 7: return midiCtrl;
-        case 8: return cc;
-        default: return octave;
+        case 1:
+            return transpose;
+        case 2:
+            return harmonizer;
+        case 3:
+            return scaler;
+        case 4:
+            return velocity;
+        case 5:
+            return noteChance;
+        case 6:
+            return noteEcho;
+        case 7:
+            return midiCtrl;
+        case 8:
+            return cc;
+        default:
+            return octave;
     }
 }
 
@@ -102,11 +111,11 @@ int VykMidiFX_RackContentPanel::calcChildBounds (juce::Rectangle<int> area)
     for (size_t i = 0; i < layoutList.size(); ++i)
     {
         juce::Component* c = (i % 2 == 0) ? (juce::Component*) addSlots[(int) (i / 2)]
-                                           : (juce::Component*) shownUnits[i / 2];
+                                          : (juce::Component*) shownUnits[i / 2];
         if (c == nullptr)
             continue;
         if (c->getBounds() == layoutList[i])
-            c->resized();   // the unit's form (minimised or not) may have changed at the same size
+            c->resized(); // the unit's form (minimised or not) may have changed at the same size
         else
             c->setBounds (layoutList[i]);
     }
@@ -196,7 +205,8 @@ void VykMidiFX_RackContentPanel::addMidiFxItem (int type, int position)
 void VykMidiFX_RackContentPanel::deleteFxItem (int type)
 {
     auto it = std::find_if (shownUnits.begin(), shownUnits.end(),
-                            [type] (VykMidiFxPanelBase* u) { return u->getUnitType() == type; });
+                            [type] (VykMidiFxPanelBase* u)
+                            { return u->getUnitType() == type; });
     if (it == shownUnits.end())
     {
         saveMidiFxState();
@@ -218,7 +228,8 @@ void VykMidiFX_RackContentPanel::fxOrderChanged (int draggedType, int targetType
         saveMidiFxState();
         return;
     }
-    auto indexOf = [this] (int type) {
+    auto indexOf = [this] (int type)
+    {
         for (size_t i = 0; i < shownUnits.size(); ++i)
             if (shownUnits[i]->getUnitType() == type)
                 return (int) i;

@@ -24,7 +24,7 @@ namespace
         }
         return negative ? -v : v;
     }
-}
+} // namespace
 
 std::vector<Slot> parseOrder (const juce::String& order)
 {
@@ -62,4 +62,4 @@ juce::String writeOrder (const std::vector<Slot>& units)
     }
     return text;
 }
-}
+} // namespace vykrack

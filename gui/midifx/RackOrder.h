@@ -40,4 +40,4 @@ bool moveEntry (std::vector<T>& list, int from, int to)
     list.insert (list.begin() + to, item);
     return true;
 }
-}
+} // namespace vykrack

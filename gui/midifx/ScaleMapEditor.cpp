@@ -5,10 +5,10 @@
 
 namespace
 {
-    const juce::String identityText ("SCALE:0 1 2 3 4 5 6 7 8 9 10 11");
-    constexpr bool blackKeys[12] = { false, true, false, true, false, false, true, false, true, false, true, false };
-    const juce::Identifier mapKey ("scale_map");
-}
+const juce::String identityText ("SCALE:0 1 2 3 4 5 6 7 8 9 10 11");
+constexpr bool blackKeys[12] = { false, true, false, true, false, false, true, false, true, false, true, false };
+const juce::Identifier mapKey ("scale_map");
+} // namespace
 
 MapEditor::MapEditor (juce::ValueTree tree, MidiFxScaleData& data) : scaleTree (tree), scaleData (data)
 {
@@ -19,10 +19,10 @@ MapEditor::MapEditor (juce::ValueTree tree, MidiFxScaleData& data) : scaleTree (
     setTooltip ("Click a cell to choose where a note goes; click the chosen cell to block the note");
 
     juce::Component::SafePointer<MapEditor> weak (this);
-    juce::Timer::callAfterDelay (1000, [weak] {
+    juce::Timer::callAfterDelay (1000, [weak]
+                                 {
         if (auto* e = weak.getComponent())
-            e->updateScaleTableForStepDisp();
-    });
+            e->updateScaleTableForStepDisp(); });
 }
 
 MapEditor::~MapEditor()
@@ -168,7 +168,8 @@ void MapEditor::createEditorPath (juce::Rectangle<double> b, juce::RectangleList
                     (float) juce::jmax (b.getHeight() - 2.0, 0.0));
     if (list.getNumRectangles() == 156)
     {
-        const auto cell = [&list] (int n, int k) { return list.getRectangle (n * 13 + k).toFloat(); };
+        const auto cell = [&list] (int n, int k)
+        { return list.getRectangle (n * 13 + k).toFloat(); };
         for (int k = 0; k < 12; ++k)
         {
             const float top = cell (0, k).getY();

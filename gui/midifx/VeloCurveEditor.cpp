@@ -3,14 +3,14 @@
 
 namespace
 {
-    const juce::String breakTip ("Break point: right-click turns it into a curve point");
-    const juce::String curveTip ("Curve point: right-click deletes it");
+const juce::String breakTip ("Break point: right-click turns it into a curve point");
+const juce::String curveTip ("Curve point: right-click deletes it");
 
-    bool isPopupPress (const juce::MouseEvent& e)
-    {
-        return e.mods.isRightButtonDown() || e.mods.isCtrlDown() || e.mods.isPopupMenu();
-    }
+bool isPopupPress (const juce::MouseEvent& e)
+{
+    return e.mods.isRightButtonDown() || e.mods.isCtrlDown() || e.mods.isPopupMenu();
 }
+} // namespace
 
 //============================================================================== point
 void VykEnvPointsControlField::ControlPoint::setBreakPointFlag (bool isBreak)
@@ -165,7 +165,8 @@ void VykEnvPointsControlField::updateControlPointsWithTree (juce::ValueTree&)
     for (int i = 0; i < n; ++i)
     {
         const auto child = copy.getChild (i);
-        auto factor = [&child] (const char* key) {
+        auto factor = [&child] (const char* key)
+        {
             const float v = child.getProperty (key).toString().getFloatValue();
             return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
         };
@@ -262,7 +263,8 @@ void VykEnvPointsControlField::drawEnvLine (juce::Graphics& g)
     if (points.isEmpty())
         return;
 
-    auto centre = [this] (int i) { return points[i]->getBounds().toFloat().getCentre(); };
+    auto centre = [this] (int i)
+    { return points[i]->getBounds().toFloat().getCentre(); };
     curvePath.startNewSubPath (centre (0));
     for (int i = 0; i < points.size(); ++i)
     {

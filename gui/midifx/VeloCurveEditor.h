@@ -15,7 +15,12 @@ class VykEnvPointsControlField : public VykMarquill2_GuiBase,
                                  public juce::SettableTooltipClient
 {
 public:
-    enum Kind { firstKind, middleKind, lastKind };
+    enum Kind
+    {
+        firstKind,
+        middleKind,
+        lastKind
+    };
 
     class ControlPoint : public juce::Component,
                          public juce::SettableTooltipClient
@@ -55,7 +60,11 @@ public:
     void createInitialPoints();
     // Rebuilds the points from the curve tree (the argument is not read).
     void updateControlPointsWithTree (juce::ValueTree& unused);
-    void updateControlPointsWithTree() { juce::ValueTree t; updateControlPointsWithTree (t); }
+    void updateControlPointsWithTree()
+    {
+        juce::ValueTree t;
+        updateControlPointsWithTree (t);
+    }
     void clearAllPoints();
     void updateCompColor() override;
     void sortControlPoints();

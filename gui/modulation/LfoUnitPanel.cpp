@@ -8,7 +8,7 @@ constexpr float pi = juce::MathConstants<float>::pi;
 const char* const waveNames[] = { "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown", "RectUp", "Rnd" };
 using SA = juce::AudioProcessorValueTreeState::SliderAttachment;
 using BA = juce::AudioProcessorValueTreeState::ButtonAttachment;
-}
+} // namespace
 
 //==============================================================================
 LFO_WaveformButton::LFO_WaveformButton (int unit)
@@ -55,7 +55,8 @@ bool LFO_WaveformButton::setAttachment (juce::AudioProcessorValueTreeState& stat
     bool ok = true;
     attachment.reset();
     attachment = vykmod::attach<SA> (state, parameterId, waveSelector, ok);
-    waveSelector.onValueChange = [this] { requestRedraw(); };
+    waveSelector.onValueChange = [this]
+    { requestRedraw(); };
     for (auto& b : buttons)
         b.setComponentID (parameterId);
     handleAsyncUpdate();
@@ -130,7 +131,9 @@ void LFO_WaveformButton::resized()
 //==============================================================================
 LfoUnitPanel::LfoUnitPanel (LfoData<float>& d, int unitIndex_)
     : waveButtons (unitIndex_),
-      waveDisplay ([this] { return getPramStatesForDrawPath(); }, colorTheme->getColor (94 + juce::jlimit (0, 3, unitIndex_))),
+      waveDisplay ([this]
+                   { return getPramStatesForDrawPath(); },
+                   colorTheme->getColor (94 + juce::jlimit (0, 3, unitIndex_))),
       unitColour (colorTheme->getColor (94 + juce::jlimit (0, 3, unitIndex_))),
       unit (juce::jlimit (0, 3, unitIndex_)),
       data (d)
@@ -151,15 +154,18 @@ LfoUnitPanel::LfoUnitPanel (LfoData<float>& d, int unitIndex_)
     offsetKnob.setTooltip ("Offset: Adds the offset to the LFO signal");
     jitterKnob.setTooltip ("Jitte: Adds some randomness to the LFO signal");
     rateKnob.setPopupDisplayEnabled (true, true, this, 2000);
-    phaseKnob.onValueChange = [this] { updateWaveDisp(); };
-    offsetKnob.onValueChange = [this] { updateWaveDisp(); };
+    phaseKnob.onValueChange = [this]
+    { updateWaveDisp(); };
+    offsetKnob.onValueChange = [this]
+    { updateWaveDisp(); };
 
     setUpToggle (syncButton, "Sync", "Rate Sync: LFO speed will sync to the host bpm speed");
     setUpToggle (invertButton, "Phi", "Invert: inverts the LFO signal");
     setUpToggle (squareButton, "Exp", "Square Root: Squares the LFO signal");
     setUpToggle (saturateButton, "Sat", "Saturat: Saturates the LFO signal");
     for (auto* b : { &invertButton, &squareButton, &saturateButton })
-        b->onClick = [this] { updateWaveDisp(); };
+        b->onClick = [this]
+        { updateWaveDisp(); };
 
     addAndMakeVisible (widthSlider);
     widthSlider.setName ("Width");
@@ -172,7 +178,8 @@ LfoUnitPanel::LfoUnitPanel (LfoData<float>& d, int unitIndex_)
     widthSlider.setColour (juce::Slider::trackColourId, unitColour);
     widthSlider.setColour (juce::Slider::thumbColourId, unitColour);
     widthSlider.setTooltip ("Width: Controls the amp width of the LFO signal");
-    widthSlider.onValueChange = [this] { updateWaveDisp(); };
+    widthSlider.onValueChange = [this]
+    { updateWaveDisp(); };
 
     addAndMakeVisible (widthLabel);
     widthLabel.setText ("Width", juce::dontSendNotification);
@@ -258,9 +265,7 @@ bool LfoUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state, in
     ok = waveButtons.setAttachment (state, vykmod::unitId (u, "_lfo_wave")) && ok;
     sliderAttachments.clear();
     buttonAttachments.clear();
-    const std::pair<FxKnob*, const char*> sliders[] = { { &rateKnob, "_lfo_rate" },   { &phaseKnob, "_lfo_ph" },
-                                                        { &offsetKnob, "_lfo_offst" }, { &jitterKnob, "_lfo_jit" },
-                                                        { &widthSlider, "_lfo_wid" },  { &smoothKnob, "_lfo_smth" } };
+    const std::pair<FxKnob*, const char*> sliders[] = { { &rateKnob, "_lfo_rate" }, { &phaseKnob, "_lfo_ph" }, { &offsetKnob, "_lfo_offst" }, { &jitterKnob, "_lfo_jit" }, { &widthSlider, "_lfo_wid" }, { &smoothKnob, "_lfo_smth" } };
     for (auto& [slider, suffix] : sliders)
         if (auto a = vykmod::attach<SA> (state, vykmod::unitId (u, suffix), *slider, ok))
             sliderAttachments.add (a.release());
@@ -272,7 +277,8 @@ bool LfoUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state, in
         if (auto a = vykmod::attach<BA> (state, vykmod::unitId (u, suffix), *button, ok))
             buttonAttachments.add (a.release());
 
-    rateKnob.textFromValueFunction = [this] (double v) { return rateCaption (v, syncButton.getToggleState()); };
+    rateKnob.textFromValueFunction = [this] (double v)
+    { return rateCaption (v, syncButton.getToggleState()); };
     rateKnob.setColour (juce::Slider::backgroundColourId, themeColor (5));
     rateKnob.updateText();
     updateWaveDisp();
@@ -344,7 +350,8 @@ void LfoUnitPanel::resize_guiBounds()
     guiBounds = getLocalBounds();
     guiBoundsF = guiBounds.toDouble();
     const float W = (float) getWidth(), H = (float) getHeight();
-    auto tr = [] (float v) { return (int) v; };
+    auto tr = [] (float v)
+    { return (int) v; };
 
     const float m = juce::jlimit (1.0f, 3.0f, 0.005f * W);
     const float m2 = juce::jlimit (1.0f, 3.5f, 1.5f * m);

@@ -69,7 +69,8 @@ juce::Path LfoWaveDispPanel::makeWavePath (const LfoSharedTable& table, const Lf
     juce::Path path;
     if (plot.getWidth() <= 0.0f)
         return path;
-    auto finiteOr = [] (float v, float fallback) { return std::isfinite (v) ? v : fallback; };
+    auto finiteOr = [] (float v, float fallback)
+    { return std::isfinite (v) ? v : fallback; };
     const float width = finiteOr (s.width, 1.0f), offset = finiteOr (s.offset, 0.5f), phase = finiteOr (s.phase, 0.0f);
     const float base = (1.0f - width) * 0.5f;
     const float shift = (offset - 0.5f) + (offset - 0.5f);

@@ -22,7 +22,7 @@ void placeUnits (std::array<std::unique_ptr<Unit>, 4>& units, int w, int top, in
     for (int k = 0; k < 4; ++k)
         units[(size_t) k]->setBounds (x0 + k * (kw + 1), top, kw, juce::jmax (h, 0));
 }
-}
+} // namespace
 
 //==============================================================================
 VykMarq2_MacroKnobUnit::VykMarq2_MacroKnobUnit (int k)
@@ -121,8 +121,7 @@ void VykMarq2_MacroMomentaryButton::mouseUp (const juce::MouseEvent& e)
 }
 
 VykMarq2_MacroButtonUnit::VykMarq2_MacroButtonUnit (int k)
-    : index (juce::jlimit (0, 3, k)), dragHandle ("Macro" + juce::String (index + 5), colorTheme->getColor (106)),
-      button (index)
+    : index (juce::jlimit (0, 3, k)), dragHandle ("Macro" + juce::String (index + 5), colorTheme->getColor (106)), button (index)
 {
     const auto name = "Macro" + juce::String (index + 5);
     button.setButtonText (name);

@@ -24,4 +24,4 @@ inline juce::String unitId (int unitIndex, const char* suffix)
 {
     return "mod" + juce::String (unitIndex + 1) + suffix;
 }
-}
+} // namespace vykmod

@@ -54,11 +54,16 @@ juce::Component* VykModUnitPanel::editorForType (int type)
 {
     switch (type)
     {
-        case 1: return &probLfoPanel;
-        case 2: return &stepLfoPanel;
-        case 3: return &mpePanel;
-        case 4: return &sahPanel;
-        default: return &lfoPanel;
+        case 1:
+            return &probLfoPanel;
+        case 2:
+            return &stepLfoPanel;
+        case 3:
+            return &mpePanel;
+        case 4:
+            return &sahPanel;
+        default:
+            return &lfoPanel;
     }
 }
 
@@ -68,7 +73,8 @@ bool VykModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
     typeAttachment.reset();
     typeAttachment = vykmod::attach<juce::AudioProcessorValueTreeState::SliderAttachment> (
         state, "mod_unit" + juce::String (unit + 1) + "_type", typeSlider, ok);
-    typeSlider.onValueChange = [this] {
+    typeSlider.onValueChange = [this]
+    {
         typeTabs.setCurrentTabIndex (juce::jlimit (0, 4, (int) typeSlider.getValue()), true);
     };
     ok = lfoPanel.setAttachments (state, unit) && ok;

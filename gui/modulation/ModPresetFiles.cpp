@@ -59,4 +59,4 @@ bool folderExists (const juce::String& folder)
 {
     return folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory();
 }
-}
+} // namespace vykmodpresets

@@ -47,4 +47,4 @@ PluginSettingState* settingsOf (const juce::Component& c);
 
 // Whether `folder` names an existing directory.
 bool folderExists (const juce::String& folder);
-}
+} // namespace vykmodpresets

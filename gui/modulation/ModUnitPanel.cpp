@@ -78,7 +78,8 @@ VykMarq2_ModUnitPanel::VykMarq2_ModUnitPanel (int unitIndex)
     openButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
     openButton.setColour (juce::TextButton::textColourOffId, unitColour);
     openButton.setColour (juce::TextButton::textColourOnId, unitColour.darker (1.0f));
-    openButton.onClick = [this] {
+    openButton.onClick = [this]
+    {
         if (auto* seq = findParentComponentOfClass<VykMarq2_SeqModeMainPanel>())
             seq->openModFloatWndw (unit);
     };
@@ -103,7 +104,8 @@ bool VykMarq2_ModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& 
     powerAttachment.reset();
     powerAttachment = vykmod::attach<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         state, "mod_unit" + juce::String (unit + 1) + "_onoff", powerButton, ok);
-    powerButton.onClick = [this] { applyPowerState(); };
+    powerButton.onClick = [this]
+    { applyPowerState(); };
     applyPowerState();
     return ok;
 }

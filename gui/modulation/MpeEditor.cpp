@@ -8,7 +8,12 @@
 //============================================================================== preset bar
 VykMPE_PresetPanel::VykMPE_PresetPanel()
 {
-    struct Spec { juce::TextButton* b; const char* id; const char* tip; };
+    struct Spec
+    {
+        juce::TextButton* b;
+        const char* id;
+        const char* tip;
+    };
     for (auto s : { Spec { &prevButton, "<", "Arrow: Preset change arrow left" },
                     Spec { &nextButton, ">", "Arrow: Preset change arrow right" },
                     Spec { &nameButton, "preset", "Preset Menu:" } })
@@ -23,7 +28,8 @@ VykMPE_PresetPanel::VykMPE_PresetPanel()
     }
     prevButton.setConnectedEdges (juce::Button::ConnectedOnRight);
     nextButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
-    nameButton.onClick = [this] {
+    nameButton.onClick = [this]
+    {
         if (auto* panel = findParentComponentOfClass<VykMod2_MpePanel>())
             panel->openPresetMenu (&nameButton);
     };
@@ -130,15 +136,15 @@ void VykMPE_PresetMenuHandler::presetMenuHandler (int id)
             const auto folder = presetFolder();
             const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
             juce::Component::SafePointer<VykMod2_MpePanel> safe (&ownerPanel);
-            services.chooseFile ("Select Preset Folder", start, {}, false, true, [safe] (const juce::File& chosen) {
+            services.chooseFile ("Select Preset Folder", start, {}, false, true, [safe] (const juce::File& chosen)
+                                 {
                 if (safe == nullptr || chosen == juce::File())
                     return;
                 if (auto* s = settingsOf (*safe))
                 {
                     s->mpePresetFolder = chosen.getFullPathName();
                     s->updateAndSaveSettingFile();
-                }
-            });
+                } });
             break;
         }
         default:
@@ -169,14 +175,15 @@ void VykMPE_PresetMenuHandler::saveAsDialog()
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod2_MpePanel> safe (&ownerPanel);
     VykPlatformServices::get().chooseFile ("save preset as...", start, "*" + presetFileExtension, true, false,
-                                           [safe] (const juce::File& chosen) {
-        if (safe == nullptr || chosen == juce::File())
-            return;
-        const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetFileExtension);
-        safe->presetNameValue = file.getFileNameWithoutExtension();
-        safe->writePresetTo (file);
-        safe->currentPresetPath = file.getFullPathName();
-    });
+                                           [safe] (const juce::File& chosen)
+                                           {
+                                               if (safe == nullptr || chosen == juce::File())
+                                                   return;
+                                               const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetFileExtension);
+                                               safe->presetNameValue = file.getFileNameWithoutExtension();
+                                               safe->writePresetTo (file);
+                                               safe->currentPresetPath = file.getFullPathName();
+                                           });
 }
 
 void VykMPE_PresetMenuHandler::writePresetTo (const juce::File& file)
@@ -316,7 +323,8 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
 
     field().addPresetNameSource (presetNameValue);
     juce::Component::SafePointer<VykMod2_MpePanel> safe (this);
-    field().onTreeRefresh = [safe] {
+    field().onTreeRefresh = [safe]
+    {
         if (safe != nullptr)
             safe->updateValueTree();
     };
@@ -372,10 +380,10 @@ void VykMod2_MpePanel::openPresetMenu (juce::Button* target)
                              .withTargetComponent (target)
                              .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     juce::Component::SafePointer<VykMod2_MpePanel> safe (this);
-    getMyPresetMenu().showMenuAsync (options, [safe] (int result) {
+    getMyPresetMenu().showMenuAsync (options, [safe] (int result)
+                                     {
         if (safe != nullptr && result >= 1)
-            safe->presetMenuHandler (result);
-    });
+            safe->presetMenuHandler (result); });
     target->setState (juce::Button::buttonNormal);
 }
 

@@ -5,11 +5,11 @@
 
 namespace
 {
-    // Size the table is rendered for while the field has not been laid out yet.
-    constexpr int referenceW = 1000, referenceH = 400;
+// Size the table is rendered for while the field has not been laid out yet.
+constexpr int referenceW = 1000, referenceH = 400;
 
-    juce::String treeName (int unitIndex) { return "mpe" + juce::String (unitIndex + 1); }
-}
+juce::String treeName (int unitIndex) { return "mpe" + juce::String (unitIndex + 1); }
+} // namespace
 
 //============================================================================== EnvControlPoint
 EnvControlPoint::EnvControlPoint()
@@ -512,7 +512,7 @@ juce::Rectangle<int> VykMPE_EnvPointsControlField::renderGeometry (int& ps) cons
 }
 
 std::vector<VykMPE_EnvPointsControlField::DrawPoint>
-VykMPE_EnvPointsControlField::drawPoints (const juce::Rectangle<int>& geometry, int ps) const
+    VykMPE_EnvPointsControlField::drawPoints (const juce::Rectangle<int>& geometry, int ps) const
 {
     std::vector<DrawPoint> out;
     const bool laidOut = geometry == getLocalBounds();
@@ -524,9 +524,8 @@ VykMPE_EnvPointsControlField::drawPoints (const juce::Rectangle<int>& geometry, 
                                                                  ps, ps);
         out.push_back ({ p->breakPointFlag, b });
     }
-    std::stable_sort (out.begin(), out.end(), [] (const DrawPoint& a, const DrawPoint& b) {
-        return a.bounds.getX() + a.bounds.getWidth() / 2 < b.bounds.getX() + b.bounds.getWidth() / 2;
-    });
+    std::stable_sort (out.begin(), out.end(), [] (const DrawPoint& a, const DrawPoint& b)
+                      { return a.bounds.getX() + a.bounds.getWidth() / 2 < b.bounds.getX() + b.bounds.getWidth() / 2; });
     return out;
 }
 
@@ -584,11 +583,11 @@ void VykMPE_EnvPointsControlField::sortPoints()
     if (points.size() < 2)
         return;
     const bool laidOut = pointSize > 0 && getWidth() > 0;
-    std::stable_sort (points.begin(), points.end(), [laidOut] (const EnvControlPoint* a, const EnvControlPoint* b) {
+    std::stable_sort (points.begin(), points.end(), [laidOut] (const EnvControlPoint* a, const EnvControlPoint* b)
+                      {
         if (laidOut)
             return a->getX() + a->getWidth() / 2 < b->getX() + b->getWidth() / 2;
-        return a->xFactor < b->xFactor;
-    });
+        return a->xFactor < b->xFactor; });
 }
 
 void VykMPE_EnvPointsControlField::contentChanged()

@@ -7,7 +7,7 @@ namespace
 constexpr float pi = juce::MathConstants<float>::pi;
 using SA = juce::AudioProcessorValueTreeState::SliderAttachment;
 using BA = juce::AudioProcessorValueTreeState::ButtonAttachment;
-}
+} // namespace
 
 VykMod_ProbLfoPanel::VykMod_ProbLfoPanel (ProbLfoData<float>& data, int unit)
     : display (data.levelValue)
@@ -91,13 +91,15 @@ VykMod_ProbLfoPanel::VykMod_ProbLfoPanel (ProbLfoData<float>& data, int unit)
         b->setColour (juce::TextButton::textColourOnId, background.darker (0.1f));
         b->setColour (juce::TextButton::textColourOffId, unitColour.darker (0.5f));
     }
-    syncButton.onClick = [this] { rateSyncChanged(); };
+    syncButton.onClick = [this]
+    { rateSyncChanged(); };
     phiButton.setTooltip ("Phase Invert  :  inverts the waveform phase");
     expButton.setTooltip ("Square Mode  :  switches square mode on/off");
     satButton.setTooltip ("Saturetion  :  switches saturation on/off");
 
     const char* labelTexts[] = { "Rate", "Sync", "Phase", "Invert", "Square", "Saturate" };
-    auto setUpLabel = [this] (juce::Label& l, const juce::String& text) {
+    auto setUpLabel = [this] (juce::Label& l, const juce::String& text)
+    {
         addAndMakeVisible (l);
         l.setText (text, juce::dontSendNotification);
         l.setLookAndFeel (&paramLabelLook.get());
@@ -148,20 +150,23 @@ bool VykMod_ProbLfoPanel::setAttachments (juce::AudioProcessorValueTreeState& st
     rangeAttachments.clear();
     sliderAttachments.clear();
 
-    auto slider = [&] (juce::Slider& s, const char* suffix) {
+    auto slider = [&] (juce::Slider& s, const char* suffix)
+    {
         const auto id = vykmod::unitId (u, suffix);
         if (auto a = vykmod::attach<SA> (state, id, s, ok))
             sliderAttachments.add (a.release());
         s.setComponentID (id);
     };
-    auto button = [&] (juce::Button& b, const char* suffix, bool setId) {
+    auto button = [&] (juce::Button& b, const char* suffix, bool setId)
+    {
         const auto id = vykmod::unitId (u, suffix);
         if (auto a = vykmod::attach<BA> (state, id, b, ok))
             buttonAttachments.add (a.release());
         if (setId)
             b.setComponentID (id);
     };
-    auto range = [&] (juce::Slider& s, const char* minSuffix, const char* maxSuffix) {
+    auto range = [&] (juce::Slider& s, const char* minSuffix, const char* maxSuffix)
+    {
         const auto minId = vykmod::unitId (u, minSuffix), maxId = vykmod::unitId (u, maxSuffix);
         if (state.getParameter (minId) == nullptr || state.getParameter (maxId) == nullptr)
             ok = false;
@@ -230,7 +235,9 @@ void VykMod_ProbLfoPanel::updateRangeValDisp (int which, bool on)
     auto& maxLabel = which == 0 ? rateMaxLabel : phaseMaxLabel;
     if (which == 1 || ! syncButton.getToggleState())
     {
-        auto text = [&] (double v) { return ! on ? juce::String ("---") : which == 1 ? phaseRangeText (v) : rateRangeText (v); };
+        auto text = [&] (double v)
+        { return ! on ? juce::String ("---") : which == 1 ? phaseRangeText (v)
+                                                          : rateRangeText (v); };
         minLabel.setText (text (s.getMinValue()), juce::dontSendNotification);
         maxLabel.setText (text (s.getMaxValue()), juce::dontSendNotification);
     }
@@ -273,7 +280,8 @@ void VykMod_ProbLfoPanel::resize_guiBounds()
     guiBounds = getLocalBounds();
     guiBoundsF = guiBounds.toDouble();
     const int W = getWidth(), H = getHeight();
-    auto span = [] (int a, int b) { return std::make_pair (juce::jmin (a, b), juce::jmax (b - a, 0)); };
+    auto span = [] (int a, int b)
+    { return std::make_pair (juce::jmin (a, b), juce::jmax (b - a, 0)); };
 
     const int leftW = (int) (0.62 * W);
     separator.clear();
@@ -336,7 +344,7 @@ void VykMod_ProbLfoPanel::resized()
     bars->setBounds (barsRect);
     display.setBounds (displayRect);
     juce::Component* perRange[2][5] = { { &rateRangePower, &rateRangeTitle, &rateRange, &rateMinLabel, &rateMaxLabel },
-                                         { &phaseRangePower, &phaseRangeTitle, &phaseRange, &phaseMinLabel, &phaseMaxLabel } };
+                                        { &phaseRangePower, &phaseRangeTitle, &phaseRange, &phaseMinLabel, &phaseMaxLabel } };
     for (int g = 0; g < 2; ++g)
         for (int k = 0; k < 5; ++k)
             perRange[g][k]->setBounds (rangeRects[g * 5 + k]);

@@ -8,7 +8,7 @@ constexpr float pi = juce::MathConstants<float>::pi;
 using SA = juce::AudioProcessorValueTreeState::SliderAttachment;
 using BA = juce::AudioProcessorValueTreeState::ButtonAttachment;
 using CA = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-}
+} // namespace
 
 VykSah_WaveDispPanel::VykSah_WaveDispPanel (SahData<float>& d) : data (d)
 {
@@ -110,7 +110,8 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
     waveBox.setColour (juce::ComboBox::textColourId, fixedColor (89));
     waveBox.setColour (juce::ComboBox::outlineColourId, unitColour.withAlpha (0.0f));
     waveBox.addItemList ({ "Sin", "Tri", "Up", "Down", "Noise" }, 1);
-    waveBox.onChange = [this] { applyWaveVisibility(); };
+    waveBox.onChange = [this]
+    { applyWaveVisibility(); };
 
     const std::pair<juce::Slider*, std::pair<const char*, const char*>> knobs[] = {
         { &phaseKnob, { "Percent", "Phase: Sets the waveform start position" } },
@@ -150,11 +151,14 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
         b->setColour (juce::TextButton::textColourOffId, unitColour.darker (0.5f));
         b->setButtonText ("Sync");
     }
-    srcSyncButton.onClick = [this] { rateSyncChanged (0); };
-    dstSyncButton.onClick = [this] { rateSyncChanged (1); };
+    srcSyncButton.onClick = [this]
+    { rateSyncChanged (0); };
+    dstSyncButton.onClick = [this]
+    { rateSyncChanged (1); };
 
     const char* labelTexts[] = { "Waveform", "Phase", "Rate", "Sync", "Sampling Rate", "Sync", "Smooth", "----" };
-    auto setUpLabel = [this] (juce::Label& l, const juce::String& text) {
+    auto setUpLabel = [this] (juce::Label& l, const juce::String& text)
+    {
         addAndMakeVisible (l);
         l.setText (text, juce::dontSendNotification);
         l.setLookAndFeel (&paramLabelLook.get());
@@ -223,8 +227,7 @@ bool VykMod_SahPanel::setAttachment (juce::AudioProcessorValueTreeState& state, 
     sliderAttachments.clear();
     buttonAttachments.clear();
     waveAttachment = vykmod::attach<CA> (state, vykmod::unitId (u, "_sah_srcwave"), waveBox, ok);
-    const std::pair<juce::Slider*, const char*> sliders[] = { { &phaseKnob, "_sah_srcph" }, { &srcRateKnob, "_sah_srcrate" },
-                                                              { &dstRateKnob, "_sah_dstrate" }, { &smoothKnob, "_sah_smth" } };
+    const std::pair<juce::Slider*, const char*> sliders[] = { { &phaseKnob, "_sah_srcph" }, { &srcRateKnob, "_sah_srcrate" }, { &dstRateKnob, "_sah_dstrate" }, { &smoothKnob, "_sah_smth" } };
     for (auto& [s, suffix] : sliders)
         if (auto a = vykmod::attach<SA> (state, vykmod::unitId (u, suffix), *s, ok))
             sliderAttachments.add (a.release());
@@ -274,10 +277,7 @@ void VykMod_SahPanel::resize_guiBounds()
     const int syncX = x0 + c3 + gap3, syncW = (int) (0.3 * c3);
     const int smoothX = syncX + syncW + gap3;
     // Cells: waveform, phase, source rate, source sync, sampling rate, sampling sync, smooth.
-    const juce::Rectangle<int> cells[7] = { { x0, row1, cw, rh },      { x1, row1, cw, rh },
-                                            { x0, row2, cw, rh },      { x1, row2, cw, rh },
-                                            { x0, row3, c3, rh },      { syncX, row3, syncW, rh },
-                                            { smoothX, row3, juce::jmax (right - smoothX, 0), rh } };
+    const juce::Rectangle<int> cells[7] = { { x0, row1, cw, rh }, { x1, row1, cw, rh }, { x0, row2, cw, rh }, { x1, row2, cw, rh }, { x0, row3, c3, rh }, { syncX, row3, syncW, rh }, { smoothX, row3, juce::jmax (right - smoothX, 0), rh } };
     for (int k = 0; k < 7; ++k)
     {
         const auto c = cells[k];

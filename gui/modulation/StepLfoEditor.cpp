@@ -17,11 +17,13 @@ VykMod_RndRstButton::VykMod_RndRstButton()
     }
     randomizeButton.setTooltip ("Randomize: Randomizes target parameter velues");
     clearButton.setTooltip ("Clear: Clears target parameter values");
-    randomizeButton.onClick = [this] {
+    randomizeButton.onClick = [this]
+    {
         if (auto* f = findParentComponentOfClass<VykMod_StepLfoPanel>())
             f->trigRdnRst (targetIndex, true, 1.0f);
     };
-    clearButton.onClick = [this] {
+    clearButton.onClick = [this]
+    {
         if (auto* f = findParentComponentOfClass<VykMod_StepLfoPanel>())
             f->trigRdnRst (targetIndex, false, 1.0f);
     };
@@ -63,7 +65,13 @@ const juce::StringArray& VykStepLfo_ControlPanel::speedLabels()
 VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
 {
     initializeVtState();
-    struct Box { juce::Slider* s; const char* name; const char* id; const char* tip; };
+    struct Box
+    {
+        juce::Slider* s;
+        const char* name;
+        const char* id;
+        const char* tip;
+    };
     for (auto b : { Box { &startSlider, "Start ", "stepstart", "Start: Sets the start position" },
                     Box { &sizeSlider, "Size ", "stepsize", "Size: Sets the step size" },
                     Box { &swingSlider, "Swing", "swing", "Swing: Sets the swing depth (-100 to +100 %)" } })
@@ -81,7 +89,8 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
     sizeSlider.setRange (0.0, 15.0, 1.0);
     swingSlider.setRange (0.0, 1.0);
     for (auto* s : { &startSlider, &sizeSlider })
-        s->onValueChange = [this] {
+        s->onValueChange = [this]
+        {
             if (auto* f = frame())
                 f->startTimer (0, 60);
         };
@@ -105,14 +114,17 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
         b->setName ("Arrow Button");
         b->setTooltip ("Shift Arrow: Shifts the step settings left/right");
     }
-    shiftLeftButton.onClick = [this] { shift (0); };
-    shiftRightButton.onClick = [this] { shift (1); };
+    shiftLeftButton.onClick = [this]
+    { shift (0); };
+    shiftRightButton.onClick = [this]
+    { shift (1); };
 
     addAndMakeVisible (menuButton);
     menuButton.setName ("Menu Button");
     menuButton.setTooltip ("Menu Button:");
     menuButton.setComponentID ("preset");
-    menuButton.onClick = [this] {
+    menuButton.onClick = [this]
+    {
         if (auto* f = frame())
             f->openPopupMenu();
         menuButton.setState (juce::Button::buttonNormal);
@@ -123,7 +135,8 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
     stepRateModeButton.setComponentID ("stepratemode");
     stepRateModeButton.setButtonText ("1 2");
     stepRateModeButton.setTooltip ("Step Rate Mode: Mode1 = sync to master bpm,  Mode2 = relative to the step sequencer speed");
-    stepRateModeButton.onClick = [this] {
+    stepRateModeButton.onClick = [this]
+    {
         if (auto* f = frame())
         {
             const int mode = stepRateModeButton.getToggleState() ? 1 : 0;
@@ -156,7 +169,7 @@ void VykStepLfo_ControlPanel::setAttachment (juce::AudioProcessorValueTreeState&
     loopSpeedAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, speedId, loopSpeedMenu);
     loopSpeedMenu.setComponentID (speedId);
     stepRateModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, stepRateModeId,
-                                                                                                    stepRateModeButton);
+                                                                                                     stepRateModeButton);
     stepRateModeButton.setComponentID (stepRateModeId);
     sliderAttachments.add (new SA (state, swingId, swingSlider));
     swingSlider.setComponentID (swingId);
@@ -255,7 +268,8 @@ void VykStepLfo_ControlPanel::resized()
     const int rowY = m + g1, rh = juce::jmax ((h - 2 * m > 1 ? h - 2 * m - 1 : 0) - 2 * g1, 0);
     const int gap = juce::jmax ((int) (w * 0.01), 1);
     int x = juce::jmax ((int) (w * 0.003), 1);
-    auto next = [&] (int offset, int width) {
+    auto next = [&] (int offset, int width)
+    {
         x += offset;
         juce::Rectangle<int> r (x, rowY, juce::jmax (width, 0), rh);
         x += juce::jmax (width, 0);
@@ -329,12 +343,18 @@ bool VykStepLfo_PresetMenuHandler::loadFromXml (const juce::XmlElement& xml)
     auto tree = juce::ValueTree::fromXml (xml);
     if (! tree.isValid())
         return false;
-    auto child = [&tree] (int k) { return k < tree.getNumChildren() ? tree.getChild (k) : juce::ValueTree(); };
-    if (auto c = child (0); c.isValid()) stepPanel.setValueTreeState (c);
-    if (auto c = child (1); c.isValid()) lockPanel.setValueTreeState (c);
-    if (auto c = child (2); c.isValid()) ratePanel.setValueTreeState (c);
-    if (auto c = child (3); c.isValid()) onOffPanel.setValueTreeState (c);
-    if (auto c = child (4); c.isValid()) controlPanel.setValueTreeState (c);
+    auto child = [&tree] (int k)
+    { return k < tree.getNumChildren() ? tree.getChild (k) : juce::ValueTree(); };
+    if (auto c = child (0); c.isValid())
+        stepPanel.setValueTreeState (c);
+    if (auto c = child (1); c.isValid())
+        lockPanel.setValueTreeState (c);
+    if (auto c = child (2); c.isValid())
+        ratePanel.setValueTreeState (c);
+    if (auto c = child (3); c.isValid())
+        onOffPanel.setValueTreeState (c);
+    if (auto c = child (4); c.isValid())
+        controlPanel.setValueTreeState (c);
     presetNameValue = xml.getStringAttribute ("presetname").substring (0, 256);
     return true;
 }
@@ -376,15 +396,15 @@ void VykStepLfo_PresetMenuHandler::presetMenuHandler (int result)
             const auto folder = presetFolder();
             const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
             juce::Component::SafePointer<VykMod_StepLfoPanel> safe (&owner);
-            services.chooseFile ("Select Preset Folder", start, {}, false, true, [safe] (const juce::File& chosen) {
+            services.chooseFile ("Select Preset Folder", start, {}, false, true, [safe] (const juce::File& chosen)
+                                 {
                 if (safe == nullptr || chosen == juce::File())
                     return;
                 if (auto* s = settingsOf (*safe))
                 {
                     s->stepLfoPresetFolder = chosen.getFullPathName();
                     s->updateAndSaveSettingFile();
-                }
-            });
+                } });
             break;
         }
         default:
@@ -415,17 +435,18 @@ void VykStepLfo_PresetMenuHandler::saveAsDialog()
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod_StepLfoPanel> safe (&owner);
     VykPlatformServices::get().chooseFile ("save preset as...", start, "*" + presetExtension, true, false,
-                                           [safe] (const juce::File& chosen) {
-        if (safe == nullptr || chosen == juce::File())
-            return;
-        const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
-        safe->currentPresetPath = file.getFullPathName();
-        safe->lastSaveFolder = file.getParentDirectory().getFullPathName();
-        safe->presetNameValue = file.getFileNameWithoutExtension();
-        auto xml = safe->rowsAsXml ("rillo3");
-        xml.setAttribute ("presetname", file.getFileNameWithoutExtension());
-        vykfxpresets::writePresetFile (xml, file);
-    });
+                                           [safe] (const juce::File& chosen)
+                                           {
+                                               if (safe == nullptr || chosen == juce::File())
+                                                   return;
+                                               const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
+                                               safe->currentPresetPath = file.getFullPathName();
+                                               safe->lastSaveFolder = file.getParentDirectory().getFullPathName();
+                                               safe->presetNameValue = file.getFileNameWithoutExtension();
+                                               auto xml = safe->rowsAsXml ("rillo3");
+                                               xml.setAttribute ("presetname", file.getFileNameWithoutExtension());
+                                               vykfxpresets::writePresetFile (xml, file);
+                                           });
 }
 
 void VykStepLfo_PresetMenuHandler::presetLoadHandler (int index)
@@ -553,10 +574,10 @@ void VykMod_StepLfoPanel::openPopupMenu()
                              .withTargetComponent (this)
                              .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     juce::Component::SafePointer<VykMod_StepLfoPanel> safe (this);
-    getMyPresetMenu().showMenuAsync (options, [safe] (int result) {
+    getMyPresetMenu().showMenuAsync (options, [safe] (int result)
+                                     {
         if (safe != nullptr && result >= 1)
-            safe->presetMenuHandler (result);
-    });
+            safe->presetMenuHandler (result); });
 }
 
 void VykMod_StepLfoPanel::calloutBoxButtonIsClicked (int answer)
@@ -583,14 +604,14 @@ void VykMod_StepLfoPanel::resize_guiBounds()
     const int t = juce::jmin ((int) (h * 0.58), u), sb = juce::jmax ((int) (h * 0.58) - u, 0);
     areas[1] = { rx, t, rw, sb };
     const int g = juce::jmax (juce::jmin ((int) (sb * 0.052), 5), 1);
-    areas[2] = { rx, t + sb + g, rw, juce::jmax ((int) (sb * 0.15), 0) };   // lock
+    areas[2] = { rx, t + sb + g, rw, juce::jmax ((int) (sb * 0.15), 0) }; // lock
     const int e = juce::jmax (h - (int) (h * 0.141), 0), bottom = (int) (h * 0.99);
     const int f = e - juce::jmax ((int) (h * 0.027), 1);
     const int lockBottom = areas[2].getBottom();
     const int o = juce::jmin (lockBottom + g, f), a = juce::jmax (f - (lockBottom + g), 0);
-    areas[4] = { rx, o, rw, juce::jmax ((int) (a * 0.35), 0) };            // on/off
+    areas[4] = { rx, o, rw, juce::jmax ((int) (a * 0.35), 0) }; // on/off
     const int rateTop = juce::jmin (areas[4].getBottom() + g, f);
-    areas[3] = { rx, rateTop, rw, juce::jmax (f - rateTop, 0) };            // rate
+    areas[3] = { rx, rateTop, rw, juce::jmax (f - rateTop, 0) }; // rate
     const int eTop = juce::jmin (bottom, e), hb = juce::jmax (bottom - e, 0), gap = juce::jmax ((int) (h * 0.012), 1);
     areas[5] = { cx, eTop + gap, cw, juce::jmax (hb - gap, 0) };
 }

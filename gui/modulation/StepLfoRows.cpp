@@ -20,7 +20,7 @@ double readNumber (const juce::ValueTree& tree, const juce::Identifier& key, dou
     const double d = v.isString() ? v.toString().getDoubleValue() : (double) v;
     return std::isfinite (d) ? juce::jlimit (lo, hi, d) : def;
 }
-}
+} // namespace vykslfo
 
 using namespace vykslfo;
 
@@ -54,19 +54,45 @@ void IndexSlider::paint (juce::Graphics& g)
         float y = 0.5f;
         switch (shape)
         {
-            case 0: y = 0.5f + 0.5f * std::sin (x * juce::MathConstants<float>::twoPi); break;
-            case 1: y = 0.5f - 0.5f * std::sin (x * juce::MathConstants<float>::twoPi); break;
-            case 2: y = 1.0f - std::abs (2.0f * x - 1.0f); break;
-            case 3: y = std::abs (2.0f * x - 1.0f); break;
-            case 4: y = x; break;
-            case 5: y = 1.0f - x; break;
-            case 6: y = x * x; break;
-            case 7: y = (1.0f - x) * (1.0f - x); break;
-            case 8: y = std::sqrt (x); break;
-            case 9: y = std::sqrt (1.0f - x); break;
-            case 10: y = x < 0.5f ? 1.0f : 0.0f; break;
-            case 11: y = x < 0.5f ? 0.0f : 1.0f; break;
-            default: y = 1.0f; break;
+            case 0:
+                y = 0.5f + 0.5f * std::sin (x * juce::MathConstants<float>::twoPi);
+                break;
+            case 1:
+                y = 0.5f - 0.5f * std::sin (x * juce::MathConstants<float>::twoPi);
+                break;
+            case 2:
+                y = 1.0f - std::abs (2.0f * x - 1.0f);
+                break;
+            case 3:
+                y = std::abs (2.0f * x - 1.0f);
+                break;
+            case 4:
+                y = x;
+                break;
+            case 5:
+                y = 1.0f - x;
+                break;
+            case 6:
+                y = x * x;
+                break;
+            case 7:
+                y = (1.0f - x) * (1.0f - x);
+                break;
+            case 8:
+                y = std::sqrt (x);
+                break;
+            case 9:
+                y = std::sqrt (1.0f - x);
+                break;
+            case 10:
+                y = x < 0.5f ? 1.0f : 0.0f;
+                break;
+            case 11:
+                y = x < 0.5f ? 0.0f : 1.0f;
+                break;
+            default:
+                y = 1.0f;
+                break;
         }
         const juce::Point<float> pt (b.getX() + x * b.getWidth(), b.getBottom() - y * v * b.getHeight());
         if (i == 0)
@@ -104,7 +130,7 @@ VykStepLfo_WaveSelectPanel2::VykStepLfo_WaveSelectPanel2 (int unit)
         b.setButtonText (shapeNames()[k]);
         b.shapeIndex = k;
         b.addListener (this);
-        b.setConnectedEdges (k == 0 ? juce::Button::ConnectedOnRight
+        b.setConnectedEdges (k == 0    ? juce::Button::ConnectedOnRight
                              : k == 12 ? juce::Button::ConnectedOnLeft
                                        : juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     }
@@ -167,7 +193,8 @@ VykStepLfo_StepPanel::VykStepLfo_StepPanel (int unit)
         auto& wave = waveSliders[(size_t) k];
         wave.setRange (0.0, 12.0, 1.0);
         wave.setValue (12.0, juce::dontSendNotification);
-        wave.onValueChange = [this, k] {
+        wave.onValueChange = [this, k]
+        {
             stepBars[(size_t) k].setTextValueSuffix (juce::String ((int) waveSliders[(size_t) k].getValue()));
             stepBars[(size_t) k].repaint();
         };
@@ -277,7 +304,7 @@ void VykStepLfo_StepPanel::showStep (int step)
         return;
     shownStep = juce::jlimit (0, 15, step);
     stepHighlight.setBounds (juce::isPositiveAndBelow (shownStep, columnRects.size()) ? columnRects[shownStep]
-                                                                                        : juce::Rectangle<int>());
+                                                                                      : juce::Rectangle<int>());
 }
 
 void VykStepLfo_StepPanel::timerCallback (int)
@@ -441,7 +468,7 @@ void VykStepLfo_ToggleRow::setAttachment (juce::AudioProcessorValueTreeState& st
 {
     for (int k = 1; k <= numSteps; ++k)
         attachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (state, idPrefix + juce::String (k),
-                                                                                    buttons[(size_t) k - 1]));
+                                                                                   buttons[(size_t) k - 1]));
 }
 
 void VykStepLfo_ToggleRow::shiftStepVal (int direction, int start, int size)
@@ -510,8 +537,10 @@ VykStepLfo_LockButtonPanel::VykStepLfo_LockButtonPanel() : VykStepLfo_ToggleRow 
     for (int k = 0; k < numSteps; ++k)
     {
         buttons[(size_t) k].setComponentID ("lock" + juce::String (k + 1));
-        buttons[(size_t) k].onStateChange = [this] { startTimer (0, 100); };
-        buttons[(size_t) k].onClick = [this] { startTimer (0, 100); };
+        buttons[(size_t) k].onStateChange = [this]
+        { startTimer (0, 100); };
+        buttons[(size_t) k].onClick = [this]
+        { startTimer (0, 100); };
     }
     setTooltip ("Step Lock: With this turned on, that step will ignore any waveform change or randomize action");
 }
@@ -639,10 +668,10 @@ void VykStepLfo_StepRatePanel::setAttachment (juce::AudioProcessorValueTreeState
     for (int k = 1; k <= numSteps; ++k)
     {
         menuAttachments.add (new juce::AudioProcessorValueTreeState::ComboBoxAttachment (state, menuPrefix + juce::String (k),
-                                                                                          rateMenus[(size_t) k - 1]));
+                                                                                         rateMenus[(size_t) k - 1]));
         rateMenus[(size_t) k - 1].setComponentID (menuPrefix + juce::String (k));
         knobAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, knobPrefix + juce::String (k),
-                                                                                        rateKnobs[(size_t) k - 1]));
+                                                                                       rateKnobs[(size_t) k - 1]));
         rateKnobs[(size_t) k - 1].setComponentID (knobPrefix + juce::String (k));
     }
 }

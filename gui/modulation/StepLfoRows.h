@@ -32,7 +32,7 @@ void rotateWindow (std::vector<T>& values, int direction)
 }
 // Step index of window position i.
 inline int windowStep (int start, int i) { return (start + i) % numSteps; }
-}
+} // namespace vykslfo
 
 // Common part of the per-step rows: the row tree and the step columns copied from the
 // step bars.

@@ -4,11 +4,11 @@
 #include "plugin/PlatformServices.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
- #include <cstdio>
- #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 DdMidiFileItem::DdMidiFileItem (const juce::String& name, juce::Colour colour) : itemName (name), iconColour (colour)
@@ -18,9 +18,10 @@ DdMidiFileItem::DdMidiFileItem (const juce::String& name, juce::Colour colour) :
 std::function<bool (const juce::StringArray&, juce::Component*)>& DdMidiFileItem::dragStarter()
 {
     static std::function<bool (const juce::StringArray&, juce::Component*)> starter =
-        [] (const juce::StringArray& files, juce::Component* source) {
-            return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, source, [] {});
-        };
+        [] (const juce::StringArray& files, juce::Component* source)
+    {
+        return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, source, [] {});
+    };
     return starter;
 }
 
@@ -80,23 +81,25 @@ juce::MemoryBlock DdMidiFileItem::makeMidiFileBytes (const juce::MidiMessageSequ
 
 juce::File DdMidiFileItem::privateExportFolder()
 {
-   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     const auto base = VykPlatformServices::get().getTempFolder();
     if (! base.isDirectory())
         return {};
     const auto folder = base.getChildFile ("vyk-marquill2-" + juce::String ((int) ::getuid()));
     const auto path = folder.getFullPathName().toRawUTF8();
-    ::mkdir (path, 0700);   // fails harmlessly when it exists; checked below
+    ::mkdir (path, 0700); // fails harmlessly when it exists; checked below
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat (path, &st) != 0 || ! S_ISDIR (st.st_mode) || st.st_uid != ::getuid())
         return {};
     if ((st.st_mode & 077) != 0 && ::chmod (path, 0700) != 0)
         return {};
     return folder;
-   #else
+#else
     return VykPlatformServices::get().getTempFolder();
-   #endif
+#endif
 }
 
 juce::File DdMidiFileItem::writeExportFile (const juce::MemoryBlock& bytes)
@@ -106,7 +109,7 @@ juce::File DdMidiFileItem::writeExportFile (const juce::MemoryBlock& bytes)
         return {};
     const auto target = folder.getChildFile ("file.mid");
 
-   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     // A fresh name created exclusively never follows a link; renaming it over the target
     // replaces whatever is there (a link included) instead of writing through it.
     juce::String pattern = folder.getChildFile ("file.mid.XXXXXX").getFullPathName();
@@ -132,14 +135,14 @@ juce::File DdMidiFileItem::writeExportFile (const juce::MemoryBlock& bytes)
         return {};
     }
     return target;
-   #else
+#else
     target.deleteFile();
     juce::FileOutputStream out (target, 32768);
     if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
         return {};
     out.flush();
     return target;
-   #endif
+#endif
 }
 
 bool DdMidiFileItem::exportAndDrag()
@@ -147,7 +150,7 @@ bool DdMidiFileItem::exportAndDrag()
     juce::MidiMessageSequence take;
     if (auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
         if (auto& engine = editor->getProcessor().mainEngine; engine != nullptr)
-            engine->recorder.copyFinishedTake (take);   // under the recorder's lock
+            engine->recorder.copyFinishedTake (take); // under the recorder's lock
 
     const auto file = writeExportFile (makeMidiFileBytes (take));
     if (file == juce::File())

@@ -24,7 +24,8 @@ VykMarq2_MidiMapMainPanel::VykMarq2_MidiMapMainPanel (juce::ValueTree midiMapSta
     editorButton.setTooltip ("Opens the midi map window.");
     editorButton.getProperties().set ("fontsize", 0.47);
     editorButton.getProperties().set ("fontface", "Medium");
-    editorButton.onClick = [this] {
+    editorButton.onClick = [this]
+    {
         if (auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
             editor->openMidiMapWndw();
     };

@@ -24,4 +24,4 @@ inline int noteOf (const juce::ValueTree& tree, const char* key, int fallback = 
 }
 
 inline bool isNote (int v) noexcept { return v >= 0 && v <= 127; }
-}
+} // namespace vykmidimap

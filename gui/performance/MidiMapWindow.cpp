@@ -37,7 +37,7 @@ constexpr ChooserSpec chooserSpecs[3] = {
     { "Midi Snapshot", "Snapshot Change (Uses 12 keys)", vykmidimap::snapshotKey, 36 },
     { "Midi Trig", "Midi Trigger(Uses 1 key)", vykmidimap::trigKey, 48 },
 };
-}
+} // namespace
 
 VykTevrin2_MidiMapPanel::VykTevrin2_MidiMapPanel (juce::ValueTree mapTree) : tree (mapTree)
 {
@@ -50,8 +50,8 @@ VykTevrin2_MidiMapPanel::VykTevrin2_MidiMapPanel (juce::ValueTree mapTree) : tre
     keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colour (0xff040404));
     keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, juce::Colour (0xffe4dd43));
     for (int id : { (int) juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, (int) juce::MidiKeyboardComponent::textLabelColourId,
-                     (int) juce::MidiKeyboardComponent::upDownButtonBackgroundColourId,
-                     (int) juce::MidiKeyboardComponent::upDownButtonArrowColourId, (int) juce::MidiKeyboardComponent::shadowColourId })
+                    (int) juce::MidiKeyboardComponent::upDownButtonBackgroundColourId,
+                    (int) juce::MidiKeyboardComponent::upDownButtonArrowColourId, (int) juce::MidiKeyboardComponent::shadowColourId })
         keyboard.setColour (id, juce::Colours::transparentBlack);
     addAndMakeVisible (keyboard);
 
@@ -77,7 +77,8 @@ VykTevrin2_MidiMapPanel::VykTevrin2_MidiMapPanel (juce::ValueTree mapTree) : tre
         combo.setColour (juce::ComboBox::outlineColourId, background.brighter (0.3f));
         combo.setColour (juce::ComboBox::backgroundColourId, background.darker (0.3f));
         combo.getProperties().set ("index", i);
-        combo.onChange = [this, &combo] { MapMenuIsChanged (&combo); };
+        combo.onChange = [this, &combo]
+        { MapMenuIsChanged (&combo); };
     }
 
     for (int n = 0; n <= 96; n += 12)
@@ -175,7 +176,8 @@ void VykTevrin2_MidiMapPanel::paint (juce::Graphics& g)
 
     const auto k = keyboard.getBounds().toFloat();
     const float keyW = keyboard.getKeyWidth();
-    auto p = [this] (int n) { return keyboard.getKeyStartPosition (n); };
+    auto p = [this] (int n)
+    { return keyboard.getKeyStartPosition (n); };
 
     // C-note names above the keys.
     g.setFont (juce::Font ("Medium", juce::jmax (0.01f, 0.5f * noteLabelRow.getHeight()), juce::Font::bold));
@@ -185,7 +187,8 @@ void VykTevrin2_MidiMapPanel::paint (juce::Graphics& g)
                           juce::Justification::centred, 1, 0.5f);
 
     const auto line = background.brighter (0.5f), caption = background.brighter (0.9f);
-    auto bracket = [&] (juce::Rectangle<float> r, const juce::String& text) {
+    auto bracket = [&] (juce::Rectangle<float> r, const juce::String& text)
+    {
         juce::Path path;
         path.startNewSubPath (r.getTopLeft());
         path.lineTo (r.getBottomLeft());

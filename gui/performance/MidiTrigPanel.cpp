@@ -10,8 +10,10 @@ MidiTrigModeButton::MidiTrigModeButton() : VykMarq2_RadioParamRow ("Midi Trig Mo
         b->getProperties().set ("index", i);
         addRowButton (b, "Mode" + juce::String (i + 1), {});
         int edges = 0;
-        if (i > 0) edges |= juce::Button::ConnectedOnLeft;
-        if (i < numModes - 1) edges |= juce::Button::ConnectedOnRight;
+        if (i > 0)
+            edges |= juce::Button::ConnectedOnLeft;
+        if (i < numModes - 1)
+            edges |= juce::Button::ConnectedOnRight;
         b->setConnectedEdges (edges);
     }
 }
@@ -27,7 +29,8 @@ VykMarq2_MidiTrigMainPanel::VykMarq2_MidiTrigMainPanel (juce::ValueTree midiMapS
 {
     addAndMakeVisible (modeButtons);
 
-    auto setUpLabel = [this] (juce::Label& label, const juce::String& text, juce::LookAndFeel& look, juce::Justification j) {
+    auto setUpLabel = [this] (juce::Label& label, const juce::String& text, juce::LookAndFeel& look, juce::Justification j)
+    {
         addAndMakeVisible (label);
         label.setText (text, juce::dontSendNotification);
         label.setLookAndFeel (&look);

@@ -34,7 +34,8 @@ void VykMarq2_RadioParamRow::addRowButton (juce::TextButton* b, const juce::Stri
     b->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
     b->setTooltip (tooltip);
     b->setButtonText (text);
-    b->onClick = [this, b] { buttonClicked (b); };
+    b->onClick = [this, b]
+    { buttonClicked (b); };
 }
 
 void VykMarq2_RadioParamRow::setAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& paramId)

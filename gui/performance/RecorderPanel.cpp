@@ -30,8 +30,7 @@ std::optional<double> RecLengKnob::parseTypedLength (const juce::String& text)
     if (text.isEmpty())
         return std::nullopt;
     const auto t = text.trim();
-    const bool startsWithNumber = t.isNotEmpty() && (juce::CharacterFunctions::isDigit (t[0])
-                                                     || ((t[0] == '-' || t[0] == '+' || t[0] == '.') && t.length() > 1));
+    const bool startsWithNumber = t.isNotEmpty() && (juce::CharacterFunctions::isDigit (t[0]) || ((t[0] == '-' || t[0] == '+' || t[0] == '.') && t.length() > 1));
     double v = startsWithNumber ? t.getDoubleValue() : 0.0;
     if (! std::isfinite (v))
         v = v > 0 ? 128.0 : 0.0;
@@ -61,7 +60,8 @@ VykRecLengCountWndw::VykRecLengCountWndw (const juce::String& t, juce::Colour ba
     editor.setColour (juce::TextEditor::textColourId, textColour);
     editor.setColour (juce::TextEditor::backgroundColourId, bgColour.brighter (0.1f));
     editor.setColour (juce::TextEditor::outlineColourId, bgColour.brighter (0.15f));
-    editor.onReturnKey = [this] { returnPressed(); };
+    editor.onReturnKey = [this]
+    { returnPressed(); };
     setOpaque (true);
 }
 
@@ -104,7 +104,8 @@ VykMarq2_RecorderPanel::VykMarq2_RecorderPanel (MidiRecData& d) : recData (d)
 {
     addChildComponent (exportItem);
 
-    auto setUpLabel = [this] (juce::Label& l, const juce::String& text, double size, const char* face) {
+    auto setUpLabel = [this] (juce::Label& l, const juce::String& text, double size, const char* face)
+    {
         addAndMakeVisible (l);
         l.setText (text, juce::dontSendNotification);
         l.setLookAndFeel (&labelLook.get());
@@ -131,7 +132,8 @@ VykMarq2_RecorderPanel::VykMarq2_RecorderPanel (MidiRecData& d) : recData (d)
     recButton.setOpaque (true);
     recButton.setTooltip ("1: Press host sequencer stop button, 2: Sets the recording length, 3: Turn on this button, "
                           "4: Press the host play button");
-    recButton.onClick = [this] {
+    recButton.onClick = [this]
+    {
         recData.recArmed.store (recButton.getToggleState());
         startTimer (pollTimer, pollMs);
     };
@@ -152,10 +154,10 @@ VykMarq2_RecorderPanel::VykMarq2_RecorderPanel (MidiRecData& d) : recData (d)
     stateMirror.addListener (this);
 
     juce::Component::SafePointer<VykMarq2_RecorderPanel> safe (this);
-    juce::Timer::callAfterDelay (startCheckMs, [safe] {
+    juce::Timer::callAfterDelay (startCheckMs, [safe]
+                                 {
         if (safe != nullptr)
-            safe->recButton.setVisible ((int) safe->stateMirror.getValue() == 0);
-    });
+            safe->recButton.setVisible ((int) safe->stateMirror.getValue() == 0); });
 }
 
 VykMarq2_RecorderPanel::~VykMarq2_RecorderPanel()
@@ -183,7 +185,8 @@ void VykMarq2_RecorderPanel::setAttachment (juce::AudioProcessorValueTreeState& 
     lengthAttachment.reset();
     if (state.getParameter ("record_leng") != nullptr)
         lengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "record_leng", lengthKnob);
-    lengthKnob.textFromValueFunction = [] (double v) { return lengthText (v); };
+    lengthKnob.textFromValueFunction = [] (double v)
+    { return lengthText (v); };
     lengthKnob.updateText();
     lengthKnob.repaint();
 }

@@ -23,7 +23,7 @@ int wholeValue (double v)
 {
     return std::isfinite (v) ? (int) juce::jlimit (-1.0e6, 1.0e6, v) : 0;
 }
-}
+} // namespace
 
 //============================================================================== position bar
 VykMarq2_ChainerPlayPosBar::VykMarq2_ChainerPlayPosBar (juce::Colour bg, juce::Colour mk, const juce::Value& chainerPos)
@@ -219,9 +219,12 @@ void VykMarq2_SnapChainerMainPanel::setAttachments (juce::AudioProcessorValueTre
     }
 
     stepPanel.setStepSize (wholeValue (sizeKnob.getValue()));
-    sizeKnob.onValueChange = [this] { stepPanel.setStepSize (wholeValue (sizeKnob.getValue())); };
-    sizeKnob.textFromValueFunction = [] (double v) { return sizeText (v); };
-    stepIncKnob.textFromValueFunction = [] (double v) { return stepIncText (v); };
+    sizeKnob.onValueChange = [this]
+    { stepPanel.setStepSize (wholeValue (sizeKnob.getValue())); };
+    sizeKnob.textFromValueFunction = [] (double v)
+    { return sizeText (v); };
+    stepIncKnob.textFromValueFunction = [] (double v)
+    { return stepIncText (v); };
     sizeKnob.updateText();
     stepIncKnob.updateText();
     repaint();
@@ -251,7 +254,8 @@ void VykMarq2_SnapChainerMainPanel::calcGuiBaseStuff()
 
     // Control row, left to right.
     int x = 1, rest = w;
-    auto take = [&] (int slot) { x += slot; rest -= slot; };
+    auto take = [&] (int slot)
+    { x += slot; rest -= slot; };
 
     const int p = juce::jmin (w, (int) (1.5 * r));
     powerButton.setBounds (2, 2, juce::jmax (p, 2) - 2, juce::jmax (r, 2) - 2);

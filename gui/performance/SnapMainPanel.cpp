@@ -28,7 +28,8 @@ VykMarq2_SnapMainPanel::VykMarq2_SnapMainPanel (const juce::Value& chainerPos, j
     midiCtrlToggle.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
     midiCtrlToggle.setOpaque (true);
     // Also runs when the attachment sets the toggle for a parameter change.
-    midiCtrlToggle.onClick = [this] { noteRangeLabel.setVisible (midiCtrlToggle.getToggleState()); };
+    midiCtrlToggle.onClick = [this]
+    { noteRangeLabel.setVisible (midiCtrlToggle.getToggleState()); };
 
     addAndMakeVisible (chainer);
     midiMapTree.addListener (this);

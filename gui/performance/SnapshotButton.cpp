@@ -15,7 +15,7 @@ juce::AudioProcessorEditor* editorOf (const juce::Component* c)
 {
     return c == nullptr ? nullptr : c->findParentComponentOfClass<juce::AudioProcessorEditor>();
 }
-}
+} // namespace
 
 //============================================================================== SnapButtonBase
 SnapButtonBase::SnapButtonBase (int i) : index (i), accepted (snapDescriptions()) {}
@@ -102,8 +102,7 @@ SnapButtonBase::VykConfirmWndw::VykConfirmWndw (int source, int target, SnapButt
                                                 const juce::String& text, juce::Colour bg, juce::Colour msg,
                                                 juce::Colour button, juce::Colour buttonOn, juce::Colour textOff,
                                                 juce::Colour textOn)
-    : message (text), background (bg), messageText (msg), buttonColour (button), buttonOnColour (buttonOn),
-      textOffColour (textOff), textOnColour (textOn), sourceIndex (source), targetIndex (target), dropTarget (&dropTarget_)
+    : message (text), background (bg), messageText (msg), buttonColour (button), buttonOnColour (buttonOn), textOffColour (textOff), textOnColour (textOn), sourceIndex (source), targetIndex (target), dropTarget (&dropTarget_)
 {
     for (auto* b : { &okButton, &cancelButton })
     {
@@ -115,8 +114,10 @@ SnapButtonBase::VykConfirmWndw::VykConfirmWndw (int source, int target, SnapButt
         b->setColour (juce::TextButton::textColourOffId, textOffColour);
         b->setColour (juce::TextButton::textColourOnId, textOnColour);
     }
-    okButton.onClick = [this] { okClicked(); };
-    cancelButton.onClick = [this] { dismiss(); };
+    okButton.onClick = [this]
+    { okClicked(); };
+    cancelButton.onClick = [this]
+    { dismiss(); };
     setOpaque (true);
 }
 
@@ -182,8 +183,10 @@ SnapshotButton::SnapshotButton() : VykMarq2_RadioParamRow ("Snapshot")
         addRowButton (b, juce::String (i + 1),
                       "Select the snapshot, drag & drop one of snap button to other button for copy and paste");
         int edges = 0;
-        if (i > 0) edges |= juce::Button::ConnectedOnLeft;
-        if (i < numSnapshots - 1) edges |= juce::Button::ConnectedOnRight;
+        if (i > 0)
+            edges |= juce::Button::ConnectedOnLeft;
+        if (i < numSnapshots - 1)
+            edges |= juce::Button::ConnectedOnRight;
         b->setConnectedEdges (edges);
     }
 }

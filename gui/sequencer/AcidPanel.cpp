@@ -8,7 +8,8 @@ AcidSeq_RndPanel::AcidSeq_RndPanel()
         auto& b = rndButtons[(size_t) k];
         b.mode = 0;
         b.target = k;
-        b.isInPlace = [] (const juce::Component& c) { return c.findParentComponentOfClass<VykMarq2_AcidPanel>() != nullptr; };
+        b.isInPlace = [] (const juce::Component& c)
+        { return c.findParentComponentOfClass<VykMarq2_AcidPanel>() != nullptr; };
         b.lockedSteps = [&b]
         {
             auto* editor = b.findParentComponentOfClass<VykMarq2_AcidPanel>();

@@ -21,7 +21,8 @@ AcidSeq_PitchOctx16Panel::AcidSeq_PitchOctx16Panel()
         l.setJustificationType (juce::Justification::centred);
         l.setOpaque (true);
         // The label names the knob's pitch (through the current scale when inside the editor).
-        k->knob.onValueChange = [this, n] { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
+        k->knob.onValueChange = [this, n]
+        { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
     }
     for (auto& o : octaves)
     {

@@ -3,7 +3,7 @@
 
 namespace
 {
-    const juce::StringArray clockTypeTexts { "-", "T", "D" };
+const juce::StringArray clockTypeTexts { "-", "T", "D" };
 }
 
 //==============================================================================
@@ -57,7 +57,8 @@ void ClockSetPanel::CommandButton::mouseDown (const juce::MouseEvent&)
 
 ClockSetPanel::ClockSetPanel()
 {
-    auto c = [this] (int k) { return colorTheme->getColor (k); };
+    auto c = [this] (int k)
+    { return colorTheme->getColor (k); };
     const auto text = c (111).brighter (1.3f);
 
     addAndMakeVisible (clockLabel);
@@ -101,7 +102,12 @@ ClockSetPanel::ClockSetPanel()
     midiChannel.setColour (juce::ComboBox::outlineColourId, c (111).brighter (0.1f));
     midiChannel.setOpaque (true);
 
-    struct Cmd { MomentaryButton& b; const char* text; const char* tip; };
+    struct Cmd
+    {
+        MomentaryButton& b;
+        const char* text;
+        const char* tip;
+    };
     const Cmd cmds[] = { { restart, "Re-Start", "Forces the cloick to re-start" },
                          { resync, "Re-Sync", "Forces the cloick to re-sync to a host song position" } };
     for (const auto& cmd : cmds)
@@ -161,7 +167,8 @@ bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
     bindButton ("seq_restart", restart);
     bindButton ("seq_resync", resync);
 
-    clockSlider.textFromValueFunction = [] (double v) { return clockText (v); };
+    clockSlider.textFromValueFunction = [] (double v)
+    { return clockText (v); };
     clockSlider.updateText();
     clockSlider.repaint();
     return ok;

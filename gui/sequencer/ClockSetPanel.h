@@ -64,7 +64,6 @@ public:
     CommandButton restart, resync;
 
 private:
-
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> clockAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> channelAttachment;
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;

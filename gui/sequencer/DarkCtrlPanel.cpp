@@ -2,32 +2,32 @@
 
 namespace
 {
-    int fraction (float f, int size) { return (int) (f * (float) size); }
+int fraction (float f, int size) { return (int) (f * (float) size); }
 
-    void standardColours (VykHiddenSliderSelector& s)
-    {
-        s.setButtonColours (s.themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
-        s.fillColour = s.themeColor (5);
-    }
-
-    bool bindSlots (VykPairOfModKnobs& slots, juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
-    {
-        const bool a = slots.circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1");
-        const bool b = slots.circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2");
-        return a && b;
-    }
-
-    // The circle column at the right of a selector: the strip without its left tenth, inset.
-    juce::Rectangle<int> slotRect (juce::Rectangle<int> strip)
-    {
-        const int sw = strip.getWidth(), sh = strip.getHeight();
-        const int cut = juce::jmin (sw, fraction (0.1f, sw)), side = fraction (0.03f, sh);
-        return { strip.getX() + cut + side, strip.getY() + 1, juce::jmax (0, sw - cut - 2 * side), juce::jmax (0, sh - 2) };
-    }
-
-    const juce::StringArray dirTexts { ">", "<", "?" }, octTexts { "-1", "0", "+1" };
-    const juce::StringArray rangeTexts { "1oct", "2oct", "3oct", "4oct", "5oct" };
+void standardColours (VykHiddenSliderSelector& s)
+{
+    s.setButtonColours (s.themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
+    s.fillColour = s.themeColor (5);
 }
+
+bool bindSlots (VykPairOfModKnobs& slots, juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
+{
+    const bool a = slots.circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1");
+    const bool b = slots.circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2");
+    return a && b;
+}
+
+// The circle column at the right of a selector: the strip without its left tenth, inset.
+juce::Rectangle<int> slotRect (juce::Rectangle<int> strip)
+{
+    const int sw = strip.getWidth(), sh = strip.getHeight();
+    const int cut = juce::jmin (sw, fraction (0.1f, sw)), side = fraction (0.03f, sh);
+    return { strip.getX() + cut + side, strip.getY() + 1, juce::jmax (0, sw - cut - 2 * side), juce::jmax (0, sh - 2) };
+}
+
+const juce::StringArray dirTexts { ">", "<", "?" }, octTexts { "-1", "0", "+1" };
+const juce::StringArray rangeTexts { "1oct", "2oct", "3oct", "4oct", "5oct" };
+} // namespace
 
 //============================================================================== row direction / octave
 DarkSeqDirTpButton::DarkSeqDirTpButton()
@@ -113,8 +113,7 @@ void KnobRangeButton::resize_guiBounds()
     const int strip = juce::jmin (W, fraction (0.18f, W));
     const int rw = W - strip, c = fraction (0.33f, rw), ch = fraction (0.49f, H);
     const int ox = X + (int) (0.5f * (float) (rw - 3 * c)), oy = Y + (int) (0.5f * (float) (H - 2 * ch));
-    buttonBounds = { { ox, oy, c, ch }, { ox + c, oy, c, ch }, { ox + 2 * c, oy, c, ch },
-                     { ox, oy + ch, c, ch }, { ox + c, oy + ch, c, ch } };
+    buttonBounds = { { ox, oy, c, ch }, { ox + c, oy, c, ch }, { ox + 2 * c, oy, c, ch }, { ox, oy + ch, c, ch }, { ox + c, oy + ch, c, ch } };
     slotBounds = slotRect ({ X + rw, Y, strip, H });
 }
 

@@ -5,15 +5,15 @@
 
 namespace
 {
-    int fraction (float f, int size) { return (int) (f * (float) size); }
+int fraction (float f, int size) { return (int) (f * (float) size); }
 
-    juce::Rectangle<int> reducedBy (juce::Rectangle<int> r, int dx, int dy)
-    {
-        return { r.getX() + dx, r.getY() + dy, juce::jmax (0, r.getWidth() - 2 * dx), juce::jmax (0, r.getHeight() - 2 * dy) };
-    }
-
-    const char* const rowNames[] = { "Pitch", "Button1", "Button2", "All" };
+juce::Rectangle<int> reducedBy (juce::Rectangle<int> r, int dx, int dy)
+{
+    return { r.getX() + dx, r.getY() + dy, juce::jmax (0, r.getWidth() - 2 * dx), juce::jmax (0, r.getHeight() - 2 * dy) };
 }
+
+const char* const rowNames[] = { "Pitch", "Button1", "Button2", "All" };
+} // namespace
 
 //============================================================================== LED
 StepLed::StepLed()
@@ -67,7 +67,8 @@ DarkSeq_StepUnit::DarkSeq_StepUnit()
     lock.setOpaque (true);
 
     addAndMakeVisible (stepButtons);
-    pitch.knob.onValueChange = [this] { updateNoteLabel(); };
+    pitch.knob.onValueChange = [this]
+    { updateNoteLabel(); };
     setOpaque (true);
 }
 
@@ -206,11 +207,13 @@ DarkSeq_RndPanel::DarkSeq_RndPanel (bool upper)
     addAndMakeVisible (shiftLeft);
     shiftLeft.setButtonText ("<");
     shiftLeft.setTooltip ("Shifts the step values left");
-    shiftLeft.onClick = [this] { shiftSteps (0); };
+    shiftLeft.onClick = [this]
+    { shiftSteps (0); };
     addAndMakeVisible (shiftRight);
     shiftRight.setButtonText (">");
     shiftRight.setTooltip ("Shifts the step values right");
-    shiftRight.onClick = [this] { shiftSteps (1); };
+    shiftRight.onClick = [this]
+    { shiftSteps (1); };
     for (auto* b : { &shiftLeft, &shiftRight })
     {
         b->setLookAndFeel (&arrowLook.get());
@@ -437,7 +440,9 @@ bool VykMarq2_DarkPanel::setAttachments (juce::AudioProcessorValueTreeState& apv
     if (range == nullptr)
         return false;
     knobRangeAttachment = std::make_unique<juce::ParameterAttachment> (
-        *range, [this] (float v) { setKnobRange (std::isfinite (v) ? (int) v : 0); }, nullptr);
+        *range, [this] (float v)
+        { setKnobRange (std::isfinite (v) ? (int) v : 0); },
+        nullptr);
     knobRangeAttachment->sendInitialUpdate();
     return a && b;
 }

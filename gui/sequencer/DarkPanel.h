@@ -43,7 +43,7 @@ public:
     // Semitones above the row's base note for a pitch 0..1 and a knob range 0..4 (1..5 octaves).
     static int semitonesFor (double pitch, int knobRange);
 
-    int stepIndex = 0;   // 0..15
+    int stepIndex = 0; // 0..15
     int knobRange = 0;
 
     juce::SharedResourcePointer<VykCLAF_NoLabelKnob> knobLook;
@@ -68,7 +68,7 @@ public:
     {
     public:
         void mouseDown (const juce::MouseEvent&) override;
-        bool bankFlag = true;   // true: steps 1-8, false: steps 9-16
+        bool bankFlag = true; // true: steps 1-8, false: steps 9-16
     };
 
     explicit DarkSeq_RndPanel (bool upper);

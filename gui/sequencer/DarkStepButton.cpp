@@ -3,26 +3,31 @@
 
 namespace
 {
-    struct ButtonInfo { const char* text; const char* tooltip; int edges; };
-    using E = juce::Button::ConnectedEdgeFlags;
-    const ButtonInfo buttonInfo[] = {
-        { "On", "This step will be triggered", E::ConnectedOnRight | E::ConnectedOnBottom },
-        { "Off", "This step will not be triggered", E::ConnectedOnRight | E::ConnectedOnTop | E::ConnectedOnBottom },
-        { "Skip", "This step will be skipped", E::ConnectedOnRight | E::ConnectedOnTop },
-        { "Cont", "Normal step", E::ConnectedOnLeft | E::ConnectedOnBottom },
-        { "Jump", "Jump step", E::ConnectedOnLeft | E::ConnectedOnTop | E::ConnectedOnBottom },
-        { "Stop", "Sequencer will stop here", E::ConnectedOnLeft | E::ConnectedOnTop },
-    };
-    constexpr int radioIds[] = { 1000, 1001 };
+struct ButtonInfo
+{
+    const char* text;
+    const char* tooltip;
+    int edges;
+};
+using E = juce::Button::ConnectedEdgeFlags;
+const ButtonInfo buttonInfo[] = {
+    { "On", "This step will be triggered", E::ConnectedOnRight | E::ConnectedOnBottom },
+    { "Off", "This step will not be triggered", E::ConnectedOnRight | E::ConnectedOnTop | E::ConnectedOnBottom },
+    { "Skip", "This step will be skipped", E::ConnectedOnRight | E::ConnectedOnTop },
+    { "Cont", "Normal step", E::ConnectedOnLeft | E::ConnectedOnBottom },
+    { "Jump", "Jump step", E::ConnectedOnLeft | E::ConnectedOnTop | E::ConnectedOnBottom },
+    { "Stop", "Sequencer will stop here", E::ConnectedOnLeft | E::ConnectedOnTop },
+};
+constexpr int radioIds[] = { 1000, 1001 };
 
-    // The button index a slider value stands for, or -1 for a value outside 0..2.
-    int indexOfValue (double v)
-    {
-        if (! std::isfinite (v) || v < 0.0 || v >= 3.0)
-            return -1;
-        return (int) v;
-    }
+// The button index a slider value stands for, or -1 for a value outside 0..2.
+int indexOfValue (double v)
+{
+    if (! std::isfinite (v) || v < 0.0 || v >= 3.0)
+        return -1;
+    return (int) v;
 }
+} // namespace
 
 DarkSeq_StepButton::DarkSeq_StepButton()
 {
@@ -38,10 +43,13 @@ DarkSeq_StepButton::DarkSeq_StepButton()
         b.setClickingTogglesState (true);
         b.setConnectedEdges (buttonInfo[i].edges);
         b.setOpaque (true);
-        b.onClick = [this, group, index] { groupButtonClicked (group, index); };
+        b.onClick = [this, group, index]
+        { groupButtonClicked (group, index); };
     }
-    sliderA.onValueChange = [this] { groupSliderChanged (0); };
-    sliderB.onValueChange = [this] { groupSliderChanged (1); };
+    sliderA.onValueChange = [this]
+    { groupSliderChanged (0); };
+    sliderB.onValueChange = [this]
+    { groupSliderChanged (1); };
     setOpaque (true);
     colorMapping();
 }
@@ -66,7 +74,7 @@ bool DarkSeq_StepButton::setAttachments (juce::AudioProcessorValueTreeState& apv
             continue;
         }
         attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, ids[group],
-                                                                                                      slider (group)));
+                                                                                                       slider (group)));
         // Show the value the parameter already holds.
         groupSliderChanged (group);
     }

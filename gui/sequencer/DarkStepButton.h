@@ -12,7 +12,16 @@
 class DarkSeq_StepButton : public VykMarquill2_GuiBase
 {
 public:
-    enum ButtonIndex { on, off, skip, cont, jump, stop, numButtons };
+    enum ButtonIndex
+    {
+        on,
+        off,
+        skip,
+        cont,
+        jump,
+        stop,
+        numButtons
+    };
 
     DarkSeq_StepButton();
     ~DarkSeq_StepButton() override;

@@ -4,20 +4,25 @@
 
 namespace
 {
-    int fraction (float f, int size) { return (int) (f * (float) size); }
+int fraction (float f, int size) { return (int) (f * (float) size); }
 
-    struct KnobInfo { const char* name; const char* tooltip; const char* suffix; };
-    const KnobInfo knobInfo[] = {
-        { "Steps", "Set the step size", "_steps" },
-        { "Pulse", "Set the the number of trigger pulses", "_pulse" },
-        { "Rotate", "Rotate the sequence pattern", "_rot" },
-        { "Pitch", "Set the output note of this track", "_pitch" },
-        { "Velo", "Set the velocity level of this track", "_velo" },
-        { "Gate", "Set the gate time factor of this track", "_gate" },
-        { "Acc", "", "_acc" },
-        { "P-Shift", "Set the shift value, actual pitch value will be track1 pitch + this value", "_pshift" },
-    };
-}
+struct KnobInfo
+{
+    const char* name;
+    const char* tooltip;
+    const char* suffix;
+};
+const KnobInfo knobInfo[] = {
+    { "Steps", "Set the step size", "_steps" },
+    { "Pulse", "Set the the number of trigger pulses", "_pulse" },
+    { "Rotate", "Rotate the sequence pattern", "_rot" },
+    { "Pitch", "Set the output note of this track", "_pitch" },
+    { "Velo", "Set the velocity level of this track", "_velo" },
+    { "Gate", "Set the gate time factor of this track", "_gate" },
+    { "Acc", "", "_acc" },
+    { "P-Shift", "Set the shift value, actual pitch value will be track1 pitch + this value", "_pshift" },
+};
+} // namespace
 
 //============================================================================== track row
 EuclidSeq_TrkCtrlPanel::EuclidSeq_TrkCtrlPanel (int track)
@@ -38,7 +43,8 @@ EuclidSeq_TrkCtrlPanel::EuclidSeq_TrkCtrlPanel (int track)
         relative.setTooltip ("If active, output pitch of this track will be relative to the track1 pitch");
         relative.setClickingTogglesState (true);
         relative.setOpaque (true);
-        relative.onStateChange = [this] { updatePitchKnobs(); };
+        relative.onStateChange = [this]
+        { updatePitchKnobs(); };
     }
 
     for (int i = 0; i < numKnobs; ++i)
@@ -139,17 +145,28 @@ bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState&
         switch (i)
         {
             case steps:
-            case pulse: k.knob.textFromValueFunction = countText; break;
-            case rotate: k.knob.textFromValueFunction = rotateText; break;
+            case pulse:
+                k.knob.textFromValueFunction = countText;
+                break;
+            case rotate:
+                k.knob.textFromValueFunction = rotateText;
+                break;
             case pitch:
                 k.knob.textFromValueFunction = [this] (double v)
                 { return getNoteStr (juce::jlimit (0, 127, (int) (std::isfinite (v) ? v : 60.0))); };
                 break;
-            case velo: k.knob.textFromValueFunction = vykseqtext::velocity; break;
+            case velo:
+                k.knob.textFromValueFunction = vykseqtext::velocity;
+                break;
             case gate:
-            case acc: k.knob.textFromValueFunction = vykseqtext::percent; break;
-            case pshift: k.knob.textFromValueFunction = vykseqtext::pitchShift; break;
-            default: break;
+            case acc:
+                k.knob.textFromValueFunction = vykseqtext::percent;
+                break;
+            case pshift:
+                k.knob.textFromValueFunction = vykseqtext::pitchShift;
+                break;
+            default:
+                break;
         }
         k.knob.updateText();
         k.knob.repaint();
@@ -172,7 +189,8 @@ void EuclidSeq_TrkCtrlPanel::resized()
     guiBounds = getLocalBounds();
     guiBoundsF = guiBounds.toDouble();
     const int W = getWidth(), H = getHeight();
-    auto nonNeg = [] (int v) { return juce::jmax (0, v); };
+    auto nonNeg = [] (int v)
+    { return juce::jmax (0, v); };
 
     const int a = fraction (0.115f, H), b = fraction (0.27f, H);
     power.setBounds (a, a, b, b);

@@ -18,7 +18,18 @@
 class EuclidSeq_TrkCtrlPanel : public VykMarquill2_GuiBase
 {
 public:
-    enum KnobIndex { steps, pulse, rotate, pitch, velo, gate, acc, pshift, numKnobs };
+    enum KnobIndex
+    {
+        steps,
+        pulse,
+        rotate,
+        pitch,
+        velo,
+        gate,
+        acc,
+        pshift,
+        numKnobs
+    };
 
     explicit EuclidSeq_TrkCtrlPanel (int trackIndex);
     ~EuclidSeq_TrkCtrlPanel() override;
@@ -38,8 +49,8 @@ public:
     bool hasRelativeMode() const noexcept { return trackIndex >= 1; }
 
     // Value texts of the knobs (v in the parameter's own range).
-    static juce::String countText (double v);     // steps and pulses: 1..16
-    static juce::String rotateText (double v);    // 0..15
+    static juce::String countText (double v); // steps and pulses: 1..16
+    static juce::String rotateText (double v); // 0..15
 
     const int trackIndex;
 

@@ -4,13 +4,13 @@
 
 namespace
 {
-    constexpr float fullTurn = 6.2831855f;
+constexpr float fullTurn = 6.2831855f;
 
-    juce::Rectangle<float> circleAt (juce::Point<float> centre, float diameter)
-    {
-        return juce::Rectangle<float> (diameter, diameter).withCentre (centre);
-    }
+juce::Rectangle<float> circleAt (juce::Point<float> centre, float diameter)
+{
+    return juce::Rectangle<float> (diameter, diameter).withCentre (centre);
 }
+} // namespace
 
 EuclidSeq_RhythmDispPanel::EuclidSeq_RhythmDispPanel (EuclidSeqData& data, const juce::Value& stepPos)
     : euclidData (data)
@@ -103,7 +103,8 @@ void EuclidSeq_RhythmDispPanel::showFirstPicture (const EuclidPatternSet& set)
 
 EuclidPattern EuclidSeq_RhythmDispPanel::rhythmFor (double steps, double pulse, double rot)
 {
-    auto whole = [] (double v) { return std::isfinite (v) ? (int) juce::jlimit (-1.0e6, 1.0e6, v) : 0; };
+    auto whole = [] (double v)
+    { return std::isfinite (v) ? (int) juce::jlimit (-1.0e6, 1.0e6, v) : 0; };
     const int ts = whole (steps), tp = whole (pulse), r = whole (rot);
     const int n = ts < 0 ? 1 : juce::jmin (ts + 1, EuclidPattern::maxSteps);
     const int k = tp < 0 ? 1 : juce::jmin (tp + 1, n);

@@ -45,7 +45,7 @@ public:
     struct Ring
     {
         juce::Rectangle<float> bounds, guide;
-        juce::Point<float> anchor;   // the ring's top point (step 1)
+        juce::Point<float> anchor; // the ring's top point (step 1)
     };
     static Ring ringGeometry (juce::Rectangle<float> area, int k);
     static float dotSize (float height) noexcept;
@@ -56,9 +56,9 @@ public:
 
     EuclidSeqData& euclidData;
     juce::Value stepValue;
-    EuclidPatternSet patterns;   // the display's copy, swapped with the published one
+    EuclidPatternSet patterns; // the display's copy, swapped with the published one
     juce::Image staticImage, displayImage;
-    int lastStep = -1;           // the step marked, -1 for none
+    int lastStep = -1; // the step marked, -1 for none
     bool publicationTaken = false;
     juce::CriticalSection displayLock;
 };

@@ -2,15 +2,20 @@
 
 namespace
 {
-    struct GroupType { const char* title; const char* id; std::array<const char*, 7> texts; };
-    const GroupType groupTypes[] = {
-        { "Step Action", "hexa_stepact", { ">", "<", "=", "?", "C", "", "" } },
-        { "Center Step Action", "hexa_centerstepact", { "=", "1", "2", "3", "4", "5", "6" } },
-        { "Step Octave", "hexa_stepoct", { "-2", "-1", "0", "+1", "+2", "", "" } },
-    };
+struct GroupType
+{
+    const char* title;
+    const char* id;
+    std::array<const char*, 7> texts;
+};
+const GroupType groupTypes[] = {
+    { "Step Action", "hexa_stepact", { ">", "<", "=", "?", "C", "", "" } },
+    { "Center Step Action", "hexa_centerstepact", { "=", "1", "2", "3", "4", "5", "6" } },
+    { "Step Octave", "hexa_stepoct", { "-2", "-1", "0", "+1", "+2", "", "" } },
+};
 
-    const GroupType& typeOf (int t) { return groupTypes[juce::jlimit (0, 2, t)]; }
-}
+const GroupType& typeOf (int t) { return groupTypes[juce::jlimit (0, 2, t)]; }
+} // namespace
 
 //============================================================================== bar group
 HexaSeq_MSlider::HexaSeq_MSlider (int count, int type)

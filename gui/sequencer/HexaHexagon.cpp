@@ -9,7 +9,8 @@ HexaSeq_Knob::HexaSeq_Knob()
     knob.setOpaque (false);
     knob.setTooltip ("Set the pitch value");
     knob.setRotaryParameters (juce::MathConstants<float>::pi * 1.45f, juce::MathConstants<float>::pi * 2.55f, true);
-    knob.onValueChange = [this] { knob.getProperties().set ("Pitch", getPitchDisp (knob.getValue())); };
+    knob.onValueChange = [this]
+    { knob.getProperties().set ("Pitch", getPitchDisp (knob.getValue())); };
     setOpaque (false);
 }
 
@@ -146,8 +147,7 @@ void HexaSeq_HexaPanel::calcGuiBaseStuff()
     const float Hp = juce::jmax (H - 2.0f * 0.01f * H, 0.0f);
     const float c = 0.25f * W, d = 0.16f * Hp, hx = 0.333333f * H;
     const float cx = X + 0.5f * W, cy = Y + 0.5f * H;
-    const juce::Point<float> centres[] = { { cx, cy }, { cx, cy - 2 * d }, { cx + hx, cy - d }, { cx + hx, cy + d },
-                                           { cx, cy + 2 * d }, { cx - hx, cy + d }, { cx - hx, cy - d } };
+    const juce::Point<float> centres[] = { { cx, cy }, { cx, cy - 2 * d }, { cx + hx, cy - d }, { cx + hx, cy + d }, { cx, cy + 2 * d }, { cx - hx, cy + d }, { cx - hx, cy - d } };
     cellRects.clear();
     for (const auto& p : centres)
         cellRects.addWithoutMerging (juce::Rectangle<float> (c, c).withCentre (p));

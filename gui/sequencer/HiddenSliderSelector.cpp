@@ -20,7 +20,8 @@ VykHiddenSliderSelector::VykHiddenSliderSelector (const juce::StringArray& t, In
         b->setButtonText (texts[i]);
         if (indexFrom == IndexFrom::property)
             b->getProperties().set ("index", i);
-        b->onClick = [this, b] { buttonClicked (b); };
+        b->onClick = [this, b]
+        { buttonClicked (b); };
     }
     setOpaque (true);
 }
@@ -127,7 +128,9 @@ void VykHiddenSliderSelector::sliderValueChanged (juce::Slider*)
             if (! isTimerRunning (refreshTimer))
                 startTimer (refreshTimer, refreshMs);
             break;
-        case Refresh::async: triggerAsyncUpdate(); break;
+        case Refresh::async:
+            triggerAsyncUpdate();
+            break;
     }
 }
 

@@ -14,9 +14,18 @@ class VykHiddenSliderSelector : public VykMarquill2_GuiBase
 public:
     // How a clicked button's index is found: its "index" property, or its text's
     // position in the text list.
-    enum class IndexFrom { property, text };
+    enum class IndexFrom
+    {
+        property,
+        text
+    };
     // When a slider change reaches the buttons.
-    enum class Refresh { immediate, timer, async };
+    enum class Refresh
+    {
+        immediate,
+        timer,
+        async
+    };
 
     static constexpr int radioGroup = 1000, refreshTimer = 0, refreshMs = 100;
 

@@ -19,7 +19,8 @@ M5816Seq_Pitchx16Panel::M5816Seq_Pitchx16Panel()
         l.setLookAndFeel (&labelLook.get());
         l.setJustificationType (juce::Justification::centred);
         l.setOpaque (true);
-        k->knob.onValueChange = [this, n] { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
+        k->knob.onValueChange = [this, n]
+        { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
     }
     setOpaque (true);
 }
@@ -124,7 +125,8 @@ M5816Seq_RndPanel::M5816Seq_RndPanel()
         auto& b = rndButtons[(size_t) k];
         b.mode = 2;
         b.target = k;
-        b.isInPlace = [] (const juce::Component& c) { return c.findParentComponentOfClass<VykMarq2_M5816Panel>() != nullptr; };
+        b.isInPlace = [] (const juce::Component& c)
+        { return c.findParentComponentOfClass<VykMarq2_M5816Panel>() != nullptr; };
         b.lockedSteps = [&b]
         {
             auto* editor = b.findParentComponentOfClass<VykMarq2_M5816Panel>();
@@ -288,7 +290,8 @@ void VykMarq2_M5816Panel::calcGuiBaseStuff()
     auto rows = juce::Rectangle<int> (S.getX(), columns.inner.getY() + columns.ledBand, S.getWidth(),
                                       juce::jmax (0, columns.inner.getHeight() - columns.ledBand));
     const auto& list = columns.relative;
-    auto takeTop = [&rows] (int h) { return rows.removeFromTop (juce::jmin (rows.getHeight(), juce::jmax (0, h))); };
+    auto takeTop = [&rows] (int h)
+    { return rows.removeFromTop (juce::jmin (rows.getHeight(), juce::jmax (0, h))); };
 
     pitchRow.setBaseBoundsList (list);
     pitchBounds = takeTop ((int) (0.32f * (float) rows.getHeight()));
@@ -310,7 +313,8 @@ void VykMarq2_M5816Panel::calcGuiBaseStuff()
         actionRow.setBounds (a);
     }
     const int b = (int) (0.23f * (float) rows.getHeight());
-    auto lessGap = [g] (juce::Rectangle<int> r) { return r.withTrimmedTop (juce::jmin (g, r.getHeight())); };
+    auto lessGap = [g] (juce::Rectangle<int> r)
+    { return r.withTrimmedTop (juce::jmin (g, r.getHeight())); };
     slideBounds = lessGap (takeTop (b));
     skipBounds = lessGap (takeTop (b));
     onOffBounds = lessGap (takeTop (b));

@@ -23,7 +23,7 @@ namespace
         b.setColour (juce::TextButton::textColourOffId, c.brighter (0.3f));
         b.setColour (juce::TextButton::textColourOnId, c.brighter (1.9f));
     }
-}
+} // namespace
 
 int clampItem (int itemId) noexcept { return juce::isPositiveAndBelow (itemId - 1, 7) ? itemId : 1; }
 int countFor (int itemId) noexcept { return counts[clampItem (itemId) - 1]; }
@@ -64,7 +64,7 @@ juce::Image renderSteps (int w, int h, juce::Colour background, const std::vecto
         g.fillPath (onPath);
     return img;
 }
-}
+} // namespace vykm5816
 
 //============================================================================== unit
 M5816Seq_StepActUnit::M5816Seq_StepActUnit (int index)
@@ -76,7 +76,8 @@ M5816Seq_StepActUnit::M5816Seq_StepActUnit (int index)
     countBox.setScrollWheelEnabled (false);
     countBox.setOpaque (true);
     vykm5816::addItems (countBox);
-    countBox.onChange = [this] { startTimer (redrawTimer, redrawMs); };
+    countBox.onChange = [this]
+    { startTimer (redrawTimer, redrawMs); };
 
     const auto c = themeColor (5);
     for (auto& b : subSwitches)
@@ -94,7 +95,8 @@ M5816Seq_StepActUnit::M5816Seq_StepActUnit (int index)
         b.setClickingTogglesState (true);
         b.setOpaque (true);
         vykm5816::colourSwitch (b, c);
-        b.onStateChange = [this] { startTimer (redrawTimer, redrawMs); };
+        b.onStateChange = [this]
+        { startTimer (redrawTimer, redrawMs); };
     };
     for (auto& b : subSwitches)
         setUp (b);
@@ -144,8 +146,10 @@ bool M5816Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& a
 
 void M5816Seq_StepActUnit::getAllStates (State& s) const
 {
-    auto on = [this] (int k) { return subSwitches[(size_t) k].getToggleState(); };
-    auto con = [this] (int k) { return connectSwitches[(size_t) k].getToggleState(); };
+    auto on = [this] (int k)
+    { return subSwitches[(size_t) k].getToggleState(); };
+    auto con = [this] (int k)
+    { return connectSwitches[(size_t) k].getToggleState(); };
     s = { countBox.getSelectedId(), { on (0), on (1), on (2), on (3) }, { con (0), con (1), con (2) } };
 }
 

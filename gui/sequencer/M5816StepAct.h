@@ -31,7 +31,7 @@ std::vector<StepShape> stepShapes (const std::vector<juce::Rectangle<double>>& b
 // Draws the shapes on a fresh image of w x h filled with `background`; the boxes in the
 // background brightened by 1.1, outlines 1 pixel wide.
 juce::Image renderSteps (int w, int h, juce::Colour background, const std::vector<StepShape>& shapes);
-}
+} // namespace vykm5816
 
 // The step action of one M5816 step: the sub-step count and the switches of up to four
 // sub-steps and three connections. The unit shows a caption ("Count x1") over a picture

@@ -88,7 +88,8 @@ VykResetCountWndw::VykResetCountWndw (const juce::String& msg, juce::Colour back
     textEditor.setColour (juce::TextEditor::textColourId, text);
     textEditor.setColour (juce::TextEditor::backgroundColourId, background.brighter (0.1f));
     textEditor.setColour (juce::TextEditor::outlineColourId, background.brighter (0.15f));
-    textEditor.onReturnKey = [this] { applyEntry(); };
+    textEditor.onReturnKey = [this]
+    { applyEntry(); };
     setOpaque (true);
 }
 

@@ -5,86 +5,91 @@
 //============================================================================== value texts
 namespace vykseqtext
 {
-    namespace
-    {
-        double finiteOr (double v, double fallback) { return std::isfinite (v) ? v : fallback; }
+namespace
+{
+    double finiteOr (double v, double fallback) { return std::isfinite (v) ? v : fallback; }
 
-        // Shortest general form of a number (no trailing zeros).
-        juce::String general (double v)
-        {
-            char buffer[32];
-            std::snprintf (buffer, sizeof (buffer), "%g", v);
-            return buffer;
-        }
-    }
-
-    juce::String clockMul (double v)
+    // Shortest general form of a number (no trailing zeros).
+    juce::String general (double v)
     {
-        v = juce::jlimit (0.0, 1.0, finiteOr (v, 0.5));
-        if (v == 0.5)
-            return "x1.0";
-        const double m = v > 0.5 ? 1.0 + 2.0 * (v - 0.5) : v + 0.5;
-        return "x" + general (std::floor (m * 100.0) * 0.01);
+        char buffer[32];
+        std::snprintf (buffer, sizeof (buffer), "%g", v);
+        return buffer;
     }
+} // namespace
 
-    juce::String shuffle (double v)
-    {
-        const double s = juce::jlimit (0.0, 1.0, finiteOr (v, 0.5)) * 200.0 - 100.0;
-        return (s > 0.0 ? "+" : "") + juce::String ((int) std::floor (s)) + "%";
-    }
-
-    juce::String velocity (double v)
-    {
-        return juce::String ((int) (juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)) * 127.99999999));
-    }
-
-    juce::String percent (double v)
-    {
-        return juce::String ((int) (juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)) * 100.99999999)) + "%";
-    }
-
-    juce::String pitchShift (double v)
-    {
-        v = juce::jlimit (-24.0, 24.0, finiteOr (v, 0.0));
-        return (v > 0.0 ? "+" : "") + juce::String ((int) v) + "st";
-    }
-
-    juce::String stepNumber (double v)
-    {
-        return juce::String ((int) juce::jlimit (0.0, 15.0, finiteOr (v, 0.0)) + 1);
-    }
+juce::String clockMul (double v)
+{
+    v = juce::jlimit (0.0, 1.0, finiteOr (v, 0.5));
+    if (v == 0.5)
+        return "x1.0";
+    const double m = v > 0.5 ? 1.0 + 2.0 * (v - 0.5) : v + 0.5;
+    return "x" + general (std::floor (m * 100.0) * 0.01);
 }
+
+juce::String shuffle (double v)
+{
+    const double s = juce::jlimit (0.0, 1.0, finiteOr (v, 0.5)) * 200.0 - 100.0;
+    return (s > 0.0 ? "+" : "") + juce::String ((int) std::floor (s)) + "%";
+}
+
+juce::String velocity (double v)
+{
+    return juce::String ((int) (juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)) * 127.99999999));
+}
+
+juce::String percent (double v)
+{
+    return juce::String ((int) (juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)) * 100.99999999)) + "%";
+}
+
+juce::String pitchShift (double v)
+{
+    v = juce::jlimit (-24.0, 24.0, finiteOr (v, 0.0));
+    return (v > 0.0 ? "+" : "") + juce::String ((int) v) + "st";
+}
+
+juce::String stepNumber (double v)
+{
+    return juce::String ((int) juce::jlimit (0.0, 15.0, finiteOr (v, 0.0)) + 1);
+}
+} // namespace vykseqtext
 
 //============================================================================== base
 namespace
 {
-    struct KnobBinding { const char* name; const char* id; std::function<juce::String (double)> text; };
+struct KnobBinding
+{
+    const char* name;
+    const char* id;
+    std::function<juce::String (double)> text;
+};
 
-    const std::vector<KnobBinding>& knobBindings()
-    {
-        static const std::vector<KnobBinding> table {
-            { "Clk Mul", "seq_clkmul", vykseqtext::clockMul },
-            { "Shuffle", "seq_shuffle", vykseqtext::shuffle },
-            { "Start", "seq_strt", vykseqtext::stepNumber },
-            { "Size", "seq_size", vykseqtext::stepNumber },
-            { "Velo", "seq_velo", vykseqtext::velocity },
-            { "Gate", "seq_gate", vykseqtext::percent },
-            { "Acc", "seq_acc", vykseqtext::percent },
-            { "Reset", "seq_reset", ResetKnob::valueText },
-            { "P-Shift", "seq_pshift", vykseqtext::pitchShift },
-        };
-        return table;
-    }
-
-    const char* const clkMulTip = "Multiply the clock speed";
-    const char* const shuffleTip = "Sets the shuffle amount +/-100%";
-    const char* const veloTip = "Sets the base velocity value";
-    const char* const gateTip = "Sets the gate factor value";
-    const char* const accTip = "Sets the accent level";
-    const char* const resetTip = "Sets the reset step count. After reset count the sequencer will restart from the start step.";
-    const char* const pShiftTip = "Shift the pitch values";
-    const char* const sizeTip = "Sets the step Size";
+const std::vector<KnobBinding>& knobBindings()
+{
+    static const std::vector<KnobBinding> table {
+        { "Clk Mul", "seq_clkmul", vykseqtext::clockMul },
+        { "Shuffle", "seq_shuffle", vykseqtext::shuffle },
+        { "Start", "seq_strt", vykseqtext::stepNumber },
+        { "Size", "seq_size", vykseqtext::stepNumber },
+        { "Velo", "seq_velo", vykseqtext::velocity },
+        { "Gate", "seq_gate", vykseqtext::percent },
+        { "Acc", "seq_acc", vykseqtext::percent },
+        { "Reset", "seq_reset", ResetKnob::valueText },
+        { "P-Shift", "seq_pshift", vykseqtext::pitchShift },
+    };
+    return table;
 }
+
+const char* const clkMulTip = "Multiply the clock speed";
+const char* const shuffleTip = "Sets the shuffle amount +/-100%";
+const char* const veloTip = "Sets the base velocity value";
+const char* const gateTip = "Sets the gate factor value";
+const char* const accTip = "Sets the accent level";
+const char* const resetTip = "Sets the reset step count. After reset count the sequencer will restart from the start step.";
+const char* const pShiftTip = "Shift the pitch values";
+const char* const sizeTip = "Sets the step Size";
+} // namespace
 
 VykSeqCtrlPanelBase::~VykSeqCtrlPanelBase()
 {
@@ -177,7 +182,7 @@ VykSeqCtrlPanelBase::Columns VykSeqCtrlPanelBase::columns (float p, float k, flo
 //============================================================================== panels
 namespace
 {
-    constexpr int below = VykSeqCtrlPanelBase::layoutSlotsBelow, right = VykSeqCtrlPanelBase::layoutSlotsRight;
+constexpr int below = VykSeqCtrlPanelBase::layoutSlotsBelow, right = VykSeqCtrlPanelBase::layoutSlotsRight;
 }
 
 HexaSeq_CtrlPanel::HexaSeq_CtrlPanel()

@@ -7,13 +7,13 @@
 // Value texts of the control-strip knobs (v in the parameter's own range).
 namespace vykseqtext
 {
-    juce::String clockMul (double v);   // "x1.0" at 0.5, else x0.5 .. x2 in hundredths
-    juce::String shuffle (double v);    // -100% .. +100%
-    juce::String velocity (double v);   // 0 .. 127
-    juce::String percent (double v);    // 0% .. 100%
-    juce::String pitchShift (double v); // -24st .. +24st
-    juce::String stepNumber (double v); // step 1 .. 16 of a 0..15 value
-}
+juce::String clockMul (double v); // "x1.0" at 0.5, else x0.5 .. x2 in hundredths
+juce::String shuffle (double v); // -100% .. +100%
+juce::String velocity (double v); // 0 .. 127
+juce::String percent (double v); // 0% .. 100%
+juce::String pitchShift (double v); // -24st .. +24st
+juce::String stepNumber (double v); // step 1 .. 16 of a 0..15 value
+} // namespace vykseqtext
 
 // The control panel of one sequencer mode: the global playing controls of the shared
 // sequencer control data ("seq_..." IDs), each mode with its own selection and layout.
@@ -42,7 +42,10 @@ protected:
     void setUpSelector (juce::Component&);
 
     // Column geometry shared by the layouts.
-    struct Columns { int leftX, WL, rightX, WR, KH, G, H; };
+    struct Columns
+    {
+        int leftX, WL, rightX, WR, KH, G, H;
+    };
     Columns columns (float p, float k, float g) const;
 
     juce::SharedResourcePointer<VykCLAF_SeqCtrlKnob> knobLook;

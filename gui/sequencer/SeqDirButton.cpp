@@ -2,16 +2,16 @@
 
 namespace
 {
-    const juce::StringArray dirTexts { ">", "<", "><1", "><2", "R1", "R2" };
-    const juce::StringArray globalStepTexts { "Global", "Step" };
+const juce::StringArray dirTexts { ">", "<", "><1", "><2", "R1", "R2" };
+const juce::StringArray globalStepTexts { "Global", "Step" };
 
-    void standardColours (VykHiddenSliderSelector& s)
-    {
-        s.setButtonColours (s.themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090),
-                            juce::Colour (0xff121212));
-        s.fillColour = s.themeColor (5);
-    }
+void standardColours (VykHiddenSliderSelector& s)
+{
+    s.setButtonColours (s.themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090),
+                        juce::Colour (0xff121212));
+    s.fillColour = s.themeColor (5);
 }
+} // namespace
 
 //==============================================================================
 SeqDirButton::SeqDirButton()
@@ -63,7 +63,10 @@ void SeqDirButton::resize_guiBounds()
     const int cut = juce::jmin (mw, (int) ((float) mw * 0.1f));
     const int side = (int) ((float) H * 0.03f);
     slotBounds = juce::Rectangle<int> (X + Wb + cut, Y, mw - cut, H)
-                     .withTrimmedLeft (side).withTrimmedRight (side).withTrimmedTop (1).withTrimmedBottom (1);
+                     .withTrimmedLeft (side)
+                     .withTrimmedRight (side)
+                     .withTrimmedTop (1)
+                     .withTrimmedBottom (1);
     slotBounds.setSize (juce::jmax (0, slotBounds.getWidth()), juce::jmax (0, slotBounds.getHeight()));
 }
 

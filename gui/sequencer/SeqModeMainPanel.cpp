@@ -6,24 +6,24 @@ const juce::Identifier VykMarq2_SeqModeMainPanel::bottomPageProperty { "modsnapw
 
 namespace
 {
-    // A rectangle moved in by d on every side, width and height not below 0.
-    juce::Rectangle<float> shrink (juce::Rectangle<float> r, float dx, float dy)
-    {
-        return { r.getX() + dx, r.getY() + dy, juce::jmax (0.0f, r.getWidth() - 2 * dx),
-                 juce::jmax (0.0f, r.getHeight() - 2 * dy) };
-    }
-
-    juce::Rectangle<int> roundEach (juce::Rectangle<float> r)
-    {
-        return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
-                 juce::roundToInt (r.getHeight()) };
-    }
-
-    juce::Rectangle<float> fromEdges (float left, float top, float right, float bottom)
-    {
-        return { left, top, juce::jmax (0.0f, right - left), juce::jmax (0.0f, bottom - top) };
-    }
+// A rectangle moved in by d on every side, width and height not below 0.
+juce::Rectangle<float> shrink (juce::Rectangle<float> r, float dx, float dy)
+{
+    return { r.getX() + dx, r.getY() + dy, juce::jmax (0.0f, r.getWidth() - 2 * dx),
+             juce::jmax (0.0f, r.getHeight() - 2 * dy) };
 }
+
+juce::Rectangle<int> roundEach (juce::Rectangle<float> r)
+{
+    return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
+             juce::roundToInt (r.getHeight()) };
+}
+
+juce::Rectangle<float> fromEdges (float left, float top, float right, float bottom)
+{
+    return { left, top, juce::jmax (0.0f, right - left), juce::jmax (0.0f, bottom - top) };
+}
+} // namespace
 
 VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree ui,
                                                       int colourSet, const juce::Value& stepPos,

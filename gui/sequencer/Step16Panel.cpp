@@ -8,7 +8,8 @@ Step16Seq_RndPanel::Step16Seq_RndPanel()
         auto& b = rndButtons[(size_t) k];
         b.mode = 3;
         b.target = k;
-        b.isInPlace = [] (const juce::Component& c) { return c.findParentComponentOfClass<VykMarq2_Step16Panel>() != nullptr; };
+        b.isInPlace = [] (const juce::Component& c)
+        { return c.findParentComponentOfClass<VykMarq2_Step16Panel>() != nullptr; };
         b.lockedSteps = [&b]
         {
             auto* editor = b.findParentComponentOfClass<VykMarq2_Step16Panel>();
@@ -169,7 +170,8 @@ void VykMarq2_Step16Panel::calcGuiBaseStuff()
     pitchBounds = rows.removeFromTop (juce::jmin (rows.getHeight(), (int) (0.37f * (float) rows.getHeight())));
     const int g = juce::jmax (2, (int) (0.014f * (float) H));
     const int q = juce::jmax (0, (int) (0.125f * (float) rows.getHeight()));
-    auto lessGap = [g] (juce::Rectangle<int> r) { return r.withTrimmedTop (juce::jmin (g, r.getHeight())); };
+    auto lessGap = [g] (juce::Rectangle<int> r)
+    { return r.withTrimmedTop (juce::jmin (g, r.getHeight())); };
 
     pitchRow.setBaseBoundsList (list);
     for (auto* row : { &octRow, &veloRow, &gateRow })

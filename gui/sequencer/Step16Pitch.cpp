@@ -23,7 +23,8 @@ Step16Seq_Pitchx16Panel::Step16Seq_Pitchx16Panel()
         l.setLookAndFeel (&labelLook.get());
         l.setJustificationType (juce::Justification::centred);
         l.setOpaque (true);
-        k->knob.onValueChange = [this, n] { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
+        k->knob.onValueChange = [this, n]
+        { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
     }
     setTooltip ("Set the step pitch value");
     setOpaque (true);

@@ -3,21 +3,26 @@
 
 namespace
 {
-    struct ActionButton { const char* text; int edges; const char* tooltip; };
-    using B = juce::Button;
-    const char* const countTip = "Divide/Repeat action: This step will be divided/repeated";
-    const ActionButton actionButtons[] = {
-        { "x1", B::ConnectedOnRight | B::ConnectedOnBottom, "Normal" },
-        { "/2", B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
-        { "/3", B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
-        { "/4", B::ConnectedOnRight | B::ConnectedOnTop, countTip },
-        { "M", B::ConnectedOnLeft | B::ConnectedOnBottom, "Mute" },
-        { "S", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom, "Skip" },
-        { "<", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom,
-          "Reverse: The seqwuncer will change the running direction to backward after plays this step" },
-        { "R", B::ConnectedOnLeft | B::ConnectedOnTop, "Reset: The sequencer back to the start step. This step will not be triggered." },
-    };
-}
+struct ActionButton
+{
+    const char* text;
+    int edges;
+    const char* tooltip;
+};
+using B = juce::Button;
+const char* const countTip = "Divide/Repeat action: This step will be divided/repeated";
+const ActionButton actionButtons[] = {
+    { "x1", B::ConnectedOnRight | B::ConnectedOnBottom, "Normal" },
+    { "/2", B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
+    { "/3", B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
+    { "/4", B::ConnectedOnRight | B::ConnectedOnTop, countTip },
+    { "M", B::ConnectedOnLeft | B::ConnectedOnBottom, "Mute" },
+    { "S", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom, "Skip" },
+    { "<", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom,
+      "Reverse: The seqwuncer will change the running direction to backward after plays this step" },
+    { "R", B::ConnectedOnLeft | B::ConnectedOnTop, "Reset: The sequencer back to the start step. This step will not be triggered." },
+};
+} // namespace
 
 //============================================================================== unit
 Step16Seq_StepActUnit::Step16Seq_StepActUnit()
@@ -46,7 +51,8 @@ Step16Seq_StepActUnit::Step16Seq_StepActUnit()
     divMulButton.setClickingTogglesState (true);
     divMulButton.setOpaque (true);
     divMulButton.setLookAndFeel (&switchLook.get());
-    divMulButton.onClick = [this] { divMultButtonClicked(); };
+    divMulButton.onClick = [this]
+    { divMultButtonClicked(); };
     setOpaque (true);
 }
 

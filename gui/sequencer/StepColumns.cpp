@@ -2,8 +2,8 @@
 
 namespace
 {
-    int frac (float f, int v) noexcept { return juce::jmax (0, (int) (f * (float) v)); }
-}
+int frac (float f, int v) noexcept { return juce::jmax (0, (int) (f * (float) v)); }
+} // namespace
 
 juce::Rectangle<int> VykStepColumns::at (const juce::RectangleList<int>& list, int n) noexcept
 {

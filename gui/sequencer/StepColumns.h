@@ -9,13 +9,13 @@ struct VykStepColumns
 {
     static constexpr int numSteps = 16;
 
-    juce::Rectangle<int> inner;       // the editor less its margins
-    juce::Rectangle<int> rndColumn;   // left column of the "R" buttons
-    juce::Rectangle<int> stepArea;    // rows area: x and width of every 16-step row
-    juce::Rectangle<int> ledStrip;    // over the columns, inside the LED band
-    int ledBand = 0;                  // height of the LED band at the top of `inner`
+    juce::Rectangle<int> inner; // the editor less its margins
+    juce::Rectangle<int> rndColumn; // left column of the "R" buttons
+    juce::Rectangle<int> stepArea; // rows area: x and width of every 16-step row
+    juce::Rectangle<int> ledStrip; // over the columns, inside the LED band
+    int ledBand = 0; // height of the LED band at the top of `inner`
     juce::RectangleList<int> columns; // absolute, in the editor's coordinates
-    juce::RectangleList<int> relative;// x relative to the rows' left edge, y = 0
+    juce::RectangleList<int> relative; // x relative to the rows' left edge, y = 0
 
     // The rule for an editor of w x h; `ledFraction` is the LED band's share of the height.
     static VykStepColumns compute (int w, int h, float ledFraction);

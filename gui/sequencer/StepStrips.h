@@ -143,4 +143,4 @@ inline bool hasParam (juce::AudioProcessorValueTreeState& apvts, const juce::Str
 {
     return apvts.getParameter (id) != nullptr;
 }
-}
+} // namespace vykstep

@@ -2,28 +2,29 @@
 
 namespace
 {
-    // Base colours from which the derived entries are made.
-    const juce::Colour baseGrey (0xff616263);
-    const juce::Colour darkBase (0xff232629);
-}
+// Base colours from which the derived entries are made.
+const juce::Colour baseGrey (0xff616263);
+const juce::Colour darkBase (0xff232629);
+} // namespace
 
 VykMarquill2_ColorTheme::VykMarquill2_ColorTheme()
 {
     auto put = [this] (int index, juce::uint32 c0, juce::uint32 c1, juce::uint32 c2, juce::uint32 c3)
     {
-        colors[(size_t) index]     = juce::Colour (c0);
+        colors[(size_t) index] = juce::Colour (c0);
         colors[(size_t) index + 1] = juce::Colour (c1);
         colors[(size_t) index + 2] = juce::Colour (c2);
         colors[(size_t) index + 3] = juce::Colour (c3);
     };
-    auto putAll = [&put] (int index, juce::Colour c) { put (index, c.getARGB(), c.getARGB(), c.getARGB(), c.getARGB()); };
+    auto putAll = [&put] (int index, juce::Colour c)
+    { put (index, c.getARGB(), c.getARGB(), c.getARGB(), c.getARGB()); };
 
     const auto darkBackground = darkBase.darker (0.15f); // 0xff1e2123
 
     colors[0] = juce::Colour (0xff202020);
     putAll (1, baseGrey);
     putAll (5, darkBackground);
-    put (9,  0xffdcdcdc, 0xff30353c, 0xffdcdcdc, 0xffdcdcdc);
+    put (9, 0xffdcdcdc, 0xff30353c, 0xffdcdcdc, 0xffdcdcdc);
     put (13, 0xffb4b4b4, 0xff4f5359, 0xffb4b4b4, 0xffb4b4b4);
     put (17, 0xff929292, 0xff52565c, 0xff929292, 0xff929292);
     put (21, 0xff4b4b4b, 0xff999b9f, 0xff1e2123, 0xff1e2123);
@@ -46,12 +47,12 @@ VykMarquill2_ColorTheme::VykMarquill2_ColorTheme()
 
     colors[89] = darkBackground;
     putAll (90, juce::Colour (0xffbfc0c0));
-    put (94,  0xff0073a8, 0xff00885a, 0xffb5a42e, 0xffaf0082); // modulation units 1..4
-    put (98,  0xff0073a8, 0xff00885a, 0xffbbac41, 0xffb20c87);
+    put (94, 0xff0073a8, 0xff00885a, 0xffb5a42e, 0xffaf0082); // modulation units 1..4
+    put (98, 0xff0073a8, 0xff00885a, 0xffbbac41, 0xffb20c87);
     put (102, 0xff0073a8, 0xff00885a, 0xffb5a42e, 0xffaf0082);
-    putAll (106, juce::Colour (0xffe74236));                   // macros
+    putAll (106, juce::Colour (0xffe74236)); // macros
 
-    colors[110] = darkBackground.brighter (0.35f);             // 0xff585a5c
+    colors[110] = darkBackground.brighter (0.35f); // 0xff585a5c
     colors[111] = juce::Colour (0xff46494a);
     colors[112] = juce::Colour (0xff383a3b);
     colors[113] = juce::Colour (0xff5b5e5f);

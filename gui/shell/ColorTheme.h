@@ -13,8 +13,8 @@ public:
     static constexpr int numColors = 122;
 
     // Well-known entries.
-    static constexpr int modUnitColors = 94;     // + unit 0..3
-    static constexpr int modCircleColors = 98;   // + unit 0..3, assigned modulation circles
+    static constexpr int modUnitColors = 94; // + unit 0..3
+    static constexpr int modCircleColors = 98; // + unit 0..3, assigned modulation circles
     static constexpr int macroColor = 106;
     static constexpr int messageBackground = 120;
     static constexpr int messageText = 121;

@@ -57,11 +57,13 @@ FxModKnob::FxModKnob()
     sourceSlider.setRange (0.0, (double) numSources, 1.0);
     sourceSlider.setValue (0.0, juce::dontSendNotification);
 
-    depthKnob.onValueChange = [this] {
+    depthKnob.onValueChange = [this]
+    {
         if (auto* host = findParentComponentOfClass<VykModRingHost>())
             host->setModValProp (slotIndex, depthKnob.getValue());
     };
-    sourceSlider.onValueChange = [this] { updateModTargetDisp(); };
+    sourceSlider.onValueChange = [this]
+    { updateModTargetDisp(); };
 
     setOpaque (true);
     updateModTargetDisp();
@@ -210,10 +212,10 @@ void FxModKnob::openPopupMenu (const juce::MouseEvent&)
                        .withTargetComponent (&depthKnob)
                        .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     juce::Component::SafePointer<FxModKnob> safe (this);
-    makeSourceMenu().showMenuAsync (options, [safe] (int result) {
+    makeSourceMenu().showMenuAsync (options, [safe] (int result)
+                                    {
         if (safe != nullptr && result != 0)
-            safe->applyMenuResult (result);
-    });
+            safe->applyMenuResult (result); });
 }
 
 const juce::StringArray& FxModKnob::acceptedDescriptions()

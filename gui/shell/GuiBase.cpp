@@ -49,27 +49,27 @@ void VykMarquill2_GuiBase::makePanelKnob (juce::Slider& slider, juce::LookAndFee
 
 namespace
 {
-    const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B", "C" };
+const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B", "C" };
 
-    // Octave number of note 0 + 1 ... in the host's convention: the octave of a note is
-    // note / 12 plus this offset.
-    int hostOctaveOffset (juce::PluginHostType::HostType host)
+// Octave number of note 0 + 1 ... in the host's convention: the octave of a note is
+// note / 12 plus this offset.
+int hostOctaveOffset (juce::PluginHostType::HostType host)
+{
+    switch (host)
     {
-        switch (host)
-        {
-            case juce::PluginHostType::AvidProTools:
-            case juce::PluginHostType::CakewalkSonar8:
-            case juce::PluginHostType::CakewalkSonarGeneric:
-            case juce::PluginHostType::CakewalkByBandlab:
-            case juce::PluginHostType::Reaper:
-                return -1;
-            case juce::PluginHostType::FruityLoops:
-                return 0;
-            default:
-                return -2;
-        }
+        case juce::PluginHostType::AvidProTools:
+        case juce::PluginHostType::CakewalkSonar8:
+        case juce::PluginHostType::CakewalkSonarGeneric:
+        case juce::PluginHostType::CakewalkByBandlab:
+        case juce::PluginHostType::Reaper:
+            return -1;
+        case juce::PluginHostType::FruityLoops:
+            return 0;
+        default:
+            return -2;
     }
 }
+} // namespace
 
 juce::String VykMarquill2_GuiBase::getNoteStr (int note) const
 {

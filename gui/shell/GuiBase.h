@@ -22,12 +22,14 @@ struct VykNoticeWindowFactory
 {
     // Overwrite question owned by `owner`; the answer goes to owner.calloutBoxButtonIsClicked.
     std::function<std::unique_ptr<juce::Component> (VykMarquill2_GuiBase& owner, const juce::String& text,
-                                                   juce::Colour background, juce::Colour text_,
-                                                   juce::Colour button, juce::Colour buttonOn,
-                                                   juce::Colour buttonTextOff, juce::Colour buttonTextOn)> makeOverwriteWindow;
+                                                    juce::Colour background, juce::Colour text_,
+                                                    juce::Colour button, juce::Colour buttonOn,
+                                                    juce::Colour buttonTextOff, juce::Colour buttonTextOn)>
+        makeOverwriteWindow;
     // Message window: text, box colour, text colour and four further colours.
     std::function<std::unique_ptr<juce::Component> (const juce::String& text, juce::Colour box, juce::Colour text_,
-                                                   juce::Colour, juce::Colour, juce::Colour, juce::Colour)> makeMessageWindow;
+                                                    juce::Colour, juce::Colour, juce::Colour, juce::Colour)>
+        makeMessageWindow;
 
     static VykNoticeWindowFactory& get();
 };

@@ -3,13 +3,13 @@
 
 namespace
 {
-    // The maker's pages, in one place.
-    const char* const webPages[3] = { "https://vykora.example.com/",
-                                      "https://vykora.example.com/manual/marquill2-free",
-                                      "https://vykora.example.com/contact" };
+// The maker's pages, in one place.
+const char* const webPages[3] = { "https://vykora.example.com/",
+                                  "https://vykora.example.com/manual/marquill2-free",
+                                  "https://vykora.example.com/contact" };
 
-    constexpr int designWidth = 1140, designHeight = 650;
-}
+constexpr int designWidth = 1140, designHeight = 650;
+} // namespace
 
 VykMainMenuHandler::VykMainMenuHandler() = default;
 VykMainMenuHandler::~VykMainMenuHandler() = default;
@@ -22,16 +22,39 @@ VykMainMenuHandler::Command VykMainMenuHandler::commandFor (int id)
     Command c;
     switch (id)
     {
-        case saveId:             c.kind = Command::save; break;
-        case saveAsId:           c.kind = Command::saveAs; break;
-        case initialiseId:       c.kind = Command::initialise; break;
-        case setPresetFolderId:  c.kind = Command::setPresetFolder; break;
-        case openPresetFolderId: c.kind = Command::openPresetFolder; break;
-        case visitWebId:         c.kind = Command::openWebPage; c.index = 0; break;
-        case manualWebId:        c.kind = Command::openWebPage; c.index = 1; break;
-        case bugReportWebId:     c.kind = Command::openWebPage; c.index = 2; break;
-        case aboutId:            c.kind = Command::about; break;
-        case resetSizeId:        c.kind = Command::resetSize; break;
+        case saveId:
+            c.kind = Command::save;
+            break;
+        case saveAsId:
+            c.kind = Command::saveAs;
+            break;
+        case initialiseId:
+            c.kind = Command::initialise;
+            break;
+        case setPresetFolderId:
+            c.kind = Command::setPresetFolder;
+            break;
+        case openPresetFolderId:
+            c.kind = Command::openPresetFolder;
+            break;
+        case visitWebId:
+            c.kind = Command::openWebPage;
+            c.index = 0;
+            break;
+        case manualWebId:
+            c.kind = Command::openWebPage;
+            c.index = 1;
+            break;
+        case bugReportWebId:
+            c.kind = Command::openWebPage;
+            c.index = 2;
+            break;
+        case aboutId:
+            c.kind = Command::about;
+            break;
+        case resetSizeId:
+            c.kind = Command::resetSize;
+            break;
         default:
             if (id >= firstResizeId && id <= lastResizeId)
             {
@@ -105,10 +128,10 @@ void VykMainMenuHandler::showMenu (juce::PopupMenu menu, const juce::Rectangle<i
                        .withMaximumNumColumns (maxColumns);
 
     menu.showMenuAsync (options, [this, alive = std::weak_ptr<int> (aliveToken),
-                                  safeParent = juce::Component::SafePointer<juce::Component> (parent)] (int result) {
+                                  safeParent = juce::Component::SafePointer<juce::Component> (parent)] (int result)
+                        {
         if (result >= 1 && ! alive.expired() && safeParent != nullptr)
-            menuItemSelected (result);
-    });
+            menuItemSelected (result); });
 
     if (button != nullptr)
         button->setState (juce::Button::buttonNormal);
@@ -165,7 +188,7 @@ juce::Point<int> VykMainMenuHandler::sizeForResize (int id, bool bottomPanelShow
 juce::String VykMainMenuHandler::getAboutText()
 {
     return juce::String ("VYK-Marquill2 free, version 1.4.0, by Vykora")
-         + "\n "
-         + "\nVST is a trademark of Steinberg Media Technologies GmbH"
-         + "\nAudio Units is a trademark of Apple Inc";
+           + "\n "
+           + "\nVST is a trademark of Steinberg Media Technologies GmbH"
+           + "\nAudio Units is a trademark of Apple Inc";
 }

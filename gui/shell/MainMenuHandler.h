@@ -29,10 +29,22 @@ public:
     // What a menu id asks the editor to do.
     struct Command
     {
-        enum Kind { none, save, saveAs, initialise, setPresetFolder, openPresetFolder, openWebPage,
-                    about, resetSize, resize, loadPreset };
+        enum Kind
+        {
+            none,
+            save,
+            saveAs,
+            initialise,
+            setPresetFolder,
+            openPresetFolder,
+            openWebPage,
+            about,
+            resetSize,
+            resize,
+            loadPreset
+        };
         Kind kind = none;
-        int index = 0;      // web page 0..2, or the preset id
+        int index = 0; // web page 0..2, or the preset id
         float scale = 1.0f; // resize
     };
 

@@ -4,35 +4,35 @@
 
 namespace
 {
-    const juce::Colour offCaption (0xffbbbbbb);
+const juce::Colour offCaption (0xffbbbbbb);
 
-    struct ButtonSetup
-    {
-        juce::TextButton VykMarquill2_MenuPanel::* button;
-        const char* text;
-        const char* componentId;
-        const char* tooltip;
-        int edges;
-    };
+struct ButtonSetup
+{
+    juce::TextButton VykMarquill2_MenuPanel::*button;
+    const char* text;
+    const char* componentId;
+    const char* tooltip;
+    int edges;
+};
 
-    constexpr int left = juce::Button::ConnectedOnLeft, right = juce::Button::ConnectedOnRight;
+constexpr int left = juce::Button::ConnectedOnLeft, right = juce::Button::ConnectedOnRight;
 
-    const ButtonSetup buttonSetups[] = {
-        { &VykMarquill2_MenuPanel::version, "", "", "", right },
-        { &VykMarquill2_MenuPanel::menu, "Menu", "menu", "Menu", left },
-        { &VykMarquill2_MenuPanel::preset, "Preset", "preset", "Preset", right },
-        { &VykMarquill2_MenuPanel::prev, "<", "preset_left", "Preset Change Arrow", left | right },
-        { &VykMarquill2_MenuPanel::next, ">", "preset_right", "Preset Change Arrow", left | right },
-        { &VykMarquill2_MenuPanel::save, "Save", "save", "Overwrites the existing preset", left | right },
-        { &VykMarquill2_MenuPanel::saveAs, "Save as", "saveas", "Saves as a new preset", left },
-        { &VykMarquill2_MenuPanel::undo, "Undo", "undo", "Undo", right },
-        { &VykMarquill2_MenuPanel::redo, "Redo", "redo", "Redo", left },
-        { &VykMarquill2_MenuPanel::bottom, "Bottom", "", "Show/hide bottom panel", 0 },
-    };
+const ButtonSetup buttonSetups[] = {
+    { &VykMarquill2_MenuPanel::version, "", "", "", right },
+    { &VykMarquill2_MenuPanel::menu, "Menu", "menu", "Menu", left },
+    { &VykMarquill2_MenuPanel::preset, "Preset", "preset", "Preset", right },
+    { &VykMarquill2_MenuPanel::prev, "<", "preset_left", "Preset Change Arrow", left | right },
+    { &VykMarquill2_MenuPanel::next, ">", "preset_right", "Preset Change Arrow", left | right },
+    { &VykMarquill2_MenuPanel::save, "Save", "save", "Overwrites the existing preset", left | right },
+    { &VykMarquill2_MenuPanel::saveAs, "Save as", "saveas", "Saves as a new preset", left },
+    { &VykMarquill2_MenuPanel::undo, "Undo", "undo", "Undo", right },
+    { &VykMarquill2_MenuPanel::redo, "Redo", "redo", "Redo", left },
+    { &VykMarquill2_MenuPanel::bottom, "Bottom", "", "Show/hide bottom panel", 0 },
+};
 
-    // Width factors of the widgets after the version display, relative to its width.
-    const float widthFactors[] = { 0.45f, 3.0f, 0.285f, 0.285f, 0.69f, 0.89f, 0.6f, 0.6f, 0.38f };
-}
+// Width factors of the widgets after the version display, relative to its width.
+const float widthFactors[] = { 0.45f, 3.0f, 0.285f, 0.285f, 0.69f, 0.89f, 0.6f, 0.6f, 0.38f };
+} // namespace
 
 VykMarquill2_MenuPanel::VykMarquill2_MenuPanel (juce::ValueTree ui)
     : uiState (ui)
@@ -72,15 +72,24 @@ VykMarquill2_MenuPanel::VykMarquill2_MenuPanel (juce::ValueTree ui)
     };
     using Editor = VykmarQuill2_freeAudioProcessorEditor;
     using Panel = VykMarquill2_MenuPanel;
-    menu.onClick = withEditor ([] (Editor& e, Panel& p) { e.openPluginMenu (&p.menu); });
-    preset.onClick = withEditor ([] (Editor& e, Panel& p) { e.openPresetMenu (&p.preset); });
-    prev.onClick = withEditor ([] (Editor& e, Panel&) { e.presetArrow (0); });
-    next.onClick = withEditor ([] (Editor& e, Panel&) { e.presetArrow (1); });
-    save.onClick = withEditor ([] (Editor&, Panel& p) { p.openOverWritePresetWndw(); });
-    saveAs.onClick = withEditor ([] (Editor& e, Panel&) { e.menuItemSelected (saveAsCommand); });
-    undo.onClick = withEditor ([] (Editor& e, Panel&) { e.triggerUndoRedo (0); });
-    redo.onClick = withEditor ([] (Editor& e, Panel&) { e.triggerUndoRedo (1); });
-    bottom.onClick = withEditor ([] (Editor& e, Panel& p) { e.showHideBottomPanel (p.bottom.getToggleState()); });
+    menu.onClick = withEditor ([] (Editor& e, Panel& p)
+                               { e.openPluginMenu (&p.menu); });
+    preset.onClick = withEditor ([] (Editor& e, Panel& p)
+                                 { e.openPresetMenu (&p.preset); });
+    prev.onClick = withEditor ([] (Editor& e, Panel&)
+                               { e.presetArrow (0); });
+    next.onClick = withEditor ([] (Editor& e, Panel&)
+                               { e.presetArrow (1); });
+    save.onClick = withEditor ([] (Editor&, Panel& p)
+                               { p.openOverWritePresetWndw(); });
+    saveAs.onClick = withEditor ([] (Editor& e, Panel&)
+                                 { e.menuItemSelected (saveAsCommand); });
+    undo.onClick = withEditor ([] (Editor& e, Panel&)
+                               { e.triggerUndoRedo (0); });
+    redo.onClick = withEditor ([] (Editor& e, Panel&)
+                               { e.triggerUndoRedo (1); });
+    bottom.onClick = withEditor ([] (Editor& e, Panel& p)
+                                 { e.showHideBottomPanel (p.bottom.getToggleState()); });
 
     bottom.setClickingTogglesState (true);
     bottom.setToggleState (VykMarquill2_MainPanel::isBottomPanelShown (uiState), juce::dontSendNotification);
@@ -100,7 +109,8 @@ VykMarquill2_MenuPanel::VykMarquill2_MenuPanel (juce::ValueTree ui)
 VykMarquill2_MenuPanel::~VykMarquill2_MenuPanel()
 {
     presetName.removeListener (this);
-    forEachButton ([] (juce::TextButton& b) { b.setLookAndFeel (nullptr); });
+    forEachButton ([] (juce::TextButton& b)
+                   { b.setLookAndFeel (nullptr); });
     name.setLookAndFeel (nullptr);
     maker.setLookAndFeel (nullptr);
 }

@@ -34,8 +34,22 @@ public:
     // The "Preset folder not found" notice at the Menu button.
     void OpenPresetFolderNotFoundWndw();
 
-    enum WidgetIndex { nameLabel, versionDisplay, menuButton, presetButton, prevButton, nextButton, saveButton,
-                       saveAsButton, undoButton, redoButton, bottomButton, makerLabel, numWidgets };
+    enum WidgetIndex
+    {
+        nameLabel,
+        versionDisplay,
+        menuButton,
+        presetButton,
+        prevButton,
+        nextButton,
+        saveButton,
+        saveAsButton,
+        undoButton,
+        redoButton,
+        bottomButton,
+        makerLabel,
+        numWidgets
+    };
 
     // The widget at an index of the table above.
     juce::Component& widget (int index);

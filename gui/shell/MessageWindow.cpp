@@ -39,12 +39,14 @@ void VykMessageWindow::installNoticeWindows()
 {
     auto& factory = VykNoticeWindowFactory::get();
     factory.makeMessageWindow = [] (const juce::String& t, juce::Colour box, juce::Colour tc, juce::Colour c3,
-                                    juce::Colour c4, juce::Colour c5, juce::Colour c6) -> std::unique_ptr<juce::Component> {
+                                    juce::Colour c4, juce::Colour c5, juce::Colour c6) -> std::unique_ptr<juce::Component>
+    {
         return std::make_unique<VykMessageWindow> (t, box, tc, c3, c4, c5, c6);
     };
     factory.makeOverwriteWindow = [] (VykMarquill2_GuiBase& owner, const juce::String& t, juce::Colour bg,
                                       juce::Colour tc, juce::Colour b, juce::Colour bOn, juce::Colour tOff,
-                                      juce::Colour tOn) -> std::unique_ptr<juce::Component> {
+                                      juce::Colour tOn) -> std::unique_ptr<juce::Component>
+    {
         return std::make_unique<VykOverWritePresetWndw> (owner, t, bg, tc, b, bOn, tOff, tOn);
     };
 }
@@ -53,8 +55,7 @@ void VykMessageWindow::installNoticeWindows()
 VykOverWritePresetWndw::VykOverWritePresetWndw (VykMarquill2_GuiBase& o, juce::String t, juce::Colour bg,
                                                 juce::Colour tc, juce::Colour b, juce::Colour bOn,
                                                 juce::Colour tOff, juce::Colour tOn)
-    : text (std::move (t)), background (bg), textColour (tc), buttonColour (b), buttonOnColour (bOn),
-      buttonTextOff (tOff), buttonTextOn (tOn), owner (&o)
+    : text (std::move (t)), background (bg), textColour (tc), buttonColour (b), buttonOnColour (bOn), buttonTextOff (tOff), buttonTextOn (tOn), owner (&o)
 {
     int number = 0;
     for (auto* button : { &overwriteButton, &saveAsNewButton })
@@ -66,7 +67,8 @@ VykOverWritePresetWndw::VykOverWritePresetWndw (VykMarquill2_GuiBase& o, juce::S
         button->setColour (juce::TextButton::textColourOffId, buttonTextOff);
         button->setColour (juce::TextButton::textColourOnId, buttonTextOn);
         button->setCommandToTrigger (nullptr, number, false);
-        button->onClick = [this, number] { answer (number); };
+        button->onClick = [this, number]
+        { answer (number); };
         ++number;
     }
 }

@@ -74,12 +74,23 @@ void VykModulatableNumbBox::setValue (int which, float v)
 {
     switch (which)
     {
-        case 0: numbBox.setValue (v, juce::sendNotificationSync); break;
-        case 1: circle1.setValue (v); break;
-        case 2: circle2.setValue (v); break;
-        case 3: circle1.setSrcVal (v); break;
-        case 4: circle2.setSrcVal (v); break;
-        default: break;
+        case 0:
+            numbBox.setValue (v, juce::sendNotificationSync);
+            break;
+        case 1:
+            circle1.setValue (v);
+            break;
+        case 2:
+            circle2.setValue (v);
+            break;
+        case 3:
+            circle1.setSrcVal (v);
+            break;
+        case 4:
+            circle2.setSrcVal (v);
+            break;
+        default:
+            break;
     }
 }
 

@@ -215,7 +215,8 @@ void VykModulatableKnob::computeLayout (int W, int H, int layoutType, bool noLab
         c2 = { W - c + m + p, H - dy - side, s, side };
     }
 
-    auto hasArea = [] (juce::Rectangle<int> r) { return r.getWidth() > 0 && r.getHeight() > 0; };
+    auto hasArea = [] (juce::Rectangle<int> r)
+    { return r.getWidth() > 0 && r.getHeight() > 0; };
     if (hasArea (c1))
     {
         circles.push_back (c1);

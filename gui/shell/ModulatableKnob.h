@@ -26,7 +26,7 @@ public:
     juce::Value modDepth1, modDepth2;
 };
 
-using VykModValues = std::tuple<double, double, double, double, double>;   // value, src 1, dep 1, src 2, dep 2
+using VykModValues = std::tuple<double, double, double, double, double>; // value, src 1, dep 1, src 2, dep 2
 
 // Knob of a modulatable value with its two modulation circles below it (layout 0) or in
 // a column at its right (any other layout). It binds the value ID and the IDs with the

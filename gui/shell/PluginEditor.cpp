@@ -4,14 +4,14 @@
 
 namespace
 {
-    constexpr float minScale = 0.4f, maxScale = 8.0f;
+constexpr float minScale = 0.4f, maxScale = 8.0f;
 
-    // A scale from the settings that can be used: finite and within the limits.
-    float usableScale (float s)
-    {
-        return std::isfinite (s) ? juce::jlimit (minScale, maxScale, s) : 1.0f;
-    }
+// A scale from the settings that can be used: finite and within the limits.
+float usableScale (float s)
+{
+    return std::isfinite (s) ? juce::jlimit (minScale, maxScale, s) : 1.0f;
 }
+} // namespace
 
 VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
     VykmarQuill2_freeAudioProcessor& p, juce::ValueTree ui, const VykSeqAreaModels& seqModels,
@@ -46,7 +46,8 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
 
     // The panels' notice windows, the preset loader and MIDI learn on every control.
     VykMessageWindow::installNoticeWindows();
-    presetFileLoader = [this] (const juce::File& f) { presetManager.loadArchive (f); };
+    presetFileLoader = [this] (const juce::File& f)
+    { presetManager.loadArchive (f); };
     midiLearnHook = std::make_unique<VykMidiLearnClickHook> (*this, p);
 
     updateResizeCorner (p.resizeRightCorner);
@@ -221,17 +222,34 @@ void VykmarQuill2_freeAudioProcessorEditor::menuItemSelected (int id)
     const auto command = commandFor (id);
     switch (command.kind)
     {
-        case Command::save:             savePreset (0); break;
-        case Command::saveAs:           savePreset (1); break;
-        case Command::initialise:       initialiseAllParams(); break;
-        case Command::setPresetFolder:  processor.selectPresetFolderLocation(); break;
-        case Command::openPresetFolder: openPresetFolder(); break;
-        case Command::openWebPage:      openWebPage (command.index); break;
-        case Command::about:            showAbout(); break;
-        case Command::loadPreset:       loadMyPreset (command.index); break;
+        case Command::save:
+            savePreset (0);
+            break;
+        case Command::saveAs:
+            savePreset (1);
+            break;
+        case Command::initialise:
+            initialiseAllParams();
+            break;
+        case Command::setPresetFolder:
+            processor.selectPresetFolderLocation();
+            break;
+        case Command::openPresetFolder:
+            openPresetFolder();
+            break;
+        case Command::openWebPage:
+            openWebPage (command.index);
+            break;
+        case Command::about:
+            showAbout();
+            break;
+        case Command::loadPreset:
+            loadMyPreset (command.index);
+            break;
         case Command::resetSize:
         case Command::resize:
-        case Command::none:             break;
+        case Command::none:
+            break;
     }
 }
 
@@ -262,10 +280,10 @@ void VykmarQuill2_freeAudioProcessorEditor::savePreset (int saveAs)
             showPresetFolderNotFound();
         return;
     }
-    presetManager.chooseAndSaveAs ([safe = juce::Component::SafePointer<VykmarQuill2_freeAudioProcessorEditor> (this)] (bool saved) {
+    presetManager.chooseAndSaveAs ([safe = juce::Component::SafePointer<VykmarQuill2_freeAudioProcessorEditor> (this)] (bool saved)
+                                   {
         if (safe != nullptr && ! saved)
-            safe->showPresetFolderNotFound();
-    });
+            safe->showPresetFolderNotFound(); });
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::loadMyPreset (int id)

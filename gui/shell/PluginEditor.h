@@ -37,7 +37,7 @@ public:
         saveAsCommand = 100000002,
         resetWindowSizeCommand = 100000014,
         firstResizeCommand = 100000019, // 50 %
-        lastResizeCommand = 100000034   // 200 %
+        lastResizeCommand = 100000034 // 200 %
     };
 
     VykmarQuill2_freeAudioProcessorEditor (VykmarQuill2_freeAudioProcessor&, juce::ValueTree uiState,

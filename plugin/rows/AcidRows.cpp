@@ -16,12 +16,18 @@ namespace
     };
 
     const AcidRowInfo acidRows[] = {
-        { "seq_pitch", true, 0.0f, [] (juce::Random& r) { return (float) r.nextInt (12); } },   // pitch classes C..B
-        { "seq_oct", true, 0.0f, [] (juce::Random& r) { return (float) (r.nextInt (5) - 2); } },
-        { "seq_acc", true, 0.0f, [] (juce::Random& r) { return (float) r.nextInt (2); } },
-        { "seq_sld", true, 0.0f, [] (juce::Random& r) { return (float) r.nextInt (2); } },
-        { "seq_on", true, 1.0f, [] (juce::Random& r) { return (float) r.nextInt (2); } },
-        { "seq_prob", false, 1.0f, [] (juce::Random& r) { return r.nextFloat(); } },
+        { "seq_pitch", true, 0.0f, [] (juce::Random& r)
+          { return (float) r.nextInt (12); } }, // pitch classes C..B
+        { "seq_oct", true, 0.0f, [] (juce::Random& r)
+          { return (float) (r.nextInt (5) - 2); } },
+        { "seq_acc", true, 0.0f, [] (juce::Random& r)
+          { return (float) r.nextInt (2); } },
+        { "seq_sld", true, 0.0f, [] (juce::Random& r)
+          { return (float) r.nextInt (2); } },
+        { "seq_on", true, 1.0f, [] (juce::Random& r)
+          { return (float) r.nextInt (2); } },
+        { "seq_prob", false, 1.0f, [] (juce::Random& r)
+          { return r.nextFloat(); } },
     };
 
     void setById (VykValueTreeHandler& params, const juce::String& id, float value)
@@ -30,7 +36,7 @@ namespace
         if (index >= 0)
             params.setValueToValueTree (index, value);
     }
-}
+} // namespace
 
 void acidRow (VykValueTreeHandler& params, juce::Random& random, int row, int action)
 {
@@ -60,4 +66,4 @@ void acidRow (VykValueTreeHandler& params, juce::Random& random, int row, int ac
         }
     }
 }
-}
+} // namespace vykrows

@@ -42,7 +42,7 @@ namespace
             }
         }
     }
-}
+} // namespace
 
 void darkRow (VykValueTreeHandler& params, juce::Random& random, int row, int action, bool flag)
 {
@@ -93,4 +93,4 @@ void darkRotate (VykValueTreeHandler& params, int direction)
             params.setValueToValueTree (indices[step][k], source[k]);
     }
 }
-}
+} // namespace vykrows

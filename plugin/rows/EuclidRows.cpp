@@ -15,7 +15,7 @@ namespace
         if (index >= 0)
             params.setValueToValueTree (index, value);
     }
-}
+} // namespace
 
 // Track button of the Euclid editor (track 0..3). Randomise draws a new rhythm: a
 // step count, a pulse count within it and a rotation within it. Initialise puts the
@@ -29,9 +29,9 @@ void euclidRow (VykValueTreeHandler& params, juce::Random& random, int track, in
     if (action == 0)
     {
         // Stored values are counts minus one: steps s gives s + 1 steps.
-        const int steps = random.nextInt (16);          // 1..16 steps
-        const int pulse = random.nextInt (steps + 1);   // 1 pulse up to every step
-        const int rot = random.nextInt (steps + 1);     // 0 up to length - 1
+        const int steps = random.nextInt (16); // 1..16 steps
+        const int pulse = random.nextInt (steps + 1); // 1 pulse up to every step
+        const int rot = random.nextInt (steps + 1); // 0 up to length - 1
         const int values[] = { steps, pulse, rot };
         for (int i = 0; i < 3; ++i)
             setById (params, base + rhythmGroups[i], (float) values[i]);
@@ -49,4 +49,4 @@ void euclidRow (VykValueTreeHandler& params, juce::Random& random, int track, in
         }
     }
 }
-}
+} // namespace vykrows

@@ -6,7 +6,8 @@ namespace vykrows
 void applyRow (VykValueTreeHandler& params, juce::Random& random, const RowFamily* families, int numFamilies,
                int action, juce::uint16 lockedSteps)
 {
-    auto set = [&params] (const juce::String& id, float value) {
+    auto set = [&params] (const juce::String& id, float value)
+    {
         const int index = params.paramProfile.indexOf (id);
         if (index >= 0)
             params.setValueToValueTree (index, value);
@@ -40,4 +41,4 @@ void applyRow (VykValueTreeHandler& params, juce::Random& random, const RowFamil
         }
     }
 }
-}
+} // namespace vykrows

@@ -39,4 +39,4 @@ void m5816Row (VykValueTreeHandler& params, juce::Random& random, int row, int a
 {
     m5816Row (params, random, row, action, 0);
 }
-}
+} // namespace vykrows

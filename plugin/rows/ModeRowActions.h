@@ -26,4 +26,4 @@ void darkRotate (VykValueTreeHandler& params, int direction);
 void m5816Row (VykValueTreeHandler& params, juce::Random& random, int row, int action);
 void step16Row (VykValueTreeHandler& params, juce::Random& random, int row, int action);
 void euclidRow (VykValueTreeHandler& params, juce::Random& random, int track, int action);
-}
+} // namespace vykrows

@@ -11,7 +11,11 @@ void step16Row (VykValueTreeHandler& params, juce::Random& random, int row, int 
     static const RowFamily gate[] = { { "step16_gate", 1, 0, 1, false } };
     static const RowFamily actions[] = { { "step16_stepact", 0, 0, 7, true }, { "step16_stepactdivmul", 0, 0, 1, true } };
     static const RowFamily prob[] = { { "step16_prob", 0, 0, 1, false } };
-    struct Entry { const RowFamily* families; int count; };
+    struct Entry
+    {
+        const RowFamily* families;
+        int count;
+    };
     static const Entry rows[] = { { pitch, 1 }, { oct, 1 }, { velo, 1 }, { gate, 1 }, { actions, 2 }, { prob, 1 } };
 
     if (row < 0 || row >= (int) std::size (rows))
@@ -23,4 +27,4 @@ void step16Row (VykValueTreeHandler& params, juce::Random& random, int row, int 
 {
     step16Row (params, random, row, action, 0);
 }
-}
+} // namespace vykrows

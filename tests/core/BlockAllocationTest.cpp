@@ -9,10 +9,18 @@ TEST (BlockAllocation, ProcessorBlockCallAllocatesNothing)
     vyktest::ProcessorRig rig (48000.0, 256, false);
     auto& p = rig.p;
     const std::pair<const char*, float> params[] = {
-        { "seq_mode", 4.0f }, { "seq_clock", 8.0f }, { "snapshot_chainer_onoff", 1.0f },
-        { "snapshot_chainer_stepinc", 0.0f }, { "snapshot_chainer_step2", 3.0f }, { "snapshot_snapmidi", 1.0f },
-        { "hexa_slurprob", 0.5f }, { "hexa_accprob", 0.5f }, { "hexa_stepact4", 1.0f }, { "hexa_stepoct5", 0.5f },
-        { "seq_shuffle", 0.7f }, { "record_leng", 2.0f },
+        { "seq_mode", 4.0f },
+        { "seq_clock", 8.0f },
+        { "snapshot_chainer_onoff", 1.0f },
+        { "snapshot_chainer_stepinc", 0.0f },
+        { "snapshot_chainer_step2", 3.0f },
+        { "snapshot_snapmidi", 1.0f },
+        { "hexa_slurprob", 0.5f },
+        { "hexa_accprob", 0.5f },
+        { "hexa_stepact4", 1.0f },
+        { "hexa_stepoct5", 0.5f },
+        { "seq_shuffle", 0.7f },
+        { "record_leng", 2.0f },
     };
     for (auto [id, v] : params)
         ASSERT_TRUE (vykhost::setParameter (p, id, v)) << id;

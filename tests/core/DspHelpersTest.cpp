@@ -16,7 +16,7 @@ struct Scratch
     juce::dsp::AudioBlock<T> block() { return juce::dsp::AudioBlock<T> (buffer); }
     juce::AudioBuffer<T> buffer;
 };
-}
+} // namespace
 
 TEST (VykPhasor, OneWrapPerCycle)
 {
@@ -34,13 +34,18 @@ TEST (VykPhasor, OneWrapPerCycle)
         for (int i = 0; i < 512; ++i)
         {
             const double x = s.buffer.getSample (0, i);
-            if (x < last) { ++wraps; wrapBlock = blk; EXPECT_EQ (blk * 512 + i, 24000); }
+            if (x < last)
+            {
+                ++wraps;
+                wrapBlock = blk;
+                EXPECT_EQ (blk * 512 + i, 24000);
+            }
             last = x;
         }
-        EXPECT_EQ (s.buffer.getSample (1, 7), s.buffer.getSample (0, 7));   // channels copied
+        EXPECT_EQ (s.buffer.getSample (1, 7), s.buffer.getSample (0, 7)); // channels copied
     }
     EXPECT_EQ (wraps, 1);
-    EXPECT_EQ (wrapBlock, 46);   // the block 23552..24063 holds sample 24000
+    EXPECT_EQ (wrapBlock, 46); // the block 23552..24063 holds sample 24000
 }
 
 TEST (VykPhasor, GlideRaisesIncrementInEqualSteps)
@@ -95,11 +100,11 @@ TEST (VykPhasor, OffsetAndHostSync)
     sync.setRate (1.0);
     sync.setBpm (120.0f);
     sync.syncToHost (3.0);
-    EXPECT_EQ (sync.getPhase(), 0.0);   // not synced: unchanged
+    EXPECT_EQ (sync.getPhase(), 0.0); // not synced: unchanged
     sync.setSyncedState (1.0f);
     sync.syncToHost (3.0);
     EXPECT_NEAR (sync.getPhase(), 0.5, 1e-9);
-    sync.syncToHost (qnan);              // a non-finite position leaves the phase alone
+    sync.syncToHost (qnan); // a non-finite position leaves the phase alone
     EXPECT_NEAR (sync.getPhase(), 0.5, 1e-9);
 }
 
@@ -107,9 +112,11 @@ TEST (VykPhasor, BadTempoAndRatesKeepTheOutputFinite)
 {
     // A missing, zero, negative or non-finite tempo keeps the last good one; slower
     // than 10 bpm counts as 10.
-    struct TempoCase { float bpm, expected; };
-    const TempoCase tempos[] = { { 90.0f, 90.0f }, { 0.0f, 90.0f }, { -30.0f, 90.0f }, { (float) qnan, 90.0f },
-                                 { (float) inf, 90.0f }, { 3.0f, 10.0f }, { 200.0f, 200.0f } };
+    struct TempoCase
+    {
+        float bpm, expected;
+    };
+    const TempoCase tempos[] = { { 90.0f, 90.0f }, { 0.0f, 90.0f }, { -30.0f, 90.0f }, { (float) qnan, 90.0f }, { (float) inf, 90.0f }, { 3.0f, 10.0f }, { 200.0f, 200.0f } };
     VykPhasor<double> ph;
     for (const auto& c : tempos)
     {
@@ -118,7 +125,10 @@ TEST (VykPhasor, BadTempoAndRatesKeepTheOutputFinite)
     }
 
     // Rates: non-finite gives 0, negative is taken by magnitude, at most a quarter of the rate.
-    struct RateCase { double hz, expected; };
+    struct RateCase
+    {
+        double hz, expected;
+    };
     const RateCase rates[] = { { qnan, 0.0 }, { inf, 0.0 }, { -4.0, 4.0 }, { 1.0e9, 12000.0 } };
     ph.prepare ({ 48000.0, 64, 1 });
     for (const auto& c : rates)
@@ -144,11 +154,11 @@ TEST (VykSlide, ShortTimesActAsTenSamplesAndStatePersists)
     slide.process (x, 2);
     EXPECT_NEAR (x[0], 0.1f, 1e-6f);
     EXPECT_NEAR (x[1], 0.19f, 1e-6f);
-    slide.process (x + 2, 2);              // the next block goes on from where this one ended
+    slide.process (x + 2, 2); // the next block goes on from where this one ended
     EXPECT_NEAR (x[2], 0.271f, 1e-6f);
 
     float down = 0.0f;
-    slide.process (&down, 1);               // one second down: 1 / 48000 of the way per sample
+    slide.process (&down, 1); // one second down: 1 / 48000 of the way per sample
     EXPECT_NEAR (down, x[3] - x[3] / 48000.0f, 1e-6f);
 
     slide.setState (std::numeric_limits<float>::quiet_NaN());
@@ -169,7 +179,7 @@ TEST (VykLookupTable, StorageIsFixedOnceInitialised)
     EXPECT_EQ (t.size(), 5);
     EXPECT_FLOAT_EQ (t[3], 4.0f);
     EXPECT_FLOAT_EQ (t[4], 1.0f);
-    EXPECT_FLOAT_EQ (t.get (std::numeric_limits<float>::quiet_NaN()), 1.0f);   // read at the start
+    EXPECT_FLOAT_EQ (t.get (std::numeric_limits<float>::quiet_NaN()), 1.0f); // read at the start
 }
 
 TEST (VykSwinger, DepthMapsSecondStepOfPair)
@@ -180,7 +190,7 @@ TEST (VykSwinger, DepthMapsSecondStepOfPair)
     sw.setSwingDepth (0.51);
     EXPECT_NEAR (sw.getDepth(), 1.065, 1e-12);
 
-    sw.setSwingDepth (0.77);   // depth 1.455
+    sw.setSwingDepth (0.77); // depth 1.455
     sw.updateSwingTable();
     EXPECT_NEAR (sw.map (1.0 / 16.0), 0.0430, 1.0e-3);
     EXPECT_NEAR (sw.map (2.0 / 16.0), 2.0 / 16.0, 1.0e-3);
@@ -188,19 +198,20 @@ TEST (VykSwinger, DepthMapsSecondStepOfPair)
     EXPECT_EQ (sw.map (-1.0), 0.0);
     EXPECT_EQ (sw.map (qnan), 0.0);
     EXPECT_NEAR (sw.map (1.0), 1.0, 1.0e-12);
-    for (int i = 0; i < VykSwinger::tableSize; ++i)   // the table holds the exact map
+    for (int i = 0; i < VykSwinger::tableSize; ++i) // the table holds the exact map
     {
         const double x = (double) i / (VykSwinger::tableSize - 1);
         ASSERT_EQ (sw.map (x), VykSwinger::swingMap (x, 1.455)) << i;
     }
 
-    sw.setSwingDepth (0.23);   // depth 0.645: the second step comes early
+    sw.setSwingDepth (0.23); // depth 0.645: the second step comes early
     sw.updateSwingTable();
     EXPECT_GT (sw.map (1.0 / 16.0), 1.0 / 16.0);
 
     // The mapped ramp stays monotonic, so steps keep their order.
     std::vector<double> ramp (1000);
-    for (int i = 0; i < 1000; ++i) ramp[(size_t) i] = i / 1000.0;
+    for (int i = 0; i < 1000; ++i)
+        ramp[(size_t) i] = i / 1000.0;
     sw.process (ramp.data(), 1000);
     for (size_t i = 1; i < ramp.size(); ++i)
         EXPECT_GE (ramp[i], ramp[i - 1]);

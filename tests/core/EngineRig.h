@@ -11,7 +11,11 @@
 class SpyEngine : public VykSeqEngBase
 {
 public:
-    struct Call { bool trig; int offset, step, stepCounter, snapshot, n; };
+    struct Call
+    {
+        bool trig;
+        int offset, step, stepCounter, snapshot, n;
+    };
 
     void reset() override { ++resets; }
     void setModBuf (const juce::dsp::AudioBlock<float>&) override {}
@@ -32,7 +36,9 @@ public:
     std::vector<Call> triggered() const
     {
         std::vector<Call> r;
-        for (auto& c : calls) if (c.trig) r.push_back (c);
+        for (auto& c : calls)
+            if (c.trig)
+                r.push_back (c);
         return r;
     }
 
@@ -50,7 +56,7 @@ struct EngineRig
         trig.createParamMap();
         hexa.createParamMap();
         rec.createParamMap();
-        chainer.chainerSize = 3;   // the host parameter's default
+        chainer.chainerSize = 3; // the host parameter's default
         if (spy)
             for (auto& e : engine.engines)
                 e = std::make_unique<SpyEngine>();
@@ -79,7 +85,11 @@ struct EngineRig
         return out;
     }
 
-    void setTempo (double bpm) { tempo = bpm; head.info.setBpm (bpm); }
+    void setTempo (double bpm)
+    {
+        tempo = bpm;
+        head.info.setBpm (bpm);
+    }
 
     SeqCtrlData seq;
     SnapChainerData chainer;
@@ -98,6 +108,7 @@ struct EngineRig
 inline int countNoteOffs (const juce::MidiBuffer& b)
 {
     int c = 0;
-    for (const auto m : b) c += m.getMessage().isNoteOff() ? 1 : 0;
+    for (const auto m : b)
+        c += m.getMessage().isNoteOff() ? 1 : 0;
     return c;
 }

@@ -11,8 +11,8 @@
 
 namespace
 {
-using vyktest::Proc;
 using vyktest::param;
+using vyktest::Proc;
 using vyktest::saveBlob;
 
 juce::File goldenDir() { return juce::File (VYK_TEST_DATA_DIR).getChildFile ("golden"); }
@@ -107,32 +107,57 @@ void checkGoldenValues (Proc& p)
 {
     // Host parameters across the subsystems: sequencer control, modes, modulation,
     // performance, effect units and the parameters added after the original table.
-    struct ParamCase { const char* id; float value; };
+    struct ParamCase
+    {
+        const char* id;
+        float value;
+    };
     const ParamCase params[] = {
-        { "seq_mode", 1.0f },               { "seq_clock", 0.0f },
-        { "seq_midich", 9.0f },             { "seq_shuffle", 0.11f },
-        { "snapshot_snap", 5.0f },          { "snapshot_chainer_size", 2.0f },
-        { "mod_unit1_type", 1.0f },         { "mod1_slfo_swg", 0.42f },
-        { "mod4_slfo_w16", 11.0f },         { "mod2_slfo_vl3", 0.22f },
-        { "mod3_mpenv_srate", 20.0f },      { "fx_oct", 1.0f },
-        { "fx_vel_onoff", 0.0f },           { "fx_harm_onoff", 0.0f },
-        { "record_leng", 27.0f },           { "mod_unit4_onoff", 1.0f },
-        { "fx_necho_delayt_modsrc1", 6.0f }, { "m5816_pitch7", 8.0f },
+        { "seq_mode", 1.0f },
+        { "seq_clock", 0.0f },
+        { "seq_midich", 9.0f },
+        { "seq_shuffle", 0.11f },
+        { "snapshot_snap", 5.0f },
+        { "snapshot_chainer_size", 2.0f },
+        { "mod_unit1_type", 1.0f },
+        { "mod1_slfo_swg", 0.42f },
+        { "mod4_slfo_w16", 11.0f },
+        { "mod2_slfo_vl3", 0.22f },
+        { "mod3_mpenv_srate", 20.0f },
+        { "fx_oct", 1.0f },
+        { "fx_vel_onoff", 0.0f },
+        { "fx_harm_onoff", 0.0f },
+        { "record_leng", 27.0f },
+        { "mod_unit4_onoff", 1.0f },
+        { "fx_necho_delayt_modsrc1", 6.0f },
+        { "m5816_pitch7", 8.0f },
         { "euclid_trk1_rot", 1.0f },
     };
     for (const auto& c : params)
         EXPECT_FLOAT_EQ (param (p, c.id), c.value) << c.id;
 
     // Snapshot values of every mode, in several snapshots.
-    struct SnapCase { const char* mode; const char* id; int snapshot; double value; };
+    struct SnapCase
+    {
+        const char* mode;
+        const char* id;
+        int snapshot;
+        double value;
+    };
     const SnapCase snaps[] = {
-        { "Acid", "seq_pitch3", 0, 3.0 },           { "Acid", "seq_pitch3", 11, 12.0 },
-        { "Acid", "seq_pitch3", 1, 0.0 },           // a snapshot left as it was
-        { "Dark", "darkseq_pitch2", 3, 0.97 },      { "Dark", "darkseq_buttonb9", 7, 1.0 },
-        { "M5816", "m5816_pitch7", 5, 8.0 },        { "M5816", "m5816_velo4", 0, 0.96 },
-        { "Step16", "step16_gate1", 3, 0.14 },      { "Step16", "step16_oct12", 11, 2.0 },
-        { "Hexa", "hexa_trigprob", 7, 0.14 },       { "Hexa", "hexa_trigprob", 0, 0.89 },
-        { "Euclid", "euclid_trk1_rot", 5, 1.0 },    { "Euclid", "euclid_trk1_rot", 3, 7.0 },
+        { "Acid", "seq_pitch3", 0, 3.0 },
+        { "Acid", "seq_pitch3", 11, 12.0 },
+        { "Acid", "seq_pitch3", 1, 0.0 }, // a snapshot left as it was
+        { "Dark", "darkseq_pitch2", 3, 0.97 },
+        { "Dark", "darkseq_buttonb9", 7, 1.0 },
+        { "M5816", "m5816_pitch7", 5, 8.0 },
+        { "M5816", "m5816_velo4", 0, 0.96 },
+        { "Step16", "step16_gate1", 3, 0.14 },
+        { "Step16", "step16_oct12", 11, 2.0 },
+        { "Hexa", "hexa_trigprob", 7, 0.14 },
+        { "Hexa", "hexa_trigprob", 0, 0.89 },
+        { "Euclid", "euclid_trk1_rot", 5, 1.0 },
+        { "Euclid", "euclid_trk1_rot", 3, 7.0 },
     };
     for (const auto& c : snaps)
         EXPECT_NEAR (modeValue (p, c.mode, c.id, c.snapshot), c.value, 1.0e-6) << c.mode << " " << c.id << " @" << c.snapshot;
@@ -157,7 +182,7 @@ void checkGoldenValues (Proc& p)
         EXPECT_FLOAT_EQ (mpe.stateTable[1023], (float) ((1023 * (u + 3)) % 1024) / 1023.0f) << u;
     }
 }
-}
+} // namespace
 
 TEST (GoldenState, DISABLED_Write)
 {

@@ -36,19 +36,25 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
-    struct Seen { double ppq; bool playing; bool hasTempo; int n; };
+    struct Seen
+    {
+        double ppq;
+        bool playing;
+        bool hasTempo;
+        int n;
+    };
     std::vector<Seen> seen;
 };
-}
+} // namespace
 
 TEST (HeadlessHost, TransportAdvancesLoopsStopsAndJumps)
 {
     TransportProbe probe;
     vykhost::Options o;
     o.sampleRate = 48000.0;
-    o.blockSize = 24000;     // a quarter note at 120 BPM
+    o.blockSize = 24000; // a quarter note at 120 BPM
     o.bpm = 120.0;
-    o.lengthSeconds = 4.0;   // 8 blocks
+    o.lengthSeconds = 4.0; // 8 blocks
     o.looping = true;
     o.loopStartPpq = 1.0;
     o.loopEndPpq = 3.0;
@@ -108,7 +114,7 @@ TEST (HeadlessHost, MidiFileRoundTrip)
         }
         else if (e->message.isNoteOff())
         {
-            EXPECT_DOUBLE_EQ (e->message.getTimeStamp(), 480.0);   // 1/4 s = 1/2 quarter at 120 BPM
+            EXPECT_DOUBLE_EQ (e->message.getTimeStamp(), 480.0); // 1/4 s = 1/2 quarter at 120 BPM
         }
     EXPECT_EQ (ons, 1);
 

@@ -24,7 +24,8 @@ float param (Proc& p, const juce::String& id)
 // Runs `blocks` blocks on a thread of their own, as a host's audio thread would.
 void playOnAudioThread (Proc& p, vykhost::PlayHead& head, int blocks, const juce::MidiBuffer& firstInput = {})
 {
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
         for (int b = 0; b < blocks; ++b)
@@ -34,11 +35,10 @@ void playOnAudioThread (Proc& p, vykhost::PlayHead& head, int blocks, const juce
                 midi.addEvents (firstInput, 0, 512, 0);
             p.processBlock (buffer, midi);
             head.info.setPpqPosition (*head.info.getPpqPosition() + 512.0 / 48000.0 * 2.0);
-        }
-    });
+        } });
     audio.join();
 }
-}
+} // namespace
 
 TEST (IdleTimers, PollTimerSleepsWhenIdleAndWakesForWhatTheAudioThreadLeaves)
 {

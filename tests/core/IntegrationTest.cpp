@@ -4,15 +4,15 @@
 
 namespace
 {
-using vyktest::Proc;
 using vyktest::param;
+using vyktest::Proc;
 using vyktest::set;
 
 struct Notes
 {
-    std::vector<int> pitches;      // note-on pitches in order
+    std::vector<int> pitches; // note-on pitches in order
     int ons = 0, offs = 0, controllers = 0, pitchBends = 0, pressures = 0;
-    bool balanced = true;          // every note-on ended (the stop release also sweeps silent notes)
+    bool balanced = true; // every note-on ended (the stop release also sweeps silent notes)
 };
 
 // Renders `seconds` of playing, then stops and renders long enough for the release.
@@ -46,9 +46,12 @@ Notes play (Proc& p, double seconds, std::vector<vykhost::TransportChange> chang
             auto& count = open[{ m.getChannel(), m.getNoteNumber() }];
             count = juce::jmax (0, count - 1);
         }
-        else if (m.isController()) ++n.controllers;
-        else if (m.isPitchWheel()) ++n.pitchBends;
-        else if (m.isChannelPressure()) ++n.pressures;
+        else if (m.isController())
+            ++n.controllers;
+        else if (m.isPitchWheel())
+            ++n.pitchBends;
+        else if (m.isChannelPressure())
+            ++n.pressures;
     }
     for (const auto& [key, count] : open)
         if (count != 0)
@@ -60,7 +63,7 @@ void setOrder (Proc& p, const juce::String& order)
 {
     ASSERT_TRUE (vyktest::setRackOrder (p, order)) << order;
 }
-}
+} // namespace
 
 TEST (Integration, EveryModePlaysBalancedNotes)
 {
@@ -79,7 +82,12 @@ TEST (Integration, EveryModePlaysBalancedNotes)
 TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
 {
     Proc a;
-    struct Edit { juce::String id; float value; int snapshot; };
+    struct Edit
+    {
+        juce::String id;
+        float value;
+        int snapshot;
+    };
     std::vector<Edit> edits;
     for (int mode = 0; mode < 6; ++mode)
     {
@@ -140,13 +148,14 @@ TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
 
 TEST (Integration, ModulationMovesTheSequence)
 {
-    auto pitchesWith = [] (bool modulated) {
+    auto pitchesWith = [] (bool modulated)
+    {
         Proc p;
-        set (p, "seq_mode", 4.0f);             // Hexa: one note per step
+        set (p, "seq_mode", 4.0f); // Hexa: one note per step
         if (modulated)
         {
             set (p, "mod_unit1_onoff", 1.0f);
-            set (p, "mod_unit1_type", 0.0f);   // LFO
+            set (p, "mod_unit1_type", 0.0f); // LFO
             set (p, "mod1_lfo_rate", 0.9f);
             set (p, "seq_pshift_modsrc1", 1.0f);
             set (p, "seq_pshift_moddep1", 1.0f);
@@ -162,7 +171,8 @@ TEST (Integration, ModulationMovesTheSequence)
 
 TEST (Integration, DefaultRackTransposesOctavesAndScales)
 {
-    auto firstPitch = [] (std::function<void (Proc&)> setup) {
+    auto firstPitch = [] (std::function<void (Proc&)> setup)
+    {
         Proc p;
         set (p, "seq_mode", 4.0f);
         setup (p);
@@ -171,16 +181,23 @@ TEST (Integration, DefaultRackTransposesOctavesAndScales)
     };
     const int base = firstPitch ([] (Proc&) {});
     ASSERT_GE (base, 0);
-    EXPECT_EQ (firstPitch ([] (Proc& p) { set (p, "fx_tp", 5.0f); }), base + 5);
-    EXPECT_EQ (firstPitch ([] (Proc& p) { set (p, "fx_oct", 1.0f); }), base + 12);
-    EXPECT_EQ (firstPitch ([] (Proc& p) { set (p, "fx_tp", 5.0f); set (p, "fx_tp_onoff", 0.0f); }), base);
+    EXPECT_EQ (firstPitch ([] (Proc& p)
+                           { set (p, "fx_tp", 5.0f); }),
+               base + 5);
+    EXPECT_EQ (firstPitch ([] (Proc& p)
+                           { set (p, "fx_oct", 1.0f); }),
+               base + 12);
+    EXPECT_EQ (firstPitch ([] (Proc& p)
+                           { set (p, "fx_tp", 5.0f); set (p, "fx_tp_onoff", 0.0f); }),
+               base);
     // A map that sends the base note's pitch class two semitones up.
-    EXPECT_EQ (firstPitch ([base] (Proc& p) {
+    EXPECT_EQ (firstPitch ([base] (Proc& p)
+                           {
                    juce::String map ("SCALE:");
                    for (int k = 0; k < 12; ++k)
                        map << (k == base % 12 ? juce::jmin (12, k + 2) : k) << " ";
-                   p.scaleTree.setProperty ("scale_map", map.trim(), nullptr);
-               }), base + 2);
+                   p.scaleTree.setProperty ("scale_map", map.trim(), nullptr); }),
+               base + 2);
 }
 
 TEST (Integration, TransposeKeysMoveThePattern)
@@ -189,7 +206,7 @@ TEST (Integration, TransposeKeysMoveThePattern)
     set (p, "seq_mode", 4.0f);
     set (p, "fx_tp_midictrl", 1.0f);
     juce::MidiMessageSequence keys;
-    keys.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 0.01);   // base 60: +7 - 12 = -5
+    keys.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 0.01); // base 60: +7 - 12 = -5
     const auto n = play (p, 1.0, {}, keys);
     ASSERT_GT (n.pitches.size(), 4u);
     EXPECT_EQ (param (p, "fx_tp"), -5.0f);
@@ -199,18 +216,33 @@ TEST (Integration, TransposeKeysMoveThePattern)
 
 TEST (Integration, LaterUnitsInTheRackChangeTheOutputAndEnd)
 {
-    struct Case { const char* order; std::function<void (Proc&)> setup; std::function<void (const Notes&, const Notes&)> check; };
+    struct Case
+    {
+        const char* order;
+        std::function<void (Proc&)> setup;
+        std::function<void (const Notes&, const Notes&)> check;
+    };
     const Case cases[] = {
-        { "MIDIFX:30", [] (Proc& p) { set (p, "fx_harm_pshift1", 7.0f); },
-          [] (const Notes& plain, const Notes& n) { EXPECT_GT (n.ons, plain.ons); } },
-        { "MIDIFX:70", [] (Proc& p) { set (p, "fx_necho_repeat", 3.0f); },
-          [] (const Notes& plain, const Notes& n) { EXPECT_GT (n.ons, plain.ons); } },
-        { "MIDIFX:30 70 20", [] (Proc& p) { set (p, "fx_harm_pshift1", 4.0f); set (p, "fx_necho_repeat", 2.0f); },
-          [] (const Notes& plain, const Notes& n) { EXPECT_GT (n.ons, plain.ons); } },
-        { "MIDIFX:60", [] (Proc& p) { set (p, "fx_chance_ch", 0.0f); },
-          [] (const Notes& plain, const Notes& n) { EXPECT_LE (n.ons, plain.ons); } },
-        { "MIDIFX:80", [] (Proc& p) { set (p, "fx_midictrl_pb", 0.5f); set (p, "fx_midictrl_mw", 0.7f); },
-          [] (const Notes&, const Notes& n) { EXPECT_GT (n.pitchBends + n.controllers, 0); } },
+        { "MIDIFX:30", [] (Proc& p)
+          { set (p, "fx_harm_pshift1", 7.0f); },
+          [] (const Notes& plain, const Notes& n)
+          { EXPECT_GT (n.ons, plain.ons); } },
+        { "MIDIFX:70", [] (Proc& p)
+          { set (p, "fx_necho_repeat", 3.0f); },
+          [] (const Notes& plain, const Notes& n)
+          { EXPECT_GT (n.ons, plain.ons); } },
+        { "MIDIFX:30 70 20", [] (Proc& p)
+          { set (p, "fx_harm_pshift1", 4.0f); set (p, "fx_necho_repeat", 2.0f); },
+          [] (const Notes& plain, const Notes& n)
+          { EXPECT_GT (n.ons, plain.ons); } },
+        { "MIDIFX:60", [] (Proc& p)
+          { set (p, "fx_chance_ch", 0.0f); },
+          [] (const Notes& plain, const Notes& n)
+          { EXPECT_LE (n.ons, plain.ons); } },
+        { "MIDIFX:80", [] (Proc& p)
+          { set (p, "fx_midictrl_pb", 0.5f); set (p, "fx_midictrl_mw", 0.7f); },
+          [] (const Notes&, const Notes& n)
+          { EXPECT_GT (n.pitchBends + n.controllers, 0); } },
     };
     Notes plain;
     {
@@ -247,17 +279,21 @@ TEST (Integration, GeneratedNotesOfTiedNotesEndWhileStillPlaying)
 
         vykhost::Options o;
         o.lengthSeconds = 3.0;
-        const auto r = vykhost::render (p, o);   // still playing at the end
+        const auto r = vykhost::render (p, o); // still playing at the end
 
         // Notes sounding at a point of the render; stuck notes would pile up over time.
-        auto soundingAt = [&r] (juce::int64 sample) {
+        auto soundingAt = [&r] (juce::int64 sample)
+        {
             std::map<int, int> open;
             for (const auto& e : r.events)
             {
-                if (e.sample > sample) break;
+                if (e.sample > sample)
+                    break;
                 auto& count = open[e.message.getNoteNumber()];
-                if (e.message.isNoteOn()) ++count;
-                else if (e.message.isNoteOff()) count = juce::jmax (0, count - 1);
+                if (e.message.isNoteOn())
+                    ++count;
+                else if (e.message.isNoteOff())
+                    count = juce::jmax (0, count - 1);
             }
             int sounding = 0;
             for (const auto& [note, count] : open)

@@ -23,7 +23,7 @@ TEST (MainEngine, EveryPlayingBlockCallsTheEngineOnce)
         r.block (512);
     EXPECT_EQ (r.spy().calls.size(), 100u);
     const auto steps = r.spy().triggered();
-    ASSERT_EQ (steps.size(), 9u);   // 51200 samples: steps at 0, 6000, ..., 48006
+    ASSERT_EQ (steps.size(), 9u); // 51200 samples: steps at 0, 6000, ..., 48006
     EXPECT_EQ (steps[0].offset, 0);
     EXPECT_EQ (steps[1].offset + 512 * 11, 6000);
     for (size_t k = 0; k < steps.size(); ++k)
@@ -38,9 +38,10 @@ TEST (MainEngine, ChainerWalksItsSteps)
     EngineRig r;
     r.chainer.chainerOn = true;
     r.chainer.chainerSize = 3;
-    r.chainer.chainerStepInc = 2;   // every 16 steps
+    r.chainer.chainerStepInc = 2; // every 16 steps
     const int snaps[] = { 5, 6, 7, 8 };
-    for (int i = 0; i < 4; ++i) r.chainer.chainerSteps[(size_t) i] = snaps[i];
+    for (int i = 0; i < 4; ++i)
+        r.chainer.chainerSteps[(size_t) i] = snaps[i];
     const int resetsBefore = r.spy().resets;
 
     std::vector<int> positions;
@@ -67,7 +68,10 @@ TEST (MainEngine, ChainerWalksItsSteps)
 
 TEST (MainEngine, SnapshotKeysSelectSnapshot)
 {
-    struct Case { int note, snapshot; };
+    struct Case
+    {
+        int note, snapshot;
+    };
     for (auto c : { Case { 39, 3 }, Case { 30, 0 }, Case { 60, 11 }, Case { 47, 11 } })
     {
         EngineRig r;
@@ -93,7 +97,10 @@ TEST (MainEngine, NoteIdsWrapAfter4097)
 
 TEST (MainEngine, StopReleaseTiming)
 {
-    struct Case { int blockSize, releaseBlock; };
+    struct Case
+    {
+        int blockSize, releaseBlock;
+    };
     for (auto c : { Case { 512, 3 }, Case { 1024, 2 }, Case { 100, 11 } })
     {
         EngineRig r (48000.0, c.blockSize);
@@ -120,14 +127,17 @@ TEST (MainEngine, MidiTriggerModes)
         EngineRig r;
         r.trig.trigOn = true;
         r.trig.trigMode = 0;
-        for (int i = 0; i < 40; ++i) r.block (512);
+        for (int i = 0; i < 40; ++i)
+            r.block (512);
         EXPECT_TRUE (r.spy().triggered().empty());
         r.block (512, { on });
-        for (int i = 0; i < 40; ++i) r.block (512);
+        for (int i = 0; i < 40; ++i)
+            r.block (512);
         const auto running = r.spy().triggered().size();
         EXPECT_GE (running, 3u);
         r.block (512, { on });
-        for (int i = 0; i < 40; ++i) r.block (512);
+        for (int i = 0; i < 40; ++i)
+            r.block (512);
         EXPECT_EQ (r.spy().triggered().size(), running);
     }
     // Hold: steps pass while the note is held.
@@ -136,11 +146,13 @@ TEST (MainEngine, MidiTriggerModes)
         r.trig.trigOn = true;
         r.trig.trigMode = 1;
         r.block (512, { on });
-        for (int i = 0; i < 40; ++i) r.block (512);
+        for (int i = 0; i < 40; ++i)
+            r.block (512);
         const auto held = r.spy().triggered().size();
         EXPECT_GE (held, 4u);
         r.block (512, { off });
-        for (int i = 0; i < 40; ++i) r.block (512);
+        for (int i = 0; i < 40; ++i)
+            r.block (512);
         EXPECT_EQ (r.spy().triggered().size(), held);
     }
     // Step: only the last trigger note-on of a block makes a step, at its own offset.
@@ -148,12 +160,13 @@ TEST (MainEngine, MidiTriggerModes)
         EngineRig r;
         r.trig.trigOn = true;
         r.trig.trigMode = 2;
-        r.block (512);   // the clock's first step is suppressed
+        r.block (512); // the clock's first step is suppressed
         EXPECT_TRUE (r.spy().triggered().empty());
         r.block (512, { { 48, 1, 10, K::triggerNote }, { 48, 1, 300, K::triggerNote } });
         ASSERT_EQ (r.spy().triggered().size(), 1u);
         EXPECT_EQ (r.spy().triggered()[0].offset, 300);
-        for (int i = 0; i < 40; ++i) r.block (512);
+        for (int i = 0; i < 40; ++i)
+            r.block (512);
         EXPECT_EQ (r.spy().triggered().size(), 1u);
         r.block (512, { { 48, 1, -1, K::triggerNote } });
         EXPECT_EQ (r.spy().triggered().size(), 1u);
@@ -181,12 +194,13 @@ TEST (MainEngine, StartAlignmentOnLogicAndCubase)
     EXPECT_EQ (firstStepBlock, 71);
 
     r.playing = false;
-    for (int b = 0; b < 4; ++b) r.block (512);
+    for (int b = 0; b < 4; ++b)
+        r.block (512);
     r.playing = true;
     r.ppq = 7.05;
     const auto before = r.spy().triggered().size();
     r.block (512);
-    EXPECT_EQ (r.spy().triggered().size(), before + 1);   // beat remainder 0.05: plays at once
+    EXPECT_EQ (r.spy().triggered().size(), before + 1); // beat remainder 0.05: plays at once
 }
 
 TEST (MainEngine, RestartAndResyncWaitForAStep)
@@ -195,17 +209,19 @@ TEST (MainEngine, RestartAndResyncWaitForAStep)
     r.block (512);
     const int resets = r.spy().resets;
     r.seq.restartRequest = true;
-    r.block (512);   // no step in this block
+    r.block (512); // no step in this block
     EXPECT_TRUE (r.seq.restartRequest.load());
     EXPECT_EQ (r.spy().resets, resets);
-    while (r.spy().triggered().size() < 2) r.block (512);
+    while (r.spy().triggered().size() < 2)
+        r.block (512);
     EXPECT_FALSE (r.seq.restartRequest.load());
     EXPECT_EQ (r.spy().resets, resets + 1);
 
     // Resync: reset, then the engine walks to the clock's step (catch-up calls).
     r.seq.resyncRequest = true;
     const auto callsBefore = r.spy().calls.size();
-    while (r.spy().triggered().size() < 3) r.block (512);
+    while (r.spy().triggered().size() < 3)
+        r.block (512);
     EXPECT_FALSE (r.seq.resyncRequest.load());
     EXPECT_EQ (r.spy().resets, resets + 2);
     EXPECT_GT (r.spy().calls.size(), callsBefore + 2);
@@ -216,9 +232,9 @@ TEST (MainEngine, StartPositionCatchUp)
     EngineRig r;
     r.seq.startHostSync = true;
     r.engine.reset();
-    r.ppq = 1.0 + 1.0e-4;   // step 4 at 1/16
+    r.ppq = 1.0 + 1.0e-4; // step 4 at 1/16
     r.block (512);
-    ASSERT_EQ (r.spy().calls.size(), 5u);   // four catch-up calls, then the block's own
+    ASSERT_EQ (r.spy().calls.size(), 5u); // four catch-up calls, then the block's own
     EXPECT_EQ (r.spy().calls.back().step, 4);
     EXPECT_EQ (r.spy().calls.back().stepCounter, 4);
     EXPECT_EQ (r.engine.stepCounter, 5);
@@ -268,7 +284,7 @@ TEST (MainEngine, AllNotesOffAfterLoad)
     EngineRig r;
     r.engine.allNotesOffRequest = true;
     r.playing = false;
-    EXPECT_EQ (countNoteOffs (r.block (512)), 0);   // waits for a playing block
+    EXPECT_EQ (countNoteOffs (r.block (512)), 0); // waits for a playing block
     r.playing = true;
     // Every note of the channel ends at sample 0, ahead of the notes of the loaded state.
     const auto out = r.block (512);
@@ -294,8 +310,9 @@ TEST (MainEngine, DisplayValuesReachTheMessageThreadValues)
 {
     EngineRig r;
     r.chainer.chainerOn = true;
-    for (int i = 0; i < 13; ++i) r.block (512);   // step 1 is running
-    EXPECT_TRUE (r.stepValue.getValue().isVoid());   // the audio side never touches the values
+    for (int i = 0; i < 13; ++i)
+        r.block (512); // step 1 is running
+    EXPECT_TRUE (r.stepValue.getValue().isVoid()); // the audio side never touches the values
     r.engine.publishDisplayValues();
     EXPECT_EQ ((int) r.stepValue.getValue(), 1);
     EXPECT_EQ ((int) r.chainerValue.getValue(), 0);
@@ -307,16 +324,18 @@ TEST (MainEngine, NotesEndOnTheChannelTheyStartedOn)
     for (bool stopDuringNote : { false, true })
     {
         EngineRig r;
-        r.block (512);   // a note starts on channel 1 (gate 3000 samples)
+        r.block (512); // a note starts on channel 1 (gate 3000 samples)
         r.seq.midiChannel = 5;
         if (stopDuringNote)
         {
             r.playing = false;
-            for (int i = 0; i < 4; ++i) r.block (512);
+            for (int i = 0; i < 4; ++i)
+                r.block (512);
         }
         else
         {
-            for (int i = 0; i < 8; ++i) r.block (512);
+            for (int i = 0; i < 8; ++i)
+                r.block (512);
         }
         int offsOnOne = 0;
         for (const auto& e : r.events)

@@ -46,19 +46,25 @@ juce::MemoryBlock stateOf (Proc& p)
     p.getStateInformation (b);
     return b;
 }
-}
+} // namespace
 
 TEST (MidiLearn, AssignUnlearnAndReassign)
 {
     Proc p;
-    struct Step { const char* action; int cc; const char* id; int macro1, macro2; };
+    struct Step
+    {
+        const char* action;
+        int cc;
+        const char* id;
+        int macro1, macro2;
+    };
     const Step steps[] = {
         { "assign", 74, "mod_macro1", 74, -1 },
-        { "assign", 74, "mod_macro2", -1, 74 },    // the controller leaves its old parameter
-        { "assign", 20, "mod_macro2", -1, 20 },    // the parameter leaves its old controller
+        { "assign", 74, "mod_macro2", -1, 74 }, // the controller leaves its old parameter
+        { "assign", 20, "mod_macro2", -1, 20 }, // the parameter leaves its old controller
         { "assign", 21, "mod_macro1", 21, 20 },
         { "unlearn", 0, "mod_macro2", 21, -1 },
-        { "assign", 120, "mod_macro2", 21, -1 },   // channel-mode controllers are never learned
+        { "assign", 120, "mod_macro2", 21, -1 }, // channel-mode controllers are never learned
         { "assign", -1, "mod_macro2", 21, -1 },
         { "assign", 5, "no_such_param", 21, -1 },
         { "unlearn", 0, "mod_macro1", -1, -1 },
@@ -80,11 +86,11 @@ TEST (MidiLearn, AssignUnlearnAndReassign)
 TEST (MidiLearn, PopupOffersLearnUnlearnAndTheAssignedController)
 {
     Proc p;
-    auto texts = [] (const juce::PopupMenu& m) {
+    auto texts = [] (const juce::PopupMenu& m)
+    {
         juce::StringArray out;
         for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
-            out.add (it.getItem().isSeparator ? "-" : juce::String (it.getItem().itemID) + ":" + it.getItem().text
-                                                         + (it.getItem().isEnabled ? "" : " (off)"));
+            out.add (it.getItem().isSeparator ? "-" : juce::String (it.getItem().itemID) + ":" + it.getItem().text + (it.getItem().isEnabled ? "" : " (off)"));
         return out;
     };
     EXPECT_EQ (texts (p.getMyMidiLearnMenu ("mod1_lfo_rate")),
@@ -97,7 +103,7 @@ TEST (MidiLearn, PopupOffersLearnUnlearnAndTheAssignedController)
     p.handleMidiLearnMenuResult (1, "mod_macro3");
     EXPECT_TRUE (p.isLearning);
     EXPECT_EQ (p.learnTargetId, "mod_macro3");
-    p.timerCallback();   // the request runs out
+    p.timerCallback(); // the request runs out
     EXPECT_FALSE (p.isLearning);
     EXPECT_FALSE (p.ccMap.isArmed());
 }
@@ -128,13 +134,13 @@ TEST (MidiLearn, AudioSideCatchesTheNextControllerAndKeepsTheLatestValues)
     VykMidiCcMap map;
     juce::MidiBuffer block;
     block.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
-    block.addEvent (juce::MidiMessage::controllerEvent (3, 123, 0), 1);   // all notes off: not learned
-    block.addEvent (juce::MidiMessage::controllerEvent (16, 74, 99), 2);  // any channel
+    block.addEvent (juce::MidiMessage::controllerEvent (3, 123, 0), 1); // all notes off: not learned
+    block.addEvent (juce::MidiMessage::controllerEvent (16, 74, 99), 2); // any channel
     block.addEvent (juce::MidiMessage::controllerEvent (1, 75, 5), 3);
 
     int value = -1;
     map.processIncoming (block);
-    EXPECT_EQ (map.takeLearned (value), -1);   // not armed
+    EXPECT_EQ (map.takeLearned (value), -1); // not armed
 
     map.arm();
     map.processIncoming (block);
@@ -148,13 +154,15 @@ TEST (MidiLearn, AudioSideCatchesTheNextControllerAndKeepsTheLatestValues)
     juce::MidiBuffer moves;
     for (int v : { 10, 20, 30 })
         moves.addEvent (juce::MidiMessage::controllerEvent (1, 74, v), v);
-    moves.addEvent (juce::MidiMessage::controllerEvent (1, 76, 1), 40);   // unassigned
+    moves.addEvent (juce::MidiMessage::controllerEvent (1, 76, 1), 40); // unassigned
     map.processIncoming (moves);
     std::vector<std::pair<int, int>> applied;
-    map.takeValues ([&] (int index, int v) { applied.emplace_back (index, v); });
+    map.takeValues ([&] (int index, int v)
+                    { applied.emplace_back (index, v); });
     EXPECT_EQ (applied, (std::vector<std::pair<int, int>> { { 3, 30 } }));
     applied.clear();
-    map.takeValues ([&] (int index, int v) { applied.emplace_back (index, v); });
+    map.takeValues ([&] (int index, int v)
+                    { applied.emplace_back (index, v); });
     EXPECT_TRUE (applied.empty());
 }
 
@@ -249,7 +257,8 @@ TEST (MidiLearn, BadAssignmentsInAStateAreSkipped)
 {
     Proc p;
     juce::XmlElement learn ("midilearn");
-    auto add = [&] (const char* number, const char* id) {
+    auto add = [&] (const char* number, const char* id)
+    {
         auto* e = learn.createNewChildElement ("cc");
         e->setAttribute ("number", number);
         e->setAttribute ("param", id);
@@ -260,7 +269,7 @@ TEST (MidiLearn, BadAssignmentsInAStateAreSkipped)
     add ("1e2", "mod_macro4");
     add ("12", "not_a_param");
     add ("13", "");
-    add ("75", "mod_macro1");   // a later duplicate moves the parameter
+    add ("75", "mod_macro1"); // a later duplicate moves the parameter
     p.loadAssignments (&learn);
     EXPECT_EQ (p.getAssignedController ("mod_macro1"), 75);
     for (auto id : { "mod_macro2", "mod_macro3", "mod_macro4" })

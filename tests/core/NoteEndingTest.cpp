@@ -20,12 +20,16 @@ void set (Proc& p, const juce::String& id, float v)
     p.setValueToValueTree (index, v);
 }
 
-struct Event { juce::int64 sample; juce::MidiMessage message; };
+struct Event
+{
+    juce::int64 sample;
+    juce::MidiMessage message;
+};
 
 // What a receiver that stacks voices would be left with.
 struct Audit
 {
-    std::map<std::pair<int, int>, int> sounding;   // (channel, note) -> note-ons not yet ended
+    std::map<std::pair<int, int>, int> sounding; // (channel, note) -> note-ons not yet ended
     int ons = 0, offs = 0, offAfterOnAtOneSample = 0;
     juce::StringArray faults;
 
@@ -109,7 +113,8 @@ void setUpRack (Proc& p, std::mt19937& rng)
 Audit randomRender (unsigned seed, double seconds)
 {
     std::mt19937 rng (seed);
-    auto chance = [&rng] (double p) { return std::uniform_real_distribution<double> (0.0, 1.0) (rng) < p; };
+    auto chance = [&rng] (double p)
+    { return std::uniform_real_distribution<double> (0.0, 1.0) (rng) < p; };
 
     Proc p;
     setUpRack (p, rng);
@@ -145,13 +150,20 @@ Audit randomRender (unsigned seed, double seconds)
 
         if (playing)
         {
-            if (chance (0.02)) set (p, "seq_midich", (float) (rng() % 16));
-            if (chance (0.01)) set (p, "seq_mode", (float) (rng() % 6));
-            if (chance (0.01)) set (p, "snapshot_snap", (float) (rng() % 12));
-            if (chance (0.004)) p.midiFxTree.setProperty ("midifx_order", randomOrder (rng), nullptr);
-            if (chance (0.01)) ppq = std::floor (ppq * (double) (rng() % 100) / 100.0);   // a loop jump back
-            if (chance (0.005)) bpm = 60.0 + (double) (rng() % 180);
-            if (chance (0.003)) p.setStateInformation (savedState.getData(), (int) savedState.getSize());
+            if (chance (0.02))
+                set (p, "seq_midich", (float) (rng() % 16));
+            if (chance (0.01))
+                set (p, "seq_mode", (float) (rng() % 6));
+            if (chance (0.01))
+                set (p, "snapshot_snap", (float) (rng() % 12));
+            if (chance (0.004))
+                p.midiFxTree.setProperty ("midifx_order", randomOrder (rng), nullptr);
+            if (chance (0.01))
+                ppq = std::floor (ppq * (double) (rng() % 100) / 100.0); // a loop jump back
+            if (chance (0.005))
+                bpm = 60.0 + (double) (rng() % 180);
+            if (chance (0.003))
+                p.setStateInformation (savedState.getData(), (int) savedState.getSize());
             if (chance (0.01))
             {
                 // Stops: mostly quick restarts within the release time, sometimes long ones.
@@ -212,7 +224,7 @@ Audit randomRender (unsigned seed, double seconds)
     a.check (events);
     return a;
 }
-}
+} // namespace
 
 TEST (NoteEnding, RandomisedRendersEndEveryNoteOnItsChannel)
 {

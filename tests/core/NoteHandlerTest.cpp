@@ -8,7 +8,12 @@ namespace
 // absolute sample.
 struct HandlerRig
 {
-    struct Out { bool on; int note; juce::int64 sample; };
+    struct Out
+    {
+        bool on;
+        int note;
+        juce::int64 sample;
+    };
 
     NoteHandler handler;
     MidiTrigData trigger;
@@ -42,17 +47,25 @@ struct HandlerRig
     std::vector<juce::int64> offsOf (int note) const
     {
         std::vector<juce::int64> r;
-        for (auto& o : out) if (! o.on && o.note == note) r.push_back (o.sample);
+        for (auto& o : out)
+            if (! o.on && o.note == note)
+                r.push_back (o.sample);
         return r;
     }
-    int noteOns() const { int c = 0; for (auto& o : out) c += o.on ? 1 : 0; return c; }
+    int noteOns() const
+    {
+        int c = 0;
+        for (auto& o : out)
+            c += o.on ? 1 : 0;
+        return c;
+    }
 };
 
 NoteEvent note (int pitch, int gate, int offset, bool tie = false, int id = 1)
 {
     return { pitch, 0.8f, gate, tie, offset, id };
 }
-}
+} // namespace
 
 TEST (NoteHandler, NoteOffComesGateMinusSixAfterNoteOn)
 {
@@ -63,12 +76,16 @@ TEST (NoteHandler, NoteOffComesGateMinusSixAfterNoteOn)
     EXPECT_TRUE (r.offsOf (60).empty());
     r.block ({ NoteEvent::rest() }, 512);
     ASSERT_EQ (r.offsOf (60).size(), 1u);
-    EXPECT_EQ (r.offsOf (60)[0], 1024 + 70);   // 100 + 995 - 1
+    EXPECT_EQ (r.offsOf (60)[0], 1024 + 70); // 100 + 995 - 1
 }
 
 TEST (NoteHandler, MinimumLength)
 {
-    struct Case { int gate; juce::int64 offAfterOn; };
+    struct Case
+    {
+        int gate;
+        juce::int64 offAfterOn;
+    };
     for (auto c : { Case { 3, 45 }, Case { 1000, 994 }, Case { 0, 45 } })
     {
         HandlerRig r;
@@ -80,7 +97,11 @@ TEST (NoteHandler, MinimumLength)
 
 TEST (NoteHandler, NewNoteCutsEarlierNoteEightSamplesBefore)
 {
-    struct Case { int newOffset; juce::int64 expectedOff; };
+    struct Case
+    {
+        int newOffset;
+        juce::int64 expectedOff;
+    };
     for (auto c : { Case { 300, 512 + 291 }, Case { 4, 512 + 0 } })
     {
         HandlerRig r;
@@ -100,7 +121,7 @@ TEST (NoteHandler, TieToSamePitchContinuesTheNote)
     EXPECT_EQ (r.noteOns(), 1);
     r.block ({ NoteEvent::rest() }, 512);
     ASSERT_EQ (r.offsOf (60).size(), 1u);
-    EXPECT_EQ (r.offsOf (60)[0], 512 + 900 - 1);   // the new gate, counted from the block start
+    EXPECT_EQ (r.offsOf (60)[0], 512 + 900 - 1); // the new gate, counted from the block start
 }
 
 TEST (NoteHandler, TieToOtherPitchShortensTheTiedNote)
@@ -110,14 +131,19 @@ TEST (NoteHandler, TieToOtherPitchShortensTheTiedNote)
     r.block ({ note (64, 1000, 100, false, 2) }, 512);
     EXPECT_EQ (r.noteOns(), 2);
     ASSERT_EQ (r.offsOf (60).size(), 1u);
-    EXPECT_EQ (r.offsOf (60)[0], 512 + 249);   // a quarter of the new gate
+    EXPECT_EQ (r.offsOf (60)[0], 512 + 249); // a quarter of the new gate
 }
 
 TEST (NoteHandler, RestLengthensTiedNoteBySixteenth)
 {
-    struct Case { bool trigOn; int trigMode; bool running; bool lengthened; };
-    const Case cases[] = { { false, 0, false, true }, { true, 0, true, true }, { true, 2, true, false },
-                           { true, 1, false, false } };
+    struct Case
+    {
+        bool trigOn;
+        int trigMode;
+        bool running;
+        bool lengthened;
+    };
+    const Case cases[] = { { false, 0, false, true }, { true, 0, true, true }, { true, 2, true, false }, { true, 1, false, false } };
     for (const auto& c : cases)
     {
         HandlerRig r;
@@ -174,7 +200,11 @@ TEST (NoteHandler, FullActiveListEndsExtraNotesAtOnce)
         notes.push_back ({ i, 0.5f, 10000, false, 0, i });
     h.processNoteOn (midi, notes, trig, 5, 45.0, false, 64);
     int ons = 0, offs = 0;
-    for (const auto m : midi) { ons += m.getMessage().isNoteOn(); offs += m.getMessage().isNoteOff(); }
+    for (const auto m : midi)
+    {
+        ons += m.getMessage().isNoteOn();
+        offs += m.getMessage().isNoteOff();
+    }
     EXPECT_EQ (ons, 80);
     EXPECT_EQ (offs, 16);
     EXPECT_EQ ((int) h.activeNotes.size(), NoteHandler::maxActiveNotes);
@@ -185,7 +215,11 @@ TEST (NoteHandler, ACutNeverEndsANoteBeforeItsOwnNoteOn)
     // Two notes of one step close together: the first is cut for the second, but its
     // note-off still comes after its own note-on (at the latest one sample before it
     // would otherwise overlap), never before it in the block.
-    struct Case { int firstAt, secondAt; juce::int64 firstOffAt; };
+    struct Case
+    {
+        int firstAt, secondAt;
+        juce::int64 firstOffAt;
+    };
     for (const auto c : { Case { 3, 5, 4 }, Case { 0, 2, 1 }, Case { 100, 104, 101 }, Case { 100, 120, 111 } })
     {
         HandlerRig r;

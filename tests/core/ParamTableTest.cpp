@@ -3,7 +3,13 @@
 
 namespace
 {
-struct Entry { int index; const char* id; const char* name; float start, end, interval, def; };
+struct Entry
+{
+    int index;
+    const char* id;
+    const char* name;
+    float start, end, interval, def;
+};
 
 // Samples across every block of the table, including the irregular names.
 const Entry entries[] = {
@@ -62,7 +68,7 @@ const Entry entries[] = {
     { 389, "record_leng", "Record Leng", 0, 128, 1, 0 },
     { 391, "seq_resync", "SEQ Clock ReSync", 0, 1, 1, 0 },
 };
-}
+} // namespace
 
 TEST (ParamTable, EntriesMatchTheTable)
 {

@@ -8,7 +8,11 @@ namespace
 {
 using Proc = VykmarQuill2_freeAudioProcessor;
 
-struct Note { juce::int64 on = 0, off = -1; int note = 0, channel = 0; };
+struct Note
+{
+    juce::int64 on = 0, off = -1;
+    int note = 0, channel = 0;
+};
 
 // Pairs note-ons with their note-offs; a note-on without a note-off keeps off = -1.
 std::vector<Note> pairNotes (const vykhost::Result& r)
@@ -56,14 +60,20 @@ vykhost::Result renderHexa (double sr, std::vector<int> blocks, double seconds,
 double cycleSamples (double sr, int clockIndex, int clockType)
 {
     const double bars[] = { 128, 64, 32, 16, 8, 4, 2, 1, 0.5, 0.25 };
-    const double rate = clockType == 1 ? 1.5 : clockType == 2 ? 0.666667 : 1.0;
+    const double rate = clockType == 1 ? 1.5 : clockType == 2 ? 0.666667
+                                                              : 1.0;
     return bars[clockIndex] * 4.0 * 0.5 * sr / rate;
 }
-}
+} // namespace
 
 TEST (ClockSteps, KnownStepStartSamples)
 {
-    struct Case { double sr; int clock, type; std::vector<juce::int64> starts; };
+    struct Case
+    {
+        double sr;
+        int clock, type;
+        std::vector<juce::int64> starts;
+    };
     const Case cases[] = {
         { 48000.0, 7, 0, { 0, 6000, 12001, 18002, 24003 } },
         { 44100.0, 7, 0, { 0, 5513, 11026, 16539 } },
@@ -83,9 +93,12 @@ TEST (ClockSteps, KnownStepStartSamples)
 
 TEST (ClockSteps, SameNotesAtSameSamplesWhateverTheBlockSize)
 {
-    struct Case { double sr; int clock, type; };
-    const Case cases[] = { { 44100.0, 7, 0 }, { 48000.0, 7, 0 }, { 44100.0, 7, 1 }, { 48000.0, 7, 1 },
-                           { 44100.0, 7, 2 }, { 48000.0, 6, 2 }, { 48000.0, 5, 0 } };
+    struct Case
+    {
+        double sr;
+        int clock, type;
+    };
+    const Case cases[] = { { 44100.0, 7, 0 }, { 48000.0, 7, 0 }, { 44100.0, 7, 1 }, { 48000.0, 7, 1 }, { 44100.0, 7, 2 }, { 48000.0, 6, 2 }, { 48000.0, 5, 0 } };
     const std::vector<std::vector<int>> blockSets = { { 1 }, { 64 }, { 512 }, { 3000 }, { 1, 777, 3, 2048, 150 } };
 
     for (const auto& c : cases)
@@ -138,7 +151,11 @@ TEST (ClockSteps, MidiChannelFollowsParameter)
 
 TEST (ClockSteps, SwingMovesEverySecondStep)
 {
-    struct Case { float shuffle; double d; };
+    struct Case
+    {
+        float shuffle;
+        double d;
+    };
     for (auto c : { Case { 1.0f, 1.455 }, Case { 0.0f, 0.645 } })
     {
         const auto on = noteOnSamples (renderHexa (48000.0, { 64 }, 1.0, { { "seq_shuffle", c.shuffle } }));
@@ -154,46 +171,59 @@ TEST (ClockSteps, SwingMovesEverySecondStep)
 
 TEST (ClockSteps, HostLoopRepeatsTheSamePositions)
 {
-  // Loop ends on a block boundary, inside a block, and inside a long block.
-  for (int blockSize : { 480, 700, 4000 })
-  {
-    SCOPED_TRACE (blockSize);
-    Proc p;
-    vykhost::Options o;
-    o.sampleRate = 48000.0;
-    o.blockSize = blockSize;
-    o.looping = true;
-    o.loopStartPpq = 0.0;
-    o.loopEndPpq = 4.0;   // 2 s, one 16-step cycle at 1/16
-    o.lengthSeconds = 4.5;
-    o.params = { { "seq_mode", 4.0f } };
-    const auto notes = pairNotes (vykhost::render (p, o));
-    std::vector<juce::int64> first, second;
-    for (auto& n : notes)
-        (n.on < 96000 ? first : second).push_back (n.on);
-    ASSERT_EQ (first.size(), 16u);
-    ASSERT_GE (second.size(), 16u);
-    for (size_t k = 0; k < 16; ++k)
-        EXPECT_NEAR ((double) second[k], (double) first[k] + 96000.0, 1.0) << k;
-    for (size_t k = 0; k + 1 < notes.size(); ++k)
-        EXPECT_GE (notes[k].off, 0) << k;
-  }
+    // Loop ends on a block boundary, inside a block, and inside a long block.
+    for (int blockSize : { 480, 700, 4000 })
+    {
+        SCOPED_TRACE (blockSize);
+        Proc p;
+        vykhost::Options o;
+        o.sampleRate = 48000.0;
+        o.blockSize = blockSize;
+        o.looping = true;
+        o.loopStartPpq = 0.0;
+        o.loopEndPpq = 4.0; // 2 s, one 16-step cycle at 1/16
+        o.lengthSeconds = 4.5;
+        o.params = { { "seq_mode", 4.0f } };
+        const auto notes = pairNotes (vykhost::render (p, o));
+        std::vector<juce::int64> first, second;
+        for (auto& n : notes)
+            (n.on < 96000 ? first : second).push_back (n.on);
+        ASSERT_EQ (first.size(), 16u);
+        ASSERT_GE (second.size(), 16u);
+        for (size_t k = 0; k < 16; ++k)
+            EXPECT_NEAR ((double) second[k], (double) first[k] + 96000.0, 1.0) << k;
+        for (size_t k = 0; k + 1 < notes.size(); ++k)
+            EXPECT_GE (notes[k].off, 0) << k;
+    }
 }
 
 TEST (ClockSteps, EveryNoteEndsAcrossHostTrouble)
 {
     using TC = vykhost::TransportChange;
-    struct Case { const char* name; std::function<void (vykhost::Options&)> setup; };
+    struct Case
+    {
+        const char* name;
+        std::function<void (vykhost::Options&)> setup;
+    };
     const Case cases[] = {
-        { "stop and start", [] (auto& o) { o.transport = { { 1.0, TC::stop }, { 1.4, TC::start } }; } },
-        { "jump back", [] (auto& o) { o.transport = { { 0.7, TC::jump, 0.3 }, { 1.3, TC::jump, 0.0 } }; } },
-        { "tempo zero", [] (auto& o) { o.transport = { { 0.5, TC::tempo, 0.0 } }; } },
-        { "no tempo", [] (auto& o) { o.hasTempo = false; } },
-        { "pre-roll", [] (auto& o) { o.startPpq = -2.0; } },
-        { "huge blocks", [] (auto& o) { o.blockSize = 4096; o.blockPattern = { 4096, 1, 4096, 0, 333 }; } },
-        { "tiny blocks", [] (auto& o) { o.blockSize = 1; o.lengthSeconds = 0.8; } },
-        { "huge tempo", [] (auto& o) { o.transport = { { 0.3, TC::tempo, 1.0e9 } }; } },
-        { "jump far", [] (auto& o) { o.transport = { { 0.5, TC::jump, 1.0e12 } }; } },
+        { "stop and start", [] (auto& o)
+          { o.transport = { { 1.0, TC::stop }, { 1.4, TC::start } }; } },
+        { "jump back", [] (auto& o)
+          { o.transport = { { 0.7, TC::jump, 0.3 }, { 1.3, TC::jump, 0.0 } }; } },
+        { "tempo zero", [] (auto& o)
+          { o.transport = { { 0.5, TC::tempo, 0.0 } }; } },
+        { "no tempo", [] (auto& o)
+          { o.hasTempo = false; } },
+        { "pre-roll", [] (auto& o)
+          { o.startPpq = -2.0; } },
+        { "huge blocks", [] (auto& o)
+          { o.blockSize = 4096; o.blockPattern = { 4096, 1, 4096, 0, 333 }; } },
+        { "tiny blocks", [] (auto& o)
+          { o.blockSize = 1; o.lengthSeconds = 0.8; } },
+        { "huge tempo", [] (auto& o)
+          { o.transport = { { 0.3, TC::tempo, 1.0e9 } }; } },
+        { "jump far", [] (auto& o)
+          { o.transport = { { 0.5, TC::jump, 1.0e12 } }; } },
     };
     for (const auto& c : cases)
     {

@@ -69,7 +69,7 @@ struct Presets : ::testing::Test
     VykPresetManager manager { p };
     juce::File folder;
 };
-}
+} // namespace
 
 TEST (PresetArchive, WrittenArchiveHoldsExactlyOneReadableEntry)
 {
@@ -77,7 +77,7 @@ TEST (PresetArchive, WrittenArchiveHoldsExactlyOneReadableEntry)
     const auto zip = dir.getChildFile ("Bass.zip");
     const juce::String text = juce::XmlElement ("VYKMARQUILL2FREE").toString();
     ASSERT_TRUE (VykPresetArchive::write (zip, "Bass.vykpreset", text));
-    ASSERT_TRUE (VykPresetArchive::write (zip, "Bass.vykpreset", text));   // replaced, not appended
+    ASSERT_TRUE (VykPresetArchive::write (zip, "Bass.vykpreset", text)); // replaced, not appended
 
     juce::ZipFile z (zip);
     ASSERT_EQ (z.getNumEntries(), 1);
@@ -103,13 +103,19 @@ TEST (PresetArchive, WrittenArchiveHoldsExactlyOneReadableEntry)
 
 TEST (PresetArchive, SaveAsNamesFollowTheChosenFile)
 {
-    struct Case { const char* chosen; const char* entry; const char* archive; const char* name; };
+    struct Case
+    {
+        const char* chosen;
+        const char* entry;
+        const char* archive;
+        const char* name;
+    };
     const Case cases[] = {
         { "Bass", "Bass.vykpreset", "Bass.zip", "Bass" },
         { "Bass.zip", "Bass.vykpreset", "Bass.zip", "Bass" },
         { "Lead.VYKPRESET", "Lead.VYKPRESET", "Lead.zip", "Lead" },
         { "Pad.txt", "Pad.txt.vykpreset", "Pad.txt.zip", "Pad.txt" },
-        { "Keys.ZIP", "Keys.ZIP.vykpreset", "Keys.ZIP.zip", "Keys.ZIP" },   // the extension test keeps case
+        { "Keys.ZIP", "Keys.ZIP.vykpreset", "Keys.ZIP.zip", "Keys.ZIP" }, // the extension test keeps case
     };
     const juce::File dir ("/tmp/names");
     for (const auto& c : cases)
@@ -130,31 +136,50 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
 
     juce::String nested;
     nested << "<VYKMARQUILL2FREE>";
-    for (int i = 0; i < 100000; ++i) nested << "<a>";
+    for (int i = 0; i < 100000; ++i)
+        nested << "<a>";
     const juce::String entityBomb = "<?xml version=\"1.0\"?><!DOCTYPE VYKMARQUILL2FREE [<!ENTITY a \"aaaaaaaaaa\">"
                                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><VYKMARQUILL2FREE presetName=\"&b;\"/>";
 
-    struct Case { const char* what; std::function<juce::File (const juce::File&)> make; };
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File (const juce::File&)> make;
+    };
     const Case cases[] = {
-        { "missing", [] (const juce::File& f) { return f; } },
-        { "empty file", [] (const juce::File& f) { f.replaceWithText ({}); return f; } },
-        { "not a zip", [] (const juce::File& f) { f.replaceWithText ("PK\x03\x04 garbage that is no archive"); return f; } },
-        { "no entries", [] (const juce::File& f) { return makeZip (f, {}); } },
-        { "not XML", [] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", "just some text" } }); } },
-        { "empty entry", [] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", "" } }); } },
-        { "foreign XML", [] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", "<OTHERPLUGIN seq_velo=\"1\"/>" } }); } },
-        { "entry up the tree", [&] (const juce::File& f) { return makeZip (f, { { "../a.vykpreset", good } }); } },
-        { "entry deep up the tree", [&] (const juce::File& f) { return makeZip (f, { { "x/../../a.vykpreset", good } }); } },
-        { "absolute entry", [&] (const juce::File& f) { return makeZip (f, { { "/tmp/a.vykpreset", good } }); } },
-        { "backslash entry", [&] (const juce::File& f) { return makeZip (f, { { "..\\a.vykpreset", good } }); } },
-        { "entity expansion", [&] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", entityBomb } }); } },
-        { "deep nesting", [&] (const juce::File& f) { return makeZip (f, { { "a.vykpreset", nested } }); } },
-        { "oversized file", [] (const juce::File& f) {
+        { "missing", [] (const juce::File& f)
+          { return f; } },
+        { "empty file", [] (const juce::File& f)
+          { f.replaceWithText ({}); return f; } },
+        { "not a zip", [] (const juce::File& f)
+          { f.replaceWithText ("PK\x03\x04 garbage that is no archive"); return f; } },
+        { "no entries", [] (const juce::File& f)
+          { return makeZip (f, {}); } },
+        { "not XML", [] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", "just some text" } }); } },
+        { "empty entry", [] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", "" } }); } },
+        { "foreign XML", [] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", "<OTHERPLUGIN seq_velo=\"1\"/>" } }); } },
+        { "entry up the tree", [&] (const juce::File& f)
+          { return makeZip (f, { { "../a.vykpreset", good } }); } },
+        { "entry deep up the tree", [&] (const juce::File& f)
+          { return makeZip (f, { { "x/../../a.vykpreset", good } }); } },
+        { "absolute entry", [&] (const juce::File& f)
+          { return makeZip (f, { { "/tmp/a.vykpreset", good } }); } },
+        { "backslash entry", [&] (const juce::File& f)
+          { return makeZip (f, { { "..\\a.vykpreset", good } }); } },
+        { "entity expansion", [&] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", entityBomb } }); } },
+        { "deep nesting", [&] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", nested } }); } },
+        { "oversized file", [] (const juce::File& f)
+          {
               f.replaceWithText ("PK");
               std::filesystem::resize_file (f.getFullPathName().toStdString(), (std::uintmax_t) VykPresetArchive::maxArchiveBytes + 1);
               return f; } },
-        { "oversized entry", [] (const juce::File& f) {
-              return makeZip (f, { { "a.vykpreset", juce::String::repeatedString (" ", (int) VykPresetArchive::maxEntryBytes + 10) } }); } },
+        { "oversized entry", [] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", juce::String::repeatedString (" ", (int) VykPresetArchive::maxEntryBytes + 10) } }); } },
     };
 
     for (const auto& c : cases)
@@ -200,7 +225,8 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
     p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
     services.nextChosenFile = folder.getChildFile ("A.zip");
     bool saved = false;
-    manager.chooseAndSaveAs ([&] (bool ok) { saved = ok; });
+    manager.chooseAndSaveAs ([&] (bool ok)
+                             { saved = ok; });
     ASSERT_TRUE (saved);
     EXPECT_EQ (p.presetNameValue.toString(), "A");
     EXPECT_EQ (p.presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
@@ -260,7 +286,8 @@ TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
     manager.chooseAndSaveAs();
     ASSERT_EQ (p.presetNameValue.toString(), "Warm");
 
-    auto waitForName = [&] (const juce::String& expected) {
+    auto waitForName = [&] (const juce::String& expected)
+    {
         for (int i = 0; i < 40 && p.presetNameValue.toString() != expected; ++i)
             vykhost::pumpMessages (50);
         return p.presetNameValue.toString();
@@ -271,7 +298,7 @@ TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
 
     ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("Warm.zip")));
     EXPECT_EQ (p.presetNameValue.toString(), "Warm");
-    vykhost::pumpMessages (400);   // a load is no edit
+    vykhost::pumpMessages (400); // a load is no edit
     EXPECT_EQ (p.presetNameValue.toString(), "Warm");
 
     manager.initialise();
@@ -306,8 +333,8 @@ TEST_F (Presets, FailedOverwriteKeepsTheOldArchive)
     juce::MemoryBlock nowBytes;
     ASSERT_TRUE (archive.loadFileAsData (nowBytes));
     EXPECT_EQ (nowBytes, oldBytes);
-    EXPECT_EQ (p.presetNameValue.toString(), "Keep*");   // not shown as saved
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);   // no temporary left
+    EXPECT_EQ (p.presetNameValue.toString(), "Keep*"); // not shown as saved
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1); // no temporary left
 }
 
 TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
@@ -317,7 +344,10 @@ TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
         void chooseFile (const juce::String& title, const juce::File& start, const juce::String&, bool save, bool,
                          std::function<void (const juce::File&)> cb) override
         {
-            lastTitle = title; lastStart = start; wasSave = save; pending = std::move (cb);
+            lastTitle = title;
+            lastStart = start;
+            wasSave = save;
+            pending = std::move (cb);
         }
         std::function<void (const juce::File&)> pending;
         juce::String lastTitle;
@@ -331,7 +361,7 @@ TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
         auto m = std::make_unique<VykPresetManager> (p);
         m->chooseAndSaveAs();
         EXPECT_EQ (deferred.lastTitle, "Save preset as...");
-        EXPECT_EQ (deferred.lastStart, folder);   // no save-as yet: the preset folder
+        EXPECT_EQ (deferred.lastStart, folder); // no save-as yet: the preset folder
         EXPECT_TRUE (deferred.wasSave);
         m.reset();
         deferred.pending (folder.getChildFile ("Late"));
@@ -339,7 +369,8 @@ TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
 
         // Cancelled: nothing happens.
         VykPresetManager m2 (p);
-        m2.chooseAndSaveAs ([] (bool) { ADD_FAILURE() << "no result for a cancelled chooser"; });
+        m2.chooseAndSaveAs ([] (bool)
+                            { ADD_FAILURE() << "no result for a cancelled chooser"; });
         deferred.pending (juce::File());
     }
     VykPlatformServices::setInstance (&previous);
@@ -356,7 +387,8 @@ TEST_F (Presets, OpenPresetFolderOnlyWhenItExists)
     for (const auto& text : { folder.getChildFile ("missing").getFullPathName(), juce::String(),
                               juce::String ("relative/path"), folder.getChildFile ("file.zip").getFullPathName() })
     {
-        if (text.endsWith ("file.zip")) touch (juce::File (text));
+        if (text.endsWith ("file.zip"))
+            touch (juce::File (text));
         p.presetLocationValue = text;
         EXPECT_FALSE (manager.openPresetFolder()) << text;
     }
@@ -378,7 +410,7 @@ void flatten (const VykPresetFolderLevel& level, juce::StringArray& out, const j
     for (const auto& item : level.items)
         out.add (indent + item.text + "=" + juce::String (item.id) + (item.ticked ? "*" : ""));
 }
-}
+} // namespace
 
 TEST (PresetFolder, MenuOrderIdsAndTick)
 {
@@ -410,15 +442,20 @@ TEST (PresetFolder, MenuOrderIdsAndTick)
 TEST (PresetFolder, ArrowTargets)
 {
     const juce::StringArray three { "/p/a.zip", "/p/b.zip", "/p/c.zip" };
-    struct Case { const char* current; const juce::StringArray* list; int next, previous; };
+    struct Case
+    {
+        const char* current;
+        const juce::StringArray* list;
+        int next, previous;
+    };
     const juce::StringArray none;
     const Case cases[] = {
-        { "", &three, 1, 3 },              // no current preset
-        { "/p/a.zip", &three, 2, 3 },      // previous from the first wraps
+        { "", &three, 1, 3 }, // no current preset
+        { "/p/a.zip", &three, 2, 3 }, // previous from the first wraps
         { "/p/b.zip", &three, 3, 1 },
-        { "/p/c.zip", &three, 1, 2 },      // next from the last wraps
+        { "/p/c.zip", &three, 1, 2 }, // next from the last wraps
         { "/elsewhere/x.zip", &three, 1, 1 },
-        { "", &none, 1, 0 },               // empty folder: nothing listed to load
+        { "", &none, 1, 0 }, // empty folder: nothing listed to load
         { "/p/a.zip", &none, 0, 0 },
     };
     for (const auto& c : cases)
@@ -455,7 +492,7 @@ TEST (PresetFolder, LinkLoopsAndCrowdedFoldersListInBoundedTime)
 TEST_F (Presets, EditsJustBeforeASaveOrLoadDoNotMarkThePreset)
 {
     vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Fresh");
-    set (p, "seq_velo", 0.3f);          // its mark would be due 300 ms from now
+    set (p, "seq_velo", 0.3f); // its mark would be due 300 ms from now
     manager.chooseAndSaveAs();
     vykhost::pumpMessages (500);
     EXPECT_EQ (p.presetNameValue.toString(), "Fresh");

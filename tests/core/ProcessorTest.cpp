@@ -12,7 +12,7 @@ float paramValue (Proc& p, int index)
     p.getValueFromValueTree (v, index);
     return v;
 }
-}
+} // namespace
 
 TEST (Processor, Identity)
 {
@@ -37,7 +37,11 @@ TEST (Processor, BusLayouts)
 {
     Proc p;
     using CS = juce::AudioChannelSet;
-    struct Case { std::vector<CS> ins, outs; bool ok; };
+    struct Case
+    {
+        std::vector<CS> ins, outs;
+        bool ok;
+    };
     const Case cases[] = {
         { {}, { CS::stereo() }, true },
         { { CS::disabled() }, { CS::stereo() }, true },
@@ -50,8 +54,10 @@ TEST (Processor, BusLayouts)
     for (const auto& c : cases)
     {
         juce::AudioProcessor::BusesLayout layout;
-        for (auto& s : c.ins) layout.inputBuses.add (s);
-        for (auto& s : c.outs) layout.outputBuses.add (s);
+        for (auto& s : c.ins)
+            layout.inputBuses.add (s);
+        for (auto& s : c.outs)
+            layout.outputBuses.add (s);
         EXPECT_EQ (p.isBusesLayoutSupported (layout), c.ok)
             << layout.inputBuses.size() << " in, " << layout.outputBuses.size() << " out";
     }
@@ -76,8 +82,8 @@ TEST (Processor, OutputIsSilentAtEveryRateAndBlockSize)
 TEST (Processor, BypassClearsAudioEndsSoundingNotesOnceAndGeneratesNothing)
 {
     Proc p;
-    vykhost::setParameter (p, "seq_mode", 4.0f);     // Hexa: a note on every step
-    vykhost::setParameter (p, "seq_gate", 1.0f);     // notes sound most of each step
+    vykhost::setParameter (p, "seq_mode", 4.0f); // Hexa: a note on every step
+    vykhost::setParameter (p, "seq_gate", 1.0f); // notes sound most of each step
     vykhost::setParameter (p, "seq_midich", 3.0f);
     constexpr int n = 256;
     p.setRateAndBufferSizeDetails (48000.0, n);
@@ -87,16 +93,17 @@ TEST (Processor, BypassClearsAudioEndsSoundingNotesOnceAndGeneratesNothing)
     head.info.setIsPlaying (true);
     p.setPlayHead (&head);
 
-    std::set<std::pair<int, int>> sounding;   // channel, note at the output
+    std::set<std::pair<int, int>> sounding; // channel, note at the output
     double ppq = 0.0;
-    auto block = [&] (bool bypassed) {
+    auto block = [&] (bool bypassed)
+    {
         head.info.setPpqPosition (ppq);
         ppq += n / 48000.0 * 2.0;
         juce::AudioBuffer<float> audio (2, n);
         for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.5f, n);   // the host's garbage
+            juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.5f, n); // the host's garbage
         juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + (int) ppq % 20, 0.8f), 3);   // input keeps coming
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + (int) ppq % 20, 0.8f), 3); // input keeps coming
         if (bypassed)
             p.processBlockBypassed (audio, midi);
         else
@@ -202,15 +209,19 @@ TEST (Processor, PrepareGrowsButNeverShrinks)
 TEST (Processor, SetByIndexClampsAndSnaps)
 {
     Proc p;
-    struct Case { int index; float in, expected; };
+    struct Case
+    {
+        int index;
+        float in, expected;
+    };
     const Case cases[] = {
-        { 1, 7.4f, 7.0f },       // seq_clock snaps to whole steps
+        { 1, 7.4f, 7.0f }, // seq_clock snaps to whole steps
         { 1, 7.6f, 8.0f },
-        { 77, -30.0f, -24.0f },  // seq_pshift clamps
+        { 77, -30.0f, -24.0f }, // seq_pshift clamps
         { 77, 99.0f, 24.0f },
-        { 15, 0.25f, 0.25f },    // continuous values are kept
-        { 9, -5.0f, -1.0f },     // depth clamps to -1
-        { 6, 12.0f, 12.0f },     // source 12 is valid
+        { 15, 0.25f, 0.25f }, // continuous values are kept
+        { 9, -5.0f, -1.0f }, // depth clamps to -1
+        { 6, 12.0f, 12.0f }, // source 12 is valid
     };
     for (const auto& c : cases)
     {
@@ -249,11 +260,11 @@ TEST (Processor, ResetKeepsMidiChannelAndLockedRack)
         if (! lockValue.isVoid())
             p.midiFxTree.setProperty ("midifx_lock", lockValue, nullptr);
 
-        p.setValueToValueTree (4, 9.0f);      // seq_midich
-        p.setValueToValueTree (1, 2.0f);      // seq_clock
-        p.setValueToValueTree (360, 2.0f);    // fx_oct
-        p.setValueToValueTree (378, 1.0f);    // fx_scale_rootshft
-        p.setValueToValueTree (389, 64.0f);   // record_leng
+        p.setValueToValueTree (4, 9.0f); // seq_midich
+        p.setValueToValueTree (1, 2.0f); // seq_clock
+        p.setValueToValueTree (360, 2.0f); // fx_oct
+        p.setValueToValueTree (378, 1.0f); // fx_scale_rootshft
+        p.setValueToValueTree (389, 64.0f); // record_leng
 
         p.initializeAllParamValues();
 
@@ -275,12 +286,15 @@ TEST (Processor, UndoAndRedoOfAParameterChange)
     p.undoManager.clearUndoHistory();
     p.undoManager.beginNewTransaction();
     p.setValueToValueTree (1, 3.0f);
-    ASSERT_TRUE (waitUntil ([&p] { return p.undoManager.canUndo(); }));
+    ASSERT_TRUE (waitUntil ([&p]
+                            { return p.undoManager.canUndo(); }));
     EXPECT_EQ (paramValue (p, 1), 3.0f);
     p.undo();
-    EXPECT_TRUE (waitUntil ([&p] { return paramValue (p, 1) == 7.0f; }));
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return paramValue (p, 1) == 7.0f; }));
     p.redo();
-    EXPECT_TRUE (waitUntil ([&p] { return paramValue (p, 1) == 3.0f; }));
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return paramValue (p, 1) == 3.0f; }));
 
     // Nothing to redo: a harmless no-op.
     p.redo();
@@ -293,11 +307,11 @@ TEST (Processor, HexaRandomiseAndInitialise)
     for (int i = 82; i <= 182; ++i)
         p.setValueToValueTree (i, p.paramProfile.getValRange (i).end);
 
-    p.seqModeRndRst (99, 3, 0, true);  // an unknown mode changes nothing
+    p.seqModeRndRst (99, 3, 0, true); // an unknown mode changes nothing
     for (int i = 82; i <= 182; ++i)
         EXPECT_EQ (paramValue (p, i), p.paramProfile.getValRange (i).end);
 
-    p.seqModeRndRst (4, 0, 1, true);   // initialise: pitches and their modulation to 0
+    p.seqModeRndRst (4, 0, 1, true); // initialise: pitches and their modulation to 0
     for (int i = 82; i <= 116; ++i)
         EXPECT_EQ (paramValue (p, i), 0.0f) << i;
     for (int i = 117; i <= 182; ++i)
@@ -305,7 +319,7 @@ TEST (Processor, HexaRandomiseAndInitialise)
 
     for (int round = 0; round < 20; ++round)
     {
-        p.seqModeRndRst (4, 0, 0, true);   // randomise: whole numbers 0..11
+        p.seqModeRndRst (4, 0, 0, true); // randomise: whole numbers 0..11
         for (int i = 82; i <= 88; ++i)
         {
             const auto v = paramValue (p, i);
@@ -366,7 +380,7 @@ TEST (Processor, GarbageStateChangesNothing)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING_ELSE"), wrongRoot);
     p.setStateInformation (wrongRoot.getData(), (int) wrongRoot.getSize());
     EXPECT_EQ (paramValue (p, 1), 3.0f);
-    EXPECT_FALSE (p.isLoadingState.load());   // snapshot pushes and the tweak timer still work
+    EXPECT_FALSE (p.isLoadingState.load()); // snapshot pushes and the tweak timer still work
 }
 
 TEST (Processor, HostTypeSetsStartAlignment)
@@ -381,7 +395,7 @@ TEST (Processor, LongerBlocksThanAnnouncedDoNotRestartThePattern)
     for (int longBlock : { 4096, 9000 })
     {
         Proc p;
-        p.setValueToValueTree (0, 4.0f);   // Hexa: a note on every step
+        p.setValueToValueTree (0, 4.0f); // Hexa: a note on every step
         vykhost::Options o;
         o.blockSize = 512;
         o.blockPattern = { 1, longBlock, 77 };

@@ -16,10 +16,15 @@ struct RecRig
         rec.prepare ({ 48000.0, 512, 2 });
         rec.setBpm (bpm);
         ramp.clear();
-        for (int i = 0; i < 512; ++i) ramp.setSample (0, i, 0.5);
+        for (int i = 0; i < 512; ++i)
+            ramp.setSample (0, i, 0.5);
     }
 
-    void start() { data.recArmed = true; rec.reset(); }
+    void start()
+    {
+        data.recArmed = true;
+        rec.reset();
+    }
 
     void block (juce::MidiBuffer& out, int n = 512, double position = 0.0)
     {
@@ -41,7 +46,7 @@ struct RecRig
     VykMarq2_RecorderEngine rec { data };
     juce::AudioBuffer<double> ramp { 1, 512 };
 };
-}
+} // namespace
 
 TEST (Recorder, DataModelProtocol)
 {
@@ -63,7 +68,7 @@ TEST (Recorder, WindowOfTwoBars)
     EXPECT_EQ (r.data.state.load(), 1);
 
     // 48 kHz, 120 BPM: 0.04 ticks per sample; 7658.88 ticks = sample 191472.
-    const int blocks = 191472 / 512;   // 373 full blocks, then the block holding sample 191472
+    const int blocks = 191472 / 512; // 373 full blocks, then the block holding sample 191472
     for (int b = 0; b < blocks; ++b)
     {
         juce::MidiBuffer out;
@@ -76,7 +81,7 @@ TEST (Recorder, WindowOfTwoBars)
         r.block (out);
     }
     {
-        juce::MidiBuffer out;   // sample 191472 = offset 496 of this block: too late for a note-on
+        juce::MidiBuffer out; // sample 191472 = offset 496 of this block: too late for a note-on
         out.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 495);
         out.addEvent (juce::MidiMessage::noteOn (1, 65, (juce::uint8) 100), 496);
         out.addEvent (juce::MidiMessage::noteOff (1, 64, (juce::uint8) 0), 500);
@@ -85,15 +90,15 @@ TEST (Recorder, WindowOfTwoBars)
     // The first event at or after 7678.848 ticks (sample 191971.2) ends the take.
     {
         juce::MidiBuffer out;
-        out.addEvent (juce::MidiMessage::controllerEvent (1, 1, 1), 0);   // sample 191488: still inside
+        out.addEvent (juce::MidiMessage::controllerEvent (1, 1, 1), 0); // sample 191488: still inside
         r.block (out);
         juce::MidiBuffer late;
-        late.addEvent (juce::MidiMessage::controllerEvent (1, 1, 2), 0);  // sample 192000: ends it
+        late.addEvent (juce::MidiMessage::controllerEvent (1, 1, 2), 0); // sample 192000: ends it
         r.block (late);
     }
     EXPECT_FALSE (r.rec.takeRecording);
     juce::MidiBuffer none;
-    r.block (none);   // the next block publishes
+    r.block (none); // the next block publishes
     EXPECT_TRUE (r.data.hasTake.load());
     EXPECT_FALSE (r.data.recArmed.load());
     EXPECT_EQ (r.data.state.load(), 0);
@@ -103,19 +108,29 @@ TEST (Recorder, WindowOfTwoBars)
     int offs60 = 0, offs62 = 0, ccs = 0;
     for (const auto& e : take)
     {
-        if (e.message.isNoteOn()) ons.push_back (e.message.getNoteNumber());
-        if (e.message.isNoteOff() && e.message.getNoteNumber() == 60) { ++offs60; EXPECT_GE (e.tick, 7668.0); }
-        if (e.message.isNoteOff() && e.message.getNoteNumber() == 62) { ++offs62; EXPECT_GE (e.tick, 7668.0); }
-        if (e.message.isController()) ++ccs;
+        if (e.message.isNoteOn())
+            ons.push_back (e.message.getNoteNumber());
+        if (e.message.isNoteOff() && e.message.getNoteNumber() == 60)
+        {
+            ++offs60;
+            EXPECT_GE (e.tick, 7668.0);
+        }
+        if (e.message.isNoteOff() && e.message.getNoteNumber() == 62)
+        {
+            ++offs62;
+            EXPECT_GE (e.tick, 7668.0);
+        }
+        if (e.message.isController())
+            ++ccs;
     }
     EXPECT_EQ (ons, (std::vector<int> { 60, 62, 64 }));
-    EXPECT_EQ (offs60, 1);   // hanging notes get their note-offs
+    EXPECT_EQ (offs60, 1); // hanging notes get their note-offs
     EXPECT_EQ (offs62, 1);
     EXPECT_EQ (ccs, 2);
     ASSERT_FALSE (take.empty());
     EXPECT_TRUE (take[0].message.isTempoMetaEvent());
     EXPECT_EQ (take[0].tick, 0.0);
-    EXPECT_NEAR (take[0].message.getTempoSecondsPerQuarterNote(), 0.5, 1e-9);   // 500000 us
+    EXPECT_NEAR (take[0].message.getTempoSecondsPerQuarterNote(), 0.5, 1e-9); // 500000 us
     for (size_t i = 1; i < take.size(); ++i)
         EXPECT_GE (take[i].tick, take[i - 1].tick);
 }
@@ -133,12 +148,12 @@ TEST (Recorder, ArmingWithoutTakeOnlyPublishesAndDisarms)
     RecRig r (4);
     juce::MidiBuffer out;
     out.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    r.block (out);   // not recording: nothing happens
+    r.block (out); // not recording: nothing happens
     EXPECT_FALSE (r.data.hasTake.load());
     r.data.recArmed = true;
     r.block (out);
     EXPECT_FALSE (r.data.recArmed.load());
-    EXPECT_FALSE (r.data.hasTake.load());   // the empty take is not published
+    EXPECT_FALSE (r.data.hasTake.load()); // the empty take is not published
 }
 
 TEST (Recorder, StopPublishesAndClosesHangingNotes)
@@ -149,14 +164,15 @@ TEST (Recorder, StopPublishesAndClosesHangingNotes)
     out.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     out.addEvent (juce::MidiMessage::noteOn (2, 61, (juce::uint8) 100), 3);
     out.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 8);
-    out.addEvent (juce::MidiMessage::noteOff (1, 60, (juce::uint8) 0), 10);   // the last note-off
+    out.addEvent (juce::MidiMessage::noteOff (1, 60, (juce::uint8) 0), 10); // the last note-off
     r.block (out);
     r.rec.setRecArmOffIfNecessary();
     ASSERT_TRUE (r.data.hasTake.load());
 
     int open = 0;
     for (const auto& e : r.published())
-        open += e.message.isNoteOn() ? 1 : e.message.isNoteOff() ? -1 : 0;
+        open += e.message.isNoteOn() ? 1 : e.message.isNoteOff() ? -1
+                                                                 : 0;
     EXPECT_EQ (open, 0);
 }
 
@@ -169,13 +185,14 @@ TEST (Recorder, BusyExportLockDelaysPublication)
     r.block (out);
 
     std::atomic<bool> holding { false }, release { false };
-    std::thread exporter ([&] {
+    std::thread exporter ([&]
+                          {
         const juce::ScopedLock sl (r.rec.recLock);
         holding = true;
-        while (! release) std::this_thread::yield();
-    });
-    while (! holding) std::this_thread::yield();
-    r.rec.setRecArmOffIfNecessary();   // must not wait
+        while (! release) std::this_thread::yield(); });
+    while (! holding)
+        std::this_thread::yield();
+    r.rec.setRecArmOffIfNecessary(); // must not wait
     EXPECT_FALSE (r.data.hasTake.load());
     EXPECT_TRUE (r.rec.isPublishPending());
     release = true;
@@ -190,7 +207,7 @@ TEST (Recorder, TakeFromTheProcessorExportsAsMidiFile)
     p.midiRecData.recArmed = true;
     vykhost::Options o;
     o.sampleRate = 44100.0;
-    o.startPpq = 6.0;   // the take is stamped from tick 0, not the song position
+    o.startPpq = 6.0; // the take is stamped from tick 0, not the song position
     o.lengthSeconds = 2.5;
     o.params = { { "seq_mode", 4.0f }, { "record_leng", 1.0f } };
     o.transport = { { 2.2, vykhost::TransportChange::stop } };
@@ -217,16 +234,24 @@ TEST (Recorder, TakeFromTheProcessorExportsAsMidiFile)
     for (int i = 0; i < track->getNumEvents(); ++i)
     {
         const auto& m = track->getEventPointer (i)->message;
-        if (m.isTrackNameEvent()) name = m.getTextFromTextMetaEvent();
-        if (m.isTempoMetaEvent()) tempo = std::abs (m.getTempoSecondsPerQuarterNote() - 0.5) < 1e-6;
-        if (m.isNoteOn()) { ++ons; if (firstNote < 0) firstNote = m.getTimeStamp(); }
-        if (m.isNoteOff()) ++offs;
+        if (m.isTrackNameEvent())
+            name = m.getTextFromTextMetaEvent();
+        if (m.isTempoMetaEvent())
+            tempo = std::abs (m.getTempoSecondsPerQuarterNote() - 0.5) < 1e-6;
+        if (m.isNoteOn())
+        {
+            ++ons;
+            if (firstNote < 0)
+                firstNote = m.getTimeStamp();
+        }
+        if (m.isNoteOff())
+            ++offs;
         lastTick = juce::jmax (lastTick, m.getTimeStamp());
     }
     EXPECT_EQ (name, "MidiRec");
     EXPECT_TRUE (tempo);
     EXPECT_EQ (firstNote, 0.0);
-    EXPECT_EQ (ons, 16);   // one bar of sixteenths
+    EXPECT_EQ (ons, 16); // one bar of sixteenths
     EXPECT_EQ (offs, ons);
     EXPECT_LT (lastTick, 3840.0);
 }

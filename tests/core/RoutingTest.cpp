@@ -4,8 +4,8 @@
 
 namespace
 {
-using vyktest::Proc;
 using vyktest::param;
+using vyktest::Proc;
 using vyktest::set;
 using vyktest::waitUntil;
 
@@ -18,7 +18,7 @@ void feedKeys (Proc& p, std::initializer_list<int> notes)
         midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), pos++);
     p.processBlock (audio, midi);
 }
-}
+} // namespace
 
 TEST (Routing, DefaultsReachTheModels)
 {
@@ -33,14 +33,14 @@ TEST (Routing, DefaultsReachTheModels)
 TEST (Routing, SnapshotSwitchPushesTheNewUnit)
 {
     Proc p;
-    set (p, "seq_shuffle", 0.8f);          // unit 0
+    set (p, "seq_shuffle", 0.8f); // unit 0
     set (p, "seq_pshift_modsrc2", 4.0f);
     set (p, "snapshot_snap", 3.0f);
     EXPECT_EQ (p.currentSnapshot, 3);
-    EXPECT_FLOAT_EQ (param (p, "seq_shuffle"), 0.5f);      // unit 3's own value
+    EXPECT_FLOAT_EQ (param (p, "seq_shuffle"), 0.5f); // unit 3's own value
     EXPECT_FLOAT_EQ (param (p, "seq_pshift_modsrc2"), 0.0f);
 
-    set (p, "seq_shuffle", 0.2f);           // unit 3
+    set (p, "seq_shuffle", 0.2f); // unit 3
     set (p, "seq_pshift", -5.0f);
     set (p, "snapshot_snap", 0.0f);
     EXPECT_FLOAT_EQ (param (p, "seq_shuffle"), 0.8f);
@@ -59,16 +59,16 @@ TEST (Routing, SnapshotCopyPushesTheHostOnlyForTheShownSnapshot)
     set (p, "snapshot_snap", 5.0f);
     EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.5f);
 
-    p.processCopyAndPasteSnapshot (2, 7);             // not shown: the controls keep their values
+    p.processCopyAndPasteSnapshot (2, 7); // not shown: the controls keep their values
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[7].velo.value.load(), 0.9f);
     EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.5f);
 
-    p.processCopyAndPasteSnapshot (2, 5);             // shown: pushed as a switch does
+    p.processCopyAndPasteSnapshot (2, 5); // shown: pushed as a switch does
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[5].velo.value.load(), 0.9f);
     EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.9f);
     EXPECT_EQ (p.currentSnapshot, 5);
 
-    p.processCopyAndPasteSnapshot (-1, 5);            // out of range: ignored
+    p.processCopyAndPasteSnapshot (-1, 5); // out of range: ignored
     p.processCopyAndPasteSnapshot (2, 12);
     p.processCopyAndPasteSnapshot (12, 2);
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[2].velo.value.load(), 0.9f);
@@ -90,7 +90,7 @@ TEST (Routing, SnapshotCopyTakesTheUnitsOfEveryMode)
         m.store (id, before == (double) range.end ? range.start : range.end, 3);
         ASSERT_TRUE (m.getParamVal (id, 3, from));
         ASSERT_NE (from, before) << m.name << " " << id;
-        p.processCopyAndPasteSnapshot (3, 8);         // "seq_mode" stays Acid throughout
+        p.processCopyAndPasteSnapshot (3, 8); // "seq_mode" stays Acid throughout
         ASSERT_TRUE (m.getParamVal (id, 8, after));
         EXPECT_EQ (after, from) << m.name << " " << id;
     }
@@ -99,12 +99,14 @@ TEST (Routing, SnapshotCopyTakesTheUnitsOfEveryMode)
 TEST (Routing, SnapshotSwitchOffTheMessageThreadIsPushedByTheTimer)
 {
     Proc p;
-    set (p, "seq_gate", 0.9f);                        // unit 0
-    std::thread audio ([&p] { set (p, "snapshot_snap", 1.0f); });
+    set (p, "seq_gate", 0.9f); // unit 0
+    std::thread audio ([&p]
+                       { set (p, "snapshot_snap", 1.0f); });
     audio.join();
     EXPECT_EQ (p.currentSnapshot, 1);
-    EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.9f);    // not pushed on that thread
-    EXPECT_TRUE (waitUntil ([&p] { return param (p, "seq_gate") == 0.5f; }));   // pushed from the message thread
+    EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.9f); // not pushed on that thread
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return param (p, "seq_gate") == 0.5f; })); // pushed from the message thread
 }
 
 TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
@@ -114,9 +116,12 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
     // written back into a unit, and each edit belongs to the unit current when it came.
     Proc p;
     juce::Random r (11);
-    auto spin = [] (int micros) {
+    auto spin = [] (int micros)
+    {
         const auto until = juce::Time::getHighResolutionTicks() + juce::Time::secondsToHighResolutionTicks (micros * 1.0e-6);
-        while (juce::Time::getHighResolutionTicks() < until) {}
+        while (juce::Time::getHighResolutionTicks() < until)
+        {
+        }
     };
 
     // A host takes its time over each parameter notification of the push (the shuffle
@@ -134,7 +139,7 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
     for (int unit = 3; unit >= 0; --unit)
     {
         set (p, "snapshot_snap", (float) unit);
-        set (p, "seq_shuffle", 0.2f * (float) unit);   // each push then notifies the host
+        set (p, "seq_shuffle", 0.2f * (float) unit); // each push then notifies the host
     }
     p.valueTreeState.addParameterListener ("seq_shuffle", &slowHost);
     for (int round = 0; round < 300; ++round)
@@ -146,7 +151,8 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
         for (int i = 0; i < 6; ++i)
             pauses[i] = r.nextInt (i % 2 == 0 ? 100 : 1500);
         std::atomic<bool> done { false };
-        std::thread host ([&] {
+        std::thread host ([&]
+                          {
             const struct { int snapshot; float velo; } edits[] = { { 1, v1 }, { 2, v2 }, { 3, v3 } };
             for (size_t i = 0; i < 3; ++i)
             {
@@ -156,8 +162,7 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
                 spin (pauses[2 * i + 1]);
             }
             vykhost::setParameter (p, "snapshot_snap", 0.0f);
-            done = true;
-        });
+            done = true; });
         while (! done.load())
             vykhost::pumpMessages (1);
         host.join();
@@ -183,14 +188,19 @@ TEST (Routing, TweakedPresetMarkerAfterChangesPause)
     set (p, "seq_velo", 0.2f);
     vykhost::pumpMessages (200);
     EXPECT_EQ (p.presetNameValue.toString(), "Preset");
-    set (p, "seq_velo", 0.3f);                         // restarts the 300 ms wait
+    set (p, "seq_velo", 0.3f); // restarts the 300 ms wait
     vykhost::pumpMessages (200);
     EXPECT_EQ (p.presetNameValue.toString(), "Preset");
     // Due 300 ms after the second change.
-    EXPECT_TRUE (waitUntil ([&p] { return p.presetNameValue.toString() != "Preset"; }));
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return p.presetNameValue.toString() != "Preset"; }));
     EXPECT_EQ (p.presetNameValue.toString(), "Preset*");
 
-    struct Case { const char* before; const char* after; };
+    struct Case
+    {
+        const char* before;
+        const char* after;
+    };
     const Case cases[] = { { "Preset*", "Preset*" }, { "", "Preset*" }, { "My*Name", "My*Name" }, { "Bass", "Bass*" } };
     for (const auto& c : cases)
     {
@@ -207,17 +217,25 @@ TEST (Routing, SnapshotAndTransposeKeysThroughTimer11)
     set (p, "fx_tp_midictrl", 1.0f);
 
     feedKeys (p, { 40 });
-    EXPECT_TRUE (waitUntil ([&p] { return param (p, "snapshot_snap") == 4.0f; }));
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return param (p, "snapshot_snap") == 4.0f; }));
     EXPECT_EQ (p.currentSnapshot, 4);
 
-    feedKeys (p, { 47, 38 });   // several queued: all applied, the last wins
-    EXPECT_TRUE (waitUntil ([&p] { return param (p, "snapshot_snap") == 2.0f; }));
+    feedKeys (p, { 47, 38 }); // several queued: all applied, the last wins
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return param (p, "snapshot_snap") == 2.0f; }));
 
-    struct Case { int note; float tp; };
+    struct Case
+    {
+        int note;
+        float tp;
+    };
     for (auto c : { Case { 60, -12 }, Case { 72, 0 }, Case { 84, 12 } })
     {
         feedKeys (p, { c.note });
-        EXPECT_TRUE (waitUntil ([&p, c] { return param (p, "fx_tp") == c.tp; })) << c.note;
+        EXPECT_TRUE (waitUntil ([&p, c]
+                                { return param (p, "fx_tp") == c.tp; }))
+            << c.note;
     }
 }
 
@@ -229,14 +247,14 @@ TEST (Routing, KeyEventsFollowTheirSwitches)
     midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 1);
     midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 2);
     p.processMidiInput (midi);
-    EXPECT_TRUE (p.keyTriggerEvents.empty());        // all three features off
+    EXPECT_TRUE (p.keyTriggerEvents.empty()); // all three features off
 
     set (p, "snapshot_snapmidi", 1.0f);
     set (p, "miditrig_onoff", 1.0f);
     set (p, "fx_tp_midictrl", 1.0f);
     p.keyTriggerEvents.clear();
-    midi.addEvent (juce::MidiMessage::noteOff (1, 40), 3);          // snapshot key off: nothing
-    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 0), 4);   // trigger off
+    midi.addEvent (juce::MidiMessage::noteOff (1, 40), 3); // snapshot key off: nothing
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 0), 4); // trigger off
     p.processMidiInput (midi);
     ASSERT_EQ (p.keyTriggerEvents.size(), 4u);
     EXPECT_EQ (p.keyTriggerEvents[0].kind, KeyTriggerEvent::snapshotKey);
@@ -270,7 +288,8 @@ TEST (Routing, EffectOrderReachesTheRackValue)
 {
     Proc p;
     p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
-    EXPECT_TRUE (waitUntil ([&p] { return p.midiFxOrderValue.toString() == "MIDIFX:40 20"; }));
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return p.midiFxOrderValue.toString() == "MIDIFX:40 20"; }));
 }
 
 TEST (Routing, ResetAlsoResetsTheSnapshotUnits)
@@ -286,12 +305,17 @@ TEST (Routing, ResetAlsoResetsTheSnapshotUnits)
 TEST (Routing, NoteMapChangesActOnTheKeys)
 {
     Proc p;
-    struct Case { const char* key; juce::var value; int transpose, snapshot, trigger; };
+    struct Case
+    {
+        const char* key;
+        juce::var value;
+        int transpose, snapshot, trigger;
+    };
     const Case cases[] = {
         { "midimap_snap", 24, 60, 24, 48 },
-        { "midimap_trig", 128, 60, 24, 128 },      // unassigned
+        { "midimap_trig", 128, 60, 24, 128 }, // unassigned
         { "midimap_tp", 72, 72, 24, 128 },
-        { "midimap_tp", -5, 60, 24, 128 },         // not a note: the default
+        { "midimap_tp", -5, 60, 24, 128 }, // not a note: the default
         { "midimap_snap", 500, 60, 36, 128 },
         { "midimap_trig", "abc", 60, 36, 48 },
     };
@@ -310,7 +334,7 @@ TEST (Routing, NoteMapChangesActOnTheKeys)
     feedKeys (p, { 24 + 4 });
     vykhost::pumpMessages (150);
     EXPECT_FLOAT_EQ (param (p, "snapshot_snap"), 4.0f);
-    feedKeys (p, { 36 + 6 });                      // the old base's key is an ordinary note now
+    feedKeys (p, { 36 + 6 }); // the old base's key is an ordinary note now
     vykhost::pumpMessages (150);
     EXPECT_FLOAT_EQ (param (p, "snapshot_snap"), 4.0f);
 }

@@ -11,28 +11,66 @@ struct Fixture : ::testing::Test
 };
 
 using SeqCtrl = Fixture;
-}
+} // namespace
 
 TEST_F (SeqCtrl, StoreConversions)
 {
-    struct Case { const char* id; double in; std::function<double (const SeqCtrlData&)> read; double expected; };
+    struct Case
+    {
+        const char* id;
+        double in;
+        std::function<double (const SeqCtrlData&)> read;
+        double expected;
+    };
     const Case cases[] = {
-        { "seq_midich", 0.0, [] (auto& d) { return d.midiChannel.load(); }, 1 },
-        { "seq_midich", 15.0, [] (auto& d) { return d.midiChannel.load(); }, 16 },
-        { "seq_midich", 2.9, [] (auto& d) { return d.midiChannel.load(); }, 3 },
-        { "seq_clock", 3.99, [] (auto& d) { return d.clockIndex.load(); }, 3 },
-        { "seq_clktype", 2.0, [] (auto& d) { return d.clockType.load(); }, 2 },
-        { "seq_mode", 4.7, [] (auto& d) { return d.seqMode.load(); }, 4 },
-        { "snapshot_snap", 11.0, [] (auto& d) { return d.snapshotIndex.load(); }, 11 },
-        { "seq_clkstrthostsync", 0.5, [] (auto& d) { return d.startHostSync.load() ? 1 : 0; }, 0 },
-        { "seq_clkstrthostsync", 0.51, [] (auto& d) { return d.startHostSync.load() ? 1 : 0; }, 1 },
-        { "seqctrl_velo_globalstep", 0.5, [] (auto& d) { return d.units[0].veloGlobalStep.load() ? 1 : 0; }, 0 },
-        { "seqctrl_gate_globalstep", 0.9, [] (auto& d) { return d.units[0].gateGlobalStep.load() ? 1 : 0; }, 1 },
-        { "seq_shuffle", 0.3, [] (auto& d) { return d.units[0].shuffle.value.load(); }, 0.3f },
-        { "seq_dir_modsrc1", 2.7, [] (auto& d) { return d.units[0].dir.modSrc[0].load(); }, 2 },
-        { "seq_size_moddep2", -0.3, [] (auto& d) { return d.units[0].size.modDep[1].load(); }, -0.3f },
-        { "seq_reset", 64.0, [] (auto& d) { return d.units[0].reset.value.load(); }, 64 },
-        { "seq_pshift_moddep1", 0.25, [] (auto& d) { return d.units[0].pitchShift.modDep[0].load(); }, 0.25 },
+        { "seq_midich", 0.0, [] (auto& d)
+          { return d.midiChannel.load(); },
+          1 },
+        { "seq_midich", 15.0, [] (auto& d)
+          { return d.midiChannel.load(); },
+          16 },
+        { "seq_midich", 2.9, [] (auto& d)
+          { return d.midiChannel.load(); },
+          3 },
+        { "seq_clock", 3.99, [] (auto& d)
+          { return d.clockIndex.load(); },
+          3 },
+        { "seq_clktype", 2.0, [] (auto& d)
+          { return d.clockType.load(); },
+          2 },
+        { "seq_mode", 4.7, [] (auto& d)
+          { return d.seqMode.load(); },
+          4 },
+        { "snapshot_snap", 11.0, [] (auto& d)
+          { return d.snapshotIndex.load(); },
+          11 },
+        { "seq_clkstrthostsync", 0.5, [] (auto& d)
+          { return d.startHostSync.load() ? 1 : 0; },
+          0 },
+        { "seq_clkstrthostsync", 0.51, [] (auto& d)
+          { return d.startHostSync.load() ? 1 : 0; },
+          1 },
+        { "seqctrl_velo_globalstep", 0.5, [] (auto& d)
+          { return d.units[0].veloGlobalStep.load() ? 1 : 0; },
+          0 },
+        { "seqctrl_gate_globalstep", 0.9, [] (auto& d)
+          { return d.units[0].gateGlobalStep.load() ? 1 : 0; },
+          1 },
+        { "seq_shuffle", 0.3, [] (auto& d)
+          { return d.units[0].shuffle.value.load(); },
+          0.3f },
+        { "seq_dir_modsrc1", 2.7, [] (auto& d)
+          { return d.units[0].dir.modSrc[0].load(); },
+          2 },
+        { "seq_size_moddep2", -0.3, [] (auto& d)
+          { return d.units[0].size.modDep[1].load(); },
+          -0.3f },
+        { "seq_reset", 64.0, [] (auto& d)
+          { return d.units[0].reset.value.load(); },
+          64 },
+        { "seq_pshift_moddep1", 0.25, [] (auto& d)
+          { return d.units[0].pitchShift.modDep[0].load(); },
+          0.25 },
     };
     for (const auto& c : cases)
     {
@@ -61,7 +99,7 @@ TEST_F (SeqCtrl, IdListOrderAndUnknownIds)
 TEST_F (SeqCtrl, RequestsAndClockDirtyAreOneShotFlags)
 {
     data.clockDirty = false;
-    data.isContain ("seq_clock", 7.0, 0);   // same value still marks the clock
+    data.isContain ("seq_clock", 7.0, 0); // same value still marks the clock
     EXPECT_TRUE (data.clockDirty.load());
 
     data.isContain ("seq_restart", 1.0, 0);
@@ -73,10 +111,18 @@ TEST_F (SeqCtrl, RequestsAndClockDirtyAreOneShotFlags)
 
 TEST_F (SeqCtrl, ModulationActiveState)
 {
-    struct Case { double src1, dep1, src2, dep2; bool active; };
+    struct Case
+    {
+        double src1, dep1, src2, dep2;
+        bool active;
+    };
     const Case cases[] = {
-        { 3, 0, 0, 0, false }, { 0, 0.7, 0, 0, false }, { 3, -0.2, 0, 0, true },
-        { 0, 0, 5, 0.4, true }, { 12, 1, 0, 0, true }, { 0, 0, 0, 0, false },
+        { 3, 0, 0, 0, false },
+        { 0, 0.7, 0, 0, false },
+        { 3, -0.2, 0, 0, true },
+        { 0, 0, 5, 0.4, true },
+        { 12, 1, 0, 0, true },
+        { 0, 0, 0, 0, false },
     };
     for (const auto& c : cases)
     {
@@ -87,7 +133,7 @@ TEST_F (SeqCtrl, ModulationActiveState)
         d.isContain ("seq_velo_modsrc2", c.src2, 2);
         d.isContain ("seq_velo_moddep2", c.dep2, 2);
         EXPECT_EQ (d.units[2].velo.modActiveState.load(), c.active) << c.src1 << " " << c.dep1 << " " << c.src2 << " " << c.dep2;
-        d.isContain ("seq_velo", 0.9, 2);   // a value store leaves the state alone
+        d.isContain ("seq_velo", 0.9, 2); // a value store leaves the state alone
         EXPECT_EQ (d.units[2].velo.modActiveState.load(), c.active);
     }
 }
@@ -120,7 +166,7 @@ TEST_F (SeqCtrl, CopyAndInit)
 
     data.isContain ("seq_clock", 2, 0);
     data.init();
-    EXPECT_EQ (data.clockIndex.load(), 2);   // globals stay
+    EXPECT_EQ (data.clockIndex.load(), 2); // globals stay
     juce::ValueTree fresh ("x"), reset ("x");
     SeqCtrlDataUnit().getStateForVt (fresh);
     data.units[7].getStateForVt (reset);
@@ -134,7 +180,7 @@ TEST_F (SeqCtrl, SnapshotTreeWriter)
     EXPECT_EQ (data.snapshotTree.getType().toString(), "SeqCtrl_Snapshot");
 
     data.isContain ("seq_gate", 0.8, 4);
-    data.isContain ("seq_dir_modsrc1", 3, 0);   // a source alone (depth 0) still differs
+    data.isContain ("seq_dir_modsrc1", 3, 0); // a source alone (depth 0) still differs
     data.updateSnapVt();
     ASSERT_EQ (data.snapshotTree.getNumChildren(), 2);
     EXPECT_EQ (data.snapshotTree.getChild (0).getType().toString(), "snap1");
@@ -158,7 +204,7 @@ TEST_F (SeqCtrl, SnapshotTreeRoundTripThroughXml)
     const auto xml = data.snapshotTree.createXml();
     SeqCtrlData other;
     other.createParamMap();
-    other.isContain ("seq_acc", 0.1, 9);   // overwritten by the defaults of the load
+    other.isContain ("seq_acc", 0.1, 9); // overwritten by the defaults of the load
     other.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*xml));
     other.updateSnapVt();
     EXPECT_TRUE (other.snapshotTree.isEquivalentTo (data.snapshotTree));
@@ -176,8 +222,8 @@ TEST_F (SeqCtrl, TolerantReader)
     snap2.setProperty ("seq_dir_modsrc1", "2.7", nullptr);
     snap2.setProperty ("seq_velo", "abc", nullptr);
     snap2.setProperty ("seq_gate", "nan", nullptr);
-    snap2.setProperty ("seq_size", "1e30", nullptr);          // limited to its range
-    snap2.setProperty ("seq_pshift_modsrc1", "-5", nullptr);  // no such source
+    snap2.setProperty ("seq_size", "1e30", nullptr); // limited to its range
+    snap2.setProperty ("seq_pshift_modsrc1", "-5", nullptr); // no such source
     snap2.setProperty ("seq_dir_moddep1", "inf", nullptr);
     root.appendChild (snap2, nullptr);
     juce::ValueTree snap3a ("snap3"), snap3b ("snap3");
@@ -199,13 +245,13 @@ TEST_F (SeqCtrl, TolerantReader)
     const auto& u1 = data.units[1];
     EXPECT_TRUE (u1.acc.modActiveState.load());
     EXPECT_EQ (u1.dir.modSrc[0].load(), 2);
-    EXPECT_EQ (u1.velo.value.load(), 0.0f);        // text that is not a number reads 0
+    EXPECT_EQ (u1.velo.value.load(), 0.0f); // text that is not a number reads 0
     EXPECT_FLOAT_EQ (u1.clkMul.value.load(), 0.5f); // missing: default
     EXPECT_EQ (u1.size.value.load(), 15.0f);
     EXPECT_EQ (u1.pitchShift.modSrc[0].load(), 0);
     EXPECT_TRUE (std::isfinite (u1.gate.value.load()));
     EXPECT_TRUE (std::isfinite (u1.dir.modDep[0].load()));
-    EXPECT_EQ (data.units[2].start.value.load(), 4.0f);   // first of two children
+    EXPECT_EQ (data.units[2].start.value.load(), 4.0f); // first of two children
     for (size_t u : { 0u, 5u, 11u })
         EXPECT_EQ (data.units[u].start.value.load(), 0.0f);
 
@@ -213,9 +259,9 @@ TEST_F (SeqCtrl, TolerantReader)
     s1.setProperty ("seq_acc_modactivestate", 1.0, nullptr);
     activeFromTree.appendChild (s1, nullptr);
     data.loadSnapshotStateFromVt (activeFromTree);
-    EXPECT_TRUE (data.units[0].acc.modActiveState.load());   // taken as stored
+    EXPECT_TRUE (data.units[0].acc.modActiveState.load()); // taken as stored
 
     data.isContain ("seq_acc", 0.8, 0);
-    data.loadSnapshotStateFromVt (juce::ValueTree());          // invalid: nothing changes
+    data.loadSnapshotStateFromVt (juce::ValueTree()); // invalid: nothing changes
     EXPECT_FLOAT_EQ (data.units[0].acc.value.load(), 0.8f);
 }

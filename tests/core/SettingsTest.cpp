@@ -25,7 +25,7 @@ struct Settings : ::testing::Test
     void SetUp() override { settingsFile().deleteFile(); }
     void TearDown() override { settingsFile().deleteFile(); }
 };
-}
+} // namespace
 
 TEST_F (Settings, FirstStartWithoutFile)
 {
@@ -54,7 +54,8 @@ TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
     const std::string texts[] = {
         "<8 >88<?88<?>7  <?:'07A88<8A?!  <?:'08<?>7  ,8888> ",
         "<PROPERTIES>" + juce::String::repeatedString ("<a>", 50000).toStdString() + "</PROPERTIES>",
-        "<PROPERTIES><VALUE name=\"window_scalefactor\" val=\"2\xf0" "abc\"/></PROPERTIES>",
+        "<PROPERTIES><VALUE name=\"window_scalefactor\" val=\"2\xf0"
+        "abc\"/></PROPERTIES>",
     };
     const auto setAside = settingsFile().getSiblingFile (settingsFile().getFileName() + ".unreadable");
     for (const auto& text : texts)
@@ -82,18 +83,25 @@ TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
 
 TEST_F (Settings, ValuesReadFromTheFileAreChecked)
 {
-    struct Case { const char* scale; float expectedScale; const char* width; const char* height; juce::Point<int> size;
-                  const char* snapNote; int expectedSnap; };
+    struct Case
+    {
+        const char* scale;
+        float expectedScale;
+        const char* width;
+        const char* height;
+        juce::Point<int> size;
+        const char* snapNote;
+        int expectedSnap;
+    };
     const Case cases[] = {
-        { "0.1", 0.4f, "1140", "700", { 1140, 650 }, "24", 24 },     // only a new width replaces the size
-        { "12", 8.0f, "1300", "800", { 1300, 800 }, "128", 128 },    // 128: unassigned
-        { "2.5", 2.5f, "abc", "800", { 1140, 650 }, "-3", 36 },      // unusable size and note: defaults
+        { "0.1", 0.4f, "1140", "700", { 1140, 650 }, "24", 24 }, // only a new width replaces the size
+        { "12", 8.0f, "1300", "800", { 1300, 800 }, "128", 128 }, // 128: unassigned
+        { "2.5", 2.5f, "abc", "800", { 1140, 650 }, "-3", 36 }, // unusable size and note: defaults
         { "nan", 1.0f, "99999", "800", { 1140, 650 }, "x", 36 },
     };
     for (const auto& c : cases)
     {
-        writeSettings ({ { "window_scalefactor", c.scale }, { "window_width", c.width }, { "window_height", c.height },
-                         { "midimap_snap", c.snapNote }, { "colorMode", "2" } });
+        writeSettings ({ { "window_scalefactor", c.scale }, { "window_width", c.width }, { "window_height", c.height }, { "midimap_snap", c.snapNote }, { "colorMode", "2" } });
         VykmarQuill2_freeAudioProcessor p;
         SCOPED_TRACE (c.scale);
         EXPECT_FLOAT_EQ (p.scaleFactor, c.expectedScale);
@@ -109,7 +117,7 @@ TEST_F (Settings, WritesAndReadsBack)
     {
         VykmarQuill2_freeAudioProcessor p;
         p.setScaleFactor (1.5f);
-        p.setLastWidthHeight ({ 1400, 800 });   // never saves by itself
+        p.setLastWidthHeight ({ 1400, 800 }); // never saves by itself
         juce::PropertiesFile check (settingsFile(), {});
         EXPECT_EQ (check.getIntValue ("window_width"), 1140);
         p.setRightCornerResizeState (false);
@@ -164,7 +172,7 @@ TEST_F (Settings, MidiLearnMenu)
     VykmarQuill2_freeAudioProcessor p;
     EXPECT_TRUE (p.learnableIds.contains ("mod1_slfo_m2_r16"));
     EXPECT_TRUE (p.learnableIds.contains ("mod1_plfo_wp8"));
-    EXPECT_TRUE (p.learnableIds.contains ("seq_mode"));     // every host parameter can be learned
+    EXPECT_TRUE (p.learnableIds.contains ("seq_mode")); // every host parameter can be learned
     EXPECT_FALSE (p.learnableIds.contains ("nothing"));
 
     juce::Component parent, child;
@@ -187,6 +195,7 @@ TEST_F (Settings, MidiLearnMenu)
     const auto assigned = p.getMyMidiLearnMenu ("mod1_lfo_rate");
     juce::PopupMenu::MenuItemIterator it (assigned);
     juce::String last;
-    while (it.next()) last = it.getItem().text;
+    while (it.next())
+        last = it.getItem().text;
     EXPECT_EQ (last, "Assigned CC: 7");
 }

@@ -7,7 +7,11 @@ TEST (SnapChainerData, StoresByPosition)
     SnapChainerData d;
     d.createParamMap();
     ASSERT_EQ (d.paramIDs.size(), 20);
-    struct Case { const char* id; double value; };
+    struct Case
+    {
+        const char* id;
+        double value;
+    };
     for (auto c : { Case { "snapshot_chainer_onoff", 1.0 }, Case { "snapshot_chainer_size", 15.0 },
                     Case { "snapshot_chainer_stepinc", 4.0 }, Case { "snapshot_chainer_step7", 5.9 },
                     Case { "snapshot_chainer_step16", 11.0 }, Case { "snapshot_snapmidi", 0.5 } })
@@ -17,10 +21,10 @@ TEST (SnapChainerData, StoresByPosition)
     EXPECT_EQ (d.chainerStepInc.load(), 4);
     EXPECT_EQ (d.chainerSteps[6].load(), 5);
     EXPECT_EQ (d.chainerSteps[15].load(), 11);
-    EXPECT_FALSE (d.snapMidiOn.load());   // 0.5 is off
+    EXPECT_FALSE (d.snapMidiOn.load()); // 0.5 is off
 
     EXPECT_FALSE (d.isContain ("miditrig_mode", 1.0));
-    EXPECT_FALSE (d.isContain ("snapshot_snap", 1.0));   // the sequencer control data owns it
+    EXPECT_FALSE (d.isContain ("snapshot_snap", 1.0)); // the sequencer control data owns it
 }
 
 TEST (MidiTrigData, StoresByPosition)
@@ -38,7 +42,7 @@ TEST (MidiTrigData, StoresByPosition)
 TEST (SnapChainerData, ProcessorRoutesDefaultsAndKeyBases)
 {
     VykmarQuill2_freeAudioProcessor p;
-    EXPECT_EQ (p.snapChainerData.chainerSize.load(), 3);   // the host parameter's default
+    EXPECT_EQ (p.snapChainerData.chainerSize.load(), 3); // the host parameter's default
     EXPECT_EQ (p.snapChainerData.chainerStepInc.load(), 2);
     EXPECT_EQ (p.seqCtrlData.midiChannel.load(), 1);
     EXPECT_EQ (p.hexaSeqData.units[0].trigProb.value.load(), 1.0f);

@@ -12,50 +12,62 @@ std::vector<std::string> describe (const juce::MidiBuffer& b)
     for (const auto meta : b)
     {
         const auto m = meta.getMessage();
-        std::string kind = m.isNoteOn() ? "on" : m.isNoteOff() ? "off" : m.isController() ? "cc" : "?";
+        std::string kind = m.isNoteOn() ? "on" : m.isNoteOff()  ? "off"
+                                             : m.isController() ? "cc"
+                                                                : "?";
         r.push_back (kind + " " + std::to_string (m.getChannel()) + " " + std::to_string (m.getNoteNumber())
                      + " @" + std::to_string (meta.samplePosition));
     }
     return r;
 }
 
-struct Msg { bool on; int channel, note, sample; };
+struct Msg
+{
+    bool on;
+    int channel, note, sample;
+};
 
 juce::MidiBuffer buffer (const std::vector<Msg>& msgs)
 {
     juce::MidiBuffer b;
     for (const auto& m : msgs)
         b.addEvent (m.on ? juce::MidiMessage::noteOn (m.channel, m.note, (juce::uint8) 100)
-                         : juce::MidiMessage::noteOff (m.channel, m.note, (juce::uint8) 0), m.sample);
+                         : juce::MidiMessage::noteOff (m.channel, m.note, (juce::uint8) 0),
+                    m.sample);
     return b;
 }
-}
+} // namespace
 
 TEST (SoundingNotes, OrdersEachSampleAndCountsWhatSounds)
 {
     struct Case
     {
         const char* what;
-        std::vector<std::vector<Msg>> blocks;   // one buffer per block
+        std::vector<std::vector<Msg>> blocks; // one buffer per block
         std::vector<std::string> lastBlockOut;
         int sounding;
     };
     const std::vector<Case> cases {
         { "the cut of an older note moves ahead of the new note-on",
           { { { true, 1, 60, 10 } }, { { true, 1, 60, 0 }, { false, 1, 60, 0 } } },
-          { "off 1 60 @0", "on 1 60 @0" }, 1 },
+          { "off 1 60 @0", "on 1 60 @0" },
+          1 },
         { "a note of no length is not sent",
           { { { true, 2, 64, 7 }, { false, 2, 64, 7 }, { true, 2, 65, 7 } } },
-          { "on 2 65 @7" }, 1 },
+          { "on 2 65 @7" },
+          1 },
         { "other notes and channels keep their order",
           { { { true, 1, 60, 3 }, { true, 2, 60, 3 }, { false, 1, 61, 3 } } },
-          { "off 1 61 @3", "on 1 60 @3", "on 2 60 @3" }, 2 },
+          { "off 1 61 @3", "on 1 60 @3", "on 2 60 @3" },
+          2 },
         { "stacked note-ons count separately",
           { { { true, 1, 60, 0 }, { true, 1, 60, 5 }, { true, 1, 60, 9 }, { false, 1, 60, 20 } } },
-          { "on 1 60 @0", "on 1 60 @5", "on 1 60 @9", "off 1 60 @20" }, 2 },
+          { "on 1 60 @0", "on 1 60 @5", "on 1 60 @9", "off 1 60 @20" },
+          2 },
         { "a restart: an older note and a note of no length at one sample",
           { { { true, 4, 50, 100 } }, { { true, 4, 50, 0 }, { false, 4, 50, 0 }, { false, 4, 50, 0 } } },
-          { "off 4 50 @0" }, 0 },
+          { "off 4 50 @0" },
+          0 },
     };
 
     for (const auto& c : cases)

@@ -2,11 +2,11 @@
 
 namespace
 {
-using vyktest::Proc;
-using vyktest::param;
-using vyktest::set;
-using vyktest::saveBlob;
 using vyktest::loadBlob;
+using vyktest::param;
+using vyktest::Proc;
+using vyktest::saveBlob;
+using vyktest::set;
 using vyktest::waitUntil;
 
 // A processor with edits in every part of the state.
@@ -20,7 +20,7 @@ void edit (Proc& p)
     set (p, "snapshot_snap", 2.0f);
     set (p, "seq_velo", 0.9f);
     set (p, "seq_acc_moddep2", -0.4f);
-    set (p, "mod_unit4_onoff", 1.0f);   // a parameter from beyond the original table
+    set (p, "mod_unit4_onoff", 1.0f); // a parameter from beyond the original table
     p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
     p.midiFxTree.setProperty ("viewposfactorx", 0.25, nullptr);
     p.scaleTree.setProperty ("scale_map", "SCALE:1 0 1 0 1 1 0 1 0 1 0 1", nullptr);
@@ -28,7 +28,7 @@ void edit (Proc& p)
     p.uiStateTree.setProperty ("bottompanel", 3, nullptr);
     p.presetNameValue = "Edited";
 }
-}
+} // namespace
 
 TEST (State, ElementLayout)
 {
@@ -71,7 +71,7 @@ TEST (State, RoundTripGivesTheSameBytes)
     b.uiStateTree.setProperty ("bottompanel", 2, nullptr);
     loadBlob (b, blob);
     EXPECT_EQ (param (b, "seq_clock"), 3.0f);
-    EXPECT_EQ (param (b, "seq_midich"), 9.0f);       // first restore: everything loads
+    EXPECT_EQ (param (b, "seq_midich"), 9.0f); // first restore: everything loads
     EXPECT_EQ (param (b, "record_leng"), 16.0f);
     EXPECT_EQ (param (b, "mod_unit4_onoff"), 1.0f);
     EXPECT_EQ (b.currentSnapshot, 2);
@@ -81,7 +81,7 @@ TEST (State, RoundTripGivesTheSameBytes)
     EXPECT_EQ (b.midiFxOrderValue.toString(), "MIDIFX:40 20");
     EXPECT_EQ (b.scaleTree["scale_map"].toString(), "SCALE:1 0 1 0 1 1 0 1 0 1 0 1");
     EXPECT_EQ ((int) b.uiStateTree["modsnapwndw"], 1);
-    EXPECT_EQ ((int) b.uiStateTree["bottompanel"], 2);   // the running instance's choice survives
+    EXPECT_EQ ((int) b.uiStateTree["bottompanel"], 2); // the running instance's choice survives
     EXPECT_EQ (b.presetNameValue.toString(), "Edited");
     EXPECT_FALSE (b.isFirstRestore);
     EXPECT_FALSE (b.isLoadingState);
@@ -116,7 +116,8 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
         EXPECT_EQ (p.scaleTree["scale_map"].toString().isEmpty(), lock == 1);
 
         EXPECT_FALSE (p.mainEngine->allNotesOffRequest.load());
-        EXPECT_TRUE (waitUntil ([&p] { return p.mainEngine->allNotesOffRequest.load(); }));   // notes off shortly after
+        EXPECT_TRUE (waitUntil ([&p]
+                                { return p.mainEngine->allNotesOffRequest.load(); })); // notes off shortly after
     }
 
     // On the first restore the lock does not hold.
@@ -133,7 +134,7 @@ TEST (State, MissingPartsFollowTheirRules)
 {
     Proc p;
     set (p, "snapshot_snap", 0.0f);
-    set (p, "seq_velo", 0.7f);                 // unit 0
+    set (p, "seq_velo", 0.7f); // unit 0
     set (p, "mod_unit4_onoff", 1.0f);
     p.scaleTree.setProperty ("scale_map", "SCALE:keep", nullptr);
 
@@ -141,12 +142,12 @@ TEST (State, MissingPartsFollowTheirRules)
     e.setAttribute ("seq_mode", 4.0);
     p.loadStateFromXML (&e);
     EXPECT_EQ (param (p, "seq_mode"), 4.0f);
-    EXPECT_EQ (param (p, "seq_clock"), 0.0f);       // missing: 0, not the default 7
+    EXPECT_EQ (param (p, "seq_clock"), 0.0f); // missing: 0, not the default 7
     EXPECT_EQ (param (p, "seq_size"), 0.0f);
     EXPECT_EQ (param (p, "mod_unit4_onoff"), 0.0f); // added parameters take their default
     EXPECT_EQ (p.presetNameValue.toString(), "--------");
     EXPECT_EQ (p.scaleTree["scale_map"].toString(), "SCALE:keep");
-    EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].size.value.load(), 0.0f);   // as the parameter pass left it
+    EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].size.value.load(), 0.0f); // as the parameter pass left it
 }
 
 TEST (State, HostileAndBrokenStates)
@@ -160,7 +161,7 @@ TEST (State, HostileAndBrokenStates)
     const std::vector<juce::MemoryBlock> broken = {
         juce::MemoryBlock ("garbage", 7),
         juce::MemoryBlock (good.getData(), good.getSize() / 2),
-        juce::MemoryBlock (),
+        juce::MemoryBlock(),
         juce::MemoryBlock (8, true),
     };
     for (const auto& b : broken)
@@ -192,7 +193,7 @@ TEST (State, HostileAndBrokenStates)
     hostile.createNewChildElement ("unknown_child")->setAttribute ("x", 1);
     p.loadStateFromXML (&hostile);
 
-    EXPECT_EQ (param (p, "seq_clock"), 7.0f);        // non-finite: the default
+    EXPECT_EQ (param (p, "seq_clock"), 7.0f); // non-finite: the default
     EXPECT_EQ (param (p, "seq_shuffle"), 1.0f);
     EXPECT_EQ (param (p, "seq_pshift"), -24.0f);
     EXPECT_EQ (param (p, "snapshot_snap"), 11.0f);
@@ -209,7 +210,8 @@ TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
     // nested elements or made it read past invalid UTF-8 at the very end, and invalid
     // UTF-8 inside an otherwise complete state, are refused and change nothing. Kept
     // texts (state-*) are well-formed: they load, and quickly.
-    auto wrapped = [] (const void* text, size_t size) {
+    auto wrapped = [] (const void* text, size_t size)
+    {
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
         out.writeInt ((int) size);
@@ -217,7 +219,11 @@ TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
         out.writeByte (0);
         return out.getMemoryBlock();
     };
-    struct Input { juce::String name; juce::MemoryBlock blob; };
+    struct Input
+    {
+        juce::String name;
+        juce::MemoryBlock blob;
+    };
     std::vector<Input> refused, loaded;
     for (const auto& f : juce::File (VYK_FUZZ_CORPUS_DIR).getChildFile ("crashes").findChildFiles (juce::File::findFiles, false, "*-*"))
     {
@@ -230,12 +236,13 @@ TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
     }
     ASSERT_GE (refused.size(), 3u);
     ASSERT_GE (loaded.size(), 1u);
-    const std::string invalid = "<VYKMARQUILL2FREE seq_velo=\"0.25\" presetName=\"x\xf0" "abc\"/>";
+    const std::string invalid = "<VYKMARQUILL2FREE seq_velo=\"0.25\" presetName=\"x\xf0"
+                                "abc\"/>";
     refused.push_back ({ "invalid UTF-8 inside", wrapped (invalid.data(), invalid.size()) });
 
     Proc p;
     set (p, "seq_velo", 0.9f);
-    set (p, "seq_mode", 4.0f);   // Hexa: a note on every step
+    set (p, "seq_mode", 4.0f); // Hexa: a note on every step
     const auto before = saveBlob (p);
     for (const auto& in : refused)
     {
@@ -258,16 +265,18 @@ TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
     o.lengthSeconds = 2.0;
     const auto result = vykhost::render (p, o);
     EXPECT_TRUE (result.audioWasSilent);
-    EXPECT_TRUE (std::any_of (result.events.begin(), result.events.end(), [] (const auto& e) { return e.message.isNoteOn(); }));
+    EXPECT_TRUE (std::any_of (result.events.begin(), result.events.end(), [] (const auto& e)
+                              { return e.message.isNoteOn(); }));
 }
 
 TEST (State, FirstRestoreWindowEnds)
 {
     Proc p;
     EXPECT_TRUE (p.isFirstRestore);
-    p.setStateInformation ("x", 1);   // no element: only the window timer starts
+    p.setStateInformation ("x", 1); // no element: only the window timer starts
     EXPECT_TRUE (p.isFirstRestore);
-    EXPECT_TRUE (waitUntil ([&p] { return ! p.isFirstRestore; }));
+    EXPECT_TRUE (waitUntil ([&p]
+                            { return ! p.isFirstRestore; }));
 }
 
 TEST (State, EnvelopeTreesAndTablesOfAllUnits)

@@ -7,7 +7,12 @@ namespace
 {
 using namespace vykparams;
 
-struct Unit { juce::String name; DeclList list; int count; };
+struct Unit
+{
+    juce::String name;
+    DeclList list;
+    int count;
+};
 
 // Every declaration, per-unit ones for all four modulation units.
 std::vector<Unit> allDeclarations()
@@ -46,7 +51,7 @@ std::vector<Unit> allDeclarations()
     }
     return units;
 }
-}
+} // namespace
 
 // The decoders read list positions through the named offsets: each declaration must put
 // its entries where its offsets say, and end at its count.
@@ -100,6 +105,6 @@ TEST (UnitParams, AMisplacedOffsetIsReported)
     d.expect (1);
     EXPECT_TRUE (d.isConsistent());
     d.addGroup ("b", "B", 0, 1, false, 0);
-    d.expect (5);   // the group took five positions: 6 is next
+    d.expect (5); // the group took five positions: 6 is next
     EXPECT_FALSE (d.isConsistent());
 }

@@ -7,8 +7,10 @@ namespace
 std::string nested (int depth)
 {
     std::string s;
-    for (int i = 0; i < depth; ++i) s += "<a>";
-    for (int i = 0; i < depth; ++i) s += "</a>";
+    for (int i = 0; i < depth; ++i)
+        s += "<a>";
+    for (int i = 0; i < depth; ++i)
+        s += "</a>";
     return s;
 }
 
@@ -28,17 +30,17 @@ juce::MemoryBlock wrap (const std::string& text, bool terminatingZero = true, ju
         out.writeByte (0);
     return out.getMemoryBlock();
 }
-}
+} // namespace
 
 TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
 {
     const std::string cases[] = {
         "<a/>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved -->\n<STATE x=\"1\" y=\"-2.5\"><c>text &amp; &#x41;</c></STATE>\n",
-        "<a n=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93 \xf0\x9d\x84\x9e\"/>",           // two-, three- and four-byte characters
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",                       // read as UTF-8 whatever it declares
+        "<a n=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x9c\x93 \xf0\x9d\x84\x9e\"/>", // two-, three- and four-byte characters
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", // read as UTF-8 whatever it declares
         "<a><![CDATA[<not a tag>]]></a>",
-        nested (128),                                                                // the deepest allowed
+        nested (128), // the deepest allowed
     };
     for (const auto& text : cases)
     {
@@ -59,7 +61,7 @@ TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
     EXPECT_EQ (withInstruction->getFirstChildElement()->getText(), "xy<z>");
     EXPECT_EQ (withInstruction->getChildByName ("b")->getStringAttribute ("q"), "1\n2");
 
-    auto withMark = parse ("\xef\xbb\xbf<?xml version=\"1.0\"?><a x=\"1\"/>");   // a byte order mark
+    auto withMark = parse ("\xef\xbb\xbf<?xml version=\"1.0\"?><a x=\"1\"/>"); // a byte order mark
     ASSERT_NE (withMark, nullptr);
     EXPECT_EQ (withMark->getIntAttribute ("x"), 1);
 
@@ -70,7 +72,11 @@ TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
 
 TEST (UntrustedXml, RefusesWhatCouldHangCrashOrOverreadTheParser)
 {
-    const struct { const char* why; std::string text; } cases[] = {
+    const struct
+    {
+        const char* why;
+        std::string text;
+    } cases[] = {
         { "empty", "" },
         { "only space", "   \n" },
         { "unclosed", "<a><b></b>" },
@@ -96,7 +102,8 @@ TEST (UntrustedXml, RefusesWhatCouldHangCrashOrOverreadTheParser)
         { "surrogate", "<a n=\"\xed\xa0\x80\"/>" },
         { "above U+10FFFF", "<a n=\"\xf4\x90\x80\x80\"/>" },
         { "truncated at the end", "<a/>\xf0\x9f\x98" },
-        { "invalid byte then filler", "<VYKMARQUILL2FREE seq_velo=\"0.25\" presetName=\"x\xf0" "abc\"/>" },
+        { "invalid byte then filler", "<VYKMARQUILL2FREE seq_velo=\"0.25\" presetName=\"x\xf0"
+                                      "abc\"/>" },
     };
     for (const auto& c : cases)
     {
@@ -111,7 +118,7 @@ TEST (UntrustedXml, SizeAndDepthLimitsAreTheCallersToTighten)
 {
     vyk::UntrustedXmlLimits small;
     small.maxBytes = 12;
-    EXPECT_NE (parse ("<a>12345</a>", small), nullptr);    // 12 bytes
+    EXPECT_NE (parse ("<a>12345</a>", small), nullptr); // 12 bytes
     EXPECT_EQ (parse ("<a>123456</a>", small), nullptr);
 
     vyk::UntrustedXmlLimits shallow;
@@ -137,7 +144,12 @@ TEST (UntrustedXml, HostBlobIsUnwrappedAsTheFrameworkWrapsIt)
     ASSERT_NE (back, nullptr);
     EXPECT_TRUE (back->isEquivalentTo (&state, false));
 
-    const struct { const char* why; juce::MemoryBlock blob; bool loads; } cases[] = {
+    const struct
+    {
+        const char* why;
+        juce::MemoryBlock blob;
+        bool loads;
+    } cases[] = {
         { "no terminating zero", wrap ("<a/>", false), true },
         { "stated length beyond the data", wrap ("<a/>", true, 0x21324356, 1000), true },
         { "zero inside: the text ends there", wrap (std::string ("<a/>\0<b", 7)), true },

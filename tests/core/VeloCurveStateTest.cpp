@@ -35,7 +35,7 @@ juce::ValueTree halfCurve()
     }
     return t;
 }
-}
+} // namespace
 
 TEST (VeloCurveState, DrawnCurvePlaysAfterReloadWithoutEditor)
 {

@@ -245,7 +245,7 @@ protected:
     juce::MidiBuffer midi;
     double ppq = 0.0;
 };
-}
+} // namespace
 
 //==============================================================================
 TEST_F (Fuzz, StateBlob)
@@ -254,7 +254,8 @@ TEST_F (Fuzz, StateBlob)
     std::vector<std::string> corpus;
     // The text as it is (never through the framework's parser here), wrapped as the
     // framework wraps it: magic number, length, text, a zero byte.
-    auto wrap = [&] (const std::string& xmlText) {
+    auto wrap = [&] (const std::string& xmlText)
+    {
         juce::MemoryOutputStream mb;
         mb.writeInt (0x21324356);
         mb.writeInt ((int) xmlText.size());
@@ -269,13 +270,13 @@ TEST_F (Fuzz, StateBlob)
         corpus.push_back (s);
 
     int count = 0;
-    fuzz ("blob", corpus, [&] (const std::string& in) {
+    fuzz ("blob", corpus, [&] (const std::string& in)
+          {
         p.setStateInformation (in.data(), (int) in.size());
         checkParameters();
         playBlocks (1);
         if (++count % 8 == 0)
-            checkStableState();
-    });
+            checkStableState(); });
 }
 
 TEST_F (Fuzz, StateXml)
@@ -284,14 +285,14 @@ TEST_F (Fuzz, StateXml)
     corpus.push_back (defaultStateXml());
 
     int count = 0;
-    fuzz ("state", corpus, [&] (const std::string& in) {
+    fuzz ("state", corpus, [&] (const std::string& in)
+          {
         if (auto xml = vyk::parseUntrustedXml (in.data(), in.size()))
             p.loadStateFromXML (xml.get());
         checkParameters();
         playBlocks (1);
         if (++count % 8 == 0)
-            checkStableState();
-    });
+            checkStableState(); });
 }
 
 TEST_F (Fuzz, PresetArchive)
@@ -312,13 +313,13 @@ TEST_F (Fuzz, PresetArchive)
     }
 
     const auto file = dir.getChildFile ("input.zip");
-    fuzz ("preset", corpus, [&] (const std::string& in) {
+    fuzz ("preset", corpus, [&] (const std::string& in)
+          {
         file.replaceWithData (in.data(), in.size());
         if (auto xml = VykPresetArchive::read (file))
             p.loadStateFromXML (xml.get());
         checkParameters();
-        playBlocks (1);
-    });
+        playBlocks (1); });
     dir.deleteRecursively();
 }
 
@@ -332,57 +333,65 @@ TEST_F (Fuzz, UntrustedXmlGuard)
         if (s.size() > 8)
             corpus.push_back (s.substr (8));
 
-    fuzz ("xml", corpus, [&] (const std::string& in) {
+    fuzz ("xml", corpus, [&] (const std::string& in)
+          {
         auto xml = vyk::parseUntrustedXml (in.data(), in.size());
         if (xml == nullptr)
             return;
         const auto text = xml->toString();
         auto again = vyk::parseUntrustedXml (text);
         ASSERT_NE (again, nullptr) << text.substring (0, 200);
-        ASSERT_TRUE (again->isEquivalentTo (xml.get(), false));
-    });
+        ASSERT_TRUE (again->isEquivalentTo (xml.get(), false)); });
 }
 
 TEST_F (Fuzz, EffectOrderString)
 {
-    fuzz ("order", loadCorpus ("order"), [&] (const std::string& in) {
+    fuzz ("order", loadCorpus ("order"), [&] (const std::string& in)
+          {
         const auto order = asText (in);
         // The editor's path (tree property, handed on by the processor's timer) and the
         // value the rack listens to, set directly so each input reaches the rack.
         p.midiFxTree.setProperty ("midifx_order", order, nullptr);
         p.midiFxOrderValue = order;
         vykhost::pumpMessages (1);
-        playBlocks (2);
-    });
+        playBlocks (2); });
     checkStableState();
 }
 
 TEST_F (Fuzz, ScaleMapString)
 {
-    fuzz ("scale", loadCorpus ("scale"), [&] (const std::string& in) {
+    fuzz ("scale", loadCorpus ("scale"), [&] (const std::string& in)
+          {
         p.scaleTree.setProperty ("scale_map", asText (in), nullptr);
-        playBlocks (1);
-    });
+        playBlocks (1); });
     checkStableState();
 }
 
 TEST_F (Fuzz, EnvelopeTableString)
 {
     auto corpus = loadCorpus ("envtable");
-    corpus.push_back (validTableString ([] (int i) { return (float) i / 1023.0f; }).toStdString());
-    corpus.push_back (validTableString ([] (int i) { return i % 2 == 0 ? 1.0f : 0.0f; }).toStdString());
-    corpus.push_back (validTableString ([] (int) { return std::numeric_limits<float>::quiet_NaN(); }).toStdString());
-    corpus.push_back (validTableString ([] (int i) { return i * 1.0e30f; }).toStdString());
+    corpus.push_back (validTableString ([] (int i)
+                                        { return (float) i / 1023.0f; })
+                          .toStdString());
+    corpus.push_back (validTableString ([] (int i)
+                                        { return i % 2 == 0 ? 1.0f : 0.0f; })
+                          .toStdString());
+    corpus.push_back (validTableString ([] (int)
+                                        { return std::numeric_limits<float>::quiet_NaN(); })
+                          .toStdString());
+    corpus.push_back (validTableString ([] (int i)
+                                        { return i * 1.0e30f; })
+                          .toStdString());
 
     auto xml = juce::parseXML (juce::String (defaultStateXml()));
     ASSERT_NE (xml, nullptr);
     juce::Random pick (7);
-    fuzz ("envtable", corpus, [&] (const std::string& in) {
+    fuzz ("envtable", corpus, [&] (const std::string& in)
+          {
         const auto unit = juce::String (1 + pick.nextInt (4));
         xml->setAttribute ("mpetblstr" + unit, asText (in));
         p.loadStateFromXML (xml.get());
         checkEnvelopeTables();
-        playBlocks (1);
-    });
+        playBlocks (1); });
     checkStableState();
 }

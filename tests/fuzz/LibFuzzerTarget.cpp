@@ -39,7 +39,7 @@ struct Harness
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
 };
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -56,11 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     switch (fixed ? fixedTarget % 6 : data[0] % 6)
     {
-        case 0: p.setStateInformation (text, length); break;
-        case 1: if (auto xml = vyk::parseUntrustedXml (text, (size_t) length)) p.loadStateFromXML (xml.get()); break;
-        case 2: p.midiFxTree.setProperty ("midifx_order", str, nullptr); p.midiFxOrderValue = str;
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (1); break;
-        case 3: p.scaleTree.setProperty ("scale_map", str, nullptr); break;
+        case 0:
+            p.setStateInformation (text, length);
+            break;
+        case 1:
+            if (auto xml = vyk::parseUntrustedXml (text, (size_t) length))
+                p.loadStateFromXML (xml.get());
+            break;
+        case 2:
+            p.midiFxTree.setProperty ("midifx_order", str, nullptr);
+            p.midiFxOrderValue = str;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            break;
+        case 3:
+            p.scaleTree.setProperty ("scale_map", str, nullptr);
+            break;
         case 5:
         {
             // The guard alone: what it accepts parses back from its own text form.

@@ -52,10 +52,24 @@ private:
     {
         switch (random.nextInt (11))
         {
-            case 0: if (! s.empty()) s[pos (s)] ^= (char) (1 << random.nextInt (8)); break;
-            case 1: if (! s.empty()) s[pos (s)] = (char) random.nextInt (256); break;
-            case 2: s.insert (pos (s), (size_t) (1 + random.nextInt (8)), (char) random.nextInt (256)); break;
-            case 3: if (! s.empty()) { const auto p = pos (s); s.erase (p, (size_t) random.nextInt (64) + 1); } break;
+            case 0:
+                if (! s.empty())
+                    s[pos (s)] ^= (char) (1 << random.nextInt (8));
+                break;
+            case 1:
+                if (! s.empty())
+                    s[pos (s)] = (char) random.nextInt (256);
+                break;
+            case 2:
+                s.insert (pos (s), (size_t) (1 + random.nextInt (8)), (char) random.nextInt (256));
+                break;
+            case 3:
+                if (! s.empty())
+                {
+                    const auto p = pos (s);
+                    s.erase (p, (size_t) random.nextInt (64) + 1);
+                }
+                break;
             case 4:
                 if (! s.empty())
                 {
@@ -64,8 +78,13 @@ private:
                     s.insert (pos (s), s.substr (p, len));
                 }
                 break;
-            case 5: s.resize (pos (s)); break;
-            case 6: case 7: replaceNumber (s, pos (s)); break;
+            case 5:
+                s.resize (pos (s));
+                break;
+            case 6:
+            case 7:
+                replaceNumber (s, pos (s));
+                break;
             case 8:
             {
                 static const char* const tokens[] = { " ", "  ", "\t", "\n", "\r\n", ":", "<", ">", "&", "\"", "'",
@@ -92,4 +111,4 @@ private:
         }
     }
 };
-}
+} // namespace vykfuzz

@@ -50,7 +50,7 @@ void pressR (VykRndRstButton& b, juce::ModifierKeys mods)
     b.mouseDown (mouseAt (b, { 2.0f, 2.0f }, mods, { 2.0f, 2.0f }, false));
     juce::ModifierKeys::currentModifiers = saved;
 }
-}
+} // namespace
 
 TEST_F (AcidEditor, EveryRowSitsInTheStepColumns)
 {
@@ -89,7 +89,8 @@ TEST_F (AcidEditor, EveryRowSitsInTheStepColumns)
     }
     // The randomise buttons line up with their rows.
     acid.setSize (920, 424);
-    const auto rowOf = [&] (int k) { return acid.rndColumn.rndButtons[(size_t) k].getBounds().getCentreY() + acid.rndColumn.getY(); };
+    const auto rowOf = [&] (int k)
+    { return acid.rndColumn.rndButtons[(size_t) k].getBounds().getCentreY() + acid.rndColumn.getY(); };
     EXPECT_TRUE (acid.accentRow.getBounds().expanded (0, 6).contains (acid.accentRow.getX(), rowOf (2)));
     EXPECT_TRUE (acid.onOffRow.getBounds().expanded (0, 6).contains (acid.onOffRow.getX(), rowOf (4)));
 
@@ -157,7 +158,7 @@ TEST_F (AcidEditor, ClicksWriteOneStepAndTheEnginePlaysThem)
     // Its pitch knob and octave selector change what it plays.
     acid.pitchColumn.knobs[2]->knob.setValue (7.0, juce::sendNotificationSync);
     auto& oct = acid.pitchColumn.octaves[2];
-    oct.mouseDown (at (oct, oct.barOf (3).getCentre().toInt()));   // +1
+    oct.mouseDown (at (oct, oct.barOf (3).getCentre().toInt())); // +1
     EXPECT_EQ (value ("seq_pitch3"), 7.0f);
     EXPECT_EQ (value ("seq_oct3"), 1.0f);
     EXPECT_EQ (value ("seq_pitch2"), 0.0f);
@@ -168,7 +169,7 @@ TEST_F (AcidEditor, ClicksWriteOneStepAndTheEnginePlaysThem)
 
     // Dragging across the row turns on every crossed step, and all of them play.
     row.mouseDown (at (row, centreOf (row.buttons[5])));
-    for (size_t k = 6; k <= 9; ++k)   // below the row: only the pointer's x counts
+    for (size_t k = 6; k <= 9; ++k) // below the row: only the pointer's x counts
         row.mouseDrag (at (row, centreOf (row.buttons[k]) + juce::Point<int> (0, 300), true));
     row.mouseUp (at (row, centreOf (row.buttons[9]), true));
     for (int n = 1; n <= 16; ++n)
@@ -232,9 +233,13 @@ TEST_F (AcidEditor, RandomiseLeavesLockedStepsAlone)
 {
     auto& acid = openAcid();
     using M = juce::ModifierKeys;
-    struct Case { int target; const char* base; float keep; };
-    const Case cases[] = { { 0, "seq_pitch", 12.0f }, { 1, "seq_oct", 2.0f }, { 2, "seq_acc", 1.0f },
-                           { 3, "seq_sld", 1.0f }, { 4, "seq_on", 0.0f }, { 5, "seq_prob", 0.33f } };
+    struct Case
+    {
+        int target;
+        const char* base;
+        float keep;
+    };
+    const Case cases[] = { { 0, "seq_pitch", 12.0f }, { 1, "seq_oct", 2.0f }, { 2, "seq_acc", 1.0f }, { 3, "seq_sld", 1.0f }, { 4, "seq_on", 0.0f }, { 5, "seq_prob", 0.33f } };
     // Steps 2 and 16 locked.
     for (int n : { 1, 15 })
     {

@@ -21,7 +21,7 @@ struct ChainerPanel : PerformanceFixture
     juce::Value position { juce::var (-1) };
     VykMarq2_SnapChainerMainPanel panel { position };
 };
-}
+} // namespace
 
 TEST_F (ChainerPanel, Layout)
 {
@@ -53,7 +53,12 @@ TEST_F (ChainerPanel, Layout)
 
 TEST_F (ChainerPanel, KnobTextsAndStepEnablement)
 {
-    struct Case { float size; const char* sizeText; int enabled; };
+    struct Case
+    {
+        float size;
+        const char* sizeText;
+        int enabled;
+    };
     for (const auto& c : { Case { 0, "1", 1 }, Case { 3, "4", 4 }, Case { 15, "16", 16 } })
     {
         hostSet ("snapshot_chainer_size", c.size);
@@ -63,7 +68,11 @@ TEST_F (ChainerPanel, KnobTextsAndStepEnablement)
             EXPECT_EQ (panel.stepPanel.getStep (i).isEnabled(), i < c.enabled) << c.size << " step " << i;
     }
 
-    struct IncCase { float value; const char* text; };
+    struct IncCase
+    {
+        float value;
+        const char* text;
+    };
     for (const auto& c : { IncCase { 0, "4 step" }, IncCase { 2, "16 step" }, IncCase { 4, "64 step" } })
     {
         hostSet ("snapshot_chainer_stepinc", c.value);
@@ -84,7 +93,11 @@ TEST_F (ChainerPanel, KnobTextsAndStepEnablement)
 TEST_F (ChainerPanel, PositionBarFollowsTheChainer)
 {
     const auto marker = juce::Colour (0xffbbbbbb);
-    struct Case { juce::var position; int shown; };
+    struct Case
+    {
+        juce::var position;
+        int shown;
+    };
     const Case cases[] = { { -1, -1 }, { 0, 0 }, { 5, 5 }, { 15, 15 }, { 20, 15 }, { -7, -1 }, { "junk", 0 } };
     for (const auto& c : cases)
     {
@@ -124,7 +137,7 @@ TEST_F (ChainerPanel, FollowsPlaybackThroughTheProcessor)
     // The engine publishes the playing chainer step; the bar follows within a moment.
     hostSet ("snapshot_chainer_onoff", 1.0f);
     hostSet ("snapshot_chainer_size", 3.0f);
-    hostSet ("snapshot_chainer_stepinc", 0.0f);      // 4 sequencer steps per chainer step
+    hostSet ("snapshot_chainer_stepinc", 0.0f); // 4 sequencer steps per chainer step
     proc.prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> audio (2, 512);

@@ -12,42 +12,52 @@ struct GroupCase
 
 // One row per group of four (one colour per colour set).
 const GroupCase groups[] = {
-    { 1,   { 0xff616263, 0xff616263, 0xff616263, 0xff616263 } },
-    { 5,   { 0xff1e2123, 0xff1e2123, 0xff1e2123, 0xff1e2123 } },
-    { 9,   { 0xffdcdcdc, 0xff30353c, 0xffdcdcdc, 0xffdcdcdc } },
-    { 13,  { 0xffb4b4b4, 0xff4f5359, 0xffb4b4b4, 0xffb4b4b4 } },
-    { 17,  { 0xff929292, 0xff52565c, 0xff929292, 0xff929292 } },
-    { 21,  { 0xff4b4b4b, 0xff999b9f, 0xff1e2123, 0xff1e2123 } },
-    { 25,  { 0xff979797, 0xff696c71, 0xffb0b0b0, 0xffb0b0b0 } },
-    { 29,  { 0xff929292, 0xff1a1d21, 0xff929292, 0xff929292 } },
-    { 33,  { 0xffdcdcdc, 0xff30353c, 0xffdcdcdc, 0xffdcdcdc } },
-    { 37,  { 0xffdcdcdc, 0xff23272c, 0xffdcdcdc, 0xffdcdcdc } },
-    { 41,  { 0xff929292, 0xff5f6369, 0xff929292, 0xff929292 } },
-    { 45,  { 0xffc8c8c8, 0xff282c32, 0xffc8c8c8, 0xffc8c8c8 } },
-    { 49,  { 0xff4b4b4b, 0xff85888c, 0xff1e2123, 0xff1e2123 } },
-    { 53,  { 0xff737373, 0xff75787d, 0xff7a7a7a, 0xff7a7a7a } },
-    { 57,  { 0xff7a7a7a, 0xff65696e, 0xff7a7a7a, 0xff7a7a7a } },
-    { 61,  { 0xffdcdcdc, 0xff8c8e92, 0xffdcdcdc, 0xffdcdcdc } },
-    { 65,  { 0xffdcdcdc, 0xff8c8e92, 0xffdcdcdc, 0xffdcdcdc } },
-    { 69,  { 0xffe1e1e1, 0xff52565c, 0xffe1e1e1, 0xffe1e1e1 } },
-    { 73,  { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
-    { 77,  { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
-    { 81,  { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
-    { 85,  { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
-    { 90,  { 0xffbfc0c0, 0xffbfc0c0, 0xffbfc0c0, 0xffbfc0c0 } },
-    { 94,  { 0xff0073a8, 0xff00885a, 0xffb5a42e, 0xffaf0082 } },
-    { 98,  { 0xff0073a8, 0xff00885a, 0xffbbac41, 0xffb20c87 } },
+    { 1, { 0xff616263, 0xff616263, 0xff616263, 0xff616263 } },
+    { 5, { 0xff1e2123, 0xff1e2123, 0xff1e2123, 0xff1e2123 } },
+    { 9, { 0xffdcdcdc, 0xff30353c, 0xffdcdcdc, 0xffdcdcdc } },
+    { 13, { 0xffb4b4b4, 0xff4f5359, 0xffb4b4b4, 0xffb4b4b4 } },
+    { 17, { 0xff929292, 0xff52565c, 0xff929292, 0xff929292 } },
+    { 21, { 0xff4b4b4b, 0xff999b9f, 0xff1e2123, 0xff1e2123 } },
+    { 25, { 0xff979797, 0xff696c71, 0xffb0b0b0, 0xffb0b0b0 } },
+    { 29, { 0xff929292, 0xff1a1d21, 0xff929292, 0xff929292 } },
+    { 33, { 0xffdcdcdc, 0xff30353c, 0xffdcdcdc, 0xffdcdcdc } },
+    { 37, { 0xffdcdcdc, 0xff23272c, 0xffdcdcdc, 0xffdcdcdc } },
+    { 41, { 0xff929292, 0xff5f6369, 0xff929292, 0xff929292 } },
+    { 45, { 0xffc8c8c8, 0xff282c32, 0xffc8c8c8, 0xffc8c8c8 } },
+    { 49, { 0xff4b4b4b, 0xff85888c, 0xff1e2123, 0xff1e2123 } },
+    { 53, { 0xff737373, 0xff75787d, 0xff7a7a7a, 0xff7a7a7a } },
+    { 57, { 0xff7a7a7a, 0xff65696e, 0xff7a7a7a, 0xff7a7a7a } },
+    { 61, { 0xffdcdcdc, 0xff8c8e92, 0xffdcdcdc, 0xffdcdcdc } },
+    { 65, { 0xffdcdcdc, 0xff8c8e92, 0xffdcdcdc, 0xffdcdcdc } },
+    { 69, { 0xffe1e1e1, 0xff52565c, 0xffe1e1e1, 0xffe1e1e1 } },
+    { 73, { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
+    { 77, { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
+    { 81, { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
+    { 85, { 0xfffed770, 0xfff29f8f, 0xfffb7552, 0xff47908e } },
+    { 90, { 0xffbfc0c0, 0xffbfc0c0, 0xffbfc0c0, 0xffbfc0c0 } },
+    { 94, { 0xff0073a8, 0xff00885a, 0xffb5a42e, 0xffaf0082 } },
+    { 98, { 0xff0073a8, 0xff00885a, 0xffbbac41, 0xffb20c87 } },
     { 102, { 0xff0073a8, 0xff00885a, 0xffb5a42e, 0xffaf0082 } },
     { 106, { 0xffe74236, 0xffe74236, 0xffe74236, 0xffe74236 } },
 };
 
 const std::pair<int, juce::uint32> singles[] = {
-    { 0, 0xff202020 },   { 89, 0xff1e2123 },  { 110, 0xff585a5c }, { 111, 0xff46494a },
-    { 112, 0xff383a3b }, { 113, 0xff5b5e5f }, { 114, 0xff232425 }, { 115, 0xffa2a4a4 },
-    { 116, 0xff383b3c }, { 117, 0xff1f2121 }, { 118, 0xff858585 }, { 119, 0xff636567 },
-    { 120, 0xff414b64 }, { 121, 0xffccced4 },
+    { 0, 0xff202020 },
+    { 89, 0xff1e2123 },
+    { 110, 0xff585a5c },
+    { 111, 0xff46494a },
+    { 112, 0xff383a3b },
+    { 113, 0xff5b5e5f },
+    { 114, 0xff232425 },
+    { 115, 0xffa2a4a4 },
+    { 116, 0xff383b3c },
+    { 117, 0xff1f2121 },
+    { 118, 0xff858585 },
+    { 119, 0xff636567 },
+    { 120, 0xff414b64 },
+    { 121, 0xffccced4 },
 };
-}
+} // namespace
 
 TEST (ColorTheme, EveryGroupHoldsOneColourPerSet)
 {
@@ -107,9 +117,16 @@ TEST (FxUnitShared, SyncedRateTextsFollowTheTruncatedIndex)
 {
     FxUnitShared shared;
     const std::pair<double, const char*> cases[] = {
-        { 0.0, "16/1" }, { 1.0, "1/64" }, { 14.0 / 26.9999, "1/4" }, { 0.52, "1/4" },
-        { 13.99 / 26.9999, "1/2T" }, { -0.01, "16/1" }, // truncation towards zero
-        { -0.04, "" }, { 1.01, "" }, { 1.0e300, "" }, { std::nan (""), "" },
+        { 0.0, "16/1" },
+        { 1.0, "1/64" },
+        { 14.0 / 26.9999, "1/4" },
+        { 0.52, "1/4" },
+        { 13.99 / 26.9999, "1/2T" },
+        { -0.01, "16/1" }, // truncation towards zero
+        { -0.04, "" },
+        { 1.01, "" },
+        { 1.0e300, "" },
+        { std::nan (""), "" },
         { std::numeric_limits<double>::infinity(), "" },
     };
     for (const auto& [v, text] : cases)

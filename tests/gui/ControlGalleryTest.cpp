@@ -19,18 +19,30 @@
 
 namespace
 {
-enum class State { off, on, hover, disabled, modulated };
+enum class State
+{
+    off,
+    on,
+    hover,
+    disabled,
+    modulated
+};
 const State allStates[] = { State::off, State::on, State::hover, State::disabled, State::modulated };
 
 const char* stateName (State s)
 {
     switch (s)
     {
-        case State::off: return "off";
-        case State::on: return "on";
-        case State::hover: return "hover";
-        case State::disabled: return "disabled";
-        case State::modulated: return "modulated";
+        case State::off:
+            return "off";
+        case State::on:
+            return "on";
+        case State::hover:
+            return "hover";
+        case State::disabled:
+            return "disabled";
+        case State::modulated:
+            return "modulated";
     }
     return "";
 }
@@ -144,7 +156,7 @@ bool sameIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> ar
                 return false;
     return true;
 }
-}
+} // namespace
 
 //==============================================================================
 // The pointer can be moved on the test display: the hover states below rely on it.
@@ -168,7 +180,13 @@ TEST (ControlGallery, RotaryKnobLooks)
     juce::SharedResourcePointer<VykCLAF_SeqCtrlKnob> seqCtrl;
     juce::SharedResourcePointer<VykCLAF_HexaKnob> hexa;
     juce::SharedResourcePointer<VykCLAF_MacroKnob> macro;
-    enum Kind { fx, seq, hex, mac };
+    enum Kind
+    {
+        fx,
+        seq,
+        hex,
+        mac
+    };
     struct Look
     {
         const char* name;
@@ -176,9 +194,7 @@ TEST (ControlGallery, RotaryKnobLooks)
         Kind kind;
         float diameter;
     };
-    const Look looks[] = { { "fxknob4", &fx4.get(), fx, 0.95f },      { "fxknobflat", &flat.get(), fx, 0.95f },
-                           { "nolabelknob", &noLabel.get(), fx, 1.0f }, { "seqctrlknob", &seqCtrl.get(), seq, 0.95f },
-                           { "hexaknob", &hexa.get(), hex, 1.0f },     { "macroknob", &macro.get(), mac, 1.0f } };
+    const Look looks[] = { { "fxknob4", &fx4.get(), fx, 0.95f }, { "fxknobflat", &flat.get(), fx, 0.95f }, { "nolabelknob", &noLabel.get(), fx, 1.0f }, { "seqctrlknob", &seqCtrl.get(), seq, 0.95f }, { "hexaknob", &hexa.get(), hex, 1.0f }, { "macroknob", &macro.get(), mac, 1.0f } };
 
     for (const auto& look : looks)
         for (auto size : { juce::Point<int> (80, 100), juce::Point<int> (160, 200) })
@@ -202,7 +218,7 @@ TEST (ControlGallery, RotaryKnobLooks)
                 if (state == State::modulated)
                 {
                     s.getProperties().set ("Mod1", m);
-                    s.getProperties().set ("Mod2", juce::String (-m));   // text form works too
+                    s.getProperties().set ("Mod2", juce::String (-m)); // text form works too
                 }
                 if (look.kind == hex)
                     s.getProperties().set ("Pitch", "F#");
@@ -223,7 +239,7 @@ TEST (ControlGallery, RotaryKnobLooks)
                     {
                         EXPECT_TRUE (pixelAt (image, pointerSpot, active ? juce::Colour (0xffeaeae1) : sBg.darker (0.7f))) << file;
                     }
-                    else if (state != State::modulated)   // (modulated: the rings lie under the pointer)
+                    else if (state != State::modulated) // (modulated: the rings lie under the pointer)
                     {
                         EXPECT_TRUE (pixelAt (image, pointerSpot, active ? sBg.overlaidWith (juce::Colour (0xffeaeae1).withAlpha (0.6f)) : sBg, 8)) << file;
                     }
@@ -239,7 +255,7 @@ TEST (ControlGallery, RotaryKnobLooks)
                 else if (look.kind == hex)
                 {
                     const float R = 0.485f * w, c = w * 0.5f;
-                    EXPECT_EQ (image.getPixelAt (0, h - 1).getAlpha(), 0) << file;   // no background
+                    EXPECT_EQ (image.getPixelAt (0, h - 1).getAlpha(), 0) << file; // no background
                     const auto pointerSpot = polar (c, c, 0.83f * R, angle);
                     if (active)
                     {
@@ -328,7 +344,7 @@ TEST (ControlGallery, ModulationCircleLooks)
                 const float R = three ? 0.77f * 0.49f * side : 0.8f * 0.49f * side;
                 const float inner = three ? 0.75f : 0.72f;
                 const auto pieSpot = polar (c, c, R * (1.0f + inner) * 0.5f, 0.29 * pi);
-                const auto leftSpot = polar (c, c, 0.43f * side, 1.5 * pi);   // inside the ellipse, left
+                const auto leftSpot = polar (c, c, 0.43f * side, 1.5 * pi); // inside the ellipse, left
                 const auto pieColour = three ? sTrack.brighter (0.05f).withAlpha (0.9f).brighter (0.3f)
                                              : sTrack.brighter (0.05f).brighter (0.2f).withAlpha (0.9f);
                 const bool assigned = ! three || (s.isEnabled() && s.getTextValueSuffix().isNotEmpty());
@@ -357,9 +373,7 @@ TEST (ControlGallery, NumberBoxLooks)
     juce::SharedResourcePointer<VykCLAF_ChainerStepNumbBoxSliderl> chainer;
     juce::SharedResourcePointer<VykCLAF_NoteEchoNumbBox> echo;
     juce::SharedResourcePointer<VykCLAF_ProbSlider> prob;
-    const std::pair<const char*, juce::LookAndFeel*> looks[] = { { "numbbox", &named.get() },  { "minmaxbox", &minMax.get() },
-                                                               { "chainerstep", &chainer.get() }, { "noteechobox", &echo.get() },
-                                                               { "probslider", &prob.get() } };
+    const std::pair<const char*, juce::LookAndFeel*> looks[] = { { "numbbox", &named.get() }, { "minmaxbox", &minMax.get() }, { "chainerstep", &chainer.get() }, { "noteechobox", &echo.get() }, { "probslider", &prob.get() } };
     for (auto [name, look] : looks)
         for (auto size : { juce::Point<int> (90, 24), juce::Point<int> (180, 48) })
             for (auto state : allStates)
@@ -481,7 +495,7 @@ TEST (ControlGallery, LinearSliderLooks)
                 s.setLookAndFeel (look.look);
                 const auto file = n + "-" + juce::String (w) + "-" + stateName (state);
                 auto image = renderIn (s, w, h, state, file);
-                const float renderedPos = (float) s.getPositionOfValue (s.getValue());   // with this look's layout
+                const float renderedPos = (float) s.getPositionOfValue (s.getValue()); // with this look's layout
                 s.setLookAndFeel (nullptr);
                 const bool enabled = state != State::disabled, over = state == State::hover;
                 const bool atMin = state == State::off;
@@ -500,7 +514,7 @@ TEST (ControlGallery, LinearSliderLooks)
                     // Slot 1 rises a quarter of the frame, slot 2 (-2) runs down to the bottom.
                     EXPECT_TRUE (vykgui::pixelNear (image, x1, (int) (yt - 0.2f * H), bars ? sBg.overlaidWith (sHighlight.withAlpha (0.9f)) : sBg, 8)) << file;
                     EXPECT_TRUE (vykgui::pixelNear (image, x1, (int) (yt - 0.3f * H), sBg, 8)) << file;
-                    if (! atMin)   // (at the minimum the thumb covers that spot)
+                    if (! atMin) // (at the minimum the thumb covers that spot)
                     {
                         EXPECT_TRUE (vykgui::pixelNear (image, x2, h - 4, bars ? sBg.overlaidWith (sTrack.withAlpha (0.9f)) : sBg, 8)) << file;
                     }
@@ -564,8 +578,20 @@ TEST (ControlGallery, IconAndStepButtonLooks)
     VYK_REQUIRE_DISPLAY();
     vykgui::ScopedDefaultLook scoped;
     // Symbol colour: toggle = by toggle, press = by press (never down here), hover = by hover.
-    enum Symbol { toggle, press, hoverSym, none };
-    enum Edge { noEdge, grey, edgeTon, edgeBon };
+    enum Symbol
+    {
+        toggle,
+        press,
+        hoverSym,
+        none
+    };
+    enum Edge
+    {
+        noEdge,
+        grey,
+        edgeTon,
+        edgeBon
+    };
     struct Look
     {
         const char* name;
@@ -597,30 +623,150 @@ TEST (ControlGallery, IconAndStepButtonLooks)
     juce::SharedResourcePointer<VykCLAF_StepButton2> stepButton2;
     juce::SharedResourcePointer<VykCLAF_Step16StepActButton> stepActionButton;
     const Look looks[] = {
-        { "power", [&] { return &power.get(); }, "", toggle, grey, { 30, 30 } },
-        { "euclidpower", [&] { return &euclidPower.get(); }, "", toggle, edgeTon, { 30, 30 } },
-        { "menu", [&] { return &menu.get(); }, "", press, grey, { 30, 30 } },
-        { "random", [&] { return &rc.get(); }, "R", press, grey, { 30, 30 } },
-        { "clear", [&] { return &rc.get(); }, "C", press, grey, { 30, 30 } },
-        { "fxarrow", [&] { return &fxArrow.get(); }, "<", press, grey, { 30, 30 } },
-        { "sync", [&] { return &sync.get(); }, "", toggle, grey, { 30, 30 } },
-        { "showhide", [&] { return &showHide.get(); }, "", hoverSym, noEdge, { 30, 30 } },
-        { "updown", [&] { return &upDown.get(); }, "", hoverSym, noEdge, { 30, 30 } },
-        { "close", [&] { return &closeB.get(); }, "", press, noEdge, { 30, 30 } },
-        { "arrow", [&] { return &arrow.get(); }, ">", press, edgeBon, { 30, 30 } },
-        { "modpopup", [&] { return &popup.get(); }, "", press, noEdge, { 30, 30 } },
-        { "lock", [&] { return &lock.get(); }, "", toggle, edgeBon, { 30, 30 } },
-        { "midictrl", [&] { return &midiCtrl.get(); }, "", toggle, edgeBon, { 30, 30 } },
-        { "stepact", [&] { return &stepAct.get(); }, "onoff", toggle, edgeBon, { 30, 30 } },
-        { "svgicon", [&] { return &svgIcon.get(); }, "", toggle, noEdge, { 30, 30 } },
-        { "rec", [&] { return &rec.get(); }, "", none, noEdge, { 40, 30 } },
-        { "lfosync", [&] { return &lfo.get(); }, "Sync", toggle, noEdge, { 30, 30 } },
-        { "waveform", [&] { return &wave.get(); }, "Tri", none, noEdge, { 40, 30 } },
-        { "stepbutton-onoff", [&] { return &stepButton.get(); }, "OnOff", none, noEdge, { 30, 30 } },
-        { "stepbutton-lock", [&] { return &stepButton.get(); }, "Lock", none, noEdge, { 30, 30 } },
-        { "stepbutton-slide", [&] { return &stepButton.get(); }, "Slide", none, noEdge, { 30, 30 } },
-        { "stepbutton2", [&] { return &stepButton2.get(); }, "16", none, noEdge, { 30, 30 } },
-        { "stepaction-x1", [&] { return &stepActionButton.get(); }, "x1", none, noEdge, { 30, 30 } },
+        { "power", [&]
+          { return &power.get(); },
+          "",
+          toggle,
+          grey,
+          { 30, 30 } },
+        { "euclidpower", [&]
+          { return &euclidPower.get(); },
+          "",
+          toggle,
+          edgeTon,
+          { 30, 30 } },
+        { "menu", [&]
+          { return &menu.get(); },
+          "",
+          press,
+          grey,
+          { 30, 30 } },
+        { "random", [&]
+          { return &rc.get(); },
+          "R",
+          press,
+          grey,
+          { 30, 30 } },
+        { "clear", [&]
+          { return &rc.get(); },
+          "C",
+          press,
+          grey,
+          { 30, 30 } },
+        { "fxarrow", [&]
+          { return &fxArrow.get(); },
+          "<",
+          press,
+          grey,
+          { 30, 30 } },
+        { "sync", [&]
+          { return &sync.get(); },
+          "",
+          toggle,
+          grey,
+          { 30, 30 } },
+        { "showhide", [&]
+          { return &showHide.get(); },
+          "",
+          hoverSym,
+          noEdge,
+          { 30, 30 } },
+        { "updown", [&]
+          { return &upDown.get(); },
+          "",
+          hoverSym,
+          noEdge,
+          { 30, 30 } },
+        { "close", [&]
+          { return &closeB.get(); },
+          "",
+          press,
+          noEdge,
+          { 30, 30 } },
+        { "arrow", [&]
+          { return &arrow.get(); },
+          ">",
+          press,
+          edgeBon,
+          { 30, 30 } },
+        { "modpopup", [&]
+          { return &popup.get(); },
+          "",
+          press,
+          noEdge,
+          { 30, 30 } },
+        { "lock", [&]
+          { return &lock.get(); },
+          "",
+          toggle,
+          edgeBon,
+          { 30, 30 } },
+        { "midictrl", [&]
+          { return &midiCtrl.get(); },
+          "",
+          toggle,
+          edgeBon,
+          { 30, 30 } },
+        { "stepact", [&]
+          { return &stepAct.get(); },
+          "onoff",
+          toggle,
+          edgeBon,
+          { 30, 30 } },
+        { "svgicon", [&]
+          { return &svgIcon.get(); },
+          "",
+          toggle,
+          noEdge,
+          { 30, 30 } },
+        { "rec", [&]
+          { return &rec.get(); },
+          "",
+          none,
+          noEdge,
+          { 40, 30 } },
+        { "lfosync", [&]
+          { return &lfo.get(); },
+          "Sync",
+          toggle,
+          noEdge,
+          { 30, 30 } },
+        { "waveform", [&]
+          { return &wave.get(); },
+          "Tri",
+          none,
+          noEdge,
+          { 40, 30 } },
+        { "stepbutton-onoff", [&]
+          { return &stepButton.get(); },
+          "OnOff",
+          none,
+          noEdge,
+          { 30, 30 } },
+        { "stepbutton-lock", [&]
+          { return &stepButton.get(); },
+          "Lock",
+          none,
+          noEdge,
+          { 30, 30 } },
+        { "stepbutton-slide", [&]
+          { return &stepButton.get(); },
+          "Slide",
+          none,
+          noEdge,
+          { 30, 30 } },
+        { "stepbutton2", [&]
+          { return &stepButton2.get(); },
+          "16",
+          none,
+          noEdge,
+          { 30, 30 } },
+        { "stepaction-x1", [&]
+          { return &stepActionButton.get(); },
+          "x1",
+          none,
+          noEdge,
+          { 30, 30 } },
     };
     for (const auto& look : looks)
         for (int scale : { 1, 2 })
@@ -646,10 +792,17 @@ TEST (ControlGallery, IconAndStepButtonLooks)
                 juce::Colour ink;
                 switch (look.symbol)
                 {
-                    case toggle: ink = on ? bTon : bT; break;
-                    case press: ink = n == "close" && over ? bT.darker (0.2f) : bT; break;
-                    case hoverSym: ink = over ? bTon : bT; break;
-                    case none: break;
+                    case toggle:
+                        ink = on ? bTon : bT;
+                        break;
+                    case press:
+                        ink = n == "close" && over ? bT.darker (0.2f) : bT;
+                        break;
+                    case hoverSym:
+                        ink = over ? bTon : bT;
+                        break;
+                    case none:
+                        break;
                 }
                 const bool drawsSymbol = look.symbol != none && ! (n == "lfosync" && state == State::disabled);
                 if (drawsSymbol)
@@ -661,25 +814,27 @@ TEST (ControlGallery, IconAndStepButtonLooks)
                     EXPECT_EQ (vykgui::countPixels (image, centre, bTon, 10), 0) << file;
                 }
 
-                if (n == "rec")   // filled circle when on, a ring when off
+                if (n == "rec") // filled circle when on, a ring when off
                 {
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 2, h / 2, on ? bTon : bB, 6)) << file;
                 }
-                if (n == "stepbutton-onoff")   // rounded face: B darker 0.15 when off, Bon when on
+                if (n == "stepbutton-onoff") // rounded face: B darker 0.15 when off, Bon when on
                 {
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 2, (int) (h * 0.1f),
-                                                    on ? bOn.darker (over ? 0.29f : 0.0f) : bB.darker (over ? 0.25f : 0.15f), 6)) << file;
+                                                    on ? bOn.darker (over ? 0.29f : 0.0f) : bB.darker (over ? 0.25f : 0.15f), 6))
+                        << file;
                 }
-                if (n == "stepbutton-lock")    // off and not hovered: only the background behind the padlock
+                if (n == "stepbutton-lock") // off and not hovered: only the background behind the padlock
                 {
                     EXPECT_TRUE (vykgui::pixelNear (image, (int) (h * 0.12f) + 2, h / 2,
-                                                    on ? bOn.darker (over ? 0.29f : 0.0f) : (over ? bB.overlaidWith (bB.darker (0.8f).withAlpha (0.4f)) : bB), 6)) << file;
+                                                    on ? bOn.darker (over ? 0.29f : 0.0f) : (over ? bB.overlaidWith (bB.darker (0.8f).withAlpha (0.4f)) : bB), 6))
+                        << file;
                 }
                 if (n == "stepbutton2" || n == "stepaction-x1")
                 {
                     EXPECT_TRUE (vykgui::pixelNear (image, w / 2, h - 4, on ? bOn.brighter (0.1f) : bB.darker (0.1f), 6)) << file;
                 }
-                if (n == "waveform")           // frame in Bon at 0.6, filled when on
+                if (n == "waveform") // frame in Bon at 0.6, filled when on
                 {
                     EXPECT_TRUE (vykgui::pixelNear (image, 4, h / 2, on ? bOn : bB, 6)) << file;
                 }
@@ -689,10 +844,17 @@ TEST (ControlGallery, IconAndStepButtonLooks)
                 {
                     switch (look.edge)
                     {
-                        case grey: EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, juce::Colour (0xffaaaaaa), 10)) << file; break;
-                        case edgeTon: EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, bTon, 10)) << file; break;
-                        case edgeBon: EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, bOn, 10)) << file; break;
-                        case noEdge: break;
+                        case grey:
+                            EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, juce::Colour (0xffaaaaaa), 10)) << file;
+                            break;
+                        case edgeTon:
+                            EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, bTon, 10)) << file;
+                            break;
+                        case edgeBon:
+                            EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, bOn, 10)) << file;
+                            break;
+                        case noEdge:
+                            break;
                     }
                 }
                 else if (look.edge != noEdge)
@@ -738,7 +900,7 @@ TEST (ControlGallery, ComboTabAndTickLooks)
                 const int bx = 2 + w - combo.proportionOfWidth (0.2f);
                 const float alpha = enabled ? (cc ? 0.8f : 0.6f) : 0.3f;
                 EXPECT_TRUE (vykgui::pixelNear (image, bx + (w - bx) / 2, (int) (h * 0.375f), bg.overlaidWith (cText.withMultipliedAlpha (alpha)), 12)) << file;
-                EXPECT_TRUE (vykgui::pixelNear (image, bx + (w - bx) / 2, h / 2, bg, 4)) << file;   // gap between the arrows
+                EXPECT_TRUE (vykgui::pixelNear (image, bx + (w - bx) / 2, h / 2, bg, 4)) << file; // gap between the arrows
                 EXPECT_TRUE (vykgui::pixelNear (image, 0, h / 2, cc ? bg : cOutline, 4)) << file;
                 combo.setLookAndFeel (nullptr);
             }
@@ -768,8 +930,8 @@ TEST (ControlGallery, ComboTabAndTickLooks)
                 const bool over = state == State::hover;
                 const auto fill = front0 ? front.darker (over ? 0.15f : 0.0f) : cBg.brighter (over ? 0.15f : 0.0f);
                 EXPECT_TRUE (vykgui::pixelNear (image, a.getX() + 3, a.getBottom() - 3, fill, 4)) << file;
-                EXPECT_TRUE (vykgui::pixelNear (image, a.getCentreX(), a.getY(), cOutline, 4)) << file;   // top strip
-                EXPECT_TRUE (vykgui::pixelNear (image, a.getX(), a.getCentreY(), cOutline, 4)) << file;   // left strip
+                EXPECT_TRUE (vykgui::pixelNear (image, a.getCentreX(), a.getY(), cOutline, 4)) << file; // top strip
+                EXPECT_TRUE (vykgui::pixelNear (image, a.getX(), a.getCentreY(), cOutline, 4)) << file; // left strip
                 bar.setLookAndFeel (nullptr);
             }
 
@@ -787,7 +949,7 @@ TEST (ControlGallery, ComboTabAndTickLooks)
                 auto image = renderIn (t, tw, th, state, file);
                 const float s = th * 0.88f;
                 const juce::Rectangle<float> box (4.0f, (th - s) * 0.5f, s, s);
-                if (! t.getToggleState())   // the frame's left side (the tick covers it when ticked)
+                if (! t.getToggleState()) // the frame's left side (the tick covers it when ticked)
                 {
                     EXPECT_GT (vykgui::colourDistance (image.getPixelAt (4, (int) box.getCentreY()), bB), 20) << file;
                 }
@@ -873,7 +1035,8 @@ TEST (ControlGallery, SharedControls)
             auto handleImage = renderIn (handle, 24 * scale, 24 * scale, state, "draghandle-" + suffix);
             const auto ink = theme.getColor (95).withAlpha (0.9f);
             EXPECT_TRUE (vykgui::pixelNear (handleImage, 12 * scale, 12 * scale,
-                                            state == State::hover ? ink.withAlpha (0.35f).overlaidWith (ink) : ink, 12)) << suffix;
+                                            state == State::hover ? ink.withAlpha (0.35f).overlaidWith (ink) : ink, 12))
+                << suffix;
             const auto corner = handleImage.getPixelAt (1, 1);
             if (state == State::hover)
             {

@@ -13,7 +13,7 @@ namespace
 constexpr double pi = juce::MathConstants<double>::pi;
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinite = std::numeric_limits<double>::infinity();
-}
+} // namespace
 
 TEST (ControlRules, BipolarNamesSnapToTheCentre)
 {
@@ -24,10 +24,20 @@ TEST (ControlRules, BipolarNamesSnapToTheCentre)
         double in, out;
     };
     const Case cases[] = {
-        { "Shuffle", 0.495, 0.5 }, { "Shuffle", 0.4901, 0.5 }, { "Shuffle", 0.5099, 0.5 }, { "Shuffle", 0.49, 0.49 },
-        { "Shuffle", 0.51, 0.51 }, { "Oct", 0.505, 0.5 },      { "TP", 0.5, 0.5 },         { "Shift", 0.495, 0.5 },
-        { "PB", 0.495, 0.5 },      { "P-Shift", 0.495, 0.5 },  { "Clk Mul", 0.495, 0.5 },  { "Velo", 0.495, 0.495 },
-        { "shuffle", 0.495, 0.495 }, { "----", 0.495, 0.495 },
+        { "Shuffle", 0.495, 0.5 },
+        { "Shuffle", 0.4901, 0.5 },
+        { "Shuffle", 0.5099, 0.5 },
+        { "Shuffle", 0.49, 0.49 },
+        { "Shuffle", 0.51, 0.51 },
+        { "Oct", 0.505, 0.5 },
+        { "TP", 0.5, 0.5 },
+        { "Shift", 0.495, 0.5 },
+        { "PB", 0.495, 0.5 },
+        { "P-Shift", 0.495, 0.5 },
+        { "Clk Mul", 0.495, 0.5 },
+        { "Velo", 0.495, 0.495 },
+        { "shuffle", 0.495, 0.495 },
+        { "----", 0.495, 0.495 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (FxKnob::snapForName (*shared, c.name, c.in), c.out) << c.name << " " << c.in;
@@ -41,9 +51,7 @@ TEST (ControlRules, BipolarNamesSnapToTheCentre)
 
 TEST (ControlRules, ModulationSourcesOfDescriptions)
 {
-    const std::pair<const char*, int> cases[] = { { "Mod1", 1 },   { "Mod4", 4 },   { "Macro1", 5 }, { "Macro8", 12 },
-                                                  { "Mod3", 3 },   { "Macro9", 0 }, { "Mod5", 0 },   { "mod1", 0 },
-                                                  { "Sin", 0 },    { "", 0 },       { "Mod1 ", 0 } };
+    const std::pair<const char*, int> cases[] = { { "Mod1", 1 }, { "Mod4", 4 }, { "Macro1", 5 }, { "Macro8", 12 }, { "Mod3", 3 }, { "Macro9", 0 }, { "Mod5", 0 }, { "mod1", 0 }, { "Sin", 0 }, { "", 0 }, { "Mod1 ", 0 } };
     for (auto [d, s] : cases)
         EXPECT_EQ (FxModKnob::sourceForDescription (d), s) << d;
     const std::pair<int, const char*> labels[] = { { 0, "" }, { 1, "1" }, { 4, "4" }, { 5, "1" }, { 12, "8" }, { 13, "" }, { -1, "" } };
@@ -58,12 +66,12 @@ TEST (ControlRules, RingEndAngles)
         double angle, depth, lo, hi, end;
     };
     const Case cases[] = {
-        { 2.0 * pi, 0.25, 1.2 * pi, 2.8 * pi, 2.4 * pi },     // pointer at twelve o'clock
+        { 2.0 * pi, 0.25, 1.2 * pi, 2.8 * pi, 2.4 * pi }, // pointer at twelve o'clock
         { 2.0 * pi, 1.0, 1.2 * pi, 2.8 * pi, 2.8 * pi },
         { 2.0 * pi, -1.0, 1.2 * pi, 2.8 * pi, 1.2 * pi },
-        { 1.2 * pi, 0.5, 1.2 * pi, 2.8 * pi, 2.0 * pi },      // at the minimum, half the sweep
-        { 1.2 * pi, -0.5, 1.2 * pi, 2.8 * pi, 1.2 * pi },     // clamped onto the start: no ring
-        { 2.0 * pi, 1.0, 1.45 * pi, 2.55 * pi, 2.55 * pi },   // Hexa limits
+        { 1.2 * pi, 0.5, 1.2 * pi, 2.8 * pi, 2.0 * pi }, // at the minimum, half the sweep
+        { 1.2 * pi, -0.5, 1.2 * pi, 2.8 * pi, 1.2 * pi }, // clamped onto the start: no ring
+        { 2.0 * pi, 1.0, 1.45 * pi, 2.55 * pi, 2.55 * pi }, // Hexa limits
         { 2.0 * pi, notANumber, 1.2 * pi, 2.8 * pi, 2.0 * pi },
         { 2.0 * pi, infinite, 1.2 * pi, 2.8 * pi, 2.0 * pi },
     };
@@ -94,7 +102,7 @@ TEST (ControlRules, RingDepthFollowsTheDepthCurve)
     }
     knob.setModValProp (0, notANumber);
     EXPECT_EQ ((double) knob.knob.getProperties()["Mod1"], 0.0);
-    knob.setModValProp (2, 0.5);   // no third slot
+    knob.setModValProp (2, 0.5); // no third slot
     EXPECT_FALSE (knob.knob.getProperties().contains ("Mod3"));
 }
 
@@ -108,13 +116,27 @@ TEST (ControlRules, NumberBoxTexts)
         float factor;
     };
     const Case cases[] = {
-        { "Gate", 0.555, "55%", 0.7f },       { "Gate", 1.0, "100%", 0.7f },       { "Unlisted", 0.25, "25%", 0.6f },
-        { "Velo", 1.0, "127", 0.7f },         { "Velo", 0.5, "63", 0.7f },         { "Range", 0.333, "33", 0.6f },
-        { "VeloRatio", 0.75, "x75", 0.6f },   { "Oct", 2.0, "+2", 0.79f },         { "Oct", 0.0, "0", 0.79f },
-        { "Oct", -1.0, "-1", 0.79f },         { "PitchShift", 7.0, "+7st", 0.6f }, { "PitchShift", -7.0, "-7st", 0.6f },
-        { "PitchShift", 0.0, "0st", 0.6f },   { "PitchShift", -0.4, "-0st", 0.6f }, { "Clock", 0.3, "own", 0.7f },
-        { "Chainer Size", 3.0, "own", 0.7f }, { "RecLeng", 3.0, "own", 0.7f },     { "Pitch Rnd", 0.42, "42%", 0.6f },
-        { "gate", 0.5, "50%", 0.6f },         { "Gate", notANumber, "0%", 0.7f },         { "Velo", infinite, "0", 0.7f },
+        { "Gate", 0.555, "55%", 0.7f },
+        { "Gate", 1.0, "100%", 0.7f },
+        { "Unlisted", 0.25, "25%", 0.6f },
+        { "Velo", 1.0, "127", 0.7f },
+        { "Velo", 0.5, "63", 0.7f },
+        { "Range", 0.333, "33", 0.6f },
+        { "VeloRatio", 0.75, "x75", 0.6f },
+        { "Oct", 2.0, "+2", 0.79f },
+        { "Oct", 0.0, "0", 0.79f },
+        { "Oct", -1.0, "-1", 0.79f },
+        { "PitchShift", 7.0, "+7st", 0.6f },
+        { "PitchShift", -7.0, "-7st", 0.6f },
+        { "PitchShift", 0.0, "0st", 0.6f },
+        { "PitchShift", -0.4, "-0st", 0.6f },
+        { "Clock", 0.3, "own", 0.7f },
+        { "Chainer Size", 3.0, "own", 0.7f },
+        { "RecLeng", 3.0, "own", 0.7f },
+        { "Pitch Rnd", 0.42, "42%", 0.6f },
+        { "gate", 0.5, "50%", 0.6f },
+        { "Gate", notANumber, "0%", 0.7f },
+        { "Velo", infinite, "0", 0.7f },
         { "Gate", 1.0e30, "100000000000%", 0.7f },
     };
     for (const auto& c : cases)
@@ -124,8 +146,7 @@ TEST (ControlRules, NumberBoxTexts)
         EXPECT_EQ (vt.heightFactor, c.factor) << c.name;
     }
 
-    const std::pair<double, const char*> smooth[] = { { 0.005, "000 %" }, { 0.999, "099 %" }, { 1.0, "100 %" },
-                                                      { 0.5, "050 %" },   { -0.5, "050 %" },  { notANumber, "000 %" } };
+    const std::pair<double, const char*> smooth[] = { { 0.005, "000 %" }, { 0.999, "099 %" }, { 1.0, "100 %" }, { 0.5, "050 %" }, { -0.5, "050 %" }, { notANumber, "000 %" } };
     for (auto [v, t] : smooth)
         EXPECT_EQ (VykCLAF_SmthSlider::percentText (v), t) << v;
 
@@ -142,7 +163,7 @@ TEST (ControlRules, StepSliderThumbAndTabWidths)
     EXPECT_FLOAT_EQ (VykCLAF_Step16StepSlider::thumbCentre (120.0f, 120, th), 120.0f - 5.05f - 1.0f);
     EXPECT_FLOAT_EQ (VykCLAF_Step16StepSlider::thumbCentre (1.0f, 0, th), 6.05f);
 
-    EXPECT_EQ (VykCLAF_TabbedComp::bestWidthFor (-2.0f, 20), 60);    // empty text: 3 x depth
+    EXPECT_EQ (VykCLAF_TabbedComp::bestWidthFor (-2.0f, 20), 60); // empty text: 3 x depth
     EXPECT_EQ (VykCLAF_TabbedComp::bestWidthFor (1000.0f, 20), 200); // long text: 10 x depth
     EXPECT_EQ (VykCLAF_TabbedComp::bestWidthFor (75.5f, 20), 75);
 }

@@ -27,7 +27,12 @@ struct ParamRecorder : public juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.add (index); }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.add (index); }
-    void clear() { changed.clear(); begun.clear(); ended.clear(); }
+    void clear()
+    {
+        changed.clear();
+        begun.clear();
+        ended.clear();
+    }
 
     juce::AudioProcessor& processor;
     juce::Array<int> changed, begun, ended;
@@ -62,7 +67,8 @@ inline void dragBy (juce::Component& c, float dx, float dy)
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> start (c.getWidth() * 0.5f, c.getHeight() * 0.5f);
-    auto event = [&] (juce::Point<float> at, bool dragged) {
+    auto event = [&] (juce::Point<float> at, bool dragged)
+    {
         return juce::MouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c,
                                  &c, now, start, now, 1, dragged);
     };
@@ -71,4 +77,4 @@ inline void dragBy (juce::Component& c, float dx, float dy)
     c.mouseDrag (event (start + juce::Point<float> (dx, dy), true));
     c.mouseUp (event (start + juce::Point<float> (dx, dy), true));
 }
-}
+} // namespace vyktest

@@ -55,17 +55,18 @@ std::vector<int> noteOns (const vykhost::Result& r)
             notes.push_back (e.message.getNoteNumber());
     return notes;
 }
-}
+} // namespace
 
 TEST (DarkStepButtons, ButtonsAndSlidersFollowEachOther)
 {
     DarkSeq_StepButton b;
     for (auto& button : b.buttons)
-        EXPECT_FALSE (button.getToggleState());   // nothing lit before a value arrives
+        EXPECT_FALSE (button.getToggleState()); // nothing lit before a value arrives
 
     // A click sets its group's slider; a second click on the lit button changes nothing.
     int changes = 0;
-    b.sliderA.onValueChange = [&] { ++changes; b.groupSliderChanged (0); };
+    b.sliderA.onValueChange = [&]
+    { ++changes; b.groupSliderChanged (0); };
     b.button (0, 2).triggerClick();
     vykgui::pumpMessages (10);
     EXPECT_EQ (b.sliderA.getValue(), 2.0);
@@ -77,8 +78,14 @@ TEST (DarkStepButtons, ButtonsAndSlidersFollowEachOther)
 
     // A slider change lights its button without telling the button listeners.
     int clicks = 0;
-    b.button (1, 1).onClick = [&] { ++clicks; };
-    struct Case { int group; double value; int lit; };
+    b.button (1, 1).onClick = [&]
+    { ++clicks; };
+    struct Case
+    {
+        int group;
+        double value;
+        int lit;
+    };
     const Case cases[] = { { 1, 1.0, 1 }, { 1, 2.0, 2 }, { 1, 1.9, 1 }, { 0, 0.0, 0 }, { 0, 7.0, 0 } };
     for (const auto& c : cases)
     {
@@ -120,9 +127,9 @@ TEST_F (DarkEditor, StepControlsBindTheirParameters)
         hostSets (step ("darkseq_pitch", n) + "_modsrc2", 4.0f);
         EXPECT_EQ (unit.pitch.circle2.getModSrcVal(), 4.0);
 
-        click (unit.stepButtons.button (0, 2));   // "Skip"
+        click (unit.stepButtons.button (0, 2)); // "Skip"
         EXPECT_EQ (value (step ("darkseq_buttona", n)), 2.0f);
-        click (unit.stepButtons.button (1, 1));   // "Jump"
+        click (unit.stepButtons.button (1, 1)); // "Jump"
         EXPECT_EQ (value (step ("darkseq_buttonb", n)), 1.0f);
         hostSets (step ("darkseq_buttonb", n), 2.0f);
         EXPECT_TRUE (unit.stepButtons.button (1, 2).getToggleState());
@@ -131,15 +138,20 @@ TEST_F (DarkEditor, StepControlsBindTheirParameters)
 
     // The note label names the pitch class the engine plays for the pitch and knob range.
     auto& unit = page.lowerBank.units[3];
-    struct Case { float range, pitch; const char* name; };
-    const Case cases[] = { { 0, 0.0f, "C" }, { 0, 0.5f, "F#" }, { 0, 1.0f, "C" }, { 4, 0.15f, "A" }, { 1, 0.5f, "C" },
-                           { 4, 1.0f, "C" } };
+    struct Case
+    {
+        float range, pitch;
+        const char* name;
+    };
+    const Case cases[] = { { 0, 0.0f, "C" }, { 0, 0.5f, "F#" }, { 0, 1.0f, "C" }, { 4, 0.15f, "A" }, { 1, 0.5f, "C" }, { 4, 1.0f, "C" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         hostSets ("darkseq_knobrng", c.range);
         hostSets ("darkseq_pitch12", c.pitch);
-        vyktest::waitUntil ([&] { return unit.noteLabel.getText() == c.name; }, 1000);
+        vyktest::waitUntil ([&]
+                            { return unit.noteLabel.getText() == c.name; },
+                            1000);
         EXPECT_EQ (unit.noteLabel.getText(), c.name);
     }
     EXPECT_EQ (DarkSeq_StepUnit::semitonesFor (std::nan (""), 2), 0);
@@ -156,25 +168,41 @@ TEST_F (DarkEditor, LedsFollowTheRunningStepAcrossBothBanks)
     page.setVisible (true);
     EXPECT_TRUE (litLeds (page).empty());
 
-    struct Case { juce::var step; std::set<int> lit; };
+    struct Case
+    {
+        juce::var step;
+        std::set<int> lit;
+    };
     const Case cases[] = {
-        { 5, { 5 } }, { 6, { 6 } }, { 7, { 7 } }, { 8, { 8 } },        // across the boundary
-        { 15, { 15 } }, { 0, { 0 } }, { 0, { 0 } },                      // wrap; the same step twice
-        { -1, {} }, { -1, {} }, { 12, { 12 } },                          // off; first step after off
-        { 40, { 15 } }, { "x", { 0 } }, { -7, {} },                      // above 15, not a number, negative
+        { 5, { 5 } }, { 6, { 6 } }, { 7, { 7 } }, { 8, { 8 } }, // across the boundary
+        { 15, { 15 } },
+        { 0, { 0 } },
+        { 0, { 0 } }, // wrap; the same step twice
+        { -1, {} },
+        { -1, {} },
+        { 12, { 12 } }, // off; first step after off
+        { 40, { 15 } },
+        { "x", { 0 } },
+        { -7, {} }, // above 15, not a number, negative
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.step.toString());
         stepPos = c.step;
-        vyktest::waitUntil ([&] { return litLeds (page) == c.lit; }, 1000);
+        vyktest::waitUntil ([&]
+                            { return litLeds (page) == c.lit; },
+                            1000);
         EXPECT_EQ (litLeds (page), c.lit);
     }
     // Step 7 then 8: upper LED 8 off, lower LED 1 on.
     stepPos = 7;
-    vyktest::waitUntil ([&] { return page.previousStep == 7; }, 1000);
+    vyktest::waitUntil ([&]
+                        { return page.previousStep == 7; },
+                        1000);
     stepPos = 8;
-    vyktest::waitUntil ([&] { return page.previousStep == 8; }, 1000);
+    vyktest::waitUntil ([&]
+                        { return page.previousStep == 8; },
+                        1000);
     EXPECT_FALSE (page.upperBank.units[7].led.state);
     EXPECT_TRUE (page.lowerBank.units[0].led.state);
 
@@ -185,7 +213,9 @@ TEST_F (DarkEditor, LedsFollowTheRunningStepAcrossBothBanks)
     page.setVisible (true);
     EXPECT_EQ (litLeds (page), std::set<int> { 8 });
     stepPos = 2;
-    vyktest::waitUntil ([&] { return page.previousStep == 2; }, 1000);
+    vyktest::waitUntil ([&]
+                        { return page.previousStep == 2; },
+                        1000);
     EXPECT_EQ (litLeds (page), std::set<int> { 2 });
 }
 
@@ -202,7 +232,9 @@ TEST_F (DarkEditor, LedsFollowThePlayingSequence)
         o.messageLoopMsPerBlock = 2;
         vykhost::render (*proc, o);
         pumpMessages (20);
-        vyktest::waitUntil ([&] { return litLeds (page) == std::set<int> { (int) proc->stepPosValue.getValue() }; }, 1000);
+        vyktest::waitUntil ([&]
+                            { return litLeds (page) == std::set<int> { (int) proc->stepPosValue.getValue() }; },
+                            1000);
         const int running = (int) proc->stepPosValue.getValue();
         ASSERT_TRUE (running >= 0 && running <= 15) << running;
         EXPECT_EQ (litLeds (page), std::set<int> { running });
@@ -272,7 +304,7 @@ TEST_F (DarkEditor, RandomiseTargetsItsBankAndRowAndKeepsLockedSteps)
         EXPECT_EQ (value (step ("darkseq_pitch", n) + "_modsrc1"), 0.0f);
         EXPECT_EQ (value (step ("darkseq_buttonb", n)), 0.0f);
     }
-    EXPECT_TRUE (page.lowerBank.units[1].stepButtons.button (1, 0).getToggleState());   // the controls follow
+    EXPECT_TRUE (page.lowerBank.units[1].stepButtons.button (1, 0).getToggleState()); // the controls follow
     // A right click on the lower "Button2" initialises steps 9-16 of that row only.
     setAll();
     pressR (lowerR[2], M (M::rightButtonModifier));
@@ -293,7 +325,7 @@ TEST_F (DarkEditor, ShiftButtonsRotateAllSteps)
     hostSets ("darkseq_buttona3", 2.0f);
     auto& rnd = page.lowerBank.rndPanel;
     click (rnd.shiftRight);
-    EXPECT_NEAR (value ("darkseq_pitch1"), 1.0f, 1e-6);          // step 16's value
+    EXPECT_NEAR (value ("darkseq_pitch1"), 1.0f, 1e-6); // step 16's value
     EXPECT_NEAR (value ("darkseq_pitch2"), 1.0f / 16.0f, 1e-6);
     EXPECT_EQ (value ("darkseq_buttona4"), 2.0f);
     click (rnd.shiftLeft);
@@ -345,24 +377,30 @@ TEST_F (DarkEditor, ControlPanelSelectors)
     EXPECT_EQ (panel.dir1.getButton (1).getButtonText(), "<");
     EXPECT_EQ (panel.oct2.getButton (2).getButtonText(), "+1");
     EXPECT_EQ (panel.oct1.getButton (0).getTooltip(), "Sets the row octave +/- 1octave");
-    EXPECT_EQ (panel.oct2.getLitButton(), 1);   // default octave "0"
+    EXPECT_EQ (panel.oct2.getLitButton(), 1); // default octave "0"
 
     click (panel.dir1.getButton (1));
     EXPECT_EQ (value ("darkseq_dir1"), 1.0f);
     click (panel.dir1.getButton (1));
     EXPECT_EQ (value ("darkseq_dir1"), 1.0f);
     hostSets ("darkseq_oct2", 2.0f);
-    vyktest::waitUntil ([&] { return panel.oct2.getLitButton() == 2; }, 2000);
+    vyktest::waitUntil ([&]
+                        { return panel.oct2.getLitButton() == 2; },
+                        2000);
     EXPECT_EQ (panel.oct2.getLitButton(), 2);
     hostSets ("darkseq_knobrng", 1.0f);
     hostSets ("darkseq_knobrng", 3.0f);
-    vyktest::waitUntil ([&] { return panel.knobRangeSelector.getLitButton() == 3; }, 2000);
+    vyktest::waitUntil ([&]
+                        { return panel.knobRangeSelector.getLitButton() == 3; },
+                        2000);
     EXPECT_EQ (panel.knobRangeSelector.getLitButton(), 3);
     EXPECT_EQ (panel.knobRange.knob.getTextFromValue (3.0), "4oct");
-    DarkSeqDirTpButton unbound;   // a value between the steps (a bound slider snaps it)
+    DarkSeqDirTpButton unbound; // a value between the steps (a bound slider snaps it)
     unbound.hiddenSlider.setRange (0.0, 2.0);
     unbound.hiddenSlider.setValue (1.7, juce::sendNotificationSync);
-    vyktest::waitUntil ([&] { return unbound.getLitButton() == 1; }, 2000);
+    vyktest::waitUntil ([&]
+                        { return unbound.getLitButton() == 1; },
+                        2000);
     EXPECT_EQ (unbound.getLitButton(), 1);
     hostSets ("darkseq_dir2_moddep1", 0.5f);
     EXPECT_NEAR (panel.dir2.modSlots.circle1.getModDepVal(), 0.5, 1e-6);
@@ -398,13 +436,13 @@ TEST_F (DarkEditor, ClickedStepButtonsChangeTheRenderedNotes)
     auto render = [this]
     {
         vykhost::Options o;
-        o.lengthSeconds = 4.0;   // 32 steps of 1/16 at 120 BPM
+        o.lengthSeconds = 4.0; // 32 steps of 1/16 at 120 BPM
         return noteOns (vykhost::render (*proc, o));
     };
     const auto before = render();
     const std::set<int> playedBefore (before.begin(), before.end());
     EXPECT_EQ (playedBefore.size(), 16u);
-    EXPECT_EQ (playedBefore.count (57), 1u);   // step 3
+    EXPECT_EQ (playedBefore.count (57), 1u); // step 3
 
     auto& unit3 = page.upperBank.units[2];
     click (unit3.stepButtons.button (0, DarkSeq_StepButton::skip));
@@ -415,7 +453,7 @@ TEST_F (DarkEditor, ClickedStepButtonsChangeTheRenderedNotes)
 
     click (unit3.stepButtons.button (0, DarkSeq_StepButton::on));
     auto& unit6 = page.upperBank.units[5];
-    click (unit6.stepButtons.button (1, 1));   // "Jump" on step 6
+    click (unit6.stepButtons.button (1, 1)); // "Jump" on step 6
     EXPECT_EQ (value ("darkseq_buttonb6"), 1.0f);
     const auto jumped = render();
     EXPECT_NE (jumped, before);

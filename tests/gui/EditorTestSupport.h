@@ -93,4 +93,4 @@ struct EditorFixture : ::testing::Test
     std::unique_ptr<Proc> proc;
     std::unique_ptr<Editor> editor;
 };
-}
+} // namespace vykgui

@@ -32,14 +32,14 @@ struct PaintProbe : public juce::Component
     void paint (juce::Graphics&) override { ++paints; }
     int paints = 0;
 };
-}
+} // namespace
 
 using EditorWindow = EditorFixture;
 
 TEST_F (EditorWindow, OpensAtTheScaleOfTheSettingsInEitherBottomPanelState)
 {
     const SizeCase cases[] = {
-        { "1", nullptr, 1140, 650 },   // "bottompanel" absent: shown
+        { "1", nullptr, 1140, 650 }, // "bottompanel" absent: shown
         { "1", "1", 1140, 650 },
         { "1", "0", 1140, 451 },
         { "1.5", nullptr, 1710, 975 },
@@ -51,7 +51,7 @@ TEST_F (EditorWindow, OpensAtTheScaleOfTheSettingsInEitherBottomPanelState)
         { "-3", nullptr, 456, 260 },
         { "0", "0", 456, 180 },
         { "nan", nullptr, 1140, 650 },
-        { "abc", nullptr, 456, 260 },  // reads as 0
+        { "abc", nullptr, 456, 260 }, // reads as 0
     };
     for (const auto& c : cases)
     {
@@ -73,7 +73,8 @@ TEST_F (EditorWindow, ScaleOfAProcessorOutsideTheLimitsIsLimited)
     auto& p = makeProcessor();
     const std::pair<float, int> cases[] = { { std::numeric_limits<float>::quiet_NaN(), 1140 },
                                             { std::numeric_limits<float>::infinity(), 1140 },
-                                            { 100.0f, 9120 }, { 0.01f, 456 } };
+                                            { 100.0f, 9120 },
+                                            { 0.01f, 456 } };
     for (const auto& [scale, width] : cases)
     {
         p.scaleFactor = scale;
@@ -180,13 +181,23 @@ TEST_F (EditorWindow, WithoutTheResizeCornerTheWindowIsFixedAndNothingIsStored)
 
 TEST_F (EditorWindow, WindowCommandsOfTheMenu)
 {
-    struct Case { int id; bool shown; int w, h; };
+    struct Case
+    {
+        int id;
+        bool shown;
+        int w, h;
+    };
     const Case cases[] = {
-        { Editor::firstResizeCommand, true, 570, 325 },      { Editor::firstResizeCommand, false, 570, 225 },
-        { Editor::firstResizeCommand + 5, true, 1140, 650 }, { Editor::firstResizeCommand + 5, false, 1140, 451 },
-        { Editor::firstResizeCommand + 8, true, 1482, 844 }, { Editor::firstResizeCommand + 8, false, 1482, 587 },
-        { Editor::lastResizeCommand, true, 2280, 1300 },     { Editor::lastResizeCommand, false, 2280, 903 },
-        { Editor::resetWindowSizeCommand, true, 1140, 650 }, { Editor::resetWindowSizeCommand, false, 1140, 650 },
+        { Editor::firstResizeCommand, true, 570, 325 },
+        { Editor::firstResizeCommand, false, 570, 225 },
+        { Editor::firstResizeCommand + 5, true, 1140, 650 },
+        { Editor::firstResizeCommand + 5, false, 1140, 451 },
+        { Editor::firstResizeCommand + 8, true, 1482, 844 },
+        { Editor::firstResizeCommand + 8, false, 1482, 587 },
+        { Editor::lastResizeCommand, true, 2280, 1300 },
+        { Editor::lastResizeCommand, false, 2280, 903 },
+        { Editor::resetWindowSizeCommand, true, 1140, 650 },
+        { Editor::resetWindowSizeCommand, false, 1140, 650 },
     };
     auto& e = open();
     for (const auto& c : cases)
@@ -240,11 +251,15 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
 
 TEST_F (EditorWindow, OnlyAFirstDroppedZipReachesThePresetLoader)
 {
-    struct Case { juce::StringArray files; const char* loaded; };
+    struct Case
+    {
+        juce::StringArray files;
+        const char* loaded;
+    };
     const Case cases[] = {
         { { "/tmp/a.zip", "/tmp/b.zip" }, "/tmp/a.zip" },
         { { "/tmp/x.txt", "/tmp/y.zip" }, "" },
-        { { "/tmp/A.ZIP" }, "" },          // the extension test is case-sensitive
+        { { "/tmp/A.ZIP" }, "" }, // the extension test is case-sensitive
         { { "/tmp/zip" }, "" },
         { {}, "" },
     };
@@ -253,7 +268,8 @@ TEST_F (EditorWindow, OnlyAFirstDroppedZipReachesThePresetLoader)
     for (const auto& c : cases)
     {
         juce::StringArray loaded;
-        e.presetFileLoader = [&loaded] (const juce::File& f) { loaded.add (f.getFullPathName()); };
+        e.presetFileLoader = [&loaded] (const juce::File& f)
+        { loaded.add (f.getFullPathName()); };
         e.filesDropped (c.files, 10, 10);
         EXPECT_EQ (loaded.joinIntoString ("|"), juce::String (c.loaded)) << c.files.joinIntoString (",");
     }
@@ -375,7 +391,8 @@ TEST_F (EditorWindow, ClosingWhileACallOutAMenuAndAnOverlayAreOpen)
         juce::PopupMenu menu;
         menu.addItem (1, "One");
         menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&e),
-                            [&menuResult] (int result) { menuResult = result; });
+                            [&menuResult] (int result)
+                            { menuResult = result; });
         e.showMessageOverlay (std::make_unique<juce::Component>());
         e.openMidiMapWndw();
         pumpMessages (50);
@@ -398,7 +415,8 @@ TEST_F (EditorWindow, OpenedAndClosedWhileBlocksRunAndDestroyedBeforeOrAfterTheL
         p.prepareToPlay (48000.0, 256);
         std::atomic<bool> running { true };
         std::atomic<int> blocks { 0 };
-        std::thread audio ([&] {
+        std::thread audio ([&]
+                           {
             juce::AudioBuffer<float> buffer (2, 256);
             juce::MidiBuffer midi;
             while (running)
@@ -406,8 +424,7 @@ TEST_F (EditorWindow, OpenedAndClosedWhileBlocksRunAndDestroyedBeforeOrAfterTheL
                 midi.clear();
                 p.processBlock (buffer, midi);
                 ++blocks;
-            }
-        });
+            } });
 
         for (int i = 0; i < 20; ++i)
         {

@@ -93,7 +93,7 @@ void pressR (VykRndRstButton& b, juce::ModifierKeys mods)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << a.toString() << " is not " << b.toString();
 }
-}
+} // namespace
 
 TEST_F (EuclidEditor, PageAndRowLayout)
 {
@@ -216,7 +216,7 @@ TEST_F (EuclidEditor, RandomiseAndInitialiseOneTrack)
     }
     EXPECT_TRUE (changed);
     EXPECT_LE (value ("euclid_trk3_pulse"), value ("euclid_trk3_steps"));
-    EXPECT_EQ (value ("euclid_trk3_steps_modsrc1"), 2.0f);   // a randomise keeps the slots
+    EXPECT_EQ (value ("euclid_trk3_steps_modsrc1"), 2.0f); // a randomise keeps the slots
     for (int n : { 1, 2, 4 })
         EXPECT_EQ (value ("euclid_trk" + juce::String (n) + "_steps"), 15.0f);
 
@@ -245,7 +245,7 @@ TEST (EuclidRhythmDisplay, RingGeometry)
     using D = EuclidSeq_RhythmDispPanel;
     const juce::Rectangle<float> area (0, 0, 400, 400);
     EXPECT_FLOAT_EQ (D::dotSize (400.0f), 16.8f);
-    EXPECT_FLOAT_EQ (D::dotSize (20.0f), 2.0f);   // never below 2
+    EXPECT_FLOAT_EQ (D::dotSize (20.0f), 2.0f); // never below 2
     const float guides[] = { 20.8f, 56.64f, 92.48f, 128.32f };
     const float sides[] = { 358.4f, 286.72f, 215.04f, 143.36f };
     for (int k = 0; k < 4; ++k)
@@ -277,9 +277,9 @@ TEST (EuclidRhythmDisplay, PulsesAndRestsFromAPublishedPattern)
 {
     VYK_REQUIRE_DISPLAY();
     ShownDisplay s;
-    EXPECT_FALSE (s.display.displayImage.isValid());   // nothing before a publication
+    EXPECT_FALSE (s.display.displayImage.isValid()); // nothing before a publication
     EuclidPatternSet set { makePattern ({ 1, 0, 0, 1, 0, 0, 1, 0 }), allPulses (16), makePattern ({}), EuclidPattern() };
-    set[3].length = 16;   // sixteen rests
+    set[3].length = 16; // sixteen rests
     ASSERT_TRUE (s.publish (set));
 
     const auto bg = s.display.bgColor;
@@ -288,7 +288,7 @@ TEST (EuclidRhythmDisplay, PulsesAndRestsFromAPublishedPattern)
     for (int i = 0; i < 8; ++i)
     {
         SCOPED_TRACE (i);
-        const bool pulse = i == 0 || i == 3 || i == 6;   // 0, 135 and 270 degrees
+        const bool pulse = i == 0 || i == 3 || i == 6; // 0, 135 and 270 degrees
         EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) s.at (0, i, 8).x, (int) s.at (0, i, 8).y,
                                         pulse ? bg : colour.darker (0.5f), 4));
     }
@@ -301,7 +301,7 @@ TEST (EuclidRhythmDisplay, PulsesAndRestsFromAPublishedPattern)
         EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) s.at (3, i, 16).x, (int) s.at (3, i, 16).y,
                                         s.display.trackColour (3).darker (0.5f), 4));
     }
-    EXPECT_LT (vykgui::colourDistance (s.pixel (s.at (2, 0, 1)), bg), 20);   // only the faint guide
+    EXPECT_LT (vykgui::colourDistance (s.pixel (s.at (2, 0, 1)), bg), 20); // only the faint guide
 }
 
 TEST (EuclidRhythmDisplay, RunningStepMarksEveryTrackInItsOwnLength)
@@ -314,7 +314,9 @@ TEST (EuclidRhythmDisplay, RunningStepMarksEveryTrackInItsOwnLength)
     const auto mark = bg.interpolatedWith (juce::Colours::white, 0.5f);
 
     s.step = 17;
-    vyktest::waitUntil ([&] { return s.display.lastStep == 17; }, 1000);
+    vyktest::waitUntil ([&]
+                        { return s.display.lastStep == 17; },
+                        1000);
     EXPECT_EQ (s.display.lastStep, 17);
     const int expected[] = { 1, 5, 2, 3 };
     for (int k = 0; k < 4; ++k)
@@ -334,14 +336,15 @@ TEST (EuclidRhythmDisplay, RunningStepMarksEveryTrackInItsOwnLength)
     rests[0].length = 16;
     ASSERT_TRUE (s.publish (rests));
     const auto p = s.at (0, 1, 16);
-    EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) p.x, (int) p.y, s.display.trackColour (0).darker (0.5f)
-                                    .interpolatedWith (juce::Colours::white, 0.5f), 6));
+    EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) p.x, (int) p.y, s.display.trackColour (0).darker (0.5f).interpolatedWith (juce::Colours::white, 0.5f), 6));
     // 0.6 d wide only: 7 pixels out the picture is as it was.
     EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) p.x + 8, (int) p.y,
                                     s.display.staticImage.getPixelAt ((int) p.x + 8, (int) p.y), 0));
     // No step: the marks go.
     s.step = -1;
-    vyktest::waitUntil ([&] { return s.display.lastStep == -1; }, 1000);
+    vyktest::waitUntil ([&]
+                        { return s.display.lastStep == -1; },
+                        1000);
     EXPECT_TRUE (vykgui::pixelNear (s.display.displayImage, (int) s.at (1, 5, 12).x, (int) s.at (1, 5, 12).y, bg, 4));
 }
 
@@ -373,7 +376,9 @@ TEST (EuclidRhythmDisplay, TakesPublicationsOnlyWhenShowingAndMarked)
     EXPECT_EQ (s.display.patterns[0].length, 3);
     s.display.setVisible (true);
     EXPECT_TRUE (s.display.isTimerRunning (EuclidSeq_RhythmDispPanel::refreshTimer));
-    vyktest::waitUntil ([&] { return s.display.patterns[0].length == 9; }, 2000);   // the display's own timer
+    vyktest::waitUntil ([&]
+                        { return s.display.patterns[0].length == 9; },
+                        2000); // the display's own timer
     EXPECT_EQ (s.display.patterns[0].length, 9);
 
     // A new display asks the engine for a fresh publication.
@@ -419,12 +424,15 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
         vykhost::render (*proc, o);
         pumpMessages (50);
         // The display takes the last publication on its own timer.
-        vyktest::waitUntil ([this] { return ! proc->euclidSeqData.patternsChanged.load(); }, 2000);
+        vyktest::waitUntil ([this]
+                            { return ! proc->euclidSeqData.patternsChanged.load(); },
+                            2000);
     };
-    auto pulses = [] (const EuclidPattern& p) { return (int) std::count (p.steps.begin(), p.steps.begin() + p.length, 1); };
+    auto pulses = [] (const EuclidPattern& p)
+    { return (int) std::count (p.steps.begin(), p.steps.begin() + p.length, 1); };
 
-    hostSets ("euclid_trk1_steps", 7.0f);   // 8 steps
-    hostSets ("euclid_trk1_pulse", 2.0f);   // 3 pulses
+    hostSets ("euclid_trk1_steps", 7.0f); // 8 steps
+    hostSets ("euclid_trk1_pulse", 2.0f); // 3 pulses
     hostSets ("euclid_trk1_rot", 0.0f);
     play (1.0);
     ASSERT_TRUE (display.displayImage.isValid());
@@ -446,7 +454,9 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
 
     // The marks follow the running step.
     const int last = (int) proc->stepPosValue.getValue();
-    vyktest::waitUntil ([&] { return display.lastStep == last; }, 1000);
+    vyktest::waitUntil ([&]
+                        { return display.lastStep == last; },
+                        1000);
     EXPECT_GT (last, 4);
     EXPECT_EQ (display.lastStep, last);
     const auto p = EuclidSeq_RhythmDispPanel::dotCentre (
@@ -457,6 +467,8 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
 
     // Hiding the page stops the refresh.
     hostSets ("seq_mode", 4.0f);
-    vyktest::waitUntil ([&] { return ! display.isShowing(); }, 1000);
+    vyktest::waitUntil ([&]
+                        { return ! display.isShowing(); },
+                        1000);
     EXPECT_FALSE (display.isTimerRunning (EuclidSeq_RhythmDispPanel::refreshTimer));
 }

@@ -117,7 +117,11 @@ TEST_F (FxUnitEditors2, NoteChanceKeysLayoutAndTrees)
 TEST_F (FxUnitEditors2, NoteEchoRepeatSyncAndSteps)
 {
     auto& echo = content().noteEcho;
-    struct Repeat { float value; int enabled; };
+    struct Repeat
+    {
+        float value;
+        int enabled;
+    };
     for (auto r : { Repeat { 2.0f, 3 }, Repeat { 0.0f, 1 }, Repeat { 7.0f, 8 } })
     {
         setParam ("fx_necho_repeat", r.value);
@@ -136,11 +140,15 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatSyncAndSteps)
     EXPECT_TRUE (echo.syncDelayKnob.isVisible());
     EXPECT_EQ (param ("fx_necho_steponoff3"), 0.0f);
 
-    struct Shift { double v; const char* text; };
+    struct Shift
+    {
+        double v;
+        const char* text;
+    };
     for (auto s : { Shift { 0.25, "+25%" }, Shift { -0.5, "-50%" }, Shift { 0.0, "0%" }, Shift { 0.004, "+0%" },
                     Shift { -0.004, "0%" }, Shift { 1.0, "+100%" } })
         EXPECT_EQ (NoteEcho_StepShiftPanel::shiftText (s.v), s.text) << s.v;
-    EXPECT_EQ (echo.steps.shiftRow.boxes[0].getTextFromValue (-0.5), "-50%");   // also when bound
+    EXPECT_EQ (echo.steps.shiftRow.boxes[0].getTextFromValue (-0.5), "-50%"); // also when bound
 
     echo.initialize();
     EXPECT_EQ (param ("fx_necho_repeat"), 3.0f);
@@ -155,8 +163,10 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatSyncAndSteps)
     auto& row = echo.steps.onOffRow;
     ASSERT_GT (row.buttons[0].getWidth(), 0);
     const auto now = juce::Time::getCurrentTime();
-    auto at = [&] (int column) { return row.buttons[(size_t) column].getBounds().getCentre().toFloat(); };
-    auto event = [&] (juce::Point<float> p) {
+    auto at = [&] (int column)
+    { return row.buttons[(size_t) column].getBounds().getCentre().toFloat(); };
+    auto event = [&] (juce::Point<float> p)
+    {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &row, &row, now, at (0), now, 1, true);
     };
@@ -166,15 +176,17 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatSyncAndSteps)
     row.mouseUp (event (at (5)));
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ (param ("fx_necho_steponoff" + juce::String (k)), 0.0f) << k;
-    EXPECT_EQ (param ("fx_necho_steponoff5"), 1.0f);   // disabled: unchanged
+    EXPECT_EQ (param ("fx_necho_steponoff5"), 1.0f); // disabled: unchanged
 
     // A drag across the velocity bars sets every bar it passes.
     auto& bars = echo.steps.velocityRow;
-    auto barPoint = [&] (int column, float level) {
+    auto barPoint = [&] (int column, float level)
+    {
         const auto b = bars.bars[(size_t) column].getBounds().toFloat();
         return juce::Point<float> (b.getCentreX(), b.getY() + (1.0f - level) * b.getHeight());
     };
-    auto barEvent = [&] (juce::Point<float> p) {
+    auto barEvent = [&] (juce::Point<float> p)
+    {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bars, &bars, now, barPoint (0, 0.25f), now, 1, true);
     };
@@ -213,7 +225,7 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatFromThePanelAddsEchoesToTheOutput)
 TEST_F (FxUnitEditors2, MidiControlStrips)
 {
     auto& mc = content().midiCtrl;
-    EXPECT_FALSE (mc.strips[1].minSlider.isVisible());   // pitch bend has no minimum
+    EXPECT_FALSE (mc.strips[1].minSlider.isVisible()); // pitch bend has no minimum
     setParam ("fx_midictrl_mw", 0.4f);
     setParam ("fx_midictrl_atmax", 0.3f);
     mc.initialize();

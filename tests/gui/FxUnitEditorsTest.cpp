@@ -29,7 +29,7 @@ void drag (juce::Component& c, juce::Point<float> from, juce::Point<float> to)
     c.mouseDrag (mouseAt (c, to, from, juce::ModifierKeys::leftButtonModifier, true));
     c.mouseUp (mouseAt (c, to, from, juce::ModifierKeys::leftButtonModifier, true));
 }
-}
+} // namespace
 
 struct FxUnitEditors : RackFixture
 {
@@ -47,7 +47,11 @@ TEST_F (FxUnitEditors, TransposeKeysAndKnobFollowEachOther)
 {
     auto& tp = content().transpose;
     tp.setBounds (0, 0, 270, 186);
-    struct Key { int offset; float shift; };
+    struct Key
+    {
+        int offset;
+        float shift;
+    };
     for (auto k : { Key { 0, -12.0f }, Key { 12, 0.0f }, Key { 24, 12.0f }, Key { 13, 1.0f }, Key { 10, -2.0f } })
     {
         tp.keyboard.keyAt (k.offset).setToggleState (true, juce::sendNotificationSync);
@@ -76,9 +80,17 @@ TEST_F (FxUnitEditors, TransposeKeyRangeMidiControlPowerAndInitialise)
 {
     auto& tp = content().transpose;
     tp.setBounds (0, 0, 270, 186);
-    struct Range { juce::var value; juce::String text; };
+    struct Range
+    {
+        juce::var value;
+        juce::String text;
+    };
     const Range ranges[] = {
-        { 60, "C3 to C5" }, { 110, tp.getNoteStr (110) + " to G8" }, { 0, tp.getNoteStr (0) + " to " + tp.getNoteStr (24) }, { 128, "--------" }, { -4, "--------" },
+        { 60, "C3 to C5" },
+        { 110, tp.getNoteStr (110) + " to G8" },
+        { 0, tp.getNoteStr (0) + " to " + tp.getNoteStr (24) },
+        { 128, "--------" },
+        { -4, "--------" },
     };
     for (const auto& r : ranges)
     {
@@ -120,14 +132,18 @@ TEST_F (FxUnitEditors, MapClicksWriteTheTextAndReachTheEngine)
     scale.setBounds (0, 0, 295, 186);
     auto& ed = scale.mapEditor;
     ASSERT_EQ (ed.cells.size(), 156u);
-    EXPECT_EQ (mapText(), "");   // a fresh state keeps the empty text until the first edit
+    EXPECT_EQ (mapText(), ""); // a fresh state keeps the empty text until the first edit
 
-    struct Click { int n, k; const char* text; };
+    struct Click
+    {
+        int n, k;
+        const char* text;
+    };
     const Click clicks[] = {
-        { 1, 2, "SCALE:0 2 2 3 4 5 6 7 8 9 10 11" },    // C# goes to D
-        { 1, 2, "SCALE:0 -1 2 3 4 5 6 7 8 9 10 11" },   // the chosen cell again blocks C#
-        { 1, 0, "SCALE:0 0 2 3 4 5 6 7 8 9 10 11" },    // any cell of a blocked column chooses it
-        { 11, 12, "SCALE:0 0 2 3 4 5 6 7 8 9 10 12" },  // row 12: the root an octave up
+        { 1, 2, "SCALE:0 2 2 3 4 5 6 7 8 9 10 11" }, // C# goes to D
+        { 1, 2, "SCALE:0 -1 2 3 4 5 6 7 8 9 10 11" }, // the chosen cell again blocks C#
+        { 1, 0, "SCALE:0 0 2 3 4 5 6 7 8 9 10 11" }, // any cell of a blocked column chooses it
+        { 11, 12, "SCALE:0 0 2 3 4 5 6 7 8 9 10 12" }, // row 12: the root an octave up
     };
     for (const auto& c : clicks)
     {
@@ -153,11 +169,16 @@ TEST_F (FxUnitEditors, MapClicksWriteTheTextAndReachTheEngine)
 
 TEST_F (FxUnitEditors, ScaleTextReader)
 {
-    struct Case { const char* text; MapEditor::Map map; bool singleSpaced = true; };
+    struct Case
+    {
+        const char* text;
+        MapEditor::Map map;
+        bool singleSpaced = true;
+    };
     const Case cases[] = {
         { "SCALE:0 2 4 5 7 9 11 12 -5 40 3 3 8", { 0, 2, 4, 5, 7, 9, 11, 12, -1, 12, 3, 3 } },
-        { "SCALE:2 2 2", { 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },           // short: the rest plays as it is
-        { "XXXXXXgarbage 5x -x", { 0, 5, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },     // no digits read as 0
+        { "SCALE:2 2 2", { 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // short: the rest plays as it is
+        { "XXXXXXgarbage 5x -x", { 0, 5, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // no digits read as 0
         { "SCALE:", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
         { "SCALE:\t1\n 1    1", { 1, 1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11 }, false },
     };
@@ -229,33 +250,34 @@ TEST_F (FxUnitEditors, CurveEditsKeepTheTreeInXOrderWithUndo)
     juce::UndoManager undo;
     VykEnvPointsControlField field (tree, undo);
     field.setBounds (0, 0, 200, 100);
-    ASSERT_EQ (tree.getNumChildren(), 2);   // a childless tree gets the default diagonal
+    ASSERT_EQ (tree.getNumChildren(), 2); // a childless tree gets the default diagonal
     ASSERT_EQ (field.points.size(), 2);
 
-    auto xs = [&tree] {
+    auto xs = [&tree]
+    {
         juce::StringArray s;
         for (auto c : tree)
             s.add (juce::String ((double) c["xfactor"], 2) + (c["breakflag"].toString() == "0" || c["breakflag"].toString() == "false" ? "c" : ""));
         return s.joinIntoString (" ");
     };
 
-    press (field, 120.0f, 50.0f, true);   // blank place: a break point at x 0.6
-    press (field, 60.0f, 50.0f, true);    // and one at 0.3
+    press (field, 120.0f, 50.0f, true); // blank place: a break point at x 0.6
+    press (field, 60.0f, 50.0f, true); // and one at 0.3
     EXPECT_EQ (xs(), "0.00 0.30 0.60 1.00");
     EXPECT_EQ (tree.getChild (1).getType().toString(), "point1");
 
-    press (field, 60.0f, 50.0f, true);    // break point becomes a curve point
+    press (field, 60.0f, 50.0f, true); // break point becomes a curve point
     EXPECT_EQ (xs(), "0.00 0.30c 0.60 1.00");
-    press (field, 60.0f, 50.0f, true);    // curve point goes
+    press (field, 60.0f, 50.0f, true); // curve point goes
     EXPECT_EQ (xs(), "0.00 0.60 1.00");
-    press (field, 0.0f, 99.0f, true);     // the first and last points stay as they are
+    press (field, 0.0f, 99.0f, true); // the first and last points stay as they are
     press (field, 199.0f, 1.0f, true);
     EXPECT_EQ (xs(), "0.00 0.60 1.00");
 
     // A drag past another point moves the tree child to its new place in x order.
     press (field, 60.0f, 30.0f, true);
     EXPECT_EQ (xs(), "0.00 0.30 0.60 1.00");
-    field.createComponentSnapshot (field.getLocalBounds());   // paint sorts the points
+    field.createComponentSnapshot (field.getLocalBounds()); // paint sorts the points
     drag (field, { 120.0f, 50.0f }, { 40.0f, 20.0f });
     EXPECT_EQ (xs(), "0.00 0.20 0.30 1.00");
     EXPECT_NEAR ((double) tree.getChild (1)["yfactor"], 0.2, 0.02);
@@ -269,9 +291,9 @@ TEST_F (FxUnitEditors, CurveEditsKeepTheTreeInXOrderWithUndo)
     press (field, 150.0f, 10.0f);
     EXPECT_EQ (xs(), "0.00 0.20 0.30 1.00");
 
-    undo.undo();    // the first point's drag
+    undo.undo(); // the first point's drag
     EXPECT_NEAR ((double) tree.getChild (0)["yfactor"], 1.0, 1.0e-6);
-    undo.undo();    // the other drag
+    undo.undo(); // the other drag
     EXPECT_EQ (xs(), "0.00 0.30 0.60 1.00");
 
     // The rendered table is the shared renderer's table of the tree.
@@ -344,7 +366,7 @@ TEST_F (FxUnitEditors, VelocityUnitTreesApplyWhatTheyHold)
     velo.updateFxStateFromVt (juce::ValueTree::fromXml (
         "<MidiFX_Velocity fx_vel_rnglo=\"7\"><velocurve><point1 xfactor=\"0\" yfactor=\"0\" breakflag=\"1\"/>"
         "<point1 xfactor=\"1\" yfactor=\"1\" breakflag=\"1\"/></velocurve></MidiFX_Velocity>"));
-    EXPECT_FLOAT_EQ (param ("fx_vel_rnglo"), 1.0f);   // limited to the range
+    EXPECT_FLOAT_EQ (param ("fx_vel_rnglo"), 1.0f); // limited to the range
     EXPECT_EQ (proc->veloCurveTree.getNumChildren(), 2);
     EXPECT_EQ ((double) velo.shapePanel.curveEditor.points[0]->yFactor, 0.0);
 }
@@ -353,7 +375,14 @@ TEST_F (FxUnitEditors, VelocityUnitTreesApplyWhatTheyHold)
 TEST_F (FxUnitEditors, UnitPresetsRoundTripForEveryUnitType)
 {
     // Per unit type: a value to set before saving, and the tag of its preset document.
-    struct Case { int type; const char* tag; const char* id; float saved; float other; };
+    struct Case
+    {
+        int type;
+        const char* tag;
+        const char* id;
+        float saved;
+        float other;
+    };
     const Case cases[] = {
         { 0, "MidiFX_Octave", "fx_oct", 1.0f, -2.0f },
         { 1, "MidiFX_Transpose", "fx_tp", -7.0f, 3.0f },
@@ -415,7 +444,7 @@ TEST_F (FxUnitEditors, CurveEditedJustBeforeTheEditorClosesStillReachesTheUnit)
     velo.setBounds (0, 0, 345, 186);
     auto& field = velo.shapePanel.curveEditor;
     press (field, 0.3f * (float) field.getWidth(), 0.2f * (float) field.getHeight(), true);
-    field.createComponentSnapshot (field.getLocalBounds());   // the paint starts the render wait
+    field.createComponentSnapshot (field.getLocalBounds()); // the paint starts the render wait
     close();
     juce::Array<float> expected;
     ASSERT_TRUE (vykvelocurve::render (proc->veloCurveTree, expected));

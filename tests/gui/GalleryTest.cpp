@@ -15,21 +15,21 @@ struct AlertCase
     const char* file;
     juce::Colour iconColour;
 };
-}
+} // namespace
 
 TEST (Gallery, TypefacesDrawTextInEverySlot)
 {
     vykgui::ScopedDefaultLook scoped;
     const char* names[] = { "Regular", "Medium", "SemiBold", "Bold", "Logo", "Numb" };
     const int rowH = 48;
-    auto image = vykgui::draw (520, rowH * 6, juce::Colour (0xff202020), [&] (juce::Graphics& g) {
+    auto image = vykgui::draw (520, rowH * 6, juce::Colour (0xff202020), [&] (juce::Graphics& g)
+                               {
         g.setColour (juce::Colour (0xffdcdcdc));
         for (int i = 0; i < 6; ++i)
         {
             g.setFont (juce::Font (names[i], 32.0f, juce::Font::plain));
             g.drawText (juce::String (names[i]) + ": Marquill 0123", 10, i * rowH, 500, rowH, juce::Justification::centredLeft);
-        }
-    });
+        } });
     vykgui::writePng (image, "typefaces");
     for (int i = 0; i < 6; ++i)
         EXPECT_GT (vykgui::countPixels (image, { 0, i * rowH, 520, rowH }, juce::Colour (0xffdcdcdc), 8), 200) << names[i];
@@ -40,17 +40,18 @@ TEST (Gallery, ColourSetsOfTheTable)
     VykMarquill2_ColorTheme theme;
     const int cell = 16;
     // Row r shows entries 4r+1 .. 4r+4 (one group, the four sets), plus the singles at the end.
-    auto image = vykgui::draw (cell * 4, cell * 31, juce::Colours::white, [&] (juce::Graphics& g) {
+    auto image = vykgui::draw (cell * 4, cell * 31, juce::Colours::white, [&] (juce::Graphics& g)
+                               {
         for (int k = 1; k < VykMarquill2_ColorTheme::numColors; ++k)
         {
             g.setColour (theme.getColor (k));
             g.fillRect (((k - 1) % 4) * cell, ((k - 1) / 4) * cell, cell, cell);
-        }
-    });
+        } });
     vykgui::writePng (image, "colour-table");
     for (int k = 1; k < VykMarquill2_ColorTheme::numColors; ++k)
         EXPECT_TRUE (vykgui::pixelNear (image, ((k - 1) % 4) * cell + cell / 2, ((k - 1) / 4) * cell + cell / 2,
-                                        theme.getColor (k), 0)) << "entry " << k;
+                                        theme.getColor (k), 0))
+            << "entry " << k;
 }
 
 TEST (Gallery, AlertBoxes)
@@ -103,9 +104,8 @@ TEST (Gallery, AlertTextStartsAfterTheIcon)
         text.setFont (juce::Font (20.0f));
         juce::TextLayout layout;
         layout.createLayout (text, 280.0f);
-        auto image = vykgui::draw (400, 150, juce::Colours::black, [&] (juce::Graphics& g) {
-            look.drawAlertBox (g, *alert, { 20, 60, 300, 40 }, layout);
-        });
+        auto image = vykgui::draw (400, 150, juce::Colours::black, [&] (juce::Graphics& g)
+                                   { look.drawAlertBox (g, *alert, { 20, 60, 300, 40 }, layout); });
         vykgui::writePng (image, icon == juce::MessageBoxIconType::NoIcon ? "alert-text-plain" : "alert-text-icon");
         for (int x = 0; x < image.getWidth(); ++x)
             for (int y = 60; y < 100; ++y)
@@ -124,9 +124,8 @@ TEST (Gallery, AlertTextStartsAfterTheIcon)
         text.setFont (juce::Font (60.0f));
         juce::TextLayout layout;
         layout.createLayout (text, 280.0f);
-        auto image = vykgui::draw (400, 150, juce::Colours::black, [&] (juce::Graphics& g) {
-            look.drawAlertBox (g, *alert, { 20, 40, 300, 80 }, layout);
-        });
+        auto image = vykgui::draw (400, 150, juce::Colours::black, [&] (juce::Graphics& g)
+                                   { look.drawAlertBox (g, *alert, { 20, 40, 300, 80 }, layout); });
         float brightest = 0.0f;
         for (int x = 20; x < 320; ++x)
             for (int y = 40; y < 120; ++y)
@@ -189,13 +188,12 @@ TEST (Gallery, TitleBarButtonShowsItsSymbolUnderTheMouse)
         button->setSize (36, 30);
         for (bool hover : { false, true })
         {
-            auto image = vykgui::draw (36, 30, juce::Colours::white, [&] (juce::Graphics& g) {
-                button->paintButton (g, hover, false);
-            });
+            auto image = vykgui::draw (36, 30, juce::Colours::white, [&] (juce::Graphics& g)
+                                       { button->paintButton (g, hover, false); });
             vykgui::writePng (image, "title-button-" + juce::String (c.type) + (hover ? "-hover" : ""));
-            EXPECT_TRUE (vykgui::pixelNear (image, 1, 1, juce::Colour (0xff808080), 1));  // no window: grey
+            EXPECT_TRUE (vykgui::pixelNear (image, 1, 1, juce::Colour (0xff808080), 1)); // no window: grey
             // The symbol (in the dot colour darkened by 1.5) appears only under the mouse.
-            const juce::Rectangle<int> symbolSquare (14, 11, 8, 8);   // inside the dot
+            const juce::Rectangle<int> symbolSquare (14, 11, 8, 8); // inside the dot
             const int symbolPixels = symbolSquare.getWidth() * symbolSquare.getHeight()
                                      - vykgui::countPixels (image, symbolSquare, juce::Colour (c.colour), 30);
             if (hover)
@@ -230,7 +228,8 @@ TEST (Gallery, WaveAndKnobPaths)
     const int cell = 60, columns = 14;
     const juce::Colour bg (0xff1e2123), ink (0xffdcdcdc);
 
-    auto image = vykgui::draw (cell * columns, cell * 4, bg, [&] (juce::Graphics& g) {
+    auto image = vykgui::draw (cell * columns, cell * 4, bg, [&] (juce::Graphics& g)
+                               {
         g.setColour (ink);
         auto cellRect = [cell] (int col, int row) {
             return juce::Rectangle<float> ((float) (col * cell), (float) (row * cell), (float) cell, (float) cell).reduced (10.0f);
@@ -254,11 +253,11 @@ TEST (Gallery, WaveAndKnobPaths)
             g.fillPath (p);
         }
         for (int i = 0; i < KnobPathHelper::numPaths; ++i)
-            strokeInto (knobs.getPath (i), cellRect (i, 3).reduced (4.0f));
-    });
+            strokeInto (knobs.getPath (i), cellRect (i, 3).reduced (4.0f)); });
     vykgui::writePng (image, "wave-and-knob-paths");
 
-    auto inkIn = [&] (int col, int row) {
+    auto inkIn = [&] (int col, int row)
+    {
         return vykgui::countPixels (image, { col * cell, row * cell, cell, cell }, ink, 60);
     };
     for (int i = 0; i < LfoWavePath::numWavePaths; ++i)
@@ -267,7 +266,7 @@ TEST (Gallery, WaveAndKnobPaths)
         EXPECT_GT (inkIn (i, 1), 10) << "step shape " << i;
     for (int i = 0; i < LfoWavePath::numSliderMakers; ++i)
         EXPECT_GT (inkIn (i, 2), 100) << "step bar " << i;
-    EXPECT_EQ (inkIn (2, 3), 0);   // the empty knob path
+    EXPECT_EQ (inkIn (2, 3), 0); // the empty knob path
     EXPECT_GT (inkIn (0, 3), 20);
     // A bias bar at 0.7 fills its area from 30 % of its height down, the top stays empty.
     EXPECT_TRUE (vykgui::pixelNear (image, 12 * cell + 30, 2 * cell + 10 + 20, ink));

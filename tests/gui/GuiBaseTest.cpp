@@ -111,20 +111,34 @@ void closeCallOut (juce::Component& parent)
 {
     if (auto* box = findCallOut (parent))
         box->dismiss();
-    vyktest::waitUntil ([&parent] { return findCallOut (parent) == nullptr; });
+    vyktest::waitUntil ([&parent]
+                        { return findCallOut (parent) == nullptr; });
 }
-}
+} // namespace
 
 TEST (GuiBaseNotes, NoteNamesFollowTheHostsOctaveNumbering)
 {
     const NoteCase cases[] = {
-        { HT::UnknownHost, 60, "C3" },       { HT::UnknownHost, 0, "-C2" },     { HT::UnknownHost, 127, "G8" },
-        { HT::UnknownHost, 23, "-B1" },      { HT::UnknownHost, 24, "C0" },     { HT::UnknownHost, 35, "B0" },     { HT::UnknownHost, 13, "-C#1" },
-        { HT::AbletonLiveGeneric, 61, "C#3" }, { HT::BitwigStudio, 60, "C3" },
-        { HT::AvidProTools, 60, "C4" },      { HT::CakewalkSonar8, 60, "C4" },  { HT::CakewalkSonarGeneric, 60, "C4" },
-        { HT::CakewalkByBandlab, 60, "C4" }, { HT::Reaper, 60, "C4" },          { HT::Reaper, 0, "-C1" },
-        { HT::Reaper, 11, "-B1" },           { HT::Reaper, 12, "C0" },
-        { HT::FruityLoops, 60, "C5" },       { HT::FruityLoops, 0, "C0" },      { HT::FruityLoops, 127, "G10" },
+        { HT::UnknownHost, 60, "C3" },
+        { HT::UnknownHost, 0, "-C2" },
+        { HT::UnknownHost, 127, "G8" },
+        { HT::UnknownHost, 23, "-B1" },
+        { HT::UnknownHost, 24, "C0" },
+        { HT::UnknownHost, 35, "B0" },
+        { HT::UnknownHost, 13, "-C#1" },
+        { HT::AbletonLiveGeneric, 61, "C#3" },
+        { HT::BitwigStudio, 60, "C3" },
+        { HT::AvidProTools, 60, "C4" },
+        { HT::CakewalkSonar8, 60, "C4" },
+        { HT::CakewalkSonarGeneric, 60, "C4" },
+        { HT::CakewalkByBandlab, 60, "C4" },
+        { HT::Reaper, 60, "C4" },
+        { HT::Reaper, 0, "-C1" },
+        { HT::Reaper, 11, "-B1" },
+        { HT::Reaper, 12, "C0" },
+        { HT::FruityLoops, 60, "C5" },
+        { HT::FruityLoops, 0, "C0" },
+        { HT::FruityLoops, 127, "G10" },
     };
     ProbePanel panel;
     for (const auto& c : cases)
@@ -146,8 +160,16 @@ TEST (GuiBaseNotes, PitchDisplayOutsideTheMainPanel)
 {
     ProbePanel panel;
     const std::pair<double, const char*> cases[] = {
-        { 0.0, "C" }, { -0.5, "C" }, { -1.0, "--" }, { 1.9, "C#" }, { 11.0, "B" }, { 12.0, "C" },
-        { 300.0, "C" }, { 1.0e20, "C" }, { -1.0e20, "--" }, { std::nan (""), "--" },
+        { 0.0, "C" },
+        { -0.5, "C" },
+        { -1.0, "--" },
+        { 1.9, "C#" },
+        { 11.0, "B" },
+        { 12.0, "C" },
+        { 300.0, "C" },
+        { 1.0e20, "C" },
+        { -1.0e20, "--" },
+        { std::nan (""), "--" },
     };
     for (const auto& [v, text] : cases)
         EXPECT_EQ (panel.getPitchDisp (v), juce::String (text)) << v;
@@ -220,12 +242,17 @@ TEST (GuiBase, NumberedTimersReachTheHook)
 {
     struct TimedPanel : public VykMarquill2_GuiBase
     {
-        void timerCallback (int id) override { ids.insert (id); stopTimer (id); }
+        void timerCallback (int id) override
+        {
+            ids.insert (id);
+            stopTimer (id);
+        }
         std::set<int> ids;
     } panel;
     panel.startTimer (3, 5);
     panel.startTimer (7, 5);
-    vyktest::waitUntil ([&panel] { return panel.ids.size() >= 2; });
+    vyktest::waitUntil ([&panel]
+                        { return panel.ids.size() >= 2; });
     EXPECT_EQ (panel.ids, (std::set<int> { 3, 7 }));
 }
 
@@ -264,8 +291,8 @@ TEST (GuiBaseWindows, OverwriteQuestionOpensOnTheEditor)
         EXPECT_EQ (box->findColour (juce::BubbleComponent::backgroundColourId).getARGB(), 0xffd35c37u);
         EXPECT_EQ (box->findColour (juce::BubbleComponent::outlineColourId).getARGB(), 0xffddddddu);
         ASSERT_EQ (box->getNumChildComponents(), 1);
-        EXPECT_EQ (box->getChildComponent (0)->getWidth(), 190);   // 19 % of the editor's width
-        EXPECT_EQ (box->getChildComponent (0)->getHeight(), 100);  // 10 %
+        EXPECT_EQ (box->getChildComponent (0)->getWidth(), 190); // 19 % of the editor's width
+        EXPECT_EQ (box->getChildComponent (0)->getHeight(), 100); // 10 %
         closeCallOut (editor);
         EXPECT_EQ (findCallOut (editor), nullptr);
     }
@@ -290,8 +317,8 @@ TEST (GuiBaseWindows, FolderNoticeUsesTheMessageColours)
     for (size_t i = 2; i < 6; ++i)
         EXPECT_EQ (factories.colours[i].getARGB(), 0xff000000u);
     ASSERT_EQ (box->getNumChildComponents(), 1);
-    EXPECT_EQ (box->getChildComponent (0)->getWidth(), 180);   // 30 % of the editor's height
-    EXPECT_EQ (box->getChildComponent (0)->getHeight(), 120);  // 20 %
+    EXPECT_EQ (box->getChildComponent (0)->getWidth(), 180); // 30 % of the editor's height
+    EXPECT_EQ (box->getChildComponent (0)->getHeight(), 120); // 20 %
     closeCallOut (editor);
 }
 

@@ -19,7 +19,8 @@ inline juce::File snapshotFolder()
     auto folder = fromEnv.isNotEmpty() && juce::File::isAbsolutePath (fromEnv)
                       ? juce::File (fromEnv)
                       : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory().getChildFile ("gui-snapshots");
+                            .getParentDirectory()
+                            .getChildFile ("gui-snapshots");
     folder.createDirectory();
     return folder;
 }
@@ -132,8 +133,9 @@ inline bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-#define VYK_REQUIRE_DISPLAY() \
-    if (! vykgui::hasDisplay()) GTEST_SKIP() << "needs an X display: run under xvfb-run"
+#define VYK_REQUIRE_DISPLAY()   \
+    if (! vykgui::hasDisplay()) \
+    GTEST_SKIP() << "needs an X display: run under xvfb-run"
 
 // Runs the message loop for a moment, so that asynchronous work (call-out launches,
 // deferred deletes) happens.
@@ -141,4 +143,4 @@ inline void pumpMessages (int milliseconds = 30)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
-}
+} // namespace vykgui

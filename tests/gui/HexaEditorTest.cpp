@@ -45,7 +45,7 @@ void pressR (VykRndRstButton& b, juce::ModifierKeys mods)
     b.mouseDown (mouseAt (b, at, mods, at, false));
     juce::ModifierKeys::currentModifiers = saved;
 }
-}
+} // namespace
 
 TEST_F (HexaEditor, ControlsBindTheirParametersBothWays)
 {
@@ -65,9 +65,14 @@ TEST_F (HexaEditor, ControlsBindTheirParametersBothWays)
         EXPECT_EQ (value (id), 9.0f);
         EXPECT_EQ (knob.knob.getProperties()["Pitch"].toString(), "A");
     }
-    struct Group { HexaSeq_MSlider* group; const char* base; int bars; int defaultOne; };
-    const Group groups[] = { { &hexa.stepAction, "hexa_stepact", 5, 1 }, { &hexa.centerStepAction, "hexa_centerstepact", 7, 2 },
-                             { &hexa.stepOctave, "hexa_stepoct", 5, 3 } };
+    struct Group
+    {
+        HexaSeq_MSlider* group;
+        const char* base;
+        int bars;
+        int defaultOne;
+    };
+    const Group groups[] = { { &hexa.stepAction, "hexa_stepact", 5, 1 }, { &hexa.centerStepAction, "hexa_centerstepact", 7, 2 }, { &hexa.stepOctave, "hexa_stepoct", 5, 3 } };
     for (const auto& g : groups)
     {
         for (int k = 1; k <= g.bars; ++k)
@@ -109,7 +114,13 @@ TEST_F (HexaEditor, ControlsBindTheirParametersBothWays)
 TEST_F (HexaEditor, LabelsAndIcons)
 {
     HexaSeq_MSlider step (5, 0), centre (7, 1), octave (5, 2);
-    struct Case { HexaSeq_MSlider* g; const char* title; juce::StringArray texts; int icons; };
+    struct Case
+    {
+        HexaSeq_MSlider* g;
+        const char* title;
+        juce::StringArray texts;
+        int icons;
+    };
     const Case cases[] = { { &step, "Step Action", { ">", "<", "=", "?", "C" }, 5 },
                            { &centre, "Center Step Action", { "=", "1", "2", "3", "4", "5", "6" }, 1 },
                            { &octave, "Step Octave", { "-2", "-1", "0", "+1", "+2" }, 0 } };
@@ -178,15 +189,20 @@ TEST_F (HexaEditor, DotFollowsTheRunningCell)
     page.setVisible (true);
     auto& h = page.hexagon;
     ASSERT_TRUE (h.isShowing());
-    EXPECT_FALSE (dotVisible (h));   // nothing before the first step
+    EXPECT_FALSE (dotVisible (h)); // nothing before the first step
 
-    struct Case { int step; int cell; bool visible; };
+    struct Case
+    {
+        int step;
+        int cell;
+        bool visible;
+    };
     const Case cases[] = { { 3, 3, true }, { -1, 3, false }, { 0, 0, true }, { 9, 6, true }, { -4, 0, true }, { 6, 6, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.step);
         step = c.step;
-        pumpMessages (20);   // value listeners hear of changes on the message loop
+        pumpMessages (20); // value listeners hear of changes on the message loop
         EXPECT_EQ (dotCell (h), c.cell);
         EXPECT_EQ (dotVisible (h), c.visible);
     }
@@ -252,9 +268,12 @@ TEST_F (HexaEditor, RandomiseAndInitialiseOnlyThePitches)
     };
 
     using M = juce::ModifierKeys;
-    struct Case { int mods; bool initialises; };
-    const Case cases[] = { { M::leftButtonModifier, false }, { M::leftButtonModifier | M::shiftModifier, false },
-                           { M::rightButtonModifier, true }, { M::leftButtonModifier | M::ctrlModifier, true } };
+    struct Case
+    {
+        int mods;
+        bool initialises;
+    };
+    const Case cases[] = { { M::leftButtonModifier, false }, { M::leftButtonModifier | M::shiftModifier, false }, { M::rightButtonModifier, true }, { M::leftButtonModifier | M::ctrlModifier, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.mods);
@@ -277,7 +296,7 @@ TEST_F (HexaEditor, RandomiseAndInitialiseOnlyThePitches)
             // The knobs follow.
             EXPECT_EQ (hexa.hexagon.knobs[(size_t) k - 1].knob.getValue(), value (id));
         }
-        EXPECT_NEAR (value ("hexa_accprob"), 0.3f, 1e-6);   // other Hexa values stay
+        EXPECT_NEAR (value ("hexa_accprob"), 0.3f, 1e-6); // other Hexa values stay
     }
     // Two randomisations in a row give new pitches.
     pressR (r, M (M::leftButtonModifier));
@@ -307,16 +326,16 @@ TEST_F (HexaEditor, DraggingAcrossTheBars)
     const auto down = juce::Point<float> (24.0f, 31.0f);
     auto ev = [&] (float x, float y, bool dragged)
     { return mouseAt (group, { x, y }, juce::ModifierKeys::leftButtonModifier, down, dragged); };
-    group.mouseDown (ev (24, 31, false));                // bar 1 at its top
-    group.mouseDrag (ev (62, 31 + 93.5f, true));          // bar 2 at its middle
-    group.mouseDrag (ev (100, 31 + 187, true));           // bar 3 at its bottom
-    group.mouseDrag (ev (400, 31 + 46.75f, true));        // far right: the last bar, a quarter down
-    group.mouseDrag (ev (400, -200, true));               // far above: 1
+    group.mouseDown (ev (24, 31, false)); // bar 1 at its top
+    group.mouseDrag (ev (62, 31 + 93.5f, true)); // bar 2 at its middle
+    group.mouseDrag (ev (100, 31 + 187, true)); // bar 3 at its bottom
+    group.mouseDrag (ev (400, 31 + 46.75f, true)); // far right: the last bar, a quarter down
+    group.mouseDrag (ev (400, -200, true)); // far above: 1
     group.mouseUp (ev (400, -200, true));
     EXPECT_NEAR (value ("hexa_stepact1"), 1.0f, 0.02f);
     EXPECT_NEAR (value ("hexa_stepact2"), 0.5f, 0.02f);
     EXPECT_NEAR (value ("hexa_stepact3"), 0.0f, 0.02f);
-    EXPECT_NEAR (value ("hexa_stepact4"), 0.5f, 1e-6);    // jumped over: unchanged
+    EXPECT_NEAR (value ("hexa_stepact4"), 0.5f, 1e-6); // jumped over: unchanged
     EXPECT_NEAR (value ("hexa_stepact5"), 1.0f, 0.02f);
     EXPECT_EQ (group.currentBar, nullptr);
 
@@ -324,7 +343,7 @@ TEST_F (HexaEditor, DraggingAcrossTheBars)
     hostSets ("hexa_stepact2", 0.5f);
     group.mouseDown (ev (62, 10, false));
     EXPECT_NEAR (value ("hexa_stepact2"), 0.5f, 1e-6);
-    group.mouseDrag (ev (62, 31 + 187 + 50, true));       // far below: 0
+    group.mouseDrag (ev (62, 31 + 187 + 50, true)); // far below: 0
     group.mouseUp (ev (62, 31 + 187 + 50, true));
     EXPECT_NEAR (value ("hexa_stepact2"), 0.0f, 0.02f);
 }
@@ -349,13 +368,13 @@ TEST_F (HexaEditor, PageColours)
     ScopedDefaultLook scoped;
     auto& hexa = openHexa();
     juce::Value cellZero { juce::var (0) };
-    hexa.hexagon.stepValue.referTo (cellZero);   // the dot on cell 0, whatever the engine says
+    hexa.hexagon.stepValue.referTo (cellZero); // the dot on cell 0, whatever the engine says
     hexa.hexagon.valueChanged (hexa.hexagon.stepValue);
     const auto image = renderAndSave (hexa, hexa.getWidth(), hexa.getHeight(), "hexa-page");
     const juce::Colour page (0xff30353c), ring (0xff52565c), yellow (0xfffff352);
-    EXPECT_TRUE (areaIs (image, { 20, 255, 40, 5 }, page, 0));                 // below the groups
-    EXPECT_GT (countPixels (image, hexa.hexagon.getBounds(), ring, 12), 300);    // cell and LED circles
-    EXPECT_GT (countPixels (image, hexa.hexagon.getBounds(), yellow, 12), 20);   // the dot on cell 0
+    EXPECT_TRUE (areaIs (image, { 20, 255, 40, 5 }, page, 0)); // below the groups
+    EXPECT_GT (countPixels (image, hexa.hexagon.getBounds(), ring, 12), 300); // cell and LED circles
+    EXPECT_GT (countPixels (image, hexa.hexagon.getBounds(), yellow, 12), 20); // the dot on cell 0
     // The vertical divider, darker than the page.
     EXPECT_LT (image.getPixelAt (hexa.hexagon.getX() - 1, 150).getBrightness(), page.getBrightness());
 }

@@ -11,14 +11,21 @@ struct FaceCase
 
 // The embedded faces, by the typeface name of the requested font.
 const FaceCase faceCases[] = {
-    { "Regular", "Asap", "Regular" },   { "Thin", "Asap", "Regular" },     { "Light", "Asap", "Regular" },
-    { "", "Asap", "Regular" },          { "semibold", "Asap", "Regular" }, { "Arial", "Asap", "Regular" },
+    { "Regular", "Asap", "Regular" },
+    { "Thin", "Asap", "Regular" },
+    { "Light", "Asap", "Regular" },
+    { "", "Asap", "Regular" },
+    { "semibold", "Asap", "Regular" },
+    { "Arial", "Asap", "Regular" },
     { "<Sans-Serif>", "Asap", "Regular" },
-    { "Medium", "Asap", "Medium" },     { "SemiBold", "Asap", "SemiBold" },
-    { "Bold", "Asap", "Bold" },         { "Black", "Asap", "Bold" },
-    { "Logo", "Mogra", "Regular" },     { "Numb", "Chelsea Market", "Regular" },
+    { "Medium", "Asap", "Medium" },
+    { "SemiBold", "Asap", "SemiBold" },
+    { "Bold", "Asap", "Bold" },
+    { "Black", "Asap", "Bold" },
+    { "Logo", "Mogra", "Regular" },
+    { "Numb", "Chelsea Market", "Regular" },
 };
-}
+} // namespace
 
 juce::Button* findButton (juce::Component& parent, const juce::String& text)
 {
@@ -69,7 +76,8 @@ TEST (LookTypefaces, FontsResolveThroughTheDefaultLook)
     EXPECT_EQ (juce::Font (30.0f).getTypefacePtr()->getName(), "Asap");
     const juce::String text ("Marquill 0123");
     EXPECT_GT (std::abs (juce::Font ("Logo", 40.0f, 0).getStringWidthFloat (text)
-                         - juce::Font ("Regular", 40.0f, 0).getStringWidthFloat (text)), 5.0f);
+                         - juce::Font ("Regular", 40.0f, 0).getStringWidthFloat (text)),
+               5.0f);
 }
 
 TEST (LookFonts, AlertAndBubbleFonts)
@@ -85,7 +93,10 @@ TEST (LookFonts, AlertAndBubbleFonts)
     EXPECT_NEAR (look.getAlertWindowFont().getHeight(), 28 * 0.4f, 1e-3);
 
     // A derived look with another button height changes all three.
-    struct TallButtons : public VykCLAF_Base { int getAlertWindowButtonHeight() override { return 50; } } tall;
+    struct TallButtons : public VykCLAF_Base
+    {
+        int getAlertWindowButtonHeight() override { return 50; }
+    } tall;
     EXPECT_NEAR (tall.getAlertWindowTitleFont().getHeight(), 29.0f, 1e-3);
 
     juce::Slider slider;
@@ -146,9 +157,8 @@ TEST (LookBubble, FilledLightGreyWithALighterEdge)
         void getContentSize (int& w, int& h) override { w = h = 10; }
         void paintContent (juce::Graphics&, int, int) override {}
     } bubble;
-    auto image = vykgui::draw (100, 60, juce::Colours::black, [&] (juce::Graphics& g) {
-        look.drawBubble (g, bubble, { 50.0f, 55.0f }, { 10.0f, 10.0f, 80.0f, 30.0f });
-    });
+    auto image = vykgui::draw (100, 60, juce::Colours::black, [&] (juce::Graphics& g)
+                               { look.drawBubble (g, bubble, { 50.0f, 55.0f }, { 10.0f, 10.0f, 80.0f, 30.0f }); });
     vykgui::writePng (image, "bubble");
     EXPECT_TRUE (vykgui::areaIs (image, { 20, 15, 60, 20 }, juce::Colour (0xffcccccc)));
     EXPECT_TRUE (vykgui::pixelNear (image, 50, 48, juce::Colour (0xffcccccc), 40)); // the arrow towards the tip
@@ -166,14 +176,13 @@ TEST (LookScrollbar, ThumbStates)
 
     auto paint = [&] (int width, bool over, bool down)
     {
-        return vykgui::draw (width, 100, juce::Colours::white, [&] (juce::Graphics& g) {
-            look.drawScrollbar (g, bar, 0, 0, width, 100, true, 20, 40, over, down);
-        });
+        return vykgui::draw (width, 100, juce::Colours::white, [&] (juce::Graphics& g)
+                             { look.drawScrollbar (g, bar, 0, 0, width, 100, true, 20, 40, over, down); });
     };
 
     auto idle = paint (12, false, false);
     EXPECT_TRUE (vykgui::pixelNear (idle, 6, 40, thumb));
-    EXPECT_TRUE (vykgui::pixelNear (idle, 0, 40, bg));          // inset by 2
+    EXPECT_TRUE (vykgui::pixelNear (idle, 0, 40, bg)); // inset by 2
     EXPECT_TRUE (vykgui::pixelNear (idle, 6, 20, bg));
 
     auto hovered = paint (12, true, false);
@@ -182,7 +191,7 @@ TEST (LookScrollbar, ThumbStates)
     auto pressed = paint (12, false, true);
     EXPECT_TRUE (vykgui::pixelNear (pressed, 6, 21, thumb));
 
-    auto narrow = paint (3, false, false);                      // thinner than 4: no thumb at all
+    auto narrow = paint (3, false, false); // thinner than 4: no thumb at all
     EXPECT_TRUE (vykgui::areaIs (narrow, { 0, 0, 3, 100 }, bg));
 }
 
@@ -201,14 +210,13 @@ TEST (LookCallOut, BackgroundUsesTheBubbleColourIds)
     juce::Path outline;
     outline.addRoundedRectangle (20.0f, 20.0f, 120.0f, 80.0f, 4.0f);
     juce::Image cache;
-    auto image = vykgui::draw (160, 120, juce::Colours::white, [&] (juce::Graphics& g) {
-        look.drawCallOutBoxBackground (box, g, outline, cache);
-    });
+    auto image = vykgui::draw (160, 120, juce::Colours::white, [&] (juce::Graphics& g)
+                               { look.drawCallOutBoxBackground (box, g, outline, cache); });
     vykgui::writePng (image, "callout-background");
     EXPECT_FALSE (cache.isNull());
     EXPECT_TRUE (vykgui::areaIs (image, { 40, 40, 80, 40 }, juce::Colour (0xff414b64)));
-    EXPECT_TRUE (vykgui::pixelNear (image, 80, 20, juce::Colour (0xffcccccc), 10));  // 2.5-pixel outline
-    EXPECT_LT (image.getPixelAt (80, 104).getBrightness(), 0.95f);                    // shadow below
+    EXPECT_TRUE (vykgui::pixelNear (image, 80, 20, juce::Colour (0xffcccccc), 10)); // 2.5-pixel outline
+    EXPECT_LT (image.getPixelAt (80, 104).getBrightness(), 0.95f); // shadow below
     EXPECT_TRUE (vykgui::pixelNear (image, 2, 2, juce::Colours::white));
     box.setLookAndFeel (nullptr);
 }
@@ -220,7 +228,8 @@ TEST (LookLasso, GreenFillWithAFrameInTheOutlineColour)
     lasso.setSize (40, 30);
     lasso.setColour (0x1000440, juce::Colour (0x40ff0000));
     lasso.setColour (0x1000441, juce::Colour (0xff0000ff));
-    auto image = vykgui::draw (40, 30, juce::Colours::white, [&] (juce::Graphics& g) { look.drawLasso (g, lasso); });
+    auto image = vykgui::draw (40, 30, juce::Colours::white, [&] (juce::Graphics& g)
+                               { look.drawLasso (g, lasso); });
     EXPECT_TRUE (vykgui::areaIs (image, { 1, 1, 38, 28 }, juce::Colour (0xff9acd32)));
     EXPECT_TRUE (vykgui::pixelNear (image, 0, 15, juce::Colour (0xff0000ff)));
     EXPECT_TRUE (vykgui::pixelNear (image, 20, 29, juce::Colour (0xff0000ff)));

@@ -28,7 +28,7 @@ struct M5816Editor : public SeqAreaFixture
     int playedNoteCount()
     {
         vykhost::Options o;
-        o.lengthSeconds = 1.9;   // one pass of the 16 steps
+        o.lengthSeconds = 1.9; // one pass of the 16 steps
         int count = 0;
         for (const auto& e : vykhost::render (*proc, o).events)
             count += e.message.isNoteOn() ? 1 : 0;
@@ -53,7 +53,7 @@ void setUnit (M5816Seq_StepActUnit& u, int item, std::array<bool, 4> on, std::ar
 {
     u.setAllStates ({ item, { on[0], on[1], on[2], on[3] }, { con[0], con[1], con[2] } });
 }
-}
+} // namespace
 
 TEST_F (M5816Editor, RowsSitInTheStepColumns)
 {
@@ -125,7 +125,7 @@ TEST_F (M5816Editor, ControlsBindTheirStepParameters)
         EXPECT_TRUE (page.slideRow.buttons[(size_t) n - 1].getToggleState());
         EXPECT_FALSE (page.onOffRow.buttons[(size_t) n - 1].getToggleState());
         auto& unit = *page.actionRow.units[(size_t) n - 1];
-        EXPECT_EQ (unit.countItem(), 4);   // default count "x1"
+        EXPECT_EQ (unit.countItem(), 4); // default count "x1"
         hostSets (id ("m5816_scount", n), 6.0f);
         hostSets (sub (n, "_subonoff", 3), 0.0f);
         hostSets (sub (n, "_subconnect", 2), 1.0f);
@@ -164,11 +164,16 @@ TEST (M5816StepActUnit, CaptionsAndPictures)
 
     M5816Seq_StepActUnit unit (0);
     unit.setSize (60, 50);
-    EXPECT_EQ (unit.caption(), "Count /4");   // nothing selected reads as item 1
+    EXPECT_EQ (unit.caption(), "Count /4"); // nothing selected reads as item 1
     EXPECT_EQ (unit.boxes.size(), 4u);
     EXPECT_EQ (unit.popupWidth, 180);
     EXPECT_EQ (unit.popupHeight, 140);
-    struct Case { int item; const char* caption; size_t boxes; };
+    struct Case
+    {
+        int item;
+        const char* caption;
+        size_t boxes;
+    };
     for (auto c : { Case { 3, "Count /2", 2 }, { 4, "Count x1", 1 }, { 7, "Count x4", 4 }, { 5, "Count x2", 2 } })
     {
         setUnit (unit, c.item, { true, true, true, true }, { false, false, false });
@@ -190,7 +195,7 @@ TEST (M5816StepActUnit, ChangesRedrawOnceAfterTheTimer)
     unit.countBox.setSelectedId (3, juce::sendNotificationSync);
     unit.subSwitches[0].setToggleState (false, juce::sendNotification);
     unit.connectSwitches[0].setToggleState (true, juce::sendNotification);
-    EXPECT_EQ (unit.boxes.size(), 4u);   // not yet
+    EXPECT_EQ (unit.boxes.size(), 4u); // not yet
     pumpMessages (60);
     EXPECT_EQ (unit.boxes.size(), 4u);
     pumpMessages (120);
@@ -219,7 +224,7 @@ TEST_F (M5816Editor, StepActionEditorEditsItsStep)
     M5816Seq_StepActUnit::StepActPopupWndw pop (page.colorSet, unit);
     pop.setSize (unit.popupWidth, unit.popupHeight);
     pumpMessages (30);
-    EXPECT_EQ (pop.countBox.getSelectedId(), 4);   // opens on the unit's count
+    EXPECT_EQ (pop.countBox.getSelectedId(), 4); // opens on the unit's count
     const int W = pop.getWidth(), Ws = (int) (0.8f * (float) W);
 
     // "x1": one bar across 80 % of the strip, no switch.
@@ -352,10 +357,13 @@ TEST_F (M5816Editor, RandomiseLeavesLockedStepsAlone)
 {
     auto& page = openM5816();
     using M = juce::ModifierKeys;
-    struct Case { int target; const char* base; float keep; };
-    const Case cases[] = { { 0, "m5816_pitch", 12.0f }, { 1, "m5816_oct", -2.0f }, { 2, "m5816_velo", 0.01f },
-                           { 3, "m5816_gate", 0.01f }, { 4, "m5816_scount", 0.0f }, { 5, "m5816_sld", 0.0f },
-                           { 6, "m5816_skip", 0.0f }, { 7, "m5816_on", 0.0f }, { 8, "m5816_prob", 0.02f } };
+    struct Case
+    {
+        int target;
+        const char* base;
+        float keep;
+    };
+    const Case cases[] = { { 0, "m5816_pitch", 12.0f }, { 1, "m5816_oct", -2.0f }, { 2, "m5816_velo", 0.01f }, { 3, "m5816_gate", 0.01f }, { 4, "m5816_scount", 0.0f }, { 5, "m5816_sld", 0.0f }, { 6, "m5816_skip", 0.0f }, { 7, "m5816_on", 0.0f }, { 8, "m5816_prob", 0.02f } };
     for (int n : { 0, 9 })
         page.lockRow.mouseDown (at (page.lockRow, page.lockRow.buttons[(size_t) n].getBounds().getCentre().toFloat()));
     ASSERT_EQ (page.getLockMask(), (1u << 0) | (1u << 9));

@@ -73,10 +73,9 @@ struct InstalledWindows
 juce::MouseEvent clickOn (juce::Component& c)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, { 5.0f, 5.0f }, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { 5.0f, 5.0f }, now, 1, false };
 }
-}
+} // namespace
 
 TEST (PluginMenu, TextsIdsAndOrder)
 {
@@ -91,22 +90,41 @@ TEST (PluginMenu, TextsIdsAndOrder)
         "  100000034:200%", "-",
         "100000014:Reset Window Size", "-",
         "100000008:Visit Vykora", "100000009:Go to Manual Page", "100000010:Bug Report", "-",
-        "100000013:About" };
+        "100000013:About"
+    };
     EXPECT_EQ (itemsOf (handler.getMyPluginPopupMenu()), expected) << itemsOf (handler.getMyPluginPopupMenu()).joinIntoString (" | ");
 }
 
 TEST (PluginMenu, CommandsAndResizeResults)
 {
     using C = VykMainMenuHandler::Command;
-    struct Case { int id; C::Kind kind; int index; };
+    struct Case
+    {
+        int id;
+        C::Kind kind;
+        int index;
+    };
     const Case cases[] = {
-        { 100000001, C::save, 0 }, { 100000002, C::saveAs, 0 }, { 100000003, C::initialise, 0 },
-        { 100000006, C::setPresetFolder, 0 }, { 100000007, C::openPresetFolder, 0 },
-        { 100000008, C::openWebPage, 0 }, { 100000009, C::openWebPage, 1 }, { 100000010, C::openWebPage, 2 },
-        { 100000013, C::about, 0 }, { 100000014, C::resetSize, 0 }, { 100000019, C::resize, 0 },
-        { 100000034, C::resize, 0 }, { 1, C::loadPreset, 1 }, { 99999999, C::loadPreset, 99999999 },
-        { 0, C::none, 0 }, { -5, C::none, 0 }, { 100000004, C::none, 0 }, { 100000011, C::none, 0 },
-        { 100000018, C::none, 0 }, { 100000035, C::none, 0 },
+        { 100000001, C::save, 0 },
+        { 100000002, C::saveAs, 0 },
+        { 100000003, C::initialise, 0 },
+        { 100000006, C::setPresetFolder, 0 },
+        { 100000007, C::openPresetFolder, 0 },
+        { 100000008, C::openWebPage, 0 },
+        { 100000009, C::openWebPage, 1 },
+        { 100000010, C::openWebPage, 2 },
+        { 100000013, C::about, 0 },
+        { 100000014, C::resetSize, 0 },
+        { 100000019, C::resize, 0 },
+        { 100000034, C::resize, 0 },
+        { 1, C::loadPreset, 1 },
+        { 99999999, C::loadPreset, 99999999 },
+        { 0, C::none, 0 },
+        { -5, C::none, 0 },
+        { 100000004, C::none, 0 },
+        { 100000011, C::none, 0 },
+        { 100000018, C::none, 0 },
+        { 100000035, C::none, 0 },
     };
     for (const auto& c : cases)
     {
@@ -118,7 +136,12 @@ TEST (PluginMenu, CommandsAndResizeResults)
         }
     }
 
-    struct Size { int id; juce::Point<int> shown, hidden; float scale; };
+    struct Size
+    {
+        int id;
+        juce::Point<int> shown, hidden;
+        float scale;
+    };
     const Size sizes[] = {
         { 100000019, { 570, 325 }, { 570, 225 }, 0.5f },
         { 100000024, { 1140, 650 }, { 1140, 451 }, 1.0f },
@@ -210,7 +233,7 @@ TEST (PresetMenu, OpensOnlyWithAParentAndAFolder)
     editor.openMyPluginMenu (editor.getLocalBounds(), &button, &editor);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     vykgui::pumpMessages (50);
-    EXPECT_TRUE (editor.selected.empty());   // dismissed: nothing runs
+    EXPECT_TRUE (editor.selected.empty()); // dismissed: nothing runs
 }
 
 TEST (MessageWindow, LayoutColoursAndClickClosesThroughTheEditor)
@@ -225,7 +248,7 @@ TEST (MessageWindow, LayoutColoursAndClickClosesThroughTheEditor)
     EXPECT_TRUE (vykgui::areaIs (image, { 0, 0, 400, 100 }, juce::Colour (0xff000000)));
     EXPECT_TRUE (vykgui::areaIs (image, { 106, 106, 10, 10 }, juce::Colour (0xff414b64)));
     EXPECT_GT (vykgui::countPixels (image, window.getTextArea(), juce::Colour (0xffccced4), 40), 20);
-    EXPECT_EQ (vykgui::countPixels (image, image.getBounds(), juce::Colours::red, 40), 0);   // stored only
+    EXPECT_EQ (vykgui::countPixels (image, image.getBounds(), juce::Colours::red, 40), 0); // stored only
 
     VykmarQuill2_freeAudioProcessor processor;
     RecordingEditor editor (processor);
@@ -250,7 +273,11 @@ TEST (OverwriteWindow, LayoutColoursAndAnswers)
     editor.addAndMakeVisible (panel);
     panel.setBounds (700, 10, 60, 20);
 
-    struct Case { const char* button; std::vector<int> answers; };
+    struct Case
+    {
+        const char* button;
+        std::vector<int> answers;
+    };
     const Case cases[] = { { "Overwrite", { 0 } }, { "Save as new", { 1 } }, { nullptr, {} } };
     for (const auto& c : cases)
     {
@@ -269,7 +296,7 @@ TEST (OverwriteWindow, LayoutColoursAndAnswers)
 
         juce::Component::SafePointer<juce::CallOutBox> safeBox (box);
         if (c.button == nullptr)
-            box->dismiss();   // closed by a click elsewhere
+            box->dismiss(); // closed by a click elsewhere
         else if (juce::String (c.button) == "Overwrite")
             question->overwriteButton.triggerClick();
         else
@@ -328,10 +355,9 @@ struct RecordingLearnHandler : public VykMidiLearnHandler
 juce::MouseEvent clickWith (juce::Component& c, juce::ModifierKeys mods)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, { 2.0f, 2.0f }, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { 2.0f, 2.0f }, now, 1, false };
 }
-}
+} // namespace
 
 TEST (MidiLearnPopup, RightClicksOnNamedControlsOfferLearning)
 {
@@ -348,12 +374,17 @@ TEST (MidiLearnPopup, RightClicksOnNamedControlsOfferLearning)
 
     VykMidiLearnClickHook hook (window, handler);
     const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier), left (juce::ModifierKeys::leftButtonModifier);
-    struct Case { juce::Component* target; juce::ModifierKeys mods; const char* offered; };
+    struct Case
+    {
+        juce::Component* target;
+        juce::ModifierKeys mods;
+        const char* offered;
+    };
     const Case cases[] = {
         { &macro, right, "mod_macro1" },
-        { &unnamed, right, "mod1_lfo_rate" },   // through the parent's name
+        { &unnamed, right, "mod1_lfo_rate" }, // through the parent's name
         { &macro, left, nullptr },
-        { &plain, right, "" },                  // asked, but nothing is learnable there
+        { &plain, right, "" }, // asked, but nothing is learnable there
     };
     for (const auto& c : cases)
     {

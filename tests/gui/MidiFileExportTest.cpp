@@ -33,7 +33,8 @@ struct DragRecorder
     DragRecorder()
     {
         saved = DdMidiFileItem::dragStarter();
-        DdMidiFileItem::dragStarter() = [this] (const juce::StringArray& files, juce::Component* source) {
+        DdMidiFileItem::dragStarter() = [this] (const juce::StringArray& files, juce::Component* source)
+        {
             dragged.addArray (files);
             sources.push_back (source);
             return true;
@@ -55,32 +56,36 @@ juce::File tempBase()
 
 mode_t modeOf (const juce::File& f)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     ::lstat (f.getFullPathName().toRawUTF8(), &st);
     return st.st_mode;
 }
-}
+} // namespace
 
 TEST (MidiFileExport, BytesFollowTheTakeExactly)
 {
     const std::vector<juce::uint8> expected {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0x03, 0xC0,   // format 1, one track, 960 ticks
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0x03, 0xC0, // format 1, one track, 960 ticks
         'M', 'T', 'r', 'k', 0, 0, 0, 47,
-        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,                    // tempo 500000 us
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, // tempo 500000 us
         0x00, 0x90, 60, 100,
-        0x00, 0xFF, 0x03, 7, 'M', 'i', 'd', 'i', 'R', 'e', 'c',    // name after the tick-0 events
-        0x83, 0x60, 0x80, 60, 0,                                     // delta 480
+        0x00, 0xFF, 0x03, 7, 'M', 'i', 'd', 'i', 'R', 'e', 'c', // name after the tick-0 events
+        0x83, 0x60, 0x80, 60, 0, // delta 480
         0x83, 0x60, 0x90, 62, 100,
-        0x00, 64, 100,                                               // running status
+        0x00, 64, 100, // running status
         0x83, 0x60, 0x80, 62, 0,
         0x00, 64, 0,
-        0x00, 0xFF, 0x2F, 0x00 };
+        0x00, 0xFF, 0x2F, 0x00
+    };
     EXPECT_EQ (bytesOf (DdMidiFileItem::makeMidiFileBytes (smallTake())), expected);
 
     // No take: only the name and the end of the track.
     const std::vector<juce::uint8> empty {
         'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 15,
-        0x00, 0xFF, 0x03, 7, 'M', 'i', 'd', 'i', 'R', 'e', 'c', 0x00, 0xFF, 0x2F, 0x00 };
+        0x00, 0xFF, 0x03, 7, 'M', 'i', 'd', 'i', 'R', 'e', 'c', 0x00, 0xFF, 0x2F, 0x00
+    };
     EXPECT_EQ (bytesOf (DdMidiFileItem::makeMidiFileBytes ({})), empty);
 }
 
@@ -130,7 +135,9 @@ TEST (MidiFileExport, PrivateFolderAndNoLinkIsFollowed)
     victim.deleteFile();
 }
 
-struct MidiFileExportInEditor : RackFixture {};
+struct MidiFileExportInEditor : RackFixture
+{
+};
 
 TEST_F (MidiFileExportInEditor, FourBarsAt120ExportAndDragWithTheSameNotes)
 {
@@ -145,7 +152,7 @@ TEST_F (MidiFileExportInEditor, FourBarsAt120ExportAndDragWithTheSameNotes)
     o.transport = { { 8.6, vykhost::TransportChange::stop } };
     vykhost::render (*proc, o);
     ASSERT_TRUE (proc->midiRecData.hasTake.load()) << proc->mainEngine->recorder.take.size() << " "
-        << proc->mainEngine->recorder.takeRecording << " " << proc->midiRecData.recArmed.load();
+                                                   << proc->mainEngine->recorder.takeRecording << " " << proc->midiRecData.recArmed.load();
     open();
 
     DragRecorder drag;
@@ -181,7 +188,7 @@ TEST_F (MidiFileExportInEditor, FourBarsAt120ExportAndDragWithTheSameNotes)
     EXPECT_EQ (track.getEventPointer (name)->message.getTimeStamp(), 0.0);
     EXPECT_EQ (track.getEventPointer (name)->message.getTextFromTextMetaEvent(), "MidiRec");
 
-    std::vector<std::pair<int, int>> fileNotes, takeNotes;   // (tick, note) of every note-on
+    std::vector<std::pair<int, int>> fileNotes, takeNotes; // (tick, note) of every note-on
     for (int i = 0; i < track.getNumEvents(); ++i)
         if (const auto& m = track.getEventPointer (i)->message; m.isNoteOn())
             fileNotes.push_back ({ juce::roundToInt (m.getTimeStamp()), m.getNoteNumber() });
@@ -189,7 +196,7 @@ TEST_F (MidiFileExportInEditor, FourBarsAt120ExportAndDragWithTheSameNotes)
         if (const auto& m = take.getEventPointer (i)->message; m.isNoteOn())
             takeNotes.push_back ({ juce::roundToInt (m.getTimeStamp()), m.getNoteNumber() });
     EXPECT_EQ (fileNotes, takeNotes);
-    EXPECT_EQ (fileNotes.size(), 64u);                        // four bars of sixteenths
+    EXPECT_EQ (fileNotes.size(), 64u); // four bars of sixteenths
     EXPECT_LT (fileNotes.back().first, 4 * 3840);
 
     // A press of any button exports and drags again.

@@ -20,9 +20,9 @@ TEST_F (UnitPanel, FrameLayoutExpandedAndMinimised)
     const auto knobBounds = oct.knob.getBounds();
 
     auto image = oct.createComponentSnapshot (oct.getLocalBounds());
-    EXPECT_TRUE (pixelNear (image, 23, 100, oct.fixedColor (113)));    // title strip, beside the title
-    EXPECT_TRUE (pixelNear (image, 27, 100, oct.fixedColor (111)));    // body, outside the plate
-    EXPECT_TRUE (pixelNear (image, 40, 150, oct.fixedColor (112)));    // plate
+    EXPECT_TRUE (pixelNear (image, 23, 100, oct.fixedColor (113))); // title strip, beside the title
+    EXPECT_TRUE (pixelNear (image, 27, 100, oct.fixedColor (111))); // body, outside the plate
+    EXPECT_TRUE (pixelNear (image, 40, 150, oct.fixedColor (112))); // plate
 
     // Minimised: the strip is the whole panel and the knob keeps its bounds.
     oct.minimizeButton.setToggleState (true, juce::dontSendNotification);
@@ -80,7 +80,7 @@ TEST_F (UnitPanel, MenuListsSubFoldersSideBySideThenTheFolderItself)
     writeFile ("other.txt", "x");
     writeFile ("a/c.midifxoct", "<MidiFX_Octave/>");
     writeFile ("a/b/d.midifxoct", "<MidiFX_Octave/>");
-    writeFile ("a/.e.midifxoct", "<MidiFX_Octave/>");   // hidden files count inside sub-folders
+    writeFile ("a/.e.midifxoct", "<MidiFX_Octave/>"); // hidden files count inside sub-folders
     writeFile (".hid/x.midifxoct", "<MidiFX_Octave/>");
     oct.currentPresetFile = presets.getChildFile ("a/b/d.midifxoct").getFullPathName();
 
@@ -102,7 +102,7 @@ TEST_F (UnitPanel, OctavePresetSaveAndLoad)
     setParam ("fx_oct_modsrc2", 5.0f);
     setParam ("fx_oct_moddep2", -0.5f);
     services.nextChosenFile = presets.getChildFile ("MyPreset");
-    oct.menuHandler (VykMidiFxPanelBase::saveId);   // no current preset: save as
+    oct.menuHandler (VykMidiFxPanelBase::saveId); // no current preset: save as
 
     const auto file = presets.getChildFile ("MyPreset.midifxoct");
     ASSERT_TRUE (file.existsAsFile());
@@ -119,7 +119,11 @@ TEST_F (UnitPanel, OctavePresetSaveAndLoad)
     EXPECT_EQ (xml->getDoubleAttribute ("fx_oct"), 1.0);
     EXPECT_EQ (oct.currentPresetFile, "");
 
-    struct Name { const char* chosen; const char* written; };
+    struct Name
+    {
+        const char* chosen;
+        const char* written;
+    };
     for (auto n : { Name { "Up.MIDIFXOCT", "Up.MIDIFXOCT" }, Name { "Up.txt", "Up.txt.midifxoct" } })
     {
         services.nextChosenFile = presets.getChildFile (n.chosen);
@@ -168,17 +172,17 @@ TEST_F (UnitPanel, BadPresetFilesChangeOnlyWhatIsSound)
     EXPECT_EQ (param ("fx_oct_modsrc1"), 1.0f);
     EXPECT_FLOAT_EQ (param ("fx_oct_moddep1"), 0.25f);
 
-    oct.presetLoadHandler (1);   // not XML: nothing changes, but it is the current file
+    oct.presetLoadHandler (1); // not XML: nothing changes, but it is the current file
     EXPECT_EQ (param ("fx_oct"), 1.0f);
     EXPECT_TRUE (oct.currentPresetFile.endsWith ("2broken.midifxoct"));
 
-    oct.presetLoadHandler (2);   // out of range values are limited
+    oct.presetLoadHandler (2); // out of range values are limited
     EXPECT_EQ (param ("fx_oct"), 2.0f);
     EXPECT_EQ (param ("fx_oct_modsrc1"), 12.0f);
     EXPECT_EQ (param ("fx_oct_moddep1"), -1.0f);
 
     presets.getChildFile ("3huge.midifxoct").deleteFile();
-    oct.presetLoadHandler (2);   // vanished since the menu was built
+    oct.presetLoadHandler (2); // vanished since the menu was built
     oct.presetLoadHandler (7);
     EXPECT_TRUE (oct.currentPresetFile.endsWith ("3huge.midifxoct"));
 }
@@ -191,11 +195,11 @@ TEST_F (UnitPanel, ArrowsWrapAndTheScaleTitleFollowsItsPreset)
     writeFile ("Major.midifxscale", "<MidiFX_Scale/>");
     juce::String current, folder = presets.getFullPathName();
 
-    scale.presetSelectArrow (false, current, folder);     // no current file: previous is the last
+    scale.presetSelectArrow (false, current, folder); // no current file: previous is the last
     EXPECT_EQ (scale.titleLabel.getText(), "Major");
     EXPECT_EQ (proc->midiFxTree["midifx_scalelabel"].toString(), "Major");
     current = scale.currentPresetFile;
-    scale.presetSelectArrow (true, current, folder);      // after the last: the first
+    scale.presetSelectArrow (true, current, folder); // after the last: the first
     EXPECT_EQ (scale.titleLabel.getText(), "Dorian");
     current = scale.currentPresetFile;
     scale.presetSelectArrow (false, current, folder);
@@ -211,7 +215,7 @@ TEST_F (UnitPanel, FolderCommandsAndTheirFailures)
     proc->midiFxPresetFolders[0] = presets.getChildFile ("missing").getFullPathName();
     oct.getMyMenu();
     services.nextChosenFile = presets.getChildFile ("x");
-    oct.menuHandler (VykMidiFxPanelBase::saveAsId);       // folder missing: nothing is written
+    oct.menuHandler (VykMidiFxPanelBase::saveAsId); // folder missing: nothing is written
     oct.menuHandler (VykMidiFxPanelBase::openFolderId);
     EXPECT_TRUE (services.openedFolders.isEmpty());
     EXPECT_FALSE (presets.getChildFile ("x.midifxoct").exists());
@@ -225,7 +229,7 @@ TEST_F (UnitPanel, FolderCommandsAndTheirFailures)
     services.nextChosenFile = chosen;
     oct.menuHandler (VykMidiFxPanelBase::setFolderId);
     EXPECT_EQ (proc->midiFxPresetFolders[0], chosen.getFullPathName());
-    services.nextChosenFile = juce::File();              // cancelled
+    services.nextChosenFile = juce::File(); // cancelled
     oct.menuHandler (VykMidiFxPanelBase::setFolderId);
     EXPECT_EQ (proc->midiFxPresetFolders[0], chosen.getFullPathName());
 

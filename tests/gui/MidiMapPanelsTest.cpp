@@ -12,7 +12,7 @@ namespace
 {
 struct MidiMap : EditorFixture
 {
-    ScopedDefaultLook look;   // the embedded typefaces also for panels shown without an editor
+    ScopedDefaultLook look; // the embedded typefaces also for panels shown without an editor
 
     juce::ValueTree& map() { return proc->midiMapTree; }
 
@@ -32,7 +32,7 @@ struct MidiMap : EditorFixture
 
     juce::Colour bg { VykTevrin2_MidiMapPanel::backgroundArgb };
 };
-}
+} // namespace
 
 TEST_F (MidiMap, OverviewTextsFollowTheMapOnce)
 {
@@ -47,7 +47,7 @@ TEST_F (MidiMap, OverviewTextsFollowTheMapOnce)
     map().setProperty ("midimap_trig", 48, nullptr);
     const int builds = panel.getImageBuildCount();
     pumpMessages (30);
-    EXPECT_EQ (panel.getImageBuildCount(), builds + 1);          // three changes, one redraw
+    EXPECT_EQ (panel.getImageBuildCount(), builds + 1); // three changes, one redraw
     EXPECT_EQ (panel.getColumnTitle (0), "Midi Transpose");
     EXPECT_EQ (panel.getColumnText (0), "C3 to C5");
     EXPECT_EQ (panel.getColumnTitle (1), "Midi Snapshot");
@@ -113,7 +113,12 @@ TEST_F (MidiMap, ChoosersShowTheMapAndWriteIt)
     map().setProperty ("midimap_trig", 50, nullptr);
     auto& panel = openWindow();
 
-    struct Case { const char* name; int items; int selected; };
+    struct Case
+    {
+        const char* name;
+        int items;
+        int selected;
+    };
     const Case cases[] = { { "Midi Transp", 10, 73 }, { "Midi Snapshot", 122, 25 }, { "Midi Trig", 129, 51 } };
     for (int i = 0; i < 3; ++i)
     {
@@ -128,9 +133,9 @@ TEST_F (MidiMap, ChoosersShowTheMapAndWriteIt)
     EXPECT_EQ (panel.labels[2].getText(), "Midi Trigger(Uses 1 key)");
     EXPECT_EQ (panel.choosers[0].getItemText (0), "-C2");
     EXPECT_EQ (panel.choosers[0].getItemText (5), "C3");
-    EXPECT_EQ ((int) map()["midimap_tp"], 72);                    // the asynchronous echo writes what was there
+    EXPECT_EQ ((int) map()["midimap_tp"], 72); // the asynchronous echo writes what was there
 
-    panel.choosers[1].setSelectedId (129, juce::sendNotificationSync);   // "----"
+    panel.choosers[1].setSelectedId (129, juce::sendNotificationSync); // "----"
     EXPECT_EQ ((int) map()["midimap_snap"], 128);
     EXPECT_EQ (proc->snapChainerData.snapKeyBase.load(), 128);
     panel.choosers[2].setSelectedId (61, juce::sendNotificationSync);
@@ -146,17 +151,17 @@ TEST_F (MidiMap, ChoosersShowTheMapAndWriteIt)
 TEST_F (MidiMap, ValuesWithoutAnItemLeaveTheChooserEmpty)
 {
     makeProcessor();
-    map().setProperty ("midimap_tp", 61, nullptr);                // not a C
-    map().setProperty ("midimap_snap", 121, nullptr);             // above the snapshot items
+    map().setProperty ("midimap_tp", 61, nullptr); // not a C
+    map().setProperty ("midimap_snap", 121, nullptr); // above the snapshot items
     map().setProperty ("midimap_trig", "garbage", nullptr);
     auto& panel = openWindow();
     EXPECT_EQ (panel.choosers[0].getSelectedId(), 0);
     EXPECT_EQ (panel.choosers[0].getText(), "");
     EXPECT_EQ (panel.choosers[0].getTextWhenNothingSelected(), "----");
     EXPECT_EQ (panel.choosers[1].getSelectedId(), 0);
-    EXPECT_EQ (panel.choosers[2].getSelectedId(), 49);             // unreadable: the default 48
+    EXPECT_EQ (panel.choosers[2].getSelectedId(), 49); // unreadable: the default 48
     pumpMessages (30);
-    EXPECT_EQ ((int) map()["midimap_tp"], 61);                    // nothing written back for an empty chooser
+    EXPECT_EQ ((int) map()["midimap_tp"], 61); // nothing written back for an empty chooser
 
     // The bracket is drawn from key 61 all the same.
     renderAndSave (panel, panel.getWidth(), panel.getHeight(), "midi_map_window_61");
@@ -180,7 +185,7 @@ TEST_F (MidiMap, KeyboardPictureBracketsAndColours)
     EXPECT_NEAR (k.getCentreX(), panel.getWidth() / 2, 1);
     bool self = true, children = true;
     panel.keyboard.getInterceptsMouseClicks (self, children);
-    EXPECT_FALSE (self || children);                               // clicking the picture does nothing
+    EXPECT_FALSE (self || children); // clicking the picture does nothing
 
     EXPECT_TRUE (pixelNear (image, 2, panel.getHeight() - 2, bg));
     // A white key (low on C3, below the black keys' reach they share: black keys are full length,
@@ -214,12 +219,12 @@ TEST_F (MidiMap, TriggerMarkSideAndUnassignedFunctions)
     panel.repaint();
     snapshot (panel, panel.getWidth(), panel.getHeight());
     const float x63 = panel.keyboard.getX() + panel.keyboard.getKeyStartPosition (63) + 0.5f * panel.keyboard.getKeyWidth();
-    EXPECT_FLOAT_EQ (panel.triggerBracket.getX(), x63);            // runs to the right
+    EXPECT_FLOAT_EQ (panel.triggerBracket.getX(), x63); // runs to the right
 
     map().setProperty ("midimap_trig", 64, nullptr);
     snapshot (panel, panel.getWidth(), panel.getHeight());
     const float x64 = panel.keyboard.getX() + panel.keyboard.getKeyStartPosition (64) + 0.5f * panel.keyboard.getKeyWidth();
-    EXPECT_FLOAT_EQ (panel.triggerBracket.getRight(), x64);        // runs to the left
+    EXPECT_FLOAT_EQ (panel.triggerBracket.getRight(), x64); // runs to the left
 
     // A snapshot base of 120 draws past the last key.
     map().setProperty ("midimap_snap", 120, nullptr);
@@ -264,10 +269,11 @@ TEST_F (MidiMap, ChosenSnapshotKeysActOnIncomingNotes)
 {
     makeProcessor();
     auto& panel = openWindow();
-    panel.choosers[1].setSelectedId (24 + 1, juce::sendNotificationSync);     // C0 .. B0 choose the snapshot
+    panel.choosers[1].setSelectedId (24 + 1, juce::sendNotificationSync); // C0 .. B0 choose the snapshot
     vykhost::setParameter (*proc, "snapshot_snapmidi", 1.0f);
 
-    auto playNote = [this] (int note) {
+    auto playNote = [this] (int note)
+    {
         juce::AudioBuffer<float> audio (2, 64);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
@@ -278,9 +284,9 @@ TEST_F (MidiMap, ChosenSnapshotKeysActOnIncomingNotes)
         return snap;
     };
     EXPECT_FLOAT_EQ (playNote (24 + 5), 5.0f);
-    EXPECT_FLOAT_EQ (playNote (36 + 2), 5.0f);     // the default keys no longer choose
+    EXPECT_FLOAT_EQ (playNote (36 + 2), 5.0f); // the default keys no longer choose
     EXPECT_FLOAT_EQ (playNote (24 + 11), 11.0f);
 
     panel.choosers[1].setSelectedId (VykTevrin2_MidiMapPanel::unassignedId, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (playNote (24 + 3), 11.0f);    // unassigned: no key chooses
+    EXPECT_FLOAT_EQ (playNote (24 + 3), 11.0f); // unassigned: no key chooses
 }

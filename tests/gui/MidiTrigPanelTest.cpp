@@ -19,7 +19,7 @@ struct MidiTrigPanel : PerformanceFixture
 
     VykMarq2_MidiTrigMainPanel panel { proc.midiMapTree };
 };
-}
+} // namespace
 
 TEST_F (MidiTrigPanel, LayoutTextsAndColours)
 {
@@ -79,9 +79,12 @@ TEST_F (MidiTrigPanel, ModeClicksAndHostFollow)
 
 TEST_F (MidiTrigPanel, TriggerNoteFollowsTheMap)
 {
-    struct Case { juce::var value; const char* text; };
-    const Case cases[] = { { 48, "C2" }, { 61, "C#3" }, { 127, "G8" }, { 128, "--------" }, { 129, "--------" },
-                           { 1000, "--------" }, { "abc", "--------" } };
+    struct Case
+    {
+        juce::var value;
+        const char* text;
+    };
+    const Case cases[] = { { 48, "C2" }, { 61, "C#3" }, { 127, "G8" }, { 128, "--------" }, { 129, "--------" }, { 1000, "--------" }, { "abc", "--------" } };
     for (const auto& c : cases)
     {
         proc.midiMapTree.setProperty ("midimap_trig", c.value, nullptr);

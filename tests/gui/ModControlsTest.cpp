@@ -26,7 +26,7 @@ juce::DragAndDropTarget::SourceDetails dragFrom (juce::Component* source, const 
 {
     return { description, source, { 5, 5 } };
 }
-}
+} // namespace
 
 TEST_F (ControlFixture, EachPartOfAControlBindsItsOwnParameter)
 {
@@ -48,16 +48,26 @@ TEST_F (ControlFixture, EachPartOfAControlBindsItsOwnParameter)
         std::function<double()> shown;
     };
     const Case cases[] = {
-        { "seq_shuffle", 0.8f, [&] { return knob.knob.getValue(); } },
-        { "seq_shuffle_modsrc1", 3.0f, [&] { return knob.circle1.getModSrcVal(); } },
-        { "seq_shuffle_moddep1", -0.4f, [&] { return knob.circle1.getModDepVal(); } },
-        { "seq_shuffle_modsrc2", 7.0f, [&] { return knob.circle2.getModSrcVal(); } },
-        { "seq_shuffle_moddep2", 0.6f, [&] { return knob.circle2.getModDepVal(); } },
-        { "seq_velo", 0.3f, [&] { return box.numbBox.getValue(); } },
-        { "seq_velo_modsrc1", 12.0f, [&] { return box.circle1.getModSrcVal(); } },
-        { "seq_velo_moddep1", 0.25f, [&] { return box.circle1.getModDepVal(); } },
-        { "seq_velo_modsrc2", 2.0f, [&] { return box.circle2.getModSrcVal(); } },
-        { "seq_velo_moddep2", -1.0f, [&] { return box.circle2.getModDepVal(); } },
+        { "seq_shuffle", 0.8f, [&]
+          { return knob.knob.getValue(); } },
+        { "seq_shuffle_modsrc1", 3.0f, [&]
+          { return knob.circle1.getModSrcVal(); } },
+        { "seq_shuffle_moddep1", -0.4f, [&]
+          { return knob.circle1.getModDepVal(); } },
+        { "seq_shuffle_modsrc2", 7.0f, [&]
+          { return knob.circle2.getModSrcVal(); } },
+        { "seq_shuffle_moddep2", 0.6f, [&]
+          { return knob.circle2.getModDepVal(); } },
+        { "seq_velo", 0.3f, [&]
+          { return box.numbBox.getValue(); } },
+        { "seq_velo_modsrc1", 12.0f, [&]
+          { return box.circle1.getModSrcVal(); } },
+        { "seq_velo_moddep1", 0.25f, [&]
+          { return box.circle1.getModDepVal(); } },
+        { "seq_velo_modsrc2", 2.0f, [&]
+          { return box.circle2.getModSrcVal(); } },
+        { "seq_velo_moddep2", -1.0f, [&]
+          { return box.circle2.getModDepVal(); } },
     };
     for (const auto& c : cases)
     {
@@ -68,7 +78,7 @@ TEST_F (ControlFixture, EachPartOfAControlBindsItsOwnParameter)
     // Unknown IDs are reported, never silently accepted.
     VykModulatableKnob orphan;
     EXPECT_FALSE (orphan.setAttachments (apvts, "no_such_param"));
-    EXPECT_FALSE (box.setAttachments (apvts, "seq_mode"));   // a value without modulation slots
+    EXPECT_FALSE (box.setAttachments (apvts, "seq_mode")); // a value without modulation slots
 }
 
 TEST_F (ControlFixture, DraggingAPartWritesOnlyItsParameterInsideAGesture)
@@ -207,20 +217,20 @@ TEST_F (ControlFixture, SourceMenuItemsAndResults)
     ASSERT_TRUE (knob.setAttachments (apvts, "seq_acc"));
     VykMarquill2_ColorTheme theme;
 
-    knob.circle2.applyMenuResult (6);   // "Macro 1"
+    knob.circle2.applyMenuResult (6); // "Macro 1"
     EXPECT_EQ (plainValue (apvts, "seq_acc_modsrc2"), 5.0f);
     EXPECT_EQ (knob.circle2.depthKnob.getTextValueSuffix(), "1");
     EXPECT_EQ (knob.circle2.depthKnob.findColour (juce::Slider::trackColourId), theme.getColor (106));
 
     hostSets (apvts, "seq_acc_moddep2", 0.7f);
-    knob.circle2.applyMenuResult (0);   // dismissed
+    knob.circle2.applyMenuResult (0); // dismissed
     EXPECT_EQ (plainValue (apvts, "seq_acc_modsrc2"), 5.0f);
-    knob.circle2.applyMenuResult (1);   // "Clear"
+    knob.circle2.applyMenuResult (1); // "Clear"
     EXPECT_EQ (plainValue (apvts, "seq_acc_modsrc2"), 0.0f);
     EXPECT_EQ (plainValue (apvts, "seq_acc_moddep2"), 0.0f);
     EXPECT_EQ (knob.knob.findColour (juce::Slider::trackColourId).getAlpha(), 0);
     EXPECT_EQ ((double) knob.knob.getProperties()["Mod2"], 0.0);
-    knob.circle2.applyMenuResult (14);  // not an item
+    knob.circle2.applyMenuResult (14); // not an item
     EXPECT_EQ (plainValue (apvts, "seq_acc_modsrc2"), 0.0f);
 }
 
@@ -231,12 +241,12 @@ TEST_F (ControlFixture, KnobValueOperations)
     knob.setBounds (0, 0, 80, 130);
     ASSERT_TRUE (knob.setAttachments (apvts, "seq_shuffle"));
 
-    knob.setKnobVal (1, 0.7f);          // slot 1 has no source: unchanged
+    knob.setKnobVal (1, 0.7f); // slot 1 has no source: unchanged
     EXPECT_EQ (plainValue (apvts, "seq_shuffle_moddep1"), 0.0f);
     hostSets (apvts, "seq_shuffle_modsrc1", 3.0f);
     knob.setKnobVal (1, 0.7f);
     EXPECT_NEAR (plainValue (apvts, "seq_shuffle_moddep1"), 0.7f, 1.0e-5);
-    knob.setKnobVal (5, 0.1f);          // not a part: nothing
+    knob.setKnobVal (5, 0.1f); // not a part: nothing
 
     knob.initKnobUnit (0.25);
     VykModValues all;
@@ -266,7 +276,7 @@ TEST_F (ControlFixture, NumberBoxValueOperations)
     box.setBounds (0, 0, 120, 24);
     ASSERT_TRUE (box.setAttachments (apvts, "seq_velo"));
 
-    box.setValue (1, 0.4f);   // stored without a source
+    box.setValue (1, 0.4f); // stored without a source
     EXPECT_NEAR (plainValue (apvts, "seq_velo_moddep1"), 0.4f, 1.0e-5);
     EXPECT_EQ (box.circle1.depthKnob.getTextValueSuffix(), "");
     box.setValue (4, 9.0f);
@@ -401,7 +411,7 @@ TEST (DraggableItem, DragImageIsThreeQuartersAsOpaque)
                 EXPECT_NEAR (dragged.getPixelAt (x, y).getAlpha(), a * 0.75, 1.5) << x << "," << y;
                 checked += a > 200 ? 1 : 0;
             }
-        EXPECT_GT (checked, 20);   // the icon is there, at 0.9 of full opacity
+        EXPECT_GT (checked, 20); // the icon is there, at 0.9 of full opacity
     }
     DraggableItemBase empty ("Mod1", juce::Colours::red);
     EXPECT_FALSE (empty.createDragImage().isValid());
@@ -425,15 +435,17 @@ TEST (MomentaryButton, ReleasesOnlyWhenAsked)
         b.setClickingTogglesState (true);
         b.releaseOnMouseUp = release;
         int changes = 0;
-        b.onStateChange = [&] { ++changes; };
+        b.onStateChange = [&]
+        { ++changes; };
         b.setSize (40, 20);
         const juce::MouseEvent e (source, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, &b, &b,
                                   juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 1, false);
         b.mouseDown (e);
-        EXPECT_FALSE (b.getToggleState());   // a press does nothing by itself
+        EXPECT_FALSE (b.getToggleState()); // a press does nothing by itself
         b.setToggleState (true, juce::dontSendNotification);
         bool clicked = false;
-        b.onClick = [&] { clicked = true; };
+        b.onClick = [&]
+        { clicked = true; };
         b.mouseUp (e);
         EXPECT_EQ (b.getToggleState(), ! release);
         EXPECT_EQ (clicked, release);
@@ -487,7 +499,7 @@ TEST_F (ControlFixture, ComboPopupColumnsTicksAndEmptyList)
     VykComboBox::comboBoxPopupMenuFinishedCallback (12, &notes);
     vykgui::pumpMessages();
     EXPECT_EQ (notes.getSelectedId(), 12);
-    VykComboBox::comboBoxPopupMenuFinishedCallback (3, nullptr);   // combo gone: nothing
+    VykComboBox::comboBoxPopupMenuFinishedCallback (3, nullptr); // combo gone: nothing
 
     // Outside an editor no menu opens, and the box is not left waiting for one.
     VykComboBox loose;

@@ -18,7 +18,7 @@ void colourButton (juce::Button& b)
     b.setColour (juce::TextButton::textColourOffId, textOff);
     b.setColour (juce::TextButton::textColourOnId, textOn);
 }
-}
+} // namespace
 
 TEST (ModLooks, BracketNumberBoxTexts)
 {
@@ -28,12 +28,7 @@ TEST (ModLooks, BracketNumberBoxTexts)
         double v;
         const char* text;
     };
-    const Case cases[] = { { "Start ", 0.0, "Start  1" },        { "Size ", 15.0, "Size  16" },
-                           { "Swing", 0.5, "Swg   000%" },       { "Swing", 0.75, "Swg   +050%" },
-                           { "Swing", 0.25, "Swg   -050%" },     { "stepratemode2", 0.5, "x1" },
-                           { "stepratemode2", 0.0, "x0.1" },     { "stepratemode2", 1.0, "x20" },
-                           { "loopSpdHz", 0.0, "0.01 Hz" },      { "other", 0.4, "" },
-                           { "Start ", std::nan (""), "Start  1" } };
+    const Case cases[] = { { "Start ", 0.0, "Start  1" }, { "Size ", 15.0, "Size  16" }, { "Swing", 0.5, "Swg   000%" }, { "Swing", 0.75, "Swg   +050%" }, { "Swing", 0.25, "Swg   -050%" }, { "stepratemode2", 0.5, "x1" }, { "stepratemode2", 0.0, "x0.1" }, { "stepratemode2", 1.0, "x20" }, { "loopSpdHz", 0.0, "0.01 Hz" }, { "other", 0.4, "" }, { "Start ", std::nan (""), "Start  1" } };
     for (auto& c : cases)
         EXPECT_EQ (VykMod2_CLAF_NumbBoxSlider2::textFor (c.name, c.v), c.text) << c.name << " " << c.v;
 }
@@ -45,8 +40,8 @@ TEST (ModLooks, StepRateSwitchFillsTheSegmentOfItsMode)
     b.setLookAndFeel (&look.get());
     colourButton (b);
     auto off = vykgui::snapshot (b, 60, 20);
-    EXPECT_TRUE (pixelNear (off, 5, 3, on, 8));    // "1" segment filled
-    EXPECT_FALSE (pixelNear (off, 50, 3, on, 40));   // "2" segment only outlined
+    EXPECT_TRUE (pixelNear (off, 5, 3, on, 8)); // "1" segment filled
+    EXPECT_FALSE (pixelNear (off, 50, 3, on, 40)); // "2" segment only outlined
     b.setToggleState (true, juce::dontSendNotification);
     auto onImage = vykgui::snapshot (b, 60, 20);
     EXPECT_FALSE (pixelNear (onImage, 5, 3, on, 40));
@@ -85,7 +80,8 @@ TEST (ModLooks, StepBarWithoutValueIsALineAboveTheBottom)
     s.setValue (0.0);
     s.setTextValueSuffix ("12");
     // Brightest row of the middle column, and whether anything is lit above a row.
-    auto brightestRow = [] (const juce::Image& im) {
+    auto brightestRow = [] (const juce::Image& im)
+    {
         int best = 0;
         for (int y = 0; y < im.getHeight(); ++y)
             if (im.getPixelAt (20, y).getBrightness() > im.getPixelAt (20, best).getBrightness())

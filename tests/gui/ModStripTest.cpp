@@ -48,7 +48,8 @@ template <typename T>
 T* findFirstAnywhere (juce::Component& root)
 {
     T* found = nullptr;
-    forEachDescendant<T> (root, [&] (T& t) { if (found == nullptr) found = &t; });
+    forEachDescendant<T> (root, [&] (T& t)
+                          { if (found == nullptr) found = &t; });
     return found;
 }
 
@@ -64,12 +65,12 @@ T* findFirst (juce::Component& root)
     }
     return nullptr;
 }
-}
+} // namespace
 
 TEST_F (ModStrip, EveryControlWritesItsParameterForAllUnits)
 {
     open();
-    ASSERT_TRUE (strip().setAttachments (params()));   // every ID of the strip exists
+    ASSERT_TRUE (strip().setAttachments (params())); // every ID of the strip exists
 
     struct Case
     {
@@ -82,18 +83,23 @@ TEST_F (ModStrip, EveryControlWritesItsParameterForAllUnits)
     {
         auto& tile = *strip().tiles[(size_t) u];
         const float before = value ("mod_unit" + juce::String (u + 1) + "_onoff");
-        cases.push_back ({ "mod_unit" + juce::String (u + 1) + "_onoff", [&tile] { click (tile.powerButton); },
+        cases.push_back ({ "mod_unit" + juce::String (u + 1) + "_onoff", [&tile]
+                           { click (tile.powerButton); },
                            before < 0.5f ? 1.0f : 0.0f });
     }
     for (int k = 0; k < 4; ++k)
     {
         auto& knob = strip().macroKnobs.units[(size_t) k]->knob;
-        cases.push_back ({ "mod_macro" + juce::String (k + 1), [&knob, k] { knob.setValue (0.2 + 0.1 * k); }, 0.2f + 0.1f * (float) k });
+        cases.push_back ({ "mod_macro" + juce::String (k + 1), [&knob, k]
+                           { knob.setValue (0.2 + 0.1 * k); },
+                           0.2f + 0.1f * (float) k });
     }
     for (int k = 0; k < 4; ++k)
     {
         auto& button = strip().macroButtons.units[(size_t) k]->button;
-        cases.push_back ({ "mod_macro" + juce::String (k + 5), [this, &button] { press (button); }, 1.0f });
+        cases.push_back ({ "mod_macro" + juce::String (k + 5), [this, &button]
+                           { press (button); },
+                           1.0f });
     }
     for (auto& c : cases)
     {
@@ -126,7 +132,8 @@ TEST_F (ModStrip, PowerFromTheHostShowsOrHidesLevelEditorButtonAndHandle)
 {
     open();
     auto& tile = *strip().tiles[1];
-    auto shownParts = [&] {
+    auto shownParts = [&]
+    {
         return std::array<bool, 3> { tile.levelBar.isVisible(), tile.openButton.isVisible(), tile.dragHandle.isVisible() };
     };
     // Units 2..4 start off.
@@ -162,8 +169,7 @@ TEST_F (ModStrip, LevelBarsFollowThePublishedLevelsWhileShowing)
     EXPECT_TRUE (bar.getBarImage().getPixelData() == full.getPixelData());
 
     // Out-of-range and non-finite levels are kept in 0..1.
-    const std::pair<float, float> levels[] = { { 2.5f, 1.0f }, { -1.0f, 0.0f },
-                                               { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { 0.5f, 0.5f } };
+    const std::pair<float, float> levels[] = { { 2.5f, 1.0f }, { -1.0f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { 0.5f, 0.5f } };
     for (auto [in, shown] : levels)
     {
         bar.setCurVal (in);
@@ -188,7 +194,8 @@ TEST_F (ModStrip, OpenButtonsOpenSwitchAndCloseTheWindow)
     for (int u = 0; u < 4; ++u)
         hostSets ("mod_unit" + juce::String (u + 1) + "_onoff", 1.0f);
     pumpMessages (30);
-    auto shown = [&] { return e.findChildWithID ("floatmodwndw") != nullptr; };
+    auto shown = [&]
+    { return e.findChildWithID ("floatmodwndw") != nullptr; };
 
     click (strip().tiles[2]->openButton);
     ASSERT_TRUE (shown());
@@ -298,7 +305,8 @@ TEST (ModStripToNotes, ADroppedMacroMovesTheRenderedVelocities)
     vyktest::hostSets (apvts, "seq_velo_modsrc1", 3.0f);
     vykgui::pumpMessages (30);
     FxModKnob* circle = nullptr;
-    forEachDescendant<FxModKnob> (*editor, [&] (FxModKnob& c) { if (circle == nullptr && c.getSourceIndex() == 3) circle = &c; });
+    forEachDescendant<FxModKnob> (*editor, [&] (FxModKnob& c)
+                                  { if (circle == nullptr && c.getSourceIndex() == 3) circle = &c; });
     ASSERT_NE (circle, nullptr);
     vyktest::hostSets (apvts, "seq_velo_modsrc1", 0.0f);
     vykgui::pumpMessages (30);
@@ -310,7 +318,8 @@ TEST (ModStripToNotes, ADroppedMacroMovesTheRenderedVelocities)
     EXPECT_EQ (vyktest::plainValue (apvts, "seq_velo_modsrc1"), 5.0f);
     vyktest::hostSets (apvts, "seq_velo_moddep1", -0.4f);
 
-    auto meanVelocity = [&] (double macro) {
+    auto meanVelocity = [&] (double macro)
+    {
         seqPanel->modStrip.macroKnobs.units[0]->knob.setValue (macro, juce::sendNotificationSync);
         double sum = 0.0;
         int count = 0;

@@ -27,12 +27,12 @@ struct ModWindow : SeqAreaFixture
 
     juce::String id (int u, const char* suffix) { return "mod" + juce::String (u + 1) + suffix; }
 };
-}
+} // namespace
 
 TEST_F (ModWindow, TypeTabsWriteAndFollowEachUnitsType)
 {
     openOn (0);
-    ASSERT_TRUE (content().setAttachments (params()));   // every ID of the four units exists
+    ASSERT_TRUE (content().setAttachments (params())); // every ID of the four units exists
     for (int u = 0; u < 4; ++u)
     {
         if (u != content().getModUnitIndex())
@@ -104,7 +104,7 @@ TEST_F (ModWindow, LfoPhaseTimerRunsOnlyWithTheLfoTabShowing)
 TEST_F (ModWindow, PresetNoticesReachTheUnitEditorsOncePerBurst)
 {
     open();
-    pumpMessages (80);   // the notice of the editor's opening
+    pumpMessages (80); // the notice of the editor's opening
     auto& env = unitPanel (3).mpePanel;
     const int shown = env.field().getNumPoints();
     const int inTree = addPointsBehindTheEditor (env, 2);
@@ -155,17 +155,39 @@ TEST_F (ModWindow, LfoControlsWriteTheirUnitsParameters)
             float expected;
         };
         const Case cases[] = {
-            { "_lfo_wave", [&] { click (l.waveButtons.buttons[5]); }, 5.0f },
-            { "_lfo_rate", [&] { l.rateKnob.setValue (0.3); }, 0.3f },
-            { "_lfo_ph", [&] { l.phaseKnob.setValue (0.4); }, 0.4f },
-            { "_lfo_offst", [&] { l.offsetKnob.setValue (0.7); }, 0.7f },
-            { "_lfo_jit", [&] { l.jitterKnob.setValue (0.1); }, 0.1f },
-            { "_lfo_wid", [&] { l.widthSlider.setValue (0.6); }, 0.6f },
-            { "_lfo_smth", [&] { l.smoothKnob.setValue (0.2); }, 0.2f },
-            { "_lfo_sync", [&] { click (l.syncButton); }, 1.0f },
-            { "_lfo_inv", [&] { click (l.invertButton); }, 1.0f },
-            { "_lfo_squ", [&] { click (l.squareButton); }, 1.0f },
-            { "_lfo_sat", [&] { click (l.saturateButton); }, 1.0f },
+            { "_lfo_wave", [&]
+              { click (l.waveButtons.buttons[5]); },
+              5.0f },
+            { "_lfo_rate", [&]
+              { l.rateKnob.setValue (0.3); },
+              0.3f },
+            { "_lfo_ph", [&]
+              { l.phaseKnob.setValue (0.4); },
+              0.4f },
+            { "_lfo_offst", [&]
+              { l.offsetKnob.setValue (0.7); },
+              0.7f },
+            { "_lfo_jit", [&]
+              { l.jitterKnob.setValue (0.1); },
+              0.1f },
+            { "_lfo_wid", [&]
+              { l.widthSlider.setValue (0.6); },
+              0.6f },
+            { "_lfo_smth", [&]
+              { l.smoothKnob.setValue (0.2); },
+              0.2f },
+            { "_lfo_sync", [&]
+              { click (l.syncButton); },
+              1.0f },
+            { "_lfo_inv", [&]
+              { click (l.invertButton); },
+              1.0f },
+            { "_lfo_squ", [&]
+              { click (l.squareButton); },
+              1.0f },
+            { "_lfo_sat", [&]
+              { click (l.saturateButton); },
+              1.0f },
         };
         for (auto& c : cases)
         {
@@ -194,9 +216,7 @@ TEST_F (ModWindow, RateCaptionIsFreeOrSynced)
         bool synced;
         const char* text;
     };
-    const Case cases[] = { { 0.0, false, "0.01 Hz" }, { 1.0, false, "20   Hz" }, { 0.5, false, "0.44 Hz" },
-                           { 0.0, true, "16/1" },     { 1.0, true, "1/64" },     { 0.5, true, "1/2T" },
-                           { (double) notANumber, false, "0.01 Hz" } };
+    const Case cases[] = { { 0.0, false, "0.01 Hz" }, { 1.0, false, "20   Hz" }, { 0.5, false, "0.44 Hz" }, { 0.0, true, "16/1" }, { 1.0, true, "1/64" }, { 0.5, true, "1/2T" }, { (double) notANumber, false, "0.01 Hz" } };
     for (auto& c : cases)
         EXPECT_EQ (LfoUnitPanel::rateCaption (c.v, c.synced), c.text) << c.v << c.synced;
 
@@ -237,8 +257,10 @@ TEST_F (ModWindow, WavePathProperties)
 {
     juce::SharedResourcePointer<LfoSharedTable> table;
     const juce::Rectangle<float> plot (10.0f, 20.0f, 200.0f, 100.0f);
-    auto pathOf = [&] (LfoDrawPramStates s) { return LfoWaveDispPanel::makeWavePath (*table, s, plot); };
-    auto firstPoint = [] (const juce::Path& p) {
+    auto pathOf = [&] (LfoDrawPramStates s)
+    { return LfoWaveDispPanel::makeWavePath (*table, s, plot); };
+    auto firstPoint = [] (const juce::Path& p)
+    {
         juce::Path::Iterator it (p);
         it.next();
         return juce::Point<float> (it.x1, it.y1);
@@ -297,16 +319,36 @@ TEST_F (ModWindow, ProbLfoControlsRangesAndCaptions)
             float expected;
         };
         const Case cases[] = {
-            { "_plfo_rate", [&] { p.rateBox.setValue (0.25); }, 0.25f },
-            { "_plfo_ph", [&] { p.phaseBox.setValue (0.75); }, 0.75f },
-            { "_plfo_sync", [&] { click (p.syncButton); }, 1.0f },
-            { "_plfo_phinv", [&] { click (p.phiButton); }, 1.0f },
-            { "_plfo_squ", [&] { click (p.expButton); }, 1.0f },
-            { "_plfo_sat", [&] { click (p.satButton); }, 1.0f },
-            { "_plfo_raterngonoff", [&] { click (p.rateRangePower); }, 1.0f },
-            { "_plfo_phrngonoff", [&] { click (p.phaseRangePower); }, 1.0f },
-            { "_plfo_wp3", [&] { p.bars->bars[2].setValue (0.9); }, 0.9f },
-            { "_plfo_wp8", [&] { p.bars->bars[7].setValue (0.1); }, 0.1f },
+            { "_plfo_rate", [&]
+              { p.rateBox.setValue (0.25); },
+              0.25f },
+            { "_plfo_ph", [&]
+              { p.phaseBox.setValue (0.75); },
+              0.75f },
+            { "_plfo_sync", [&]
+              { click (p.syncButton); },
+              1.0f },
+            { "_plfo_phinv", [&]
+              { click (p.phiButton); },
+              1.0f },
+            { "_plfo_squ", [&]
+              { click (p.expButton); },
+              1.0f },
+            { "_plfo_sat", [&]
+              { click (p.satButton); },
+              1.0f },
+            { "_plfo_raterngonoff", [&]
+              { click (p.rateRangePower); },
+              1.0f },
+            { "_plfo_phrngonoff", [&]
+              { click (p.phaseRangePower); },
+              1.0f },
+            { "_plfo_wp3", [&]
+              { p.bars->bars[2].setValue (0.9); },
+              0.9f },
+            { "_plfo_wp8", [&]
+              { p.bars->bars[7].setValue (0.1); },
+              0.1f },
         };
         for (auto& c : cases)
         {
@@ -351,7 +393,8 @@ TEST_F (ModWindow, TwoValueSliderAttachmentCases)
 
     // A drag of the minimum thumb: gestures on both, only the changed one written.
     s.setBounds (0, 0, 220, 20);
-    auto at = [&] (double v, bool dragged) {
+    auto at = [&] (double v, bool dragged)
+    {
         const juce::Point<float> p ((float) s.getPositionOfValue (v), 10.0f);
         return mouseAt (s, p, juce::ModifierKeys::leftButtonModifier, { (float) s.getPositionOfValue (0.2), 10.0f }, dragged);
     };
@@ -380,10 +423,10 @@ TEST_F (ModWindow, TwoValueSliderAttachmentCases)
     EXPECT_TRUE (rec.changed.isEmpty());
 
     // Changes from another thread collapse into one update with the latest value.
-    std::thread automation ([&] {
+    std::thread automation ([&]
+                            {
         apvts.getParameter ("mod1_plfo_raterngmax")->setValueNotifyingHost (0.95f);
-        apvts.getParameter ("mod1_plfo_raterngmax")->setValueNotifyingHost (0.97f);
-    });
+        apvts.getParameter ("mod1_plfo_raterngmax")->setValueNotifyingHost (0.97f); });
     automation.join();
     pumpMessages (20);
     EXPECT_NEAR (s.getMaxValue(), 0.97, 1e-6);
@@ -401,10 +444,12 @@ TEST_F (ModWindow, DrawingAcrossTheProbabilityBars)
     VykProbLFO_WaveProbSliderPanel panel (0);
     panel.setBounds (0, 0, 400, 200);
     ASSERT_TRUE (panel.setAttachments (params(), 0));
-    auto event = [&] (int x, int y, bool drag) {
+    auto event = [&] (int x, int y, bool drag)
+    {
         return mouseAt (panel, { (float) x, (float) y }, juce::ModifierKeys::leftButtonModifier, { 5.0f, 5.0f }, drag);
     };
-    auto barCentreX = [&] (int k) { return panel.bars[(size_t) k].getBounds().getCentreX(); };
+    auto barCentreX = [&] (int k)
+    { return panel.bars[(size_t) k].getBounds().getCentreX(); };
     const int top = panel.bars[0].getY(), bottom = panel.bars[0].getBottom();
 
     // A press on the gap between bars 0 and 1 changes nothing.
@@ -441,13 +486,13 @@ TEST_F (ModWindow, ProbLfoTraceSweepsAndRestarts)
     for (int i = 0; i < 65; ++i)
         d.createImg (0.5f);
     EXPECT_EQ (d.getStepCount(), 65u);
-    d.createImg (notANumber);   // 66th step: a new sweep, drawn at the top
+    d.createImg (notANumber); // 66th step: a new sweep, drawn at the top
     EXPECT_EQ (d.getStepCount(), 0u);
     EXPECT_NEAR (d.getTracePath().getBounds().getY(), 11.0f, 1e-3f);
     // Not on screen: no timer.
     EXPECT_FALSE (d.isTimerRunning (0));
     VykProbLFO_WaveDispPanel tiny (level);
-    tiny.createImg (0.3f);   // 0 x 0 still renders
+    tiny.createImg (0.3f); // 0 x 0 still renders
 }
 
 TEST_F (ModWindow, SampleAndHoldControlsVisibilityAndTrace)
@@ -469,13 +514,27 @@ TEST_F (ModWindow, SampleAndHoldControlsVisibilityAndTrace)
             float expected;
         };
         const Case cases[] = {
-            { "_sah_srcwave", [&] { p.waveBox.setSelectedItemIndex (1); }, 1.0f },
-            { "_sah_srcph", [&] { p.phaseKnob.setValue (0.3); }, 0.3f },
-            { "_sah_srcrate", [&] { p.srcRateKnob.setValue (0.8); }, 0.8f },
-            { "_sah_srcsync", [&] { click (p.srcSyncButton); }, 1.0f },
-            { "_sah_dstrate", [&] { p.dstRateKnob.setValue (0.2); }, 0.2f },
-            { "_sah_dstsync", [&] { click (p.dstSyncButton); }, 1.0f },
-            { "_sah_smth", [&] { p.smoothKnob.setValue (0.6); }, 0.6f },
+            { "_sah_srcwave", [&]
+              { p.waveBox.setSelectedItemIndex (1); },
+              1.0f },
+            { "_sah_srcph", [&]
+              { p.phaseKnob.setValue (0.3); },
+              0.3f },
+            { "_sah_srcrate", [&]
+              { p.srcRateKnob.setValue (0.8); },
+              0.8f },
+            { "_sah_srcsync", [&]
+              { click (p.srcSyncButton); },
+              1.0f },
+            { "_sah_dstrate", [&]
+              { p.dstRateKnob.setValue (0.2); },
+              0.2f },
+            { "_sah_dstsync", [&]
+              { click (p.dstSyncButton); },
+              1.0f },
+            { "_sah_smth", [&]
+              { p.smoothKnob.setValue (0.6); },
+              0.6f },
         };
         for (auto& c : cases)
         {
@@ -497,7 +556,7 @@ TEST_F (ModWindow, SampleAndHoldControlsVisibilityAndTrace)
     VykSah_WaveDispPanel d (data);
     d.setSize (300, 100);
     d.pushValue (0.5f);
-    d.pushValue (notANumber);   // drawn at the top
+    d.pushValue (notANumber); // drawn at the top
     d.handleWaveDisp();
     EXPECT_NEAR (d.getTracePath().getBounds().getY(), d.getTraceArea().getY(), 1e-3f);
     for (int i = 0; i < 128; ++i)
@@ -519,10 +578,17 @@ TEST_F (ModWindow, NumberBoxTexts)
         const char* text;
     };
     const Case cases[] = {
-        { "Rate", "nosync", 0.5, "0.447Hz" }, { "Rate", "sync", 0.5, "1/2T" },     { "LFO Rate", "sync", 1.0, "1/64" },
-        { "LFO Rate", "", 0.0, "16/1" },      { "SAH Rate", "nosync", 0.0, "0.01Hz" },
-        { "Percent", "", 0.456, "45%" },      { "Offset", "", 0.5, "0%" },       { "Offset", "", 0.0, "-100%" },
-        { "Offset", "", 1.0, "100%" },        { "Smth", "", 0.45, "Smth 45%" },  { "Other", "", 0.3, "" },
+        { "Rate", "nosync", 0.5, "0.447Hz" },
+        { "Rate", "sync", 0.5, "1/2T" },
+        { "LFO Rate", "sync", 1.0, "1/64" },
+        { "LFO Rate", "", 0.0, "16/1" },
+        { "SAH Rate", "nosync", 0.0, "0.01Hz" },
+        { "Percent", "", 0.456, "45%" },
+        { "Offset", "", 0.5, "0%" },
+        { "Offset", "", 0.0, "-100%" },
+        { "Offset", "", 1.0, "100%" },
+        { "Smth", "", 0.45, "Smth 45%" },
+        { "Other", "", 0.3, "" },
         { "Rate", "sync", (double) notANumber, "16/1" },
     };
     for (auto& c : cases)

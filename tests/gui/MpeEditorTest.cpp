@@ -46,7 +46,7 @@ struct MpeField : ::testing::Test
     MpeData<float> data;
     std::unique_ptr<Field> field;
 };
-}
+} // namespace
 
 //============================================================================== rendering
 TEST (MpeRender, DefaultPointGivesZerosAndTopLeftPointGivesFullLevel)
@@ -78,7 +78,12 @@ TEST (MpeRender, DefaultPointGivesZerosAndTopLeftPointGivesFullLevel)
 
 TEST (MpeRender, LevelReturnsToTheStartLevelAndStartsAtZeroAwayFromTheLeftEdge)
 {
-    struct Case { const char* name; juce::String xml; float first, middle, last; };
+    struct Case
+    {
+        const char* name;
+        juce::String xml;
+        float first, middle, last;
+    };
     const Case cases[] = {
         // Starts at 0.5 at the left edge, rises to 0.9, returns to 0.5 at the right edge.
         { "start level", pointsXml ({ { "0", "0.5", "1" }, { "0.5", "0.1", "1" } }), 0.5f, 0.9f, 0.5f },
@@ -157,9 +162,13 @@ TEST_F (MpeField, RightClickGesturesAddConvertAndDeleteAndReleaseClamps)
 
 TEST_F (MpeField, ShiftWrapsAndRandomiseStaysInBoundsOverManySeeds)
 {
-    struct Case { float x, y; bool left; float x2, y2; };
-    const Case cases[] = { { 0.0f, 0.0f, true, 0.99f, 0.00001f }, { 0.995f, 1.0f, false, 0.005f, 0.9999f },
-                           { 0.5f, 0.5f, true, 0.49f, 0.5f }, { 0.5f, 0.5f, false, 0.51f, 0.5f } };
+    struct Case
+    {
+        float x, y;
+        bool left;
+        float x2, y2;
+    };
+    const Case cases[] = { { 0.0f, 0.0f, true, 0.99f, 0.00001f }, { 0.995f, 1.0f, false, 0.005f, 0.9999f }, { 0.5f, 0.5f, true, 0.49f, 0.5f }, { 0.5f, 0.5f, false, 0.51f, 0.5f } };
     for (const auto& c : cases)
     {
         ASSERT_TRUE (field->setStateFromString (
@@ -202,7 +211,12 @@ TEST_F (MpeField, BadPointTextLoadsWithinBoundsOrChangesNothing)
     manyOut << "</mpe1>";
     const auto many = manyOut.toString();
 
-    struct Case { const char* name; juce::String text; bool loads; };
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool loads;
+    };
     const Case cases[] = {
         { "not xml", "hello, this is not a preset", false },
         { "empty", "", false },
@@ -272,7 +286,7 @@ struct MpeProc : ::testing::Test
     Proc proc;
     std::unique_ptr<VykMod2_MpePanel> panel;
 };
-}
+} // namespace
 
 TEST_F (MpeProc, DrawnEnvelopeIsWhatTheEnginePlays)
 {
@@ -296,7 +310,7 @@ TEST_F (MpeProc, EditThenCloseMidRenderSavesPointsWithTheirTable)
     ASSERT_EQ (f.getNumPoints(), 2);
     ASSERT_TRUE (f.isTimerRunning (Field::renderTimer));
     panel->presetNameValue = "Drawn";
-    panel.reset();   // closed before the render was due
+    panel.reset(); // closed before the render was due
 
     juce::MemoryBlock state;
     proc.getStateInformation (state);
@@ -390,7 +404,7 @@ struct MpePresets : EditorFixture
     juce::File folder;
     std::unique_ptr<VykMod2_MpePanel> panels[2];
 };
-}
+} // namespace
 
 TEST_F (MpePresets, SaveListStepAndLoad)
 {

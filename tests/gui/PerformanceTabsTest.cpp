@@ -27,7 +27,8 @@ TEST_F (PerformanceTabs, TabsHoldThePanelsBoundToTheProcessor)
     EXPECT_EQ (seq.snapPanel.noteRangeLabel.getText(), "C0 to B0");
 
     // Clicking snapshot 3 switches to it, and the sequencer's controls show its values.
-    auto setParam = [this] (const char* id, float v) { proc->setValueToValueTree (proc->paramProfile.indexOf (id), v); };
+    auto setParam = [this] (const char* id, float v)
+    { proc->setValueToValueTree (proc->paramProfile.indexOf (id), v); };
     setParam ("snapshot_snap", 2.0f);
     setParam ("seq_velo", 0.9f);
     setParam ("snapshot_snap", 0.0f);

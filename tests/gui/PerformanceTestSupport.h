@@ -48,4 +48,4 @@ struct PerformanceFixture : ::testing::Test
     Proc proc;
     std::vector<std::unique_ptr<TestEditor>> editors;
 };
-}
+} // namespace vyktest

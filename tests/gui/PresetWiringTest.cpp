@@ -55,13 +55,13 @@ struct PresetWiring : EditorFixture
 
     juce::String shownName()
     {
-        pumpMessages (20);   // the name reaches the button through a value listener
+        pumpMessages (20); // the name reaches the button through a value listener
         return menuBar().preset.getButtonText();
     }
 
     juce::File folder;
 };
-}
+} // namespace
 
 TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
 {
@@ -114,7 +114,12 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     }
     ASSERT_EQ (proc->presetFilePath, folder.getChildFile ("c.zip").getFullPathName());
 
-    struct Step { int arrow; const char* current; float velo; };
+    struct Step
+    {
+        int arrow;
+        const char* current;
+        float velo;
+    };
     const Step steps[] = { { 1, "a", 0.1f }, { 1, "b", 0.2f }, { 0, "a", 0.1f }, { 0, "c", 0.3f } };
     // The saved presets carry the default envelope; the loads must replace these points.
     auto& envelope = mainPanel().seqArea->floatContent.unitPanels[3]->mpePanel;
@@ -151,7 +156,7 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     EXPECT_EQ (shownName(), "init*");
     EXPECT_TRUE (proc->presetFilePath.isEmpty());
     EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
-    pumpMessages (300);   // any notice still pending from the loads above has landed
+    pumpMessages (300); // any notice still pending from the loads above has landed
     EXPECT_EQ (cleared.field().getNumPoints(), 1);
 }
 
@@ -198,8 +203,7 @@ TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
 
     // A click on it closes it.
     const auto now = juce::Time::getCurrentTime();
-    about->mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                        about, about, now, {}, now, 1, false });
+    about->mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, about, about, now, {}, now, 1, false });
     EXPECT_FALSE (about->isVisible());
 }
 

@@ -4,7 +4,9 @@
 using namespace vykgui;
 using R = juce::Rectangle<int>;
 
-struct RackContent : RackFixture {};
+struct RackContent : RackFixture
+{
+};
 
 TEST_F (RackContent, ChildBoundsAtSeveralSizes)
 {
@@ -13,14 +15,17 @@ TEST_F (RackContent, ChildBoundsAtSeveralSizes)
 
     // The default rack at 1000 x 200: slot, transpose, slot, octave, slot, scale, slot.
     EXPECT_EQ (c.calcChildBounds ({ 0, 0, 1000, 200 }), 790);
-    const std::vector<R> expected { { 6, 6, 12, 188 }, { 24, 8, 270, 186 }, { 300, 6, 12, 188 }, { 318, 8, 120, 186 },
-                                    { 444, 6, 12, 188 }, { 462, 8, 295, 186 }, { 763, 6, 12, 188 } };
+    const std::vector<R> expected { { 6, 6, 12, 188 }, { 24, 8, 270, 186 }, { 300, 6, 12, 188 }, { 318, 8, 120, 186 }, { 444, 6, 12, 188 }, { 462, 8, 295, 186 }, { 763, 6, 12, 188 } };
     EXPECT_EQ (c.layoutList, expected);
     EXPECT_EQ (c.transpose.getBounds(), expected[1]);
     EXPECT_EQ (c.octave.getBounds(), expected[3]);
     EXPECT_EQ (c.getAddSlots()[3]->getBounds(), expected[6]);
 
-    struct Case { int w, h; int result; };
+    struct Case
+    {
+        int w, h;
+        int result;
+    };
     const Case cases[] = { { 500, 100, 394 }, { 10, 10, 24 }, { 0, 0, 19 }, { -50, -5, 19 } };
     for (const auto& k : cases)
         EXPECT_EQ (c.calcChildBounds ({ 0, 0, k.w, k.h }), k.result) << k.w << " x " << k.h;
@@ -42,20 +47,20 @@ TEST_F (RackContent, ChildBoundsAtSeveralSizes)
 TEST_F (RackContent, AddDeleteMoveAndMinimiseRewriteTheOrder)
 {
     auto& c = content();
-    c.addMidiFxItem (4, 3);                       // last slot: at the end
+    c.addMidiFxItem (4, 3); // last slot: at the end
     EXPECT_EQ (order(), "MIDIFX:20 10 40 50");
-    c.addMidiFxItem (8, 0);                       // first slot: at the front
+    c.addMidiFxItem (8, 0); // first slot: at the front
     EXPECT_EQ (order(), "MIDIFX:90 20 10 40 50");
-    c.addMidiFxItem (8, 2);                       // already there: nothing but a rewrite
-    c.addMidiFxItem (42, 1);                      // no such type
+    c.addMidiFxItem (8, 2); // already there: nothing but a rewrite
+    c.addMidiFxItem (42, 1); // no such type
     EXPECT_EQ (order(), "MIDIFX:90 20 10 40 50");
     EXPECT_EQ (c.getAddSlots().size(), 6);
 
-    c.fxOrderChanged (1, 3);                      // transpose dropped on scale
+    c.fxOrderChanged (1, 3); // transpose dropped on scale
     EXPECT_EQ (order(), "MIDIFX:90 10 40 20 50");
-    c.fxOrderChanged (4, 8);                      // velocity dropped on MIDI CC
+    c.fxOrderChanged (4, 8); // velocity dropped on MIDI CC
     EXPECT_EQ (order(), "MIDIFX:50 90 10 40 20");
-    c.fxOrderChanged (6, 0);                      // a type not in the rack moves nothing
+    c.fxOrderChanged (6, 0); // a type not in the rack moves nothing
     EXPECT_EQ (order(), "MIDIFX:50 90 10 40 20");
 
     // Minimising (as a click does) relays the strip out and marks the token.
@@ -78,7 +83,7 @@ TEST_F (RackContent, AddDeleteMoveAndMinimiseRewriteTheOrder)
     EXPECT_EQ (param ("fx_oct"), 0.0f);
     EXPECT_EQ (param ("fx_oct_onoff"), 1.0f);
     EXPECT_EQ (c.octave.getParentComponent(), nullptr);
-    c.deleteFxItem (0);                           // not there: only a rewrite
+    c.deleteFxItem (0); // not there: only a rewrite
     EXPECT_EQ (order(), "MIDIFX:50 90 40 20");
 
     // The engine's copy follows the string.
@@ -89,13 +94,18 @@ TEST_F (RackContent, AddDeleteMoveAndMinimiseRewriteTheOrder)
 TEST_F (RackContent, RecallFromTheTreeAndDefaults)
 {
     auto& c = content();
-    struct Case { const char* stored; std::vector<int> types; const char* rewritten; };
+    struct Case
+    {
+        const char* stored;
+        std::vector<int> types;
+        const char* rewritten;
+    };
     const Case cases[] = {
         { "MIDIFX:20 10 41", { 1, 0, 3 }, "MIDIFX:20 10 41" },
         { "MIDIFX:95", { 8 }, "MIDIFX:91" },
         { "MIDIFX:5", { 0 }, "MIDIFX:11" },
         { "MIDIFX:30 30 31 30 70", { 2, 6 }, "MIDIFX:30 70" },
-        { "", { 2, 6 }, "MIDIFX:30 70" },          // empty: the shown units stay
+        { "", { 2, 6 }, "MIDIFX:30 70" }, // empty: the shown units stay
     };
     for (const auto& k : cases)
     {
@@ -134,7 +144,7 @@ TEST_F (RackContent, ScaleActiveAndTheAddMenu)
     // A choice in slot k inserts the unit as unit k.
     c.getAddSlots()[1]->addMenuResult (1006);
     EXPECT_EQ (order(), "MIDIFX:20 70 10");
-    c.getAddSlots()[0]->addMenuResult (0);       // dismissed
+    c.getAddSlots()[0]->addMenuResult (0); // dismissed
     EXPECT_EQ (order(), "MIDIFX:20 70 10");
 }
 
@@ -145,9 +155,9 @@ TEST_F (RackContent, DropsOnlyFromUnitsOfTheSameRack)
     const juce::Point<int> at { 5, 5 };
 
     EXPECT_TRUE (c.scaler.isInterestedInDragSource (SD ("midifx1", &c.transpose, at)));
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx3", &c.scaler, at)));      // itself
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("Mod1", &c.transpose, at)));      // a modulation source
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx4", &c.velocity, at)));    // not shown any more
+    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx3", &c.scaler, at))); // itself
+    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("Mod1", &c.transpose, at))); // a modulation source
+    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx4", &c.velocity, at))); // not shown any more
     EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx1", nullptr, at)));
 
     // A unit of another editor instance.
@@ -168,7 +178,8 @@ TEST_F (RackContent, DropsOnlyFromUnitsOfTheSameRack)
 
 TEST_F (RackContent, RenderedOutputFollowsTheRack)
 {
-    auto firstNotes = [this] {
+    auto firstNotes = [this]
+    {
         vykhost::Options o;
         o.lengthSeconds = 1.0;
         o.params = { { "seq_mode", 4.0f } };
@@ -181,14 +192,15 @@ TEST_F (RackContent, RenderedOutputFollowsTheRack)
 
     // The processor takes a new order on its message-thread timer; wait for it (under
     // load a fixed pause is not always long enough).
-    auto orderReachesTheProcessor = [this] {
+    auto orderReachesTheProcessor = [this]
+    {
         for (int i = 0; i < 200 && proc->midiFxOrderValue.toString() != order(); ++i)
             pumpMessages (10);
         pumpMessages (50);
     };
 
     content().deleteFxItem (0);
-    setParam ("fx_oct", 1.0f);                  // set while the octave unit is out of the rack
+    setParam ("fx_oct", 1.0f); // set while the octave unit is out of the rack
     orderReachesTheProcessor();
     const auto without = firstNotes();
     ASSERT_FALSE (without.empty());

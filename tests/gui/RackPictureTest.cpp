@@ -2,29 +2,33 @@
 
 using namespace vykgui;
 
-struct RackPicture : RackFixture {};
+struct RackPicture : RackFixture
+{
+};
 
 TEST_F (RackPicture, FramesUnitsAndRecorder)
 {
     auto& r = rack();
     auto& c = content();
     auto image = renderAndSave (r, 1140, 180, "rack-default");
-    const auto at = [&] (juce::Component& child, int x, int y) { return r.getLocalPoint (&child, juce::Point<int> (x, y)); };
+    const auto at = [&] (juce::Component& child, int x, int y)
+    { return r.getLocalPoint (&child, juce::Point<int> (x, y)); };
 
-    EXPECT_TRUE (pixelNear (image, 2, 60, r.fixedColor (1)));                        // outside the frames
-    EXPECT_TRUE (pixelNear (image, 8, 60, r.fixedColor (5)));                        // rack frame, left margin
-    const auto strip = at (c.octave, 1, (int) (0.38 * c.octave.getHeight()));   // below the buttons, beside the title
-    EXPECT_TRUE (pixelNear (image, strip.x, strip.y, r.fixedColor (113)));          // octave title strip
+    EXPECT_TRUE (pixelNear (image, 2, 60, r.fixedColor (1))); // outside the frames
+    EXPECT_TRUE (pixelNear (image, 8, 60, r.fixedColor (5))); // rack frame, left margin
+    const auto strip = at (c.octave, 1, (int) (0.38 * c.octave.getHeight())); // below the buttons, beside the title
+    EXPECT_TRUE (pixelNear (image, strip.x, strip.y, r.fixedColor (113))); // octave title strip
     const auto slot = at (*c.getAddSlots()[0], 0, 0);
     EXPECT_TRUE (areaIs (image, { slot.x, slot.y, c.getAddSlots()[0]->getWidth(), 10 }, r.fixedColor (5)));
     EXPECT_GT (countPixels (image, c.getAddSlots()[0]->getBounds().translated (slot.x - c.getAddSlots()[0]->getX(), slot.y - c.getAddSlots()[0]->getY()),
-                            r.fixedColor (5).brighter (0.48f), 8), 4);               // the plus sign
+                            r.fixedColor (5).brighter (0.48f), 8),
+               4); // the plus sign
 
     const int frameLeft = (int) r.recorderFrame.getX();
     const int midY = (int) r.recorderFrame.getCentreY();
-    EXPECT_TRUE (pixelNear (image, frameLeft + 1, midY, juce::Colours::black, 40));  // recorder frame outline
+    EXPECT_TRUE (pixelNear (image, frameLeft + 1, midY, juce::Colours::black, 40)); // recorder frame outline
     EXPECT_TRUE (pixelNear (image, frameLeft + 3, midY, r.fixedColor (5)));
-    EXPECT_TRUE (pixelNear (image, frameLeft - 2, midY, r.fixedColor (1)));          // gap between the frames
+    EXPECT_TRUE (pixelNear (image, frameLeft - 2, midY, r.fixedColor (1))); // gap between the frames
 
     // Minimised, the octave is a narrow strip and the scale unit follows it closely.
     c.octave.minimizeButton.setToggleState (true, juce::sendNotificationSync);
@@ -43,7 +47,7 @@ TEST_F (RackPicture, RecorderWithATake)
     rec.recButton.setToggleState (true, juce::sendNotificationSync);
     auto image = renderAndSave (rec, rec.getWidth(), rec.getHeight(), "recorder-armed");
     const auto button = rec.recButton.getBounds();
-    EXPECT_GT (countPixels (image, button, juce::Colour (0xffe95464), 30), 20);     // the armed (red) circle
+    EXPECT_GT (countPixels (image, button, juce::Colour (0xffe95464), 30), 20); // the armed (red) circle
 
     proc->midiRecData.hasTake = true;
     proc->midiRecData.recArmed = false;

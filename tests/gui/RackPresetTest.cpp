@@ -91,7 +91,7 @@ TEST_F (RackPresets, EmptyRackAndBadFiles)
     load ("Odd.midifxrack");
     EXPECT_EQ (shownTypes(), (std::vector<int> { 3, 8, 1 }));
     EXPECT_EQ (param ("fx_oct"), -2.0f);
-    EXPECT_EQ (param ("fx_tp"), 4.0f);            // "nan" is not taken (and transpose was not there to reset)
+    EXPECT_EQ (param ("fx_tp"), 4.0f); // "nan" is not taken (and transpose was not there to reset)
     EXPECT_EQ (param ("fx_tp_onoff"), 1.0f);
 
     writeFile ("Broken.midifxrack", "midifx_order = MIDIFX:10");
@@ -140,12 +140,12 @@ TEST_F (RackPresets, LockVersusResetVersusInitialise)
 
     c.deleteFxItem (1);
     setParam ("fx_oct", 2.0f);
-    rack().reset();                                    // the plug-in menu's initialise: locked, kept
+    rack().reset(); // the plug-in menu's initialise: locked, kept
     proc->initializeAllParamValues();
     EXPECT_EQ (order(), "MIDIFX:10 40");
     EXPECT_EQ (param ("fx_oct"), 2.0f);
 
-    rack().midiFxMenuHandler (VykMidiFX_MainPanel::initializeId);   // the rack's own initialise ignores the lock
+    rack().midiFxMenuHandler (VykMidiFX_MainPanel::initializeId); // the rack's own initialise ignores the lock
     EXPECT_EQ (order(), "MIDIFX:20 10 40");
     EXPECT_EQ (rack().currentPreset, "");
 

@@ -73,4 +73,4 @@ struct RackFixture : EditorFixture
     juce::File presets;
     static inline int counter = 0;
 };
-}
+} // namespace vykgui

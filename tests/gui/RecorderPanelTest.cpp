@@ -11,7 +11,8 @@ TEST (RecorderPanel, FollowsTheRecorderStates)
     panel.setSize (240, 170);
     auto& rec = panel.recButton;
     auto& icon = panel.exportItem;
-    auto settle = [] { pumpMessages (20); };
+    auto settle = []
+    { pumpMessages (20); };
 
     // Just built: off and visible, no icon.
     EXPECT_TRUE (rec.isVisible());
@@ -74,11 +75,19 @@ TEST (RecorderPanel, OpenedWhileTheHostPlaysHidesTheButtonAfterASecond)
 
 TEST (RecorderPanel, LengthTextsAndTypedLengths)
 {
-    struct Shown { double value; const char* text; };
+    struct Shown
+    {
+        double value;
+        const char* text;
+    };
     for (auto s : { Shown { 0, "----" }, Shown { 1, "1 Bar" }, Shown { 8, "8 Bar" }, Shown { 128, "128 Bar" } })
         EXPECT_EQ (VykMarq2_RecorderPanel::lengthText (s.value), s.text);
 
-    struct Typed { const char* text; double value; };
+    struct Typed
+    {
+        const char* text;
+        double value;
+    };
     for (auto t : { Typed { "-5", 0 }, Typed { "300", 128 }, Typed { "2.6", 2.6 }, Typed { "letters", 0 },
                     Typed { "12abc", 12 }, Typed { " 7 ", 7 }, Typed { "1e999", 128 } })
     {
@@ -89,14 +98,20 @@ TEST (RecorderPanel, LengthTextsAndTypedLengths)
     EXPECT_FALSE (RecLengKnob::parseTypedLength ("").has_value());
 }
 
-struct RecorderInEditor : RackFixture {};
+struct RecorderInEditor : RackFixture
+{
+};
 
 TEST_F (RecorderInEditor, TypedLengthReachesTheParameter)
 {
     auto& knob = rack().recorderPanel.lengthKnob;
     EXPECT_EQ (knob.getTextFromValue (knob.getValue()), "----");
 
-    struct Case { const char* typed; float expected; };
+    struct Case
+    {
+        const char* typed;
+        float expected;
+    };
     for (auto c : { Case { "2.6", 3.0f }, Case { "300", 128.0f }, Case { "-5", 0.0f }, Case { "xyz", 0.0f } })
     {
         VykRecLengCountWndw window ("Enter the record length (0~128)", juce::Colours::black, juce::Colours::white, knob);

@@ -11,14 +11,15 @@ using SeqArea = SeqAreaFixture;
 
 TEST_F (SeqArea, LayoutAtDesignAndScaledSizes)
 {
-    struct Case { int w, h; R ctrl, clock, tabs, bottomTabs, bottomSel, modeSel, window; };
+    struct Case
+    {
+        int w, h;
+        R ctrl, clock, tabs, bottomTabs, bottomSel, modeSel, window;
+    };
     const Case cases[] = {
-        { 1140, 417, { 9, 9, 173, 328 }, { 9, 354, 173, 54 }, { 198, 9, 932, 328 }, { 436, 354, 694, 53 },
-          { 366, 354, 55, 54 }, { 195, 349, 164, 62 }, { 309, 70, 522, 276 } },
-        { 1710, 626, { 12, 12, 263, 497 }, { 11, 529, 264, 85 }, { 295, 12, 1402, 497 }, { 652, 530, 1045, 85 },
-          { 548, 529, 86, 85 }, { 292, 524, 248, 96 }, { 462, 104, 786, 419 } },
-        { 456, 167, { 6, 6, 64, 126 }, { 6, 144, 65, 17 }, { 82, 6, 367, 126 }, { 176, 145, 272, 16 },
-          { 148, 144, 17, 17 }, { 79, 142, 64, 23 }, { 125, 30, 207, 106 } },
+        { 1140, 417, { 9, 9, 173, 328 }, { 9, 354, 173, 54 }, { 198, 9, 932, 328 }, { 436, 354, 694, 53 }, { 366, 354, 55, 54 }, { 195, 349, 164, 62 }, { 309, 70, 522, 276 } },
+        { 1710, 626, { 12, 12, 263, 497 }, { 11, 529, 264, 85 }, { 295, 12, 1402, 497 }, { 652, 530, 1045, 85 }, { 548, 529, 86, 85 }, { 292, 524, 248, 96 }, { 462, 104, 786, 419 } },
+        { 456, 167, { 6, 6, 64, 126 }, { 6, 144, 65, 17 }, { 82, 6, 367, 126 }, { 176, 145, 272, 16 }, { 148, 144, 17, 17 }, { 79, 142, 64, 23 }, { 125, 30, 207, 106 } },
     };
     open();
     auto& s = seq();
@@ -72,16 +73,16 @@ TEST_F (SeqArea, FrameColoursAtDesignSize)
     const auto image = renderAndSave (s, 1140, 417, "seqarea-1140x417");
     const juce::Colour background (0xff616263), box (0xff1e2123), page (0xff30353c);
 
-    EXPECT_TRUE (areaIs (image, { 0, 0, 1140, 3 }, background, 0));          // above the frames
-    EXPECT_TRUE (areaIs (image, { 187, 40, 4, 200 }, background, 0));        // between strip and mode area
-    EXPECT_TRUE (pixelNear (image, 5, 200, juce::Colour (0xff000000), 40));  // strip outline, 1.5 px black
-    EXPECT_TRUE (areaIs (image, { 6, 40, 2, 200 }, box, 2));                 // strip box inside the outline
-    EXPECT_TRUE (pixelNear (image, 194, 200, box, 12));                      // mode area outline (t5)
-    EXPECT_TRUE (areaIs (image, { 196, 40, 1, 200 }, page, 2));              // mode area fill (t9)
-    EXPECT_TRUE (areaIs (image, { 428, 352, 6, 2 }, box, 0));                // joint of selector and tabs
-    EXPECT_TRUE (areaIs (image, { 363, 370, 2, 20 }, box, 0));               // left edge of the selector area
-    EXPECT_TRUE (areaIs (image, { 1131, 370, 2, 20 }, box, 0));              // right edge of the tabs area
-    EXPECT_TRUE (areaIs (image, { 1136, 370, 4, 20 }, background, 0));       // right of the bottom strip
+    EXPECT_TRUE (areaIs (image, { 0, 0, 1140, 3 }, background, 0)); // above the frames
+    EXPECT_TRUE (areaIs (image, { 187, 40, 4, 200 }, background, 0)); // between strip and mode area
+    EXPECT_TRUE (pixelNear (image, 5, 200, juce::Colour (0xff000000), 40)); // strip outline, 1.5 px black
+    EXPECT_TRUE (areaIs (image, { 6, 40, 2, 200 }, box, 2)); // strip box inside the outline
+    EXPECT_TRUE (pixelNear (image, 194, 200, box, 12)); // mode area outline (t5)
+    EXPECT_TRUE (areaIs (image, { 196, 40, 1, 200 }, page, 2)); // mode area fill (t9)
+    EXPECT_TRUE (areaIs (image, { 428, 352, 6, 2 }, box, 0)); // joint of selector and tabs
+    EXPECT_TRUE (areaIs (image, { 363, 370, 2, 20 }, box, 0)); // left edge of the selector area
+    EXPECT_TRUE (areaIs (image, { 1131, 370, 2, 20 }, box, 0)); // right edge of the tabs area
+    EXPECT_TRUE (areaIs (image, { 1136, 370, 4, 20 }, background, 0)); // right of the bottom strip
     // The thin light line between selector and tabs: white at 35 % over t5.
     const auto line = image.getPixelAt (426, 380);
     EXPECT_GT (line.getBrightness(), box.getBrightness() + 0.05f);
@@ -158,10 +159,12 @@ TEST_F (SeqArea, HostModeChangesShowThePageAtOnce)
 
 TEST_F (SeqArea, BottomPageIsRestoredAndClampedFromTheUiState)
 {
-    struct Case { juce::var stored; int page; };
-    const Case cases[] = { { juce::var(), 0 }, { 2, 2 }, { 3, 3 }, { 7, 3 }, { -3, 0 }, { 1.9, 1 }, { "2", 2 },
-                           { "abc", 0 }, { std::numeric_limits<double>::quiet_NaN(), 0 },
-                           { std::numeric_limits<double>::infinity(), 3 }, { -std::numeric_limits<double>::infinity(), 0 } };
+    struct Case
+    {
+        juce::var stored;
+        int page;
+    };
+    const Case cases[] = { { juce::var(), 0 }, { 2, 2 }, { 3, 3 }, { 7, 3 }, { -3, 0 }, { 1.9, 1 }, { "2", 2 }, { "abc", 0 }, { std::numeric_limits<double>::quiet_NaN(), 0 }, { std::numeric_limits<double>::infinity(), 3 }, { -std::numeric_limits<double>::infinity(), 0 } };
     makeProcessor();
     for (const auto& c : cases)
     {
@@ -206,9 +209,12 @@ TEST_F (SeqArea, BottomSelectorShowsThePageAndStoresIt)
 TEST_F (SeqArea, BottomSelectorGridKeepsGapsAtTinySizes)
 {
     BottomModSelPanel sel;
-    struct Case { int w, h; R b0, b3; };
-    const Case cases[] = { { 55, 54, { 3, 2, 23, 23 }, { 29, 28, 23, 23 } }, { 10, 10, { 1, 1, 3, 3 }, { 5, 5, 3, 3 } },
-                           { 0, 0, { 1, 1, 0, 0 }, { 2, 2, 0, 0 } } };
+    struct Case
+    {
+        int w, h;
+        R b0, b3;
+    };
+    const Case cases[] = { { 55, 54, { 3, 2, 23, 23 }, { 29, 28, 23, 23 } }, { 10, 10, { 1, 1, 3, 3 }, { 5, 5, 3, 3 } }, { 0, 0, { 1, 1, 0, 0 }, { 2, 2, 0, 0 } } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
@@ -228,7 +234,8 @@ TEST_F (SeqArea, FloatingWindowOpensSwitchesAndCloses)
 {
     auto& e = open();
     auto& s = seq();
-    auto shown = [&] { return e.findChildWithID ("floatmodwndw") == &s.floatWindow; };
+    auto shown = [&]
+    { return e.findChildWithID ("floatmodwndw") == &s.floatWindow; };
     const auto F = s.floatBounds;
 
     EXPECT_FALSE (shown());
@@ -242,12 +249,12 @@ TEST_F (SeqArea, FloatingWindowOpensSwitchesAndCloses)
     EXPECT_GT (s.floatContent.getY(), 0);
     EXPECT_EQ (s.floatContent.getParentComponent(), &s.floatWindow);
 
-    s.openModFloatWndw (2);   // another unit: retitled, still shown
+    s.openModFloatWndw (2); // another unit: retitled, still shown
     EXPECT_TRUE (shown());
     EXPECT_EQ (s.floatWindow.getName(), "MOD3");
     EXPECT_EQ (s.floatContent.getModUnitIndex(), 2);
 
-    s.openModFloatWndw (2);   // the same unit again: hidden
+    s.openModFloatWndw (2); // the same unit again: hidden
     EXPECT_FALSE (shown());
     EXPECT_EQ (s.floatWindow.getName(), "MOD3");
 
@@ -259,7 +266,7 @@ TEST_F (SeqArea, FloatingWindowOpensSwitchesAndCloses)
     s.openModFloatWndw (3);
     EXPECT_EQ (s.floatWindow.getPosition(), juce::Point<int> (F.getX() + 40, F.getY() - 20));
     s.floatWindow.setTopLeftPosition (F.getRight(), F.getY());
-    e.closeModFloatWndw();    // the editor's route, as the window's close button takes it
+    e.closeModFloatWndw(); // the editor's route, as the window's close button takes it
     EXPECT_FALSE (shown());
     s.openModFloatWndw (1);
     EXPECT_EQ (s.floatWindow.getBounds(), F);
@@ -268,7 +275,7 @@ TEST_F (SeqArea, FloatingWindowOpensSwitchesAndCloses)
     // The close button asks the editor.
     s.floatWindow.closeButtonPressed();
     EXPECT_FALSE (shown());
-    s.closeModFloatWndw();    // already hidden: nothing
+    s.closeModFloatWndw(); // already hidden: nothing
     EXPECT_FALSE (shown());
 
     // Units outside 0..3 are kept within them; closing the editor with the window shown is safe.
@@ -301,7 +308,8 @@ TEST_F (SeqArea, BrokenSelectorValuesInAStateShowValidButtons)
     open();
     pumpMessages (160);
     auto& s = seq();
-    auto inRange = [] (int lit, int n) { return lit >= 0 && lit < n; };
+    auto inRange = [] (int lit, int n)
+    { return lit >= 0 && lit < n; };
     EXPECT_TRUE (inRange (s.modeSelector.getLitButton(), 6));
     EXPECT_EQ (s.modeTabs.getCurrentTabIndex(), s.modeSelector.getLitButton());
     EXPECT_TRUE (inRange (s.clockPanel.clockType.getLitButton(), 3));

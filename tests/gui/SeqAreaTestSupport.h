@@ -34,4 +34,4 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, now, downAt, now, 1, dragged);
 }
-}
+} // namespace vykseqtest

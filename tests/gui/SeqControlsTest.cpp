@@ -30,26 +30,53 @@ void closeCallOuts()
         vykgui::pumpMessages (20);
     }
 }
-}
+} // namespace
 
 TEST (SeqValueTexts, KnobTextsOverTheirRanges)
 {
-    struct Case { std::function<juce::String (double)> text; double v; const char* shown; };
+    struct Case
+    {
+        std::function<juce::String (double)> text;
+        double v;
+        const char* shown;
+    };
     const Case cases[] = {
-        { vykseqtext::clockMul, 0.5, "x1.0" }, { vykseqtext::clockMul, 0.501, "x1" }, { vykseqtext::clockMul, 0.499, "x0.99" },
-        { vykseqtext::clockMul, 0.0, "x0.5" }, { vykseqtext::clockMul, 0.25, "x0.75" }, { vykseqtext::clockMul, 0.75, "x1.5" },
-        { vykseqtext::clockMul, 1.0, "x2" }, { vykseqtext::clockMul, notANumber, "x1.0" },
-        { vykseqtext::shuffle, 0.5, "0%" }, { vykseqtext::shuffle, 0.505, "+1%" }, { vykseqtext::shuffle, 0.4975, "-1%" },
-        { vykseqtext::shuffle, 1.0, "+100%" }, { vykseqtext::shuffle, 0.0, "-100%" }, { vykseqtext::shuffle, 0.4375, "-13%" },
-        { vykseqtext::velocity, 1.0, "127" }, { vykseqtext::velocity, 0.5, "63" }, { vykseqtext::velocity, 0.0, "0" },
+        { vykseqtext::clockMul, 0.5, "x1.0" },
+        { vykseqtext::clockMul, 0.501, "x1" },
+        { vykseqtext::clockMul, 0.499, "x0.99" },
+        { vykseqtext::clockMul, 0.0, "x0.5" },
+        { vykseqtext::clockMul, 0.25, "x0.75" },
+        { vykseqtext::clockMul, 0.75, "x1.5" },
+        { vykseqtext::clockMul, 1.0, "x2" },
+        { vykseqtext::clockMul, notANumber, "x1.0" },
+        { vykseqtext::shuffle, 0.5, "0%" },
+        { vykseqtext::shuffle, 0.505, "+1%" },
+        { vykseqtext::shuffle, 0.4975, "-1%" },
+        { vykseqtext::shuffle, 1.0, "+100%" },
+        { vykseqtext::shuffle, 0.0, "-100%" },
+        { vykseqtext::shuffle, 0.4375, "-13%" },
+        { vykseqtext::velocity, 1.0, "127" },
+        { vykseqtext::velocity, 0.5, "63" },
+        { vykseqtext::velocity, 0.0, "0" },
         { vykseqtext::velocity, infinite, "0" },
-        { vykseqtext::percent, 1.0, "100%" }, { vykseqtext::percent, 0.004, "0%" }, { vykseqtext::percent, 0.5, "50%" },
-        { vykseqtext::pitchShift, -24.0, "-24st" }, { vykseqtext::pitchShift, 0.0, "0st" }, { vykseqtext::pitchShift, 12.0, "+12st" },
-        { vykseqtext::stepNumber, 0.0, "1" }, { vykseqtext::stepNumber, 15.0, "16" },
-        { ResetKnob::valueText, 0.0, "----" }, { ResetKnob::valueText, 16.0, "16" }, { ResetKnob::valueText, 1024.0, "1024" },
+        { vykseqtext::percent, 1.0, "100%" },
+        { vykseqtext::percent, 0.004, "0%" },
+        { vykseqtext::percent, 0.5, "50%" },
+        { vykseqtext::pitchShift, -24.0, "-24st" },
+        { vykseqtext::pitchShift, 0.0, "0st" },
+        { vykseqtext::pitchShift, 12.0, "+12st" },
+        { vykseqtext::stepNumber, 0.0, "1" },
+        { vykseqtext::stepNumber, 15.0, "16" },
+        { ResetKnob::valueText, 0.0, "----" },
+        { ResetKnob::valueText, 16.0, "16" },
+        { ResetKnob::valueText, 1024.0, "1024" },
         { ResetKnob::valueText, notANumber, "----" },
-        { ClockSetPanel::clockText, 7.0, "1/16" }, { ClockSetPanel::clockText, 0.0, "8/1" }, { ClockSetPanel::clockText, 9.0, "1/64" },
-        { ClockSetPanel::clockText, 7.9, "1/16" }, { ClockSetPanel::clockText, -3.0, "8/1" }, { ClockSetPanel::clockText, 12.0, "1/64" },
+        { ClockSetPanel::clockText, 7.0, "1/16" },
+        { ClockSetPanel::clockText, 0.0, "8/1" },
+        { ClockSetPanel::clockText, 9.0, "1/64" },
+        { ClockSetPanel::clockText, 7.9, "1/16" },
+        { ClockSetPanel::clockText, -3.0, "8/1" },
+        { ClockSetPanel::clockText, 12.0, "1/64" },
         { ClockSetPanel::clockText, notANumber, "8/1" },
     };
     for (const auto& c : cases)
@@ -58,9 +85,12 @@ TEST (SeqValueTexts, KnobTextsOverTheirRanges)
 
 TEST (SeqValueTexts, ResetCountEntries)
 {
-    struct Case { const char* text; double count; };
-    const Case cases[] = { { "300", 300 }, { "2000", 1024 }, { "-5", 0 }, { "12.7", 12.7 }, { "abc", 0 }, { " 42 ", 42 },
-                           { "1e9", 1024 }, { "7 steps", 7 }, { "nan", 0 }, { "-inf", 0 } };
+    struct Case
+    {
+        const char* text;
+        double count;
+    };
+    const Case cases[] = { { "300", 300 }, { "2000", 1024 }, { "-5", 0 }, { "12.7", 12.7 }, { "abc", 0 }, { " 42 ", 42 }, { "1e9", 1024 }, { "7 steps", 7 }, { "nan", 0 }, { "-inf", 0 } };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (ResetKnob::parseCount (c.text), c.count) << c.text;
 }
@@ -148,17 +178,24 @@ TEST_F (SeqControls, ClockPanelLayout)
 
 namespace
 {
-struct KnobId { const char* name; const char* id; double probe; };
-const KnobId knobIds[] = { { "Clk Mul", "seq_clkmul", 0.25 }, { "Shuffle", "seq_shuffle", 0.75 }, { "Start", "seq_strt", 3 },
-                           { "Size", "seq_size", 7 }, { "Velo", "seq_velo", 0.3 }, { "Gate", "seq_gate", 0.6 },
-                           { "Acc", "seq_acc", 0.2 }, { "Reset", "seq_reset", 16 }, { "P-Shift", "seq_pshift", -5 } };
-}
+struct KnobId
+{
+    const char* name;
+    const char* id;
+    double probe;
+};
+const KnobId knobIds[] = { { "Clk Mul", "seq_clkmul", 0.25 }, { "Shuffle", "seq_shuffle", 0.75 }, { "Start", "seq_strt", 3 }, { "Size", "seq_size", 7 }, { "Velo", "seq_velo", 0.3 }, { "Gate", "seq_gate", 0.6 }, { "Acc", "seq_acc", 0.2 }, { "Reset", "seq_reset", 16 }, { "P-Shift", "seq_pshift", -5 } };
+} // namespace
 
 TEST_F (SeqControls, EveryControlPanelBindsItsKnobsByName)
 {
     open();
     auto& strip = seq().ctrlPanel;
-    struct Panel { VykSeqCtrlPanelBase* panel; juce::StringArray names; };
+    struct Panel
+    {
+        VykSeqCtrlPanelBase* panel;
+        juce::StringArray names;
+    };
     const Panel panels[] = {
         { &strip.acidPanel, { "Clk Mul", "Shuffle", "Start", "Size", "Velo", "Gate", "Acc", "Reset", "P-Shift" } },
         { &strip.m5816Panel, { "Clk Mul", "Shuffle", "Start", "Size", "Velo", "Gate", "Reset", "P-Shift" } },
@@ -207,7 +244,7 @@ TEST_F (SeqControls, HexaAndEuclidPanelLayouts)
     HexaSeq_CtrlPanel hexa;
     hexa.setSize (171, 326);
     EXPECT_EQ (hexa.shuffle.getBounds(), R (16, 22, 54, 85));
-    EXPECT_EQ (hexa.pShift.getBounds(), R (102, 22, 53, 85));   // one narrower at an odd width
+    EXPECT_EQ (hexa.pShift.getBounds(), R (102, 22, 53, 85)); // one narrower at an odd width
     EXPECT_EQ (hexa.velo.getBounds(), R (16, 119, 54, 85));
     EXPECT_EQ (hexa.gate.getBounds(), R (102, 119, 54, 85));
     EXPECT_EQ (hexa.acc.getBounds(), R (16, 216, 54, 85));
@@ -242,7 +279,7 @@ TEST_F (SeqControls, DirectionAndGlobalStepSelectorsBothWays)
         EXPECT_NE (dynamic_cast<VykCLAF_SeqDirButton*> (&sel->getButton (0).getLookAndFeel()), nullptr);
     click (dir.getButton (4));
     EXPECT_EQ (value ("seq_dir"), 4.0f);
-    click (dir.getButton (4));   // already lit: nothing changes
+    click (dir.getButton (4)); // already lit: nothing changes
     EXPECT_EQ (value ("seq_dir"), 4.0f);
     hostSets ("seq_dir", 2.0f);
     pumpMessages (160);
@@ -263,7 +300,7 @@ TEST_F (SeqControls, DirectionAndGlobalStepSelectorsBothWays)
     hostSets ("seqctrl_gate_globalstep", 1.0f);
     pumpMessages (160);
     EXPECT_EQ (m5816.gateMode.getLitButton(), 1);
-    EXPECT_EQ (seq().ctrlPanel.euclidPanel.gateMode.getButton (1).getToggleState(), true);   // "Track"
+    EXPECT_EQ (seq().ctrlPanel.euclidPanel.gateMode.getButton (1).getToggleState(), true); // "Track"
 
     // 300 x 60: slot column 53 wide, cells 80 x 27 from (2, 2) inside the area.
     SeqDirButton d;
@@ -282,9 +319,13 @@ TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
 {
     VYK_REQUIRE_DISPLAY();
     open();
-    hostSets ("seq_mode", 4.0f);   // the Hexa control panel is shown
+    hostSets ("seq_mode", 4.0f); // the Hexa control panel is shown
     auto& reset = seq().ctrlPanel.hexaPanel.reset;
-    struct Case { const char* text; float count; };
+    struct Case
+    {
+        const char* text;
+        float count;
+    };
     const Case cases[] = { { "300", 300 }, { "2000", 1024 }, { "-5", 0 }, { "12.7", 13 }, { "", 0 }, { "x", 0 } };
     hostSets ("seq_reset", 0.0f);
     for (const auto& c : cases)

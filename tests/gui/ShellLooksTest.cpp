@@ -26,10 +26,10 @@ struct LookedButton
 
     juce::Image draw (juce::LookAndFeel_V4& look, bool over = false, bool down = false)
     {
-        return vykgui::draw (button.getWidth(), button.getHeight(), Colour (0xffff00ff), [&] (juce::Graphics& g) {
+        return vykgui::draw (button.getWidth(), button.getHeight(), Colour (0xffff00ff), [&] (juce::Graphics& g)
+                             {
             look.drawButtonBackground (g, button, B, over, down);
-            look.drawButtonText (g, button, over, down);
-        });
+            look.drawButtonText (g, button, over, down); });
     }
 
     juce::TextButton button;
@@ -38,14 +38,15 @@ struct LookedButton
 juce::Image drawLabel (juce::LookAndFeel_V4& look, juce::Label& label, int w, int h)
 {
     label.setSize (w, h);
-    return vykgui::draw (w, h, Colour (0xffff00ff), [&] (juce::Graphics& g) { look.drawLabel (g, label); });
+    return vykgui::draw (w, h, Colour (0xffff00ff), [&] (juce::Graphics& g)
+                         { look.drawLabel (g, label); });
 }
 
 int pixelsNear (const juce::Image& image, Colour c, int tolerance = 8)
 {
     return countPixels (image, image.getBounds(), c, tolerance);
 }
-}
+} // namespace
 
 using EditorPicture = EditorFixture;
 
@@ -56,19 +57,19 @@ TEST_F (EditorPicture, WindowFillPlatesAndTheBottomFace)
     auto shown = renderAndSave (e, 1140, 650, "editor-1140x650");
     const auto plate = grey.darker (0.3f);
 
-    EXPECT_TRUE (areaIs (shown, { 0, 0, 1140, 1 }, grey, 0));           // the menu bar's top row: window fill
-    EXPECT_TRUE (areaIs (shown, { 172, 6, 3, 14 }, grey, 0));           // gap between name and version
-    EXPECT_TRUE (pixelNear (shown, 9, 13, plate));                      // name plate
-    EXPECT_TRUE (pixelNear (shown, 179, 13, plate));                    // version plate
-    EXPECT_TRUE (pixelNear (shown, 891, 13, Colour (0xffe4dd43)));      // Bottom: on (yellow)
-    const int iconArea = 16 * 12;                                       // its dark icon
+    EXPECT_TRUE (areaIs (shown, { 0, 0, 1140, 1 }, grey, 0)); // the menu bar's top row: window fill
+    EXPECT_TRUE (areaIs (shown, { 172, 6, 3, 14 }, grey, 0)); // gap between name and version
+    EXPECT_TRUE (pixelNear (shown, 9, 13, plate)); // name plate
+    EXPECT_TRUE (pixelNear (shown, 179, 13, plate)); // version plate
+    EXPECT_TRUE (pixelNear (shown, 891, 13, Colour (0xffe4dd43))); // Bottom: on (yellow)
+    const int iconArea = 16 * 12; // its dark icon
     EXPECT_LT (countPixels (shown, { 896, 7, 16, 12 }, Colour (0xffe4dd43), 60), iconArea - 10);
     // Sequencer area: the Acid page's steps on the page colour.
     EXPECT_GT (countPixels (shown, { 400, 100, 300, 150 }, Colour (0xff30353c), 0), 300 * 150 / 3);
-    EXPECT_TRUE (areaIs (shown, { 670, 460, 170, 140 }, Colour (0xff1e2123), 0));    // rack frame right of the units
-    EXPECT_TRUE (areaIs (shown, { 820, 630, 300, 18 }, grey, 0));                   // bottom strip
-    EXPECT_TRUE (areaIs (shown, { 0, 649, 1100, 1 }, grey, 0));                      // below the bottom panel
-    EXPECT_GT (countPixels (shown, { 2, 631, 16, 16 }, Colour (0xffdddddd), 40), 5);  // info icon
+    EXPECT_TRUE (areaIs (shown, { 670, 460, 170, 140 }, Colour (0xff1e2123), 0)); // rack frame right of the units
+    EXPECT_TRUE (areaIs (shown, { 820, 630, 300, 18 }, grey, 0)); // bottom strip
+    EXPECT_TRUE (areaIs (shown, { 0, 649, 1100, 1 }, grey, 0)); // below the bottom panel
+    EXPECT_GT (countPixels (shown, { 2, 631, 16, 16 }, Colour (0xffdddddd), 40), 5); // info icon
 
     menuBar().bottom.triggerClick();
     pumpMessages();
@@ -77,9 +78,9 @@ TEST_F (EditorPicture, WindowFillPlatesAndTheBottomFace)
     snapshot (e, 1140, 451);
     pumpMessages (250);
     auto hidden = renderAndSave (e, 1140, 451, "editor-1140x451");
-    EXPECT_TRUE (pixelNear (hidden, 891, 13, plate));                   // Bottom: off
+    EXPECT_TRUE (pixelNear (hidden, 891, 13, plate)); // Bottom: off
     EXPECT_GT (countPixels (hidden, { 400, 100, 300, 150 }, Colour (0xff30353c), 0), 300 * 150 / 3);
-    EXPECT_TRUE (areaIs (hidden, { 0, 444, 1100, 7 }, grey, 0));        // empty strip below the sequencer area
+    EXPECT_TRUE (areaIs (hidden, { 0, 444, 1100, 7 }, grey, 0)); // empty strip below the sequencer area
 }
 
 TEST_F (EditorPicture, ScaledEditorKeepsItsProportions)
@@ -167,11 +168,11 @@ TEST (TextButtonLooks, PlainFaces)
         VykCLAF_MulDivButton look;
         LookedButton b ("ignored", 60, 20);
         auto off = b.draw (look);
-        EXPECT_GT (countPixels (off, { 0, 0, 30, 20 }, Ton, 60), 3);  // DIV chosen
+        EXPECT_GT (countPixels (off, { 0, 0, 30, 20 }, Ton, 60), 3); // DIV chosen
         EXPECT_EQ (countPixels (off, { 30, 0, 30, 20 }, Ton, 60), 0);
         b.button.setToggleState (true, juce::dontSendNotification);
         auto on = b.draw (look);
-        EXPECT_GT (countPixels (on, { 30, 0, 30, 20 }, Ton, 60), 3);  // MUL chosen
+        EXPECT_GT (countPixels (on, { 30, 0, 30, 20 }, Ton, 60), 3); // MUL chosen
         EXPECT_EQ (countPixels (on, { 0, 0, 30, 20 }, Ton, 60), 0);
     }
     {
@@ -231,10 +232,13 @@ TEST (TextButtonLooks, FixedWordsAndPropertyFonts)
 
 TEST (LabelLooks, SignedReadouts)
 {
-    struct Case { const char* text; const char* suffix; const char* shown; };
-    const Case cases[] = { { "1", " oct", "+1 oct" }, { "0", " oct", "0 oct" }, { "-2", " oct", "-2 oct" },
-                           { "7", " st", "+7 st" }, { "-12", " st", "-12 st" }, { "abc", " oct", "0 oct" },
-                           { "1.5", " st", "+1.5 st" } };
+    struct Case
+    {
+        const char* text;
+        const char* suffix;
+        const char* shown;
+    };
+    const Case cases[] = { { "1", " oct", "+1 oct" }, { "0", " oct", "0 oct" }, { "-2", " oct", "-2 oct" }, { "7", " st", "+7 st" }, { "-12", " st", "-12 st" }, { "abc", " oct", "0 oct" }, { "1.5", " st", "+1.5 st" } };
     for (const auto& c : cases)
         EXPECT_EQ (VykCLAF_OctLabel::readout (c.text, c.suffix), c.shown) << c.text;
 }
@@ -268,7 +272,7 @@ TEST (LabelLooks, BackgroundsSymbolsAndFadedText)
         label.setText ("A tooltip that is long enough to be squeezed", juce::dontSendNotification);
         EXPECT_TRUE (areaIs (drawLabel (look, label, 200, 2), { 0, 0, 200, 2 }, LB, 0));
         auto bar = drawLabel (look, label, 200, 16);
-        EXPECT_EQ (pixelsNear (bar, LT, 10), 0);                            // text at 70 %
+        EXPECT_EQ (pixelsNear (bar, LT, 10), 0); // text at 70 %
         EXPECT_GT (pixelsNear (bar, LB.interpolatedWith (LT, 0.7f), 12), 5);
     }
     {

@@ -29,20 +29,27 @@ struct RecordingEditor : public Editor
     juce::StringArray calls;
 };
 
-struct PitchProbe : public VykMarquill2_GuiBase {};
+struct PitchProbe : public VykMarquill2_GuiBase
+{
+};
 
 struct FixedTips : public TooltipProvider
 {
     juce::String getTooltip (juce::Component* c) const override { return c == target ? "from provider" : ""; }
     juce::Component* target = nullptr;
 };
-}
+} // namespace
 
 using ShellPanels = EditorFixture;
 
 TEST_F (ShellPanels, MainPanelAreasAtDesignAndScaledSizes)
 {
-    struct Case { int w, h; bool shown; R menu, seq, rack, bottom; };
+    struct Case
+    {
+        int w, h;
+        bool shown;
+        R menu, seq, rack, bottom;
+    };
     const Case cases[] = {
         { 1140, 650, true, { 0, 1, 1140, 23 }, { 0, 24, 1140, 417 }, { 0, 441, 1140, 188 }, { 0, 629, 1140, 20 } },
         { 1710, 975, true, { 0, 1, 1710, 35 }, { 0, 36, 1710, 626 }, { 0, 662, 1710, 281 }, { 0, 943, 1710, 31 } },
@@ -80,9 +87,12 @@ TEST_F (ShellPanels, MainPanelAreasAtDesignAndScaledSizes)
 TEST_F (ShellPanels, BottomPanelValuesAsStored)
 {
     open();
-    struct Case { juce::var value; bool shown; };
-    const Case cases[] = { { juce::var(), true }, { 1, true }, { true, true }, { "1", true },
-                           { 0, false }, { false, false }, { "0", false }, { 2, false }, { "yes", false } };
+    struct Case
+    {
+        juce::var value;
+        bool shown;
+    };
+    const Case cases[] = { { juce::var(), true }, { 1, true }, { true, true }, { "1", true }, { 0, false }, { false, false }, { "0", false }, { 2, false }, { "yes", false } };
     for (const auto& c : cases)
     {
         juce::ValueTree ui ("uistate");
@@ -114,7 +124,7 @@ TEST_F (ShellPanels, ScaleMappingOfPitchNames)
 
     // Flag set: the pitch value indexes the table directly.
     panel.updateScaleStuff ({ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 }, { 1, true });
-    EXPECT_EQ (panel.getScaledPitchVal (0), 0);  // (11 + 1) mod 12
+    EXPECT_EQ (panel.getScaledPitchVal (0), 0); // (11 + 1) mod 12
     EXPECT_EQ (panel.getScaledPitchVal (14), 10); // table[2] + 1
     panel.seqArea->removeChildComponent (&probe);
 
@@ -134,14 +144,15 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     // A Hexa pitch knob shows when the note names were refreshed: at 1 it reads "C#",
     // and with pitch class 1 blocked by the scale it reads "--" after a refresh.
     auto& knob = seq.hexaEditor.hexagon.knobs[0].knob;
-    auto pitchName = [&knob] { return knob.getProperties()["Pitch"].toString(); };
+    auto pitchName = [&knob]
+    { return knob.getProperties()["Pitch"].toString(); };
     knob.setValue (1.0, juce::sendNotificationSync);
     ASSERT_EQ (pitchName(), "C#");
     const std::array<int, 12> blocked { 0, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
 
     panel.updateScaleStuff (blocked, { 0, false });
     panel.updateScaleStuff (blocked, { 0, false });
-    EXPECT_EQ (pitchName(), "C#");   // not at once: the refresh waits for the burst to end
+    EXPECT_EQ (pitchName(), "C#"); // not at once: the refresh waits for the burst to end
     pumpMessages (250);
     EXPECT_EQ (pitchName(), "--");
     // Only one refresh for the two publications.
@@ -173,9 +184,7 @@ TEST_F (ShellPanels, MenuBarGeometry)
     open();
     auto& bar = menuBar();
     ASSERT_EQ (bar.getBounds(), R (0, 1, 1140, 23));
-    const R expected[] = { { 6, 3, 165, 18 }, { 176, 3, 86, 18 }, { 267, 3, 38, 18 }, { 310, 3, 258, 18 },
-                           { 573, 3, 24, 18 }, { 602, 3, 24, 18 }, { 631, 3, 59, 18 }, { 695, 3, 76, 18 },
-                           { 776, 3, 51, 18 }, { 832, 3, 51, 18 }, { 888, 3, 32, 18 }, { 925, 3, 209, 18 } };
+    const R expected[] = { { 6, 3, 165, 18 }, { 176, 3, 86, 18 }, { 267, 3, 38, 18 }, { 310, 3, 258, 18 }, { 573, 3, 24, 18 }, { 602, 3, 24, 18 }, { 631, 3, 59, 18 }, { 695, 3, 76, 18 }, { 776, 3, 51, 18 }, { 832, 3, 51, 18 }, { 888, 3, 32, 18 }, { 925, 3, 209, 18 } };
     for (int i = 0; i < VykMarquill2_MenuPanel::numWidgets; ++i)
     {
         EXPECT_EQ (bar.widgetBounds[(size_t) i], expected[i]) << "widget " << i;
@@ -201,7 +210,14 @@ TEST_F (ShellPanels, MenuBarGeometry)
 
 TEST_F (ShellPanels, MenuBarWidgetsTextsIdsTooltipsEdgesAndColours)
 {
-    struct Case { int index; const char* text; const char* id; const char* tip; int edges; };
+    struct Case
+    {
+        int index;
+        const char* text;
+        const char* id;
+        const char* tip;
+        int edges;
+    };
     constexpr int L = juce::Button::ConnectedOnLeft, Rt = juce::Button::ConnectedOnRight;
     const Case cases[] = {
         { VykMarquill2_MenuPanel::versionDisplay, "ver 1.4.0", "", "", Rt },

@@ -64,7 +64,7 @@ struct SnapPanel : PerformanceFixture
 
     std::vector<std::unique_ptr<VykMarq2_SnapMainPanel>> panels;
 };
-}
+} // namespace
 
 TEST_F (SnapPanel, LayoutAndColours)
 {
@@ -88,7 +88,7 @@ TEST_F (SnapPanel, LayoutAndColours)
     vykgui::pumpMessages (150);
     auto image = vykgui::renderAndSave (panel, 1140, 160, "snap_panel");
     EXPECT_TRUE (vykgui::pixelNear (image, 0, 0, theme (5)));
-    EXPECT_TRUE (vykgui::pixelNear (image, 200, 66, theme (5)));     // between the row and the buttons
+    EXPECT_TRUE (vykgui::pixelNear (image, 200, 66, theme (5))); // between the row and the buttons
     // Button 3 is on (filled in the on colour); its neighbours show the panel colour inside.
     const int y = 72 + 1 + 10;
     EXPECT_TRUE (vykgui::pixelNear (image, 1 + 7 + 64 + 4, y, juce::Colour (0xffdddddd)));
@@ -106,14 +106,14 @@ TEST_F (SnapPanel, ClickChoosesTheSnapshotAndTheControlsShowIt)
     ParamRecorder recorder (proc);
     const int snapIndex = paramIndex (proc, "snapshot_snap");
 
-    click (*panel.snapButtons.getButton (6));                       // the button with the text 7
+    click (*panel.snapButtons.getButton (6)); // the button with the text 7
     EXPECT_FLOAT_EQ (plain ("snapshot_snap"), 6.0f);
     EXPECT_EQ (panel.snapButtons.getSelectedIndex(), 6);
-    EXPECT_FLOAT_EQ (plain ("seq_velo"), 0.9f);                     // the switch pushed snapshot 7's values
+    EXPECT_FLOAT_EQ (plain ("seq_velo"), 0.9f); // the switch pushed snapshot 7's values
     EXPECT_TRUE (recorder.changed.contains (snapIndex));
 
     recorder.clear();
-    click (*panel.snapButtons.getButton (6));                       // already selected: nothing is sent
+    click (*panel.snapButtons.getButton (6)); // already selected: nothing is sent
     EXPECT_TRUE (panel.snapButtons.getButton (6)->getToggleState());
     EXPECT_TRUE (recorder.changed.isEmpty());
     EXPECT_TRUE (recorder.begun.isEmpty());
@@ -129,7 +129,7 @@ TEST_F (SnapPanel, FollowsTheHostWithoutEcho)
     EXPECT_TRUE (panel.snapButtons.getButton (9)->getToggleState());
     EXPECT_FALSE (panel.snapButtons.getButton (0)->getToggleState());
     EXPECT_EQ (panel.snapButtons.getSelectedIndex(), 9);
-    EXPECT_TRUE (recorder.begun.isEmpty());                          // no gesture: nothing sent back
+    EXPECT_TRUE (recorder.begun.isEmpty()); // no gesture: nothing sent back
     EXPECT_FLOAT_EQ (plain ("snapshot_snap"), 9.0f);
 }
 
@@ -148,7 +148,7 @@ TEST_F (SnapPanel, DragInterestAndHighlight)
     auto* seven = panel.snapButtons.getSnapButton (6);
 
     EXPECT_TRUE (seven->isInterestedInDragSource (drag ("snap3", three)));
-    EXPECT_FALSE (three->isInterestedInDragSource (drag ("snap3", three)));   // onto itself
+    EXPECT_FALSE (three->isInterestedInDragSource (drag ("snap3", three))); // onto itself
     for (const juce::var& bad : { juce::var ("snap0"), juce::var ("snap13"), juce::var ("snapx"), juce::var ("midifx3"),
                                   juce::var (3), juce::var() })
         EXPECT_FALSE (seven->isInterestedInDragSource (drag (bad, three))) << bad.toString();
@@ -197,7 +197,7 @@ TEST_F (SnapPanel, CopyConfirmationAndItsAnswers)
     // Cancel copies nothing.
     seven->itemDragEnter (drag ("snap3", three));
     seven->itemDropped (drag ("snap3", three));
-    EXPECT_EQ (seven->getState(), juce::Button::buttonNormal);       // the highlight ends with the drop
+    EXPECT_EQ (seven->getState(), juce::Button::buttonNormal); // the highlight ends with the drop
     vykgui::pumpMessages (30);
     auto* window = confirmation (editor);
     ASSERT_NE (window, nullptr);
@@ -234,7 +234,7 @@ TEST_F (SnapPanel, CopyConfirmationAndItsAnswers)
 TEST_F (SnapPanel, CopyOntoTheShownSnapshotUpdatesTheControls)
 {
     writeVelocity (2, 0.9f);
-    writeVelocity (6, 0.2f);                   // snapshot 7 stays shown
+    writeVelocity (6, 0.2f); // snapshot 7 stays shown
     auto& editor = makeEditor (proc);
     auto& panel = build (editor);
     auto* seven = panel.snapButtons.getSnapButton (6);
@@ -251,7 +251,7 @@ TEST_F (SnapPanel, DropWithoutAnEditorOpensNothing)
 {
     VykMarq2_SnapMainPanel panel (proc.chainerPosValue, proc.midiMapTree);
     panel.setAttachments (proc.getValueTreeState());
-    juce::Component window;                    // no editor above
+    juce::Component window; // no editor above
     window.addAndMakeVisible (panel);
     auto* seven = panel.snapButtons.getSnapButton (6);
     seven->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
@@ -263,9 +263,12 @@ TEST_F (SnapPanel, DropWithoutAnEditorOpensNothing)
 TEST_F (SnapPanel, NoteRangeFollowsTheMapAndTheSwitch)
 {
     auto& panel = build();
-    struct Case { juce::var value; const char* text; };
-    const Case cases[] = { { 36, "C1 to B1" }, { 120, "C8 to G8" }, { 0, "-C2 to -B2" }, { 128, "--------" },
-                           { 129, "--------" }, { -3, "--------" }, { "x", "--------" } };
+    struct Case
+    {
+        juce::var value;
+        const char* text;
+    };
+    const Case cases[] = { { 36, "C1 to B1" }, { 120, "C8 to G8" }, { 0, "-C2 to -B2" }, { 128, "--------" }, { 129, "--------" }, { -3, "--------" }, { "x", "--------" } };
     for (const auto& c : cases)
     {
         proc.midiMapTree.setProperty ("midimap_snap", c.value, nullptr);
@@ -294,7 +297,8 @@ TEST_F (SnapPanel, CopiedSnapshotPlaysLikeItsSource)
     hostSet ("seq_pshift", 3.0f);
     hostSet ("snapshot_snap", 0.0f);
 
-    auto play = [this] (int snap) {
+    auto play = [this] (int snap)
+    {
         vykhost::Options o;
         o.lengthSeconds = 4.0;
         o.params = { { "snapshot_snap", (float) snap } };

@@ -54,7 +54,7 @@ juce::Rectangle<float> barIn (Step16Seq_Pitchx16Panel& row, int n)
     const auto& k = *row.knobs[(size_t) n];
     return (k.knob.getBounds() + k.getPosition()).toFloat();
 }
-}
+} // namespace
 
 TEST_F (Step16Editor, RowsSitInTheStepColumns)
 {
@@ -169,7 +169,7 @@ TEST_F (Step16Editor, DrawingAPitchContourThatTheEnginePlays)
     for (int n = 1; n <= 16; ++n)
     {
         hostSets (id ("step16_pitch", n), 6.0f);
-        hostSets (id ("step16_stepact", n), 4.0f);   // muted
+        hostSets (id ("step16_stepact", n), 4.0f); // muted
     }
     hostSets ("step16_stepact5", 0.0f);
     const auto base = playedNotes();
@@ -206,7 +206,7 @@ TEST_F (Step16Editor, DrawingAPitchContourThatTheEnginePlays)
     row.mouseUp (at (row, { b16.getRight() + 300.0f, b16.getY() - 50.0f }, true));
     EXPECT_EQ (value ("step16_pitch16"), 12.0f);
     hostSets ("step16_pitch2", 6.0f);
-    row.mouseDown (at (row, { barIn (row, 1).getRight() + 0.5f, b5.getCentreY() }));   // the gap
+    row.mouseDown (at (row, { barIn (row, 1).getRight() + 0.5f, b5.getCentreY() })); // the gap
     row.mouseDown (at (row, row.labels[1].getBounds().getCentre().toFloat()));
     EXPECT_EQ (value ("step16_pitch2"), 6.0f);
 }
@@ -259,9 +259,13 @@ TEST_F (Step16Editor, RandomiseRowsWithAndWithoutLocks)
 {
     auto& page = openStep16();
     using M = juce::ModifierKeys;
-    struct Case { int target; const char* base; float keep; };
-    const Case cases[] = { { 0, "step16_pitch", 12.0f }, { 1, "step16_oct", 2.0f }, { 2, "step16_velo", 0.01f },
-                           { 3, "step16_gate", 0.01f }, { 4, "step16_stepact", 7.0f }, { 5, "step16_prob", 0.02f } };
+    struct Case
+    {
+        int target;
+        const char* base;
+        float keep;
+    };
+    const Case cases[] = { { 0, "step16_pitch", 12.0f }, { 1, "step16_oct", 2.0f }, { 2, "step16_velo", 0.01f }, { 3, "step16_gate", 0.01f }, { 4, "step16_stepact", 7.0f }, { 5, "step16_prob", 0.02f } };
     for (bool withLocks : { true, false })
     {
         for (int n : { 3, 12 })
@@ -293,7 +297,7 @@ TEST_F (Step16Editor, RandomiseRowsWithAndWithoutLocks)
 TEST_F (Step16Editor, AVelocityBoxSetsItsStepThatTheEnginePlays)
 {
     auto& page = openStep16();
-    hostSets ("seqctrl_velo_globalstep", 1.0f);   // steps play their own velocity
+    hostSets ("seqctrl_velo_globalstep", 1.0f); // steps play their own velocity
     for (int n = 1; n <= 16; ++n)
         hostSets (id ("step16_stepact", n), n == 1 || n == 5 ? 0.0f : 4.0f);
     page.veloRow.boxes[4]->numbBox.setValue (0.25, juce::sendNotificationSync);
@@ -301,5 +305,5 @@ TEST_F (Step16Editor, AVelocityBoxSetsItsStepThatTheEnginePlays)
         EXPECT_NEAR (value (id ("step16_velo", n)), n == 5 ? 0.25f : 0.63f, 1e-6) << n;
     const auto notes = playedNotes();
     ASSERT_GE (notes.size(), 2u);
-    EXPECT_GT (notes[0].getVelocity(), notes[1].getVelocity());   // step 1 at 0.63, step 5 at 0.25
+    EXPECT_GT (notes[0].getVelocity(), notes[1].getVelocity()); // step 1 at 0.63, step 5 at 0.25
 }

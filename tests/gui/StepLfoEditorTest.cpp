@@ -73,7 +73,7 @@ struct SlfoFixture : EditorFixture
     juce::File folder;
     std::unique_ptr<VykMod_StepLfoPanel> frames[2];
 };
-}
+} // namespace
 
 TEST (StepLfoGeometry, ColumnsPaletteAndPairs)
 {
@@ -93,7 +93,11 @@ TEST (StepLfoGeometry, ColumnsPaletteAndPairs)
     EXPECT_EQ (palette.shapeButtons[0].getBounds(), juce::Rectangle<int> (2, 0, 10, 20));
     EXPECT_EQ (palette.shapeButtons[12].getX(), 2 + 12 * 10);
 
-    struct Case { int w; juce::Rectangle<int> r, c; };
+    struct Case
+    {
+        int w;
+        juce::Rectangle<int> r, c;
+    };
     for (const auto& c : { Case { 50, { 0, 0, 24, 10 }, { 26, 0, 24, 10 } }, Case { 51, { 0, 0, 24, 10 }, { 26, 0, 25, 10 } },
                            Case { 10, { 0, 0, 4, 10 }, { 5, 0, 5, 10 } } })
     {
@@ -108,8 +112,9 @@ TEST_F (SlfoFixture, DropsRespectLocksAndGapsButNotDimming)
 {
     auto& bars = f().stepPanel;
     ASSERT_EQ (bars.columnRects.size(), 16);
-    window (0, 3);   // steps 1..4 undimmed
-    const auto centre = [&bars] (int step) { return bars.columnRects[step - 1].getCentre(); };
+    window (0, 3); // steps 1..4 undimmed
+    const auto centre = [&bars] (int step)
+    { return bars.columnRects[step - 1].getCentre(); };
 
     bars.itemDropped (drag ("steplfo4", centre (3)));
     EXPECT_EQ (param (*proc, "mod1_slfo_w3"), 4.0f);
@@ -136,7 +141,7 @@ TEST_F (SlfoFixture, DropsRespectLocksAndGapsButNotDimming)
 TEST_F (SlfoFixture, ShiftRotatesEveryRowInsideAWrappingWindow)
 {
     setValues();
-    window (13, 3);   // steps 14, 15, 16, 1
+    window (13, 3); // steps 14, 15, 16, 1
     vykhost::setParameter (*proc, "mod1_slfo_on16", 0.0f);
     vykhost::setParameter (*proc, "mod1_slfo_m1_r1", 7.0f);
     const auto before = values();
@@ -166,7 +171,7 @@ TEST_F (SlfoFixture, ShiftRotatesEveryRowInsideAWrappingWindow)
 TEST_F (SlfoFixture, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
 {
     setValues();
-    window (14, 3);   // steps 15, 16, 1, 2
+    window (14, 3); // steps 15, 16, 1, 2
     lock (16, true);
     const auto before = values();
     for (int seed = 1; seed <= 20; ++seed)
@@ -205,14 +210,15 @@ TEST_F (SlfoFixture, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
         EXPECT_EQ (param (*proc, "mod1_slfo_m1_r" + n), touched ? 0.0f : 9.0f) << k;
         EXPECT_NEAR (param (*proc, "mod1_slfo_m2_r" + n), touched ? 0.5f : 0.9f, 1e-4f) << k;
     }
-    f().trigRdnRst (7, true, 1.0f);   // no such target
+    f().trigRdnRst (7, true, 1.0f); // no such target
 }
 
 TEST_F (SlfoFixture, PaintedPatternPlays)
 {
     auto& bars = f().stepPanel;
     auto source = juce::Desktop::getInstance().getMainMouseSource();
-    auto event = [&] (juce::Point<int> p) {
+    auto event = [&] (juce::Point<int> p)
+    {
         return juce::MouseEvent (source, p.toFloat(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0,
                                  0, 0, 0, &bars, &bars, juce::Time::getCurrentTime(), p.toFloat(),
                                  juce::Time::getCurrentTime(), 1, false);

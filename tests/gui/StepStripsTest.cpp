@@ -42,7 +42,7 @@ juce::String states (Buttonx16Panel& row)
         s << (b.getToggleState() ? "1" : "0");
     return s;
 }
-}
+} // namespace
 
 TEST (StepColumns, RuleAtTwoWidths)
 {
@@ -53,7 +53,7 @@ TEST (StepColumns, RuleAtTwoWidths)
     EXPECT_EQ (c.stepArea.getX(), 31);
     EXPECT_EQ (c.stepArea.getWidth(), 764);
     ASSERT_EQ (c.columns.getNumRectangles(), 16);
-    EXPECT_EQ (c.columns.getRectangle (0), R (37, 24, 46, 371));   // 6 right of the step area
+    EXPECT_EQ (c.columns.getRectangle (0), R (37, 24, 46, 371)); // 6 right of the step area
     EXPECT_EQ (c.columns.getRectangle (15).getRight() - c.columns.getRectangle (0).getX(), 751);
     for (int n = 1; n < 16; ++n)
         EXPECT_EQ (c.columns.getRectangle (n).getX(), c.columns.getRectangle (n - 1).getRight() + 1);
@@ -84,9 +84,18 @@ TEST (Buttonx16Panel, DragPainting)
     EXPECT_EQ (row.dragLine, 15);
     int clicks = 0;
     for (auto& b : row.buttons)
-        b.onClick = [&clicks] { ++clicks; };
+        b.onClick = [&clicks]
+        { ++clicks; };
 
-    struct Case { const char* name; juce::String before; float downX; std::vector<juce::Point<float>> drags; juce::String after; int clicks; };
+    struct Case
+    {
+        const char* name;
+        juce::String before;
+        float downX;
+        std::vector<juce::Point<float>> drags;
+        juce::String after;
+        int clicks;
+    };
     const Case cases[] = {
         // A press on an off button turns it on; the drag turns on every crossed button.
         { "paint on", "0000000000000000", 5, { { 25, 15 }, { 47, 15 }, { 70, 15 } }, "1111000000000000", 4 },
@@ -137,24 +146,24 @@ TEST (Buttonx16Panel, LockRowReportsEveryChangedStep)
     Buttonx16Panel lockRow (0, "Lock", ""), accRow (0, "Acc", ""), loose (0, "Lock", "");
     acid.addAndMakeVisible (lockRow);
     acid.addAndMakeVisible (accRow);
-    other.addAndMakeVisible (loose);   // an editor of another mode does not take Acid locks
+    other.addAndMakeVisible (loose); // an editor of another mode does not take Acid locks
     layOut (lockRow);
     layOut (accRow);
     layOut (loose);
 
-    lockRow.mouseDown (at (lockRow, 47, 15));       // lock step 3
+    lockRow.mouseDown (at (lockRow, 47, 15)); // lock step 3
     lockRow.mouseUp (at (lockRow, 47, 15));
     ASSERT_EQ (acid.calls.size(), 1u);
     EXPECT_EQ (acid.calls[0], std::make_pair (2, true));
 
     acid.calls.clear();
-    lockRow.stepShift (1);                          // step 3 -> 4: (2, false) and (3, true)
+    lockRow.stepShift (1); // step 3 -> 4: (2, false) and (3, true)
     ASSERT_EQ (acid.calls.size(), 2u);
     EXPECT_EQ (acid.calls[0], std::make_pair (2, false));
     EXPECT_EQ (acid.calls[1], std::make_pair (3, true));
 
     acid.calls.clear();
-    accRow.mouseDown (at (accRow, 5, 15));          // other texts report nothing
+    accRow.mouseDown (at (accRow, 5, 15)); // other texts report nothing
     loose.mouseDown (at (loose, 5, 15));
     EXPECT_TRUE (acid.calls.empty());
     EXPECT_TRUE (other.calls.empty());
@@ -202,10 +211,14 @@ TEST (OctSlider, CellsSelectionAndClicks)
     OctSlider s;
     s.setSize (50, 20);
     ASSERT_EQ (s.cells.getNumRectangles(), 5);
-    EXPECT_EQ (s.barOf (2), juce::Rectangle<float> (20.5f, 0.0f, 9.0f, 20.0f));   // the middle bar is full height
+    EXPECT_EQ (s.barOf (2), juce::Rectangle<float> (20.5f, 0.0f, 9.0f, 20.0f)); // the middle bar is full height
     EXPECT_EQ (s.barOf (0), juce::Rectangle<float> (0.5f, 4.0f, 9.0f, 12.0f));
 
-    struct Case { double value; int cell; };
+    struct Case
+    {
+        double value;
+        int cell;
+    };
     for (auto c : { Case { -2, 0 }, { -1, 1 }, { 0, 2 }, { 1, 3 }, { 2, 4 }, { 7, 4 }, { -9, 0 } })
         EXPECT_EQ (OctSlider::selectedCell (c.value), c.cell) << c.value;
 
@@ -219,15 +232,15 @@ TEST (OctSlider, CellsSelectionAndClicks)
     EXPECT_TRUE (vykgui::pixelNear (img, 35, 10, juce::Colours::blue));
     EXPECT_TRUE (vykgui::pixelNear (img, 25, 10, juce::Colours::black));
     EXPECT_TRUE (vykgui::pixelNear (img, 45, 10, juce::Colours::black));
-    EXPECT_GT (vykgui::countPixels (img, { 0, 0, 30, 20 }, juce::Colours::red, 140), 20);   // outlines
+    EXPECT_GT (vykgui::countPixels (img, { 0, 0, 30, 20 }, juce::Colours::red, 140), 20); // outlines
 
-    s.mouseDown (at (s, 25, 10));   // middle cell
+    s.mouseDown (at (s, 25, 10)); // middle cell
     EXPECT_EQ (s.getValue(), 0.0);
     s.mouseDown (at (s, 5, 10));
     EXPECT_EQ (s.getValue(), -2.0);
-    s.mouseDrag (at (s, 45, 10, true));   // no dragging
+    s.mouseDrag (at (s, 45, 10, true)); // no dragging
     EXPECT_EQ (s.getValue(), -2.0);
-    s.mouseDown (at (s, 25, 30));         // outside every cell
+    s.mouseDown (at (s, 25, 30)); // outside every cell
     EXPECT_EQ (s.getValue(), -2.0);
 }
 
@@ -241,14 +254,18 @@ TEST (StepLedPanel, LitCellFollowsTheStep)
         cols.addWithoutMerging ({ 6 + n * 21, 0, 20, 300 });
     led.setBaseBoundsList (cols);
     led.colorMapping();
-    led.setBounds (0, 1100, 336, 20);   // away from where other tests hover their controls
+    led.setBounds (0, 1100, 336, 20); // away from where other tests hover their controls
     led.addToDesktop (0);
     led.setVisible (true);
     ASSERT_EQ (led.cells.getNumRectangles(), 16);
     EXPECT_EQ (led.cells.getRectangle (1), R (21, 2, 20, 18));
     const auto lit = led.accentColor.withAlpha (0.8f);
 
-    struct Case { int value; int lit; };
+    struct Case
+    {
+        int value;
+        int lit;
+    };
     for (auto c : { Case { -1, -1 }, { 0, 0 }, { 15, 15 }, { 40, 15 }, { -7, -1 }, { 5, 5 } })
     {
         SCOPED_TRACE (c.value);

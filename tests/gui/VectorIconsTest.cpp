@@ -37,7 +37,7 @@ bool filledAt (const juce::Path& p, float fx, float fy)
     const auto b = p.getBounds();
     return p.contains (b.getX() + fx * b.getWidth(), b.getY() + fy * b.getHeight());
 }
-}
+} // namespace
 
 TEST (VectorIcons, HolesShowThrough)
 {
@@ -47,12 +47,12 @@ TEST (VectorIcons, HolesShowThrough)
         float solidX, solidY, holeX, holeY;
     };
     const HoleCase cases[] = {
-        { "onoffSvgData", 0.05f, 0.55f, 0.5f, 0.75f },  // ring filled, its centre empty
-        { "diceSvgData", 0.1f, 0.5f, 0.5f, 0.5f },      // the middle pip
-        { "infoSvgData", 0.2f, 0.5f, 0.5f, 0.6f },      // the stem of the i
-        { "svgClose", 0.03f, 0.5f, 0.5f, 0.2f },        // between the ring and the cross
-        { "svgTarget2", 0.15f, 0.5f, 0.5f, 0.5f },      // the plus
-        { "svgPhi", 0.11f, 0.5f, 0.28f, 0.61f },        // inside the circle, off the stroke
+        { "onoffSvgData", 0.05f, 0.55f, 0.5f, 0.75f }, // ring filled, its centre empty
+        { "diceSvgData", 0.1f, 0.5f, 0.5f, 0.5f }, // the middle pip
+        { "infoSvgData", 0.2f, 0.5f, 0.5f, 0.6f }, // the stem of the i
+        { "svgClose", 0.03f, 0.5f, 0.5f, 0.2f }, // between the ring and the cross
+        { "svgTarget2", 0.15f, 0.5f, 0.5f, 0.5f }, // the plus
+        { "svgPhi", 0.11f, 0.5f, 0.28f, 0.61f }, // inside the circle, off the stroke
     };
     for (const auto& c : cases)
     {
@@ -82,7 +82,8 @@ TEST (VectorIcons, IconGalleryRendersEveryIcon)
     const int cell = 64, columns = 8;
     const int rows = ((int) icons.size() + columns - 1) / columns;
     const juce::Colour bg (0xff1e2123), ink (0xffdcdcdc);
-    auto image = vykgui::draw (cell * columns, cell * rows, bg, [&] (juce::Graphics& g) {
+    auto image = vykgui::draw (cell * columns, cell * rows, bg, [&] (juce::Graphics& g)
+                               {
         g.setColour (ink);
         for (size_t i = 0; i < icons.size(); ++i)
         {
@@ -91,8 +92,7 @@ TEST (VectorIcons, IconGalleryRendersEveryIcon)
             juce::Path p;
             p.loadPathFromData (icons[i].data, icons[i].size);
             g.fillPath (vykicons::fittedIcon (p, r));
-        }
-    });
+        } });
     vykgui::writePng (image, "icons");
     for (size_t i = 0; i < icons.size(); ++i)
     {

@@ -25,24 +25,29 @@ bool passesNear (const juce::Path& p, float x, float y, float tolerance = 0.3f)
     p.getNearestPoint ({ x, y }, nearest);
     return nearest.getDistanceFrom ({ x, y }) <= tolerance;
 }
-}
+} // namespace
 
 TEST (LfoWavePaths, WaveShapesSpanTheirBoxes)
 {
     juce::SharedResourcePointer<LfoWavePath> paths;
     const BoundsCase cases[] = {
-        { 0, -11.0f, 0.0f, 109.78f, 93.0f }, { 1, 0, 20, 100, 93 },   { 2, 0, 20, 100, 93 },
-        { 3, 0, 20.02f, 99, 93 },            { 4, 0, 20, 100, 93 },   { 5, 10, 25, 90, 85 },
-        { 6, 0, 20, 100, 93 },               { 7, 0, 20, 100, 93 },
+        { 0, -11.0f, 0.0f, 109.78f, 93.0f },
+        { 1, 0, 20, 100, 93 },
+        { 2, 0, 20, 100, 93 },
+        { 3, 0, 20.02f, 99, 93 },
+        { 4, 0, 20, 100, 93 },
+        { 5, 10, 25, 90, 85 },
+        { 6, 0, 20, 100, 93 },
+        { 7, 0, 20, 100, 93 },
     };
     for (const auto& c : cases)
         expectBounds (paths->getWavePath (c.index), c, "wave");
 
     const auto& rnd = paths->getWavePath (7);
-    EXPECT_TRUE (passesNear (rnd, 37.5f, 20.0f + 73.0f * 0.666666f));  // second step
-    EXPECT_TRUE (passesNear (rnd, 62.5f, 20.0f + 73.0f * 0.333333f));  // third step
+    EXPECT_TRUE (passesNear (rnd, 37.5f, 20.0f + 73.0f * 0.666666f)); // second step
+    EXPECT_TRUE (passesNear (rnd, 62.5f, 20.0f + 73.0f * 0.333333f)); // third step
     EXPECT_TRUE (passesNear (paths->getWavePath (0), 50.0f, 0.0f));
-    EXPECT_TRUE (passesNear (paths->getWavePath (3), 50.0f, 56.5f));    // ease passes the middle at x 50
+    EXPECT_TRUE (passesNear (paths->getWavePath (3), 50.0f, 56.5f)); // ease passes the middle at x 50
     EXPECT_TRUE (passesNear (paths->getWavePath (6), 50.0f, 56.5f));
 }
 
@@ -50,10 +55,20 @@ TEST (LfoWavePaths, StepShapesSpanTheirBoxes)
 {
     juce::SharedResourcePointer<LfoWavePath> paths;
     const BoundsCase cases[] = {
-        { 0, -11, 0, 109.78f, 93 }, { 1, -11, 0, 111, 93 },  { 2, 0, 20, 100, 93 },  { 3, 0, 16.5f, 100, 89.5f },
-        { 4, 0, 20, 100, 93 },      { 5, 0, 20, 100, 93 },   { 6, 0, 20.02f, 99, 93 }, { 7, 0, 20, 99, 92.98f },
-        { 8, 0, 20, 100, 93 },      { 9, 0, 20, 100, 93 },   { 10, 10, 25, 90, 85 }, { 11, 0, 20, 100, 93 },
-        { 12, 35, 49.5f, 65, 50.5f }, { 13, -11, 0, 109.78f, 93 },
+        { 0, -11, 0, 109.78f, 93 },
+        { 1, -11, 0, 111, 93 },
+        { 2, 0, 20, 100, 93 },
+        { 3, 0, 16.5f, 100, 89.5f },
+        { 4, 0, 20, 100, 93 },
+        { 5, 0, 20, 100, 93 },
+        { 6, 0, 20.02f, 99, 93 },
+        { 7, 0, 20, 99, 92.98f },
+        { 8, 0, 20, 100, 93 },
+        { 9, 0, 20, 100, 93 },
+        { 10, 10, 25, 90, 85 },
+        { 11, 0, 20, 100, 93 },
+        { 12, 35, 49.5f, 65, 50.5f },
+        { 13, -11, 0, 109.78f, 93 },
     };
     for (const auto& c : cases)
         expectBounds (paths->getSLfoWavePath (c.index), c, "step shape");
@@ -76,16 +91,37 @@ TEST (LfoWavePaths, IndexesOutsideTheTablesGiveEmptyPaths)
 TEST (LfoWavePaths, NameTables)
 {
     const std::pair<const char*, int> waves[] = {
-        { "Sin", 0 }, { "Tri", 1 }, { "ExpLog", 2 }, { "Up", 3 }, { "UpC1", 4 }, { "UpDown", 5 },
-        { "RectUp", 6 }, { "Rnd", 7 }, { "rnd", 0 }, { "", 0 }, { "Lock", 0 },
+        { "Sin", 0 },
+        { "Tri", 1 },
+        { "ExpLog", 2 },
+        { "Up", 3 },
+        { "UpC1", 4 },
+        { "UpDown", 5 },
+        { "RectUp", 6 },
+        { "Rnd", 7 },
+        { "rnd", 0 },
+        { "", 0 },
+        { "Lock", 0 },
     };
     for (const auto& [name, index] : waves)
         EXPECT_EQ (LfoWavePath::getWaveIndexForName (name), index) << name;
 
     const std::pair<const char*, int> shapes[] = {
-        { "Sin", 0 }, { "SinRev", 1 }, { "Tri", 2 }, { "TriRev", 3 }, { "Up", 4 }, { "Down", 5 }, { "UpC1", 6 },
-        { "DownC1", 7 }, { "UpC2", 8 }, { "DownC2", 9 }, { "RectUp", 10 }, { "RectDown", 11 }, { "Bias", 12 },
-        { "Lock", -1 }, { "bias", -1 },
+        { "Sin", 0 },
+        { "SinRev", 1 },
+        { "Tri", 2 },
+        { "TriRev", 3 },
+        { "Up", 4 },
+        { "Down", 5 },
+        { "UpC1", 6 },
+        { "DownC1", 7 },
+        { "UpC2", 8 },
+        { "DownC2", 9 },
+        { "RectUp", 10 },
+        { "RectDown", 11 },
+        { "Bias", 12 },
+        { "Lock", -1 },
+        { "bias", -1 },
     };
     for (const auto& [name, index] : shapes)
         EXPECT_EQ (LfoWavePath::getStepShapeIndexForName (name), index) << name;

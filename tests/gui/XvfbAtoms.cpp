@@ -45,4 +45,4 @@ struct CreateWindowManagerAtoms
 
     Display* display = nullptr;
 } createWindowManagerAtoms;
-}
+} // namespace

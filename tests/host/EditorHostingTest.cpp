@@ -49,7 +49,7 @@ protected:
     Transport transport;
     juce::File settingsHome;
 };
-}
+} // namespace
 
 TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
 {
@@ -61,7 +61,8 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
     std::atomic<int> blocks { 0 };
     std::array<int, 128> sounding {};
     int noteOns = 0;
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::int64 pos = 0;
         juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumOutputChannels()), blockSize);
         juce::MidiBuffer midi;
@@ -90,8 +91,7 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
             ++blocks;
             // Roughly real time, so that the host's message thread keeps up.
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+        } });
 
     for (int i = 0; i < 20; ++i)
     {
@@ -152,7 +152,8 @@ TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
     // The host automates the mode (and the clock type) while blocks run; the editor's
     // selectors and pages follow on the message thread.
     std::atomic<bool> run { true };
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         for (int i = 0; run && i < 600; ++i)
         {
             mode->setValueNotifyingHost ((float) (i % 6) / 5.0f);
@@ -160,8 +161,7 @@ TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
                 clockType->setValueNotifyingHost ((float) (i % 3) / 2.0f);
             runBlock (*p, blockSize);
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
+        } });
     for (int i = 0; i < 40; ++i)
         pump (10);
     run = false;
@@ -185,7 +185,8 @@ TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
     // publishing rhythms while editors on the Euclid (then Dark) page come and go and take them.
     std::atomic<bool> run { true };
     std::atomic<int> blocks { 0 }, noteOns { 0 };
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumOutputChannels()), blockSize);
         juce::MidiBuffer midi;
         juce::int64 pos = 0;
@@ -203,8 +204,7 @@ TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
             pos += blockSize;
             ++blocks;
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
+        } });
     for (float page : { 5.0f, 1.0f })
     {
         mode->setValueNotifyingHost (page / 5.0f);
@@ -227,4 +227,5 @@ TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });

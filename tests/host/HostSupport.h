@@ -57,7 +57,8 @@ inline void drainMessages (int rounds = 3)
     for (int i = 0; i < rounds; ++i)
     {
         auto arrived = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([arrived] { arrived->store (true); });
+        juce::MessageManager::callAsync ([arrived]
+                                         { arrived->store (true); });
         const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
         while (! arrived->load() && juce::Time::getMillisecondCounter() < giveUpAt)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
@@ -152,8 +153,10 @@ inline BlockResult runBlock (juce::AudioPluginInstance& p, int n, const juce::Mi
         for (int i = 0; i < n; ++i)
         {
             const auto v = audio.getSample (ch, i);
-            if (v != 0.0f) r.silent = false;
-            if (! std::isfinite (v)) r.finite = false;
+            if (v != 0.0f)
+                r.silent = false;
+            if (! std::isfinite (v))
+                r.finite = false;
         }
     for (const auto m : midi)
     {
@@ -163,4 +166,4 @@ inline BlockResult runBlock (juce::AudioPluginInstance& p, int n, const juce::Mi
     }
     return r;
 }
-}
+} // namespace vykhosting

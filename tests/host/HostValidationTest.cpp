@@ -152,7 +152,7 @@ int playAndCountNoteOns (juce::AudioPluginInstance& p, Transport& transport, juc
     transport.advance (n, 48000.0);
     return ons;
 }
-}
+} // namespace
 
 TEST_P (Validation, AnswersAsAnInstrumentWithMidiInAndOut)
 {
@@ -297,23 +297,58 @@ TEST_P (Validation, RandomAndOutOfRangeParameterValuesWhilePlaying)
 TEST_P (Validation, TransportStartsStopsJumpsLoopsAndChangesTempo)
 {
     prepare (48000.0, 512);
-    struct Step { const char* what; std::function<void (Transport&)> change; int blocks; };
+    struct Step
+    {
+        const char* what;
+        std::function<void (Transport&)> change;
+        int blocks;
+    };
     const Step script[] = {
-        { "start", [] (Transport& t) { t.playing = true; t.ppq = 0.0; }, 40 },
-        { "stop", [] (Transport& t) { t.playing = false; }, 10 },
-        { "restart mid-bar", [] (Transport& t) { t.playing = true; t.ppq = 5.37; }, 20 },
-        { "jump back", [] (Transport& t) { t.ppq = 1.0; }, 20 },
-        { "jump forward", [] (Transport& t) { t.ppq = 1000.25; }, 20 },
-        { "loop 2 beats", [] (Transport& t) { t.looping = true; t.loopStart = 8.0; t.loopEnd = 10.0; t.ppq = 8.0; }, 80 },
-        { "loop off", [] (Transport& t) { t.looping = false; }, 10 },
-        { "20 BPM", [] (Transport& t) { t.bpm = 20.0; }, 30 },
-        { "300 BPM", [] (Transport& t) { t.bpm = 300.0; }, 60 },
-        { "tempo 0", [] (Transport& t) { t.bpm = 0.0; }, 10 },
-        { "tempo NaN", [] (Transport& t) { t.bpm = std::numeric_limits<double>::quiet_NaN(); }, 10 },
-        { "position NaN", [] (Transport& t) { t.bpm = 140.0; t.ppq = std::numeric_limits<double>::quiet_NaN(); }, 5 },
-        { "negative position", [] (Transport& t) { t.ppq = -4.0; }, 20 },
-        { "stop in loop", [] (Transport& t) { t.looping = true; t.loopStart = 0; t.loopEnd = 4; t.ppq = 3.9; t.playing = false; }, 10 },
-        { "start in loop", [] (Transport& t) { t.playing = true; }, 40 },
+        { "start", [] (Transport& t)
+          { t.playing = true; t.ppq = 0.0; },
+          40 },
+        { "stop", [] (Transport& t)
+          { t.playing = false; },
+          10 },
+        { "restart mid-bar", [] (Transport& t)
+          { t.playing = true; t.ppq = 5.37; },
+          20 },
+        { "jump back", [] (Transport& t)
+          { t.ppq = 1.0; },
+          20 },
+        { "jump forward", [] (Transport& t)
+          { t.ppq = 1000.25; },
+          20 },
+        { "loop 2 beats", [] (Transport& t)
+          { t.looping = true; t.loopStart = 8.0; t.loopEnd = 10.0; t.ppq = 8.0; },
+          80 },
+        { "loop off", [] (Transport& t)
+          { t.looping = false; },
+          10 },
+        { "20 BPM", [] (Transport& t)
+          { t.bpm = 20.0; },
+          30 },
+        { "300 BPM", [] (Transport& t)
+          { t.bpm = 300.0; },
+          60 },
+        { "tempo 0", [] (Transport& t)
+          { t.bpm = 0.0; },
+          10 },
+        { "tempo NaN", [] (Transport& t)
+          { t.bpm = std::numeric_limits<double>::quiet_NaN(); },
+          10 },
+        { "position NaN", [] (Transport& t)
+          { t.bpm = 140.0; t.ppq = std::numeric_limits<double>::quiet_NaN(); },
+          5 },
+        { "negative position", [] (Transport& t)
+          { t.ppq = -4.0; },
+          20 },
+        { "stop in loop", [] (Transport& t)
+          { t.looping = true; t.loopStart = 0; t.loopEnd = 4; t.ppq = 3.9; t.playing = false; },
+          10 },
+        { "start in loop", [] (Transport& t)
+          { t.playing = true; },
+          40 },
     };
 
     for (const auto& step : script)
@@ -365,7 +400,8 @@ TEST_P (Validation, WorksWithoutAnEditorAndSurvivesOneOpenedWhilePlaying)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Validation, ::testing::ValuesIn (formats),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 
 // A state restored right after instantiation is what stays: nothing the new instance
 // does on its own (such as pushing its initial snapshot into the parameters from its
@@ -400,12 +436,12 @@ TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
     // Kept texts (state-*) go in the framework's wrapping.
     auto files = juce::File (VYK_FUZZ_CORPUS_DIR).getChildFile ("crashes").findChildFiles (juce::File::findFiles, false, "*-*");
     ASSERT_GE (files.size(), 4);
-    files.sort();   // the refused blobs first
+    files.sort(); // the refused blobs first
 
     prepare (48000.0, 512);
-    byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f);   // Hexa: a note on every step
+    byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f); // Hexa: a note on every step
     playFor (0.05, 512);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);   // the preset name's edit mark
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // the preset name's edit mark
     const auto before = saveState();
 
     for (const auto& f : files)
@@ -426,7 +462,7 @@ TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
         ASSERT_GT (hostile.getSize(), 0u);
         p->setStateInformation (hostile.getData(), (int) hostile.getSize());
         settle();
-        if (! f.getFileName().startsWith ("state-"))   // refused; a kept well-formed text loads
+        if (! f.getFileName().startsWith ("state-")) // refused; a kept well-formed text loads
             EXPECT_TRUE (saveState() == before);
     }
     p->setStateInformation (before.getData(), (int) before.getSize());
@@ -445,11 +481,12 @@ TEST_P (Validation, BypassWhileNotesSoundEndsThemAndGeneratesNothing)
     prepare (48000.0, 256);
     auto* bypass = p->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
-    byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f);   // Hexa: a note on every step
-    byName (*p, "SEQ Gate")->setValueNotifyingHost (1.0f);          // notes sound most of each step
+    byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f); // Hexa: a note on every step
+    byName (*p, "SEQ Gate")->setValueNotifyingHost (1.0f); // notes sound most of each step
 
     std::set<std::pair<int, int>> sounding;
-    auto block = [&] {
+    auto block = [&]
+    {
         transport.update (sampleRate, samplePos);
         juce::AudioBuffer<float> audio (2, 256);
         for (int ch = 0; ch < 2; ++ch)
@@ -483,9 +520,9 @@ TEST_P (Validation, BypassWhileNotesSoundEndsThemAndGeneratesNothing)
         ASSERT_FALSE (sounding.empty());
 
         bypass->setValueNotifyingHost (1.0f);
-        block();   // the bypass arrives with this block: the sounding notes end here
+        block(); // the bypass arrives with this block: the sounding notes end here
         EXPECT_TRUE (sounding.empty());
-        transport.playing = cycle % 2 == 0;   // also across a stop
+        transport.playing = cycle % 2 == 0; // also across a stop
         for (int b = 0; b < 40; ++b)
             EXPECT_EQ (block(), 0) << "bypassed block " << b;
         transport.playing = true;

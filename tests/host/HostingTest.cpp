@@ -7,7 +7,9 @@ namespace
 {
 using namespace vykhosting;
 
-class Hosting : public ::testing::TestWithParam<Format> {};
+class Hosting : public ::testing::TestWithParam<Format>
+{
+};
 
 void runBlock (juce::AudioPluginInstance& p, int n, bool noisy)
 {
@@ -15,7 +17,7 @@ void runBlock (juce::AudioPluginInstance& p, int n, bool noisy)
     const auto r = vykhosting::runBlock (p, n, {}, noisy ? nullptr : &quiet);
     EXPECT_TRUE (r.silent);
 }
-}
+} // namespace
 
 TEST_P (Hosting, LoadsWithItsIdentityBusesAndParameters)
 {
@@ -31,7 +33,11 @@ TEST_P (Hosting, LoadsWithItsIdentityBusesAndParameters)
     const auto& params = p->getParameters();
     ASSERT_GE (params.size(), 392);
 
-    struct Expected { const char* name; float defaultNormalised; };
+    struct Expected
+    {
+        const char* name;
+        float defaultNormalised;
+    };
     const Expected expected[] = {
         { "SEQ Mode", 0.0f },
         { "SEQ Clock", 7.0f / 9.0f },
@@ -64,7 +70,7 @@ TEST_P (Hosting, ProcessesBlocksSilentlyAndRestoresState)
     ASSERT_NE (byName (*p, "SEQ Shuffle"), nullptr);
     byName (*p, "SEQ Clock")->setValueNotifyingHost (3.0f / 9.0f);
     byName (*p, "SEQ Shuffle")->setValueNotifyingHost (0.75f);
-    runBlock (*p, 64, false);   // LV2 delivers control values with the next block
+    runBlock (*p, 64, false); // LV2 delivers control values with the next block
 
     juce::MemoryBlock state;
     p->getStateInformation (state);
@@ -78,7 +84,8 @@ TEST_P (Hosting, ProcessesBlocksSilentlyAndRestoresState)
     runBlock (*q, 64, false);
     // Hosts see parameter updates once their message loop has run; on a busy machine
     // that can take a while.
-    vyktest::waitUntil ([&q] { return std::abs (byName (*q, "SEQ Shuffle")->getValue() - 0.75f) < 1.0e-4f; });
+    vyktest::waitUntil ([&q]
+                        { return std::abs (byName (*q, "SEQ Shuffle")->getValue() - 0.75f) < 1.0e-4f; });
     EXPECT_NEAR (byName (*q, "SEQ Clock")->getValue(), 3.0f / 9.0f, 1.0e-4f);
     EXPECT_NEAR (byName (*q, "SEQ Shuffle")->getValue(), 0.75f, 1.0e-4f);
 
@@ -88,4 +95,5 @@ TEST_P (Hosting, ProcessesBlocksSilentlyAndRestoresState)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Hosting, ::testing::ValuesIn (formats),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });

@@ -11,7 +11,9 @@ namespace
 {
 using namespace vykhosting;
 
-class InstalledPlugin : public ::testing::TestWithParam<Format> {};
+class InstalledPlugin : public ::testing::TestWithParam<Format>
+{
+};
 
 juce::String env (const char* name)
 {
@@ -37,7 +39,7 @@ juce::String scanDefaultFolders (juce::AudioPluginFormat& format, bool isLv2)
             return id;
     return {};
 }
-}
+} // namespace
 
 TEST_P (InstalledPlugin, HostScanOfTheUserFoldersFindsAndLoadsIt)
 {
@@ -98,4 +100,5 @@ TEST_P (InstalledPlugin, HostScanOfTheUserFoldersFindsAndLoadsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, InstalledPlugin, ::testing::ValuesIn (formats),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });

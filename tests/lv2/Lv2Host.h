@@ -36,17 +36,28 @@ public:
 
     const char* unmap (LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
 
-    LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
-    LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<UridMap*> (h)->unmap (id); } };
+    LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri)
+                              { return static_cast<UridMap*> (h)->map (uri); } };
+    LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id)
+                                  { return static_cast<UridMap*> (h)->unmap (id); } };
 
 private:
     std::vector<std::string> uris;
     std::unordered_map<std::string, LV2_URID> ids;
 };
 
-struct MidiEvent { long sample; unsigned char status, data1, data2; };
+struct MidiEvent
+{
+    long sample;
+    unsigned char status, data1, data2;
+};
 
-enum class Style { ardour, jalv, jalvFrameOnly };
+enum class Style
+{
+    ardour,
+    jalv,
+    jalvFrameOnly
+};
 
 // Loads the bundle, instantiates the plug-in and runs it block by block.
 class Host
@@ -70,7 +81,6 @@ public:
     explicit Host (LilvWorld* sharedWorld = nullptr)
         : world (sharedWorld != nullptr ? sharedWorld : loadWorld()), ownsWorld (sharedWorld == nullptr)
     {
-
         LilvNode* uri = lilv_new_uri (world, VYK_LV2_URI);
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
         lilv_node_free (uri);
@@ -201,7 +211,10 @@ private:
             }
             else if (lilv_port_is_a (plugin, port, atom))
             {
-                if (isInput) inPort = (int) i; else outPort = (int) i;
+                if (isInput)
+                    inPort = (int) i;
+                else
+                    outPort = (int) i;
                 lilv_instance_connect_port (instance, i, isInput ? inBuffer.data() : outBuffer.data());
             }
             else if (lilv_port_is_a (plugin, port, control))
@@ -238,4 +251,4 @@ private:
     double bpm = 120.0;
 };
 
-}
+} // namespace vyklv2

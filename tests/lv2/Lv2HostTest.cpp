@@ -16,11 +16,15 @@ namespace
 {
 bool isNoteOn (const MidiEvent& e) { return (e.status & 0xf0) == 0x90 && e.data2 > 0; }
 bool isNoteOff (const MidiEvent& e) { return (e.status & 0xf0) == 0x80 || ((e.status & 0xf0) == 0x90 && e.data2 == 0); }
-}
+} // namespace
 
 TEST (Lv2Host, PlaysSixteenthsInEveryPositionStyleAndAStopEndsEveryNote)
 {
-    struct Case { Style style; const char* name; };
+    struct Case
+    {
+        Style style;
+        const char* name;
+    };
     for (const auto c : { Case { Style::ardour, "Ardour: a position every block, no beat" },
                           Case { Style::jalv, "jalv: a position at transport changes" },
                           Case { Style::jalvFrameOnly, "jalv without a tempo master: frame and speed only" } })

@@ -1,11 +1,17 @@
 #include "FxTestRig.h"
 
-using fxtest::Rig;
 using fxtest::note;
+using fxtest::Rig;
 
 namespace
 {
-struct Ctl { int type; int number; int value; int pos; };   // type 0 controller, 1 pressure, 2 bend
+struct Ctl
+{
+    int type;
+    int number;
+    int value;
+    int pos;
+}; // type 0 controller, 1 pressure, 2 bend
 
 std::vector<Ctl> controls (const juce::MidiBuffer& buffer)
 {
@@ -22,11 +28,21 @@ std::vector<Ctl> controls (const juce::MidiBuffer& buffer)
     }
     return r;
 }
-}
+} // namespace
 
 TEST (MidiCtrlUnit, MappedValues)
 {
-    struct Case { const char* id; float v; const char* minId; float minV; const char* maxId; float maxV; int type; int expected; };
+    struct Case
+    {
+        const char* id;
+        float v;
+        const char* minId;
+        float minV;
+        const char* maxId;
+        float maxV;
+        int type;
+        int expected;
+    };
     const Case cases[] = {
         { "fx_midictrl_mw", 0.5f, "fx_midictrl_mwmin", 0.2f, "fx_midictrl_mwmax", 1.0f, 0, 76 },
         { "fx_midictrl_mw", 1.0f, "fx_midictrl_mwmin", 0.0f, "fx_midictrl_mwmax", 0.5f, 0, 64 },
@@ -59,7 +75,11 @@ TEST (MidiCtrlUnit, MappedValues)
 
 TEST (MidiCtrlUnit, SendIntervalFollowsElevenMilliseconds)
 {
-    struct Case { int block; std::vector<bool> sends; };
+    struct Case
+    {
+        int block;
+        std::vector<bool> sends;
+    };
     // 48 kHz: 528 samples between messages.
     const Case cases[] = { { 256, { true, false, true, false, true, false } },
                            { 512, { true, true, true, true, true, true } },
@@ -88,7 +108,7 @@ TEST (MidiCtrlUnit, MessagePositionIsWhereTheIntervalRanOut)
     EXPECT_EQ (controls (rig.out)[0].pos, 0);
     rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.4f);
     rig.block (512);
-    EXPECT_EQ (controls (rig.out)[0].pos, 16);   // 528 - 512
+    EXPECT_EQ (controls (rig.out)[0].pos, 16); // 528 - 512
 }
 
 TEST (MidiCtrlUnit, OnlyChangesAreSentAndResetResendsTheWheel)
@@ -122,8 +142,8 @@ TEST (MidiCtrlUnit, ModulatedWheelAndBend)
     rig.block (512);
     auto ctl = controls (rig.out);
     ASSERT_EQ (ctl.size(), 2u);
-    EXPECT_EQ (ctl[0].value, 32);                        // round (0.25 * 127)
-    EXPECT_EQ (ctl[1].value, 8192 - 4096);               // bend -0.5
+    EXPECT_EQ (ctl[0].value, 32); // round (0.25 * 127)
+    EXPECT_EQ (ctl[1].value, 8192 - 4096); // bend -0.5
 }
 
 //==============================================================================
@@ -131,14 +151,14 @@ TEST (MidiCcUnit, SlotTargetsAndValues)
 {
     Rig rig ("MIDIFX:90");
     auto& d = rig.cc;
-    d.setParamVal ("fx_ccctrl_val1", 0.5f);                // target 0: off
+    d.setParamVal ("fx_ccctrl_val1", 0.5f); // target 0: off
     d.setParamVal ("fx_ccctrl_target2", 1.0f);
     d.setParamVal ("fx_ccctrl_val2", 0.5f);
     d.setParamVal ("fx_ccctrl_target3", 128.0f);
     d.setParamVal ("fx_ccctrl_val3", 1.0f);
     d.setParamVal ("fx_ccctrl_val3min", 0.25f);
     d.setParamVal ("fx_ccctrl_val3max", 0.5f);
-    d.setParamVal ("fx_ccctrl_target4", 128.0f);          // same target: both send, in slot order
+    d.setParamVal ("fx_ccctrl_target4", 128.0f); // same target: both send, in slot order
     d.setParamVal ("fx_ccctrl_val4", 0.1f);
     rig.block (512);
     auto ctl = controls (rig.out);
@@ -146,7 +166,7 @@ TEST (MidiCcUnit, SlotTargetsAndValues)
     EXPECT_EQ (ctl[0].number, 0);
     EXPECT_EQ (ctl[0].value, 64);
     EXPECT_EQ (ctl[1].number, 127);
-    EXPECT_EQ (ctl[1].value, 79);   // 0.625
+    EXPECT_EQ (ctl[1].value, 79); // 0.625
     EXPECT_EQ (ctl[2].number, 127);
     EXPECT_EQ (ctl[2].value, 13);
 

@@ -4,8 +4,10 @@ using fxtest::note;
 
 namespace
 {
-struct ProbeEngine : VykMidiFxProcBase {};
-}
+struct ProbeEngine : VykMidiFxProcBase
+{
+};
+} // namespace
 
 TEST (FxModSig, SlotsCountOnlyWithSourceAndDepth)
 {
@@ -18,7 +20,7 @@ TEST (FxModSig, SlotsCountOnlyWithSourceAndDepth)
 
     EXPECT_EQ (p.getModSig (block, 0, 1.0f, 0, 1.0f, 0), 0.0f);
     EXPECT_EQ (p.getModSig (block, 1, 0.0f, 12, 0.0f, 0), 0.0f);
-    EXPECT_EQ (p.getModSig (block, 13, 1.0f, -3, 1.0f, 0), 0.0f);   // sources outside 1..12
+    EXPECT_EQ (p.getModSig (block, 13, 1.0f, -3, 1.0f, 0), 0.0f); // sources outside 1..12
     EXPECT_NEAR (p.getModSig (block, 1, 1.0f, 0, 0.0f, 0), 1.0f, 1.0e-5f);
     EXPECT_EQ (p.getModSig (block, 1, 1.0f, 12, 1.0f, 0), 0.999999f);
     EXPECT_EQ (p.getModSig (block, 1, -1.0f, 12, -1.0f, 0), -0.999999f);
@@ -34,12 +36,17 @@ TEST (FxModSig, NegativePositionReadsTheBlockMaximum)
     juce::dsp::AudioBlock<float> block (buf);
     EXPECT_EQ (p.getModSig (block, 4, 1.0f, 0, 0.0f, 0), 0.0f);
     EXPECT_NEAR (p.getModSig (block, 4, 1.0f, 0, 0.0f, -1), 0.5f, 1.0e-5f);
-    EXPECT_NEAR (p.getModSig (block, 4, 1.0f, 0, 0.0f, 500), 0.0f, 1.0e-5f);   // beyond the block: last sample
+    EXPECT_NEAR (p.getModSig (block, 4, 1.0f, 0, 0.0f, 500), 0.0f, 1.0e-5f); // beyond the block: last sample
 }
 
 TEST (FxModSig, ReadPositionIsTheFirstEventAfterSampleZero)
 {
-    struct Case { std::vector<int> offsets; int n; int expected; };
+    struct Case
+    {
+        std::vector<int> offsets;
+        int n;
+        int expected;
+    };
     const Case cases[] = {
         { {}, 256, -1 },
         { { 0 }, 256, -1 },

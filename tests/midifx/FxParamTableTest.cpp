@@ -15,7 +15,7 @@ std::vector<std::unique_ptr<MidiFxDataModelBase>> laterUnits()
     units.push_back (std::make_unique<MidiFxCcData>());
     return units;
 }
-}
+} // namespace
 
 TEST (FxParamTable, EveryUnitIdIsRegisteredInListOrder)
 {
@@ -59,7 +59,12 @@ TEST (FxParamTable, DefaultsMatchTheDataModels)
 
 TEST (FxParamTable, RangesAndNames)
 {
-    struct Entry { const char* id; const char* name; float start, end, interval, def; };
+    struct Entry
+    {
+        const char* id;
+        const char* name;
+        float start, end, interval, def;
+    };
     const Entry entries[] = {
         { "fx_harm_onoff", "FX Harm OnOff", 0, 1, 1, 1 },
         { "fx_harm_pshift1", "FX Harm PShift1", -36, 36, 1, 0 },

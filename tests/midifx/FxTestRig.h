@@ -60,7 +60,7 @@ struct Rig
     std::vector<NoteOffEvent> offs;
     std::vector<EchoNoteOff> echoOffs;
     double sampleRate = 48000.0;
-    double samplesPerBeat = 24000.0;   // 120 bpm at 48 kHz
+    double samplesPerBeat = 24000.0; // 120 bpm at 48 kHz
     int channel = 1;
 
     explicit Rig (const juce::String& orderText = {}, double rate = 48000.0, int maxBlock = 4096)
@@ -106,14 +106,18 @@ struct Rig
     std::vector<Msg> ons() const
     {
         std::vector<Msg> r;
-        for (auto& m : msgs()) if (m.on) r.push_back (m);
+        for (auto& m : msgs())
+            if (m.on)
+                r.push_back (m);
         return r;
     }
     std::vector<Msg> offsOut() const
     {
         std::vector<Msg> r;
-        for (auto& m : msgs()) if (! m.on) r.push_back (m);
+        for (auto& m : msgs())
+            if (! m.on)
+                r.push_back (m);
         return r;
     }
 };
-}
+} // namespace fxtest

@@ -1,7 +1,7 @@
 #include "FxTestRig.h"
 
-using fxtest::Rig;
 using fxtest::note;
+using fxtest::Rig;
 
 namespace
 {
@@ -33,13 +33,13 @@ struct HarmRun
         engine.processMidiFx (out, events, harmony, echoes, block, keys, 24000.0, 1, 256);
     }
 };
-}
+} // namespace
 
 TEST (Harmonizer, VoicesOffAddNothing)
 {
     HarmRun h;
-    h.voice (1, 0.0f, 1.0f);     // interval 0
-    h.voice (2, 7.0f, 0.0f);     // ratio 0
+    h.voice (1, 0.0f, 1.0f); // interval 0
+    h.voice (2, 7.0f, 0.0f); // ratio 0
     std::vector<NoteEvent> ev { note (60, 0.8f, 10, 4) };
     h.run (ev);
     EXPECT_TRUE (h.harmony.empty());
@@ -62,14 +62,22 @@ TEST (Harmonizer, VoiceIntervalAndVelocityRatio)
 
 TEST (Harmonizer, LimitsOfPitchAndVelocity)
 {
-    struct Case { float interval; float ratio; int note; float velocity; int outNote; float outVelocity; };
+    struct Case
+    {
+        float interval;
+        float ratio;
+        int note;
+        float velocity;
+        int outNote;
+        float outVelocity;
+    };
     const Case cases[] = {
         { 36, 1.0f, 120, 0.5f, 127, 0.5f },
         { -36, 1.0f, 10, 0.5f, 0, 0.5f },
-        { 50, 1.0f, 60, 0.5f, 96, 0.5f },        // setting beyond the range is limited to 36
-        { 12, 0.01f, 60, 0.05f, 72, 0.001f },    // never silent
+        { 50, 1.0f, 60, 0.5f, 96, 0.5f }, // setting beyond the range is limited to 36
+        { 12, 0.01f, 60, 0.05f, 72, 0.001f }, // never silent
         { 12, 2.0f, 60, 0.8f, 72, 1.0f },
-        { 12, 5.0f, 60, 0.3f, 72, 0.6f },        // ratio limited to 2
+        { 12, 5.0f, 60, 0.3f, 72, 0.6f }, // ratio limited to 2
     };
     for (const auto& c : cases)
     {
@@ -86,13 +94,22 @@ TEST (Harmonizer, LimitsOfPitchAndVelocity)
 
 TEST (Harmonizer, ModulatedIntervalAndRatio)
 {
-    struct Case { float interval; float ivReading; float ratio; float ratioReading; int outInterval; float outRatio; bool voice; };
+    struct Case
+    {
+        float interval;
+        float ivReading;
+        float ratio;
+        float ratioReading;
+        int outInterval;
+        float outRatio;
+        bool voice;
+    };
     const Case cases[] = {
-        { 0, 0.5f, 1.0f, 0.0f, 18, 1.0f, true },     // round (18)
-        { 30, 0.5f, 1.0f, 0.0f, 36, 1.0f, true },    // limited
-        { 0, 0.0f, 1.0f, 0.0f, 0, 1.0f, false },     // active but reading 0: interval 0 stays off
+        { 0, 0.5f, 1.0f, 0.0f, 18, 1.0f, true }, // round (18)
+        { 30, 0.5f, 1.0f, 0.0f, 36, 1.0f, true }, // limited
+        { 0, 0.0f, 1.0f, 0.0f, 0, 1.0f, false }, // active but reading 0: interval 0 stays off
         { 5, 0.0f, 1.0f, -0.5f, 5, 0.5f, true },
-        { 5, 0.0f, 0.5f, -0.7f, 5, 0.0f, false },    // ratio limited to 0: voice off
+        { 5, 0.0f, 0.5f, -0.7f, 5, 0.0f, false }, // ratio limited to 0: voice off
         { 5, 0.0f, 1.8f, 0.9f, 5, 2.0f, true },
     };
     for (const auto& c : cases)
@@ -145,7 +162,7 @@ TEST (Harmonizer, BeforeAndAfterTheEcho)
     {
         SCOPED_TRACE (harmAfterEcho);
         Rig rig (harmAfterEcho ? "MIDIFX:70 30" : "MIDIFX:30 70");
-        rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f);   // a sixteenth: 6000 samples
+        rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f); // a sixteenth: 6000 samples
         rig.notes = { note (60, 0.8f, 100, 1) };
         rig.block (512);
         rig.notes.clear();

@@ -1,17 +1,26 @@
 #include "FxTestRig.h"
 
-using fxtest::Rig;
 using fxtest::note;
+using fxtest::Rig;
 
 TEST (NoteEcho, DelayInSamples)
 {
-    struct Case { bool sync; float stime; float offset; float ftime; double spb; double rate; int expected; };
+    struct Case
+    {
+        bool sync;
+        float stime;
+        float offset;
+        float ftime;
+        double spb;
+        double rate;
+        int expected;
+    };
     const Case cases[] = {
-        { true, 3, 0, 0, 24000, 48000, 24000 },     // a quarter note at 120 bpm
+        { true, 3, 0, 0, 24000, 48000, 24000 }, // a quarter note at 120 bpm
         { true, 0, 0, 0, 24000, 48000, 6000 },
-        { true, 3, 1, 0, 24000, 48000, 31999 },     // 24000 * 1.3333
-        { true, 0, 0, 0, 2000, 48000, 1024 },       // never below 1024
-        { false, 0, 0, 0.0f, 24000, 48000, 1440 },  // 30 ms
+        { true, 3, 1, 0, 24000, 48000, 31999 }, // 24000 * 1.3333
+        { true, 0, 0, 0, 2000, 48000, 1024 }, // never below 1024
+        { false, 0, 0, 0.0f, 24000, 48000, 1440 }, // 30 ms
         { false, 0, 0, 0.5f, 24000, 48000, 9958 },
         { false, 0, 0, 1.0f, 24000, 48000, 48004 },
         { false, 0, 0, 0.0f, 24000, 22050, 1024 },
@@ -34,7 +43,12 @@ TEST (NoteEcho, DelayInSamples)
 
 namespace
 {
-struct Echoed { long time; int note; int velocity; };
+struct Echoed
+{
+    long time;
+    int note;
+    int velocity;
+};
 
 // Runs one note through the echo unit in 512-sample blocks and lists the echo
 // note-ons by absolute time. The note starts at sample 100 and ends `length`
@@ -44,7 +58,7 @@ struct EchoRig
     Rig rig { "MIDIFX:70" };
     std::vector<Echoed> ons, offs;
 
-    EchoRig() { rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f); }   // 6000 samples
+    EchoRig() { rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f); } // 6000 samples
 
     void play (int length = 960, int blocks = 120)
     {
@@ -56,14 +70,14 @@ struct EchoRig
             if (b == 0)
                 rig.notes = { note (60, 0.8f, 100, 1) };
             if (offAt / 512 == b)
-                rig.offs = { { 1, (int) (offAt % 512) + 1, 60 } };   // the note handler's offset for the end
+                rig.offs = { { 1, (int) (offAt % 512) + 1, 60 } }; // the note handler's offset for the end
             rig.block (512);
             for (auto& m : rig.msgs())
                 (m.on ? ons : offs).push_back ({ b * 512L + m.pos, m.note, m.velocity });
         }
     }
 };
-}
+} // namespace
 
 TEST (NoteEcho, RepeatsFallOnTheDelayGrid)
 {
@@ -115,8 +129,8 @@ TEST (NoteEcho, StepSwitchesVelocitiesAndPitchClimb)
     EXPECT_EQ (r.ons[0].note, 62);
     EXPECT_EQ (r.ons[1].note, 64);
     EXPECT_EQ (r.ons[2].note, 66);
-    EXPECT_EQ (r.ons[1].velocity, 51);   // 0.4
-    EXPECT_EQ (r.ons[2].velocity, 1);    // 0.001 of full scale still sounds
+    EXPECT_EQ (r.ons[1].velocity, 51); // 0.4
+    EXPECT_EQ (r.ons[2].velocity, 1); // 0.001 of full scale still sounds
 }
 
 TEST (NoteEcho, PitchClimbIsLimited)
@@ -134,7 +148,7 @@ TEST (NoteEcho, PitchClimbIsLimited)
 TEST (NoteEcho, StepShiftMovesTheDueBlock)
 {
     EchoRig r;
-    r.rig.echo.setParamVal ("fx_necho_stepshift1", 1.0f);   // due at 6100 + 1999.8
+    r.rig.echo.setParamVal ("fx_necho_stepshift1", 1.0f); // due at 6100 + 1999.8
     r.play();
     ASSERT_EQ (r.ons.size(), 1u);
     // Sent in the block where it becomes due (8099.8 -> block 15), at the position the
@@ -243,7 +257,7 @@ TEST (NoteEcho, EchoIdsWrapAfter8192)
         for (int i = 0; i < 64; ++i)
             ev.push_back (note (60, 0.5f, 0, nextId++, 10));
         echoes.clear();
-        engine.processMidiFx (out, ev, harmony, echoes, block, keys, 100.0, 1, 1024);   // delay 1024
+        engine.processMidiFx (out, ev, harmony, echoes, block, keys, 100.0, 1, 1024); // delay 1024
         for (auto& e : echoes)
             ids.push_back (e.key);
         std::vector<NoteOffEvent> offs;
@@ -257,7 +271,7 @@ TEST (NoteEcho, EchoIdsWrapAfter8192)
     EXPECT_EQ (ids[8191], 8192);
     EXPECT_EQ (ids[8192], 1);
     EXPECT_EQ (*std::max_element (ids.begin(), ids.end()), 8192);
-    EXPECT_LE (engine.getNumSounding(), 64);   // every echo ends, nothing piles up
+    EXPECT_LE (engine.getNumSounding(), 64); // every echo ends, nothing piles up
 }
 
 TEST (NoteEcho, DataModelListAndDefaults)

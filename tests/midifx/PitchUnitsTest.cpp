@@ -1,7 +1,7 @@
 #include "FxTestRig.h"
 
-using fxtest::Rig;
 using fxtest::note;
+using fxtest::Rig;
 
 namespace
 {
@@ -10,7 +10,11 @@ namespace
 struct Lists
 {
     std::vector<FxNoteEvent> harmony, echoes;
-    Lists() { harmony.reserve (8); echoes.reserve (8); }
+    Lists()
+    {
+        harmony.reserve (8);
+        echoes.reserve (8);
+    }
 };
 
 template <typename Engine>
@@ -22,14 +26,18 @@ void runUnit (Engine& engine, std::vector<NoteEvent>& events, Lists& lists, juce
     auto view = all.getSubBlock (0, (size_t) n);
     engine.processMidiFx (out, events, lists.harmony, lists.echoes, view, keys, 24000.0, 1, n);
 }
-}
+} // namespace
 
 //==============================================================================
 TEST (OctaveUnit, ShiftsWithinMidiRange)
 {
-    struct Case { float shift; int in; int out; };
-    const Case cases[] = { { 1, 120, 127 }, { -2, 10, 0 }, { 1, 60, 72 }, { -1, 60, 48 }, { 2, 60, 84 },
-                           { 0, 60, 60 }, { 7, 60, 84 } /* out-of-range setting limited to 2 */ };
+    struct Case
+    {
+        float shift;
+        int in;
+        int out;
+    };
+    const Case cases[] = { { 1, 120, 127 }, { -2, 10, 0 }, { 1, 60, 72 }, { -1, 60, 48 }, { 2, 60, 84 }, { 0, 60, 60 }, { 7, 60, 84 } /* out-of-range setting limited to 2 */ };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.shift);
@@ -53,7 +61,7 @@ TEST (OctaveUnit, LeavesRestsNegativeOffsetsAndOffUnitAlone)
     std::vector<NoteEvent> ev { note (-1, 0.5f, 0, 1), note (60, 0.5f, -1, 2), note (60, 0.5f, 10, 3) };
     Lists lists;
     lists.harmony.push_back ({ 50, 0.5f, 0, 3 });
-    lists.harmony.push_back ({ 50, 0.5f, 0, -1 });   // no key: not edited
+    lists.harmony.push_back ({ 50, 0.5f, 0, -1 }); // no key: not edited
     lists.echoes.push_back ({ 40, 0.5f, 0, 7 });
     juce::AudioBuffer<float> mod (12, 256);
     mod.clear();
@@ -65,7 +73,7 @@ TEST (OctaveUnit, LeavesRestsNegativeOffsetsAndOffUnitAlone)
     EXPECT_EQ (lists.harmony[1].note, 50);
     EXPECT_EQ (lists.echoes[0].note, 52);
 
-    data.setParamVal ("fx_oct_onoff", 0.5f);   // 0.5 switches off
+    data.setParamVal ("fx_oct_onoff", 0.5f); // 0.5 switches off
     runUnit (engine, ev, lists, mod);
     EXPECT_EQ (ev[2].note, 72);
 }
@@ -73,13 +81,19 @@ TEST (OctaveUnit, LeavesRestsNegativeOffsetsAndOffUnitAlone)
 TEST (OctaveUnit, ModulationRoundsDownAndIsLimited)
 {
     // Depth 1 has gain 1, depth -1 gain -1, so the reading equals +-the channel value.
-    struct Case { float shift; float channelValue; float depth; int expected; };
+    struct Case
+    {
+        float shift;
+        float channelValue;
+        float depth;
+        int expected;
+    };
     const Case cases[] = {
-        { 0, 0.0f, 1.0f, 60 },      // active but reading 0: the stored shift
+        { 0, 0.0f, 1.0f, 60 }, // active but reading 0: the stored shift
         { 1, 0.0f, 1.0f, 72 },
-        { 0, 0.05f, -1.0f, 48 },    // floor (-0.225) = -1
-        { 0, 1.0f, 1.0f, 84 },      // 4.49.. limited to 2
-        { 0, 0.3f, 1.0f, 72 },      // floor (1.35)
+        { 0, 0.05f, -1.0f, 48 }, // floor (-0.225) = -1
+        { 0, 1.0f, 1.0f, 84 }, // 4.49.. limited to 2
+        { 0, 0.3f, 1.0f, 72 }, // floor (1.35)
         { -2, 1.0f, -1.0f, 36 },
     };
     for (const auto& c : cases)
@@ -109,13 +123,13 @@ TEST (OctaveUnit, ModulationIsReadAtTheFirstNoteAfterSampleZero)
     data.setParamVal ("fx_oct_moddep1", 1.0f);
     juce::AudioBuffer<float> mod (12, 256);
     mod.clear();
-    mod.setSample (0, 100, 0.3f);   // one octave up when read here
-    mod.setSample (0, 200, 1.0f);   // the block maximum: two octaves
+    mod.setSample (0, 100, 0.3f); // one octave up when read here
+    mod.setSample (0, 200, 1.0f); // the block maximum: two octaves
 
     std::vector<NoteEvent> atZero { note (60, 0.5f, 0, 1) };
     Lists lists;
     runUnit (engine, atZero, lists, mod);
-    EXPECT_EQ (atZero[0].note, 84);   // only an event at 0: block maximum
+    EXPECT_EQ (atZero[0].note, 84); // only an event at 0: block maximum
 
     std::vector<NoteEvent> later { note (60, 0.5f, 0, 1), note (60, 0.5f, 100, 2) };
     runUnit (engine, later, lists, mod);
@@ -126,14 +140,18 @@ TEST (OctaveUnit, ModulationIsReadAtTheFirstNoteAfterSampleZero)
 //==============================================================================
 TEST (TransposeUnit, TransposeKeysSetTheBlockTransposition)
 {
-    struct Case { std::vector<int> keys; int expected; };
+    struct Case
+    {
+        std::vector<int> keys;
+        int expected;
+    };
     const Case cases[] = {
-        { { 60 }, 64 },          // base + 12: no change
-        { { 48 }, 52 },          // -12
-        { { 72 }, 76 },          // +12
-        { { 73 }, 67 },          // outside the range: the parameter (+3) stays
+        { { 60 }, 64 }, // base + 12: no change
+        { { 48 }, 52 }, // -12
+        { { 72 }, 76 }, // +12
+        { { 73 }, 67 }, // outside the range: the parameter (+3) stays
         { { 47 }, 67 },
-        { { 50, 70 }, 74 },      // the later key decides
+        { { 50, 70 }, 74 }, // the later key decides
         { { 70, 50 }, 54 },
     };
     for (const auto& c : cases)
@@ -177,15 +195,22 @@ TEST (TransposeUnit, KeysIgnoredWhenKeyControlIsOffOrBaseUnset)
 
 TEST (TransposeUnit, LimitsAndModulation)
 {
-    struct Case { float tp; float channelValue; float depth; int in; int expected; };
+    struct Case
+    {
+        float tp;
+        float channelValue;
+        float depth;
+        int in;
+        int expected;
+    };
     const Case cases[] = {
         { 12, 0.0f, 0.0f, 120, 127 },
         { -12, 0.0f, 0.0f, 5, 0 },
-        { 40, 0.0f, 0.0f, 60, 72 },        // out-of-range setting limited to 12
-        { 0, 1.0f, 1.0f, 60, 72 },          // 24.49.. limited to 12
-        { 0, 0.1f, 1.0f, 60, 62 },          // floor (2.45)
-        { 0, 0.01f, -1.0f, 60, 59 },        // floor (-0.245)
-        { 5, 0.0f, 1.0f, 60, 65 },          // active, reading 0
+        { 40, 0.0f, 0.0f, 60, 72 }, // out-of-range setting limited to 12
+        { 0, 1.0f, 1.0f, 60, 72 }, // 24.49.. limited to 12
+        { 0, 0.1f, 1.0f, 60, 62 }, // floor (2.45)
+        { 0, 0.01f, -1.0f, 60, 59 }, // floor (-0.245)
+        { 5, 0.0f, 1.0f, 60, 65 }, // active, reading 0
     };
     for (const auto& c : cases)
     {
@@ -227,23 +252,30 @@ int mapThroughEngine (const juce::String& scaleText, float root, bool shift, int
     runUnit (engine, ev, lists, mod);
     return ev[0].note;
 }
-}
+} // namespace
 
 TEST (ScaleUnit, MapsNotesThroughTheTable)
 {
-    struct Case { const char* map; float root; bool shift; int in; int expected; };
+    struct Case
+    {
+        const char* map;
+        float root;
+        bool shift;
+        int in;
+        int expected;
+    };
     const Case cases[] = {
         { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11", 0, false, 61, 61 },
         { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11", 7, false, 61, 61 },
-        { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11", 7, true, 61, 68 },   // shift on moves by the root
+        { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11", 7, true, 61, 68 }, // shift on moves by the root
         { sharpsDown, 0, false, 61, 60 },
         { sharpsDown, 0, false, 63, 62 },
-        { sharpsDown, 2, false, 63, 62 },     // x = 61 -> 60 + 2
-        { sharpsDown, 2, true, 61, 62 },      // entry 1 = 0, plus root
+        { sharpsDown, 2, false, 63, 62 }, // x = 61 -> 60 + 2
+        { sharpsDown, 2, true, 61, 62 }, // entry 1 = 0, plus root
         { "SCALE:0 1 2 3 4 5 6 7 8 9 10 12", 0, false, 71, 72 },
         { "SCALE:-1 1 2 3 4 5 6 7 8 9 10 11", 0, false, 60, -1 },
         { "SCALE:-1 1 2 3 4 5 6 7 8 9 10 11", 0, true, 72, -1 },
-        { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11", 5, false, 2, 5 },    // x = max (2 - 5, 0) = 0
+        { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11", 5, false, 2, 5 }, // x = max (2 - 5, 0) = 0
         { "SCALE:0 1 2 3 4 5 6 7 8 9 10 12", 11, true, 127, 127 }, // limited to 127
     };
     for (const auto& c : cases)
@@ -256,14 +288,18 @@ TEST (ScaleUnit, MapsNotesThroughTheTable)
 TEST (ScaleUnit, ParsesBadScaleStringsIntoADefinedTable)
 {
     using T = MidiFxScaleData::Table;
-    struct Case { const char* text; T table; };
+    struct Case
+    {
+        const char* text;
+        T table;
+    };
     const Case cases[] = {
-        { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11 5", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },   // 13th ignored
+        { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11 5", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // 13th ignored
         { "SCALE:-5 15 2 3 4 5 6 7 8 9 10 11", { -1, 12, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
-        { "SCALE:3 3", { 3, 3, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },                          // short
+        { "SCALE:3 3", { 3, 3, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // short
         { "SCALE:", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
-        { "SCALE:a 7b x", { 0, 7, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },                       // non-numeric
-        { "SCALE:0  4", { 0, 0, 4, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },                         // empty token
+        { "SCALE:a 7b x", { 0, 7, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // non-numeric
+        { "SCALE:0  4", { 0, 0, 4, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // empty token
         { "SCALE:99999999999999 -99999999999", { 12, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
     };
     for (const auto& c : cases)
@@ -285,7 +321,8 @@ TEST (ScaleUnit, TableReachesTheEngineAtTheNextBlockAndEmptyTextKeepsIt)
     juce::AudioBuffer<float> mod (12, 256);
     mod.clear();
     Lists lists;
-    auto run = [&] (int in) {
+    auto run = [&] (int in)
+    {
         std::vector<NoteEvent> ev { note (in, 0.5f, 0, 1) };
         runUnit (engine, ev, lists, mod);
         return ev[0].note;
@@ -322,10 +359,11 @@ TEST (ScaleUnit, PendingTableWaitsWhileTheLockIsHeld)
     std::thread holder;
     {
         juce::WaitableEvent locked, release;
-        holder = std::thread ([&] { const juce::ScopedLock sl (data.lock); locked.signal(); release.wait(); });
+        holder = std::thread ([&]
+                              { const juce::ScopedLock sl (data.lock); locked.signal(); release.wait(); });
         locked.wait();
         runUnit (engine, ev, lists, mod);
-        EXPECT_EQ (ev[0].note, 61);   // the old table plays one more block
+        EXPECT_EQ (ev[0].note, 61); // the old table plays one more block
         release.signal();
         holder.join();
     }
@@ -345,12 +383,19 @@ TEST (ScaleUnit, TreePropertyChangeSetsTheMap)
 
 TEST (ScaleUnit, RootModulationRoundsToNearest)
 {
-    struct Case { float root; float reading; float depth; int in; int expected; };
+    struct Case
+    {
+        float root;
+        float reading;
+        float depth;
+        int in;
+        int expected;
+    };
     const Case cases[] = {
-        { 3, 0.5f, 1.0f, 60, 69 },     // round (5.5) = 6, plus 3: root 9
+        { 3, 0.5f, 1.0f, 60, 69 }, // round (5.5) = 6, plus 3: root 9
         { 3, 0.0f, 1.0f, 60, 63 },
-        { 3, 1.0f, 1.0f, 60, 71 },     // limited to 11
-        { 3, 1.0f, -1.0f, 60, 60 },    // limited to 0
+        { 3, 1.0f, 1.0f, 60, 71 }, // limited to 11
+        { 3, 1.0f, -1.0f, 60, 60 }, // limited to 0
     };
     for (const auto& c : cases)
     {

@@ -2,8 +2,8 @@
 #include <optional>
 #include "support/RtHooks.h"
 
-using fxtest::Rig;
 using fxtest::note;
+using fxtest::Rig;
 
 namespace
 {
@@ -14,12 +14,17 @@ struct Player
 {
     Rig& rig;
     juce::Random rnd;
-    struct Active { int id; int remaining; int note; };
+    struct Active
+    {
+        int id;
+        int remaining;
+        int note;
+    };
     std::vector<Active> active;
     int nextId = 1;
     int generatedOns = 0, generatedOffs = 0;
     bool countRackCalls = false;
-    vykrt::Counts rackCounts;   // what the rack's calls allocated, freed and locked
+    vykrt::Counts rackCounts; // what the rack's calls allocated, freed and locked
 
     Player (Rig& r, juce::int64 seed) : rig (r), rnd (seed) { active.reserve (256); }
 
@@ -37,7 +42,8 @@ struct Player
         auto view = all.getSubBlock (0, (size_t) n);
         {
             std::optional<vykrt::ScopedCount> count;
-            if (countRackCalls) count.emplace (rackCounts);
+            if (countRackCalls)
+                count.emplace (rackCounts);
             rig.rack.processBlock (rig.in, rig.out, Rig::noteHandler(), rig.notes, view, rig.keys, 1, rig.samplesPerBeat, n);
         }
 
@@ -60,7 +66,8 @@ struct Player
         }
         {
             std::optional<vykrt::ScopedCount> count;
-            if (countRackCalls) count.emplace (rackCounts);
+            if (countRackCalls)
+                count.emplace (rackCounts);
             rig.rack.processNoteOff (rig.out, rig.offs, rig.echoOffs, 1, n);
         }
 
@@ -86,7 +93,7 @@ void setEverythingUp (Rig& rig)
     rig.cc.setParamVal ("fx_ccctrl_val1_modsrc1", 1.0f);
     rig.cc.setParamVal ("fx_ccctrl_val1_moddep1", 1.0f);
 }
-}
+} // namespace
 
 // Whatever the order, every generated note-on is matched by a note-off once the
 // notes stop, and nothing stays held.

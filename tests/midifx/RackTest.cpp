@@ -2,28 +2,33 @@
 #include "FxTestRig.h"
 #include "support/WaitUntil.h"
 
-using fxtest::Rig;
 using fxtest::note;
+using fxtest::Rig;
 
 namespace
 {
-struct OrderCase { const char* text; bool accepted; std::vector<int> types; };
+struct OrderCase
+{
+    const char* text;
+    bool accepted;
+    std::vector<int> types;
+};
 
 const OrderCase orderCases[] = {
     { "MIDIFX:20 10 40", true, { 1, 0, 3 } },
-    { "MIDIFX:21 11 41", true, { 1, 0, 3 } },                       // minimised units
+    { "MIDIFX:21 11 41", true, { 1, 0, 3 } }, // minimised units
     { "MIDIFX:31 50 61 71 80 90", true, { 2, 4, 5, 6, 7, 8 } },
     { "", false, {} },
     { "MIDIFX:", false, {} },
     { "MIDIFX:95", true, { 8 } },
     { "MIDIFX:5", true, { 0 } },
-    { "MIDIFX:20  10", true, { 1, 0, 0 } },                          // empty token between
+    { "MIDIFX:20  10", true, { 1, 0, 0 } }, // empty token between
     { "MIDIFX:20\t10\n40", true, { 1, 0, 3 } },
-    { "MIDIFX:x 3z 70", true, { 0, 0, 6 } },                         // non-numeric tokens
+    { "MIDIFX:x 3z 70", true, { 0, 0, 6 } }, // non-numeric tokens
     { "MIDIFX:00 99 100 -20 999999999999", true, { 0, 8, 8, 0, 8 } }, // unknown types
-    { "ABCDEFG70 20", true, { 6, 1 } },                              // prefix is not compared
+    { "ABCDEFG70 20", true, { 6, 1 } }, // prefix is not compared
 };
-}
+} // namespace
 
 TEST (RackOrder, ParsesTokensAsSpecified)
 {
@@ -80,7 +85,7 @@ TEST (RackOrder, EmptyTextsKeepTheOrderAndANewOrderTakesEffectNextBlock)
     }
 
     rig.setOrder ("MIDIFX:11");
-    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 1, 0, 3 }));   // not before the next block
+    EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 1, 0, 3 })); // not before the next block
     rig.block (64);
     EXPECT_EQ (rig.rack.getActiveOrder(), (std::vector<int> { 0 }));
 }
@@ -90,17 +95,21 @@ TEST (RackOrder, OrderValueChangeReachesTheRackThroughTheMessageLoop)
     Rig rig;
     rig.order = "MIDIFX:40 10";
     // The rack hears of the change from the message loop and takes it at a block start.
-    EXPECT_TRUE (vyktest::waitUntil ([&rig] {
+    EXPECT_TRUE (vyktest::waitUntil ([&rig]
+                                     {
         rig.block (64);
-        return rig.rack.getActiveOrder() == std::vector<int> { 3, 0 };
-    }));
+        return rig.rack.getActiveOrder() == std::vector<int> { 3, 0 }; }));
 }
 
 // The units run in the order of the string: with C sharp blocked, transposing C up
 // before the scale drops the note, after the scale it sounds as C sharp.
 TEST (RackOrder, UnitsRunInStringOrder)
 {
-    struct Case { const char* order; int expected; };
+    struct Case
+    {
+        const char* order;
+        int expected;
+    };
     for (auto c : { Case { "MIDIFX:20 40", -1 }, Case { "MIDIFX:40 20", 61 }, Case { "MIDIFX:20 20 10 10", 86 } })
     {
         SCOPED_TRACE (c.order);
@@ -137,7 +146,7 @@ TEST_F (RackNotes, HarmonyNotesAreSentAtTheSourcePositionAndEndWithTheSourceNote
     {
         EXPECT_EQ (m.note, 67);
         EXPECT_EQ (m.pos, 100);
-        EXPECT_EQ (m.velocity, 102);   // round (0.8 * 127)
+        EXPECT_EQ (m.velocity, 102); // round (0.8 * 127)
     }
     EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), 2);
 
@@ -151,13 +160,17 @@ TEST_F (RackNotes, HarmonyNotesAreSentAtTheSourcePositionAndEndWithTheSourceNote
     rig.block (256);
     auto offs = rig.offsOut();
     ASSERT_EQ (offs.size(), 2u);
-    EXPECT_EQ (offs[0].pos, 255);   // offset beyond the block ends at its last sample
+    EXPECT_EQ (offs[0].pos, 255); // offset beyond the block ends at its last sample
     EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), 0);
 }
 
 TEST_F (RackNotes, NoteOffPositionIsOneSampleBeforeTheSourceOff)
 {
-    struct Case { int offset; int expected; };
+    struct Case
+    {
+        int offset;
+        int expected;
+    };
     for (auto c : { Case { 0, 0 }, Case { 1, 0 }, Case { 200, 199 } })
     {
         rig.notes = { note (60, 0.5f, 0, 9) };
@@ -185,7 +198,7 @@ TEST_F (RackNotes, HarmonyNotePositionsBeyondTheBlockAreSentAtItsLastSample)
 TEST_F (RackNotes, HarmonyOfADroppedSourceStillEnds)
 {
     rig.setOrder ("MIDIFX:30 40");
-    rig.scale.setNewScaleWithString ("SCALE:-1 1 2 3 4 5 6 7 8 9 10 11");   // C blocked, G passes
+    rig.scale.setNewScaleWithString ("SCALE:-1 1 2 3 4 5 6 7 8 9 10 11"); // C blocked, G passes
     rig.notes = { note (60, 0.5f, 100, 3, 700) };
     rig.block (512);
     EXPECT_EQ (rig.notes[0].note, -1);
@@ -241,7 +254,8 @@ TEST_F (RackNotes, GeneratedNotesEndOnTheChannelTheyStartedOn)
     rig.channel = 3;
     rig.notes = { note (60, 0.8f, 10, 5) };
     rig.block (512);
-    auto startChannels = [&] {
+    auto startChannels = [&]
+    {
         std::vector<int> chs;
         for (const auto meta : rig.out)
             if (meta.getMessage().isNoteOn())

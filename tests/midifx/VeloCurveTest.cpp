@@ -4,7 +4,11 @@
 
 namespace
 {
-struct P { double x, y; int brk; };
+struct P
+{
+    double x, y;
+    int brk;
+};
 
 juce::ValueTree tree (std::initializer_list<P> points)
 {
@@ -27,7 +31,7 @@ juce::Array<float> render (const juce::ValueTree& t)
     EXPECT_EQ (table.size(), vykvelocurve::tableSize);
     return table;
 }
-}
+} // namespace
 
 TEST (VeloCurve, DefaultTreeRendersTheIdentity)
 {
@@ -46,7 +50,7 @@ TEST (VeloCurve, ZeroAndOnePointTrees)
 {
     juce::Array<float> table { 0.25f };
     EXPECT_FALSE (vykvelocurve::render (juce::ValueTree ("velocurve"), table));
-    EXPECT_EQ (table.size(), 1);   // left alone
+    EXPECT_EQ (table.size(), 1); // left alone
 
     // A single point: no segment crosses the other columns, which read 1.
     const auto one = render (tree ({ { 0.5, 0.7, 1 } }));
@@ -81,7 +85,11 @@ TEST (VeloCurve, BadTreesGiveSafeTables)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { const char* what; juce::ValueTree t; };
+    struct Case
+    {
+        const char* what;
+        juce::ValueTree t;
+    };
     const Case cases[] = {
         { "outside 0..1", tree ({ { -3, 4, 1 }, { 0.5, -2, 1 }, { 7, 0.5, 1 } }) },
         { "not a number", tree ({ { 0, 1, 1 }, { nan, 0.3, 1 }, { 0.4, nan, 0 }, { 1, 0, 1 } }) },

@@ -45,7 +45,7 @@ juce::Array<float> curve (std::function<float (int)> f)
         c.add (f (i));
     return c;
 }
-}
+} // namespace
 
 //==============================================================================
 TEST (VelocityUnit, PassesVelocitiesUnchangedBeforeAnyCurve)
@@ -58,10 +58,11 @@ TEST (VelocityUnit, PassesVelocitiesUnchangedBeforeAnyCurve)
 TEST (VelocityUnit, DrawnCurveReplacesTheTableAtTheNextBlock)
 {
     VeloRun v;
-    auto inverse = curve ([] (int i) { return 1.0f - (float) i / 1023.0f; });
+    auto inverse = curve ([] (int i)
+                          { return 1.0f - (float) i / 1023.0f; });
     v.data.setArray (inverse);
     EXPECT_TRUE (v.data.pending.load());
-    EXPECT_EQ (inverse.size(), MidiFxVeloData::curveSize);   // came back with the old pending values (zeros)
+    EXPECT_EQ (inverse.size(), MidiFxVeloData::curveSize); // came back with the old pending values (zeros)
     EXPECT_EQ (inverse[500], 0.0f);
     EXPECT_NEAR (v.runOne (0.2f), 0.8f, 1.0e-4f);
     EXPECT_FALSE (v.data.pending.load());
@@ -70,7 +71,8 @@ TEST (VelocityUnit, DrawnCurveReplacesTheTableAtTheNextBlock)
     auto shortCurve = juce::Array<float> { 0.5f, 0.5f };
     v.data.setArray (shortCurve);
     EXPECT_FALSE (v.data.pending.load());
-    auto bad = curve ([] (int i) { return i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : 7.0f; });
+    auto bad = curve ([] (int i)
+                      { return i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : 7.0f; });
     v.data.setArray (bad);
     EXPECT_NEAR (v.runOne (0.0f), 0.0f, 1.0e-6f);
     EXPECT_NEAR (v.runOne (1.0f / 1023.0f), 1.0f, 1.0e-6f);
@@ -79,13 +81,15 @@ TEST (VelocityUnit, DrawnCurveReplacesTheTableAtTheNextBlock)
 TEST (VelocityUnit, PendingCurveWaitsWhileTheLockIsHeld)
 {
     VeloRun v;
-    auto constant = curve ([] (int) { return 0.25f; });
+    auto constant = curve ([] (int)
+                           { return 0.25f; });
     v.data.setArray (constant);
     {
         juce::WaitableEvent locked, release;
-        std::thread holder ([&] { const juce::ScopedLock sl (v.data.lock); locked.signal(); release.wait(); });
+        std::thread holder ([&]
+                            { const juce::ScopedLock sl (v.data.lock); locked.signal(); release.wait(); });
         locked.wait();
-        EXPECT_NEAR (v.runOne (0.7f), 0.7f, 1.0e-5f);   // old curve for one more block
+        EXPECT_NEAR (v.runOne (0.7f), 0.7f, 1.0e-5f); // old curve for one more block
         release.signal();
         holder.join();
     }
@@ -94,22 +98,29 @@ TEST (VelocityUnit, PendingCurveWaitsWhileTheLockIsHeld)
 
 TEST (VelocityUnit, OnlyVelocitiesInsideTheWindowAreMapped)
 {
-    struct Case { float hi; float lo; float velocity; bool mapped; };
+    struct Case
+    {
+        float hi;
+        float lo;
+        float velocity;
+        bool mapped;
+    };
     const Case cases[] = {
         { 0.5f, 0.0f, 0.7f, false },
-        { 0.5f, 0.0f, 0.5f, true },     // 0.5 < 0.508
+        { 0.5f, 0.0f, 0.5f, true }, // 0.5 < 0.508
         { 0.5f, 0.0f, 0.509f, false },
-        { 1.0f, 0.0f, 1.0f, true },     // the margin includes velocity 1
+        { 1.0f, 0.0f, 1.0f, true }, // the margin includes velocity 1
         { 1.0f, 0.3f, 0.29f, false },
         { 1.0f, 0.3f, 0.3f, true },
-        { 0.2f, 0.6f, 0.6f, false },    // low above high: empty window
+        { 0.2f, 0.6f, 0.6f, false }, // low above high: empty window
         { 0.2f, 0.6f, 0.3f, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.hi << " " << c.lo << " " << c.velocity);
         VeloRun v;
-        auto constant = curve ([] (int) { return 0.1f; });
+        auto constant = curve ([] (int)
+                               { return 0.1f; });
         v.data.setArray (constant);
         v.data.setParamVal ("fx_vel_rnghi", c.hi);
         v.data.setParamVal ("fx_vel_rnglo", c.lo);
@@ -120,7 +131,8 @@ TEST (VelocityUnit, OnlyVelocitiesInsideTheWindowAreMapped)
 TEST (VelocityUnit, ModulatedHighBoundWithReadingZeroExcludesVelocityOne)
 {
     VeloRun v;
-    auto constant = curve ([] (int) { return 0.1f; });
+    auto constant = curve ([] (int)
+                           { return 0.1f; });
     v.data.setArray (constant);
     v.data.setParamVal ("fx_vel_rnghi_modsrc1", 1.0f);
     v.data.setParamVal ("fx_vel_rnghi_moddep1", 1.0f);
@@ -142,11 +154,12 @@ TEST (VelocityUnit, ScatterStaysInRangeAndGeneratedNotesAreMapped)
         ASSERT_GE (out, 0.0f);
         ASSERT_LE (out, 1.0f);
     }
-    EXPECT_LT (lowest, 0.1f);     // up to +-0.5 around 0.5
+    EXPECT_LT (lowest, 0.1f); // up to +-0.5 around 0.5
     EXPECT_GT (highest, 0.9f);
 
     VeloRun g;
-    auto constant = curve ([] (int) { return 0.3f; });
+    auto constant = curve ([] (int)
+                           { return 0.3f; });
     g.data.setArray (constant);
     g.harmony.push_back ({ 60, 0.8f, 0, 1 });
     g.echoes.push_back ({ 60, 0.8f, 0, 5 });
@@ -173,25 +186,32 @@ TEST (NoteChanceUnit, ChanceZeroAndOne)
         for (auto& e : ev)
             EXPECT_EQ (e.velocity, chance == 0.0f ? 0.0f : 0.7f) << e.note;
         EXPECT_EQ (c.harmony[0].velocity, chance == 0.0f ? 0.0f : 0.7f);
-        EXPECT_EQ (ev[5].note, 5);   // silenced notes stay in the list
+        EXPECT_EQ (ev[5].note, 5); // silenced notes stay in the list
     }
 }
 
 TEST (NoteChanceUnit, TargetKeysAndRange)
 {
-    struct Case { float hi; float lo; std::vector<int> keys; int note; bool silenced; };
+    struct Case
+    {
+        float hi;
+        float lo;
+        std::vector<int> keys;
+        int note;
+        bool silenced;
+    };
     const Case cases[] = {
-        { 1, 0, { 1 }, 60, true },            // only C selected
+        { 1, 0, { 1 }, 60, true }, // only C selected
         { 1, 0, { 1 }, 72, true },
         { 1, 0, { 1 }, 61, false },
         { 1, 0, { 2, 12 }, 71, true },
-        { 1, 0, {}, 60, false },              // no key selected
+        { 1, 0, {}, 60, false }, // no key selected
         { 1, 0, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 127, true },
-        { 0.6f, 0.5f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 62, false },   // lower 63
+        { 0.6f, 0.5f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 62, false }, // lower 63
         { 0.6f, 0.5f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 63, true },
-        { 0.6f, 0.5f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 76, true },    // upper 77
+        { 0.6f, 0.5f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 76, true }, // upper 77
         { 0.6f, 0.5f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 77, false },
-        { 0.3f, 0.6f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 50, false },   // high below low: empty
+        { 0.3f, 0.6f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 50, false }, // high below low: empty
         { 0.3f, 0.6f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, 76, false },
     };
     for (const auto& t : cases)
@@ -217,13 +237,18 @@ TEST (NoteChanceUnit, KeysAreTakenEvenWhileOff)
     EXPECT_EQ (c.runOne (0.7f, 60), 0.7f);
     EXPECT_FALSE (c.data.keysChanged.load());
     c.data.setParamVal ("fx_chance_onoff", 1.0f);
-    EXPECT_EQ (c.runOne (0.7f, 60), 0.7f);   // C is no longer a target
+    EXPECT_EQ (c.runOne (0.7f, 60), 0.7f); // C is no longer a target
     EXPECT_EQ (c.runOne (0.7f, 62), 0.0f);
 }
 
 TEST (NoteChanceUnit, ModulatedChanceIsLimited)
 {
-    struct Case { float chance; float reading; bool silenced; };
+    struct Case
+    {
+        float chance;
+        float reading;
+        bool silenced;
+    };
     for (auto t : { Case { 0.3f, -0.5f, true }, Case { 0.7f, 0.5f, false } })
     {
         ChanceRun c;

@@ -22,10 +22,20 @@ struct LfoFixture : ::testing::Test
 
 TEST_F (LfoFixture, FreeAndSyncedRates)
 {
-    struct Case { float rate; bool sync; float bpm; double hz; };
+    struct Case
+    {
+        float rate;
+        bool sync;
+        float bpm;
+        double hz;
+    };
     const Case cases[] = {
-        { 0.0f, false, 120, 0.01 }, { 0.5f, false, 120, 0.4472136 }, { 1.0f, false, 120, 20.0 },
-        { 0.0f, true, 120, 0.03125 * 1.0001 }, { 1.0f, true, 120, 32.0 * 1.0001 }, { 0.5f, true, 60, 0.75 * 1.0001 },
+        { 0.0f, false, 120, 0.01 },
+        { 0.5f, false, 120, 0.4472136 },
+        { 1.0f, false, 120, 20.0 },
+        { 0.0f, true, 120, 0.03125 * 1.0001 },
+        { 1.0f, true, 120, 32.0 * 1.0001 },
+        { 0.5f, true, 60, 0.75 * 1.0001 },
     };
     for (const auto& c : cases)
     {
@@ -39,7 +49,7 @@ TEST_F (LfoFixture, FreeAndSyncedRates)
 
 TEST_F (LfoFixture, RampAtTwentyHertzWrapsTwentyTimesASecond)
 {
-    set ("_lfo_wave", 2);     // ramp up
+    set ("_lfo_wave", 2); // ramp up
     set ("_lfo_rate", 1.0f);
     prepare();
     const auto out = render (engine, 48000 + 240, 480, 120.0, 0.0, false);
@@ -49,10 +59,13 @@ TEST_F (LfoFixture, RampAtTwentyHertzWrapsTwentyTimesASecond)
 TEST_F (LfoFixture, SyncedPhaseFollowsTheSongPosition)
 {
     set ("_lfo_wave", 2);
-    set ("_lfo_rate", 0.0f);  // 16/1: one cycle in a little under 32 s at 120 bpm
+    set ("_lfo_rate", 0.0f); // 16/1: one cycle in a little under 32 s at 120 bpm
     set ("_lfo_sync", 1.0f);
     prepare();
-    struct Case { double ppq, phase; };
+    struct Case
+    {
+        double ppq, phase;
+    };
     for (const auto& c : { Case { 0.0, 0.0 }, Case { 16.0, 0.2500125 }, Case { 48.0, 0.7500375 }, Case { 64.0, 0.0001 } })
     {
         const auto out = render (engine, 64, 64, 120.0, c.ppq, true);
@@ -63,7 +76,14 @@ TEST_F (LfoFixture, SyncedPhaseFollowsTheSongPosition)
 // The stages after the wave, checked at a phase that stands still (slowest free rate).
 TEST_F (LfoFixture, ShapingStages)
 {
-    struct Case { const char* what; int wave; float phase; bool inv, squ, sat; float width, offsetParam, expected; };
+    struct Case
+    {
+        const char* what;
+        int wave;
+        float phase;
+        bool inv, squ, sat;
+        float width, offsetParam, expected;
+    };
     const Case cases[] = {
         { "plain ramp", 2, 0.3f, false, false, false, 1, 0.5f, 0.3f },
         { "invert", 2, 0.3f, true, false, false, 1, 0.5f, 0.7f },
@@ -109,11 +129,15 @@ TEST_F (LfoFixture, JitterStaysWithinItsAmplitude)
     {
         std::fill (buf.begin(), buf.end(), 0.0f);
         gen.processBlock (buf.data(), 480);
-        for (float v : buf) { lo = std::min (lo, v); hi = std::max (hi, v); }
+        for (float v : buf)
+        {
+            lo = std::min (lo, v);
+            hi = std::max (hi, v);
+        }
     }
     EXPECT_GE (lo, -0.66666f);
     EXPECT_LE (hi, 0.66666f);
-    EXPECT_LT (lo, -0.3f);   // it does move
+    EXPECT_LT (lo, -0.3f); // it does move
     EXPECT_GT (hi, 0.3f);
 
     // In the LFO, jitter on a constant 1/3 (four stairs) wanders but stays limited to 0..1.
@@ -132,7 +156,12 @@ TEST_F (LfoFixture, JitterStaysWithinItsAmplitude)
 
 TEST_F (LfoFixture, SmoothingTimeConstant)
 {
-    struct Case { float smooth; int samples; float expected; };
+    struct Case
+    {
+        float smooth;
+        int samples;
+        float expected;
+    };
     // A constant 1 (four stairs at phase 0.9) through the slide from 0.
     const Case cases[] = { { 0.0f, 1, 1.0f }, { 1.0f, 28800, 0.632f }, { 0.5f, 3726, 0.632f } };
     set ("_lfo_wave", 7);
@@ -143,8 +172,7 @@ TEST_F (LfoFixture, SmoothingTimeConstant)
         SCOPED_TRACE (c.smooth);
         LfoData<float> d;
         d.createParamMap (0);
-        for (auto [id, v] : { std::pair { "mod1_lfo_wave", 7.0f }, { "mod1_lfo_ph", 0.9f }, { "mod1_lfo_rate", 0.0f },
-                              { "mod1_lfo_wid", 1.0f }, { "mod1_lfo_offst", 0.5f }, { "mod1_lfo_smth", c.smooth } })
+        for (auto [id, v] : { std::pair { "mod1_lfo_wave", 7.0f }, { "mod1_lfo_ph", 0.9f }, { "mod1_lfo_rate", 0.0f }, { "mod1_lfo_wid", 1.0f }, { "mod1_lfo_offst", 0.5f }, { "mod1_lfo_smth", c.smooth } })
             d.isContain (id, v);
         VykMod_LfoEngine<float> e (d, 0);
         e.prepare (modtest::spec (480));
@@ -156,10 +184,10 @@ TEST_F (LfoFixture, SmoothingTimeConstant)
 TEST_F (LfoFixture, PublishesThePhaseWithoutOffset)
 {
     set ("_lfo_wave", 2);
-    set ("_lfo_rate", 1.0f);  // 20 Hz
+    set ("_lfo_rate", 1.0f); // 20 Hz
     set ("_lfo_ph", 0.5f);
     prepare();
-    render (engine, 480, 480, 120.0, 0.0, false);   // 10 ms: a fifth of a cycle
+    render (engine, 480, 480, 120.0, 0.0, false); // 10 ms: a fifth of a cycle
     EXPECT_NEAR (data.phaseValue.load(), 0.2f, 1e-3f);
 }
-}
+} // namespace

@@ -20,12 +20,23 @@ struct HandlerFixture : ::testing::Test, Rig
     void set (const juce::String& id, float v)
     {
         // Offered to the models in the processor's order; the first owner stores it.
-        for (int k = 0; k < 4; ++k) if (lfo[k].isContain (id, v)) return;
-        for (int k = 0; k < 4; ++k) if (prob[k].isContain (id, v)) return;
-        for (int k = 0; k < 4; ++k) if (step[k].isContain (id, v)) return;
-        for (int k = 0; k < 4; ++k) if (mpe[k].isContain (id, v)) return;
-        for (int k = 0; k < 4; ++k) if (sah[k].isContain (id, v)) return;
-        if (macros.isContain (id, v) || global.isContain (id, v)) return;
+        for (int k = 0; k < 4; ++k)
+            if (lfo[k].isContain (id, v))
+                return;
+        for (int k = 0; k < 4; ++k)
+            if (prob[k].isContain (id, v))
+                return;
+        for (int k = 0; k < 4; ++k)
+            if (step[k].isContain (id, v))
+                return;
+        for (int k = 0; k < 4; ++k)
+            if (mpe[k].isContain (id, v))
+                return;
+        for (int k = 0; k < 4; ++k)
+            if (sah[k].isContain (id, v))
+                return;
+        if (macros.isContain (id, v) || global.isContain (id, v))
+            return;
         FAIL() << "no model owns " << id;
     }
     // One block of n samples; the block is filled with a marker first so that untouched
@@ -79,7 +90,8 @@ TEST_F (HandlerFixture, UnitsSwitchedOffWriteZeros)
 TEST_F (HandlerFixture, EveryTypeFillsItsChannelAndMacrosFillTheirs)
 {
     std::vector<float> table (1024);
-    for (int i = 0; i < 1024; ++i) table[(size_t) i] = i / 1023.0f;
+    for (int i = 0; i < 1024; ++i)
+        table[(size_t) i] = i / 1023.0f;
     mpe[3].setNewTable (table.data(), 1024);
 
     for (int unit = 1; unit <= 4; ++unit)
@@ -111,14 +123,18 @@ TEST_F (HandlerFixture, EveryTypeFillsItsChannelAndMacrosFillTheirs)
     }
     for (int c : { 0, 1, 2, 3 })
         EXPECT_GT (peaks[c], 0.05f) << "unit " << c + 1;
-    EXPECT_FLOAT_EQ (peaks[5], 1.0f);     // macro knob 2 after its ramp
-    EXPECT_FLOAT_EQ (peaks[9], 1.0f);     // macro button 2
+    EXPECT_FLOAT_EQ (peaks[5], 1.0f); // macro knob 2 after its ramp
+    EXPECT_FLOAT_EQ (peaks[9], 1.0f); // macro button 2
     EXPECT_EQ (peaks[4], 0.0f);
 }
 
 TEST_F (HandlerFixture, DisplayIntervalFollowsTheSampleRate)
 {
-    struct Case { double sr; int interval; };
+    struct Case
+    {
+        double sr;
+        int interval;
+    };
     for (const auto& c : { Case { 44100, 1763 }, Case { 48000, 1919 }, Case { 96000, 3839 } })
     {
         prepare (64, c.sr);
@@ -131,19 +147,22 @@ TEST_F (HandlerFixture, DisplayLevelsPublishOnTheFirstBlockThenEveryThirtiethOfS
     std::vector<int> published;
     for (int blockIndex = 0; blockIndex < 95; ++blockIndex)
     {
-        for (int k = 0; k < 4; ++k) sigState[k].store (-1.0f);
+        for (int k = 0; k < 4; ++k)
+            sigState[k].store (-1.0f);
         run (64);
         if (sigState.get (0) >= 0.0f)
         {
             published.push_back (blockIndex);
-            for (int k = 0; k < 4; ++k) EXPECT_GE (sigState.get (k), 0.0f);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_GE (sigState.get (k), 0.0f);
         }
     }
     EXPECT_EQ (published, (std::vector<int> { 0, 30, 60, 90 }));
 
     // A block longer than the interval still publishes once, with the block's peak.
     prepare (4096);
-    for (int k = 0; k < 4; ++k) sigState[k].store (-1.0f);
+    for (int k = 0; k < 4; ++k)
+        sigState[k].store (-1.0f);
     auto b = run (4096);
     EXPECT_NEAR (sigState.get (0), range (b, 0).second, 1e-6f);
 }
@@ -151,7 +170,7 @@ TEST_F (HandlerFixture, DisplayLevelsPublishOnTheFirstBlockThenEveryThirtiethOfS
 TEST_F (HandlerFixture, TempoReachesUnitsThatAreOff)
 {
     set ("mod2_lfo_sync", 1.0f);
-    set ("mod2_lfo_rate", 0.5f / 26.9999f * 29.0f);   // index 14: 1/4
+    set ("mod2_lfo_rate", 0.5f / 26.9999f * 29.0f); // index 14: 1/4
     handler->setBpm (60.0f);
     auto& lfo2 = dynamic_cast<VykMod_LfoEngine<float>&> (handler->getUnit (1).getEngine (0));
     EXPECT_NEAR (lfo2.computeRate(), 1.0001, 1e-4);
@@ -176,7 +195,7 @@ TEST_F (HandlerFixture, ResetRestartsOnlyTheStepLfo)
         run (64, ppq);
         ppq += (float) modtest::quarters (64, 120.0);
     }
-    EXPECT_EQ (step[0].curStepValue.load(), 2);       // position 17 in a window of 5
+    EXPECT_EQ (step[0].curStepValue.load(), 2); // position 17 in a window of 5
 
     set ("mod_unit1_type", 0.0f);
     run (64, ppq);
@@ -184,10 +203,10 @@ TEST_F (HandlerFixture, ResetRestartsOnlyTheStepLfo)
     handler->reset();
     set ("mod_unit1_type", 2.0f);
     run (64, 17.6f);
-    EXPECT_EQ (step[0].curStepValue.load(), 1);       // cycle counter back to 0
+    EXPECT_EQ (step[0].curStepValue.load(), 1); // cycle counter back to 0
     set ("mod_unit1_type", 0.0f);
     run (64, 17.7f, false);
-    EXPECT_GT (lfo[0].phaseValue.load(), lfoPhase);   // the LFO went on from where it was
+    EXPECT_GT (lfo[0].phaseValue.load(), lfoPhase); // the LFO went on from where it was
 }
 
 TEST_F (HandlerFixture, SwitchedOffUnitsStandStill)
@@ -195,7 +214,8 @@ TEST_F (HandlerFixture, SwitchedOffUnitsStandStill)
     run (64);
     const float phase = lfo[0].phaseValue.load();
     set ("mod_unit1_onoff", 0.0f);
-    for (int i = 0; i < 50; ++i) run (64);
+    for (int i = 0; i < 50; ++i)
+        run (64);
     EXPECT_EQ (lfo[0].phaseValue.load(), phase);
     set ("mod_unit1_onoff", 1.0f);
     run (64);
@@ -205,12 +225,15 @@ TEST_F (HandlerFixture, SwitchedOffUnitsStandStill)
 TEST_F (HandlerFixture, BadTempoAndPositionNeverLeaveZeroToOne)
 {
     std::vector<float> table (1024, 0.5f);
-    for (int k = 0; k < 4; ++k) mpe[k].setNewTable (table.data(), 1024);
+    for (int k = 0; k < 4; ++k)
+        mpe[k].setNewTable (table.data(), 1024);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    struct Case { float bpm, ppq; int loopSample; };
-    const Case cases[] = { { nan, 0.0f, -1 }, { inf, 4.0f, -1 }, { 0.0f, 1.0f, -1 }, { -120.0f, 2.0f, 10 },
-                           { 1e30f, 3.0f, -1 }, { 120.0f, nan, -1 }, { 120.0f, inf, 5 }, { 120.0f, -inf, -1 },
-                           { 120.0f, 1e30f, 1000 }, { 120.0f, -3.5f, -1 }, { 1e-30f, 1e9f, -1 } };
+    struct Case
+    {
+        float bpm, ppq;
+        int loopSample;
+    };
+    const Case cases[] = { { nan, 0.0f, -1 }, { inf, 4.0f, -1 }, { 0.0f, 1.0f, -1 }, { -120.0f, 2.0f, 10 }, { 1e30f, 3.0f, -1 }, { 120.0f, nan, -1 }, { 120.0f, inf, 5 }, { 120.0f, -inf, -1 }, { 120.0f, 1e30f, 1000 }, { 120.0f, -3.5f, -1 }, { 1e-30f, 1e9f, -1 } };
 
     for (int type = 0; type < 5; ++type)
     {
@@ -245,17 +268,17 @@ TEST_F (HandlerFixture, BadTempoAndPositionNeverLeaveZeroToOne)
 
 TEST_F (HandlerFixture, OddBlockShapesAreSafe)
 {
-    prepare (256);                                          // engines hold 4096 samples
+    prepare (256); // engines hold 4096 samples
     juce::AudioBuffer<float> big (12, 6000);
     juce::dsp::AudioBlock<float> block (big);
     handler->processBlock (block, 0.0f, true, 5000, false, 6000);
     for (int s = 4096; s < 6000; ++s)
         ASSERT_EQ (big.getSample (0, s), big.getSample (0, 4095));
 
-    handler->processBlock (block, 0.0f, true, -1, false, 0);       // empty block
-    handler->processBlock (block, 0.0f, true, -1, false, 99999);   // more than the block holds
+    handler->processBlock (block, 0.0f, true, -1, false, 0); // empty block
+    handler->processBlock (block, 0.0f, true, -1, false, 99999); // more than the block holds
 
-    juce::AudioBuffer<float> narrow (3, 64);                        // fewer channels than 12
+    juce::AudioBuffer<float> narrow (3, 64); // fewer channels than 12
     juce::dsp::AudioBlock<float> narrowBlock (narrow);
     handler->processBlock (narrowBlock, 0.0f, true, -1, false, 64);
     SUCCEED();
@@ -265,7 +288,8 @@ TEST (ModHandlerUnprepared, ProcessingBeforePrepareWritesZeros)
 {
     Rig rig;
     juce::AudioBuffer<float> buf (12, 64);
-    for (int c = 0; c < 12; ++c) juce::FloatVectorOperations::fill (buf.getWritePointer (c), 0.7f, 64);
+    for (int c = 0; c < 12; ++c)
+        juce::FloatVectorOperations::fill (buf.getWritePointer (c), 0.7f, 64);
     juce::dsp::AudioBlock<float> block (buf);
     rig.handler->processBlock (block, 0.0f, true, -1, false, 64);
     for (int c = 0; c < 4; ++c)
@@ -279,7 +303,13 @@ TEST (ModParamIds, EveryModelIdIsAHostParameter)
     VykMidiFX_ParamProfile profile;
     Rig rig;
 
-    struct Expect { const char* family; const vykdata::ParamIdList* ids; int size; int lo, hi; };
+    struct Expect
+    {
+        const char* family;
+        const vykdata::ParamIdList* ids;
+        int size;
+        int lo, hi;
+    };
     std::vector<Expect> lists = {
         { "global", &rig.global.paramIDs, 8, -1, -1 },
         { "macros", &rig.macros.paramIDs, 8, 328, 335 },
@@ -328,22 +358,41 @@ TEST (ModParamIds, EveryModelIdIsAHostParameter)
 TEST (ModParamIds, ModelsStoreByTheirOwnRules)
 {
     Rig rig;
-    struct Case { const char* id; float value; std::function<bool (Rig&)> check; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        std::function<bool (Rig&)> check;
+    };
     const Case cases[] = {
-        { "mod_unit3_type", 3.9f, [] (Rig& r) { return r.global.getType (2) == 3; } },
-        { "mod_unit4_onoff", 0.6f, [] (Rig& r) { return r.global.isOn (3); } },
-        { "mod_unit1_onoff", 0.5f, [] (Rig& r) { return ! r.global.isOn (0); } },
-        { "mod2_lfo_offst", 0.75f, [] (Rig& r) { return r.lfo[1].offset.load() == 0.5f; } },
-        { "mod2_lfo_sync", 0.1f, [] (Rig& r) { return r.lfo[1].sync.load(); } },          // above 0
-        { "mod3_plfo_sync", 0.4f, [] (Rig& r) { return ! r.prob[2].sync.load(); } },       // above 0.5
-        { "mod1_slfo_m2_r3", 1.0f, [] (Rig& r) { return r.step[0].mode2Multiplier[2].load() == 20.0f; } },
-        { "mod1_slfo_m2_r3", 0.0f, [] (Rig& r) { return std::abs (r.step[0].mode2Multiplier[2].load() - 0.1f) < 1e-6f; } },
-        { "mod1_slfo_m2_r3", 0.75f, [] (Rig& r) { return r.step[0].mode2Multiplier[2].load() == 10.5f; } },
-        { "mod1_slfo_m2_r3", 0.5f, [] (Rig& r) { return r.step[0].mode2Multiplier[2].load() == 1.0f; } },
-        { "mod4_slfo_on16", 0.0f, [] (Rig& r) { return r.step[3].stepOn[15].load() == 0.0f; } },
-        { "mod4_mpenv_srate", 26.0f, [] (Rig& r) { return r.mpe[3].syncedRate.load() == 26.0f; } },
-        { "mod2_sah_srcwave", 4.0f, [] (Rig& r) { return r.sah[1].sourceWave.load() == 4; } },
-        { "mod2_lfo_rate", std::numeric_limits<float>::quiet_NaN(), [] (Rig& r) { return r.lfo[1].rate.load() == 0.5f; } },
+        { "mod_unit3_type", 3.9f, [] (Rig& r)
+          { return r.global.getType (2) == 3; } },
+        { "mod_unit4_onoff", 0.6f, [] (Rig& r)
+          { return r.global.isOn (3); } },
+        { "mod_unit1_onoff", 0.5f, [] (Rig& r)
+          { return ! r.global.isOn (0); } },
+        { "mod2_lfo_offst", 0.75f, [] (Rig& r)
+          { return r.lfo[1].offset.load() == 0.5f; } },
+        { "mod2_lfo_sync", 0.1f, [] (Rig& r)
+          { return r.lfo[1].sync.load(); } }, // above 0
+        { "mod3_plfo_sync", 0.4f, [] (Rig& r)
+          { return ! r.prob[2].sync.load(); } }, // above 0.5
+        { "mod1_slfo_m2_r3", 1.0f, [] (Rig& r)
+          { return r.step[0].mode2Multiplier[2].load() == 20.0f; } },
+        { "mod1_slfo_m2_r3", 0.0f, [] (Rig& r)
+          { return std::abs (r.step[0].mode2Multiplier[2].load() - 0.1f) < 1e-6f; } },
+        { "mod1_slfo_m2_r3", 0.75f, [] (Rig& r)
+          { return r.step[0].mode2Multiplier[2].load() == 10.5f; } },
+        { "mod1_slfo_m2_r3", 0.5f, [] (Rig& r)
+          { return r.step[0].mode2Multiplier[2].load() == 1.0f; } },
+        { "mod4_slfo_on16", 0.0f, [] (Rig& r)
+          { return r.step[3].stepOn[15].load() == 0.0f; } },
+        { "mod4_mpenv_srate", 26.0f, [] (Rig& r)
+          { return r.mpe[3].syncedRate.load() == 26.0f; } },
+        { "mod2_sah_srcwave", 4.0f, [] (Rig& r)
+          { return r.sah[1].sourceWave.load() == 4; } },
+        { "mod2_lfo_rate", std::numeric_limits<float>::quiet_NaN(), [] (Rig& r)
+          { return r.lfo[1].rate.load() == 0.5f; } },
     };
     for (const auto& c : cases)
     {
@@ -351,8 +400,8 @@ TEST (ModParamIds, ModelsStoreByTheirOwnRules)
         bool owned = rig.global.isContain (id, c.value);
         for (int k = 0; k < 4 && ! owned; ++k)
             owned = rig.lfo[k].isContain (id, c.value) || rig.prob[k].isContain (id, c.value)
-                 || rig.step[k].isContain (id, c.value) || rig.mpe[k].isContain (id, c.value)
-                 || rig.sah[k].isContain (id, c.value);
+                    || rig.step[k].isContain (id, c.value) || rig.mpe[k].isContain (id, c.value)
+                    || rig.sah[k].isContain (id, c.value);
         EXPECT_TRUE (owned) << c.id;
         EXPECT_TRUE (c.check (rig)) << c.id << " = " << c.value;
     }
@@ -364,4 +413,4 @@ TEST (ModParamIds, ModelsStoreByTheirOwnRules)
     rig.prob[0].isContain ("mod1_plfo_wp4", 0.2f);
     EXPECT_TRUE (rig.prob[0].weightsChanged.load());
 }
-}
+} // namespace

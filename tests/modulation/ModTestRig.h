@@ -41,7 +41,8 @@ inline int countDrops (const std::vector<float>& v, size_t from, size_t to, floa
 {
     int drops = 0;
     for (size_t i = std::max<size_t> (from, 1); i < std::min (to, v.size()); ++i)
-        if (v[i - 1] - v[i] > size) ++drops;
+        if (v[i - 1] - v[i] > size)
+            ++drops;
     return drops;
 }
 
@@ -54,8 +55,11 @@ struct Rig
         macros.createParamMap();
         for (int k = 0; k < 4; ++k)
         {
-            lfo[k].createParamMap (k); prob[k].createParamMap (k); step[k].createParamMap (k);
-            mpe[k].createParamMap (k); sah[k].createParamMap (k);
+            lfo[k].createParamMap (k);
+            prob[k].createParamMap (k);
+            step[k].createParamMap (k);
+            mpe[k].createParamMap (k);
+            sah[k].createParamMap (k);
         }
         handler = std::make_unique<VykMarq2_ModHandler<float>> (global, lfo[0], lfo[1], lfo[2], lfo[3],
                                                                 prob[0], prob[1], prob[2], prob[3],
@@ -74,4 +78,4 @@ struct Rig
     ModSigState sigState;
     std::unique_ptr<VykMarq2_ModHandler<float>> handler;
 };
-}
+} // namespace modtest

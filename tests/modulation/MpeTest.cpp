@@ -6,7 +6,8 @@ namespace
 std::vector<float> rampTable()
 {
     std::vector<float> t (1024);
-    for (int i = 0; i < 1024; ++i) t[(size_t) i] = i / 1023.0f;
+    for (int i = 0; i < 1024; ++i)
+        t[(size_t) i] = i / 1023.0f;
     return t;
 }
 
@@ -42,14 +43,18 @@ TEST_F (MpeFixture, WithoutATableTheOutputIsZero)
 
 TEST_F (MpeFixture, FreeAndSyncedRates)
 {
-    struct Case { bool sync; float value; double hz; };
+    struct Case
+    {
+        bool sync;
+        float value;
+        double hz;
+    };
     const Case cases[] = {
-        { false, 0.0f, 0.01 }, { false, 0.5f, 0.3162278 }, { false, 1.0f, 10.0 },
-        { true, 0.0f, 32.0 },      // 1/64
-        { true, 12.0f, 2.0 },      // 1/4: one cycle per quarter note at 120 bpm
+        { false, 0.0f, 0.01 }, { false, 0.5f, 0.3162278 }, { false, 1.0f, 10.0 }, { true, 0.0f, 32.0 }, // 1/64
+        { true, 12.0f, 2.0 }, // 1/4: one cycle per quarter note at 120 bpm
         { true, 11.0f, 2.666668 }, // 1/8D
         { true, 14.0f, 1.333334 }, // 1/4D
-        { true, 26.0f, 0.03125 },  // 16/1
+        { true, 26.0f, 0.03125 }, // 16/1
         { true, 27.0f, 0.015625 }, // 32/1, as the editor labels it
         { true, 99.0f, 0.015625 }, // beyond the range: the longest
     };
@@ -66,11 +71,11 @@ TEST_F (MpeFixture, FreeAndSyncedRates)
 TEST_F (MpeFixture, PlaysTheTableLoopingAtItsRate)
 {
     ASSERT_TRUE (data.setNewTable (rampTable().data(), 1024));
-    set ("_mpenv_frate", 4.6051702f / 6.9077554f);   // 1 Hz
+    set ("_mpenv_frate", 4.6051702f / 6.9077554f); // 1 Hz
     const auto out = modtest::render (engine, 48000 * 2, 480, 120.0, 0.0, false);
     for (int i : { 0, 12000, 24000, 47000, 60000 })
         EXPECT_NEAR (out[(size_t) i], std::fmod (i / 48000.0, 1.0), 2e-3) << "sample " << i;
-    EXPECT_EQ (modtest::countDrops (out, 0, out.size()), 1);   // the jump back once per second
+    EXPECT_EQ (modtest::countDrops (out, 0, out.size()), 1); // the jump back once per second
 
     // Synced at 120 bpm, step 12: a quarter note per cycle, aligned to the position.
     set ("_mpenv_sync", 1.0f);
@@ -84,7 +89,8 @@ TEST_F (MpeFixture, ConstantTableGivesAConstant)
     std::vector<float> ones (1024, 1.0f);
     ASSERT_TRUE (data.setNewTable (ones.data(), 1024));
     const auto out = modtest::render (engine, 48000, 480);
-    for (float v : out) ASSERT_FLOAT_EQ (v, 1.0f);
+    for (float v : out)
+        ASSERT_FLOAT_EQ (v, 1.0f);
 }
 
 TEST_F (MpeFixture, TableStringRoundTrip)
@@ -114,7 +120,11 @@ TEST_F (MpeFixture, OutOfRangeAndNonFiniteValuesAreMendedAndTheRestKept)
     // One bad number must not cost the user the whole envelope.
     const auto ramp = rampTable();
     auto table = ramp;
-    const struct { size_t index; float stored, loaded; } cases[] = {
+    const struct
+    {
+        size_t index;
+        float stored, loaded;
+    } cases[] = {
         { 0, 1.5f, 1.0f },
         { 1, -0.5f, 0.0f },
         { 7, std::numeric_limits<float>::quiet_NaN(), 0.0f },
@@ -150,11 +160,11 @@ TEST_F (MpeFixture, MalformedStringsChangeNothing)
         {},
         "4096.",
         "4096",
-        good.dropLastCharacters (1),                                  // short
-        good + "A",                                                    // long
+        good.dropLastCharacters (1), // short
+        good + "A", // long
         "2048." + good.fromFirstOccurrenceOf (".", false, false).substring (0, 2731),
         "999999999999." + good.fromFirstOccurrenceOf (".", false, false),
-        good.replaceCharacter ('A', '*'),                              // foreign character
+        good.replaceCharacter ('A', '*'), // foreign character
         "garbage",
     };
     for (const auto& text : cases)
@@ -164,7 +174,7 @@ TEST_F (MpeFixture, MalformedStringsChangeNothing)
         EXPECT_FALSE (data.tableChanged.load());
         EXPECT_EQ (data.getMpEnvTabelStateAsString(), good);
     }
-    EXPECT_FALSE (data.setNewTable (table.data(), 1000));   // the editor must hand over a whole table
+    EXPECT_FALSE (data.setNewTable (table.data(), 1000)); // the editor must hand over a whole table
 }
 
 TEST_F (MpeFixture, BusyLockKeepsTheOldTableForABlock)
@@ -174,15 +184,15 @@ TEST_F (MpeFixture, BusyLockKeepsTheOldTableForABlock)
 
     std::atomic<bool> locked { false }, release { false };
     std::thread writer ([&]
-    {
+                        {
         const juce::ScopedLock sl (data.lock);
         locked = true;
-        while (! release) std::this_thread::yield();
-    });
-    while (! locked) std::this_thread::yield();
+        while (! release) std::this_thread::yield(); });
+    while (! locked)
+        std::this_thread::yield();
 
     auto out = modtest::render (engine, 480, 480);
-    EXPECT_EQ (out[0], 0.0f);                      // still the old (empty) table
+    EXPECT_EQ (out[0], 0.0f); // still the old (empty) table
     EXPECT_TRUE (data.tableChanged.load());
     release = true;
     writer.join();
@@ -196,13 +206,13 @@ TEST_F (MpeFixture, PublishesThePositionEveryThousandSamples)
 {
     data.phaseValue.store (-1.0f);
     modtest::render (engine, 480, 480);
-    EXPECT_GE (data.phaseValue.load(), 0.0f);          // first block publishes
+    EXPECT_GE (data.phaseValue.load(), 0.0f); // first block publishes
     data.phaseValue.store (-1.0f);
-    modtest::render (engine, 480, 480);                // countdown 520 left
+    modtest::render (engine, 480, 480); // countdown 520 left
     EXPECT_EQ (data.phaseValue.load(), -1.0f);
-    modtest::render (engine, 480, 480);                // 40 left
+    modtest::render (engine, 480, 480); // 40 left
     EXPECT_EQ (data.phaseValue.load(), -1.0f);
     modtest::render (engine, 480, 480);
     EXPECT_GE (data.phaseValue.load(), 0.0f);
 }
-}
+} // namespace

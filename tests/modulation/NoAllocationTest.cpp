@@ -27,7 +27,7 @@ TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
     {
         for (int k = 0; k < 4; ++k)
             rig.global.unitType[(size_t) k].store (type);
-        rig.mpe[type % 4].setNewTable (table.data(), 1024);   // a pending table taken in the block
+        rig.mpe[type % 4].setNewTable (table.data(), 1024); // a pending table taken in the block
         rig.macros.isContain ("mod_macro1", type % 2 == 0 ? 1.0f : 0.0f);
 
         vykrt::beginCounting();
@@ -45,4 +45,4 @@ TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
         EXPECT_EQ (c.locks, 0) << "type " << type;
     }
 }
-}
+} // namespace

@@ -14,7 +14,8 @@ struct ProbLfoFixture : ::testing::Test
     void set (const juce::String& suffix, float v) { ASSERT_TRUE (data.isContain ("mod1" + suffix, v)); }
     void setWeights (const std::array<float, 8>& w)
     {
-        for (int k = 0; k < 8; ++k) set ("_plfo_wp" + juce::String (k + 1), w[(size_t) k]);
+        for (int k = 0; k < 8; ++k)
+            set ("_plfo_wp" + juce::String (k + 1), w[(size_t) k]);
     }
     std::array<int, 8> draw (int count)
     {
@@ -34,7 +35,12 @@ struct ProbLfoFixture : ::testing::Test
 
 TEST_F (ProbLfoFixture, WeightsDecideTheWave)
 {
-    struct Case { const char* what; std::array<float, 8> weights; std::array<double, 8> share; };
+    struct Case
+    {
+        const char* what;
+        std::array<float, 8> weights;
+        std::array<double, 8> share;
+    };
     const Case cases[] = {
         { "only the S-curve", { 0, 0, 0, 1, 0, 0, 0, 0 }, { 0, 0, 0, 1, 0, 0, 0, 0 } },
         { "below 0.01 counts as 0", { 0.009f, 0, 0, 0, 0, 0.5f, 0, 0 }, { 0, 0, 0, 0, 0, 1, 0, 0 } },
@@ -59,12 +65,17 @@ TEST_F (ProbLfoFixture, WeightsDecideTheWave)
 
 TEST_F (ProbLfoFixture, RateRangeDrawsWithinItsBounds)
 {
-    struct Case { float lo, hi; bool sync; double minHz, maxHz; };
+    struct Case
+    {
+        float lo, hi;
+        bool sync;
+        double minHz, maxHz;
+    };
     const Case cases[] = {
         { 0.2f, 0.4f, false, 0.2 * 19.99 + 0.01, 0.4 * 19.99 + 0.01 },
-        { 0.6f, 0.4f, false, 0.4 * 19.99 + 0.01, 0.6 * 19.99 + 0.01 },   // minimum above maximum
-        { 0.5f, 0.5f, true, 1.5, 1.5 },                                    // 1/2T at 120 bpm
-        { -0.5f, -0.1f, false, 0.01, 0.01 },                               // negative draws raise to 0
+        { 0.6f, 0.4f, false, 0.4 * 19.99 + 0.01, 0.6 * 19.99 + 0.01 }, // minimum above maximum
+        { 0.5f, 0.5f, true, 1.5, 1.5 }, // 1/2T at 120 bpm
+        { -0.5f, -0.1f, false, 0.01, 0.01 }, // negative draws raise to 0
     };
     set ("_plfo_raterngonoff", 1.0f);
     for (const auto& c : cases)
@@ -108,26 +119,35 @@ TEST_F (ProbLfoFixture, PhaseRangeDrawsTheCycleOffset)
 TEST_F (ProbLfoFixture, RandomWaveHoldsOneLevelPerCycle)
 {
     setWeights ({ 0, 0, 0, 0, 0, 0, 0, 1 });
-    set ("_plfo_rate", 1.0f);   // 20 Hz: a cycle every 2400 samples
+    set ("_plfo_rate", 1.0f); // 20 Hz: a cycle every 2400 samples
     const auto out = modtest::render (engine, 48000, 480, 120.0, 0.0, false);
     std::map<float, int> levels;
     int changes = 0;
     for (size_t i = 1; i < out.size(); ++i)
-        if (out[i] != out[i - 1]) ++changes;
-    for (float v : out) ++levels[v];
-    EXPECT_NEAR (changes, 20, 2);   // one new level per cycle
+        if (out[i] != out[i - 1])
+            ++changes;
+    for (float v : out)
+        ++levels[v];
+    EXPECT_NEAR (changes, 20, 2); // one new level per cycle
     EXPECT_GE (levels.size(), 15u);
-    for (float v : out) { ASSERT_GE (v, 0.0f); ASSERT_LE (v, 1.0f); }
+    for (float v : out)
+    {
+        ASSERT_GE (v, 0.0f);
+        ASSERT_LE (v, 1.0f);
+    }
 }
 
 TEST_F (ProbLfoFixture, ShapingSwitchesSquareThenSaturate)
 {
-    setWeights ({ 0, 0, 1, 0, 0, 0, 0, 0 });   // ramp up
+    setWeights ({ 0, 0, 1, 0, 0, 0, 0, 0 }); // ramp up
     set ("_plfo_rate", 0.0f);
     set ("_plfo_ph", 0.5f);
-    struct Case { bool inv, sat, squ; float expected; };
-    const Case cases[] = { { false, false, false, 0.5f }, { true, false, false, 0.5f }, { false, true, false, 0.25f },
-                           { false, false, true, std::tanh (1.0f) }, { false, true, true, std::tanh (0.5f) } };
+    struct Case
+    {
+        bool inv, sat, squ;
+        float expected;
+    };
+    const Case cases[] = { { false, false, false, 0.5f }, { true, false, false, 0.5f }, { false, true, false, 0.25f }, { false, false, true, std::tanh (1.0f) }, { false, true, true, std::tanh (0.5f) } };
     for (const auto& c : cases)
     {
         set ("_plfo_phinv", c.inv);
@@ -145,4 +165,4 @@ TEST_F (ProbLfoFixture, PublishesTheBlockPeak)
     const auto out = modtest::render (engine, 480, 480, 120.0, 0.0, false);
     EXPECT_NEAR (data.levelValue.load(), *std::max_element (out.begin(), out.end()), 1.1e-6f);
 }
-}
+} // namespace

@@ -19,7 +19,11 @@ struct SahFixture : ::testing::Test
         std::vector<int> r;
         size_t start = from;
         for (size_t i = from + 1; i < v.size(); ++i)
-            if (v[i] != v[i - 1]) { r.push_back ((int) (i - start)); start = i; }
+            if (v[i] != v[i - 1])
+            {
+                r.push_back ((int) (i - start));
+                start = i;
+            }
         return r;
     }
 
@@ -33,7 +37,7 @@ float samplingParamFor (double hz) { return (float) ((std::log (hz) + 4.6051702)
 
 TEST_F (SahFixture, RampSampledFourTimesPerCycleMakesAStaircase)
 {
-    set ("_sah_srcwave", 2);                          // ramp up
+    set ("_sah_srcwave", 2); // ramp up
     set ("_sah_srcrate", sourceParamFor (1.0));
     set ("_sah_dstrate", samplingParamFor (4.0));
     prepare();
@@ -58,21 +62,25 @@ TEST_F (SahFixture, RampSampledFourTimesPerCycleMakesAStaircase)
 TEST_F (SahFixture, RandomSourceAtTheDefaultRate)
 {
     set ("_sah_srcwave", 4);
-    set ("_sah_dstrate", 0.5f);                       // 1.73 Hz: a new level about every 0.58 s
+    set ("_sah_dstrate", 0.5f); // 1.73 Hz: a new level about every 0.58 s
     prepare();
     const auto out = modtest::render (engine, 48000 * 5, 480, 120.0, 0.0, false);
     const auto lengths = runs (out, 0);
     ASSERT_GE (lengths.size(), 6u);
     for (size_t k = 1; k + 1 < lengths.size(); ++k)
         EXPECT_NEAR (lengths[k] / 48000.0, 1.0 / 1.7294, 0.01);
-    for (float v : out) { ASSERT_GE (v, 0.0f); ASSERT_LE (v, 1.0f); }
+    for (float v : out)
+    {
+        ASSERT_GE (v, 0.0f);
+        ASSERT_LE (v, 1.0f);
+    }
 }
 
 TEST_F (SahFixture, SyncedSamplingTicksOnTheSongGrid)
 {
     set ("_sah_srcwave", 4);
     set ("_sah_dstsync", 1.0f);
-    set ("_sah_dstrate", 0.5f);                       // 1/2T: 1.5 Hz at 120 bpm
+    set ("_sah_dstrate", 0.5f); // 1/2T: 1.5 Hz at 120 bpm
     prepare (500);
     const auto out = modtest::render (engine, 48000 * 4, 500, 120.0, 0.0, true);
     const auto lengths = runs (out, 0);
@@ -87,12 +95,13 @@ TEST_F (SahFixture, SmoothingGlidesTheSteps)
     set ("_sah_srcwave", 2);
     set ("_sah_srcrate", sourceParamFor (1.0));
     set ("_sah_dstrate", samplingParamFor (4.0));
-    set ("_sah_smth", 1.0f);                          // 0.6 s time constant
+    set ("_sah_smth", 1.0f); // 0.6 s time constant
     prepare();
     const auto out = modtest::render (engine, 48000 * 2, 480, 120.0, 0.0, false);
     int bigJumps = 0;
     for (size_t i = 1; i < out.size(); ++i)
-        if (std::abs (out[i] - out[i - 1]) > 0.01f) ++bigJumps;
+        if (std::abs (out[i] - out[i - 1]) > 0.01f)
+            ++bigJumps;
     EXPECT_EQ (bigJumps, 0);
     // First tick at 0.25 s takes 0.25; 0.6 s later the glide has covered about 63 % of it
     // (with further ticks stacking on top, so only a lower bound is exact).
@@ -103,7 +112,7 @@ TEST_F (SahFixture, DisplaySamplesEvery256)
 {
     set ("_sah_srcwave", 2);
     set ("_sah_srcrate", 1.0f);
-    set ("_sah_dstrate", 1.0f);                       // 299 Hz: changes within a block
+    set ("_sah_dstrate", 1.0f); // 299 Hz: changes within a block
     prepare (512);
     std::vector<float> buf (512);
     float* ch[] = { buf.data() };
@@ -119,7 +128,11 @@ TEST_F (SahFixture, DisplaySamplesEvery256)
 //==============================================================================
 struct MacroFixture : ::testing::Test
 {
-    MacroFixture() { data.createParamMap(); engine.prepare (modtest::spec (64)); }
+    MacroFixture()
+    {
+        data.createParamMap();
+        engine.prepare (modtest::spec (64));
+    }
 
     std::vector<std::vector<float>> play (int total)
     {
@@ -141,7 +154,11 @@ struct MacroFixture : ::testing::Test
 
 TEST_F (MacroFixture, RampLengthFollowsTheSampleRate)
 {
-    struct Case { double sr; int samples; };
+    struct Case
+    {
+        double sr;
+        int samples;
+    };
     for (const auto& c : { Case { 44100, 440 }, Case { 48000, 479 }, Case { 96000, 959 } })
     {
         engine.prepare (modtest::spec (64, c.sr));
@@ -157,7 +174,7 @@ TEST_F (MacroFixture, KnobRampsLinearlyAcrossBlocks)
         EXPECT_NEAR (out[0][(size_t) i], (i + 1) / 479.0f, 1e-4f) << "sample " << i;
     EXPECT_FLOAT_EQ (out[0][479], 1.0f);
     EXPECT_FLOAT_EQ (out[0][639], 1.0f);
-    EXPECT_FLOAT_EQ (out[1][300], 0.0f);      // other knobs untouched
+    EXPECT_FLOAT_EQ (out[1][300], 0.0f); // other knobs untouched
 }
 
 TEST_F (MacroFixture, KnobMovedAgainWhileRampingStartsFromWhereItIs)
@@ -174,7 +191,12 @@ TEST_F (MacroFixture, KnobMovedAgainWhileRampingStartsFromWhereItIs)
 
 TEST_F (MacroFixture, ButtonsPassThrough)
 {
-    struct Case { const char* id; int channel; float value; };
+    struct Case
+    {
+        const char* id;
+        int channel;
+        float value;
+    };
     for (const auto& c : { Case { "mod_macro5", 4, 1.0f }, Case { "mod_macro8", 7, 1.0f }, Case { "mod_macro6", 5, 0.0f } })
     {
         ASSERT_TRUE (data.isContain (c.id, c.value));
@@ -188,4 +210,4 @@ TEST_F (MacroFixture, ButtonsPassThrough)
     EXPECT_EQ (play (64)[6][0], 1.0f);
     EXPECT_FALSE (data.isContain ("mod_macro9", 1.0f));
 }
-}
+} // namespace

@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr int quarter = 24000;   // samples per quarter note at 120 bpm, 48 kHz
+constexpr int quarter = 24000; // samples per quarter note at 120 bpm, 48 kHz
 constexpr int blockSize = 512;
 
 struct StepLfoFixture : ::testing::Test
@@ -49,7 +49,8 @@ struct StepLfoFixture : ::testing::Test
     int firstSampleAtLeast (const std::vector<float>& v, float level, int from = 0) const
     {
         for (int i = from; i < (int) v.size(); ++i)
-            if (v[(size_t) i] >= level) return i;
+            if (v[(size_t) i] >= level)
+                return i;
         return -1;
     }
 
@@ -74,7 +75,11 @@ TEST_F (StepLfoFixture, DefaultsAreSilentAndOneStepPlaysOncePerFourBars)
 
 TEST_F (StepLfoFixture, StepOrderFollowsStartAndSize)
 {
-    struct Case { int start, size; std::vector<int> expected; };
+    struct Case
+    {
+        int start, size;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
         { 0, 15, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1 } },
         { 14, 3, { 14, 15, 0, 1, 14, 15, 0, 1, 14, 15, 0, 1, 14, 15, 0, 1, 14, 15 } },
@@ -96,12 +101,17 @@ TEST_F (StepLfoFixture, StepOrderFollowsStartAndSize)
 
 TEST_F (StepLfoFixture, StepChangesThirtySamplesEarlyAndSwingMovesIt)
 {
-    struct Case { float swing; int expectedStart; int tolerance; };
+    struct Case
+    {
+        float swing;
+        int expectedStart;
+        int tolerance;
+    };
     const Case cases[] = {
-        { 0.5f, quarter - 29, 0 },   // the raw step turns just after the boundary
-        { 0.7f, (int) (1.35 * quarter) - 30, 60 },    // depth 1.35: the first step of a pair lasts 0.675 of it
-        { 0.3f, (int) (0.75 * quarter) - 30, 60 },    // depth 0.75
-        { 0.49f, (int) (1.035 * quarter) - 30, 60 },  // already shifted
+        { 0.5f, quarter - 29, 0 }, // the raw step turns just after the boundary
+        { 0.7f, (int) (1.35 * quarter) - 30, 60 }, // depth 1.35: the first step of a pair lasts 0.675 of it
+        { 0.3f, (int) (0.75 * quarter) - 30, 60 }, // depth 0.75
+        { 0.49f, (int) (1.035 * quarter) - 30, 60 }, // already shifted
     };
     setStep (1, 12, 1.0f);
     for (const auto& c : cases)
@@ -116,7 +126,15 @@ TEST_F (StepLfoFixture, StepChangesThirtySamplesEarlyAndSwingMovesIt)
 
 TEST_F (StepLfoFixture, PerStepRates)
 {
-    struct Case { const char* what; int mode; int mode1Rate; float mode2Param; int wraps; float peak; };
+    struct Case
+    {
+        const char* what;
+        int mode;
+        int mode1Rate;
+        float mode2Param;
+        int wraps;
+        float peak;
+    };
     const Case cases[] = {
         { "pattern rate", 0, 0, 0.5f, 0, 1.0f },
         // n cycles in the step: n - 1 wraps inside it, the last one at the next step start.
@@ -131,7 +149,7 @@ TEST_F (StepLfoFixture, PerStepRates)
         set ("_slfo_stepratemode", (float) c.mode);
         set ("_slfo_m1_r1", (float) c.mode1Rate);
         set ("_slfo_m2_r1", c.mode2Param);
-        setStep (0, 4, 1.0f);      // ramp up
+        setStep (0, 4, 1.0f); // ramp up
         rebuild();
         const auto out = play (quarter);
         EXPECT_EQ (modtest::countDrops (out, 100, quarter - 100), c.wraps);
@@ -151,7 +169,7 @@ TEST_F (StepLfoFixture, HostLoopWrapRestartsTheWindow)
 {
     set ("_slfo_size", 4.0f);
     std::vector<int> steps;
-    play (quarter * 18, &steps);              // position 17: window position 2
+    play (quarter * 18, &steps); // position 17: window position 2
     ASSERT_EQ (steps.back(), 2);
 
     // The host loops back to the song start inside the next block.
@@ -181,7 +199,11 @@ TEST_F (StepLfoFixture, PendingLoopEndHoldsTheStep)
 
 TEST_F (StepLfoFixture, SpeedTableEntries)
 {
-    struct Case { int speed; double hz; };   // pattern step rate at 120 bpm
+    struct Case
+    {
+        int speed;
+        double hz;
+    }; // pattern step rate at 120 bpm
     for (const auto& c : { Case { 0, 16.0 }, Case { 1, 12.0 }, Case { 2, 10.72 }, Case { 9, 2.0 }, Case { 11, 1.34 },
                            Case { 15, 0.5 }, Case { 24, 0.015625 } })
     {
@@ -190,4 +212,4 @@ TEST_F (StepLfoFixture, SpeedTableEntries)
         EXPECT_NEAR (engine().getPatternStepRate(), c.hz, c.hz * 1e-4) << "speed " << c.speed;
     }
 }
-}
+} // namespace

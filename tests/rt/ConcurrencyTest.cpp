@@ -27,7 +27,7 @@ juce::RangedAudioParameter* param (Proc& p, const char* id)
     EXPECT_NE (r, nullptr) << id;
     return r;
 }
-}
+} // namespace
 
 TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
 {
@@ -64,7 +64,8 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
     std::atomic<bool> running { true }, audioFault { false };
     std::atomic<int> blocksPlayed { 0 };
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         vykhost::PlayHead head;
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
@@ -103,13 +104,13 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
             ppq += blockSize / 48000.0 * 2.0;
             blocksPlayed = b + 1;
         }
-        p.setPlayHead (nullptr);
-    });
+        p.setPlayHead (nullptr); });
 
     // Some hosts save from a worker thread while the message thread saves or loads.
     std::atomic<int> workerSaves { 0 };
     std::atomic<bool> workerFault { false };
-    std::thread worker ([&] {
+    std::thread worker ([&]
+                        {
         while (running.load())
         {
             juce::MemoryBlock saved;
@@ -119,8 +120,7 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
                 workerFault = true;
             ++workerSaves;
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
+        } });
 
     const auto end = juce::Time::getMillisecondCounterHiRes() + stressSeconds() * 1000.0;
     juce::Random r (3);
@@ -155,7 +155,7 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
             p.getStateInformation (saved);
             EXPECT_GT (saved.getSize(), 0u);
         }
-        vykhost::pumpMessages (2);   // timers: snapshot pushes, order hand-over, key events
+        vykhost::pumpMessages (2); // timers: snapshot pushes, order hand-over, key events
     }
 
     running = false;
@@ -163,7 +163,7 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
     worker.join();
     EXPECT_FALSE (audioFault.load()) << "audio output was not silent";
     EXPECT_FALSE (workerFault.load()) << "a state saved on the worker thread was broken";
-    EXPECT_GE (workerSaves.load(), 2);   // few under ThreadSanitizer, which slows each save a lot
+    EXPECT_GE (workerSaves.load(), 2); // few under ThreadSanitizer, which slows each save a lot
     EXPECT_GT (blocksPlayed.load(), 10);
     EXPECT_GT (round, 10);
 

@@ -64,8 +64,8 @@ struct Rig : vyktest::ProcessorRig
         set ("snapshot_chainer_size", 3.0f);
         set ("snapshot_chainer_stepinc", 0.0f);
         set ("record_leng", 1.0f);
-        p.midiRecData.recArmed = true;   // the recorder takes one-bar takes over and over
-        EXPECT_TRUE (vyktest::setRackOrder (p, fullRackOrder()));   // through the processor's timer
+        p.midiRecData.recArmed = true; // the recorder takes one-bar takes over and over
+        EXPECT_TRUE (vyktest::setRackOrder (p, fullRackOrder())); // through the processor's timer
     }
 
     // One host block of n samples; counted when `counts` is given.
@@ -76,11 +76,16 @@ struct Rig : vyktest::ProcessorRig
 
         // Transport script: stops, restarts, jumps back and forward, loops and tempo
         // changes across 20..300 BPM, all at block starts as hosts deliver them.
-        if (blockIndex % 97 == 60) playing = false;
-        if (blockIndex % 97 == 64) playing = true;
-        if (blockIndex % 61 == 0) ppq = juce::jmax (0.0, ppq - 3.25);
-        if (blockIndex % 89 == 0) ppq += 17.5;
-        if (blockIndex % 40 == 0) bpm = 20.0 + (double) ((blockIndex / 40 * 37) % 281);
+        if (blockIndex % 97 == 60)
+            playing = false;
+        if (blockIndex % 97 == 64)
+            playing = true;
+        if (blockIndex % 61 == 0)
+            ppq = juce::jmax (0.0, ppq - 3.25);
+        if (blockIndex % 89 == 0)
+            ppq += 17.5;
+        if (blockIndex % 40 == 0)
+            bpm = 20.0 + (double) ((blockIndex / 40 * 37) % 281);
         looping = (blockIndex / 150) % 2 == 1;
 
         juce::AudioPlayHead::PositionInfo info;
@@ -143,16 +148,17 @@ struct Rig : vyktest::ProcessorRig
 
     void run (int numBlocks, vykrt::Counts* counts)
     {
-        onAudioThread ([&] {
+        onAudioThread ([&]
+                       {
             for (int b = 0; b < numBlocks; ++b)
-                block (nextBlockLength(), counts);
-        });
+                block (nextBlockLength(), counts); });
     }
 
     bool looping = false;
     juce::int64 samplePos = 0;
     int blockIndex = 0, lastNote = 60;
-    const std::array<juce::uint8, 64> sysex = [] {
+    const std::array<juce::uint8, 64> sysex = []
+    {
         std::array<juce::uint8, 64> s {};
         for (size_t i = 0; i < s.size(); ++i)
             s[i] = (juce::uint8) (i * 5 % 128);
@@ -163,7 +169,7 @@ struct Rig : vyktest::ProcessorRig
 };
 
 bool isClean (const vykrt::Counts& c) { return c.allocations == 0 && c.frees == 0 && c.locks == 0; }
-}
+} // namespace
 
 //==============================================================================
 // The detector itself: it must see what it is there to see, and only while counting.
@@ -172,7 +178,8 @@ TEST (RtDetector, SeesAllocationsFreesAndBlockingLocksOnlyWhileCounting)
     juce::CriticalSection cs;
     std::mutex m;
     vykrt::Counts c;
-    onAudioThread ([&] {
+    onAudioThread ([&]
+                   {
         {
             vykrt::ScopedCount scope (c);
             auto* v = new std::vector<int> (100);
@@ -187,9 +194,8 @@ TEST (RtDetector, SeesAllocationsFreesAndBlockingLocksOnlyWhileCounting)
             grown.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
         }
         auto* notCounted = new int (3);
-        delete notCounted;
-    });
-    EXPECT_GE (c.allocations, 5);   // vector object + storage, malloc, realloc, MidiBuffer storage
+        delete notCounted; });
+    EXPECT_GE (c.allocations, 5); // vector object + storage, malloc, realloc, MidiBuffer storage
     EXPECT_GE (c.frees, 4);
     EXPECT_EQ (c.locks, 2);
 }
@@ -202,7 +208,7 @@ TEST (RtSafety, BlockCallAllocatesAndLocksNothingInAnyModeModulatorAndRack)
 {
     Rig rig;
     rig.switchEverythingOn();
-    rig.run (16, nullptr);   // warm-up after prepare
+    rig.run (16, nullptr); // warm-up after prepare
 
     vykrt::Counts total;
     for (int mode = 0; mode < numModes; ++mode)
@@ -211,7 +217,7 @@ TEST (RtSafety, BlockCallAllocatesAndLocksNothingInAnyModeModulatorAndRack)
             rig.set ("seq_mode", (float) mode);
             for (int u = 1; u <= numModUnits; ++u)
                 rig.set ("mod_unit" + juce::String (u) + "_type", (float) type);
-            vykhost::pumpMessages (10);   // snapshot pushes and timers, as between host blocks
+            vykhost::pumpMessages (10); // snapshot pushes and timers, as between host blocks
 
             vykrt::Counts c;
             rig.run (110, &c);
@@ -252,7 +258,11 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
     rig.switchEverythingOn();
     rig.run (16, nullptr);
 
-    struct Change { juce::String id; float value; };
+    struct Change
+    {
+        juce::String id;
+        float value;
+    };
     std::vector<Change> changes;
     juce::Random random (11);
     for (auto* param : rig.p.getParameters())
@@ -264,7 +274,8 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
         }
 
     vykrt::Counts c;
-    onAudioThread ([&] {
+    onAudioThread ([&]
+                   {
         size_t next = 0;
         while (next < changes.size())
         {
@@ -274,10 +285,9 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
                     rig.p.parameterChanged (changes[next].id, changes[next].value);
             }
             rig.block (rig.nextBlockLength(), &c);
-        }
-    });
+        } });
     EXPECT_TRUE (isClean (c)) << changes.size() << " changes: " << describe (c);
-    vykhost::pumpMessages (50);   // the requested pushes run here, on the message thread
+    vykhost::pumpMessages (50); // the requested pushes run here, on the message thread
 }
 
 // Keys that act as commands (snapshot, transpose and trigger keys) are queued by the
@@ -291,7 +301,8 @@ TEST (RtSafety, CommandKeysAreQueuedWithoutAllocation)
     rig.run (16, nullptr);
 
     vykrt::Counts c;
-    onAudioThread ([&] {
+    onAudioThread ([&]
+                   {
         for (int b = 0; b < 200; ++b)
         {
             rig.midi.clear();
@@ -305,8 +316,7 @@ TEST (RtSafety, CommandKeysAreQueuedWithoutAllocation)
             rig.audio.setSize (2, preparedBlock, false, false, true);
             vykrt::ScopedCount scope (c);
             rig.p.processBlock (rig.audio, rig.midi);
-        }
-    });
+        } });
     EXPECT_TRUE (isClean (c)) << describe (c);
     vykhost::pumpMessages (50);
 }
@@ -322,7 +332,8 @@ TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
     ASSERT_TRUE (rig.p.assignController (20, "mod_macro2"));
 
     vykrt::Counts c;
-    onAudioThread ([&] {
+    onAudioThread ([&]
+                   {
         for (int b = 0; b < 200; ++b)
         {
             rig.midi.clear();
@@ -331,14 +342,13 @@ TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
             rig.audio.setSize (2, preparedBlock, false, false, true);
             vykrt::ScopedCount scope (c);
             rig.p.processBlock (rig.audio, rig.midi);
-        }
-    });
+        } });
     EXPECT_TRUE (isClean (c)) << describe (c);
 
     for (int wait = 0; wait < 200 && rig.p.ccMap.hasPending(); ++wait)
-        vykhost::pumpMessages (10);   // the processor's timer takes them over; allow a busy machine
+        vykhost::pumpMessages (10); // the processor's timer takes them over; allow a busy machine
     EXPECT_EQ (rig.p.getAssignedController ("mod_macro1"), 74);
     float v = -1.0f;
     rig.p.getValueFromValueTree (v, rig.p.paramProfile.indexOf ("mod_macro2"));
-    EXPECT_NEAR (v, (float) ((199 + 255) % 128) / 127.0f, 1.0e-5f);   // the latest value of the last block
+    EXPECT_NEAR (v, (float) ((199 + 255) % 128) / 127.0f, 1.0e-5f); // the latest value of the last block
 }

@@ -23,15 +23,18 @@ protected:
     SeqRig rig { engine };
 };
 
-struct SequenceCase { const char* name; int dir, start, size; std::vector<int> expected; };
+struct SequenceCase
+{
+    const char* name;
+    int dir, start, size;
+    std::vector<int> expected;
+};
 
 const SequenceCase sequenceCases[] = {
     { "forward, whole pattern", 0, 0, 15, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1 } },
     { "backward, whole pattern", 1, 0, 15, { 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15 } },
-    { "ping-pong once, whole pattern", 2, 0, 15, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                                   14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1 } },
-    { "ping-pong twice, whole pattern", 3, 0, 15, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                                    15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 1 } },
+    { "ping-pong once, whole pattern", 2, 0, 15, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1 } },
+    { "ping-pong twice, whole pattern", 3, 0, 15, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 1 } },
     { "forward, wrapping window", 0, 14, 3, { 14, 15, 0, 1, 14, 15, 0, 1, 14 } },
     { "backward, wrapping window", 1, 14, 3, { 1, 0, 15, 14, 1, 0, 15, 14, 1 } },
     { "ping-pong once, wrapping window", 2, 14, 3, { 14, 15, 0, 1, 0, 15, 14, 15, 0, 1, 0 } },
@@ -46,7 +49,7 @@ const SequenceCase sequenceCases[] = {
     { "random without repeats, one step", 5, 9, 0, { -1, 9, 9, 9, 9 } },
     { "ping-pong once, two steps", 2, 15, 1, { 15, 0, 15, 0, 15 } },
 };
-}
+} // namespace
 
 TEST_F (AcidEngineTest, StepSequencesPerDirectionAndWindow)
 {
@@ -106,7 +109,7 @@ TEST_F (AcidEngineTest, ResetCountRestartsThePass)
 TEST_F (AcidEngineTest, RandomDirectionsStayInTheWindow)
 {
     engine.random.setSeed (7);
-    window (4, 12, 5);   // steps 12..15, 0, 1
+    window (4, 12, 5); // steps 12..15, 0, 1
     std::set<int> seen;
     for (int i = 0; i < 300; ++i)
     {
@@ -120,8 +123,8 @@ TEST_F (AcidEngineTest, RandomDirectionsStayInTheWindow)
 TEST_F (AcidEngineTest, RandomWithoutRepeatsPlaysEachStepOncePerCycle)
 {
     engine.random.setSeed (11);
-    window (5, 6, 4);   // steps 6..10
-    EXPECT_EQ (rig.call().step, -1);   // the first use only builds the order
+    window (5, 6, 4); // steps 6..10
+    EXPECT_EQ (rig.call().step, -1); // the first use only builds the order
     EXPECT_TRUE (rig.notes.front().isRest());
 
     std::vector<std::vector<int>> cycles;
@@ -133,7 +136,8 @@ TEST_F (AcidEngineTest, RandomWithoutRepeatsPlaysEachStepOncePerCycle)
         EXPECT_EQ (sorted, vyktest::seq ({ 6, 7, 8, 9, 10 }));
         cycles.push_back (cycle);
     }
-    EXPECT_TRUE (std::any_of (cycles.begin() + 1, cycles.end(), [&] (auto& c) { return c != cycles.front(); }));
+    EXPECT_TRUE (std::any_of (cycles.begin() + 1, cycles.end(), [&] (auto& c)
+                              { return c != cycles.front(); }));
 
     // The order survives a reset; a smaller window rejects entries made for the larger one.
     engine.reset();
@@ -159,14 +163,18 @@ TEST_F (AcidEngineTest, StepThatIsOffStillAdvancesAndRests)
 
 TEST_F (AcidEngineTest, NoteFormulaAtItsLimits)
 {
-    struct Case { double pitch, oct, pshift; int note; };
+    struct Case
+    {
+        double pitch, oct, pshift;
+        int note;
+    };
     const Case cases[] = {
         { 0, 0, 0, 48 },
         { 12, 2, 24, 108 },
         { 0, -2, -24, 0 },
-        { 12.7, 0, 0, 60 },     // fractions truncate
+        { 12.7, 0, 0, 60 }, // fractions truncate
         { 7, 1, -3, 64 },
-        { 20, 0, 0, 60 },       // out-of-range stored values are limited before use
+        { 20, 0, 0, 60 }, // out-of-range stored values are limited before use
         { -5, -9, 0, 24 },
         { std::nan (""), 0, 0, 48 },
     };
@@ -185,7 +193,16 @@ TEST_F (AcidEngineTest, NoteFormulaAtItsLimits)
 
 TEST_F (AcidEngineTest, SlideAndAccent)
 {
-    struct Case { const char* name; double sld, acc; float velo, gate, accLevel; bool rest; int gateLen; bool tie; float vel; };
+    struct Case
+    {
+        const char* name;
+        double sld, acc;
+        float velo, gate, accLevel;
+        bool rest;
+        int gateLen;
+        bool tie;
+        float vel;
+    };
     const Case cases[] = {
         { "slide ties with 1.25 steps and ignores the gate", 1, 0, 0.5f, 0.0f, 0.5f, false, 150, true, 0.5f },
         { "no slide, zero gate is a rest", 0, 0, 0.5f, 0.0f, 0.5f, true, 0, false, 0.0f },
@@ -218,7 +235,7 @@ TEST_F (AcidEngineTest, SlideAndAccent)
 TEST_F (AcidEngineTest, ProbabilityWithAndWithoutOnModulation)
 {
     engine.random.setSeed (3);
-    window (0, 0, 0);   // always step 0
+    window (0, 0, 0); // always step 0
 
     // An active on-slot rounds the probability: 0.3 never sounds, 0.6 always does.
     set ("seq_on1_modsrc1", 1);
@@ -254,7 +271,7 @@ TEST_F (AcidEngineTest, ModulationIsReadAtTheStepOffsetWithinTheBlock)
     rig.modBuffer.clear();
     rig.modBuffer.setSample (1, 40, 1.0f);
 
-    EXPECT_EQ (rig.call (true, 40).note.note, 60);   // round (0 + 12 m) = 12
+    EXPECT_EQ (rig.call (true, 40).note.note, 60); // round (0 + 12 m) = 12
     EXPECT_EQ (rig.call (true, 41).note.note, 48);
 
     // Size modulated down to one step.
@@ -270,7 +287,10 @@ TEST_F (AcidEngineTest, ModulationIsReadAtTheStepOffsetWithinTheBlock)
 
 TEST_F (AcidEngineTest, OutOfRangeControlValuesAreLimitedAndTheSearchEnds)
 {
-    struct Case { float dir, start, size; };
+    struct Case
+    {
+        float dir, start, size;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = { { 42, 99, -5 }, { -3, -7, 300 }, { nan, nan, nan }, { inf, -inf, inf }, { 5, 15, -1 } };
@@ -319,7 +339,8 @@ TEST (AcidEngineBlocks, OddBlockLengthsAndMissingModulationBlock)
     juce::Value stepValue;
     std::vector<NoteEvent> notes;
 
-    auto run = [&] (int offset, int n) {
+    auto run = [&] (int offset, int n)
+    {
         notes.clear();
         bool trig = true, sub = false;
         engine.processSeqBlock (notes, trig, sub, 0, 1.0, 0, stepValue, 120.0, offset, 0, 0, 0, ctrl, n);
@@ -327,14 +348,14 @@ TEST (AcidEngineBlocks, OddBlockLengthsAndMissingModulationBlock)
         return notes.empty() ? -1 : notes.front().note;
     };
 
-    EXPECT_EQ (run (10, 64), 48);   // no modulation block yet: the slot reads nothing
+    EXPECT_EQ (run (10, 64), 48); // no modulation block yet: the slot reads nothing
 
     juce::AudioBuffer<float> mod (12, 64);
     mod.clear();
     juce::FloatVectorOperations::fill (mod.getWritePointer (0), 1.0f, 64);
     engine.setModBuf (juce::dsp::AudioBlock<float> (mod));
     EXPECT_EQ (run (10, 64), 60);
-    EXPECT_EQ (run (500, 64), 60);   // an offset past the block reads its last sample
-    EXPECT_EQ (run (0, 0), 48);      // an empty block reads nothing
-    EXPECT_EQ (run (3, 9999), 60);   // longer than the block: limited to it
+    EXPECT_EQ (run (500, 64), 60); // an offset past the block reads its last sample
+    EXPECT_EQ (run (0, 0), 48); // an empty block reads nothing
+    EXPECT_EQ (run (3, 9999), 60); // longer than the block: limited to it
 }

@@ -32,17 +32,17 @@ protected:
 
     AcidSeqData data;
 };
-}
+} // namespace
 
 TEST_F (AcidSeqDataTest, IdListOrder)
 {
     ASSERT_EQ (data.paramIDs.size(), 416);
-    struct Pos { int index; const char* id; };
-    const Pos positions[] = { { 0, "seq_pitch1" }, { 15, "seq_pitch16" }, { 16, "seq_pitch1_modsrc1" },
-                              { 17, "seq_pitch1_modsrc2" }, { 47, "seq_pitch16_modsrc2" }, { 48, "seq_pitch1_moddep1" },
-                              { 79, "seq_pitch16_moddep2" }, { 80, "seq_oct1" }, { 160, "seq_acc1" }, { 240, "seq_sld1" },
-                              { 320, "seq_on1" }, { 336, "seq_on1_modsrc1" }, { 399, "seq_on16_moddep2" },
-                              { 400, "seq_prob1" }, { 415, "seq_prob16" } };
+    struct Pos
+    {
+        int index;
+        const char* id;
+    };
+    const Pos positions[] = { { 0, "seq_pitch1" }, { 15, "seq_pitch16" }, { 16, "seq_pitch1_modsrc1" }, { 17, "seq_pitch1_modsrc2" }, { 47, "seq_pitch16_modsrc2" }, { 48, "seq_pitch1_moddep1" }, { 79, "seq_pitch16_moddep2" }, { 80, "seq_oct1" }, { 160, "seq_acc1" }, { 240, "seq_sld1" }, { 320, "seq_on1" }, { 336, "seq_on1_modsrc1" }, { 399, "seq_on16_moddep2" }, { 400, "seq_prob1" }, { 415, "seq_prob16" } };
     for (const auto& p : positions)
         EXPECT_EQ (data.paramIDs[p.index], p.id);
 
@@ -77,7 +77,7 @@ TEST_F (AcidSeqDataTest, StoresIntoTheNamedFieldOfTheGivenUnit)
     EXPECT_FLOAT_EQ (data.units[2].prob[15].load(), 1.0f);
 
     EXPECT_FALSE (data.isContain ("seq_prob17", 0.5, 0));
-    EXPECT_FALSE (data.isContain ("seq_acc", 0.5, 0));   // the control unit's accent level
+    EXPECT_FALSE (data.isContain ("seq_acc", 0.5, 0)); // the control unit's accent level
     EXPECT_FALSE (data.isContain ("darkseq_pitch1", 0.5, 0));
 
     data.isContain ("seq_on5", 0.5, 0);
@@ -103,7 +103,7 @@ TEST_F (AcidSeqDataTest, SlotWritesKeepTheActiveFlag)
     data.isContain ("seq_oct2_modsrc2", 5, 0);
     data.isContain ("seq_oct2_moddep2", 0.4, 0);
     data.isContain ("seq_oct2_modsrc1", 0, 0);
-    EXPECT_TRUE (flag.load());   // slot 2 is still active
+    EXPECT_TRUE (flag.load()); // slot 2 is still active
     data.isContain ("seq_oct2_modsrc2", 0, 0);
     EXPECT_FALSE (flag.load());
 }
@@ -148,7 +148,7 @@ TEST_F (AcidSeqDataTest, SnapshotTreeRoundTripThroughXml)
     data.isContain ("seq_prob7", 0.3, 4);
     data.isContain ("seq_sld4_modsrc2", 12, 4);
     data.isContain ("seq_sld4_moddep2", -0.35, 4);
-    data.isContain ("seq_acc1_modsrc1", 3, 9);   // a source alone differs from the defaults
+    data.isContain ("seq_acc1_modsrc1", 3, 9); // a source alone differs from the defaults
     data.updateSnapVt();
 
     ASSERT_EQ (data.snapshotTree.getNumChildren(), 2);
@@ -159,7 +159,7 @@ TEST_F (AcidSeqDataTest, SnapshotTreeRoundTripThroughXml)
     ASSERT_NE (xml, nullptr);
     AcidSeqData loaded;
     loaded.createParamMap();
-    loaded.isContain ("seq_pitch1", 9, 0);   // overwritten by the load (unit without child)
+    loaded.isContain ("seq_pitch1", 9, 0); // overwritten by the load (unit without child)
     loaded.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*xml));
 
     for (int u = 0; u < 12; ++u)
@@ -181,8 +181,8 @@ TEST_F (AcidSeqDataTest, LoaderLimitsDamagedValues)
     snap.setProperty ("seq_on5", "0", nullptr);
     snap.setProperty ("seq_pitch6_modsrc1", 99, nullptr);
     snap.setProperty ("seq_pitch6_moddep1", 4.0, nullptr);
-    snap.setProperty ("seq_pitch7_modactivestate", 1.0, nullptr);   // no slot behind it
-    snap.setProperty ("seq_prob8", "1e999", nullptr);   // not finite
+    snap.setProperty ("seq_pitch7_modactivestate", 1.0, nullptr); // no slot behind it
+    snap.setProperty ("seq_prob8", "1e999", nullptr); // not finite
     root.appendChild (snap, nullptr);
     root.appendChild (juce::ValueTree ("snap13"), nullptr);
 
@@ -192,7 +192,7 @@ TEST_F (AcidSeqDataTest, LoaderLimitsDamagedValues)
     EXPECT_EQ (get ("seq_acc3"), 0.0);
     EXPECT_EQ (get ("seq_prob4"), 1.0);
     EXPECT_EQ (get ("seq_on5"), 0.0);
-    EXPECT_EQ (get ("seq_on6"), 1.0);   // missing: default
+    EXPECT_EQ (get ("seq_on6"), 1.0); // missing: default
     EXPECT_EQ (get ("seq_pitch6_modsrc1"), 12.0);
     EXPECT_EQ (get ("seq_pitch6_moddep1"), 1.0);
     EXPECT_TRUE (data.units[0].pitch[5].modActiveState.load());

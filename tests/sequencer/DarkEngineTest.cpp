@@ -78,7 +78,7 @@ const FlowCase flowCases[] = {
     // of cycling for ever.
     { "jump at 5 behind Skip steps, upper backward", 1, 0, { 5 }, {}, { 5, 6, 7 }, { -1, -1 } },
 };
-}
+} // namespace
 
 TEST_F (DarkEngineTest, FlowSequences)
 {
@@ -88,9 +88,12 @@ TEST_F (DarkEngineTest, FlowSequences)
         data.init();
         engine.reset();
         dirs (c.dir1, c.dir2);
-        for (int s : c.jumps) flow (s, 1);
-        for (int s : c.stops) flow (s, 2);
-        for (int s : c.skips) trigger (s, 2);
+        for (int s : c.jumps)
+            flow (s, 1);
+        for (int s : c.stops)
+            flow (s, 2);
+        for (int s : c.skips)
+            trigger (s, 2);
 
         EXPECT_EQ (delivered ((int) c.expected.size()), c.expected);
     }
@@ -135,16 +138,22 @@ TEST_F (DarkEngineTest, DefaultNoteVelocityAndGate)
 
 TEST_F (DarkEngineTest, NoteFormulaAtItsLimits)
 {
-    struct Case { double knob; float range, oct1, oct2, pshift; int step; int note; };
+    struct Case
+    {
+        double knob;
+        float range, oct1, oct2, pshift;
+        int step;
+        int note;
+    };
     const Case cases[] = {
         { 0.5, 0, 1, 1, 0, 0, 54 },
         { 1.0, 4, 1, 1, 0, 0, 108 },
         { 0.01, 0, 1, 1, 0, 0, 49 },
-        { 0.0, 0, 0, 1, 0, 0, 36 },     // upper row octave -1
-        { 0.0, 0, 0, 2, 0, 8, 60 },     // bottom row follows its own octave
-        { 1.0, 4, 2, 2, 24, 0, 127 },   // limited to the MIDI range
+        { 0.0, 0, 0, 1, 0, 0, 36 }, // upper row octave -1
+        { 0.0, 0, 0, 2, 0, 8, 60 }, // bottom row follows its own octave
+        { 1.0, 4, 2, 2, 24, 0, 127 }, // limited to the MIDI range
         { 0.0, 0, 0, 0, -24, 0, 12 },
-        { 3.0, 9, 1, 1, 0, 0, 108 },    // stored values outside their ranges are limited
+        { 3.0, 9, 1, 1, 0, 0, 108 }, // stored values outside their ranges are limited
     };
     for (const auto& c : cases)
     {
@@ -178,19 +187,25 @@ TEST_F (DarkEngineTest, RandomRowsPlayEachStepOncePerCycle)
         EXPECT_EQ (upper, vyktest::seq ({ 0, 1, 2, 3, 4, 5, 6, 7 }));
         EXPECT_EQ (bottom, vyktest::seq ({ 8, 9, 10, 11, 12, 13, 14, 15 }));
     }
-    EXPECT_TRUE (std::any_of (uppers.begin() + 1, uppers.end(), [&] (auto& u) { return u != uppers.front(); }));
+    EXPECT_TRUE (std::any_of (uppers.begin() + 1, uppers.end(), [&] (auto& u)
+                              { return u != uppers.front(); }));
 }
 
 TEST_F (DarkEngineTest, RandomRowsKeepToTheJumpLoop)
 {
-    struct Case { std::vector<int> jumps; int lo, hi; };
+    struct Case
+    {
+        std::vector<int> jumps;
+        int lo, hi;
+    };
     const Case cases[] = { { { 5 }, 0, 5 }, { { 3, 12 }, 3, 12 }, { { 9, 13 }, 9, 13 } };
     for (const auto& c : cases)
     {
         data.init();
         engine.reset();
         dirs (2, 2);
-        for (int s : c.jumps) flow (s, 1);
+        for (int s : c.jumps)
+            flow (s, 1);
         for (int s : delivered (200))
         {
             EXPECT_GE (s, c.lo);
@@ -233,7 +248,7 @@ TEST_F (DarkEngineTest, PitchModulationAndResetCount)
     set ("darkseq_pitch1_modsrc2", 4);
     set ("darkseq_pitch1_moddep2", 1.0);
     rig.setModChannel (4, 0.5f);
-    EXPECT_EQ (rig.call().note.note, 48 + 6);   // knob 0 + 0.5 over one octave
+    EXPECT_EQ (rig.call().note.note, 48 + 6); // knob 0 + 0.5 over one octave
 
     std::vector<int> got;
     engine.reset();

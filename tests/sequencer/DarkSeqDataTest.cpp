@@ -33,7 +33,7 @@ protected:
 };
 
 using Summary = std::array<int, 4>;
-}
+} // namespace
 
 TEST_F (DarkSeqDataTest, IdListAndDefaults)
 {
@@ -62,13 +62,18 @@ TEST_F (DarkSeqDataTest, IdListAndDefaults)
         }
     }
     double v = 0;
-    EXPECT_FALSE (data.isContain ("darkseq_dir1", 1, 0));   // a control-unit value
+    EXPECT_FALSE (data.isContain ("darkseq_dir1", 1, 0)); // a control-unit value
     EXPECT_FALSE (data.getParamVal ("seq_pitch1", 0, v));
 }
 
 TEST_F (DarkSeqDataTest, JumpSummaryFollowsTheFlowButtons)
 {
-    struct Step { const char* id; double value; Summary expected; };
+    struct Step
+    {
+        const char* id;
+        double value;
+        Summary expected;
+    };
     const Step steps[] = {
         { "darkseq_buttonb6", 1, { 1, 5, -1, -1 } },
         { "darkseq_buttonb12", 1, { 2, 5, 11, -1 } },
@@ -96,7 +101,7 @@ TEST_F (DarkSeqDataTest, ValuesAndSlots)
     EXPECT_TRUE (data.units[0].steps[2].modActiveState.load());
     EXPECT_EQ (data.units[0].steps[2].modDep[1].load(), -0.25);
     set ("darkseq_pitch3_moddep1", 0.3);
-    EXPECT_EQ (data.units[0].steps[2].modDep[0].load(), 0.3);   // kept at double precision
+    EXPECT_EQ (data.units[0].steps[2].modDep[0].load(), 0.3); // kept at double precision
 
     set ("darkseq_buttona7", 1.9);
     EXPECT_EQ (data.units[0].steps[6].buttona.load(), 1);
@@ -151,7 +156,7 @@ TEST_F (DarkSeqDataTest, SnapshotTreeRoundTripThroughXml)
     ASSERT_NE (xml, nullptr);
     DarkSeqData loaded;
     loaded.createParamMap();
-    loaded.isContain ("darkseq_buttonb1", 1, 0);   // reset by the load: unit 0 has no child
+    loaded.isContain ("darkseq_buttonb1", 1, 0); // reset by the load: unit 0 has no child
     loaded.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*xml));
     for (int u = 0; u < 12; ++u)
         expectUnitsEqual (data, u, loaded, u);
@@ -168,8 +173,8 @@ TEST_F (DarkSeqDataTest, JumpSummaryIsRebuiltAfterLoad)
     juce::ValueTree snap ("snap2");
     snap.setProperty ("darkseq_buttonb4", "1", nullptr);
     snap.setProperty ("darkseq_buttonb11", 1.0, nullptr);
-    snap.setProperty ("darkseq_buttonb13", 7.0, nullptr);    // limited to Stop
-    snap.setProperty ("darkseq_buttona5", -3, nullptr);      // limited to On
+    snap.setProperty ("darkseq_buttonb13", 7.0, nullptr); // limited to Stop
+    snap.setProperty ("darkseq_buttona5", -3, nullptr); // limited to On
     snap.setProperty ("darkseq_pitch6", 5.0, nullptr);
     snap.setProperty ("darkseq_pitch6_modsrc1", "2.7", nullptr);
     snap.setProperty ("darkseq_pitch6_moddep1", "abc", nullptr);

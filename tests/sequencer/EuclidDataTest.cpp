@@ -16,7 +16,11 @@ struct Model : EuclidSeqData
         EXPECT_TRUE (getParamVal (id, snap, v)) << id;
         return v;
     }
-    void clearDirty() { for (auto& f : trkPatternDirty) f = false; }
+    void clearDirty()
+    {
+        for (auto& f : trkPatternDirty)
+            f = false;
+    }
 };
 
 bool isSourceId (const juce::String& id) { return id.contains ("_modsrc"); }
@@ -30,7 +34,7 @@ double editedValue (const VykMidiFX_ParamProfile& profile, const juce::String& i
     const double v = range.start + r.nextDouble() * (range.end - range.start);
     return range.interval > 0 ? std::round (v) : (double) (float) v;
 }
-}
+} // namespace
 
 TEST (EuclidData, IdListOrderAndOwnership)
 {
@@ -61,7 +65,7 @@ TEST (EuclidData, StoreConversions)
     m.isContain (trk (1, "_onoff"), 0.51, 0);
     EXPECT_TRUE (m.units[0].trk[0].onoff.load());
     m.isContain (trk (1, "_prelmode"), 0.3, 0);
-    EXPECT_TRUE (m.units[0].trk[0].prelmode.load());   // any non-zero value
+    EXPECT_TRUE (m.units[0].trk[0].prelmode.load()); // any non-zero value
 
     auto& steps = m.units[0].trk[2].steps;
     m.isContain (trk (3, "_steps_modsrc1"), 2.9, 0);
@@ -69,7 +73,7 @@ TEST (EuclidData, StoreConversions)
     EXPECT_FALSE (steps.modActiveState.load());
     m.isContain (trk (3, "_steps_moddep1"), 0.1, 0);
     EXPECT_TRUE (steps.modActiveState.load());
-    EXPECT_FLOAT_EQ (steps.modDep[0].load(), 0.1f);   // stored unshaped
+    EXPECT_FLOAT_EQ (steps.modDep[0].load(), 0.1f); // stored unshaped
     m.isContain (trk (3, "_steps"), 9, 0);
     EXPECT_TRUE (steps.modActiveState.load());
 
@@ -86,9 +90,14 @@ TEST (EuclidData, RebuildFlagsAndUnitSelection)
     m.clearDirty();
     m.isContain (trk (2, "_rot"), 5, 3);
     m.isContain (trk (2, "_pitch_moddep1"), 0.5, 3);
-    for (auto& f : m.trkPatternDirty) EXPECT_FALSE (f.load());
+    for (auto& f : m.trkPatternDirty)
+        EXPECT_FALSE (f.load());
 
-    struct Case { const char* id; int track; };
+    struct Case
+    {
+        const char* id;
+        int track;
+    };
     for (auto c : { Case { "_pulse", 1 }, Case { "_steps_moddep2", 1 }, Case { "_steps", 3 }, Case { "_pulse_modsrc1", 0 } })
     {
         m.clearDirty();
@@ -122,7 +131,8 @@ TEST (EuclidData, InitAndCopy)
     }
     EXPECT_TRUE (m.units[7].trk[2].pitch.modActiveState.load());
     EXPECT_EQ (m.units[7].index, 7);
-    for (auto& f : m.trkPatternDirty) EXPECT_TRUE (f.load());
+    for (auto& f : m.trkPatternDirty)
+        EXPECT_TRUE (f.load());
 
     m.copyUnit (4, 4);
     m.copyUnit (-1, 4);
@@ -145,7 +155,8 @@ TEST (EuclidData, InitAndCopy)
         EXPECT_FALSE (m.units[(size_t) u].trk[2].pitch.modActiveState.load());
         EXPECT_EQ (m.units[(size_t) u].index, u);
     }
-    for (auto& f : m.trkPatternDirty) EXPECT_TRUE (f.load());
+    for (auto& f : m.trkPatternDirty)
+        EXPECT_TRUE (f.load());
 }
 
 //==============================================================================
@@ -162,7 +173,7 @@ TEST (EuclidSnapshotTree, DefaultTreeAndMinimalWriting)
     EXPECT_EQ (m.snapshotTree.getType().toString(), "Euclid_Snapshot");
     EXPECT_EQ (m.snapshotTree.getNumChildren(), 0);
 
-    m.isContain (trk (2, "_acc_modsrc1"), 3, 4);   // a source alone still differs
+    m.isContain (trk (2, "_acc_modsrc1"), 3, 4); // a source alone still differs
     m.updateSnapVt();
     ASSERT_EQ (m.snapshotTree.getNumChildren(), 1);
     EXPECT_EQ (m.snapshotTree.getChild (0).getType().toString(), "snap5");
@@ -181,7 +192,9 @@ TEST (EuclidSnapshotTree, EveryFieldInSeveralSnapshotsRoundTripsThroughXml)
     const int edited[] = { 0, 3, 11 };
     for (int u : edited)
         for (auto id : m.paramIDs.strings())
-            m.isContain (id, isSourceId (id) ? 1 + r.nextInt (12) : isDepthId (id) ? r.nextFloat() * 2 - 1 : editedValue (profile, id, r), u);
+            m.isContain (id, isSourceId (id) ? 1 + r.nextInt (12) : isDepthId (id) ? r.nextFloat() * 2 - 1
+                                                                                   : editedValue (profile, id, r),
+                         u);
     // A slot with a source and no depth stays inactive after the load too.
     m.isContain (trk (1, "_gate_moddep1"), 0, 3);
     m.isContain (trk (1, "_gate_moddep2"), 0, 3);
@@ -208,10 +221,12 @@ TEST (EuclidSnapshotTree, EveryFieldInSeveralSnapshotsRoundTripsThroughXml)
         for (int t = 0; t < 4; ++t)
             for (int g = 0; g < EuclidTrackData::numGroups; ++g)
                 EXPECT_EQ (m.units[(size_t) u].trk[(size_t) t].group (g).modActiveState.load(),
-                           n.units[(size_t) u].trk[(size_t) t].group (g).modActiveState.load()) << u << "/" << t << "/" << g;
+                           n.units[(size_t) u].trk[(size_t) t].group (g).modActiveState.load())
+                    << u << "/" << t << "/" << g;
     EXPECT_FALSE (n.units[3].trk[0].gate.modActiveState.load());
     EXPECT_TRUE (n.units[3].trk[0].steps.modActiveState.load());
-    for (auto& f : n.trkPatternDirty) EXPECT_TRUE (f.load());   // loaded rhythms are rebuilt
+    for (auto& f : n.trkPatternDirty)
+        EXPECT_TRUE (f.load()); // loaded rhythms are rebuilt
 
     n.updateSnapVt();
     EXPECT_TRUE (n.snapshotTree.isEquivalentTo (m.snapshotTree));
@@ -220,7 +235,7 @@ TEST (EuclidSnapshotTree, EveryFieldInSeveralSnapshotsRoundTripsThroughXml)
 TEST (EuclidSnapshotTree, LoadedValuesAreCheckedAndMissingOnesDefault)
 {
     Model m;
-    m.isContain (trk (1, "_pitch"), 40, 0);   // overwritten by the load below
+    m.isContain (trk (1, "_pitch"), 40, 0); // overwritten by the load below
     juce::ValueTree root ("Euclid_Snapshot");
     juce::ValueTree snap ("snap1");
     snap.setProperty (trk (1, "_steps"), 99, nullptr);
@@ -234,19 +249,19 @@ TEST (EuclidSnapshotTree, LoadedValuesAreCheckedAndMissingOnesDefault)
     snap.setProperty (trk (4, "_onoff"), "0.5", nullptr);
     root.appendChild (snap, nullptr);
     root.appendChild (juce::ValueTree ("snap13"), nullptr);
-    m.isContain (trk (2, "_pitch"), 33, 6);   // unit 6 has no child: back to defaults
+    m.isContain (trk (2, "_pitch"), 33, 6); // unit 6 has no child: back to defaults
 
     m.loadSnapshotStateFromVt (root);
     EXPECT_EQ (m.get (trk (1, "_steps")), 15.0);
     EXPECT_EQ (m.get (trk (1, "_pitch")), 0.0);
-    EXPECT_FLOAT_EQ ((float) m.get (trk (1, "_velo")), 0.0f);   // text that is no number reads 0
+    EXPECT_FLOAT_EQ ((float) m.get (trk (1, "_velo")), 0.0f); // text that is no number reads 0
     EXPECT_EQ (m.get (trk (2, "_pshift")), 24.0);
     EXPECT_EQ (m.get (trk (2, "_pmodrng")), 0.0);
     EXPECT_EQ (m.get (trk (3, "_rot_modsrc1")), 12.0);
     EXPECT_TRUE (m.units[0].trk[2].rot.modActiveState.load());
     EXPECT_EQ (m.get (trk (4, "_gate_moddep2")), -1.0);
     EXPECT_EQ (m.get (trk (4, "_onoff")), 0.0);
-    EXPECT_EQ (m.get (trk (4, "_pitch")), 71.0);       // missing: the track's default
+    EXPECT_EQ (m.get (trk (4, "_pitch")), 71.0); // missing: the track's default
     EXPECT_EQ (m.get (trk (2, "_onoff")), 1.0);
     EXPECT_EQ (m.get (trk (2, "_pitch"), 6), 64.0);
 
@@ -280,7 +295,10 @@ TEST (EuclidParams, TableHoldsEveryIdInListOrderWithModelDefaults)
         EXPECT_EQ (std::count (names.begin(), names.end(), name), 1) << "duplicate name " << name;
         EXPECT_GE (def, range.start) << id;
         EXPECT_LE (def, range.end) << id;
-        if (range.interval > 0) { EXPECT_EQ (def, std::round (def)) << id; }
+        if (range.interval > 0)
+        {
+            EXPECT_EQ (def, std::round (def)) << id;
+        }
 
         double modelDefault;
         if (m.getParamVal (id, 0, modelDefault))
@@ -289,15 +307,26 @@ TEST (EuclidParams, TableHoldsEveryIdInListOrderWithModelDefaults)
         }
 
         // The model's load ranges are the host ranges.
-        if (isSourceId (id))      { EXPECT_EQ (range.start, 0); EXPECT_EQ (range.end, 12); EXPECT_EQ (range.interval, 1); }
-        else if (isDepthId (id))  { EXPECT_EQ (range.start, -1); EXPECT_EQ (range.end, 1); EXPECT_EQ (range.interval, 0); }
+        if (isSourceId (id))
+        {
+            EXPECT_EQ (range.start, 0);
+            EXPECT_EQ (range.end, 12);
+            EXPECT_EQ (range.interval, 1);
+        }
+        else if (isDepthId (id))
+        {
+            EXPECT_EQ (range.start, -1);
+            EXPECT_EQ (range.end, 1);
+            EXPECT_EQ (range.interval, 0);
+        }
     }
 
-    struct Range { const char* suffix; float start, end, interval; };
-    const Range ranges[] = { { "_onoff", 0, 1, 1 }, { "_prelmode", 0, 1, 1 }, { "_pmodrng", 0, EuclidSeqData::pmodrngMax, 1 },
-                             { "_steps", 0, 15, 1 }, { "_pulse", 0, 15, 1 }, { "_rot", 0, 15, 1 }, { "_pitch", 0, 127, 1 },
-                             { "_velo", 0, 1, 0 }, { "_gate", 0, 1, 0 }, { "_acc", 0, 1, 0 },
-                             { "_pshift", EuclidSeqData::pshiftMin, EuclidSeqData::pshiftMax, 1 }, { "_prob", 0, 1, 0 } };
+    struct Range
+    {
+        const char* suffix;
+        float start, end, interval;
+    };
+    const Range ranges[] = { { "_onoff", 0, 1, 1 }, { "_prelmode", 0, 1, 1 }, { "_pmodrng", 0, EuclidSeqData::pmodrngMax, 1 }, { "_steps", 0, 15, 1 }, { "_pulse", 0, 15, 1 }, { "_rot", 0, 15, 1 }, { "_pitch", 0, 127, 1 }, { "_velo", 0, 1, 0 }, { "_gate", 0, 1, 0 }, { "_acc", 0, 1, 0 }, { "_pshift", EuclidSeqData::pshiftMin, EuclidSeqData::pshiftMax, 1 }, { "_prob", 0, 1, 0 } };
     for (int n = 1; n <= 4; ++n)
         for (const auto& r : ranges)
         {
@@ -315,11 +344,18 @@ TEST (EuclidParams, TableHoldsEveryIdInListOrderWithModelDefaults)
 TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
 {
     vyktest::Proc p;
-    auto value = [&p] (const juce::String& id) { return vyktest::param (p, id); };
-    auto setParam = [&p] (const juce::String& id, float v) { vyktest::set (p, id, v); };
+    auto value = [&p] (const juce::String& id)
+    { return vyktest::param (p, id); };
+    auto setParam = [&p] (const juce::String& id, float v)
+    { vyktest::set (p, id, v); };
 
     std::vector<float> before;
-    for (int i = 0; i < p.paramProfile.size(); ++i) { float v; p.getValueFromValueTree (v, i); before.push_back (v); }
+    for (int i = 0; i < p.paramProfile.size(); ++i)
+    {
+        float v;
+        p.getValueFromValueTree (v, i);
+        before.push_back (v);
+    }
 
     p.random.setSeed (11);
     bool changed = false;
@@ -327,7 +363,8 @@ TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
     {
         p.seqModeRndRst (5, 1, 0, true);
         const float steps = value (trk (2, "_steps")), pulse = value (trk (2, "_pulse")), rot = value (trk (2, "_rot"));
-        for (float v : { steps, pulse, rot }) EXPECT_EQ (v, std::round (v));
+        for (float v : { steps, pulse, rot })
+            EXPECT_EQ (v, std::round (v));
         EXPECT_LE (steps, 15.0f);
         EXPECT_LE (pulse, steps);
         EXPECT_LE (rot, steps);
@@ -337,8 +374,10 @@ TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
     for (int i = 0; i < p.paramProfile.size(); ++i)
     {
         const auto id = p.paramProfile.getParamID (i);
-        if (id == trk (2, "_steps") || id == trk (2, "_pulse") || id == trk (2, "_rot")) continue;
-        float v; p.getValueFromValueTree (v, i);
+        if (id == trk (2, "_steps") || id == trk (2, "_pulse") || id == trk (2, "_rot"))
+            continue;
+        float v;
+        p.getValueFromValueTree (v, i);
         EXPECT_EQ (v, before[(size_t) i]) << id;
     }
 
@@ -353,7 +392,7 @@ TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
     EXPECT_EQ (value (trk (2, "_pitch")), 64.0f);
     EXPECT_EQ (value (trk (2, "_pitch_modsrc2")), 0.0f);
     EXPECT_EQ (value (trk (2, "_steps_moddep1")), 0.0f);
-    EXPECT_NEAR (value (trk (2, "_velo")), 0.2f, 1e-6);   // not part of the rhythm
+    EXPECT_NEAR (value (trk (2, "_velo")), 0.2f, 1e-6); // not part of the rhythm
 
     // Tracks outside 0..3 and unknown actions do nothing.
     setParam (trk (1, "_steps"), 4);

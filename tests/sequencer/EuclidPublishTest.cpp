@@ -37,20 +37,24 @@ EuclidPattern pattern (const std::string& s)
 struct LockHolder
 {
     explicit LockHolder (juce::CriticalSection& cs)
-        : thread ([this, &cs] {
+        : thread ([this, &cs]
+                  {
               const juce::ScopedLock sl (cs);
               held.signal();
-              release.wait (-1);
-          })
+              release.wait (-1); })
     {
         held.wait (-1);
     }
-    ~LockHolder() { release.signal(); thread.join(); }
+    ~LockHolder()
+    {
+        release.signal();
+        thread.join();
+    }
 
     juce::WaitableEvent held, release;
     std::thread thread;
 };
-}
+} // namespace
 
 using EuclidPublish = EuclidRig;
 
@@ -84,11 +88,11 @@ TEST_F (EuclidPublish, RotationChangePublishesWithoutARebuild)
     data.takePatterns (display);
 
     set (trk (1, "_rot"), 1);
-    EXPECT_FALSE (data.trkPatternDirty[0].load());   // rotation alone asks for no rebuild
+    EXPECT_FALSE (data.trkPatternDirty[0].load()); // rotation alone asks for no rebuild
     step();
     ASSERT_TRUE (data.takePatterns (display));
     EXPECT_EQ (texts (display)[0], ".x...x...x...x..");
-    EXPECT_EQ (text (engine.getPatterns()[0]), "x...x...x...x...");   // the engine keeps it unrotated
+    EXPECT_EQ (text (engine.getPatterns()[0]), "x...x...x...x..."); // the engine keeps it unrotated
 
     set (trk (2, "_pulse"), 2);
     EXPECT_TRUE (data.trkPatternDirty[1].load());
@@ -96,12 +100,16 @@ TEST_F (EuclidPublish, RotationChangePublishesWithoutARebuild)
     step();
     EXPECT_FALSE (data.trkPatternDirty[1].load());
     ASSERT_TRUE (data.takePatterns (display));
-    EXPECT_EQ (texts (display)[1], "x.x..x..");   // x..x..x. rotated by 2
+    EXPECT_EQ (texts (display)[1], "x.x..x.."); // x..x..x. rotated by 2
 }
 
 TEST_F (EuclidPublish, RotationRulesOfThePublication)
 {
-    struct Case { int rot; const char* published; };
+    struct Case
+    {
+        int rot;
+        const char* published;
+    };
     const Case cases[] = { { 0, "xx..." }, { 5, "xx..." }, { 6, ".xx.." }, { 3, "...xx" }, { -2, "xx..." }, { 14, "x...x" } };
     for (const auto& c : cases)
     {
@@ -120,7 +128,7 @@ TEST_F (EuclidPublish, DisplayHandsBackItsOldList)
     EuclidPatternSet display {};
     display[0] = pattern ("x.");
     ASSERT_TRUE (data.takePatterns (display));
-    EXPECT_EQ (data.trkPatterns[0], pattern ("x."));   // the model keeps what the display gave back
+    EXPECT_EQ (data.trkPatterns[0], pattern ("x.")); // the model keeps what the display gave back
 }
 
 TEST_F (EuclidPublish, BusyLockMakesTheEngineRetryOnTheNextBlock)
@@ -129,20 +137,20 @@ TEST_F (EuclidPublish, BusyLockMakesTheEngineRetryOnTheNextBlock)
         LockHolder display (data.dataLock);
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto notes = step();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 200.0);   // did not wait for the lock
-        EXPECT_EQ (notes.size(), 2u);                                          // and still played
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 200.0); // did not wait for the lock
+        EXPECT_EQ (notes.size(), 2u); // and still played
         EXPECT_FALSE (data.patternsChanged.load());
         EXPECT_TRUE (engine.isPublishPending());
 
-        block (false);   // still busy: still pending
+        block (false); // still busy: still pending
         EXPECT_TRUE (engine.isPublishPending());
     }
 
-    const auto notes = block (false);   // lock free again: published without a step
+    const auto notes = block (false); // lock free again: published without a step
     EXPECT_EQ (notes.size(), 1u);
     EXPECT_FALSE (engine.isPublishPending());
     EuclidPatternSet display;
     ASSERT_TRUE (data.takePatterns (display));
     EXPECT_EQ (texts (display)[3], "xxx.xxx.");
-    EXPECT_EQ (engine.getCurStep(), 1);   // the retry did not move the sequence
+    EXPECT_EQ (engine.getCurStep(), 1); // the retry did not move the sequence
 }

@@ -10,8 +10,8 @@ class EuclidRig : public ::testing::Test
 {
 protected:
     static constexpr int blockSize = 512;
-    static constexpr double samplesPerTick = 44100.0 * 0.5 / 480.0;   // 120 bpm
-    static constexpr double ticksPerStep = 120.0;                      // sixteenth notes
+    static constexpr double samplesPerTick = 44100.0 * 0.5 / 480.0; // 120 bpm
+    static constexpr double ticksPerStep = 120.0; // sixteenth notes
     static constexpr double samplesPerStep = samplesPerTick * ticksPerStep;
 
     EuclidSeqData data;

@@ -18,7 +18,7 @@ juce::String dump (const HexaDataUnit& u)
     u.getStateForVt (t);
     return t.toXmlString();
 }
-}
+} // namespace
 
 TEST_F (HexaModel, IdListIsTheHostParameterSet)
 {
@@ -65,7 +65,7 @@ TEST_F (HexaModel, OneSlotFlagsFollowSourceAndDepth)
     set ("hexa_stepact4_moddep1", -0.2f);
     set ("hexa_stepact2_moddep1", 0.0f);
     EXPECT_FALSE (u.stepAct[1].modActiveState.load());
-    EXPECT_TRUE (u.isStepActModActive.load());   // weight 4 is still modulated
+    EXPECT_TRUE (u.isStepActModActive.load()); // weight 4 is still modulated
     set ("hexa_stepact4_moddep1", 0.0f);
     EXPECT_FALSE (u.isStepActModActive.load());
 
@@ -73,7 +73,7 @@ TEST_F (HexaModel, OneSlotFlagsFollowSourceAndDepth)
     set ("hexa_centerstepact7_moddep1", 1.0f);
     EXPECT_TRUE (u.isCenterStepModActive.load());
     EXPECT_FALSE (u.isStepOctModActive.load());
-    EXPECT_FALSE (data.units[1].isCenterStepModActive.load());   // only the given snapshot
+    EXPECT_FALSE (data.units[1].isCenterStepModActive.load()); // only the given snapshot
 }
 
 TEST_F (HexaModel, TwoSlotValuesAndConversions)
@@ -109,7 +109,7 @@ TEST_F (HexaModel, SnapshotTreeRoundTrip)
     set ("hexa_pitch3", 7.0f, 4);
     set ("hexa_centerstepact5_modsrc1", 6.0f, 4);
     set ("hexa_centerstepact5_moddep1", 0.75f, 4);
-    set ("hexa_trigprob_moddep2", 0.5f, 9);   // only a modulation slot differs
+    set ("hexa_trigprob_moddep2", 0.5f, 9); // only a modulation slot differs
     data.updateSnapVt();
     ASSERT_EQ (data.snapshotTree.getNumChildren(), 2);
     EXPECT_EQ (data.snapshotTree.getChild (0).getType().toString(), "snap5");
@@ -119,7 +119,7 @@ TEST_F (HexaModel, SnapshotTreeRoundTrip)
     const auto xml = data.snapshotTree.createXml();
     HexaSeqData loaded;
     loaded.createParamMap();
-    loaded.units[0].pitch[0].value = 9.0f;   // a unit without a child returns to the defaults
+    loaded.units[0].pitch[0].value = 9.0f; // a unit without a child returns to the defaults
     loaded.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*xml));
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (dump (loaded.units[(size_t) i]), dump (data.units[(size_t) i])) << i;
@@ -146,9 +146,9 @@ TEST_F (HexaModel, BrokenTreeValuesFallBackSafely)
     EXPECT_TRUE (std::isfinite (u.pitch[2].modDep[0].load()));
     EXPECT_EQ (u.stepAct[0].value.load(), 0.0f);
     EXPECT_LE (u.trigProb.modSrc[1].load(), 12);
-    EXPECT_EQ (u.stepOct[2].value.load(), 1.0f);   // missing key: the default
+    EXPECT_EQ (u.stepOct[2].value.load(), 1.0f); // missing key: the default
 
-    data.loadSnapshotStateFromVt (juce::ValueTree());   // an invalid tree changes nothing
+    data.loadSnapshotStateFromVt (juce::ValueTree()); // an invalid tree changes nothing
     EXPECT_EQ (u.pitch[1].value.load(), 12.0f);
 }
 

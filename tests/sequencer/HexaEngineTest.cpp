@@ -18,7 +18,7 @@ struct HexaRig : public ::testing::Test
         engine.prepare ({ 44100.0, blockLen, 2 });
         engine.setModBuf (juce::dsp::AudioBlock<float> (mod));
         for (int k = 0; k < 7; ++k)
-            set ("hexa_pitch" + juce::String (k + 1), (float) k);   // cell k plays pitch k
+            set ("hexa_pitch" + juce::String (k + 1), (float) k); // cell k plays pitch k
     }
 
     void set (const juce::String& id, float v) { ASSERT_TRUE (data.isContain (id, v, 0)) << id; }
@@ -36,7 +36,8 @@ struct HexaRig : public ::testing::Test
         EXPECT_EQ (notes.size(), 1u);
         EXPECT_EQ (t, trig);
         EXPECT_EQ (o, offset);
-        if (trig) ++counter;
+        if (trig)
+            ++counter;
         return notes.empty() ? NoteEvent::rest() : notes[0];
     }
 
@@ -48,8 +49,8 @@ struct HexaRig : public ::testing::Test
     int counter = 0;
 };
 
-const int stepSamples = (int) (45.93 * 120.0);   // 5511
-}
+const int stepSamples = (int) (45.93 * 120.0); // 5511
+} // namespace
 
 TEST_F (HexaRig, DefaultWalkAndNoteFormula)
 {
@@ -88,7 +89,11 @@ TEST_F (HexaRig, ResetCount)
     engine.reset();
     counter = 0;
     cells.clear();
-    for (int i = 0; i < 9; ++i) { step (true, 0, 0); cells.push_back (engine.curCell); }
+    for (int i = 0; i < 9; ++i)
+    {
+        step (true, 0, 0);
+        cells.push_back (engine.curCell);
+    }
     EXPECT_EQ (cells, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 1, 2 }));
 }
 
@@ -110,7 +115,7 @@ TEST_F (HexaRig, MoveWeightsAllZeroDrawEvenly)
         prev = engine.curCell;
     }
     EXPECT_NEAR ((double) toCentre / fromRing, 0.2, 0.03);
-    EXPECT_NEAR ((double) repeats / fromRing, 0.2 + 0.2 / 6.0, 0.03);   // "repeat", or "random" landing on itself
+    EXPECT_NEAR ((double) repeats / fromRing, 0.2 + 0.2 / 6.0, 0.03); // "repeat", or "random" landing on itself
 }
 
 TEST_F (HexaRig, CentreWeightOnStayKeepsTheWalkInTheCentre)
@@ -125,7 +130,7 @@ TEST_F (HexaRig, CentreWeightsAllZeroGoToTheRingEvenly)
 {
     set ("hexa_centerstepact2", 0.0f);
     set ("hexa_stepact1", 0.0f);
-    set ("hexa_stepact5", 1.0f);   // ring -> centre every time
+    set ("hexa_stepact5", 1.0f); // ring -> centre every time
     std::array<int, 7> seen {};
     for (int i = 0; i < 3000; ++i)
     {
@@ -146,7 +151,11 @@ TEST_F (HexaRig, ModulatedMoveWeights)
     set ("hexa_stepact5_moddep1", 1.0f);
     modChannel (1, 1.0f);
     std::vector<int> cells;
-    for (int i = 0; i < 6; ++i) { step(); cells.push_back (engine.curCell); }
+    for (int i = 0; i < 6; ++i)
+    {
+        step();
+        cells.push_back (engine.curCell);
+    }
     EXPECT_EQ (cells, (std::vector<int> { 0, 1, 0, 1, 0, 1 }));
 }
 
@@ -162,7 +171,8 @@ TEST_F (HexaRig, SlurDecidesTieAndLength)
 
     set ("hexa_slurprob", 0.5f);
     int tied = 0;
-    for (int i = 0; i < 2000; ++i) tied += step().tie ? 1 : 0;
+    for (int i = 0; i < 2000; ++i)
+        tied += step().tie ? 1 : 0;
     EXPECT_NEAR (tied / 2000.0, 0.5, 0.05);
 }
 
@@ -174,11 +184,13 @@ TEST_F (HexaRig, ModulatedSlurIsAllOrNothing)
     set ("hexa_slurprob_modsrc1", 2.0f);
     set ("hexa_slurprob_moddep1", 1.0f);
 
-    modChannel (2, 0.25f);   // 0.55 -> 1: every note tied
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE (step().tie);
-    modChannel (2, 0.1f);    // 0.4 -> 0: tied only on a draw of exactly 0
+    modChannel (2, 0.25f); // 0.55 -> 1: every note tied
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE (step().tie);
+    modChannel (2, 0.1f); // 0.4 -> 0: tied only on a draw of exactly 0
     int tied = 0;
-    for (int i = 0; i < 200; ++i) tied += step().tie ? 1 : 0;
+    for (int i = 0; i < 200; ++i)
+        tied += step().tie ? 1 : 0;
     EXPECT_EQ (tied, 0);
 }
 
@@ -189,7 +201,7 @@ TEST_F (HexaRig, GateFactor)
     setCtrl ("seq_gate", 0.0f);
     const auto e = step();
     EXPECT_TRUE (e.isRest());
-    EXPECT_EQ (engine.curCell, 1);   // the walk still moved
+    EXPECT_EQ (engine.curCell, 1); // the walk still moved
 }
 
 TEST_F (HexaRig, Accent)
@@ -202,7 +214,7 @@ TEST_F (HexaRig, Accent)
 
     setCtrl ("seq_velo", 0.0f);
     set ("hexa_accprob", 0.0f);
-    EXPECT_TRUE (step().isRest());   // velocity 0
+    EXPECT_TRUE (step().isRest()); // velocity 0
 }
 
 TEST_F (HexaRig, OctaveDraw)
@@ -231,12 +243,15 @@ TEST_F (HexaRig, OctaveDraw)
 
 TEST_F (HexaRig, PitchModulation)
 {
-    struct Case { float pitch, channel, depth; int expected; };
-    const Case cases[] = { { 5.0f, 0.125f, 1.0f, 7 }, { 5.0f, 0.125f, -1.0f, 4 }, { 12.0f, 0.9f, 1.0f, 12 },
-                           { 1.0f, 0.9f, -1.0f, 0 } };
+    struct Case
+    {
+        float pitch, channel, depth;
+        int expected;
+    };
+    const Case cases[] = { { 5.0f, 0.125f, 1.0f, 7 }, { 5.0f, 0.125f, -1.0f, 4 }, { 12.0f, 0.9f, 1.0f, 12 }, { 1.0f, 0.9f, -1.0f, 0 } };
     for (const auto& c : cases)
     {
-        engine.reset();   // the first step plays the centre, cell 0
+        engine.reset(); // the first step plays the centre, cell 0
         set ("hexa_pitch1", c.pitch);
         set ("hexa_pitch1_modsrc2", 3.0f);
         set ("hexa_pitch1_moddep2", c.depth);
@@ -252,7 +267,7 @@ TEST_F (HexaRig, PitchShiftAndItsModulation)
     setCtrl ("seq_pshift", 3.0f);
     setCtrl ("seq_pshift_modsrc1", 4.0f);
     setCtrl ("seq_pshift_moddep1", 1.0f);
-    modChannel (4, 0.5f);   // floor (3 + 24.25) = 27, held at 24
+    modChannel (4, 0.5f); // floor (3 + 24.25) = 27, held at 24
     engine.reset();
     EXPECT_EQ (step().note, 48 + 24);
 }
@@ -263,9 +278,9 @@ TEST_F (HexaRig, TriggerProbability)
     for (int i = 0; i < 20; ++i)
     {
         EXPECT_TRUE (step().isRest());
-        EXPECT_EQ ((int) stepValue.getValue(), engine.curCell);   // the cell is still published
+        EXPECT_EQ ((int) stepValue.getValue(), engine.curCell); // the cell is still published
     }
-    EXPECT_EQ (engine.curCell, 1);   // 0, 1..6, 1..6, 1..6, 1
+    EXPECT_EQ (engine.curCell, 1); // 0, 1..6, 1..6, 1..6, 1
 
     // Modulation reads the block's peak of its source.
     set ("hexa_trigprob_modsrc1", 5.0f);

@@ -30,15 +30,20 @@ struct M5816Engine : ::testing::Test
 // Where a sub-step due at `pos` sounds: one falling exactly on a block start sounds on
 // the last sample of the block before.
 long long soundingPos (long long pos, int blockSize) { return (pos % blockSize == 0 && pos > 0) ? pos - 1 : pos; }
-}
+} // namespace
 
 TEST_F (M5816Engine, DividedStepSubStepPositionsForEachCountAndBlockSize)
 {
     // With a step at 547 and blocks of 256 the second "/4" sub-step (2048) falls on a
     // block start.
-    struct Case { int scount; int subs; int blockSize; int first; };
-    const Case cases[] = { { 0, 4, 256, 547 }, { 0, 4, 1000, 100 }, { 1, 3, 256, 100 }, { 1, 3, 1000, 100 },
-                           { 2, 2, 256, 100 }, { 2, 2, 1000, 100 } };
+    struct Case
+    {
+        int scount;
+        int subs;
+        int blockSize;
+        int first;
+    };
+    const Case cases[] = { { 0, 4, 256, 547 }, { 0, 4, 1000, 100 }, { 1, 3, 256, 100 }, { 1, 3, 1000, 100 }, { 2, 2, 256, 100 }, { 2, 2, 1000, 100 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("scount " + std::to_string (c.scount) + " block " + std::to_string (c.blockSize));
@@ -49,7 +54,7 @@ TEST_F (M5816Engine, DividedStepSubStepPositionsForEachCountAndBlockSize)
         r.attach (e);
         r.firstStep = c.first;
         d.setParamVal ("m5816_scount1", c.scount, 0);
-        r.ctrl.size.value = 0.0f;   // window of one step: step 0 on every clock step
+        r.ctrl.size.value = 0.0f; // window of one step: step 0 on every clock step
 
         r.runSteps (e, 1, c.blockSize);
 
@@ -71,7 +76,7 @@ TEST_F (M5816Engine, DividedStepSubStepPositionsForEachCountAndBlockSize)
 TEST_F (M5816Engine, SubStepsDueFasterThanBlocksComeOnePerBlockAtOffsetZero)
 {
     rig.firstStep = 100;
-    set ("m5816_scount1", 0);    // "/4": sub-steps every 1501 samples
+    set ("m5816_scount1", 0); // "/4": sub-steps every 1501 samples
     rig.ctrl.size.value = 0.0f;
     rig.run (eng, 6000, 2048);
 
@@ -97,7 +102,12 @@ TEST_F (M5816Engine, SubStepSwitchesSilenceSingleSubSteps)
 
 TEST_F (M5816Engine, ConnectedSubStepsMakeOneNote)
 {
-    struct Case { bool slide; bool tie; int gate; };
+    struct Case
+    {
+        bool slide;
+        bool tie;
+        int gate;
+    };
     // A quarter of the step is 1500 samples; three connections hold three of them.
     const Case cases[] = { { true, true, (int) (1500 * 1.25 + 3 * 1500) }, { false, false, (int) (1500 * 0.5 + 3 * 1500) } };
     for (const auto& c : cases)
@@ -130,7 +140,7 @@ TEST_F (M5816Engine, PartialConnectionHoldsOnlyTheJoinedSubSteps)
     rig.ctrl.size.value = 0.0f;
     rig.runSteps (eng, 1);
 
-    ASSERT_EQ (rig.hits.size(), 3u);   // 1+2 held, 3, 4
+    ASSERT_EQ (rig.hits.size(), 3u); // 1+2 held, 3, 4
     EXPECT_EQ (rig.hits[0].e.gateLength, 750 + 1500);
     EXPECT_EQ (rig.hits[1].pos, 2 * 1501);
     EXPECT_EQ (rig.hits[2].pos, 3 * 1501);
@@ -138,9 +148,9 @@ TEST_F (M5816Engine, PartialConnectionHoldsOnlyTheJoinedSubSteps)
 
 TEST_F (M5816Engine, RepeatedStepHoldsTheStepOverClockSteps)
 {
-    window (0, 0, 3);                  // steps 0..3
-    set ("m5816_scount2", 5);          // "x3"
-    set ("m5816_step2_subonoff2", 0);  // second repetition silent
+    window (0, 0, 3); // steps 0..3
+    set ("m5816_scount2", 5); // "x3"
+    set ("m5816_step2_subonoff2", 0); // second repetition silent
     rig.runSteps (eng, 8);
 
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 0, 1, -1, 1, 2, 3, 0, 1 }));
@@ -152,7 +162,13 @@ TEST_F (M5816Engine, RepeatedStepHoldsTheStepOverClockSteps)
 
 TEST_F (M5816Engine, WindowAndDirectionSequences)
 {
-    struct Case { const char* name; int dir, start, sizeParam; std::vector<int> skips; std::vector<int> expected; };
+    struct Case
+    {
+        const char* name;
+        int dir, start, sizeParam;
+        std::vector<int> skips;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
         { "forward wraps", 0, 12, 7, {}, { 12, 13, 14, 15, 0, 1, 2, 3, 12, 13 } },
         { "backward", 1, 0, 3, {}, { 3, 2, 1, 0, 3, 2, 1, 0 } },
@@ -179,7 +195,8 @@ TEST_F (M5816Engine, WindowAndDirectionSequences)
         r.runSteps (e, (int) c.expected.size());
         EXPECT_EQ (r.stepValues, c.expected);
         // A rest for every -1, a note for every played step.
-        const auto played = std::count_if (c.expected.begin(), c.expected.end(), [] (int s) { return s >= 0; });
+        const auto played = std::count_if (c.expected.begin(), c.expected.end(), [] (int s)
+                                           { return s >= 0; });
         EXPECT_EQ ((long) r.hits.size(), (long) played);
     }
 }
@@ -208,7 +225,7 @@ TEST_F (M5816Engine, RandomWithoutRepeatsDropsStepsOutsideAShrunkWindow)
 {
     window (5, 0, 15);
     rig.runSteps (eng, 3);
-    rig.ctrl.size.value = 1.0f;   // window 0..1 while the order still holds 16 entries
+    rig.ctrl.size.value = 1.0f; // window 0..1 while the order still holds 16 entries
     rig.stepValues.clear();
     rig.runSteps (eng, 20);
     for (int s : rig.stepValues)
@@ -224,7 +241,11 @@ TEST_F (M5816Engine, ResetCountRestartsThePattern)
 
 TEST_F (M5816Engine, NoteNumberLimits)
 {
-    struct Case { double pitch, oct, shift; int note; };
+    struct Case
+    {
+        double pitch, oct, shift;
+        int note;
+    };
     const Case cases[] = { { 12, 2, 24, 108 }, { 0, -2, -24, 0 }, { 5, 1, 3, 68 } };
     for (const auto& c : cases)
     {
@@ -272,8 +293,8 @@ TEST_F (M5816Engine, DirectionModulationChangesTheRun)
     for (int i = 0; i < rig.maxBlock; ++i)
         rig.modBuffer.setSample (4, i, 1.0f);
     window (0, 0, 3);
-    rig.ctrl.dir.store (1, 5);     // macro knob 1
-    rig.ctrl.dir.store (3, 0.3);   // 5 * shaped depth (0.75) rounds to 1: backward
+    rig.ctrl.dir.store (1, 5); // macro knob 1
+    rig.ctrl.dir.store (3, 0.3); // 5 * shaped depth (0.75) rounds to 1: backward
     rig.runSteps (eng, 4);
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 3, 2, 1, 0 }));
 }
@@ -283,7 +304,7 @@ TEST_F (M5816Engine, OffOrImprobableStepsRest)
     set ("m5816_on1", 0);
     set ("m5816_prob2", 0);
     set ("m5816_scount3", 0);
-    set ("m5816_prob3", 0);   // a divided step that fails its test is silent throughout
+    set ("m5816_prob3", 0); // a divided step that fails its test is silent throughout
     window (0, 0, 2);
     rig.runSteps (eng, 3);
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 0, 1, 2 }));
@@ -293,8 +314,8 @@ TEST_F (M5816Engine, OffOrImprobableStepsRest)
 TEST_F (M5816Engine, BadCountsAndOddClocksStaySafe)
 {
     // Counts stored unclamped are limited before they pick a sub-step count.
-    set ("m5816_scount1", 99);    // read as "x4"
-    set ("m5816_scount2", -7);    // read as "/4"
+    set ("m5816_scount1", 99); // read as "x4"
+    set ("m5816_scount2", -7); // read as "/4"
     window (0, 0, 1);
     rig.runSteps (eng, 5);
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 0, 0, 0, 0, 1 }));
@@ -321,13 +342,13 @@ TEST_F (M5816Engine, BadCountsAndOddClocksStaySafe)
 
 TEST_F (M5816Engine, OneProbabilityTestCoversADividedStepButItsLastSubStep)
 {
-    set ("m5816_scount1", 0);   // "/4"
+    set ("m5816_scount1", 0); // "/4"
     set ("m5816_prob1", 0.5);
     rig.ctrl.size.value = 0.0f;
     const int steps = 200;
     rig.runSteps (eng, steps);
 
-    std::map<int, int> perStep;   // notes per clock step
+    std::map<int, int> perStep; // notes per clock step
     for (const auto& h : rig.hits)
         ++perStep[(int) (h.pos / rig.stepLen())];
     std::set<int> counts;

@@ -5,19 +5,30 @@
 
 namespace
 {
-struct Expect { float start, end, interval; };
+struct Expect
+{
+    float start, end, interval;
+};
 
 // The range a mode parameter must have, from the kind its ID names.
 Expect rangeFor (const juce::String& id)
 {
-    if (id.contains ("_modsrc")) return { 0, 12, 1 };
-    if (id.contains ("_moddep")) return { -1, 1, 0 };
-    if (id.startsWith ("seq_pitch")) return { 0, 12, 1 };
-    if (id.startsWith ("seq_oct")) return { -2, 2, 1 };
-    if (id.startsWith ("seq_acc") || id.startsWith ("seq_sld") || id.startsWith ("seq_on")) return { 0, 1, 1 };
-    if (id.startsWith ("seq_prob")) return { 0, 1, 0 };
-    if (id.startsWith ("darkseq_pitch")) return { 0, 1, 0 };
-    if (id.startsWith ("darkseq_button")) return { 0, 2, 1 };
+    if (id.contains ("_modsrc"))
+        return { 0, 12, 1 };
+    if (id.contains ("_moddep"))
+        return { -1, 1, 0 };
+    if (id.startsWith ("seq_pitch"))
+        return { 0, 12, 1 };
+    if (id.startsWith ("seq_oct"))
+        return { -2, 2, 1 };
+    if (id.startsWith ("seq_acc") || id.startsWith ("seq_sld") || id.startsWith ("seq_on"))
+        return { 0, 1, 1 };
+    if (id.startsWith ("seq_prob"))
+        return { 0, 1, 0 };
+    if (id.startsWith ("darkseq_pitch"))
+        return { 0, 1, 0 };
+    if (id.startsWith ("darkseq_button"))
+        return { 0, 2, 1 };
     ADD_FAILURE() << "unexpected ID " << id;
     return { 0, 0, 0 };
 }
@@ -45,7 +56,7 @@ void expectBlock (const VykMidiFX_ParamProfile& table, int first, Model& model)
         EXPECT_FLOAT_EQ (table.getDefVal (first + i), (float) modelDefault);
     }
 }
-}
+} // namespace
 
 TEST (ModeParamTable, AcidThenDarkFollowTheCoreTableInListOrder)
 {
@@ -59,13 +70,22 @@ TEST (ModeParamTable, AcidThenDarkFollowTheCoreTableInListOrder)
 TEST (ModeParamTable, NamesFollowTheTableRules)
 {
     VykMidiFX_ParamProfile table;
-    struct Name { const char* id; const char* name; };
+    struct Name
+    {
+        const char* id;
+        const char* name;
+    };
     const Name names[] = {
-        { "seq_pitch1", "Acid Pitch1" }, { "seq_pitch3_modsrc1", "Acid Pitch3 ModS1" },
-        { "seq_oct16_moddep2", "Acid Oct16 ModD2" }, { "seq_sld4", "Acid Slide4" },
-        { "seq_on2_modsrc2", "Acid OnOff2 ModS2" }, { "seq_prob16", "Acid Prob16" },
-        { "darkseq_pitch1", "DarkSEQ Pitch1" }, { "darkseq_pitch9_moddep1", "DarkSEQ Pitch9 ModD1" },
-        { "darkseq_buttona7", "DarkSEQ Trig7" }, { "darkseq_buttonb16", "DarkSEQ Flow16" },
+        { "seq_pitch1", "Acid Pitch1" },
+        { "seq_pitch3_modsrc1", "Acid Pitch3 ModS1" },
+        { "seq_oct16_moddep2", "Acid Oct16 ModD2" },
+        { "seq_sld4", "Acid Slide4" },
+        { "seq_on2_modsrc2", "Acid OnOff2 ModS2" },
+        { "seq_prob16", "Acid Prob16" },
+        { "darkseq_pitch1", "DarkSEQ Pitch1" },
+        { "darkseq_pitch9_moddep1", "DarkSEQ Pitch9 ModD1" },
+        { "darkseq_buttona7", "DarkSEQ Trig7" },
+        { "darkseq_buttonb16", "DarkSEQ Flow16" },
     };
     for (const auto& n : names)
     {

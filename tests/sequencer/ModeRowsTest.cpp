@@ -55,15 +55,20 @@ public:
 };
 
 juce::String n (int step) { return juce::String (step + 1); }
-}
+} // namespace
 
 TEST (ModeRows, AcidRandomiseStaysInRangeAndHonoursLocks)
 {
     RowHost host;
     juce::Random random (5);
-    struct Row { int row; const char* id; float lo, hi; bool whole; };
-    const Row rows[] = { { 0, "seq_pitch", 0, 11, true }, { 1, "seq_oct", -2, 2, true }, { 2, "seq_acc", 0, 1, true },
-                         { 3, "seq_sld", 0, 1, true }, { 4, "seq_on", 0, 1, true }, { 5, "seq_prob", 0, 1, false } };
+    struct Row
+    {
+        int row;
+        const char* id;
+        float lo, hi;
+        bool whole;
+    };
+    const Row rows[] = { { 0, "seq_pitch", 0, 11, true }, { 1, "seq_oct", -2, 2, true }, { 2, "seq_acc", 0, 1, true }, { 3, "seq_sld", 0, 1, true }, { 4, "seq_on", 0, 1, true }, { 5, "seq_prob", 0, 1, false } };
     const vykrows::StepLocks locks = (1u << 3) | (1u << 15);
 
     for (const auto& r : rows)
@@ -109,12 +114,12 @@ TEST (ModeRows, AcidInitialiseResetsValuesAndSlots)
     host.setParam ("seq_on2_modsrc2", 6);
     host.setParam ("seq_prob9", 0.2f);
 
-    vykrows::acidRow (host, random, 1, 1, 0xffffu);   // locks do not hold an initialise
+    vykrows::acidRow (host, random, 1, 1, 0xffffu); // locks do not hold an initialise
     EXPECT_EQ (host.param ("seq_oct4"), 0.0f);
     EXPECT_EQ (host.param ("seq_oct4_modsrc1"), 0.0f);
     EXPECT_EQ (host.param ("seq_oct4_moddep2"), 0.0f);
     EXPECT_FALSE (host.acid.units[0].oct[3].modActiveState.load());
-    EXPECT_EQ (host.param ("seq_pitch4"), 7.0f);   // other rows untouched
+    EXPECT_EQ (host.param ("seq_pitch4"), 7.0f); // other rows untouched
 
     vykrows::acidRow (host, random, 4, 1);
     EXPECT_EQ (host.param ("seq_on2"), 1.0f);
@@ -133,7 +138,7 @@ TEST (ModeRows, DarkRowsActOnTheirBank)
     RowHost host;
     juce::Random random (21);
 
-    vykrows::darkRow (host, random, 0, 0, false, 1u << 9);   // lower bank pitches, step 10 locked
+    vykrows::darkRow (host, random, 0, 0, false, 1u << 9); // lower bank pitches, step 10 locked
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ (host.param ("darkseq_pitch" + n (s)), 0.0f);
     EXPECT_EQ (host.param ("darkseq_pitch" + n (9)), 0.0f);
@@ -142,7 +147,7 @@ TEST (ModeRows, DarkRowsActOnTheirBank)
         changed += host.param ("darkseq_pitch" + n (s)) != 0.0f ? 1 : 0;
     EXPECT_GE (changed, 6);
 
-    vykrows::darkRow (host, random, 2, 0, true);   // upper bank flow buttons
+    vykrows::darkRow (host, random, 2, 0, true); // upper bank flow buttons
     for (int s = 0; s < 16; ++s)
     {
         const float v = host.param ("darkseq_buttonb" + n (s));
@@ -182,7 +187,7 @@ TEST (ModeRows, DarkRotateMovesWholeStepsAndRestores)
     host.setParam ("darkseq_buttonb2", 1);
     host.setParam ("darkseq_buttonb16", 2);
 
-    vykrows::darkRotate (host, 0);   // left: step 1 goes to step 16
+    vykrows::darkRotate (host, 0); // left: step 1 goes to step 16
     EXPECT_EQ (host.param ("darkseq_pitch16"), 0.25f);
     EXPECT_EQ (host.param ("darkseq_pitch16_modsrc2"), 5.0f);
     EXPECT_FLOAT_EQ (host.param ("darkseq_pitch16_moddep2"), -0.5f);
@@ -201,7 +206,7 @@ TEST (ModeRows, DarkRotateMovesWholeStepsAndRestores)
     EXPECT_EQ (host.dark.units[0].firstjump.load(), 1);
     EXPECT_TRUE (host.dark.units[0].steps[0].modActiveState.load());
 
-    vykrows::darkRotate (host, 7);   // unknown direction: nothing
+    vykrows::darkRotate (host, 7); // unknown direction: nothing
     EXPECT_EQ (host.param ("darkseq_pitch1"), 0.25f);
 }
 
@@ -210,14 +215,20 @@ TEST (ModeRows, DarkRotateMovesWholeStepsAndRestores)
 TEST (ModeRows, RequestWithLocksKeepsLockedStepsOnRandomise)
 {
     RowHost host;
-    struct Case { int mode; const char* id; bool flag; float start; };
-    const Case cases[] = { { 0, "seq_pitch", true, 5.0f }, { 1, "darkseq_pitch", false, 0.5f },
-                           { 2, "m5816_pitch", true, 5.0f }, { 3, "step16_pitch", true, 5.0f } };
-    const juce::uint32 locked = (1u << 9) | (1u << 14);   // steps 10 and 15
+    struct Case
+    {
+        int mode;
+        const char* id;
+        bool flag;
+        float start;
+    };
+    const Case cases[] = { { 0, "seq_pitch", true, 5.0f }, { 1, "darkseq_pitch", false, 0.5f }, { 2, "m5816_pitch", true, 5.0f }, { 3, "step16_pitch", true, 5.0f } };
+    const juce::uint32 locked = (1u << 9) | (1u << 14); // steps 10 and 15
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        auto setAll = [&] { for (int s = 0; s < 16; ++s) host.setParam (c.id + n (s), c.start); };
+        auto setAll = [&]
+        { for (int s = 0; s < 16; ++s) host.setParam (c.id + n (s), c.start); };
         setAll();
         for (int i = 0; i < 4; ++i)
             host.seqModeRndRst (c.mode, 0, 0, c.flag, locked);

@@ -23,18 +23,24 @@ void checkEveryIdReadsBack (Model& m, const std::function<double (const juce::St
 // A value each ID's host range can hold: whole numbers for sources, counts and switches.
 double hostValueFor (const juce::String& id, int i)
 {
-    if (id.contains ("_modsrc")) return 1 + i % 12;
-    if (id.contains ("_moddep")) return -0.5 + (i % 7) * 0.125;
-    if (id.contains ("scount")) return i % 7;
+    if (id.contains ("_modsrc"))
+        return 1 + i % 12;
+    if (id.contains ("_moddep"))
+        return -0.5 + (i % 7) * 0.125;
+    if (id.contains ("scount"))
+        return i % 7;
     if (id.contains ("stepactdivmul") || id.contains ("_sub") || id.contains ("sld") || id.contains ("skip")
         || id.startsWith ("m5816_on"))
         return i % 2;
-    if (id.contains ("stepact")) return i % 8;
-    if (id.contains ("pitch")) return i % 13;
-    if (id.contains ("oct")) return (i % 5) - 2;
+    if (id.contains ("stepact"))
+        return i % 8;
+    if (id.contains ("pitch"))
+        return i % 13;
+    if (id.contains ("oct"))
+        return (i % 5) - 2;
     return (i % 10) * 0.1;
 }
-}
+} // namespace
 
 TEST (M5816Data, ListPositionsAndConversions)
 {
@@ -102,7 +108,7 @@ TEST (M5816Data, CopyInitAndDefaults)
     EXPECT_TRUE (m.units[9].octModActiveState[3].load());
     EXPECT_TRUE (m.units[9].subConnect[3][1].load());
     EXPECT_EQ (m.units[9].scount[3].load(), 6);
-    m.copyUnit (3, 12);   // out of range: ignored
+    m.copyUnit (3, 12); // out of range: ignored
     m.copyUnit (-1, 0);
 
     m.init();
@@ -139,7 +145,7 @@ TEST (M5816Data, SnapshotTreeKeepsSubStepSettings)
     // Through XML text, as the plug-in state stores it.
     const auto xml = m.snapshotTree.toXmlString();
     M5816SeqData other;
-    other.setParamVal ("m5816_pitch1", 5, 0);   // no list yet: ignored
+    other.setParamVal ("m5816_pitch1", 5, 0); // no list yet: ignored
     other.units[0].pitch[0] = 5.0f;
     other.loadSnapshotStateFromVt (juce::ValueTree::fromXml (xml));
     const auto& u = other.units[4];
@@ -186,7 +192,7 @@ TEST (M5816Data, LoadedValuesAreLimitedToTheirRanges)
     EXPECT_TRUE (std::isfinite (u.prob[0].load()));
     EXPECT_TRUE (u.subOnOff[0][0].load()) << "switches missing from a state stay on";
 
-    m.loadSnapshotStateFromVt (juce::ValueTree());   // invalid: nothing changes
+    m.loadSnapshotStateFromVt (juce::ValueTree()); // invalid: nothing changes
     EXPECT_EQ (m.units[0].scount[0].load(), 6);
 }
 

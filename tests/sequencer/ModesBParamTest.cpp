@@ -34,11 +34,12 @@ void checkModelBlock (const VykMidiFX_ParamProfile& table, Model& m, const juce:
             EXPECT_EQ (def, std::round (def)) << id;
         }
 
-        struct Shape { const char* part; float lo, hi, interval; };
-        const Shape shapes[] = { { "_modsrc", 0, 12, 1 }, { "_moddep", -1, 1, 0 }, { "scount", 0, 6, 1 },
-                                 { "_sub", 0, 1, 1 }, { "stepactdivmul", 0, 1, 1 }, { "stepact", 0, 7, 1 },
-                                 { "pitch", 0, 12, 1 }, { "oct", -2, 2, 1 }, { "velo", 0, 1, 0 }, { "gate", 0, 1, 0 },
-                                 { "sld", 0, 1, 1 }, { "skip", 0, 1, 1 }, { "prob", 0, 1, 0 }, { "_on", 0, 1, 1 } };
+        struct Shape
+        {
+            const char* part;
+            float lo, hi, interval;
+        };
+        const Shape shapes[] = { { "_modsrc", 0, 12, 1 }, { "_moddep", -1, 1, 0 }, { "scount", 0, 6, 1 }, { "_sub", 0, 1, 1 }, { "stepactdivmul", 0, 1, 1 }, { "stepact", 0, 7, 1 }, { "pitch", 0, 12, 1 }, { "oct", -2, 2, 1 }, { "velo", 0, 1, 0 }, { "gate", 0, 1, 0 }, { "sld", 0, 1, 1 }, { "skip", 0, 1, 1 }, { "prob", 0, 1, 0 }, { "_on", 0, 1, 1 } };
         for (const auto& s : shapes)
             if (id.contains (s.part))
             {
@@ -49,7 +50,7 @@ void checkModelBlock (const VykMidiFX_ParamProfile& table, Model& m, const juce:
             }
     }
 }
-}
+} // namespace
 
 TEST (ModesBParamTable, M5816AndStep16BlocksFollowTheirModels)
 {
@@ -87,13 +88,13 @@ struct ModesBRows : ::testing::Test
     float value (const juce::String& id) { return vyktest::param (proc, id); }
     void set (const juce::String& id, float v) { vyktest::set (proc, id, v); }
 };
-}
+} // namespace
 
 TEST_F (ModesBRows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults)
 {
     set ("m5816_pitch1", 7);
     set ("m5816_pitch4", 7);
-    const juce::uint16 locks = (1 << 0) | (1 << 3);   // steps 1 and 4
+    const juce::uint16 locks = (1 << 0) | (1 << 3); // steps 1 and 4
     std::set<float> drawn;
     for (int round = 0; round < 4; ++round)
     {
@@ -117,7 +118,7 @@ TEST_F (ModesBRows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults)
     set ("m5816_pitch2_modsrc2", 5);
     set ("m5816_pitch2_moddep1", 0.4f);
     set ("m5816_velo2", 0.1f);
-    proc.seqModeRndRst (2, 0, 1, true);   // initialise the pitch row
+    proc.seqModeRndRst (2, 0, 1, true); // initialise the pitch row
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ (value ("m5816_pitch" + juce::String (n)), 0.0f);
     EXPECT_EQ (value ("m5816_pitch2_modsrc2"), 0.0f);
@@ -126,20 +127,20 @@ TEST_F (ModesBRows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults)
 
     set ("m5816_step5_subconnect2", 1);
     set ("m5816_scount5", 0);
-    proc.seqModeRndRst (2, 4, 1, true);   // initialise the step actions
+    proc.seqModeRndRst (2, 4, 1, true); // initialise the step actions
     EXPECT_EQ (value ("m5816_scount5"), 3.0f);
     EXPECT_EQ (value ("m5816_step5_subconnect2"), 0.0f);
 
-    proc.seqModeRndRst (2, 2, 1, true);   // velocity back to its default
+    proc.seqModeRndRst (2, 2, 1, true); // velocity back to its default
     EXPECT_NEAR (value ("m5816_velo2"), 0.63f, 1e-6);
 
-    proc.seqModeRndRst (2, 7, 0, true);   // on/off: switches only
+    proc.seqModeRndRst (2, 7, 0, true); // on/off: switches only
     for (int n = 1; n <= 16; ++n)
     {
         const float v = value ("m5816_on" + juce::String (n));
         EXPECT_TRUE (v == 0.0f || v == 1.0f);
     }
-    proc.seqModeRndRst (2, 9, 0, true);   // no such row
+    proc.seqModeRndRst (2, 9, 0, true); // no such row
     proc.seqModeRndRst (2, -1, 1, true);
 }
 

@@ -16,20 +16,24 @@ struct SeqEngineRig
 {
     static constexpr int maxBlock = 8192;
 
-    struct Hit { long long pos; NoteEvent e; };
+    struct Hit
+    {
+        long long pos;
+        NoteEvent e;
+    };
 
     juce::AudioBuffer<float> modBuffer { 12, maxBlock };
     SeqCtrlDataUnit ctrl;
     juce::Value stepValue { juce::var (-99) };
 
-    double samplesPerTick = 50.0;   // 48 kHz at 120 bpm
-    double ticksPerStep = 120.0;    // 1/16 steps: 6000 samples
+    double samplesPerTick = 50.0; // 48 kHz at 120 bpm
+    double ticksPerStep = 120.0; // 1/16 steps: 6000 samples
     long long firstStep = 0;
     int resetCount = 0;
     int snapshot = 0;
 
-    std::vector<Hit> hits;          // every sounding note with its absolute position
-    std::vector<int> stepValues;    // the step value after each clock step
+    std::vector<Hit> hits; // every sounding note with its absolute position
+    std::vector<int> stepValues; // the step value after each clock step
     int stepCounter = 0;
 
     SeqEngineRig() { modBuffer.clear(); }
@@ -87,4 +91,4 @@ struct SeqEngineRig
         run (eng, firstStep + (long long) numSteps * stepLen(), blockSize);
     }
 };
-}
+} // namespace vyktest

@@ -10,8 +10,8 @@ namespace vyktest
 {
 struct StepResult
 {
-    int step = -1;        // the published running step after the call
-    NoteEvent note;       // the single event the call appended
+    int step = -1; // the published running step after the call
+    NoteEvent note; // the single event the call appended
     int numEvents = 0;
 };
 
@@ -19,7 +19,7 @@ class SeqRig
 {
 public:
     static constexpr int blockSize = 256;
-    static constexpr double samplesPerTick = 1.0, ticksPerStep = 120.0;   // 120 samples a step
+    static constexpr double samplesPerTick = 1.0, ticksPerStep = 120.0; // 120 samples a step
 
     explicit SeqRig (VykSeqEngBase& e) : engine (e)
     {
@@ -73,4 +73,4 @@ public:
 };
 
 inline std::vector<int> seq (std::initializer_list<int> l) { return l; }
-}
+} // namespace vyktest

@@ -24,11 +24,16 @@ struct Step16Engine : ::testing::Test
 };
 
 std::vector<int> seq (std::initializer_list<int> v) { return v; }
-}
+} // namespace
 
 TEST_F (Step16Engine, StepActionSequences)
 {
-    struct Case { const char* name; std::vector<std::pair<int, int>> actions; std::vector<int> expected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> actions;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
         { "plain ignores the control window", {}, seq ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1 }) },
         { "skip", { { 4, 5 }, { 5, 5 } }, seq ({ 0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 5 }) },
@@ -45,7 +50,7 @@ TEST_F (Step16Engine, StepActionSequences)
         VykMarq2_Step16Engine e (d);
         vyktest::SeqEngineRig r;
         r.attach (e);
-        r.ctrl.dir.value = 1.0f;    // Step16 never reads direction, start or size
+        r.ctrl.dir.value = 1.0f; // Step16 never reads direction, start or size
         r.ctrl.start.value = 5.0f;
         r.ctrl.size.value = 3.0f;
         for (auto [n, a] : c.actions)
@@ -92,7 +97,10 @@ TEST_F (Step16Engine, PassLimitEndsAResetOnTheFirstStep)
 
 TEST_F (Step16Engine, DividedAndRepeatedCounts)
 {
-    struct Case { int action, divMul, notes, clockSteps; };
+    struct Case
+    {
+        int action, divMul, notes, clockSteps;
+    };
     const Case cases[] = { { 1, 0, 2, 1 }, { 2, 0, 3, 1 }, { 3, 0, 4, 1 }, { 1, 1, 2, 2 }, { 2, 1, 3, 3 }, { 3, 1, 4, 4 } };
     for (const auto& c : cases)
     {
@@ -168,7 +176,7 @@ TEST_F (Step16Engine, NotesUseTheGlobalOrStepValues)
     rig.runSteps (eng, 1);
     rig.ctrl.veloGlobalStep = true;
     rig.ctrl.gateGlobalStep = true;
-    rig.runSteps (eng, 2);   // runs from sample 0 again: the engine now plays step 1
+    rig.runSteps (eng, 2); // runs from sample 0 again: the engine now plays step 1
 
     ASSERT_EQ (rig.hits.size(), 3u);
     EXPECT_EQ (rig.hits[0].e.note, 48 + 7 - 12);
@@ -180,9 +188,9 @@ TEST_F (Step16Engine, NotesUseTheGlobalOrStepValues)
 
 TEST_F (Step16Engine, OutOfRangeActionsStaySafe)
 {
-    act (1, 42);     // not an action: plays plain
+    act (1, 42); // not an action: plays plain
     act (2, -3);
-    act (3, 2, 9);   // a switch above 1 repeats
+    act (3, 2, 9); // a switch above 1 repeats
     rig.runSteps (eng, 6);
     EXPECT_EQ (rig.stepValues, seq ({ 0, 1, 2, 2, 2, 3 }));
 }
@@ -191,7 +199,7 @@ TEST_F (Step16Engine, OneProbabilityTestCoversADividedStepButItsLastSubStep)
 {
     for (int n = 1; n <= 16; ++n)
     {
-        act (n, 2, 0);   // "/3" everywhere
+        act (n, 2, 0); // "/3" everywhere
         data.setParamVal ("step16_prob" + juce::String (n), 0.5, 0);
     }
     const int steps = 200;

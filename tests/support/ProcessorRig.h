@@ -55,7 +55,8 @@ inline void loadBlob (Proc& p, const juce::MemoryBlock& blob)
 inline bool setRackOrder (Proc& p, const juce::String& order)
 {
     p.midiFxTree.setProperty ("midifx_order", order, nullptr);
-    if (! waitUntil ([&] { return p.midiFxOrderValue.toString() == order; }))
+    if (! waitUntil ([&]
+                     { return p.midiFxOrderValue.toString() == order; }))
         return false;
     p.midiFxOrderValue.getValueSource().sendChangeMessage (true);
     return true;
@@ -116,4 +117,4 @@ struct ProcessorRig
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
 };
-}
+} // namespace vyktest

@@ -23,7 +23,7 @@ void trace (const char* what) noexcept
     if (tracesLeft == 0)
         return;
     --tracesLeft;
-    counting = false;   // the trace itself may allocate
+    counting = false; // the trace itself may allocate
     void* frames[40];
     const int n = backtrace (frames, 40);
     (void) ! write (2, what, __builtin_strlen (what));
@@ -31,10 +31,31 @@ void trace (const char* what) noexcept
     counting = true;
 }
 
-inline void noteAlloc() noexcept { if (counting) { ++allocCount; trace ("\n== allocation in the block call\n"); } }
-inline void noteFree() noexcept { if (counting) { ++freeCount; trace ("\n== free in the block call\n"); } }
-inline void noteLock() noexcept { if (counting) { ++lockCount; trace ("\n== blocking lock in the block call\n"); } }
+inline void noteAlloc() noexcept
+{
+    if (counting)
+    {
+        ++allocCount;
+        trace ("\n== allocation in the block call\n");
+    }
 }
+inline void noteFree() noexcept
+{
+    if (counting)
+    {
+        ++freeCount;
+        trace ("\n== free in the block call\n");
+    }
+}
+inline void noteLock() noexcept
+{
+    if (counting)
+    {
+        ++lockCount;
+        trace ("\n== blocking lock in the block call\n");
+    }
+}
+} // namespace
 
 namespace vykrt
 {
@@ -49,39 +70,80 @@ Counts endCounting() noexcept
     counting = false;
     return { allocCount, freeCount, lockCount };
 }
-}
+} // namespace vykrt
 
 //============================================================================== C allocator and locks
 extern "C"
 {
-void* __real_malloc (size_t);
-void* __real_calloc (size_t, size_t);
-void* __real_realloc (void*, size_t);
-void __real_free (void*);
-int __real_posix_memalign (void**, size_t, size_t);
-void* __real_aligned_alloc (size_t, size_t);
-int __real_pthread_mutex_lock (pthread_mutex_t*);
-int __real_pthread_rwlock_rdlock (pthread_rwlock_t*);
-int __real_pthread_rwlock_wrlock (pthread_rwlock_t*);
-int __real_pthread_cond_wait (pthread_cond_t*, pthread_mutex_t*);
-int __real_pthread_cond_timedwait (pthread_cond_t*, pthread_mutex_t*, const struct timespec*);
+    void* __real_malloc (size_t);
+    void* __real_calloc (size_t, size_t);
+    void* __real_realloc (void*, size_t);
+    void __real_free (void*);
+    int __real_posix_memalign (void**, size_t, size_t);
+    void* __real_aligned_alloc (size_t, size_t);
+    int __real_pthread_mutex_lock (pthread_mutex_t*);
+    int __real_pthread_rwlock_rdlock (pthread_rwlock_t*);
+    int __real_pthread_rwlock_wrlock (pthread_rwlock_t*);
+    int __real_pthread_cond_wait (pthread_cond_t*, pthread_mutex_t*);
+    int __real_pthread_cond_timedwait (pthread_cond_t*, pthread_mutex_t*, const struct timespec*);
 
-void* __wrap_malloc (size_t n) { noteAlloc(); return __real_malloc (n); }
-void* __wrap_calloc (size_t n, size_t s) { noteAlloc(); return __real_calloc (n, s); }
-void* __wrap_realloc (void* p, size_t n) { noteAlloc(); return __real_realloc (p, n); }
-void __wrap_free (void* p) { if (p != nullptr) noteFree(); __real_free (p); }
-int __wrap_posix_memalign (void** p, size_t a, size_t n) { noteAlloc(); return __real_posix_memalign (p, a, n); }
-void* __wrap_aligned_alloc (size_t a, size_t n) { noteAlloc(); return __real_aligned_alloc (a, n); }
+    void* __wrap_malloc (size_t n)
+    {
+        noteAlloc();
+        return __real_malloc (n);
+    }
+    void* __wrap_calloc (size_t n, size_t s)
+    {
+        noteAlloc();
+        return __real_calloc (n, s);
+    }
+    void* __wrap_realloc (void* p, size_t n)
+    {
+        noteAlloc();
+        return __real_realloc (p, n);
+    }
+    void __wrap_free (void* p)
+    {
+        if (p != nullptr)
+            noteFree();
+        __real_free (p);
+    }
+    int __wrap_posix_memalign (void** p, size_t a, size_t n)
+    {
+        noteAlloc();
+        return __real_posix_memalign (p, a, n);
+    }
+    void* __wrap_aligned_alloc (size_t a, size_t n)
+    {
+        noteAlloc();
+        return __real_aligned_alloc (a, n);
+    }
 
-int __wrap_pthread_mutex_lock (pthread_mutex_t* m) { noteLock(); return __real_pthread_mutex_lock (m); }
-int __wrap_pthread_rwlock_rdlock (pthread_rwlock_t* l) { noteLock(); return __real_pthread_rwlock_rdlock (l); }
-int __wrap_pthread_rwlock_wrlock (pthread_rwlock_t* l) { noteLock(); return __real_pthread_rwlock_wrlock (l); }
-int __wrap_pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m) { noteLock(); return __real_pthread_cond_wait (c, m); }
-int __wrap_pthread_cond_timedwait (pthread_cond_t* c, pthread_mutex_t* m, const struct timespec* t)
-{
-    noteLock();
-    return __real_pthread_cond_timedwait (c, m, t);
-}
+    int __wrap_pthread_mutex_lock (pthread_mutex_t* m)
+    {
+        noteLock();
+        return __real_pthread_mutex_lock (m);
+    }
+    int __wrap_pthread_rwlock_rdlock (pthread_rwlock_t* l)
+    {
+        noteLock();
+        return __real_pthread_rwlock_rdlock (l);
+    }
+    int __wrap_pthread_rwlock_wrlock (pthread_rwlock_t* l)
+    {
+        noteLock();
+        return __real_pthread_rwlock_wrlock (l);
+    }
+    int __wrap_pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m)
+    {
+        noteLock();
+        return __real_pthread_cond_wait (c, m);
+    }
+    int __wrap_pthread_cond_timedwait (pthread_cond_t* c, pthread_mutex_t* m, const struct timespec* t)
+    {
+        noteLock();
+        return __real_pthread_cond_timedwait (c, m, t);
+    }
 }
 
 //============================================================================== operator new / delete
@@ -111,27 +173,55 @@ void release (void* p) noexcept
         noteFree();
     __real_free (p);
 }
-}
+} // namespace
 
 void* operator new (std::size_t n) { return allocate (n); }
 void* operator new[] (std::size_t n) { return allocate (n); }
 void* operator new (std::size_t n, const std::nothrow_t&) noexcept
 {
-    try { return allocate (n); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (n);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t n, const std::nothrow_t&) noexcept
 {
-    try { return allocate (n); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (n);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new (std::size_t n, std::align_val_t a) { return allocateAligned (n, a); }
 void* operator new[] (std::size_t n, std::align_val_t a) { return allocateAligned (n, a); }
 void* operator new (std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAligned (n, a); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateAligned (n, a);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAligned (n, a); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateAligned (n, a);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void operator delete (void* p) noexcept { release (p); }

@@ -10,9 +10,9 @@ namespace vykrt
 {
 struct Counts
 {
-    long allocations = 0;   // new, new[], malloc, calloc, realloc, aligned allocations
-    long frees = 0;         // delete, delete[], free
-    long locks = 0;         // pthread_mutex_lock, rwlock read/write locks, condition waits
+    long allocations = 0; // new, new[], malloc, calloc, realloc, aligned allocations
+    long frees = 0; // delete, delete[], free
+    long locks = 0; // pthread_mutex_lock, rwlock read/write locks, condition waits
 };
 
 // Starts counting on the calling thread (counters reset).
@@ -36,4 +36,4 @@ public:
 private:
     Counts& target;
 };
-}
+} // namespace vykrt

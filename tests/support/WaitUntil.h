@@ -19,4 +19,4 @@ bool waitUntil (Condition&& condition, int timeoutMs = 5000)
     }
     return true;
 }
-}
+} // namespace vyktest
