@@ -63,12 +63,10 @@ enum class Style
 class Host
 {
 public:
-    // The LV2 world with the LV2 vocabularies and our bundle loaded; the caller frees it.
+    // The LV2 world with our bundle loaded; the caller frees it.
     static LilvWorld* loadWorld()
     {
         LilvWorld* w = lilv_world_new();
-        lilv_world_load_specifications (w);
-        lilv_world_load_plugin_classes (w);
         const std::string bundle = std::string ("file://") + VYK_LV2_BUNDLE + "/";
         LilvNode* bundleUri = lilv_new_uri (w, bundle.c_str());
         lilv_world_load_bundle (w, bundleUri);
