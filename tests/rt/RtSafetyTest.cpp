@@ -229,6 +229,43 @@ TEST (RtSafety, BlockCallAllocatesAndLocksNothingInAnyModeModulatorAndRack)
     EXPECT_TRUE (isClean (total)) << describe (total);
 }
 
+// Bypass switched on and off while notes sound: the bypassed block ends the sounding
+// notes (and resets the rack) on the audio thread without allocating or blocking.
+TEST (RtSafety, BypassWhileNotesSoundAllocatesAndLocksNothing)
+{
+    Rig rig;
+    rig.switchEverythingOn();
+    rig.run (16, nullptr);
+
+    vykrt::Counts total;
+    for (int round = 0; round < 8; ++round)
+    {
+        rig.run (40, nullptr); // notes start sounding
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (16384); // a host's buffer, sized before playing
+        for (int b = 0; b < 4; ++b)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            vykrt::Counts c;
+            {
+                vykrt::ScopedCount scope (c);
+                rig.p.processBlockBypassed (audio, midi);
+            }
+            total.allocations += c.allocations;
+            total.frees += c.frees;
+            total.locks += c.locks;
+        }
+        vykrt::Counts c;
+        rig.run (20, &c); // and back from bypass
+        total.allocations += c.allocations;
+        total.frees += c.frees;
+        total.locks += c.locks;
+    }
+    EXPECT_TRUE (isClean (total)) << describe (total);
+}
+
 // The rack order changes while playing: the new order is taken over by the audio
 // thread without allocating or blocking (the hand-over uses a try-lock or a swap).
 TEST (RtSafety, RackOrderChangesWhilePlayingAreTakenOverWithoutAllocation)
