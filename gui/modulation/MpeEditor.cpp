@@ -269,6 +269,7 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
 
     addAndMakeVisible (syncRateBox);
     syncRateBox.setName ("Loop Speed");
+    syncRateBox.setLookAndFeel (&menuLook.get());
     syncRateBox.setEditableText (false);
     syncRateBox.setJustificationType (juce::Justification::centredLeft);
     syncRateBox.setScrollWheelEnabled (true);
@@ -278,6 +279,7 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
     syncRateBox.addItemList (syncRateLabels(), 1);
 
     addAndMakeVisible (freeRateSlider);
+    freeRateSlider.setLookAndFeel (&numbBoxLook.get());
     freeRateSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     freeRateSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
     freeRateSlider.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, true);
@@ -291,6 +293,7 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
 
     addAndMakeVisible (speedLabel);
     speedLabel.setText ("Speed", juce::dontSendNotification);
+    speedLabel.setLookAndFeel (&labelLook.get());
     speedLabel.setEditable (false);
     speedLabel.setInterceptsMouseClicks (false, false);
     speedLabel.setJustificationType (juce::Justification::centred);
@@ -344,6 +347,9 @@ VykMod2_MpePanel::~VykMod2_MpePanel()
     for (auto& b : actionButtons)
         b.setLookAndFeel (nullptr);
     syncButton.setLookAndFeel (nullptr);
+    syncRateBox.setLookAndFeel (nullptr);
+    freeRateSlider.setLookAndFeel (nullptr);
+    speedLabel.setLookAndFeel (nullptr);
 }
 
 bool VykMod2_MpePanel::setAttachment (juce::AudioProcessorValueTreeState& state, int unit)
@@ -380,8 +386,10 @@ void VykMod2_MpePanel::openPresetMenu (juce::Button* target)
                              .withTargetComponent (target)
                              .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     juce::Component::SafePointer<VykMod2_MpePanel> safe (this);
-    getMyPresetMenu().showMenuAsync (options, [safe] (int result)
-                                     {
+    auto menu = getMyPresetMenu();
+    menu.setLookAndFeel (&menuLook.get());
+    menu.showMenuAsync (options, [safe] (int result)
+                        {
         if (safe != nullptr && result >= 1)
             safe->presetMenuHandler (result); });
     target->setState (juce::Button::buttonNormal);

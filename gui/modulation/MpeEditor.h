@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/modulation/MpeEnvEditor.h"
-#include "gui/lookandfeel/TextButtonLooks.h"
+#include "gui/lookandfeel/ModButtonLooks.h"
+#include "gui/lookandfeel/ModMenuLabelLooks.h"
+#include "gui/lookandfeel/ModSliderLooks.h"
 
 class VykMod2_MpePanel;
 
@@ -24,7 +26,7 @@ public:
     juce::Value presetNameValue;
 
 private:
-    juce::SharedResourcePointer<VykCLAF_SeqDirButton> look;
+    juce::SharedResourcePointer<VykMod2_CLAF_PresetButton> look;
 };
 
 // The controls and the preset work of the envelope editor: the envelope panel, the preset
@@ -56,6 +58,12 @@ public:
     const juce::String presetFileExtension { ".vykmpe" };
 
 protected:
+    // Looks of the speed menu, the free-speed box and the sync switch; the menu look also
+    // draws the preset menu.
+    juce::SharedResourcePointer<VykMod2_CLAF_FlatMenu> menuLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_NumbBoxSlider2> numbBoxLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_FlatButton> flatLook;
+
     void saveAsDialog();
     void writePresetTo (const juce::File& file);
 
@@ -115,8 +123,8 @@ private:
     friend class VykMPE_PresetMenuHandler;
     void updateSpeedVisibility();
 
-    juce::SharedResourcePointer<VykCLAF_SeqDirButton> buttonLook;
-    juce::SharedResourcePointer<VykCLAF_FlatButton> flatLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_PresetButton> buttonLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_ParamLabel> labelLook;
     MpeData<float>& mpeData;
     juce::Value triggerValue;
     juce::ValueTree stateTree;

@@ -730,6 +730,7 @@ VykMPE_EnvPanel::VykMPE_EnvPanel (MpeData<float>& data, int unit) : pointsField 
         auto& l = helpLabels[i];
         addAndMakeVisible (l);
         l.setText (texts[i], juce::dontSendNotification);
+        l.setLookAndFeel (&labelLook.get());
         l.setEditable (false);
         l.setInterceptsMouseClicks (false, false);
         l.setJustificationType (juce::Justification::centred);
@@ -741,7 +742,11 @@ VykMPE_EnvPanel::VykMPE_EnvPanel (MpeData<float>& data, int unit) : pointsField 
     setBufferedToImage (true);
 }
 
-VykMPE_EnvPanel::~VykMPE_EnvPanel() = default;
+VykMPE_EnvPanel::~VykMPE_EnvPanel()
+{
+    for (auto& l : helpLabels)
+        l.setLookAndFeel (nullptr);
+}
 
 juce::ValueTree VykMPE_EnvPanel::getValueTreeState()
 {

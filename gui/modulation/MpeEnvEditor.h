@@ -3,6 +3,7 @@
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "gui/shell/GuiBase.h"
+#include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "engines/modulation/MpeData.h"
 
 class VykMPE_EnvPointsControlField;
@@ -206,5 +207,6 @@ public:
     juce::Label helpLabels[2];
 
 private:
+    juce::SharedResourcePointer<VykMod2_CLAF_DescriptLabel> labelLook;
     juce::Rectangle<int> fieldArea;
 };

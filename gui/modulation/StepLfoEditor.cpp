@@ -12,6 +12,7 @@ VykMod_RndRstButton::VykMod_RndRstButton()
     for (auto* b : { &randomizeButton, &clearButton })
     {
         addAndMakeVisible (b);
+        b->setLookAndFeel (&look.get());
         b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         b->setClickingTogglesState (false);
     }
@@ -82,6 +83,7 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
         b.s->setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, true);
         b.s->setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
         b.s->setName (b.name);
+        b.s->setLookAndFeel (&numbBoxLook.get());
         b.s->setComponentID (b.id);
         b.s->setTooltip (b.tip);
     }
@@ -97,6 +99,7 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
 
     addAndMakeVisible (loopSpeedMenu);
     loopSpeedMenu.setName ("Loop Speed");
+    loopSpeedMenu.setLookAndFeel (&menuLook.get());
     loopSpeedMenu.setEditableText (false);
     loopSpeedMenu.setJustificationType (juce::Justification::centredLeft);
     loopSpeedMenu.setScrollWheelEnabled (true);
@@ -112,6 +115,7 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
     {
         addAndMakeVisible (b);
         b->setName ("Arrow Button");
+        b->setLookAndFeel (&pushLook.get());
         b->setTooltip ("Shift Arrow: Shifts the step settings left/right");
     }
     shiftLeftButton.onClick = [this]
@@ -121,6 +125,7 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
 
     addAndMakeVisible (menuButton);
     menuButton.setName ("Menu Button");
+    menuButton.setLookAndFeel (&menuButtonLook.get());
     menuButton.setTooltip ("Menu Button:");
     menuButton.setComponentID ("preset");
     menuButton.onClick = [this]
@@ -131,6 +136,7 @@ VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()
     };
 
     addAndMakeVisible (stepRateModeButton);
+    stepRateModeButton.setLookAndFeel (&modeLook.get());
     stepRateModeButton.setClickingTogglesState (true);
     stepRateModeButton.setComponentID ("stepratemode");
     stepRateModeButton.setButtonText ("1 2");

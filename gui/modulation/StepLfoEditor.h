@@ -15,6 +15,7 @@ public:
     void resized() override;
     void updateCompColor() override;
 
+    juce::SharedResourcePointer<VykMod2_CLAF_FlatPushButton> look;
     juce::TextButton randomizeButton { "R" }, clearButton { "C" };
     int targetIndex = 0;
 };
@@ -42,6 +43,12 @@ public:
     void updateCompColor() override;
 
     juce::ValueTree rowTree;
+    // Looks come before the controls that use them, so they outlive them.
+    juce::SharedResourcePointer<VykMod2_CLAF_NumbBoxSlider2> numbBoxLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_FlatMenu> menuLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_FlatPushButton> pushLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_MenuButton> menuButtonLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_StepRateModeButton> modeLook;
     juce::Slider startSlider, sizeSlider, swingSlider;
     juce::ComboBox loopSpeedMenu;
     juce::TextButton shiftLeftButton { "<" }, shiftRightButton { ">" }, stepRateModeButton, menuButton;

@@ -121,6 +121,7 @@ VykStepLfo_WaveSelectPanel2::VykStepLfo_WaveSelectPanel2 (int unit)
         auto& b = shapeButtons[(size_t) k];
         addAndMakeVisible (b);
         b.setRadioGroupId (1000);
+        b.setLookAndFeel (&shapeLook.get());
         b.setClickingTogglesState (true);
         b.setTooltip ("Waveform: You can change the steps waveform with drag and drop waveform component");
         b.setColour (juce::TextButton::buttonColourId, themeColor (5));
@@ -185,6 +186,7 @@ VykStepLfo_StepPanel::VykStepLfo_StepPanel (int unit)
         addAndMakeVisible (bar);
         bar.index = k;
         bar.setTextValueSuffix ("0");
+        bar.setLookAndFeel (&barLook.get());
         bar.setSliderStyle (juce::Slider::LinearVertical);
         bar.setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
         bar.setRange (0.0, 1.0);
@@ -201,6 +203,7 @@ VykStepLfo_StepPanel::VykStepLfo_StepPanel (int unit)
     }
     addAndMakeVisible (stepHighlight);
     stepHighlight.setInterceptsMouseClicks (false, false);
+    stepHighlight.setLookAndFeel (&highlightLook.get());
     setTooltip ("Step Wave/Amp: Sets the waveform that is triggered on that step and amplitude level of that waveform");
     setOpaque (true);
     updateCompColor();
@@ -534,6 +537,8 @@ void VykStepLfo_ToggleRow::resized()
 
 VykStepLfo_LockButtonPanel::VykStepLfo_LockButtonPanel() : VykStepLfo_ToggleRow ("steplock", "lock_step", false, false)
 {
+    for (auto& b : buttons)
+        b.setLookAndFeel (&lockLook.get());
     for (int k = 0; k < numSteps; ++k)
     {
         buttons[(size_t) k].setComponentID ("lock" + juce::String (k + 1));
@@ -572,6 +577,8 @@ void VykStepLfo_LockButtonPanel::updateCompColor()
 
 VykStepLfo_StepOnOffPanel::VykStepLfo_StepOnOffPanel() : VykStepLfo_ToggleRow ("steponoff", "onoff_step", true, true)
 {
+    for (auto& b : buttons)
+        b.setLookAndFeel (&onOffLook.get());
     setTooltip ("Step On/Off :If this is inactive, that step will not generate any of Mod signal");
 }
 
@@ -601,6 +608,7 @@ VykStepLfo_StepRatePanel::VykStepLfo_StepRatePanel()
         auto& m = rateMenus[(size_t) k];
         addAndMakeVisible (m);
         m.setName ("Step Rate Menu");
+        m.setLookAndFeel (&menuLook.get());
         m.setEditableText (false);
         m.setJustificationType (juce::Justification::centredLeft);
         m.setScrollWheelEnabled (true);
@@ -609,6 +617,7 @@ VykStepLfo_StepRatePanel::VykStepLfo_StepRatePanel()
         auto& knob = rateKnobs[(size_t) k];
         addAndMakeVisible (knob);
         knob.setName ("stepratemode2");
+        knob.setLookAndFeel (&knobLook.get());
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
         knob.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, true);

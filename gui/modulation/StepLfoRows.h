@@ -5,6 +5,9 @@
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
+#include "gui/lookandfeel/ModButtonLooks.h"
+#include "gui/lookandfeel/ModMenuLabelLooks.h"
+#include "gui/lookandfeel/ModSliderLooks.h"
 #include "engines/modulation/StepLfoData.h"
 
 // The per-step rows of the step-LFO editor: the step bars with the shape palette, the
@@ -75,6 +78,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Looks come before the controls that use them, so they outlive them.
+    juce::SharedResourcePointer<VykMod2_CLAF_SLfoButton2> shapeLook;
     std::array<WaveSelButton, 13> shapeButtons;
     int selectedShape = 0;
     juce::Slider selectionSlider;
@@ -119,6 +124,8 @@ public:
     void itemDragMove (const SourceDetails&) override;
 
     std::array<bool, 16> lockList {};
+    juce::SharedResourcePointer<VykMod2_CLAF_StepLedLabel> highlightLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_WaveSlider> barLook;
     std::array<IndexSlider, 16> stepBars;
     std::array<juce::Slider, 16> waveSliders;
     juce::Label stepHighlight;
@@ -154,6 +161,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    juce::SharedResourcePointer<VykMod2_CLAF_StepLockButton> lockLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_StepOnOffButton> onOffLook;
     std::array<juce::TextButton, 16> buttons;
 
 protected:
@@ -205,6 +214,8 @@ public:
     void resized() override;
     void updateCompColor() override;
 
+    juce::SharedResourcePointer<VykMod2_CLAF_StepLfoFlatMenu> menuLook;
+    juce::SharedResourcePointer<VykMod2_CLAF_NumbBoxSlider2> knobLook;
     std::array<juce::ComboBox, 16> rateMenus;
     std::array<juce::Slider, 16> rateKnobs;
     int stepRateMode = 0;

@@ -579,3 +579,38 @@ TEST_F (MpeProc, DrawsTheEnvelopeFilledBelowItsLine)
     EXPECT_TRUE (pixelNear (image, fieldArea.getX() + 37, fieldArea.getBottom() - fieldArea.getHeight() / 4 + 3, fill, 8));
     EXPECT_TRUE (pixelNear (image, 2, 2, background));
 }
+
+TEST_F (MpeProc, ControlsUseTheModulationLooksAndTheirColours)
+{
+    auto& p = makePanel (0);
+    struct Case
+    {
+        juce::Component* control;
+        bool hasLook;
+    };
+    const Case cases[] = {
+        { &p.actionButtons[0], dynamic_cast<VykMod2_CLAF_PresetButton*> (&p.actionButtons[0].getLookAndFeel()) != nullptr },
+        { &p.actionButtons[3], dynamic_cast<VykMod2_CLAF_PresetButton*> (&p.actionButtons[3].getLookAndFeel()) != nullptr },
+        { &p.presetPanel.nameButton, dynamic_cast<VykMod2_CLAF_PresetButton*> (&p.presetPanel.nameButton.getLookAndFeel()) != nullptr },
+        { &p.syncRateBox, dynamic_cast<VykMod2_CLAF_FlatMenu*> (&p.syncRateBox.getLookAndFeel()) != nullptr },
+        // The free speed: with the window's default look it shows no value at all.
+        { &p.freeRateSlider, dynamic_cast<VykMod2_CLAF_NumbBoxSlider2*> (&p.freeRateSlider.getLookAndFeel()) != nullptr },
+        { &p.speedLabel, dynamic_cast<VykMod2_CLAF_ParamLabel*> (&p.speedLabel.getLookAndFeel()) != nullptr },
+        { &p.syncButton, dynamic_cast<VykMod2_CLAF_FlatButton*> (&p.syncButton.getLookAndFeel()) != nullptr },
+        { &p.envPanel.helpLabels[1], dynamic_cast<VykMod2_CLAF_DescriptLabel*> (&p.envPanel.helpLabels[1].getLookAndFeel()) != nullptr },
+    };
+    for (const auto& k : cases)
+        EXPECT_TRUE (k.hasLook) << k.control->getName() << " / " << k.control->getComponentID();
+
+    // Synced: the speed menu is filled with the background and outlined in the unit colour
+    // at half alpha.
+    vykhost::setParameter (proc, "mod1_mpenv_sync", 1.0f);
+    pumpMessages (30);
+    ASSERT_TRUE (p.syncRateBox.isVisible());
+    auto image = renderAndSave (p, 1000, 500, "mpe-editor-looks");
+    const auto background = p.fixedColor (5);
+    const auto outline = background.overlaidWith (p.fixedColor (94).withAlpha (0.5f));
+    const auto box = p.syncRateBox.getBounds();
+    EXPECT_TRUE (pixelNear (image, box.getX(), box.getCentreY(), outline, 8));
+    EXPECT_TRUE (pixelNear (image, box.getRight() - 3, box.getY() + 2, background, 8));
+}

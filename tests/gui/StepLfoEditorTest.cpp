@@ -344,3 +344,51 @@ TEST_F (SlfoFixture, DrawsBackgroundBarsAndDimmedSteps)
     EXPECT_FALSE (pixelNear (image, c16.getX() + 3, c16.getBottom() - 3, f().fixedColor (89), 6));
     EXPECT_TRUE (pixelNear (image, c2.getX() + 3, c2.getY() + 3, f().fixedColor (89), 6));
 }
+
+TEST_F (SlfoFixture, ControlsUseTheModulationLooksAndTheirColours)
+{
+    auto& c = f().controlPanel;
+    auto& rates = f().ratePanel;
+    struct Case
+    {
+        juce::Component* control;
+        bool hasLook;
+    };
+    const Case cases[] = {
+        { &f().waveSelectPanel.shapeButtons[3], dynamic_cast<VykMod2_CLAF_SLfoButton2*> (&f().waveSelectPanel.shapeButtons[3].getLookAndFeel()) != nullptr },
+        { &f().stepPanel.stepBars[4], dynamic_cast<VykMod2_CLAF_WaveSlider*> (&f().stepPanel.stepBars[4].getLookAndFeel()) != nullptr },
+        { &f().stepPanel.stepHighlight, dynamic_cast<VykMod2_CLAF_StepLedLabel*> (&f().stepPanel.stepHighlight.getLookAndFeel()) != nullptr },
+        { &f().lockPanel.buttons[2], dynamic_cast<VykMod2_CLAF_StepLockButton*> (&f().lockPanel.buttons[2].getLookAndFeel()) != nullptr },
+        // The lock look derives from the on/off look: the on/off row must not get the lock look.
+        { &f().onOffPanel.buttons[2], dynamic_cast<VykMod2_CLAF_StepOnOffButton*> (&f().onOffPanel.buttons[2].getLookAndFeel()) != nullptr
+                                          && dynamic_cast<VykMod2_CLAF_StepLockButton*> (&f().onOffPanel.buttons[2].getLookAndFeel()) == nullptr },
+        { &rates.rateMenus[6], dynamic_cast<VykMod2_CLAF_StepLfoFlatMenu*> (&rates.rateMenus[6].getLookAndFeel()) != nullptr },
+        { &rates.rateKnobs[6], dynamic_cast<VykMod2_CLAF_NumbBoxSlider2*> (&rates.rateKnobs[6].getLookAndFeel()) != nullptr },
+        { &c.startSlider, dynamic_cast<VykMod2_CLAF_NumbBoxSlider2*> (&c.startSlider.getLookAndFeel()) != nullptr },
+        { &c.swingSlider, dynamic_cast<VykMod2_CLAF_NumbBoxSlider2*> (&c.swingSlider.getLookAndFeel()) != nullptr },
+        // The strip's "Spd" box: with the window's default look its value does not fit.
+        { &c.loopSpeedMenu, dynamic_cast<VykMod2_CLAF_FlatMenu*> (&c.loopSpeedMenu.getLookAndFeel()) != nullptr
+                                && dynamic_cast<VykMod2_CLAF_StepLfoFlatMenu*> (&c.loopSpeedMenu.getLookAndFeel()) == nullptr },
+        { &c.shiftLeftButton, dynamic_cast<VykMod2_CLAF_FlatPushButton*> (&c.shiftLeftButton.getLookAndFeel()) != nullptr },
+        { &c.menuButton, dynamic_cast<VykMod2_CLAF_MenuButton*> (&c.menuButton.getLookAndFeel()) != nullptr },
+        { &c.stepRateModeButton, dynamic_cast<VykMod2_CLAF_StepRateModeButton*> (&c.stepRateModeButton.getLookAndFeel()) != nullptr },
+        { &c.rndRstPairs[1].clearButton, dynamic_cast<VykMod2_CLAF_FlatPushButton*> (&c.rndRstPairs[1].clearButton.getLookAndFeel()) != nullptr },
+    };
+    for (const auto& k : cases)
+        EXPECT_TRUE (k.hasLook) << k.control->getName() << " / " << k.control->getComponentID();
+
+    auto image = renderAndSave (f(), 800, 400, "steplfo-editor-looks");
+    const auto at = [this] (juce::Component& child, int x, int y)
+    { return f().getLocalPoint (&child, juce::Point<int> (x, y)); };
+    const auto unitColour = f().fixedColor (94);
+    // The rate menu stands on the unit colour; a step that is on is filled in it.
+    const auto menu = at (rates.rateMenus[6], 3, 3);
+    EXPECT_TRUE (pixelNear (image, menu.x, menu.y, unitColour, 6));
+    auto& onOff = f().onOffPanel.buttons[4];
+    const auto on = at (onOff, onOff.getWidth() / 2, onOff.getHeight() / 2);
+    EXPECT_TRUE (pixelNear (image, on.x, on.y, unitColour, 6));
+    // The speed box is filled with its background above its arrows.
+    auto& spd = c.loopSpeedMenu;
+    const auto box = at (spd, spd.getWidth() - 3, 2);
+    EXPECT_TRUE (pixelNear (image, box.x, box.y, spd.findColour (juce::ComboBox::backgroundColourId), 6));
+}
