@@ -4,7 +4,7 @@
 #include "gui/sequencer/M5816StepAct.h"
 #include "gui/sequencer/StepStrips.h"
 #include "gui/sequencer/StepLedPanel.h"
-#include "gui/sequencer/RndRstButton.h"
+#include "gui/sequencer/RndColumn.h"
 #include "gui/lookandfeel/FxKnobLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 
@@ -35,21 +35,16 @@ public:
 
 // The M5816 editor's left column: one "R" button per row (pitch, octave, velocity, gate,
 // step actions, slide, skip, on/off, probability) and the two shift arrows.
-class M5816Seq_RndPanel : public VykMarquill2_GuiBase
+class VykMarq2_M5816Panel;
+
+class M5816Seq_RndPanel : public VykRndColumn<VykMarq2_M5816Panel, 9>
 {
 public:
     M5816Seq_RndPanel();
-    ~M5816Seq_RndPanel() override;
 
     void calcGuiBaseStuff();
     void resized() override;
-    void paint (juce::Graphics&) override;
-    void colorMapping() override;
 
-    juce::SharedResourcePointer<VykCLAF_RcButton2> rndLook;
-    juce::SharedResourcePointer<VykCLAF_FxArrowButton> arrowLook;
-    std::array<VykRndRstButton, 9> rndButtons;
-    juce::TextButton leftButton, rightButton;
     std::array<juce::Rectangle<int>, 9> rndRects;
     std::array<juce::Rectangle<int>, 2> arrowRects;
 };
