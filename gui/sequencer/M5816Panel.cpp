@@ -2,25 +2,12 @@
 
 //============================================================================== pitch row
 M5816Seq_Pitchx16Panel::M5816Seq_Pitchx16Panel()
+    : VykPitchRow ("m5816_pitch")
 {
-    for (size_t n = 0; n < 16; ++n)
+    for (auto& k : knobs)
     {
-        auto& k = knobs[n];
-        k = std::make_unique<VykModulatableKnob>();
-        addAndMakeVisible (*k);
-        k->knob.setName ("Pitch");
-        k->setNoLabelType (true);
         k->knob.setLookAndFeel (&knobLook.get());
         k->knob.setTooltip ("Set the pitch value");
-
-        auto& l = labels[n];
-        addAndMakeVisible (l);
-        l.setText ("C", juce::dontSendNotification);
-        l.setLookAndFeel (&labelLook.get());
-        l.setJustificationType (juce::Justification::centred);
-        l.setOpaque (true);
-        k->knob.onValueChange = [this, n]
-        { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
     }
     setOpaque (true);
 }
@@ -29,38 +16,6 @@ M5816Seq_Pitchx16Panel::~M5816Seq_Pitchx16Panel()
 {
     for (auto& k : knobs)
         k->knob.setLookAndFeel (nullptr);
-    for (auto& l : labels)
-        l.setLookAndFeel (nullptr);
-}
-
-bool M5816Seq_Pitchx16Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
-{
-    bool ok = true;
-    for (int n = 0; n < 16; ++n)
-        ok = knobs[(size_t) n]->setAttachments (apvts, "m5816_pitch" + juce::String (n + 1)) && ok;
-    return ok;
-}
-
-void M5816Seq_Pitchx16Panel::setBaseBoundsList (const juce::RectangleList<int>& list)
-{
-    if (&list != &baseList)
-        baseList = list;
-}
-
-void M5816Seq_Pitchx16Panel::stepShift (int direction)
-{
-    std::array<VykModValues, 16> values;
-    for (size_t n = 0; n < 16; ++n)
-        knobs[n]->getAllVal (values[n]);
-    const auto moved = vykstep::rotated (values, direction);
-    for (size_t n = 0; n < 16; ++n)
-        knobs[n]->setAllVals (moved[n]);
-}
-
-void M5816Seq_Pitchx16Panel::updateNoteNames()
-{
-    for (size_t n = 0; n < 16; ++n)
-        labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification);
 }
 
 void M5816Seq_Pitchx16Panel::calcGuiBaseStuff()

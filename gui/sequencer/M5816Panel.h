@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/sequencer/PitchRow.h"
 #include "gui/sequencer/M5816StepAct.h"
 #include "gui/sequencer/StepStrips.h"
 #include "gui/sequencer/StepLedPanel.h"
@@ -10,16 +10,11 @@
 
 // The M5816 pitch row: per step a pitch knob with its two modulation circles and the
 // note name under it.
-class M5816Seq_Pitchx16Panel : public VykMarquill2_GuiBase
+class M5816Seq_Pitchx16Panel : public VykPitchRow
 {
 public:
     M5816Seq_Pitchx16Panel();
     ~M5816Seq_Pitchx16Panel() override;
-
-    bool setAttachments (juce::AudioProcessorValueTreeState&);
-    void setBaseBoundsList (const juce::RectangleList<int>&);
-    void stepShift (int direction);
-    void updateNoteNames();
 
     void calcGuiBaseStuff();
     void resized() override;
@@ -27,10 +22,7 @@ public:
     void colorMapping() override;
 
     juce::SharedResourcePointer<VykCLAF_NoLabelKnob> knobLook;
-    juce::SharedResourcePointer<VykCLAF_SeqPitchLabel> labelLook;
-    std::array<std::unique_ptr<VykModulatableKnob>, 16> knobs;
-    std::array<juce::Label, 16> labels;
-    juce::RectangleList<int> baseList, knobList, labelList;
+    juce::RectangleList<int> knobList, labelList;
 };
 
 // The M5816 editor's left column: one "R" button per row (pitch, octave, velocity, gate,
