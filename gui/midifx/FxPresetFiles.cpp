@@ -137,4 +137,22 @@ bool readNumber (const juce::ValueTree& tree, const juce::Identifier& key, doubl
     value = d;
     return true;
 }
+
+void addPresetMenuHead (juce::PopupMenu& menu, const juce::String& folder,
+                        const std::function<void (juce::PopupMenu&)>& addFiles)
+{
+    if (folder.isNotEmpty())
+    {
+        juce::PopupMenu sub;
+        addFiles (sub);
+        menu.addSubMenu ("Preset", sub);
+    }
+    menu.addSeparator();
+    menu.addItem (saveId, "Save");
+    menu.addItem (saveAsId, "Save as...");
+    menu.addSeparator();
+    menu.addItem (openFolderId, "Open Preset Folder");
+    menu.addItem (setFolderId, "Set Preset Folder");
+    menu.addSeparator();
+}
 } // namespace vykfxpresets

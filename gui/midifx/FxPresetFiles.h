@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 
 // File work shared by the effect unit presets and the rack presets: the preset menu of a
 // folder, reading a preset file and writing one without ever losing the old file.
@@ -36,4 +37,18 @@ juce::File withPresetExtension (const juce::File& chosen, const juce::String& ex
 // A tree property read as a finite number (its text converted). False when absent or
 // not finite.
 bool readNumber (const juce::ValueTree& tree, const juce::Identifier& key, double& value);
+// Ids of the items every FX preset menu starts with.
+enum PresetMenuIds
+{
+    saveId = 1000,
+    saveAsId,
+    openFolderId,
+    setFolderId
+};
+
+// The common head of an FX preset menu: the "Preset" sub-menu (filled by `addFiles`)
+// when `folder` is set, then Save and Save as..., then the two folder items, each group
+// followed by a separator.
+void addPresetMenuHead (juce::PopupMenu& menu, const juce::String& folder,
+                        const std::function<void (juce::PopupMenu&)>& addFiles);
 } // namespace vykfxpresets

@@ -240,19 +240,8 @@ juce::PopupMenu VykMidiFX_MainPanel::getMyMidiFxMenu()
         folder = editor->getProcessor().midiFxPresetFolders[rackSettingsIndex];
         presetFolder = folder;
     }
-    if (folder.isNotEmpty())
-    {
-        juce::PopupMenu sub;
-        addFilesToMenu (sub, folder);
-        menu.addSubMenu ("Preset", sub);
-        menu.addSeparator();
-    }
-    menu.addItem (saveId, "Save");
-    menu.addItem (saveAsId, "Save as...");
-    menu.addSeparator();
-    menu.addItem (openFolderId, "Open Preset Folder");
-    menu.addItem (setFolderId, "Set Preset Folder");
-    menu.addSeparator();
+    vykfxpresets::addPresetMenuHead (menu, folder, [this, &folder] (juce::PopupMenu& sub)
+                                     { addFilesToMenu (sub, folder); });
     menu.addItem (minimizeAllId, "Minimize All FX Panels");
     menu.addItem (maximizeAllId, "Maximize All FX Panels");
     menu.addSeparator();

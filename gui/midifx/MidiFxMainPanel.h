@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/midifx/FxPresetFiles.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
 #include "gui/shell/EditorModels.h"
@@ -54,10 +55,10 @@ public:
 
     enum MenuIds
     {
-        saveId = 1000,
-        saveAsId,
-        openFolderId,
-        setFolderId,
+        saveId = vykfxpresets::saveId,
+        saveAsId = vykfxpresets::saveAsId,
+        openFolderId = vykfxpresets::openFolderId,
+        setFolderId = vykfxpresets::setFolderId,
         initializeId,
         minimizeAllId,
         maximizeAllId,

@@ -367,22 +367,9 @@ juce::PopupMenu VykMidiFxPanelBase::getMyMenu (bool)
     juce::PopupMenu menu;
     juce::String folder;
     if (readFolderSetting (folder))
-    {
         presetFolder = folder;
-        if (folder.isNotEmpty())
-        {
-            juce::PopupMenu sub;
-            addFilesToMenu (sub, folder);
-            menu.addSubMenu ("Preset", sub);
-        }
-    }
-    menu.addSeparator();
-    menu.addItem (saveId, "Save");
-    menu.addItem (saveAsId, "Save as...");
-    menu.addSeparator();
-    menu.addItem (openFolderId, "Open Preset Folder");
-    menu.addItem (setFolderId, "Set Preset Folder");
-    menu.addSeparator();
+    vykfxpresets::addPresetMenuHead (menu, folder, [this, &folder] (juce::PopupMenu& sub)
+                                     { addFilesToMenu (sub, folder); });
     menu.addItem (initializeId, "Initialize");
     menu.addSeparator();
     menu.addItem (deleteId, "Delete This FX");

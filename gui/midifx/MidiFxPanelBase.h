@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/midifx/FxPresetFiles.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
@@ -82,10 +83,10 @@ public:
     // Menu ids of the unit menu.
     enum MenuIds
     {
-        saveId = 1000,
-        saveAsId,
-        openFolderId,
-        setFolderId,
+        saveId = vykfxpresets::saveId,
+        saveAsId = vykfxpresets::saveAsId,
+        openFolderId = vykfxpresets::openFolderId,
+        setFolderId = vykfxpresets::setFolderId,
         initializeId,
         deleteId,
         firstPresetId

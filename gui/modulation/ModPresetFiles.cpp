@@ -2,6 +2,8 @@
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/shell/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/PlatformServices.h"
+#include "plugin/SettingsState.h"
 
 namespace vykmodpresets
 {
@@ -58,5 +60,33 @@ PluginSettingState* settingsOf (const juce::Component& c)
 bool folderExists (const juce::String& folder)
 {
     return folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory();
+}
+
+void openPresetFolder (const juce::String& folder, const std::function<void()>& notFound)
+{
+    if (folderExists (folder))
+        VykPlatformServices::get().openFolder (juce::File (folder));
+    else if (notFound)
+        notFound();
+}
+
+void choosePresetFolder (juce::Component& owner, const juce::String& folder,
+                         juce::String PluginSettingState::*field)
+{
+    if (settingsOf (owner) == nullptr)
+        return;
+    const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
+    juce::Component::SafePointer<juce::Component> safe (&owner);
+    VykPlatformServices::get().chooseFile ("Select Preset Folder", start, {}, false, true,
+                                           [safe, field] (const juce::File& chosen)
+                                           {
+                                               if (safe == nullptr || chosen == juce::File())
+                                                   return;
+                                               if (auto* s = settingsOf (*safe))
+                                               {
+                                                   s->*field = chosen.getFullPathName();
+                                                   s->updateAndSaveSettingFile();
+                                               }
+                                           });
 }
 } // namespace vykmodpresets

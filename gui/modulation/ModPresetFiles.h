@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 
 class PluginSettingState;
 
@@ -47,4 +48,15 @@ PluginSettingState* settingsOf (const juce::Component& c);
 
 // Whether `folder` names an existing directory.
 bool folderExists (const juce::String& folder);
+
+// The menu's "Open Preset Folder": shows `folder` in the file browser, or calls
+// `notFound` when it is not an existing directory.
+void openPresetFolder (const juce::String& folder, const std::function<void()>& notFound);
+
+// The menu's "Set Preset Folder": lets the user pick a folder (starting next to `folder`)
+// and stores it in `field` of the settings of the editor `owner` lies in, then saves the
+// settings. Nothing happens outside an editor; a pick that arrives after `owner` has gone
+// is dropped.
+void choosePresetFolder (juce::Component& owner, const juce::String& folder,
+                         juce::String PluginSettingState::*field);
 } // namespace vykmodpresets

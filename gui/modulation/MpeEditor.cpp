@@ -121,32 +121,12 @@ void VykMPE_PresetMenuHandler::presetMenuHandler (int id)
             field.setStateFromString (services.getTextFromClipboard());
             break;
         case openFolderId:
-        {
-            const auto folder = presetFolder();
-            if (folderExists (folder))
-                services.openFolder (juce::File (folder));
-            else
-                ownerPanel.openPresetFolderNotFoundWndw (presetPanel.nameButton);
+            openPresetFolder (presetFolder(), [this]
+                              { ownerPanel.openPresetFolderNotFoundWndw (presetPanel.nameButton); });
             break;
-        }
         case setFolderId:
-        {
-            if (settingsOf (ownerPanel) == nullptr)
-                break;
-            const auto folder = presetFolder();
-            const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
-            juce::Component::SafePointer<VykMod2_MpePanel> safe (&ownerPanel);
-            services.chooseFile ("Select Preset Folder", start, {}, false, true, [safe] (const juce::File& chosen)
-                                 {
-                if (safe == nullptr || chosen == juce::File())
-                    return;
-                if (auto* s = settingsOf (*safe))
-                {
-                    s->mpePresetFolder = chosen.getFullPathName();
-                    s->updateAndSaveSettingFile();
-                } });
+            choosePresetFolder (ownerPanel, presetFolder(), &PluginSettingState::mpePresetFolder);
             break;
-        }
         default:
             if (id >= firstPresetId && id - firstPresetId < presetFiles.size())
                 presetLoadHandler (id - firstPresetId);

@@ -387,32 +387,12 @@ void VykStepLfo_PresetMenuHandler::presetMenuHandler (int result)
                 loadFromXml (*xml);
             break;
         case openFolderId:
-        {
-            const auto folder = presetFolder();
-            if (folderExists (folder))
-                services.openFolder (juce::File (folder));
-            else
-                owner.openPresetFolderNotFoundWndw (controlPanel.menuButton);
+            openPresetFolder (presetFolder(), [this]
+                              { owner.openPresetFolderNotFoundWndw (controlPanel.menuButton); });
             break;
-        }
         case setFolderId:
-        {
-            if (settingsOf (owner) == nullptr)
-                break;
-            const auto folder = presetFolder();
-            const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
-            juce::Component::SafePointer<VykMod_StepLfoPanel> safe (&owner);
-            services.chooseFile ("Select Preset Folder", start, {}, false, true, [safe] (const juce::File& chosen)
-                                 {
-                if (safe == nullptr || chosen == juce::File())
-                    return;
-                if (auto* s = settingsOf (*safe))
-                {
-                    s->stepLfoPresetFolder = chosen.getFullPathName();
-                    s->updateAndSaveSettingFile();
-                } });
+            choosePresetFolder (owner, presetFolder(), &PluginSettingState::stepLfoPresetFolder);
             break;
-        }
         default:
             if (result >= firstPresetId && result - firstPresetId < presetPaths.size())
                 presetLoadHandler (result - firstPresetId);

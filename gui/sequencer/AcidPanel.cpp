@@ -2,53 +2,8 @@
 
 //============================================================================== randomise column
 AcidSeq_RndPanel::AcidSeq_RndPanel()
+    : VykRndColumn (0, "Shifts the step values left", "Shifts the step values right")
 {
-    for (int k = 0; k < (int) rndButtons.size(); ++k)
-    {
-        auto& b = rndButtons[(size_t) k];
-        b.mode = 0;
-        b.target = k;
-        b.isInPlace = [] (const juce::Component& c)
-        { return c.findParentComponentOfClass<VykMarq2_AcidPanel>() != nullptr; };
-        b.lockedSteps = [&b]
-        {
-            auto* editor = b.findParentComponentOfClass<VykMarq2_AcidPanel>();
-            return editor != nullptr ? editor->getLockMask() : 0u;
-        };
-        addAndMakeVisible (b);
-        b.setButtonText ("R");
-        b.setLookAndFeel (&rndLook.get());
-        b.setOpaque (true);
-    }
-    leftButton.setButtonText ("<");
-    leftButton.setTooltip ("Shifts the step values left");
-    rightButton.setButtonText (">");
-    rightButton.setTooltip ("Shifts the step values right");
-    for (auto* a : { &leftButton, &rightButton })
-    {
-        addAndMakeVisible (*a);
-        a->setLookAndFeel (&arrowLook.get());
-        a->setOpaque (true);
-    }
-    leftButton.onClick = [this]
-    {
-        if (auto* e = findParentComponentOfClass<VykMarq2_AcidPanel>())
-            e->stepShift (0);
-    };
-    rightButton.onClick = [this]
-    {
-        if (auto* e = findParentComponentOfClass<VykMarq2_AcidPanel>())
-            e->stepShift (1);
-    };
-    setOpaque (true);
-}
-
-AcidSeq_RndPanel::~AcidSeq_RndPanel()
-{
-    for (auto& b : rndButtons)
-        b.setLookAndFeel (nullptr);
-    leftButton.setLookAndFeel (nullptr);
-    rightButton.setLookAndFeel (nullptr);
 }
 
 void AcidSeq_RndPanel::calcGuiBaseStuff()
@@ -78,27 +33,6 @@ void AcidSeq_RndPanel::resized()
         rndButtons[(size_t) k].setBounds (VykStepColumns::at (rndList, k));
     leftButton.setBounds (VykStepColumns::at (arrowList, 0));
     rightButton.setBounds (VykStepColumns::at (arrowList, 1));
-}
-
-void AcidSeq_RndPanel::paint (juce::Graphics& g)
-{
-    g.fillAll (bgColor);
-}
-
-void AcidSeq_RndPanel::colorMapping()
-{
-    bgColor = themeColor (9);
-    std::vector<juce::Button*> all { &leftButton, &rightButton };
-    for (auto& b : rndButtons)
-        all.push_back (&b);
-    for (auto* b : all)
-    {
-        b->setColour (juce::TextButton::buttonOnColourId, accentColor);
-        b->setColour (juce::TextButton::buttonColourId, themeColor (9));
-        b->setColour (juce::TextButton::textColourOffId, themeColor (57));
-        b->setColour (juce::TextButton::textColourOnId, accentColor);
-    }
-    repaint();
 }
 
 //============================================================================== editor

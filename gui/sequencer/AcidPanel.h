@@ -3,26 +3,21 @@
 #include "gui/sequencer/AcidRows.h"
 #include "gui/sequencer/StepStrips.h"
 #include "gui/sequencer/StepLedPanel.h"
-#include "gui/sequencer/RndRstButton.h"
+#include "gui/sequencer/RndColumn.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 
 // The Acid editor's left column: one "R" button per row (pitch, octave, accent, slide,
 // on/off, probability) and the two shift arrows.
-class AcidSeq_RndPanel : public VykMarquill2_GuiBase
+class VykMarq2_AcidPanel;
+
+class AcidSeq_RndPanel : public VykRndColumn<VykMarq2_AcidPanel, 6>
 {
 public:
     AcidSeq_RndPanel();
-    ~AcidSeq_RndPanel() override;
 
     void calcGuiBaseStuff();
     void resized() override;
-    void paint (juce::Graphics&) override;
-    void colorMapping() override;
 
-    juce::SharedResourcePointer<VykCLAF_RcButton2> rndLook;
-    juce::SharedResourcePointer<VykCLAF_FxArrowButton> arrowLook;
-    std::array<VykRndRstButton, 6> rndButtons;
-    juce::TextButton leftButton, rightButton;
     juce::RectangleList<int> rndList, arrowList;
 };
 

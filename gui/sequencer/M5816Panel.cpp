@@ -2,25 +2,12 @@
 
 //============================================================================== pitch row
 M5816Seq_Pitchx16Panel::M5816Seq_Pitchx16Panel()
+    : VykPitchRow ("m5816_pitch")
 {
-    for (size_t n = 0; n < 16; ++n)
+    for (auto& k : knobs)
     {
-        auto& k = knobs[n];
-        k = std::make_unique<VykModulatableKnob>();
-        addAndMakeVisible (*k);
-        k->knob.setName ("Pitch");
-        k->setNoLabelType (true);
         k->knob.setLookAndFeel (&knobLook.get());
         k->knob.setTooltip ("Set the pitch value");
-
-        auto& l = labels[n];
-        addAndMakeVisible (l);
-        l.setText ("C", juce::dontSendNotification);
-        l.setLookAndFeel (&labelLook.get());
-        l.setJustificationType (juce::Justification::centred);
-        l.setOpaque (true);
-        k->knob.onValueChange = [this, n]
-        { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
     }
     setOpaque (true);
 }
@@ -29,38 +16,6 @@ M5816Seq_Pitchx16Panel::~M5816Seq_Pitchx16Panel()
 {
     for (auto& k : knobs)
         k->knob.setLookAndFeel (nullptr);
-    for (auto& l : labels)
-        l.setLookAndFeel (nullptr);
-}
-
-bool M5816Seq_Pitchx16Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
-{
-    bool ok = true;
-    for (int n = 0; n < 16; ++n)
-        ok = knobs[(size_t) n]->setAttachments (apvts, "m5816_pitch" + juce::String (n + 1)) && ok;
-    return ok;
-}
-
-void M5816Seq_Pitchx16Panel::setBaseBoundsList (const juce::RectangleList<int>& list)
-{
-    if (&list != &baseList)
-        baseList = list;
-}
-
-void M5816Seq_Pitchx16Panel::stepShift (int direction)
-{
-    std::array<VykModValues, 16> values;
-    for (size_t n = 0; n < 16; ++n)
-        knobs[n]->getAllVal (values[n]);
-    const auto moved = vykstep::rotated (values, direction);
-    for (size_t n = 0; n < 16; ++n)
-        knobs[n]->setAllVals (moved[n]);
-}
-
-void M5816Seq_Pitchx16Panel::updateNoteNames()
-{
-    for (size_t n = 0; n < 16; ++n)
-        labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification);
 }
 
 void M5816Seq_Pitchx16Panel::calcGuiBaseStuff()
@@ -119,53 +74,8 @@ void M5816Seq_Pitchx16Panel::colorMapping()
 
 //============================================================================== randomise column
 M5816Seq_RndPanel::M5816Seq_RndPanel()
+    : VykRndColumn (2, "Shifts the step values left", "Shifts the step values right")
 {
-    for (int k = 0; k < (int) rndButtons.size(); ++k)
-    {
-        auto& b = rndButtons[(size_t) k];
-        b.mode = 2;
-        b.target = k;
-        b.isInPlace = [] (const juce::Component& c)
-        { return c.findParentComponentOfClass<VykMarq2_M5816Panel>() != nullptr; };
-        b.lockedSteps = [&b]
-        {
-            auto* editor = b.findParentComponentOfClass<VykMarq2_M5816Panel>();
-            return editor != nullptr ? editor->getLockMask() : 0u;
-        };
-        addAndMakeVisible (b);
-        b.setButtonText ("R");
-        b.setLookAndFeel (&rndLook.get());
-        b.setOpaque (true);
-    }
-    leftButton.setButtonText ("<");
-    leftButton.setTooltip ("Shifts the step values left");
-    rightButton.setButtonText (">");
-    rightButton.setTooltip ("Shifts the step values right");
-    for (auto* a : { &leftButton, &rightButton })
-    {
-        addAndMakeVisible (*a);
-        a->setLookAndFeel (&arrowLook.get());
-        a->setOpaque (true);
-    }
-    leftButton.onClick = [this]
-    {
-        if (auto* e = findParentComponentOfClass<VykMarq2_M5816Panel>())
-            e->stepShift (0);
-    };
-    rightButton.onClick = [this]
-    {
-        if (auto* e = findParentComponentOfClass<VykMarq2_M5816Panel>())
-            e->stepShift (1);
-    };
-    setOpaque (true);
-}
-
-M5816Seq_RndPanel::~M5816Seq_RndPanel()
-{
-    for (auto& b : rndButtons)
-        b.setLookAndFeel (nullptr);
-    leftButton.setLookAndFeel (nullptr);
-    rightButton.setLookAndFeel (nullptr);
 }
 
 void M5816Seq_RndPanel::calcGuiBaseStuff()
@@ -198,27 +108,6 @@ void M5816Seq_RndPanel::resized()
         rndButtons[k].setBounds (rndRects[k]);
     leftButton.setBounds (arrowRects[0]);
     rightButton.setBounds (arrowRects[1]);
-}
-
-void M5816Seq_RndPanel::paint (juce::Graphics& g)
-{
-    g.fillAll (bgColor);
-}
-
-void M5816Seq_RndPanel::colorMapping()
-{
-    bgColor = themeColor (9);
-    std::vector<juce::Button*> all { &leftButton, &rightButton };
-    for (auto& b : rndButtons)
-        all.push_back (&b);
-    for (auto* b : all)
-    {
-        b->setColour (juce::TextButton::buttonOnColourId, accentColor);
-        b->setColour (juce::TextButton::textColourOnId, accentColor);
-        b->setColour (juce::TextButton::buttonColourId, bgColor);
-        b->setColour (juce::TextButton::textColourOffId, themeColor (57));
-    }
-    repaint();
 }
 
 //============================================================================== editor

@@ -1,25 +1,20 @@
 #pragma once
 
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/sequencer/PitchRow.h"
 #include "gui/sequencer/M5816StepAct.h"
 #include "gui/sequencer/StepStrips.h"
 #include "gui/sequencer/StepLedPanel.h"
-#include "gui/sequencer/RndRstButton.h"
+#include "gui/sequencer/RndColumn.h"
 #include "gui/lookandfeel/FxKnobLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 
 // The M5816 pitch row: per step a pitch knob with its two modulation circles and the
 // note name under it.
-class M5816Seq_Pitchx16Panel : public VykMarquill2_GuiBase
+class M5816Seq_Pitchx16Panel : public VykPitchRow
 {
 public:
     M5816Seq_Pitchx16Panel();
     ~M5816Seq_Pitchx16Panel() override;
-
-    bool setAttachments (juce::AudioProcessorValueTreeState&);
-    void setBaseBoundsList (const juce::RectangleList<int>&);
-    void stepShift (int direction);
-    void updateNoteNames();
 
     void calcGuiBaseStuff();
     void resized() override;
@@ -27,29 +22,21 @@ public:
     void colorMapping() override;
 
     juce::SharedResourcePointer<VykCLAF_NoLabelKnob> knobLook;
-    juce::SharedResourcePointer<VykCLAF_SeqPitchLabel> labelLook;
-    std::array<std::unique_ptr<VykModulatableKnob>, 16> knobs;
-    std::array<juce::Label, 16> labels;
-    juce::RectangleList<int> baseList, knobList, labelList;
+    juce::RectangleList<int> knobList, labelList;
 };
 
 // The M5816 editor's left column: one "R" button per row (pitch, octave, velocity, gate,
 // step actions, slide, skip, on/off, probability) and the two shift arrows.
-class M5816Seq_RndPanel : public VykMarquill2_GuiBase
+class VykMarq2_M5816Panel;
+
+class M5816Seq_RndPanel : public VykRndColumn<VykMarq2_M5816Panel, 9>
 {
 public:
     M5816Seq_RndPanel();
-    ~M5816Seq_RndPanel() override;
 
     void calcGuiBaseStuff();
     void resized() override;
-    void paint (juce::Graphics&) override;
-    void colorMapping() override;
 
-    juce::SharedResourcePointer<VykCLAF_RcButton2> rndLook;
-    juce::SharedResourcePointer<VykCLAF_FxArrowButton> arrowLook;
-    std::array<VykRndRstButton, 9> rndButtons;
-    juce::TextButton leftButton, rightButton;
     std::array<juce::Rectangle<int>, 9> rndRects;
     std::array<juce::Rectangle<int>, 2> arrowRects;
 };

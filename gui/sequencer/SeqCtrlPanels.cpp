@@ -290,7 +290,8 @@ void M5816Seq_CtrlPanel::calcGuiBaseStuff()
     reset.setBounds (c.leftX, sy + (s - u) + c.G, c.WL, c.KH);
 }
 
-Step16Seq_CtrlPanel::Step16Seq_CtrlPanel()
+VykSeqVeloGateCtrlPanel::VykSeqVeloGateCtrlPanel (Layout l)
+    : layout (l)
 {
     setUpKnob (clkMul, "Clk Mul", clkMulTip, below);
     setUpKnob (shuffle, "Shuffle", shuffleTip, below);
@@ -305,48 +306,28 @@ Step16Seq_CtrlPanel::Step16Seq_CtrlPanel()
     setOpaque (true);
 }
 
-void Step16Seq_CtrlPanel::calcGuiBaseStuff()
+void VykSeqVeloGateCtrlPanel::calcGuiBaseStuff()
 {
-    const auto c = columns (0.205f, 0.261f, 0.023f);
-    const int y1 = (int) ((float) c.H * 0.05f), y2 = y1 + c.KH + c.G;
+    const auto c = columns (layout.pad, layout.knobH, layout.gap);
+    const int y1 = (int) ((float) c.H * layout.top), y2 = y1 + c.KH + c.G;
     clkMul.setBounds ({});
     shuffle.setBounds (c.leftX, y1, c.WL, c.KH);
-    pShift.setBounds (c.rightX, y1, c.WR, c.KH);
+    pShift.setBounds (c.rightX, y1, layout.pShiftRightWidth ? c.WR : c.WL, c.KH);
     velo.setBounds (c.leftX, y2, c.WL, c.KH);
     gate.setBounds (c.rightX, y2, c.WL, c.KH);
-    const int s = (int) ((float) c.KH * 0.5f), u = juce::jmin (s, (int) ((float) s * 0.135f));
+    const int s = (int) ((float) c.KH * layout.selector), u = juce::jmin (s, (int) ((float) s * 0.135f));
     veloMode.setBounds (c.leftX, y2 + c.KH + u, c.WL, s - u);
     gateMode.setBounds (c.rightX, y2 + c.KH + u, c.WL, s - u);
     reset.setBounds (c.leftX, y2 + c.KH + c.G + s, c.WL, c.KH);
+}
+
+Step16Seq_CtrlPanel::Step16Seq_CtrlPanel()
+    : VykSeqVeloGateCtrlPanel ({ 0.205f, 0.261f, 0.023f, 0.05f, 0.5f, true })
+{
 }
 
 EuclidSeq_CtrlPanel::EuclidSeq_CtrlPanel()
+    : VykSeqVeloGateCtrlPanel ({ 0.2f, 0.265f, 0.025f, 0.025f, 0.55f, false })
 {
-    setUpKnob (clkMul, "Clk Mul", clkMulTip, below);
-    setUpKnob (shuffle, "Shuffle", shuffleTip, below);
-    setUpKnob (velo, "Velo", veloTip, below);
-    setUpKnob (gate, "Gate", gateTip, below);
-    setUpKnob (reset, "Reset", resetTip, below);
-    setUpKnob (pShift, "P-Shift", pShiftTip, below);
-    setUpSelector (veloMode);
-    setUpSelector (gateMode);
     gateMode.getButton (1).setButtonText ("Track");
-    veloSelector = &veloMode;
-    gateSelector = &gateMode;
-    setOpaque (true);
-}
-
-void EuclidSeq_CtrlPanel::calcGuiBaseStuff()
-{
-    const auto c = columns (0.2f, 0.265f, 0.025f);
-    const int y1 = (int) ((float) c.H * 0.025f), y2 = y1 + c.KH + c.G;
-    clkMul.setBounds ({});
-    shuffle.setBounds (c.leftX, y1, c.WL, c.KH);
-    pShift.setBounds (c.rightX, y1, c.WL, c.KH);
-    velo.setBounds (c.leftX, y2, c.WL, c.KH);
-    gate.setBounds (c.rightX, y2, c.WL, c.KH);
-    const int s = (int) ((float) c.KH * 0.55f), u = juce::jmin (s, (int) ((float) s * 0.135f));
-    veloMode.setBounds (c.leftX, y2 + c.KH + u, c.WL, s - u);
-    gateMode.setBounds (c.rightX, y2 + c.KH + u, c.WL, s - u);
-    reset.setBounds (c.leftX, y2 + c.KH + c.G + s, c.WL, c.KH);
 }

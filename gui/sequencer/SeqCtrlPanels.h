@@ -91,27 +91,42 @@ public:
     GlobalStepButton veloMode, gateMode;
 };
 
-class Step16Seq_CtrlPanel : public VykSeqCtrlPanelBase
+// The Step16 and Euclid panels: shuffle and pitch-shift on top, velocity and gate under
+// them with their global/step selectors, reset at the bottom. Each mode gives its
+// proportions.
+class VykSeqVeloGateCtrlPanel : public VykSeqCtrlPanelBase
+{
+public:
+    void calcGuiBaseStuff() override;
+
+    VykModulatableKnob clkMul, shuffle, velo, gate;
+    ResetKnob reset;
+    VykModulatableKnob pShift;
+    GlobalStepButton veloMode, gateMode;
+
+protected:
+    // Fractions of the panel: column padding, knob height and gap (as columns() takes
+    // them), top of the first row, and the selector strip against the knob height.
+    struct Layout
+    {
+        float pad, knobH, gap, top, selector;
+        bool pShiftRightWidth;
+    };
+    explicit VykSeqVeloGateCtrlPanel (Layout);
+
+private:
+    const Layout layout;
+};
+
+class Step16Seq_CtrlPanel : public VykSeqVeloGateCtrlPanel
 {
 public:
     Step16Seq_CtrlPanel();
-    void calcGuiBaseStuff() override;
-
-    VykModulatableKnob clkMul, shuffle, velo, gate;
-    ResetKnob reset;
-    VykModulatableKnob pShift;
-    GlobalStepButton veloMode, gateMode;
 };
 
 // Its gate selector's second button reads "Track" (each track's own value).
-class EuclidSeq_CtrlPanel : public VykSeqCtrlPanelBase
+class EuclidSeq_CtrlPanel : public VykSeqVeloGateCtrlPanel
 {
 public:
     EuclidSeq_CtrlPanel();
-    void calcGuiBaseStuff() override;
-
-    VykModulatableKnob clkMul, shuffle, velo, gate;
-    ResetKnob reset;
-    VykModulatableKnob pShift;
-    GlobalStepButton veloMode, gateMode;
 };

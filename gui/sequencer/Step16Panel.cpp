@@ -2,53 +2,8 @@
 
 //============================================================================== randomise column
 Step16Seq_RndPanel::Step16Seq_RndPanel()
+    : VykRndColumn (3, "Shift Left: Shifts step values left", "Shift Right: Shifts step values right")
 {
-    for (int k = 0; k < (int) rndButtons.size(); ++k)
-    {
-        auto& b = rndButtons[(size_t) k];
-        b.mode = 3;
-        b.target = k;
-        b.isInPlace = [] (const juce::Component& c)
-        { return c.findParentComponentOfClass<VykMarq2_Step16Panel>() != nullptr; };
-        b.lockedSteps = [&b]
-        {
-            auto* editor = b.findParentComponentOfClass<VykMarq2_Step16Panel>();
-            return editor != nullptr ? editor->getLockMask() : 0u;
-        };
-        addAndMakeVisible (b);
-        b.setButtonText ("R");
-        b.setLookAndFeel (&rndLook.get());
-        b.setOpaque (true);
-    }
-    leftButton.setButtonText ("<");
-    leftButton.setTooltip ("Shift Left: Shifts step values left");
-    rightButton.setButtonText (">");
-    rightButton.setTooltip ("Shift Right: Shifts step values right");
-    for (auto* a : { &leftButton, &rightButton })
-    {
-        addAndMakeVisible (*a);
-        a->setLookAndFeel (&arrowLook.get());
-        a->setOpaque (true);
-    }
-    leftButton.onClick = [this]
-    {
-        if (auto* e = findParentComponentOfClass<VykMarq2_Step16Panel>())
-            e->stepShift (0);
-    };
-    rightButton.onClick = [this]
-    {
-        if (auto* e = findParentComponentOfClass<VykMarq2_Step16Panel>())
-            e->stepShift (1);
-    };
-    setOpaque (true);
-}
-
-Step16Seq_RndPanel::~Step16Seq_RndPanel()
-{
-    for (auto& b : rndButtons)
-        b.setLookAndFeel (nullptr);
-    leftButton.setLookAndFeel (nullptr);
-    rightButton.setLookAndFeel (nullptr);
 }
 
 void Step16Seq_RndPanel::calcGuiBaseStuff()
@@ -81,27 +36,6 @@ void Step16Seq_RndPanel::resized()
         rndButtons[(size_t) k].setBounds (all ? rndList.getRectangle (k) : juce::Rectangle<int>());
     leftButton.setBounds (VykStepColumns::at (arrowList, 0));
     rightButton.setBounds (VykStepColumns::at (arrowList, 1));
-}
-
-void Step16Seq_RndPanel::paint (juce::Graphics& g)
-{
-    g.fillAll (bgColor);
-}
-
-void Step16Seq_RndPanel::colorMapping()
-{
-    bgColor = themeColor (9);
-    std::vector<juce::Button*> all { &leftButton, &rightButton };
-    for (auto& b : rndButtons)
-        all.push_back (&b);
-    for (auto* b : all)
-    {
-        b->setColour (juce::TextButton::buttonOnColourId, accentColor);
-        b->setColour (juce::TextButton::textColourOnId, accentColor);
-        b->setColour (juce::TextButton::buttonColourId, bgColor);
-        b->setColour (juce::TextButton::textColourOffId, themeColor (57));
-    }
-    repaint();
 }
 
 //============================================================================== editor

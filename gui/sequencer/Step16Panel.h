@@ -4,26 +4,21 @@
 #include "gui/sequencer/Step16StepAct.h"
 #include "gui/sequencer/StepStrips.h"
 #include "gui/sequencer/StepLedPanel.h"
-#include "gui/sequencer/RndRstButton.h"
+#include "gui/sequencer/RndColumn.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 
 // The Step16 editor's left column: one "R" button per row (pitch, octave, velocity,
 // gate, step actions, probability) and the two shift arrows.
-class Step16Seq_RndPanel : public VykMarquill2_GuiBase
+class VykMarq2_Step16Panel;
+
+class Step16Seq_RndPanel : public VykRndColumn<VykMarq2_Step16Panel, 6>
 {
 public:
     Step16Seq_RndPanel();
-    ~Step16Seq_RndPanel() override;
 
     void calcGuiBaseStuff();
     void resized() override;
-    void paint (juce::Graphics&) override;
-    void colorMapping() override;
 
-    juce::SharedResourcePointer<VykCLAF_RcButton2> rndLook;
-    juce::SharedResourcePointer<VykCLAF_FxArrowButton> arrowLook;
-    std::array<VykRndRstButton, 6> rndButtons;
-    juce::TextButton leftButton, rightButton;
     juce::RectangleList<int> rndList, arrowList;
 };
 

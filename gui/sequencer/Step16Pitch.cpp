@@ -2,29 +2,16 @@
 #include "gui/sequencer/StepStrips.h"
 
 Step16Seq_Pitchx16Panel::Step16Seq_Pitchx16Panel()
+    : VykPitchRow ("step16_pitch")
 {
-    for (size_t n = 0; n < 16; ++n)
+    for (auto& k : knobs)
     {
-        auto& k = knobs[n];
-        k = std::make_unique<VykModulatableKnob>();
-        addAndMakeVisible (*k);
-        k->knob.setName ("Pitch");
         k->knob.setSliderStyle (juce::Slider::LinearBarVertical);
         k->knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        k->setNoLabelType (true);
         k->knob.setLookAndFeel (&barLook.get());
         k->knob.setTooltip ("Set the step pitch value");
         k->setInterceptsMouseClicks (false, true);
         k->knob.setInterceptsMouseClicks (false, false);
-
-        auto& l = labels[n];
-        addAndMakeVisible (l);
-        l.setText ("C", juce::dontSendNotification);
-        l.setLookAndFeel (&labelLook.get());
-        l.setJustificationType (juce::Justification::centred);
-        l.setOpaque (true);
-        k->knob.onValueChange = [this, n]
-        { labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification); };
     }
     setTooltip ("Set the step pitch value");
     setOpaque (true);
@@ -34,32 +21,6 @@ Step16Seq_Pitchx16Panel::~Step16Seq_Pitchx16Panel()
 {
     for (auto& k : knobs)
         k->knob.setLookAndFeel (nullptr);
-    for (auto& l : labels)
-        l.setLookAndFeel (nullptr);
-}
-
-bool Step16Seq_Pitchx16Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
-{
-    bool ok = true;
-    for (int n = 0; n < 16; ++n)
-        ok = knobs[(size_t) n]->setAttachments (apvts, "step16_pitch" + juce::String (n + 1)) && ok;
-    return ok;
-}
-
-void Step16Seq_Pitchx16Panel::setBaseBoundsList (const juce::RectangleList<int>& list)
-{
-    if (&list != &baseList)
-        baseList = list;
-}
-
-void Step16Seq_Pitchx16Panel::stepShift (int direction)
-{
-    std::array<VykModValues, 16> values;
-    for (size_t n = 0; n < 16; ++n)
-        knobs[n]->getAllVal (values[n]);
-    const auto moved = vykstep::rotated (values, direction);
-    for (size_t n = 0; n < 16; ++n)
-        knobs[n]->setAllVals (moved[n]);
 }
 
 juce::Rectangle<int> Step16Seq_Pitchx16Panel::barBounds (int n) const
@@ -131,12 +92,6 @@ void Step16Seq_Pitchx16Panel::mouseExit (const juce::MouseEvent& e)
     if (currentBar != nullptr)
         currentBar->mouseExit (forBar (e, *currentBar));
     currentBar = nullptr;
-}
-
-void Step16Seq_Pitchx16Panel::updateNoteNames()
-{
-    for (size_t n = 0; n < 16; ++n)
-        labels[n].setText (getPitchDisp (knobs[n]->knob.getValue()), juce::dontSendNotification);
 }
 
 void Step16Seq_Pitchx16Panel::calcGuiBaseStuff()

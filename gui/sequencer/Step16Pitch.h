@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/sequencer/PitchRow.h"
 #include "gui/sequencer/StepColumns.h"
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
@@ -9,18 +9,13 @@
 // under it and the note name below. The bars take no clicks: the row hands a press to
 // the bar under the pointer, and a sideways drag moves the stroke from bar to bar, so
 // one stroke draws a pitch contour.
-class Step16Seq_Pitchx16Panel : public VykMarquill2_GuiBase,
+class Step16Seq_Pitchx16Panel : public VykPitchRow,
                                 public juce::SettableTooltipClient
 {
 public:
+    // Bar n binds to "step16_pitch" n with its two slots.
     Step16Seq_Pitchx16Panel();
     ~Step16Seq_Pitchx16Panel() override;
-
-    // Bar n: "step16_pitch" n with its two slots.
-    bool setAttachments (juce::AudioProcessorValueTreeState&);
-    void setBaseBoundsList (const juce::RectangleList<int>&);
-    void stepShift (int direction);
-    void updateNoteNames();
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -37,10 +32,7 @@ public:
     void colorMapping() override;
 
     juce::SharedResourcePointer<VykCLAF_Step16StepSlider> barLook;
-    juce::SharedResourcePointer<VykCLAF_SeqPitchLabel> labelLook;
-    std::array<std::unique_ptr<VykModulatableKnob>, 16> knobs;
-    std::array<juce::Label, 16> labels;
-    juce::RectangleList<int> baseList, barList, labelList;
+    juce::RectangleList<int> barList, labelList;
     juce::Slider* currentBar = nullptr;
     int dragRow = 0, dragLeftX = 1, dragRightX = -1;
 
