@@ -307,19 +307,6 @@ void VykMidiFX_CC::onoffButtonStateChange (bool on)
     page2.setEnabled (on);
 }
 
-void VykMidiFX_CC::addLocalVtToParentVt (juce::ValueTree& parent)
-{
-    parent.appendChild (makeUnitTree (data), nullptr);
-}
-
-std::unique_ptr<juce::XmlElement> VykMidiFX_CC::getXmlStateForSaveingPreset (const juce::String& name)
-{
-    auto xml = makeUnitTree (data).createXml();
-    if (xml != nullptr)
-        xml->setAttribute ("presetname", name);
-    return xml;
-}
-
 void VykMidiFX_CC::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);

@@ -141,19 +141,6 @@ void VykMidiFX_Harmonizer::onoffButtonStateChange (bool on)
         v.setEnabled (on);
 }
 
-void VykMidiFX_Harmonizer::addLocalVtToParentVt (juce::ValueTree& parent)
-{
-    parent.appendChild (makeUnitTree (data), nullptr);
-}
-
-std::unique_ptr<juce::XmlElement> VykMidiFX_Harmonizer::getXmlStateForSaveingPreset (const juce::String& name)
-{
-    auto xml = makeUnitTree (data).createXml();
-    if (xml != nullptr)
-        xml->setAttribute ("presetname", name);
-    return xml;
-}
-
 void VykMidiFX_Harmonizer::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);

@@ -152,19 +152,6 @@ void VykMidiFX_MidiCtrl::onoffButtonStateChange (bool on)
         s.setEnabled (on);
 }
 
-void VykMidiFX_MidiCtrl::addLocalVtToParentVt (juce::ValueTree& parent)
-{
-    parent.appendChild (makeUnitTree (data), nullptr);
-}
-
-std::unique_ptr<juce::XmlElement> VykMidiFX_MidiCtrl::getXmlStateForSaveingPreset (const juce::String& name)
-{
-    auto xml = makeUnitTree (data).createXml();
-    if (xml != nullptr)
-        xml->setAttribute ("presetname", name);
-    return xml;
-}
-
 void VykMidiFX_MidiCtrl::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);

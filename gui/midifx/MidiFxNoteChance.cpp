@@ -179,19 +179,6 @@ void VykMidiFX_TrigChance::onoffButtonStateChange (bool on)
     keys.setAlpha (on ? 1.0f : 0.35f);
 }
 
-void VykMidiFX_TrigChance::addLocalVtToParentVt (juce::ValueTree& parent)
-{
-    parent.appendChild (makeUnitTree (data), nullptr);
-}
-
-std::unique_ptr<juce::XmlElement> VykMidiFX_TrigChance::getXmlStateForSaveingPreset (const juce::String& name)
-{
-    auto xml = makeUnitTree (data).createXml();
-    if (xml != nullptr)
-        xml->setAttribute ("presetname", name);
-    return xml;
-}
-
 void VykMidiFX_TrigChance::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);

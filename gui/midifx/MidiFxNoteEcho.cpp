@@ -136,19 +136,6 @@ void VykMidiFX_NoteEcho::onoffButtonStateChange (bool on)
     steps.setEnabled (on);
 }
 
-void VykMidiFX_NoteEcho::addLocalVtToParentVt (juce::ValueTree& parent)
-{
-    parent.appendChild (makeUnitTree (data), nullptr);
-}
-
-std::unique_ptr<juce::XmlElement> VykMidiFX_NoteEcho::getXmlStateForSaveingPreset (const juce::String& name)
-{
-    auto xml = makeUnitTree (data).createXml();
-    if (xml != nullptr)
-        xml->setAttribute ("presetname", name);
-    return xml;
-}
-
 void VykMidiFX_NoteEcho::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);

@@ -17,10 +17,9 @@ public:
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
     void initialize() override;
     void minimizedButtonClicked() override;
-    void addLocalVtToParentVt (juce::ValueTree& parent) override;
+    MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;
-    std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& name) override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void calcGuiBaseStuff();

@@ -51,19 +51,6 @@ void VykMidiFX_Oct::onoffButtonStateChange (bool on)
     valueLabel.setVisible (on);
 }
 
-void VykMidiFX_Oct::addLocalVtToParentVt (juce::ValueTree& parent)
-{
-    parent.appendChild (makeUnitTree (data), nullptr);
-}
-
-std::unique_ptr<juce::XmlElement> VykMidiFX_Oct::getXmlStateForSaveingPreset (const juce::String& name)
-{
-    auto xml = makeUnitTree (data).createXml();
-    if (xml != nullptr)
-        xml->setAttribute ("presetname", name);
-    return xml;
-}
-
 void VykMidiFX_Oct::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);

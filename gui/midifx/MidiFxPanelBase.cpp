@@ -88,7 +88,12 @@ juce::String VykMidiFxPanelBase::defaultPresetFolder (int settingsIndex)
 //============================================================================== virtual hooks
 void VykMidiFxPanelBase::initialize() {}
 void VykMidiFxPanelBase::minimizedButtonClicked() {}
-void VykMidiFxPanelBase::addLocalVtToParentVt (juce::ValueTree&) {}
+void VykMidiFxPanelBase::addLocalVtToParentVt (juce::ValueTree& parent)
+{
+    if (auto* model = unitModel())
+        parent.appendChild (makeUnitTree (*model), nullptr);
+}
+
 void VykMidiFxPanelBase::updateFxStateFromVt (const juce::ValueTree&) {}
 void VykMidiFxPanelBase::onoffButtonStateChange (bool) {}
 void VykMidiFxPanelBase::createParamMap() {}
@@ -96,6 +101,13 @@ void VykMidiFxPanelBase::setAttachments (juce::AudioProcessorValueTreeState&) {}
 
 std::unique_ptr<juce::XmlElement> VykMidiFxPanelBase::getXmlStateForSaveingPreset (const juce::String& name)
 {
+    if (auto* model = unitModel())
+    {
+        auto xml = makeUnitTree (*model).createXml();
+        if (xml != nullptr)
+            xml->setAttribute ("presetname", name);
+        return xml;
+    }
     return std::make_unique<juce::XmlElement> (juce::XmlElement::isValidXmlName (name) ? name : juce::String ("Preset"));
 }
 

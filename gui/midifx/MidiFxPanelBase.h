@@ -34,6 +34,10 @@ public:
     void itemDragExit (const SourceDetails&) override;
     bool shouldDrawDragImageWhenOver() override { return true; }
 
+    // The unit's data model, for units whose tree is the model's values with power and
+    // minimised state; units with a tree of their own return nullptr and override the
+    // tree functions below.
+    virtual MidiFxDataModelBase* unitModel() { return nullptr; }
     // Appends the unit tree (values, power, minimised state) to `parent`.
     virtual void addLocalVtToParentVt (juce::ValueTree& parent);
     // Applies the keys of a unit tree that are present; the others stay as they are.

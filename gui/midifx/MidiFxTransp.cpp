@@ -210,19 +210,6 @@ void VykMidiFX_Transp::onoffButtonStateChange (bool on)
         keyboard.setAlpha (alpha);
 }
 
-void VykMidiFX_Transp::addLocalVtToParentVt (juce::ValueTree& parent)
-{
-    parent.appendChild (makeUnitTree (data), nullptr);
-}
-
-std::unique_ptr<juce::XmlElement> VykMidiFX_Transp::getXmlStateForSaveingPreset (const juce::String& name)
-{
-    auto xml = makeUnitTree (data).createXml();
-    if (xml != nullptr)
-        xml->setAttribute ("presetname", name);
-    return xml;
-}
-
 void VykMidiFX_Transp::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);

@@ -47,10 +47,9 @@ public:
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
     void initialize() override;
-    void addLocalVtToParentVt (juce::ValueTree& parent) override;
+    MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;
-    std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& name) override;
     void sliderValueChanged (juce::Slider*) override;
     void handleAsyncUpdate() override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { updateTrigNoteDisp(); }
