@@ -1,4 +1,5 @@
 #include "plugin/MidiLearnHandler.h"
+#include "plugin/ParameterMark.h"
 
 VykMidiLearnHandler::VykMidiLearnHandler()
 {
@@ -51,6 +52,11 @@ juce::String VykMidiLearnHandler::findLearnableId (const juce::Component* clicke
 {
     if (clicked == nullptr)
         return {};
+    // A bound control answers for itself, learnable or not: a modulation circle inside a
+    // knob offers nothing rather than its knob's parameter.
+    const auto bound = vyk::boundParameterId (clicked);
+    if (bound.isNotEmpty())
+        return learnableIds.contains (bound) ? bound : juce::String();
     if (learnableIds.contains (clicked->getName()))
         return clicked->getName();
     if (auto* parent = clicked->getParentComponent())

@@ -82,7 +82,7 @@ void CcCtrlUnit::setAttachments (juce::AudioProcessorValueTreeState& state)
     sliderAttachments.clear();
     for (auto [box, key] : { std::pair { &rangeBox, keys[5] }, std::pair { &minBox, keys[6] } })
         if (state.getParameter (key) != nullptr)
-            sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, key, *box));
+            sliderAttachments.push_back (std::make_unique<vyk::SliderAttachment> (state, key, *box));
     targetAttachment.reset();
     if (state.getParameter (keys[7]) != nullptr)
         targetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, keys[7], targetMenu);

@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/ComboTabTickLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "engines/midifx/MidiFxCc.h"
+#include "gui/shell/ParamAttachments.h"
 
 // One controller slot of the MIDI CC unit: the value knob, the target controller menu
 // (item 0 none, item t controller t - 1), the range ("Rng") and the minimum ("Min").
@@ -36,7 +37,7 @@ public:
     juce::Slider rangeBox, minBox;
     VykModulatableKnob knob;
     juce::StringArray keys; // value, _moddep1, _moddep2, _modsrc1, _modsrc2, max, min, target
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<vyk::SliderAttachment>> sliderAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> targetAttachment;
 };
 

@@ -57,7 +57,7 @@ void MidiCtrlUnit::setAttachments (juce::AudioProcessorValueTreeState& state)
     auto attach = [&] (juce::Slider& s, const juce::String& pid)
     {
         if (state.getParameter (pid) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, pid, s));
+            attachments.push_back (std::make_unique<vyk::SliderAttachment> (state, pid, s));
     };
     attach (rangeSlider, id + "max");
     if (name != "PB")

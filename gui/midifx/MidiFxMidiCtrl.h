@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/shell/ModulatableKnob.h"
 #include "engines/midifx/MidiFxMidiCtrl.h"
+#include "gui/shell/ParamAttachments.h"
 
 // One message of the MIDI control unit ("MW", "PB" or "AT"): the value knob with two
 // modulation slots, its range ("Rng") and, except for pitch bend, its minimum ("Min").
@@ -27,7 +28,7 @@ public:
     const juce::String name;
     juce::Slider rangeSlider, minSlider;
     VykModulatableKnob knob;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<vyk::SliderAttachment>> attachments;
 };
 
 // Panel of the MIDI control unit: mod wheel, pitch bend and aftertouch side by side.

@@ -76,7 +76,7 @@ void myMidiKeyComp::setAttachments (juce::AudioProcessorValueTreeState& state)
     {
         const auto id = "fx_chance_tarkey" + juce::String (pc + 1);
         if (state.getParameter (id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, id, keyOf (pc)));
+            attachments.push_back (std::make_unique<vyk::ButtonAttachment> (state, id, keyOf (pc)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "gui/midifx/MidiFxPanelBase.h"
 #include "gui/shell/ModNumberBox.h"
 #include "engines/midifx/MidiFxNoteChance.h"
+#include "gui/shell/ParamAttachments.h"
 
 // One octave of toggle keys: the pitch classes the note chance unit targets.
 class myMidiKeyComp : public juce::Component
@@ -35,7 +36,7 @@ public:
     std::array<keyButton, 7> whiteKeys;
     std::array<keyButton, 5> blackKeys;
     juce::Colour background { 0xff606060 };
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> attachments;
+    std::vector<std::unique_ptr<vyk::ButtonAttachment>> attachments;
 };
 
 // Panel of the note chance unit: the chance, the target pitch range (Hi, Lo) and the

@@ -99,10 +99,10 @@ void VykMidiFX_NoteEcho::setAttachments (juce::AudioProcessorValueTreeState& sta
     };
     for (const auto& [knob, id] : knobs)
         if (state.getParameter (id) != nullptr)
-            sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, *knob));
+            sliderAttachments.push_back (std::make_unique<vyk::SliderAttachment> (state, id, *knob));
     syncAttachment.reset();
     if (state.getParameter ("fx_necho_delay_sync") != nullptr)
-        syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "fx_necho_delay_sync", syncButton);
+        syncAttachment = std::make_unique<vyk::ButtonAttachment> (state, "fx_necho_delay_sync", syncButton);
     steps.setAttachments (state);
     syncChanged();
     repeatChanged();

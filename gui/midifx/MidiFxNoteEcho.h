@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/midifx/NoteEchoStepCtrls.h"
 #include "engines/midifx/MidiFxNoteEcho.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Panel of the note echo unit: the eight echo steps on top; below them the delay (a
 // note value with "Sync" on, a free time with it off), the offset, the repeat count
@@ -45,8 +46,8 @@ private:
     void syncChanged();
     void repeatChanged();
 
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment;
+    std::vector<std::unique_ptr<vyk::SliderAttachment>> sliderAttachments;
+    std::unique_ptr<vyk::ButtonAttachment> syncAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_NoteEcho)
 };

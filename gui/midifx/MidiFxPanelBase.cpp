@@ -153,7 +153,7 @@ void VykMidiFxPanelBase::setPowerButtonAttach (juce::AudioProcessorValueTreeStat
 {
     powerAttachment.reset();
     if (state.getParameter (id) != nullptr)
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, id, powerButton);
+        powerAttachment = std::make_unique<vyk::ButtonAttachment> (state, id, powerButton);
 }
 
 void VykMidiFxPanelBase::loadGlobalState (const juce::ValueTree& tree)

@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "engines/midifx/MidiFxBase.h"
+#include "gui/shell/ParamAttachments.h"
 
 class VykMidiFX_RackContentPanel;
 class VykModulatableKnob;
@@ -131,7 +132,7 @@ private:
     // Writes the preset document to `file`; the unit's title follows for the scale unit.
     void writePreset (const juce::File& file);
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> powerAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFxPanelBase)
 };

@@ -88,7 +88,7 @@ void VykMidiFX_Scaler::setAttachments (juce::AudioProcessorValueTreeState& state
     rootKnob.setAttachments (state, "fx_scale_root");
     rootShiftAttachment.reset();
     if (state.getParameter ("fx_scale_rootshft") != nullptr)
-        rootShiftAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "fx_scale_rootshft", rootShiftButton);
+        rootShiftAttachment = std::make_unique<vyk::ButtonAttachment> (state, "fx_scale_rootshft", rootShiftButton);
     const int root = currentRoot();
     rootLabel.setText (noteNames[root], juce::dontSendNotification);
     mapEditor.setCurRoot (root);

@@ -4,6 +4,7 @@
 #include "gui/midifx/ScaleMapEditor.h"
 #include "gui/shell/ModulatableKnob.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Panel of the scale unit: the map editor on the left; on the right the arrows that
 // step through the scale preset files, the root as a note name, the root knob and the
@@ -46,7 +47,7 @@ public:
 
 private:
     void rootChanged();
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> rootShiftAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> rootShiftAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_Scaler)
 };

@@ -163,7 +163,7 @@ void VykMidiFX_Transp::setAttachments (juce::AudioProcessorValueTreeState& state
     onoffButtonStateChange (powerButton.getToggleState());
     midiCtrlAttachment.reset();
     if (state.getParameter ("fx_tp_midictrl") != nullptr)
-        midiCtrlAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "fx_tp_midictrl", midiCtrlButton);
+        midiCtrlAttachment = std::make_unique<vyk::ButtonAttachment> (state, "fx_tp_midictrl", midiCtrlButton);
     keyRangeLabel.setVisible (midiCtrlButton.getToggleState());
 }
 

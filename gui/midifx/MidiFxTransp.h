@@ -3,6 +3,7 @@
 #include "gui/midifx/MidiFxPanelBase.h"
 #include "gui/shell/ModulatableKnob.h"
 #include "engines/midifx/MidiFxTranspose.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Two octaves of keys for the transpose unit: the middle key means no shift, the keys
 // to its left and right shift down and up by their distance in semitones.
@@ -74,7 +75,7 @@ public:
     juce::Label keyRangeLabel;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> midiCtrlAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> midiCtrlAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_Transp)
 };

@@ -56,7 +56,7 @@ void NoteEcho_MsliderPanel::setAttachments (juce::AudioProcessorValueTreeState& 
     {
         const auto id = "fx_necho_stepvel" + juce::String (i + 1);
         if (state.getParameter (id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, bars[(size_t) i]));
+            attachments.push_back (std::make_unique<vyk::SliderAttachment> (state, id, bars[(size_t) i]));
     }
 }
 
@@ -179,7 +179,7 @@ void NoteEcho_Buttonx16::setAttachments (juce::AudioProcessorValueTreeState& sta
     {
         const auto id = "fx_necho_steponoff" + juce::String (i + 1);
         if (state.getParameter (id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, id, buttons[(size_t) i]));
+            attachments.push_back (std::make_unique<vyk::ButtonAttachment> (state, id, buttons[(size_t) i]));
     }
 }
 
@@ -304,7 +304,7 @@ void NoteEcho_StepShiftPanel::setAttachments (juce::AudioProcessorValueTreeState
     {
         const auto id = "fx_necho_stepshift" + juce::String (i + 1);
         if (state.getParameter (id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, boxes[(size_t) i]));
+            attachments.push_back (std::make_unique<vyk::SliderAttachment> (state, id, boxes[(size_t) i]));
         // The attachment brings the parameter's own text; the boxes keep the percentage.
         boxes[(size_t) i].textFromValueFunction = [] (double v)
         { return shiftText (v); };

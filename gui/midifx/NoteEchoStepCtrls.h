@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The echo steps of the note echo unit: eight columns, each with a velocity bar, an
 // on/off button and a time-shift box ("fx_necho_stepvel/steponoff/stepshift" 1..8).
@@ -36,7 +37,7 @@ public:
     std::array<juce::Slider, 8> bars;
     juce::Slider* current = nullptr;
     int dragLeft = 1, dragRight = -1;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<vyk::SliderAttachment>> attachments;
     juce::CriticalSection lock;
 };
 
@@ -66,7 +67,7 @@ public:
     juce::TextButton* current = nullptr;
     bool paintState = false;
     int dragHitLine = 0;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> attachments;
+    std::vector<std::unique_ptr<vyk::ButtonAttachment>> attachments;
 };
 
 // Time-shift boxes, shown as a percentage.
@@ -88,7 +89,7 @@ public:
     juce::SharedResourcePointer<VykCLAF_NoteEchoNumbBox> look;
     juce::RectangleList<int> columns;
     std::array<juce::Slider, 8> boxes;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<vyk::SliderAttachment>> attachments;
 };
 
 class NoteEcho_StepCtrlPanel : public VykMarquill2_GuiBase

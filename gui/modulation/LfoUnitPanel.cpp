@@ -6,8 +6,8 @@ namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 const char* const waveNames[] = { "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown", "RectUp", "Rnd" };
-using SA = juce::AudioProcessorValueTreeState::SliderAttachment;
-using BA = juce::AudioProcessorValueTreeState::ButtonAttachment;
+using SA = vyk::SliderAttachment;
+using BA = vyk::ButtonAttachment;
 } // namespace
 
 //==============================================================================

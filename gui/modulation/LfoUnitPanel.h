@@ -10,6 +10,7 @@
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/modulation/LfoWaveDisp.h"
 #include "engines/modulation/LfoData.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The eight wave buttons of the LFO editor (2 x 4, one lit), bound to the wave
 // parameter through a hidden slider.
@@ -36,7 +37,7 @@ public:
 
 private:
     void requestRedraw();
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<vyk::SliderAttachment> attachment;
 };
 
 // LFO editor of one unit: wave buttons, rate, phase, offset and jitter knobs, the sync,
@@ -88,8 +89,8 @@ private:
 
     LfoData<float>& data;
     float lastPhase = 0.0f;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
     juce::Rectangle<int> displayRect, waveRect, widthRect, labelRect, smoothRect;
     juce::Array<juce::Rectangle<int>> buttonRects, knobRects;
 

@@ -54,7 +54,7 @@ bool VykMarq2_MacroKnobUnit::setAttachments (juce::AudioProcessorValueTreeState&
 {
     bool ok = true;
     attachment.reset();
-    attachment = vykmod::attach<juce::AudioProcessorValueTreeState::SliderAttachment> (
+    attachment = vykmod::attach<vyk::SliderAttachment> (
         state, "mod_macro" + juce::String (index + 1), knob, ok);
     return ok;
 }
@@ -158,7 +158,7 @@ bool VykMarq2_MacroButtonUnit::setAttachments (juce::AudioProcessorValueTreeStat
 {
     bool ok = true;
     attachment.reset();
-    attachment = vykmod::attach<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+    attachment = vykmod::attach<vyk::ButtonAttachment> (
         state, "mod_macro" + juce::String (index + 5), button, ok);
     return ok;
 }

@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/ModKnobLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Macro knob k (0..3) with its drag handle "Macro" + (k + 1); writes "mod_macro" + (k + 1).
 class VykMarq2_MacroKnobUnit : public VykMarquill2_GuiBase
@@ -27,7 +28,7 @@ public:
     juce::Slider knob;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<vyk::SliderAttachment> attachment;
 };
 
 class VykMarq2_MacroKnobPanel : public VykMarquill2_GuiBase
@@ -75,7 +76,7 @@ public:
     juce::Label nameLabel;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    std::unique_ptr<vyk::ButtonAttachment> attachment;
 };
 
 // The four macro buttons; each is momentary or toggle by the UI-state property

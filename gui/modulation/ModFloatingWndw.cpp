@@ -71,7 +71,7 @@ bool VykModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
     bool ok = true;
     typeAttachment.reset();
-    typeAttachment = vykmod::attach<juce::AudioProcessorValueTreeState::SliderAttachment> (
+    typeAttachment = vykmod::attach<vyk::SliderAttachment> (
         state, "mod_unit" + juce::String (unit + 1) + "_type", typeSlider, ok);
     typeSlider.onValueChange = [this]
     {

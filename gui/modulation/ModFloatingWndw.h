@@ -9,6 +9,7 @@
 #include "gui/modulation/SahPanel.h"
 #include "gui/modulation/StepLfoEditor.h"
 #include "gui/modulation/MpeEditor.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Type tabs of one unit editor; a tab change applies the type to the unit editor.
 class ModTabComp : public juce::TabbedComponent
@@ -53,7 +54,7 @@ public:
 
 private:
     juce::Component* editorForType (int type);
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> typeAttachment;
+    std::unique_ptr<vyk::SliderAttachment> typeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykModUnitPanel)
 };

@@ -102,7 +102,7 @@ bool VykMarq2_ModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& 
 {
     bool ok = true;
     powerAttachment.reset();
-    powerAttachment = vykmod::attach<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+    powerAttachment = vykmod::attach<vyk::ButtonAttachment> (
         state, "mod_unit" + juce::String (unit + 1) + "_onoff", powerButton, ok);
     powerButton.onClick = [this]
     { applyPowerState(); };

@@ -4,6 +4,7 @@
 #include "gui/shell/GuiBase.h"
 #include "gui/shell/DraggableItem.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Level bar of a unit tile: the published level (0..1) as a bar from the left edge.
 class ModSigDispCom : public juce::Component
@@ -63,7 +64,7 @@ private:
     juce::Path framePath;
     juce::Image tileImage;
     juce::CriticalSection imageLock;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> powerAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_ModUnitPanel)
 };

@@ -336,11 +336,11 @@ bool VykMod2_MpePanel::setAttachment (juce::AudioProcessorValueTreeState& state,
 {
     using APVTS = juce::AudioProcessorValueTreeState;
     bool ok = true;
-    if (auto a = vykmod::attach<APVTS::SliderAttachment> (state, vykmod::unitId (unit, "_mpenv_frate"), freeRateSlider, ok))
+    if (auto a = vykmod::attach<vyk::SliderAttachment> (state, vykmod::unitId (unit, "_mpenv_frate"), freeRateSlider, ok))
         sliderAttachments.add (a.release());
     if (auto a = vykmod::attach<APVTS::ComboBoxAttachment> (state, vykmod::unitId (unit, "_mpenv_srate"), syncRateBox, ok))
         comboBoxAttachments.add (a.release());
-    if (auto a = vykmod::attach<APVTS::ButtonAttachment> (state, vykmod::unitId (unit, "_mpenv_sync"), syncButton, ok))
+    if (auto a = vykmod::attach<vyk::ButtonAttachment> (state, vykmod::unitId (unit, "_mpenv_sync"), syncButton, ok))
         buttonAttachments.add (a.release());
     updateSpeedVisibility();
     return ok;

@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/ModButtonLooks.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 class VykMod2_MpePanel;
 
@@ -113,9 +114,9 @@ public:
 
     juce::TextButton actionButtons[4];
     juce::Label speedLabel;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBoxAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
 
     static const juce::StringArray& syncRateLabels();
 

@@ -59,7 +59,7 @@ bool VykProbLFO_WaveProbSliderPanel::setAttachments (juce::AudioProcessorValueTr
     for (int k = 0; k < 8; ++k)
     {
         const auto id = "mod" + juce::String (juce::jlimit (0, 3, unit) + 1) + "_plfo_wp" + juce::String (k + 1);
-        if (auto a = vykmod::attach<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, bars[(size_t) k], ok))
+        if (auto a = vykmod::attach<vyk::SliderAttachment> (state, id, bars[(size_t) k], ok))
             attachments.add (a.release());
     }
     return ok;

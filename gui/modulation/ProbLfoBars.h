@@ -4,6 +4,7 @@
 #include "gui/shell/GuiBase.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The eight wave probabilities of a probability LFO as bars with wave icons; the values
 // are drawn by dragging across the bars (one complete press per drag step).
@@ -35,7 +36,7 @@ public:
 private:
     juce::Slider* pointerBar = nullptr;
     juce::Array<juce::Rectangle<int>> barRects, iconRects;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<vyk::SliderAttachment> attachments;
 };
 
 // The probability LFO's output as a trace sweeping left to right (66 steps of 40 ms),

@@ -5,8 +5,8 @@
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
-using SA = juce::AudioProcessorValueTreeState::SliderAttachment;
-using BA = juce::AudioProcessorValueTreeState::ButtonAttachment;
+using SA = vyk::SliderAttachment;
+using BA = vyk::ButtonAttachment;
 } // namespace
 
 VykMod_ProbLfoPanel::VykMod_ProbLfoPanel (ProbLfoData<float>& data, int unit)

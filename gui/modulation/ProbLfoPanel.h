@@ -9,6 +9,7 @@
 #include "gui/modulation/ProbLfoBars.h"
 #include "gui/modulation/TwoValueSliderAttachment.h"
 #include "engines/modulation/ProbLfoData.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Probability LFO editor of one unit: wave probability bars, rate and phase with sync,
 // phase invert, square and saturate, and the randomised rate and phase ranges.
@@ -53,9 +54,9 @@ public:
 
 private:
     juce::Colour unitColour, background;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
     juce::OwnedArray<TwoValueSliderAttachment> rangeAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
     juce::Rectangle<int> barsRect, displayRect;
     juce::Array<juce::Rectangle<int>> rangeRects; // power, title, slider, min, max per range
     juce::Array<juce::Rectangle<int>> labelCells, controlCells;

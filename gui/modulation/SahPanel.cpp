@@ -5,8 +5,8 @@
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
-using SA = juce::AudioProcessorValueTreeState::SliderAttachment;
-using BA = juce::AudioProcessorValueTreeState::ButtonAttachment;
+using SA = vyk::SliderAttachment;
+using BA = vyk::ButtonAttachment;
 using CA = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
 } // namespace
 

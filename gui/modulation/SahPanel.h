@@ -8,6 +8,7 @@
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "engines/modulation/SahData.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Trace of the sample-and-hold output: two published samples per 40 ms tick, 130 per
 // sweep. Polls only while showing.
@@ -80,8 +81,8 @@ private:
 
     juce::Colour unitColour;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
     juce::Rectangle<int> displayRect;
     std::array<juce::Rectangle<int>, 2> sectionRects;
     std::array<juce::Rectangle<int>, 8> labelRects;

@@ -167,15 +167,15 @@ void VykStepLfo_ControlPanel::setAttachment (juce::AudioProcessorValueTreeState&
                                              const juce::String& sizeId, const juce::String& speedId,
                                              const juce::String& stepRateModeId, const juce::String& swingId)
 {
-    using SA = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using SA = vyk::SliderAttachment;
     sliderAttachments.add (new SA (state, startId, startSlider));
     startSlider.setComponentID (startId);
     sliderAttachments.add (new SA (state, sizeId, sizeSlider));
     sizeSlider.setComponentID (sizeId);
     loopSpeedAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, speedId, loopSpeedMenu);
     loopSpeedMenu.setComponentID (speedId);
-    stepRateModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, stepRateModeId,
-                                                                                                     stepRateModeButton);
+    stepRateModeAttachment = std::make_unique<vyk::ButtonAttachment> (state, stepRateModeId,
+                                                                      stepRateModeButton);
     stepRateModeButton.setComponentID (stepRateModeId);
     sliderAttachments.add (new SA (state, swingId, swingSlider));
     swingSlider.setComponentID (swingId);

@@ -2,6 +2,7 @@
 
 #include "gui/modulation/StepLfoRows.h"
 #include "plugin/ParamBase.h"
+#include "gui/shell/ParamAttachments.h"
 
 class VykMod_StepLfoPanel;
 
@@ -59,9 +60,9 @@ public:
 private:
     VykMod_StepLfoPanel* frame() const { return findParentComponentOfClass<VykMod_StepLfoPanel>(); }
 
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> loopSpeedAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> stepRateModeAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> stepRateModeAttachment;
     juce::Rectangle<int> captionSpd, captionMode, captionTargets[4];
 };
 

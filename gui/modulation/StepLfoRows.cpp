@@ -144,7 +144,7 @@ VykStepLfo_WaveSelectPanel2::~VykStepLfo_WaveSelectPanel2() { attachment.reset()
 
 void VykStepLfo_WaveSelectPanel2::setAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, selectionSlider);
+    attachment = std::make_unique<vyk::SliderAttachment> (state, id, selectionSlider);
     selectedShape = juce::jlimit (0, 12, (int) selectionSlider.getValue());
     shapeButtons[(size_t) selectedShape].setToggleState (true, juce::sendNotificationSync);
     for (auto& b : shapeButtons)
@@ -260,8 +260,8 @@ void VykStepLfo_StepPanel::setAttachment (juce::AudioProcessorValueTreeState& st
     {
         auto& wave = waveSliders[(size_t) k - 1];
         auto& bar = stepBars[(size_t) k - 1];
-        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, shapePrefix + juce::String (k), wave));
-        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, valuePrefix + juce::String (k), bar));
+        attachments.add (new vyk::SliderAttachment (state, shapePrefix + juce::String (k), wave));
+        attachments.add (new vyk::SliderAttachment (state, valuePrefix + juce::String (k), bar));
         bar.setTextValueSuffix (juce::String ((int) wave.getValue()));
         bar.setComponentID (valuePrefix + juce::String (k));
     }
@@ -470,8 +470,8 @@ void VykStepLfo_ToggleRow::updateValueTreeState()
 void VykStepLfo_ToggleRow::setAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& idPrefix)
 {
     for (int k = 1; k <= numSteps; ++k)
-        attachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (state, idPrefix + juce::String (k),
-                                                                                   buttons[(size_t) k - 1]));
+        attachments.add (new vyk::ButtonAttachment (state, idPrefix + juce::String (k),
+                                                    buttons[(size_t) k - 1]));
 }
 
 void VykStepLfo_ToggleRow::shiftStepVal (int direction, int start, int size)
@@ -679,8 +679,8 @@ void VykStepLfo_StepRatePanel::setAttachment (juce::AudioProcessorValueTreeState
         menuAttachments.add (new juce::AudioProcessorValueTreeState::ComboBoxAttachment (state, menuPrefix + juce::String (k),
                                                                                          rateMenus[(size_t) k - 1]));
         rateMenus[(size_t) k - 1].setComponentID (menuPrefix + juce::String (k));
-        knobAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, knobPrefix + juce::String (k),
-                                                                                       rateKnobs[(size_t) k - 1]));
+        knobAttachments.add (new vyk::SliderAttachment (state, knobPrefix + juce::String (k),
+                                                        rateKnobs[(size_t) k - 1]));
         rateKnobs[(size_t) k - 1].setComponentID (knobPrefix + juce::String (k));
     }
 }

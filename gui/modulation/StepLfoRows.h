@@ -9,6 +9,7 @@
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "engines/modulation/StepLfoData.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The per-step rows of the step-LFO editor: the step bars with the shape palette, the
 // lock row, the on/off row and the rate row. Every row keeps a row tree (the form in
@@ -85,7 +86,7 @@ public:
     juce::Slider selectionSlider;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<vyk::SliderAttachment> attachment;
 };
 
 // The 16 step bars: press or drag sets the value of the bar under the pointer, palette
@@ -137,7 +138,7 @@ private:
 
     juce::StringArray dropDescriptions;
     const std::atomic<int>* runningStep = nullptr;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<vyk::SliderAttachment> attachments;
 };
 
 // Lock or on/off row: 16 toggles painted by press and drag.
@@ -172,7 +173,7 @@ protected:
     const bool defaultState, followHorizontally;
     juce::TextButton* dragButton = nullptr;
     bool dragState = false;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> attachments;
+    juce::OwnedArray<vyk::ButtonAttachment> attachments;
 };
 
 // The lock row. Locked steps are left alone by drops, bar edits, randomise and clear;
@@ -224,5 +225,5 @@ public:
 
 private:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> menuAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachments;
+    juce::OwnedArray<vyk::SliderAttachment> knobAttachments;
 };

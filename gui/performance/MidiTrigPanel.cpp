@@ -75,7 +75,7 @@ void VykMarq2_MidiTrigMainPanel::setAttachments (juce::AudioProcessorValueTreeSt
 {
     powerAttachment.reset();
     if (state.getParameter ("miditrig_onoff") != nullptr)
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "miditrig_onoff", powerButton);
+        powerAttachment = std::make_unique<vyk::ButtonAttachment> (state, "miditrig_onoff", powerButton);
     else
         jassertfalse;
     modeButtons.setAttachment (state, "miditrig_mode");

@@ -4,6 +4,7 @@
 #include "gui/performance/RadioParamRow.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The three trigger-mode buttons over the hidden "Midi Trig Mode" slider.
 class MidiTrigModeButton : public VykMarq2_RadioParamRow
@@ -50,7 +51,7 @@ public:
     juce::Label modeTexts[3];
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> powerAttachment;
     juce::ValueTree midiMapTree;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_MidiTrigMainPanel)

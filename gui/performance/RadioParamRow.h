@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // A row of radio text buttons (radio group 1000) over a hidden slider bound to a
 // whole-number host parameter. A click on a button that was off writes its index to the
@@ -52,7 +53,7 @@ private:
     int selectedIndex = 0;
     juce::Slider hiddenSlider;
     juce::OwnedArray<juce::TextButton> buttons;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<vyk::SliderAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_RadioParamRow)
 };

@@ -184,7 +184,7 @@ void VykMarq2_RecorderPanel::setAttachment (juce::AudioProcessorValueTreeState& 
 {
     lengthAttachment.reset();
     if (state.getParameter ("record_leng") != nullptr)
-        lengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "record_leng", lengthKnob);
+        lengthAttachment = std::make_unique<vyk::SliderAttachment> (state, "record_leng", lengthKnob);
     lengthKnob.textFromValueFunction = [] (double v)
     { return lengthText (v); };
     lengthKnob.updateText();

@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/performance/MidiFileExportItem.h"
 #include "engines/pipeline/MidiRecData.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The record-length knob: a number box that is never dragged; a click opens the call-out
 // in which the length is typed.
@@ -86,7 +87,7 @@ public:
     MidiRecData& recData;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> lengthAttachment;
+    std::unique_ptr<vyk::SliderAttachment> lengthAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_RecorderPanel)
 };

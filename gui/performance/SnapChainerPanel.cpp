@@ -109,7 +109,7 @@ void VykMarq2_ChainerStepPanel::setAttachments (juce::AudioProcessorValueTreeSta
             jassertfalse;
             continue;
         }
-        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, id, steps[(size_t) n - 1]));
+        attachments.add (new vyk::SliderAttachment (state, id, steps[(size_t) n - 1]));
     }
 }
 
@@ -200,12 +200,12 @@ juce::String VykMarq2_SnapChainerMainPanel::stepIncText (double value)
 
 void VykMarq2_SnapChainerMainPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using SliderAttachment = vyk::SliderAttachment;
     stepPanel.setAttachments (state);
 
     powerAttachment.reset();
     if (state.getParameter ("snapshot_chainer_onoff") != nullptr)
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "snapshot_chainer_onoff", powerButton);
+        powerAttachment = std::make_unique<vyk::ButtonAttachment> (state, "snapshot_chainer_onoff", powerButton);
     else
         jassertfalse;
 

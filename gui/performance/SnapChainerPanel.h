@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The strip above the chainer steps that marks the playing chainer step. It follows the
 // processor's chainer-position value (-1: nothing plays), redrawing its cached image on
@@ -59,7 +60,7 @@ private:
     juce::SharedResourcePointer<VykCLAF_ChainerStepNumbBoxSliderl> stepLook;
     juce::Array<juce::Rectangle<int>> stepRects;
     std::array<juce::Slider, numSteps> steps;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<vyk::SliderAttachment> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_ChainerStepPanel)
 };
@@ -93,8 +94,8 @@ public:
     VykMarq2_ChainerPlayPosBar posBar;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachments;
+    std::unique_ptr<vyk::ButtonAttachment> powerAttachment;
+    juce::OwnedArray<vyk::SliderAttachment> knobAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_SnapChainerMainPanel)
 };

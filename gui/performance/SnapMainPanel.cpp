@@ -53,7 +53,7 @@ void VykMarq2_SnapMainPanel::setAttachments (juce::AudioProcessorValueTreeState&
     chainer.setAttachments (state);
     toggleAttachment.reset();
     if (state.getParameter ("snapshot_snapmidi") != nullptr)
-        toggleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "snapshot_snapmidi", midiCtrlToggle);
+        toggleAttachment = std::make_unique<vyk::ButtonAttachment> (state, "snapshot_snapmidi", midiCtrlToggle);
     else
         jassertfalse;
     noteRangeLabel.setVisible (midiCtrlToggle.getToggleState());

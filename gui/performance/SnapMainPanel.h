@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/performance/SnapshotButton.h"
 #include "gui/performance/SnapChainerPanel.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The "Snap" tab: the 12 snapshot buttons (click to choose, drag one onto another to
 // copy), the switch that lets mapped MIDI notes choose the snapshot with the range of
@@ -36,7 +37,7 @@ public:
     juce::ValueTree midiMapTree;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> toggleAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_SnapMainPanel)
 };

@@ -54,7 +54,7 @@ bool AcidSeq_PitchOctx16Panel::setAttachments (juce::AudioProcessorValueTreeStat
         const auto num = juce::String (n + 1);
         ok = knobs[(size_t) n]->setAttachments (apvts, "seq_pitch" + num) && ok;
         if (vykstep::hasParam (apvts, "seq_oct" + num))
-            attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (apvts, "seq_oct" + num, octaves[(size_t) n]));
+            attachments.add (new vyk::SliderAttachment (apvts, "seq_oct" + num, octaves[(size_t) n]));
         else
             ok = false;
     }

@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/FxKnobLooks.h"
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The Acid pitch column: per step a pitch knob with its two modulation circles, the
 // note name under it and the five-cell octave selector.
@@ -38,7 +39,7 @@ public:
     juce::RectangleList<int> baseList, knobList, labelList, octList;
 
 private:
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<vyk::SliderAttachment> attachments;
 };
 
 // The modulation slots of one Acid step that have no knob of their own: octave,

@@ -144,7 +144,7 @@ bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 
     clockAttachment.reset();
     if (apvts.getParameter ("seq_clock") != nullptr)
-        clockAttachment = std::make_unique<APVTS::SliderAttachment> (apvts, "seq_clock", clockSlider);
+        clockAttachment = std::make_unique<vyk::SliderAttachment> (apvts, "seq_clock", clockSlider);
     else
         ok = false;
 
@@ -152,7 +152,7 @@ bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
     auto bindButton = [&] (const char* id, juce::Button& b)
     {
         if (apvts.getParameter (id) != nullptr)
-            buttonAttachments.add (new APVTS::ButtonAttachment (apvts, id, b));
+            buttonAttachments.add (new vyk::ButtonAttachment (apvts, id, b));
         else
             ok = false;
     };

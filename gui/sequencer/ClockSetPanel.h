@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // Clock type of the master clock ("seq_clktype"): normal "-", triplet "T", dotted "D".
 class ClockTypeButton : public VykHiddenSliderSelector
@@ -64,9 +65,9 @@ public:
     CommandButton restart, resync;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> clockAttachment;
+    std::unique_ptr<vyk::SliderAttachment> clockAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> channelAttachment;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClockSetPanel)
 };

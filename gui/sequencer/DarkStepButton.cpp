@@ -73,8 +73,8 @@ bool DarkSeq_StepButton::setAttachments (juce::AudioProcessorValueTreeState& apv
             ok = false;
             continue;
         }
-        attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, ids[group],
-                                                                                                       slider (group)));
+        attachments.push_back (std::make_unique<vyk::SliderAttachment> (apvts, ids[group],
+                                                                        slider (group)));
         // Show the value the parameter already holds.
         groupSliderChanged (group);
     }

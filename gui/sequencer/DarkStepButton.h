@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
 #include "gui/lookandfeel/StepButtonLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The lower part of a Dark step column: two radio groups of three buttons, "On", "Off",
 // "Skip" (how the step triggers) and "Cont", "Jump", "Stop" (how the sequence flows on
@@ -48,7 +49,7 @@ public:
     juce::Slider sliderA, sliderB;
 
 private:
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<vyk::SliderAttachment>> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DarkSeq_StepButton)
 };

@@ -118,12 +118,12 @@ bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState&
     const auto base = "euclid_trk" + juce::String (trackIndex + 1);
     bool ok = true;
 
-    auto bindButton = [&] (std::unique_ptr<APVTS::ButtonAttachment>& a, juce::Button& b, const juce::String& id)
+    auto bindButton = [&] (std::unique_ptr<vyk::ButtonAttachment>& a, juce::Button& b, const juce::String& id)
     {
         a.reset();
         if (apvts.getParameter (id) == nullptr)
             return false;
-        a = std::make_unique<APVTS::ButtonAttachment> (apvts, id, b);
+        a = std::make_unique<vyk::ButtonAttachment> (apvts, id, b);
         return true;
     };
     ok = bindButton (powerAttachment, power, base + "_onoff") && ok;

@@ -10,6 +10,7 @@
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // One track row of the Euclid editor (track index 0..3): power, the rhythm knobs (steps,
 // pulses, rotation), the note (pitch, or on tracks 2-4 with "Relative" on the shift from
@@ -73,7 +74,7 @@ public:
     juce::CriticalSection rowLock;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment, relativeAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> powerAttachment, relativeAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rangeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EuclidSeq_TrkCtrlPanel)

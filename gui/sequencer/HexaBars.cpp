@@ -80,7 +80,7 @@ bool HexaSeq_MSlider::setAttachments (juce::AudioProcessorValueTreeState& apvts)
     {
         const auto id = baseId() + juce::String (k + 1);
         if (apvts.getParameter (id) != nullptr)
-            attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (apvts, id, bars[(size_t) k]));
+            attachments.add (new vyk::SliderAttachment (apvts, id, bars[(size_t) k]));
         else
             ok = false;
         ok = barKnobs[(size_t) k].setAttachments (apvts, id + "_modsrc1", id + "_moddep1") && ok;

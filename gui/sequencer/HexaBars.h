@@ -3,6 +3,7 @@
 #include "gui/shell/ModNumberBox.h"
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // A titled group of 1..7 vertical weight bars of the Hexa editor, each with a label
 // (icon or short text) and one modulation circle under it. The bars ignore the mouse:
@@ -51,7 +52,7 @@ public:
 private:
     juce::MouseEvent forwarded (const juce::MouseEvent&) const;
 
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<vyk::SliderAttachment> attachments;
 };
 
 // A title above a modulatable number box with two circles (a Hexa probability).

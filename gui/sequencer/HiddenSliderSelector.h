@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
+#include "gui/shell/ParamAttachments.h"
 
 // A row or grid of radio buttons that shows and edits one parameter. The parameter is
 // carried by a slider that is never shown; the buttons only display and change that
@@ -70,7 +71,7 @@ protected:
     virtual void indexApplied (int index) { juce::ignoreUnused (index); }
 
     juce::OwnedArray<juce::TextButton> buttons;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<vyk::SliderAttachment> attachment;
 
 private:
     const IndexFrom indexFrom;

@@ -133,7 +133,7 @@ bool M5816Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& a
     auto bind = [&] (juce::Button& b, const juce::String& id)
     {
         if (vykstep::hasParam (apvts, id))
-            buttonAttachments.add (new Attach::ButtonAttachment (apvts, id, b));
+            buttonAttachments.add (new vyk::ButtonAttachment (apvts, id, b));
         else
             ok = false;
     };
@@ -352,10 +352,10 @@ M5816Seq_StepActUnit::StepActPopupWndw::StepActPopupWndw (int colourSet, M5816Se
             comboAttachment = std::make_unique<Attach::ComboBoxAttachment> (*apvts, "m5816_scount" + step, countBox);
         for (int k = 0; k < 4; ++k)
             if (const auto id = "m5816_step" + step + "_subonoff" + juce::String (k + 1); apvts->getParameter (id) != nullptr)
-                buttonAttachments.add (new Attach::ButtonAttachment (*apvts, id, subSwitches[(size_t) k]));
+                buttonAttachments.add (new vyk::ButtonAttachment (*apvts, id, subSwitches[(size_t) k]));
         for (int k = 0; k < 3; ++k)
             if (const auto id = "m5816_step" + step + "_subconnect" + juce::String (k + 1); apvts->getParameter (id) != nullptr)
-                buttonAttachments.add (new Attach::ButtonAttachment (*apvts, id, connectSwitches[(size_t) k]));
+                buttonAttachments.add (new vyk::ButtonAttachment (*apvts, id, connectSwitches[(size_t) k]));
     }
     else
     {

@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 namespace vykm5816
 {
@@ -72,7 +73,7 @@ public:
         juce::CriticalSection editorLock;
 
     private:
-        juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+        juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
         std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
     };
 
@@ -116,7 +117,7 @@ public:
     juce::CriticalSection unitLock;
 
 private:
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
 };
 

@@ -73,11 +73,11 @@ bool Step16Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& 
     switchAttachment.reset();
     bool ok = true;
     if (vykstep::hasParam (apvts, "step16_stepact" + n))
-        actionAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, "step16_stepact" + n, actionSlider);
+        actionAttachment = std::make_unique<vyk::SliderAttachment> (apvts, "step16_stepact" + n, actionSlider);
     else
         ok = false;
     if (vykstep::hasParam (apvts, "step16_stepactdivmul" + n))
-        switchAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, "step16_stepactdivmul" + n, divMulButton);
+        switchAttachment = std::make_unique<vyk::ButtonAttachment> (apvts, "step16_stepactdivmul" + n, divMulButton);
     else
         ok = false;
     sliderValueChanged (&actionSlider);

@@ -4,6 +4,7 @@
 #include "gui/shell/GuiBase.h"
 #include "gui/lookandfeel/StepButtonLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The step action of one Step16 step: eight radio buttons in two columns (normal,
 // divide/repeat by 2, 3, 4, mute, skip, reverse, reset) over the DIV/MUL switch that
@@ -42,8 +43,8 @@ public:
     juce::TextButton divMulButton;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> actionAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> switchAttachment;
+    std::unique_ptr<vyk::SliderAttachment> actionAttachment;
+    std::unique_ptr<vyk::ButtonAttachment> switchAttachment;
 };
 
 // The 16 step-action units of the Step16 editor, one per step column.

@@ -72,7 +72,7 @@ bool Buttonx16Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts, 
     {
         const auto id = baseId + juce::String (n + 1);
         if (vykstep::hasParam (apvts, id))
-            attachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (apvts, id, buttons[(size_t) n]));
+            attachments.add (new vyk::ButtonAttachment (apvts, id, buttons[(size_t) n]));
         else
             ok = false;
     }
@@ -297,7 +297,7 @@ bool StepProb16Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts,
     {
         const auto id = baseId + juce::String (n + 1);
         if (vykstep::hasParam (apvts, id))
-            attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (apvts, id, knobs[(size_t) n]));
+            attachments.add (new vyk::SliderAttachment (apvts, id, knobs[(size_t) n]));
         else
             ok = false;
     }

@@ -5,6 +5,7 @@
 #include "gui/sequencer/StepColumns.h"
 #include "gui/lookandfeel/StepButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // A 16-step editor that keeps per-step lock flags (Acid 0, M5816 2, Step16 3): its
 // "Lock" row reports each changed lock button to the nearest such editor above it.
@@ -71,7 +72,7 @@ public:
 
 private:
     void setHover (juce::TextButton*, bool);
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> attachments;
+    juce::OwnedArray<vyk::ButtonAttachment> attachments;
 };
 
 // A row of 16 modulatable number boxes with one modulation slot each (octave, velocity,
@@ -122,7 +123,7 @@ public:
     int knobInset = 1;
 
 private:
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<vyk::SliderAttachment> attachments;
 };
 
 namespace vykstep

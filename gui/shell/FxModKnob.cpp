@@ -79,7 +79,7 @@ FxModKnob::~FxModKnob()
 bool FxModKnob::setAttachments (juce::AudioProcessorValueTreeState& apvts, const juce::String& sourceId,
                                 const juce::String& depthId)
 {
-    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using Attachment = vyk::SliderAttachment;
     depthAttachment.reset();
     sourceAttachment.reset();
     const bool haveDepth = apvts.getParameter (depthId) != nullptr;

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/shell/GuiBase.h"
 #include "gui/lookandfeel/ModKnobLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // A control that shows the modulation of its value as rings (the modulatable knob):
 // the circles tell it each slot's depth and ring colour.
@@ -97,7 +98,7 @@ private:
 
     std::array<juce::Colour, 5> sourceColours;
     juce::Colour macroColour;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> depthAttachment, sourceAttachment;
+    std::unique_ptr<vyk::SliderAttachment> depthAttachment, sourceAttachment;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxModKnob)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxModKnob)

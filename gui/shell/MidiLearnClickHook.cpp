@@ -1,19 +1,153 @@
 #include "gui/shell/MidiLearnClickHook.h"
 
+namespace
+{
+// How long the mark's timer waits for a learn request after a right-click (the pop-up
+// may stay open that long), in ticks.
+constexpr int maxIdleTicks = 60000 / VykMidiLearnClickHook::markPollMs;
+const juce::Colour markColour (0xffff9a2e);
+
+bool namesParameter (const juce::Component& c)
+{
+    return vyk::boundParameterId (&c).isNotEmpty();
+}
+
+// The deepest bound component under `point` (in `c`'s coordinates) among c's children.
+juce::Component* boundChildAt (juce::Component& c, juce::Point<int> point)
+{
+    for (int i = c.getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = c.getChildComponent (i);
+        if (child == nullptr || ! child->isVisible() || ! child->getBounds().contains (point))
+            continue;
+        if (auto* deeper = boundChildAt (*child, point - child->getPosition()))
+            return deeper;
+        if (child->getProperties().contains (vyk::parameterIdProperty))
+            return child;
+    }
+    return nullptr;
+}
+} // namespace
+
+VykMidiLearnClickHook::LearnMark::LearnMark()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void VykMidiLearnClickHook::LearnMark::paint (juce::Graphics& g)
+{
+    const auto r = getLocalBounds().toFloat().reduced (1.0f);
+    g.setColour (markColour.withAlpha (0.18f));
+    g.fillRoundedRectangle (r, 3.0f);
+    g.setColour (markColour);
+    g.drawRoundedRectangle (r, 3.0f, 2.0f);
+}
+
 VykMidiLearnClickHook::VykMidiLearnClickHook (juce::Component& w, VykMidiLearnHandler& h) : window (&w), handler (h)
 {
     w.addMouseListener (this, true);
+    w.addChildComponent (mark);
 }
 
 VykMidiLearnClickHook::~VykMidiLearnClickHook()
 {
+    stopTimer();
     if (auto* w = window.getComponent())
+    {
         w->removeMouseListener (this);
+        w->removeChildComponent (&mark);
+    }
+}
+
+juce::Component* VykMidiLearnClickHook::findTarget (const juce::MouseEvent& event)
+{
+    auto* clicked = event.eventComponent;
+    if (clicked == nullptr || namesParameter (*clicked))
+        return clicked;
+    if (auto* bound = boundChildAt (*clicked, event.getPosition()))
+        return bound;
+    return clicked;
+}
+
+void VykMidiLearnClickHook::mouseMove (const juce::MouseEvent& event)
+{
+    auto* target = event.eventComponent != nullptr ? findTarget (event) : nullptr;
+    auto* slider = dynamic_cast<juce::Slider*> (target);
+    hovered = slider;
+    if (slider != nullptr)
+        hoveredValue = slider->getValue();
 }
 
 void VykMidiLearnClickHook::mouseDown (const juce::MouseEvent& event)
 {
     if (! event.mods.isPopupMenu() || event.eventComponent == nullptr)
         return;
-    handler.handleRightClick (event, event.eventComponent->getLocalBounds());
+    auto* target = findTarget (event);
+    const bool learnable = handler.findLearnableId (target).isNotEmpty();
+
+    // The right-click opens the learn pop-up only: a button it pressed is not clicked, a
+    // bar it moved goes back, and a slider's own pop-up menu makes way for it.
+    if (learnable)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (target))
+            button->setState (juce::Button::buttonNormal);
+        if (auto* slider = dynamic_cast<juce::Slider*> (target))
+        {
+            // Any menu open now is the one the slider itself just opened.
+            if (! juce::PopupMenu::dismissAllActiveMenus() && slider == hovered.getComponent()
+                && slider->getValue() != hoveredValue)
+                slider->setValue (hoveredValue, juce::sendNotificationSync);
+        }
+    }
+
+    handler.handleRightClick (event.getEventRelativeTo (target), target->getLocalBounds());
+    if (! learnable)
+        return;
+    learnControl = target;
+    idleTicks = 0;
+    startTimer (markPollMs);
+}
+
+void VykMidiLearnClickHook::timerCallback()
+{
+    auto* w = window.getComponent();
+    auto* control = learnControl.getComponent();
+    const bool waiting = handler.isLearning && w != nullptr && control != nullptr && control->isShowing()
+                         && handler.learnTargetId == handler.findLearnableId (control);
+    if (waiting)
+    {
+        idleTicks = 0;
+        const auto area = w->getLocalArea (control, control->getLocalBounds()).expanded (3);
+        if (mark.getBounds() != area)
+            mark.setBounds (area);
+        if (! mark.isVisible())
+        {
+            mark.setVisible (true);
+            mark.toFront (false);
+        }
+        return;
+    }
+    if (mark.isVisible())
+        mark.setVisible (false);
+    if (handler.isLearning)
+        return;
+    if (++idleTicks > maxIdleTicks)
+        stopTimer();
+}
+
+juce::String VykMidiLearnClickHook::getTooltip (juce::Component* c) const
+{
+    if (handler.isLearning && mark.isVisible())
+        return "Midi Learn: waiting for a MIDI controller";
+    if (c == nullptr)
+        return {};
+    const int cc = handler.getAssignedController (handler.findLearnableId (c));
+    if (cc < 0)
+        return {};
+    juce::String own;
+    for (auto* t = c; t != nullptr && own.isEmpty() && t != window.getComponent(); t = t->getParentComponent())
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (t))
+            own = client->getTooltip();
+    const auto controller = "MIDI CC " + juce::String (cc);
+    return own.isEmpty() ? controller : own + "  [" + controller + "]";
 }

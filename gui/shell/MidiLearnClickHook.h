@@ -1,20 +1,51 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/shell/TooltipComponent.h"
 #include "plugin/MidiLearnHandler.h"
+#include "plugin/ParameterMark.h"
 
-// Offers the MIDI-learn pop-up for every control inside a window: a right-click on a
-// control whose component name, or whose parent's, is a learnable parameter ID opens it.
+// MIDI learn for every control inside a window. A right-click on a control bound to a
+// learnable parameter (by its parameter property, or a component named after the
+// parameter) opens the learn pop-up; panels that take the clicks of their bars
+// themselves are looked through to the bound control under the mouse. While a learn
+// request waits, a mark is drawn around its control and the tooltip bar says so; over a
+// control with an assigned controller the tooltip bar names the controller.
 // Message thread only.
-class VykMidiLearnClickHook : public juce::MouseListener
+class VykMidiLearnClickHook : public juce::MouseListener,
+                              public TooltipProvider,
+                              private juce::Timer
 {
 public:
+    static constexpr int markPollMs = 100;
+
     VykMidiLearnClickHook (juce::Component& window, VykMidiLearnHandler& handler);
     ~VykMidiLearnClickHook() override;
 
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    juce::String getTooltip (juce::Component*) const override;
+
+    // The control a right-click at the event's position concerns: the clicked one, or the
+    // bound control under the mouse inside it.
+    static juce::Component* findTarget (const juce::MouseEvent&);
+    // The mark around the control that waits for a controller (hidden when none waits).
+    const juce::Component& getLearnMark() const noexcept { return mark; }
 
 private:
-    juce::Component::SafePointer<juce::Component> window;
+    struct LearnMark : public juce::Component
+    {
+        LearnMark();
+        void paint (juce::Graphics&) override;
+    };
+
+    void timerCallback() override;
+
+    juce::Component::SafePointer<juce::Component> window, learnControl, hovered;
+    // The value of the bound slider under the pointer before a press: a right-click on a
+    // bar moves it to the pointer, which the pop-up takes back.
+    double hoveredValue = 0.0;
     VykMidiLearnHandler& handler;
+    LearnMark mark;
+    int idleTicks = 0;
 };

@@ -41,7 +41,7 @@ bool VykModulatableNumbBox::setAttachments (juce::AudioProcessorValueTreeState& 
     valueAttachment.reset();
     const bool haveValue = apvts.getParameter (id) != nullptr;
     if (haveValue)
-        valueAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, id, numbBox);
+        valueAttachment = std::make_unique<vyk::SliderAttachment> (apvts, id, numbBox);
     const bool slot1 = circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1");
     const bool slot2 = circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2");
     return haveValue && slot1 && slot2;

@@ -2,6 +2,7 @@
 
 #include "gui/shell/ModulatableKnob.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
+#include "gui/shell/ParamAttachments.h"
 
 // The number box's slider: a value that is not a number shows as the minimum.
 class VykNumbBoxSlider : public juce::Slider
@@ -58,7 +59,7 @@ public:
     juce::Colour background { 0xff202020 };
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> valueAttachment;
+    std::unique_ptr<vyk::SliderAttachment> valueAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykModulatableNumbBox)
 };

@@ -68,7 +68,7 @@ bool VykModulatableKnob::setAttachments (juce::AudioProcessorValueTreeState& apv
     knobAttachment.reset();
     const bool haveValue = apvts.getParameter (id) != nullptr;
     if (haveValue)
-        knobAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, id, knob);
+        knobAttachment = std::make_unique<vyk::SliderAttachment> (apvts, id, knob);
     const bool slot1 = circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1");
     const bool slot2 = circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2");
     // The circles' depths may be unchanged by binding: show them on the knob now.

@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/FxKnobLooks.h"
 #include "core/ProcBase.h"
 #include <tuple>
+#include "gui/shell/ParamAttachments.h"
 
 // The value knob of a modulatable knob. Knobs with a bipolar name snap to their centre
 // 0.5 strictly inside 0.49..0.51; the two values refer to the circles' depths and
@@ -81,7 +82,7 @@ public:
     juce::Colour background { 0xff202020 };
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachment;
+    std::unique_ptr<vyk::SliderAttachment> knobAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykModulatableKnob)
 };

@@ -49,6 +49,7 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
     presetFileLoader = [this] (const juce::File& f)
     { presetManager.loadArchive (f); };
     midiLearnHook = std::make_unique<VykMidiLearnClickHook> (*this, p);
+    mainPanel->bottomPanel.tooltipBar.setProvider (midiLearnHook.get());
 
     updateResizeCorner (p.resizeRightCorner);
     const float s = usableScale (p.scaleFactor);
@@ -60,6 +61,7 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
 VykmarQuill2_freeAudioProcessorEditor::~VykmarQuill2_freeAudioProcessorEditor()
 {
     stopTimer (saveSizeTimer);
+    mainPanel->bottomPanel.tooltipBar.setProvider (nullptr);
     midiLearnHook.reset();
 
     // Call-outs and menus shown on the editor end now; their callbacks run later with

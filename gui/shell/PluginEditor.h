@@ -97,6 +97,7 @@ public:
     VykMarquill2_MainPanel* getMainPanel() const noexcept { return mainPanel.get(); }
     juce::Component* getMessageOverlay() const noexcept { return messageWindow.get(); }
     MyDocumentWindowForMap& getMidiMapWindow() noexcept { return midiMapWindow; }
+    VykMidiLearnClickHook* getMidiLearnHook() const noexcept { return midiLearnHook.get(); }
     VykmarQuill2_freeAudioProcessor& getProcessor() const noexcept { return processor; }
     double getAspectRatio() const noexcept { return aspectRatio; }
     bool isBottomPanelShown() const;

@@ -24,6 +24,8 @@ public:
     ~TooltipComponent() override;
 
     void timerCallback() override;
+    // Replaces the text source (nullptr: the components' own tooltips only).
+    void setProvider (const TooltipProvider* p) noexcept { provider = p; }
 
     // The provider's text for `c` when it has one; otherwise c's own tooltip unless a
     // modal component blocks c; otherwise empty.

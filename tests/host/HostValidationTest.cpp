@@ -132,6 +132,35 @@ juce::MemoryBlock withPluginBlob (const Format& f, const juce::MemoryBlock& host
     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
 }
 
+// The plug-in's own state blob inside a host's saved state (see withPluginBlob).
+juce::MemoryBlock pluginBlobOf (const Format& f, const juce::MemoryBlock& hostState)
+{
+    juce::String encoded;
+    if (juce::String (f.name) == "VST3")
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr)
+            encoded = component->getAllSubText().trim();
+    }
+    else
+    {
+        const auto text = hostState.toString();
+        for (int i = text.indexOfChar ('"'), end; i >= 0 && encoded.isEmpty(); i = text.indexOfChar (end + 1, '"'))
+        {
+            end = text.indexOfChar (i + 1, '"');
+            if (end < 0)
+                break;
+            const auto value = text.substring (i + 1, end);
+            if (value.length() > 100 && value.upToFirstOccurrenceOf (".", false, false).containsOnly ("0123456789"))
+                encoded = value;
+        }
+    }
+    juce::MemoryBlock blob;
+    if (encoded.isEmpty() || ! blob.fromBase64Encoding (encoded))
+        return {};
+    return blob;
+}
+
 // MIDI and audio of one block with the transport playing; counts the note-ons sent.
 int playAndCountNoteOns (juce::AudioPluginInstance& p, Transport& transport, juce::int64& samplePos, int n,
                          bool& silent)
@@ -474,6 +503,63 @@ TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
         noteOns += playAndCountNoteOns (*p, transport, samplePos, 512, silent);
     EXPECT_TRUE (silent);
     EXPECT_GT (noteOns, 0);
+}
+
+TEST_P (Validation, ALearnedControllerInTheInputMovesItsParameter)
+{
+    // A project saved with controller 20 assigned to the first LFO's rate, and with an
+    // assignment for a parameter this version does not have (skipped, the rest loads).
+    prepare (48000.0, 512);
+    const auto hostState = saveState();
+    const auto own = pluginBlobOf (GetParam(), hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* learn = xml->createNewChildElement ("midilearn");
+    for (auto [cc, id] : { std::pair<int, const char*> { 21, "no_such_parameter" }, std::pair<int, const char*> { 20, "mod1_lfo_rate" } })
+    {
+        auto* e = learn->createNewChildElement ("cc");
+        e->setAttribute ("number", cc);
+        e->setAttribute ("param", id);
+    }
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    const auto project = withPluginBlob (GetParam(), hostState, edited);
+    ASSERT_GT (project.getSize(), 0u);
+    p->setStateInformation (project.getData(), (int) project.getSize());
+    settle();
+
+    auto* rate = byName (*p, "Mod1 LFO Rate");
+    ASSERT_NE (rate, nullptr);
+    EXPECT_NEAR (rate->getValue(), 0.5f, 1.0e-4f);
+
+    // Controller 20 = 100 on channel 3 in the host's MIDI input, then the following
+    // blocks: the plug-in applies a controller on its message thread, and an LV2 reports
+    // the parameter change to its host from the next run().
+    juce::MidiBuffer in;
+    in.addEvent (juce::MidiMessage::controllerEvent (3, 20, 100), 7);
+    runBlock (*p, 512, in);
+    const float expected = 100.0f / 127.0f;
+    for (int i = 0; i < 200 && std::abs (rate->getValue() - expected) > 1.0e-3f; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        runBlock (*p, 512);
+    }
+    EXPECT_NEAR (rate->getValue(), expected, 1.0e-3f);
+
+    // An unassigned controller moves nothing; the saved project keeps the assignment.
+    juce::MidiBuffer other;
+    other.addEvent (juce::MidiMessage::controllerEvent (3, 22, 5), 0);
+    runBlock (*p, 512, other);
+    settle();
+    runBlock (*p, 512);
+    EXPECT_NEAR (rate->getValue(), expected, 1.0e-3f);
+    const auto saved = pluginBlobOf (GetParam(), saveState());
+    auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (savedXml, nullptr);
+    auto* savedLearn = savedXml->getChildByName ("midilearn");
+    ASSERT_NE (savedLearn, nullptr);
+    EXPECT_EQ (savedLearn->getNumChildElements(), 1);
+    EXPECT_EQ (savedLearn->getChildElement (0)->getStringAttribute ("param"), "mod1_lfo_rate");
 }
 
 TEST_P (Validation, BypassWhileNotesSoundEndsThemAndGeneratesNothing)

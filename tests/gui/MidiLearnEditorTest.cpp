@@ -1,0 +1,338 @@
+// MIDI learn as a user meets it in the open editor: a right-click on a control of any
+// area offers the learn pop-up for the control's own parameter, "Midi Learn" marks the
+// control until a controller arrives, and the assigned controller then moves the
+// control and is named in the tooltip bar.
+
+#include "tests/gui/EditorTestSupport.h"
+#include "tests/gui/ControlTestSupport.h"
+#include "gui/shell/MidiLearnClickHook.h"
+#include "gui/shell/ModNumberBox.h"
+
+namespace
+{
+using namespace vykgui;
+
+enum class Kind
+{
+    knob,
+    box,
+    button,
+    bar
+};
+
+const char* nameOf (Kind k)
+{
+    switch (k)
+    {
+        case Kind::knob:
+            return "knob";
+        case Kind::box:
+            return "box";
+        case Kind::button:
+            return "button";
+        case Kind::bar:
+            return "bar";
+    }
+    return "";
+}
+
+bool isKind (juce::Component& c, Kind k)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (&c);
+    switch (k)
+    {
+        case Kind::button:
+            return dynamic_cast<juce::Button*> (&c) != nullptr;
+        case Kind::box:
+            return dynamic_cast<VykNumbBoxSlider*> (&c) != nullptr;
+        case Kind::knob:
+            return slider != nullptr && slider->isRotary() && dynamic_cast<VykNumbBoxSlider*> (&c) == nullptr;
+        case Kind::bar:
+            return slider != nullptr && ! slider->isRotary() && ! slider->isTwoValue();
+    }
+    return false;
+}
+
+// The texts of the items of the pop-up menu shown on the desktop (empty when none).
+juce::StringArray shownMenuItems()
+{
+    juce::StringArray texts;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getTitle().isNotEmpty())
+                texts.add (h->getTitle());
+            collect (*child);
+        }
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
+            collect (*c);
+    return texts;
+}
+
+// Presses the shown menu item with this text; false when there is none.
+bool pressMenuItem (const juce::String& text)
+{
+    bool pressed = false;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (pressed)
+                return;
+            if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getTitle() == text)
+                if (auto& press = h->getActions(); press.contains (juce::AccessibilityActionType::press))
+                {
+                    pressed = press.invoke (juce::AccessibilityActionType::press);
+                    return;
+                }
+            find (*child);
+        }
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0 && ! pressed;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
+            find (*c);
+    return pressed;
+}
+
+struct MidiLearnEditor : EditorFixture
+{
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        open();
+        proc->prepareToPlay (48000.0, 256);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (50);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (20);
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+        EditorFixture::TearDown();
+    }
+
+    VykMarq2_SeqModeMainPanel& seq() { return *mainPanel().seqArea; }
+    VykMidiLearnClickHook& hook() { return *editor->getMidiLearnHook(); }
+
+    // The first shown control of `kind` inside `root` bound to a learnable parameter that
+    // a right-click at its centre reaches (directly or through the panel that takes its
+    // clicks). Its parameter ID goes to `id`.
+    juce::Component* findControl (juce::Component& root, Kind kind, juce::String& id, juce::Point<int>& at)
+    {
+        juce::Component* found = nullptr;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (found != nullptr)
+                    return;
+                const auto bound = vyk::boundParameterId (child);
+                if (child->getProperties().contains (vyk::parameterIdProperty) && child->isShowing()
+                    && isKind (*child, kind) && proc->learnableIds.contains (bound) && child->getWidth() > 2
+                    && child->getHeight() > 2)
+                {
+                    const auto centre = editor->getLocalPoint (child, child->getLocalBounds().getCentre());
+                    if (auto* hit = editor->getComponentAt (centre))
+                        if (VykMidiLearnClickHook::findTarget (pressAt (*hit, hit->getLocalPoint (editor.get(), centre))) == child)
+                        {
+                            found = child;
+                            id = bound;
+                            at = centre;
+                            return;
+                        }
+                }
+                walk (*child);
+            }
+        };
+        walk (root);
+        return found;
+    }
+
+    static juce::MouseEvent pressAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), mods, 1.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &c, &c, now, p.toFloat(), now, 1, false);
+    }
+
+    // A right-click as the framework delivers it: the component under the pointer gets it
+    // first, then the window's mouse listeners (the learn hook); the pointer arrives first.
+    void rightClickAt (juce::Point<int> inEditor)
+    {
+        auto* hit = editor->getComponentAt (inEditor);
+        ASSERT_NE (hit, nullptr);
+        const auto local = hit->getLocalPoint (editor.get(), inEditor);
+        const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+        hook().mouseMove (pressAt (*hit, local));
+        const auto down = pressAt (*hit, local, right);
+        hit->mouseDown (down);
+        hook().mouseDown (down);
+        hit->mouseUp (pressAt (*hit, local));
+        pumpMessages (30);
+    }
+
+    float normalised (const juce::String& id) { return proc->getValueTreeState().getParameter (id)->getValue(); }
+
+    // The controller value 0..127 in one block, as a host passes it in.
+    void sendController (int cc, int value)
+    {
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, cc, value), 10);
+        proc->processBlock (audio, midi);
+        for (int i = 0; i < 100 && proc->ccMap.hasPending(); ++i)
+            pumpMessages (10);
+        pumpMessages (150); // the control follows, the mark's timer ticks
+    }
+};
+
+struct Area
+{
+    const char* name;
+    std::function<juce::Component&(MidiLearnEditor&)> open;
+    std::vector<Kind> kinds;
+};
+} // namespace
+
+TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
+{
+    VYK_REQUIRE_DISPLAY();
+    const Area areas[] = {
+        { "Step16 editor", [] (MidiLearnEditor& t) -> juce::Component&
+          { t.seq().showMode (3); return t.seq().step16Editor; },
+          { Kind::knob, Kind::button, Kind::bar } },
+        { "Hexa editor", [] (MidiLearnEditor& t) -> juce::Component&
+          { t.seq().showMode (4); return t.seq().hexaEditor; },
+          { Kind::knob, Kind::box, Kind::bar } },
+        { "control strip", [] (MidiLearnEditor& t) -> juce::Component&
+          { t.seq().showMode (0); return t.seq().ctrlPanel; },
+          { Kind::knob, Kind::button } },
+        { "clock panel", [] (MidiLearnEditor& t) -> juce::Component&
+          { return t.seq().clockPanel; },
+          { Kind::button } },
+        { "modulation strip", [] (MidiLearnEditor& t) -> juce::Component&
+          { t.seq().showBottomPage (0); return t.seq().modStrip; },
+          { Kind::knob, Kind::button } },
+        { "floating modulation window", [] (MidiLearnEditor& t) -> juce::Component&
+          {
+              if (! t.seq().isModFloatWndwShown())
+                  t.seq().openModFloatWndw (0);
+              return t.seq().floatWindow; },
+          { Kind::knob, Kind::button } },
+        { "snapshot panel", [] (MidiLearnEditor& t) -> juce::Component&
+          { t.seq().closeModFloatWndw(); t.seq().showBottomPage (1); return t.seq().snapPanel; },
+          { Kind::knob, Kind::button } },
+        { "MIDI trigger panel", [] (MidiLearnEditor& t) -> juce::Component&
+          { t.seq().showBottomPage (2); return t.seq().trigPanel; },
+          { Kind::button } },
+        { "effect rack", [] (MidiLearnEditor& t) -> juce::Component&
+          { return t.mainPanel().rack; },
+          { Kind::knob, Kind::box, Kind::button } },
+    };
+
+    int value = 100;
+    for (const auto& area : areas)
+        for (auto kind : area.kinds)
+        {
+            SCOPED_TRACE (juce::String (area.name) + ", " + nameOf (kind));
+            auto& root = area.open (*this);
+            pumpMessages (60);
+            juce::String id;
+            juce::Point<int> at;
+            auto* control = findControl (root, kind, id, at);
+            ASSERT_NE (control, nullptr) << "no " << nameOf (kind) << " found";
+
+            // The control shows its parameter: a host change moves it.
+            const float before = normalised (id);
+            proc->getValueTreeState().getParameter (id)->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
+            pumpMessages (30);
+            if (auto* slider = dynamic_cast<juce::Slider*> (control))
+                EXPECT_NEAR (slider->getValue(), proc->getValueTreeState().getParameter (id)->convertFrom0to1 (normalised (id)), 1.0e-3)
+                    << id;
+            else if (auto* button = dynamic_cast<juce::Button*> (control))
+                EXPECT_EQ (button->getToggleState(), normalised (id) >= 0.5f) << id;
+            const float shown = normalised (id);
+
+            rightClickAt (at);
+            EXPECT_EQ (shownMenuItems(), (juce::StringArray { "Midi Learn", "Midi UnLearn", "Assigned CC: ---" })) << id;
+            EXPECT_FLOAT_EQ (normalised (id), shown) << id << ": the right-click changed the value";
+
+            ASSERT_TRUE (pressMenuItem ("Midi Learn")) << id;
+            pumpMessages (250);
+            EXPECT_TRUE (proc->isLearning);
+            EXPECT_EQ (proc->learnTargetId, id);
+            const auto& mark = hook().getLearnMark();
+            EXPECT_TRUE (mark.isVisible()) << id;
+            EXPECT_TRUE (mark.getBounds().contains (editor->getLocalArea (control, control->getLocalBounds()))) << id;
+            EXPECT_EQ (hook().getTooltip (control), "Midi Learn: waiting for a MIDI controller");
+
+            value = value == 100 ? 27 : 100;
+            sendController (20, value);
+            EXPECT_FALSE (proc->isLearning);
+            EXPECT_FALSE (mark.isVisible()) << id;
+            EXPECT_EQ (proc->getAssignedController (id), 20) << id;
+            auto* param = proc->getValueTreeState().getParameter (id);
+            EXPECT_NEAR (normalised (id), param->convertTo0to1 (param->convertFrom0to1 ((float) value / 127.0f)), 1.0e-3) << id;
+            if (auto* slider = dynamic_cast<juce::Slider*> (control))
+                EXPECT_NEAR (slider->getValue(), param->convertFrom0to1 (normalised (id)), 1.0e-3) << id;
+            EXPECT_TRUE (hook().getTooltip (control).endsWith ("MIDI CC 20]") || hook().getTooltip (control) == "MIDI CC 20")
+                << hook().getTooltip (control);
+
+            // The pop-up names the controller now, and unlearns it.
+            rightClickAt (at);
+            EXPECT_TRUE (shownMenuItems().contains ("Assigned CC: 20")) << shownMenuItems().joinIntoString ("|");
+            ASSERT_TRUE (pressMenuItem ("Midi UnLearn")) << id;
+            pumpMessages (30);
+            EXPECT_EQ (proc->getAssignedController (id), -1) << id;
+            EXPECT_TRUE (hook().getTooltip (control).isEmpty());
+        }
+}
+
+TEST_F (MidiLearnEditor, RightClicksThatAlreadyMeanSomethingKeepTheirMeaning)
+{
+    VYK_REQUIRE_DISPLAY();
+    // A modulation circle's right-click chooses its source; an "R" button's initialises.
+    seq().showMode (3);
+    pumpMessages (60);
+    juce::Component* circle = nullptr;
+    juce::Button* randomise = nullptr;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (child->isShowing())
+            {
+                if (circle == nullptr && child->getProperties()[vyk::parameterIdProperty].toString().contains ("_moddep"))
+                    circle = child;
+                if (auto* b = dynamic_cast<juce::Button*> (child); randomise == nullptr && b != nullptr && b->getButtonText() == "R")
+                    randomise = b;
+            }
+            walk (*child);
+        }
+    };
+    walk (seq());
+    ASSERT_NE (circle, nullptr);
+    ASSERT_NE (randomise, nullptr);
+    for (auto* c : { circle, static_cast<juce::Component*> (randomise) })
+    {
+        rightClickAt (editor->getLocalPoint (c, c->getLocalBounds().getCentre()));
+        const auto items = shownMenuItems();
+        EXPECT_FALSE (items.contains ("Midi Learn")) << items.joinIntoString ("|");
+        EXPECT_EQ (items.isEmpty(), c != circle) << items.joinIntoString ("|"); // only the circle's source menu
+        EXPECT_FALSE (hook().getLearnMark().isVisible());
+        juce::PopupMenu::dismissAllActiveMenus();
+        for (auto* child : editor->getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+                box->dismiss();
+        pumpMessages (60);
+    }
+}
