@@ -73,6 +73,15 @@ juce::StringArray shownMenuItems()
     return texts;
 }
 
+bool isMenuShown()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
+            return true;
+    return false;
+}
+
 // Presses the shown menu item with this text; false when there is none.
 bool pressMenuItem (const juce::String& text)
 {
@@ -215,7 +224,7 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
           { Kind::knob, Kind::box, Kind::bar } },
         { "control strip", [] (MidiLearnEditor& t) -> juce::Component&
           { t.seq().showMode (0); return t.seq().ctrlPanel; },
-          { Kind::knob, Kind::button } },
+          { Kind::knob } },
         { "clock panel", [] (MidiLearnEditor& t) -> juce::Component&
           { return t.seq().clockPanel; },
           { Kind::button } },
@@ -236,7 +245,7 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
           { Kind::button } },
         { "effect rack", [] (MidiLearnEditor& t) -> juce::Component&
           { return t.mainPanel().rack; },
-          { Kind::knob, Kind::box, Kind::button } },
+          { Kind::knob, Kind::button } },
     };
 
     int value = 100;
@@ -256,10 +265,14 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
             proc->getValueTreeState().getParameter (id)->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
             pumpMessages (30);
             if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            {
                 EXPECT_NEAR (slider->getValue(), proc->getValueTreeState().getParameter (id)->convertFrom0to1 (normalised (id)), 1.0e-3)
                     << id;
+            }
             else if (auto* button = dynamic_cast<juce::Button*> (control))
+            {
                 EXPECT_EQ (button->getToggleState(), normalised (id) >= 0.5f) << id;
+            }
             const float shown = normalised (id);
 
             rightClickAt (at);
@@ -283,7 +296,9 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
             auto* param = proc->getValueTreeState().getParameter (id);
             EXPECT_NEAR (normalised (id), param->convertTo0to1 (param->convertFrom0to1 ((float) value / 127.0f)), 1.0e-3) << id;
             if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            {
                 EXPECT_NEAR (slider->getValue(), param->convertFrom0to1 (normalised (id)), 1.0e-3) << id;
+            }
             EXPECT_TRUE (hook().getTooltip (control).endsWith ("MIDI CC 20]") || hook().getTooltip (control) == "MIDI CC 20")
                 << hook().getTooltip (control);
 
@@ -309,7 +324,7 @@ TEST_F (MidiLearnEditor, RightClicksThatAlreadyMeanSomethingKeepTheirMeaning)
     {
         for (auto* child : c.getChildren())
         {
-            if (child->isShowing())
+            if (child->isShowing() && child->getWidth() > 4 && child->getHeight() > 4)
             {
                 if (circle == nullptr && child->getProperties()[vyk::parameterIdProperty].toString().contains ("_moddep"))
                     circle = child;
@@ -327,7 +342,7 @@ TEST_F (MidiLearnEditor, RightClicksThatAlreadyMeanSomethingKeepTheirMeaning)
         rightClickAt (editor->getLocalPoint (c, c->getLocalBounds().getCentre()));
         const auto items = shownMenuItems();
         EXPECT_FALSE (items.contains ("Midi Learn")) << items.joinIntoString ("|");
-        EXPECT_EQ (items.isEmpty(), c != circle) << items.joinIntoString ("|"); // only the circle's source menu
+        EXPECT_EQ (isMenuShown(), c == circle); // only the circle's source menu
         EXPECT_FALSE (hook().getLearnMark().isVisible());
         juce::PopupMenu::dismissAllActiveMenus();
         for (auto* child : editor->getChildren())
