@@ -108,6 +108,15 @@ bool pressMenuItem (const juce::String& text)
     return pressed;
 }
 
+// Runs the message loop until `done` holds, for at most three seconds (a loaded machine
+// delays timers).
+bool waitFor (const std::function<bool()>& done)
+{
+    for (int i = 0; i < 300 && ! done(); ++i)
+        pumpMessages (10);
+    return done();
+}
+
 struct MidiLearnEditor : EditorFixture
 {
     void SetUp() override
@@ -175,6 +184,8 @@ struct MidiLearnEditor : EditorFixture
 
     // A right-click as the framework delivers it: the component under the pointer gets it
     // first, then the window's mouse listeners (the learn hook); the pointer arrives first.
+    // The message loop does not run here: a pop-up is read before anything (another test's
+    // window taking the focus on a shared display) could close it.
     void rightClickAt (juce::Point<int> inEditor)
     {
         auto* hit = editor->getComponentAt (inEditor);
@@ -186,7 +197,6 @@ struct MidiLearnEditor : EditorFixture
         hit->mouseDown (down);
         hook().mouseDown (down);
         hit->mouseUp (pressAt (*hit, local));
-        pumpMessages (30);
     }
 
     float normalised (const juce::String& id) { return proc->getValueTreeState().getParameter (id)->getValue(); }
@@ -198,9 +208,9 @@ struct MidiLearnEditor : EditorFixture
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, cc, value), 10);
         proc->processBlock (audio, midi);
-        for (int i = 0; i < 100 && proc->ccMap.hasPending(); ++i)
-            pumpMessages (10);
-        pumpMessages (150); // the control follows, the mark's timer ticks
+        waitFor ([this]
+                 { return ! proc->ccMap.hasPending(); });
+        pumpMessages (30);
     }
 };
 
@@ -280,18 +290,21 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
             EXPECT_FLOAT_EQ (normalised (id), shown) << id << ": the right-click changed the value";
 
             ASSERT_TRUE (pressMenuItem ("Midi Learn")) << id;
-            pumpMessages (250);
+            const auto& mark = hook().getLearnMark();
+            EXPECT_TRUE (waitFor ([&]
+                                  { return mark.isVisible(); }))
+                << id;
             EXPECT_TRUE (proc->isLearning);
             EXPECT_EQ (proc->learnTargetId, id);
-            const auto& mark = hook().getLearnMark();
-            EXPECT_TRUE (mark.isVisible()) << id;
             EXPECT_TRUE (mark.getBounds().contains (editor->getLocalArea (control, control->getLocalBounds()))) << id;
             EXPECT_EQ (hook().getTooltip (control), "Midi Learn: waiting for a MIDI controller");
 
             value = value == 100 ? 27 : 100;
             sendController (20, value);
             EXPECT_FALSE (proc->isLearning);
-            EXPECT_FALSE (mark.isVisible()) << id;
+            EXPECT_TRUE (waitFor ([&]
+                                  { return ! mark.isVisible(); }))
+                << id;
             EXPECT_EQ (proc->getAssignedController (id), 20) << id;
             auto* param = proc->getValueTreeState().getParameter (id);
             EXPECT_NEAR (normalised (id), param->convertTo0to1 (param->convertFrom0to1 ((float) value / 127.0f)), 1.0e-3) << id;
@@ -306,8 +319,9 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
             rightClickAt (at);
             EXPECT_TRUE (shownMenuItems().contains ("Assigned CC: 20")) << shownMenuItems().joinIntoString ("|");
             ASSERT_TRUE (pressMenuItem ("Midi UnLearn")) << id;
-            pumpMessages (30);
-            EXPECT_EQ (proc->getAssignedController (id), -1) << id;
+            EXPECT_TRUE (waitFor ([&]
+                                  { return proc->getAssignedController (id) < 0; }))
+                << id;
             EXPECT_TRUE (hook().getTooltip (control).isEmpty());
         }
 }
