@@ -36,8 +36,20 @@ VykParamBase::VykParamBase (juce::AudioProcessor& processor)
 
 VykParamBase::~VykParamBase()
 {
-    for (const auto& id : paramIDList)
-        valueTreeState.removeParameterListener (id, this);
+    for (auto* p : params)
+        p->removeListener (this);
+}
+
+void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
+{
+    if (! juce::isPositiveAndBelow (hostIndex, (int) tableIndexOfHostIndex.size()))
+        return;
+    const int index = tableIndexOfHostIndex[(size_t) hostIndex];
+    if (index < 0)
+        return;
+    const float value = params[(size_t) index]->convertFrom0to1 (normalisedValue);
+    if (lastRouted[(size_t) index].exchange (value) != value)
+        parameterChanged (paramIDList.getReference (index), value);
 }
 
 void VykParamBase::makeMyParamState()
@@ -46,6 +58,8 @@ void VykParamBase::makeMyParamState()
     paramIDList.clearQuick();
     rawValues.clear();
     params.clear();
+    tableIndexOfHostIndex.clear();
+    lastRouted.reset (new std::atomic<float>[(size_t) numParams]);
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -58,10 +72,15 @@ void VykParamBase::makeMyParamState()
         auto* p = valueTreeState.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
             juce::ParameterID { id, 1 }, paramProfile.getParamName (i), paramProfile.getValRange (i), def, attributes));
 
-        valueTreeState.addParameterListener (id, this);
         paramIDList.add (id);
         params.push_back (p);
         rawValues.push_back (valueTreeState.getRawParameterValue (id));
+        const int hostIndex = p->getParameterIndex();
+        if (hostIndex >= (int) tableIndexOfHostIndex.size())
+            tableIndexOfHostIndex.resize ((size_t) hostIndex + 1, -1);
+        tableIndexOfHostIndex[(size_t) hostIndex] = i;
+        lastRouted[(size_t) i].store (p->convertFrom0to1 (p->getValue()));
+        p->addListener (this);
         parameterChanged (id, def);
     }
 

@@ -43,12 +43,15 @@ protected:
 // and serves the sequencer editors' randomise and initialise requests.
 class VykParamBase : public VykValueTreeHandler,
                      public juce::MultiTimer,
-                     public juce::AudioProcessorValueTreeState::Listener,
+                     private juce::AudioProcessorParameter::Listener,
                      public juce::ValueTree::Listener
 {
 public:
     explicit VykParamBase (juce::AudioProcessor& processor);
     ~VykParamBase() override;
+
+    // A parameter's new value (in its own range), on the thread that set it.
+    virtual void parameterChanged (const juce::String&, float) {}
 
     juce::AudioProcessorValueTreeState& getValueTreeState() override { return valueTreeState; }
 
@@ -77,6 +80,19 @@ protected:
     static constexpr int seqMidiChIndex = 4;
     static constexpr int coreFxFirstIndex = 359, coreFxLastIndex = 378;
     static constexpr int hexaPitchFirst = 82, hexaPitchCount = 7, hexaPitchModFirst = 89;
+
+private:
+    // Each change is routed with the value it was made with. The value tree state's own
+    // listeners are handed the parameter's value at the time they run instead, which is
+    // another thread's when two threads set one parameter at once (a host edit while the
+    // snapshot push writes the same parameter): the edit would then store the push's value.
+    void parameterValueChanged (int hostIndex, float normalisedValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    std::vector<int> tableIndexOfHostIndex;
+    // The last value routed per parameter: a notification of an unchanged value is not
+    // routed again.
+    std::unique_ptr<std::atomic<float>[]> lastRouted;
 };
 
 // Small random helper used by the step-LFO editor.

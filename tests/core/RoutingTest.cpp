@@ -167,8 +167,8 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
             vykhost::pumpMessages (1);
         host.join();
         // The last switch's push, however busy the machine.
-        for (int wait = 0; wait < 200 && param (p, "seq_velo") != p.seqCtrlData.units[0].velo.value.load(); ++wait)
-            vykhost::pumpMessages (5);
+        vyktest::waitUntil ([&]
+                            { return param (p, "seq_velo") == p.seqCtrlData.units[0].velo.value.load(); });
 
         EXPECT_NEAR (p.seqCtrlData.units[1].velo.value.load(), v1, 1.0e-5f);
         EXPECT_NEAR (p.seqCtrlData.units[2].velo.value.load(), v2, 1.0e-5f);
@@ -332,7 +332,8 @@ TEST (Routing, NoteMapChangesActOnTheKeys)
     p.midiMapTree.setProperty ("midimap_snap", 24, nullptr);
     set (p, "snapshot_snapmidi", 1.0f);
     feedKeys (p, { 24 + 4 });
-    vykhost::pumpMessages (150);
+    vyktest::waitUntil ([&]
+                        { return std::abs (param (p, "snapshot_snap") - 4.0f) < 1.0e-5f; });
     EXPECT_FLOAT_EQ (param (p, "snapshot_snap"), 4.0f);
     feedKeys (p, { 36 + 6 }); // the old base's key is an ordinary note now
     vykhost::pumpMessages (150);
