@@ -160,6 +160,10 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             midiFxTree.setProperty ("viewposfactorx", std::isfinite (viewPos) ? viewPos : 0.0, nullptr);
             midiFxTree.setProperty ("midifx_scalelabel", fx.getProperty ("midifx_scalelabel", "Scale"), nullptr);
             midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
+            // The value tells the rack asynchronously; the first block after the load
+            // already plays the loaded order.
+            if (mainEngine != nullptr && mainEngine->midiFxEngine != nullptr)
+                mainEngine->midiFxEngine->setOrder (midiFxOrderValue.toString());
         }
         if (auto* child = element->getChildByName ("scale"))
         {

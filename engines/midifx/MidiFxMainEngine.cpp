@@ -64,8 +64,13 @@ bool VykMidiFX_MainEngine::parseOrderString (const juce::String& text, std::vect
 
 void VykMidiFX_MainEngine::valueChanged (juce::Value& v)
 {
+    setOrder (v.getValue().toString());
+}
+
+void VykMidiFX_MainEngine::setOrder (const juce::String& text)
+{
     std::vector<int> parsed;
-    if (! parseOrderString (v.getValue().toString(), parsed))
+    if (! parseOrderString (text, parsed))
         return;
 
     const juce::ScopedLock sl (orderLock);

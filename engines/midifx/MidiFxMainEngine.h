@@ -57,6 +57,9 @@ public:
 
     // Message thread: the order value changed.
     void valueChanged (juce::Value& v) override;
+    // Any thread but the audio thread: hands an order text to the next block at once,
+    // without waiting for the value's asynchronous notification (a state load).
+    void setOrder (const juce::String& text);
 
     // Audio thread, once per block after the mode engine and before the note handler.
     void processBlock (juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut, NoteHandler&,

@@ -317,3 +317,49 @@ TEST (State, EnvelopeTreesAndTablesOfAllUnits)
     b.loadStateFromXML (&bare);
     EXPECT_EQ (b.mpeData[1].getMpEnvTabelStateAsString(), before);
 }
+
+// The tables a state brings (effect order, scale map, velocity curve, envelope table) are
+// handed to the audio side by the load itself: the first block after a load plays them,
+// whether or not a message loop runs between blocks, exactly as the instance the state
+// came from plays them. Scale before transpose lets the C notes through and plays them
+// as C#; the default order (transpose first) would make them C# and the scale would
+// block them.
+TEST (State, LoadedTablesPlayFromTheFirstBlock)
+{
+    auto noteEvents = [] (const vykhost::Result& r)
+    {
+        std::vector<std::pair<juce::int64, juce::String>> events;
+        for (const auto& e : r.events)
+            if (e.message.isNoteOnOrOff())
+                events.emplace_back (e.sample, e.message.getDescription());
+        return events;
+    };
+
+    Proc source;
+    ASSERT_TRUE (vyktest::setRackOrder (source, "MIDIFX:40 20"));
+    source.scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 4 5 6 7 8 9 10 11", nullptr);
+    set (source, "fx_tp", 1.0f);
+    const auto blob = saveBlob (source);
+    vykhost::Options reference;
+    reference.lengthSeconds = 0.5;
+    const auto expected = noteEvents (vykhost::render (source, reference));
+    ASSERT_FALSE (expected.empty());
+    EXPECT_EQ (expected.front().first, 0);
+    EXPECT_TRUE (expected.front().second.contains ("C#")) << expected.front().second;
+
+    struct Case
+    {
+        int messageMs;
+        int blockSize;
+    };
+    for (const auto& c : { Case { 0, 512 }, Case { 5, 512 }, Case { 5, 64 } })
+    {
+        SCOPED_TRACE ("message loop " + juce::String (c.messageMs) + " ms, blocks of " + juce::String (c.blockSize));
+        Proc p;
+        loadBlob (p, blob);
+        vykhost::Options o = reference;
+        o.blockSize = c.blockSize;
+        o.messageLoopMsPerBlock = c.messageMs;
+        EXPECT_EQ (noteEvents (vykhost::render (p, o)), expected);
+    }
+}
