@@ -89,6 +89,15 @@ void VykmarQuill2_freeAudioProcessorEditor::paint (juce::Graphics& g)
 
 void VykmarQuill2_freeAudioProcessorEditor::resized()
 {
+    // A host may set any size, but the window never grows past its resize limits: the
+    // panels draw into images of their own size, which an absurd size would make huge.
+    if (auto* c = getConstrainer())
+        if (getWidth() > c->getMaximumWidth() || getHeight() > c->getMaximumHeight())
+        {
+            setSize (juce::jmin (getWidth(), c->getMaximumWidth()), juce::jmin (getHeight(), c->getMaximumHeight()));
+            return; // the size just set has laid the panels out
+        }
+
     if (mainPanel != nullptr)
     {
         mainPanel->setBounds (getLocalBounds());
