@@ -165,6 +165,24 @@ Result render (juce::AudioProcessor& processor, const Options& o)
     return result;
 }
 
+void endSoundingNotes (Result& result)
+{
+    std::array<int, 16 * 128> sounding {};
+    for (const auto& e : result.events)
+    {
+        const auto& m = e.message;
+        if (! (m.isNoteOn() || m.isNoteOff()) || m.getChannel() < 1)
+            continue;
+        auto& count = sounding[(size_t) ((m.getChannel() - 1) * 128 + m.getNoteNumber())];
+        count = m.isNoteOn() ? count + 1 : juce::jmax (0, count - 1);
+    }
+
+    const auto end = juce::jmax ((juce::int64) 0, result.samplesRendered - 1);
+    for (size_t key = 0; key < sounding.size(); ++key)
+        for (int i = 0; i < sounding[key]; ++i)
+            result.events.push_back ({ end, juce::MidiMessage::noteOff ((int) key / 128 + 1, (int) key % 128, (juce::uint8) 0) });
+}
+
 juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm)
 {
     constexpr int ppqTicks = 960;

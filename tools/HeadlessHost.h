@@ -69,6 +69,10 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
 
 Result render (juce::AudioProcessor& processor, const Options& options);
 
+// Ends, at the last rendered sample, every note the result left sounding (one note-off
+// per unmatched note-on of each channel and key), so that a written file holds no open note.
+void endSoundingNotes (Result& result);
+
 // Dispatches pending messages (timers, async updates) for up to `ms` milliseconds.
 void pumpMessages (int ms);
 

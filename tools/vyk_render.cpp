@@ -196,7 +196,9 @@ int run (const juce::StringArray& args)
         if (vykhost::findParameter (processor, id) == nullptr)
             throw Failure { "unknown parameter ID '" + id + "'" };
 
-    const auto result = vykhost::render (processor, o);
+    auto result = vykhost::render (processor, o);
+    // A host that stops sends the receiver note-offs for what still sounds; so does the file.
+    vykhost::endSoundingNotes (result);
 
     if (! vykhost::writeMidiFile (outFile, result, o.sampleRate, tempo))
         throw Failure { "cannot write " + outFile.getFullPathName() };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include <set>
+#include <tuple>
 
 namespace
 {
@@ -122,4 +124,47 @@ TEST (HeadlessHost, MidiFileRoundTrip)
     ASSERT_TRUE (vykhost::readMidiFile (file, seq));
     EXPECT_FALSE (vykhost::readMidiFile (juce::File ("/nonexistent/file.mid"), seq));
     file.deleteFile();
+}
+
+TEST (HeadlessHost, EndOfARenderEndsEverySoundingNote)
+{
+    auto noteOff = [] (int ch, int note)
+    { return juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0); };
+    auto noteOn = [] (int ch, int note, int velocity)
+    { return juce::MidiMessage::noteOn (ch, note, (juce::uint8) velocity); };
+
+    vykhost::Result r;
+    r.samplesRendered = 1000;
+    r.events = { { 0, noteOn (1, 60, 100) }, // ended below
+                 { 10, noteOn (1, 62, 100) }, // twice on: two offs
+                 { 20, noteOn (1, 62, 90) },
+                 { 30, noteOn (2, 60, 100) }, // another channel: its own off
+                 { 40, noteOff (1, 60) },
+                 { 50, noteOn (3, 64, 100) },
+                 { 60, noteOn (3, 64, 0) }, // velocity 0 ends it
+                 { 70, noteOff (4, 65) } }; // an off without its on: nothing to end
+    vykhost::endSoundingNotes (r);
+
+    std::multiset<std::tuple<juce::int64, int, int>> added;
+    for (size_t i = 8; i < r.events.size(); ++i)
+    {
+        EXPECT_TRUE (r.events[i].message.isNoteOff());
+        added.insert ({ r.events[i].sample, r.events[i].message.getChannel(), r.events[i].message.getNoteNumber() });
+    }
+    EXPECT_EQ (added, (std::multiset<std::tuple<juce::int64, int, int>> { { 999, 1, 62 }, { 999, 1, 62 }, { 999, 2, 60 } }));
+
+    // The default state rendered for four bars, as the render tool does: every note-on has its note-off.
+    VykmarQuill2_freeAudioProcessor p;
+    vykhost::Options o;
+    o.lengthSeconds = 8.0;
+    auto rendered = vykhost::render (p, o);
+    vykhost::endSoundingNotes (rendered);
+    int sounding = 0, ons = 0;
+    for (const auto& e : rendered.events)
+    {
+        ons += e.message.isNoteOn() ? 1 : 0;
+        sounding += e.message.isNoteOn() ? 1 : (e.message.isNoteOff() ? -1 : 0);
+    }
+    EXPECT_GT (ons, 0);
+    EXPECT_EQ (sounding, 0);
 }
