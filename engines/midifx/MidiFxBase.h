@@ -56,18 +56,18 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
     void reset() override {}
 
-    virtual void processBlock (juce::MidiBuffer& in, juce::MidiBuffer& out, NoteHandler&,
-                               std::vector<NoteEvent>& events, juce::dsp::AudioBlock<float>& modBlock,
-                               std::vector<KeyTriggerEvent>& triggers, int channel,
-                               double samplesPerBeat, int numSamples) {}
+    virtual void processBlock (juce::MidiBuffer& /*in*/, juce::MidiBuffer& /*out*/, NoteHandler&,
+                               std::vector<NoteEvent>& /*events*/, juce::dsp::AudioBlock<float>& /*modBlock*/,
+                               std::vector<KeyTriggerEvent>& /*triggers*/, int /*channel*/,
+                               double /*samplesPerBeat*/, int /*numSamples*/) {}
 
-    virtual void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
-                                std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
-                                juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
-                                double samplesPerBeat, int channel, int numSamples) {}
+    virtual void processMidiFx (juce::MidiBuffer& /*out*/, std::vector<NoteEvent>& /*events*/,
+                                std::vector<FxNoteEvent>& /*harmony*/, std::vector<FxNoteEvent>& /*echoes*/,
+                                juce::dsp::AudioBlock<float>& /*modBlock*/, std::vector<KeyTriggerEvent>& /*triggers*/,
+                                double /*samplesPerBeat*/, int /*channel*/, int /*numSamples*/) {}
 
-    virtual void processNoteOff (juce::MidiBuffer& out, std::vector<NoteOffEvent>& offs,
-                                 std::vector<EchoNoteOff>& echoOffs, int channel, int numSamples) {}
+    virtual void processNoteOff (juce::MidiBuffer& /*out*/, std::vector<NoteOffEvent>& /*offs*/,
+                                 std::vector<EchoNoteOff>& /*echoOffs*/, int /*channel*/, int /*numSamples*/) {}
 
     // Sum of two modulation slots read at sample pos of the block (pos < 0: the
     // channel's maximum over the block), each scaled by its shaped depth; the result

@@ -166,7 +166,9 @@ TEST (UntrustedXml, HostBlobIsUnwrappedAsTheFrameworkWrapsIt)
         auto xml = vyk::parseUntrustedXmlBlob (c.blob.getData(), c.blob.getSize());
         EXPECT_EQ (xml != nullptr, c.loads);
         if (xml != nullptr)
+        {
             EXPECT_TRUE (xml->hasTagName ("a"));
+        }
     }
     EXPECT_EQ (vyk::parseUntrustedXmlBlob (nullptr, 100), nullptr);
     EXPECT_EQ (vyk::parseUntrustedXmlBlob (framework.getData(), 8), nullptr);
