@@ -15,6 +15,7 @@ packages=(
   liblilv-dev lv2-dev sordi
   x42-plugins qmidiarp
   lilv-utils unzip
+  clang-format-14
 )
 
 missing=()
