@@ -4,6 +4,7 @@
 #include <thread>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "tests/support/WaitUntil.h"
 
 namespace
 {
@@ -52,29 +53,34 @@ TEST (IdleTimers, PollTimerSleepsWhenIdleAndWakesForWhatTheAudioThreadLeaves)
     head.info.setPpqPosition (0.0);
     p.setPlayHead (&head);
 
-    vykhost::pumpMessages (600);
+    vyktest::waitUntil ([&]
+                        { return ! p.isPolling(); });
     EXPECT_FALSE (p.isPolling()) << "an idle instance keeps polling";
 
     // A snapshot key from the audio thread reaches the parameter.
     juce::MidiBuffer keys;
     keys.addEvent (juce::MidiMessage::noteOn (1, 36 + 5, (juce::uint8) 100), 0);
     playOnAudioThread (p, head, 1, keys);
-    vykhost::pumpMessages (100);
+    vyktest::waitUntil ([&]
+                        { return param (p, "snapshot_snap") == 5.0f; });
     EXPECT_EQ (param (p, "snapshot_snap"), 5.0f);
 
-    vykhost::pumpMessages (600);
+    vyktest::waitUntil ([&]
+                        { return ! p.isPolling(); });
     EXPECT_FALSE (p.isPolling());
 
     // Playing moves the running step; the message thread's value follows.
     head.info.setIsPlaying (true);
     playOnAudioThread (p, head, 40);
-    vykhost::pumpMessages (100);
+    vyktest::waitUntil ([&]
+                        { return ((int) p.stepPosValue.getValue()) > 0; });
     EXPECT_GT ((int) p.stepPosValue.getValue(), 0);
 
     // Stopped again: the timer goes back to sleep.
     head.info.setIsPlaying (false);
     playOnAudioThread (p, head, 10);
-    vykhost::pumpMessages (600);
+    vyktest::waitUntil ([&]
+                        { return ! p.isPolling(); });
     EXPECT_FALSE (p.isPolling());
     p.setPlayHead (nullptr);
 }

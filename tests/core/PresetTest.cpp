@@ -6,6 +6,7 @@
 #include "plugin/PresetManager.h"
 #include "tests/TestServices.h"
 #include "tools/HeadlessHost.h"
+#include "tests/support/WaitUntil.h"
 
 namespace
 {
@@ -302,7 +303,8 @@ TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
     EXPECT_EQ (p.presetNameValue.toString(), "Warm");
 
     manager.initialise();
-    vykhost::pumpMessages (400);
+    vyktest::waitUntil ([&]
+                        { return p.presetNameValue.toString() == ("init*"); });
     EXPECT_EQ (p.presetNameValue.toString(), "init*");
 }
 

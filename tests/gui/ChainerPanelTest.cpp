@@ -62,7 +62,8 @@ TEST_F (ChainerPanel, KnobTextsAndStepEnablement)
     for (const auto& c : { Case { 0, "1", 1 }, Case { 3, "4", 4 }, Case { 15, "16", 16 } })
     {
         hostSet ("snapshot_chainer_size", c.size);
-        vykgui::pumpMessages (20);
+        vyktest::waitUntil ([&]
+                            { return (panel.sizeKnob.getTextFromValue (panel.sizeKnob.getValue())) == c.sizeText; });
         EXPECT_EQ (panel.sizeKnob.getTextFromValue (panel.sizeKnob.getValue()), c.sizeText);
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ (panel.stepPanel.getStep (i).isEnabled(), i < c.enabled) << c.size << " step " << i;
@@ -76,7 +77,8 @@ TEST_F (ChainerPanel, KnobTextsAndStepEnablement)
     for (const auto& c : { IncCase { 0, "4 step" }, IncCase { 2, "16 step" }, IncCase { 4, "64 step" } })
     {
         hostSet ("snapshot_chainer_stepinc", c.value);
-        vykgui::pumpMessages (20);
+        vyktest::waitUntil ([&]
+                            { return (panel.stepIncKnob.getTextFromValue (panel.stepIncKnob.getValue())) == c.text; });
         EXPECT_EQ (panel.stepIncKnob.getTextFromValue (panel.stepIncKnob.getValue()), c.text);
     }
 
@@ -86,7 +88,8 @@ TEST_F (ChainerPanel, KnobTextsAndStepEnablement)
     click (panel.powerButton);
     EXPECT_FLOAT_EQ (plain ("snapshot_chainer_onoff"), 1.0f);
     hostSet ("snapshot_chainer_onoff", 0.0f);
-    vykgui::pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return ! panel.powerButton.getToggleState(); });
     EXPECT_FALSE (panel.powerButton.getToggleState());
 }
 
@@ -103,7 +106,8 @@ TEST_F (ChainerPanel, PositionBarFollowsTheChainer)
     {
         SCOPED_TRACE (c.position.toString());
         position = c.position;
-        vykgui::pumpMessages (20);
+        vyktest::waitUntil ([&]
+                            { return panel.posBar.getShownPosition() == c.shown; });
         EXPECT_EQ (panel.posBar.getShownPosition(), c.shown);
 
         auto image = vykgui::renderAndSave (panel, 726, 150, "chainer_panel");

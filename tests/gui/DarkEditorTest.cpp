@@ -68,7 +68,8 @@ TEST (DarkStepButtons, ButtonsAndSlidersFollowEachOther)
     b.sliderA.onValueChange = [&]
     { ++changes; b.groupSliderChanged (0); };
     b.button (0, 2).triggerClick();
-    vykgui::pumpMessages (10);
+    vyktest::waitUntil ([&]
+                        { return b.sliderA.getValue() == 2.0 && b.button (0, 2).getToggleState(); });
     EXPECT_EQ (b.sliderA.getValue(), 2.0);
     EXPECT_TRUE (b.button (0, 2).getToggleState());
     b.button (0, 2).triggerClick();

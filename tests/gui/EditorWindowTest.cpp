@@ -116,7 +116,8 @@ TEST_F (EditorWindow, BottomButtonSwitchesTheHeightAndTheStateKeepsIt)
     p.undoManager.clearUndoHistory();
 
     bottom.triggerClick();
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return e.getBounds() == (juce::Rectangle<int> (0, 0, 1140, 451)) && (p.uiStateTree["bottompanel"].toString().getIntValue()) == 0 && ! (mainPanel().rack.isVisible()) && ! p.undoManager.canUndo(); });
     EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1140, 451));
     EXPECT_EQ (p.uiStateTree["bottompanel"].toString().getIntValue(), 0);
     EXPECT_FALSE (mainPanel().rack.isVisible());
@@ -136,7 +137,8 @@ TEST_F (EditorWindow, BottomButtonSwitchesTheHeightAndTheStateKeepsIt)
     EXPECT_FALSE (menuBar().bottom.getToggleState());
 
     menuBar().bottom.triggerClick();
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return editor->getBounds() == (juce::Rectangle<int> (0, 0, 1140, 650)) && mainPanel().rack.isVisible(); });
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1140, 650));
     EXPECT_TRUE (mainPanel().rack.isVisible());
 }
@@ -146,7 +148,8 @@ TEST_F (EditorWindow, ScaleSurvivesClosingAndReopening)
     auto& p = makeProcessor();
     // A resize by the user or host is stored 300 ms later.
     open().setSize (1368, 780);
-    pumpMessages (Editor::saveSizeDelayMs + 200);
+    EXPECT_TRUE (vyktest::waitUntil ([&p]
+                                     { return std::abs (p.scaleFactor - 1.2f) < 1.0e-4f; }));
     close();
     EXPECT_EQ (open().getBounds(), juce::Rectangle<int> (0, 0, 1368, 780));
 
@@ -154,10 +157,11 @@ TEST_F (EditorWindow, ScaleSurvivesClosingAndReopening)
     editor->menuItemSelected (Editor::firstResizeCommand + 10); // 150 %
     close();
     EXPECT_EQ (open().getWidth(), 1710);
+    // As a host does: the editor goes before its processor.
+    close();
     proc.reset();
     EXPECT_EQ (makeProcessor().scaleFactor, 1.5f);
     EXPECT_EQ (open().getBounds(), juce::Rectangle<int> (0, 0, 1710, 975));
-    juce::ignoreUnused (p);
 }
 
 TEST_F (EditorWindow, WithoutTheResizeCornerTheWindowIsFixedAndNothingIsStored)
@@ -237,13 +241,15 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
     ASSERT_EQ (rack.getContentPanel()->getShownUnits().size(), 2u);
 
     editor->postCommandMessage (2);
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return envelope.field().getNumPoints() == shown && macro5.releaseOnMouseUp; });
     EXPECT_EQ (envelope.field().getNumPoints(), shown);
     EXPECT_TRUE (macro5.releaseOnMouseUp);
 
     // A state load posts command 1 to the open editor; the rack shows the restored units.
     p.setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages (80);
+    vyktest::waitUntil ([&]
+                        { return envelope.field().getNumPoints() == saved && ! macro5.releaseOnMouseUp && (rack.getContentPanel()->getShownUnits().size()) == 3u; });
     EXPECT_EQ (envelope.field().getNumPoints(), saved);
     EXPECT_FALSE (macro5.releaseOnMouseUp);
     EXPECT_EQ (rack.getContentPanel()->getShownUnits().size(), 3u);
@@ -334,16 +340,19 @@ TEST_F (EditorWindow, UndoAndRedoButtonsReachTheParameterLayer)
     p.undoManager.beginNewTransaction();
     p.setValueToValueTree (1, 3.0f);
     for (int wait = 0; wait < 60 && ! p.undoManager.canUndo(); ++wait)
-        pumpMessages (50);
+        vyktest::waitUntil ([&]
+                            { return p.undoManager.canUndo(); });
     ASSERT_TRUE (p.undoManager.canUndo());
     const float changed = param->getValue();
     ASSERT_NE (changed, before);
 
     menuBar().undo.triggerClick();
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return param->getValue() == before; });
     EXPECT_EQ (param->getValue(), before);
     menuBar().redo.triggerClick();
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return param->getValue() == changed; });
     EXPECT_EQ (param->getValue(), changed);
 }
 
@@ -359,13 +368,33 @@ TEST_F (EditorWindow, ZeroSizeAndHugeWindows)
     EXPECT_GE (e.getWidth(), 456);
     EXPECT_EQ (e.getHeight(), (int) (e.getWidth() / 1140.0 * 650.0));
 
-    e.setSize (60000, 34210);
-    EXPECT_EQ (mainPanel().getBounds(), e.getLocalBounds());
-    EXPECT_GT (menuBar().preset.getWidth(), 0);
+    // A host's absurd size ends at the largest the editor allows (8 times the design
+    // size), with or without the bottom panel.
+    struct HugeCase
+    {
+        bool bottom;
+        int width, height, expectedWidth, expectedHeight;
+    };
+    const HugeCase huge[] = { { true, 60000, 34210, 9120, 5200 },
+                              { true, 9121, 5201, 9120, 5200 },
+                              { true, 20000, 100, 9120, 100 },
+                              { false, 60000, 34210, 9120, 3614 },
+                              { true, 9120, 5200, 9120, 5200 } };
+    for (const auto& c : huge)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        e.showHideBottomPanel (c.bottom);
+        e.setSize (c.width, c.height);
+        EXPECT_EQ (e.getWidth(), c.expectedWidth);
+        EXPECT_EQ (e.getHeight(), c.expectedHeight);
+        EXPECT_EQ (mainPanel().getBounds(), e.getLocalBounds());
+        EXPECT_GT (menuBar().preset.getWidth(), 0);
+    }
+
     e.setSize (-10, -10);
-    pumpMessages (Editor::saveSizeDelayMs + 100);
     // A window of no width never stores a scale outside the limits.
-    EXPECT_GE (proc->scaleFactor, 0.4f);
+    EXPECT_TRUE (vyktest::waitUntil ([this]
+                                     { return proc->scaleFactor == 0.4f; }));
 }
 
 TEST_F (EditorWindow, ClosingWhileACallOutAMenuAndAnOverlayAreOpen)
@@ -398,7 +427,8 @@ TEST_F (EditorWindow, ClosingWhileACallOutAMenuAndAnOverlayAreOpen)
         pumpMessages (50);
         close();
     }
-    pumpMessages (100);
+    vyktest::waitUntil ([&]
+                        { return menuResult == 0; });
     EXPECT_EQ (menuResult, 0); // dismissed, nothing chosen
     EXPECT_EQ (callOut.getComponent(), nullptr); // the question went with the editor
     factory = {};
@@ -457,7 +487,8 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     PaintProbe probe;
     e.addAndMakeVisible (probe);
     probe.setBounds (e.getLocalBounds());
-    pumpMessages (500);
+    vyktest::waitUntil ([&]
+                        { return probe.paints > 0; });
     ASSERT_GT (probe.paints, 0) << "the editor was never painted";
 
     // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint

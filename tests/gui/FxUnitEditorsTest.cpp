@@ -64,7 +64,8 @@ TEST_F (FxUnitEditors, TransposeKeysAndKnobFollowEachOther)
 
     // A host change (automation) presses the matching key after the asynchronous update.
     setParam ("fx_tp", 5.0f);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return tp.keyboard.keyAt (17).getToggleState() && ! tp.keyboard.keyAt (10).getToggleState(); });
     EXPECT_TRUE (tp.keyboard.keyAt (17).getToggleState());
     EXPECT_FALSE (tp.keyboard.keyAt (10).getToggleState());
 

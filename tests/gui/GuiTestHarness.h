@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "gui/lookandfeel/LookAndFeelBase.h"
+#include "tests/support/WaitUntil.h"
 
 namespace vykgui
 {

@@ -202,7 +202,8 @@ TEST_F (HexaEditor, DotFollowsTheRunningCell)
     {
         SCOPED_TRACE (c.step);
         step = c.step;
-        pumpMessages (20); // value listeners hear of changes on the message loop
+        vyktest::waitUntil ([&]
+                            { return dotCell (h) == c.cell && dotVisible (h) == c.visible; }); // value listeners hear of changes on the message loop
         EXPECT_EQ (dotCell (h), c.cell);
         EXPECT_EQ (dotVisible (h), c.visible);
     }
@@ -213,7 +214,8 @@ TEST_F (HexaEditor, DotFollowsTheRunningCell)
     page.setVisible (true);
     EXPECT_EQ (dotCell (h), 6);
     step = 5;
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return dotCell (h) == 5; });
     EXPECT_EQ (dotCell (h), 5);
 }
 
@@ -358,7 +360,8 @@ TEST_F (HexaEditor, NoteNamesFollowTheScale)
     EXPECT_EQ (knob.getProperties()["Pitch"].toString(), "E");
     // Pitch class 4 mapped to 5 by the scale: every name changes without a knob moving.
     mainPanel().updateScaleStuff ({ 0, 1, 2, 3, 5, 5, 6, 7, 8, 9, 10, 11 }, { 0, false });
-    pumpMessages (200);
+    vyktest::waitUntil ([&]
+                        { return (knob.getProperties()["Pitch"].toString()) == ("F") && value ("hexa_pitch3") == 4.0f; });
     EXPECT_EQ (knob.getProperties()["Pitch"].toString(), "F");
     EXPECT_EQ (value ("hexa_pitch3"), 4.0f);
 }

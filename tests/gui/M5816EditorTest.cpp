@@ -198,7 +198,8 @@ TEST (M5816StepActUnit, ChangesRedrawOnceAfterTheTimer)
     EXPECT_EQ (unit.boxes.size(), 4u); // not yet
     pumpMessages (60);
     EXPECT_EQ (unit.boxes.size(), 4u);
-    pumpMessages (120);
+    vyktest::waitUntil ([&]
+                        { return unit.boxes.size() == 2u && unit.isConnectExist(); });
     EXPECT_EQ (unit.boxes.size(), 2u);
     EXPECT_TRUE (unit.isConnectExist());
 }
@@ -218,12 +219,14 @@ TEST_F (M5816Editor, StepActionEditorEditsItsStep)
         EXPECT_NE (unit.popup->findParentComponentOfClass<juce::CallOutBox>(), nullptr);
         click (unit.popup->closeButton, 60);
     }
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return unit.popup == nullptr; });
     EXPECT_EQ (unit.popup, nullptr);
 
     M5816Seq_StepActUnit::StepActPopupWndw pop (page.colorSet, unit);
     pop.setSize (unit.popupWidth, unit.popupHeight);
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return pop.countBox.getSelectedId() == 4; });
     EXPECT_EQ (pop.countBox.getSelectedId(), 4); // opens on the unit's count
     const int W = pop.getWidth(), Ws = (int) (0.8f * (float) W);
 
@@ -237,7 +240,8 @@ TEST_F (M5816Editor, StepActionEditorEditsItsStep)
     pop.countBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (value ("m5816_scount5"), 1.0f);
     EXPECT_EQ (value ("m5816_scount4"), 3.0f);
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return pop.boxes.size() == 3u; });
     ASSERT_EQ (pop.boxes.size(), 3u);
     int shown = 0;
     for (auto& b : pop.subSwitches)
@@ -252,7 +256,8 @@ TEST_F (M5816Editor, StepActionEditorEditsItsStep)
     click (pop.connectSwitches[0]);
     EXPECT_EQ (value (sub (5, "_subconnect", 1)), 1.0f);
     EXPECT_EQ (value (sub (4, "_subconnect", 1)), 0.0f);
-    pumpMessages (150);
+    vyktest::waitUntil ([&]
+                        { return unit.isConnectExist() && unit.caption() == ("Count /3"); });
     EXPECT_TRUE (unit.isConnectExist());
     EXPECT_EQ (unit.caption(), "Count /3");
 
@@ -260,7 +265,8 @@ TEST_F (M5816Editor, StepActionEditorEditsItsStep)
     pop.countBox.setSelectedId (1, juce::sendNotificationSync);
     pumpMessages (60);
     pop.countBox.setSelectedId (3, juce::sendNotificationSync);
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return ! pop.subSwitches[2].isVisible() && ! pop.connectSwitches[1].isVisible(); });
     EXPECT_FALSE (pop.subSwitches[2].isVisible());
     EXPECT_FALSE (pop.connectSwitches[1].isVisible());
 
@@ -293,7 +299,8 @@ TEST_F (M5816Editor, PopupOutlivingItsUnitIsHarmless)
         pumpMessages (40);
     }
     EXPECT_EQ (value ("m5816_scount3"), 3.0f);
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return pop == nullptr; });
     EXPECT_EQ (pop, nullptr);
 
     // An editor whose unit was removed keeps working on its own step without the unit.
@@ -303,7 +310,8 @@ TEST_F (M5816Editor, PopupOutlivingItsUnitIsHarmless)
     loose.setSize (180, 140);
     unit.reset();
     loose.countBox.setSelectedId (7, juce::sendNotificationSync);
-    pumpMessages (50);
+    vyktest::waitUntil ([&]
+                        { return loose.owner == nullptr && value ("m5816_scount6") == 6.0f; });
     EXPECT_EQ (loose.owner, nullptr);
     EXPECT_EQ (value ("m5816_scount6"), 6.0f);
 }

@@ -301,7 +301,8 @@ TEST (OverwriteWindow, LayoutColoursAndAnswers)
             question->overwriteButton.triggerClick();
         else
             question->saveAsNewButton.triggerClick();
-        vykgui::pumpMessages (80);
+        vyktest::waitUntil ([&]
+                            { return panel.answers == c.answers && safeBox.getComponent() == nullptr; });
         EXPECT_EQ (panel.answers, c.answers) << (c.button ? c.button : "dismissed");
         EXPECT_EQ (safeBox.getComponent(), nullptr) << "the call-out closes";
     }
@@ -321,7 +322,8 @@ TEST (OverwriteWindow, AnswerAfterTheOwnerIsGoneOnlyCloses)
     panel.reset();
     juce::Component::SafePointer<juce::CallOutBox> safeBox (box);
     question->overwriteButton.triggerClick();
-    vykgui::pumpMessages (80);
+    vyktest::waitUntil ([&]
+                        { return safeBox.getComponent() == nullptr; });
     EXPECT_EQ (safeBox.getComponent(), nullptr);
 }
 

@@ -214,7 +214,8 @@ TEST_F (MidiFileExportInEditor, ThePressStartsAnX11DragOfTheFile)
     editor->setVisible (true);
     auto& item = rack().recorderPanel.exportItem;
     item.setVisible (true);
-    pumpMessages (100);
+    vyktest::waitUntil ([&]
+                        { return item.getPeer() != nullptr; });
     ASSERT_NE (item.getPeer(), nullptr);
 
     // The operating system's drag takes the pointer with the file's URI list; no take yet,

@@ -46,7 +46,8 @@ TEST_F (MidiMap, OverviewTextsFollowTheMapOnce)
     map().setProperty ("midimap_snap", 36, nullptr);
     map().setProperty ("midimap_trig", 48, nullptr);
     const int builds = panel.getImageBuildCount();
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return panel.getImageBuildCount() == (builds + 1) && panel.getColumnText (0) == ("C3 to C5") && panel.getColumnTitle (1) == ("Midi Snapshot") && panel.getColumnText (1) == ("C1 to B1") && panel.getColumnTitle (2) == ("Midi Trigger") && panel.getColumnText (2) == ("C2"); });
     EXPECT_EQ (panel.getImageBuildCount(), builds + 1); // three changes, one redraw
     EXPECT_EQ (panel.getColumnTitle (0), "Midi Transpose");
     EXPECT_EQ (panel.getColumnText (0), "C3 to C5");
@@ -98,7 +99,8 @@ TEST_F (MidiMap, MapEditorButtonOpensTheWindow)
     panel.setBounds (0, 400, 1140, 160);
     ASSERT_EQ (e.getMidiMapWindow().getParentComponent(), nullptr);
     panel.editorButton.triggerClick();
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return e.getMidiMapWindow().getParentComponent() == (&e); });
     EXPECT_EQ (e.getMidiMapWindow().getParentComponent(), &e);
     e.getMidiMapWindow().closeButtonPressed();
     EXPECT_EQ (e.getMidiMapWindow().getParentComponent(), nullptr);
@@ -160,7 +162,8 @@ TEST_F (MidiMap, ValuesWithoutAnItemLeaveTheChooserEmpty)
     EXPECT_EQ (panel.choosers[0].getTextWhenNothingSelected(), "----");
     EXPECT_EQ (panel.choosers[1].getSelectedId(), 0);
     EXPECT_EQ (panel.choosers[2].getSelectedId(), 49); // unreadable: the default 48
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return ((int) map()["midimap_tp"]) == 61; });
     EXPECT_EQ ((int) map()["midimap_tp"], 61); // nothing written back for an empty chooser
 
     // The bracket is drawn from key 61 all the same.
@@ -253,7 +256,8 @@ TEST_F (MidiMap, ClosingTheWindowClosesAnOpenChooser)
     panel.choosers[2].keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (panel.choosers[2].isPopupActive());
     editor->getMidiMapWindow().closeButtonPressed();
-    pumpMessages (50);
+    vyktest::waitUntil ([&]
+                        { return editor->getMidiMapWindow().getParentComponent() == nullptr && ! panel.choosers[2].isPopupActive() && (juce::ModalComponentManager::getInstance()->getNumModalComponents()) == 0 && ((int) map()["midimap_trig"]) == 48; });
     EXPECT_EQ (editor->getMidiMapWindow().getParentComponent(), nullptr);
     EXPECT_FALSE (panel.choosers[2].isPopupActive());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);

@@ -63,7 +63,8 @@ TEST_F (MidiTrigPanel, ModeClicksAndHostFollow)
 
     hostSet ("miditrig_mode", 2.0f);
     recorder.clear();
-    vykgui::pumpMessages (180);
+    vyktest::waitUntil ([&]
+                        { return panel.modeButtons.getButton (2)->getToggleState() && ! (panel.modeButtons.getButton (1)->getToggleState()) && recorder.changed.isEmpty() && recorder.begun.isEmpty(); });
     EXPECT_TRUE (panel.modeButtons.getButton (2)->getToggleState());
     EXPECT_FALSE (panel.modeButtons.getButton (1)->getToggleState());
     EXPECT_TRUE (recorder.changed.isEmpty());
@@ -73,7 +74,8 @@ TEST_F (MidiTrigPanel, ModeClicksAndHostFollow)
     click (panel.powerButton);
     EXPECT_FLOAT_EQ (plain ("miditrig_onoff"), 1.0f);
     hostSet ("miditrig_onoff", 0.0f);
-    vykgui::pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return ! panel.powerButton.getToggleState(); });
     EXPECT_FALSE (panel.powerButton.getToggleState());
 }
 

@@ -475,6 +475,9 @@ TEST_F (ControlFixture, ComboPopupColumnsTicksAndEmptyList)
     EXPECT_EQ (combo.popupOptions (100, 3).getStandardItemHeight(), 12);
     EXPECT_EQ (combo.popupOptions (100, 3).getMinimumWidth(), 20);
 
+    // A pop-up menu is placed on a display: the rest needs one.
+    VYK_REQUIRE_DISPLAY();
+
     // An empty combo offers one disabled "----".
     combo.showPopup();
     EXPECT_EQ (combo.getNumItems(), 1);
@@ -497,7 +500,8 @@ TEST_F (ControlFixture, ComboPopupColumnsTicksAndEmptyList)
     VykComboBox::comboBoxPopupMenuFinishedCallback (0, &notes);
     EXPECT_EQ (notes.getSelectedId(), 7);
     VykComboBox::comboBoxPopupMenuFinishedCallback (12, &notes);
-    vykgui::pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return notes.getSelectedId() == 12; });
     EXPECT_EQ (notes.getSelectedId(), 12);
     VykComboBox::comboBoxPopupMenuFinishedCallback (3, nullptr); // combo gone: nothing
 

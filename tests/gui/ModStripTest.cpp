@@ -104,7 +104,8 @@ TEST_F (ModStrip, EveryControlWritesItsParameterForAllUnits)
     for (auto& c : cases)
     {
         c.act();
-        pumpMessages (10);
+        vyktest::waitUntil ([&]
+                            { return std::abs (value (c.id) - c.expected) <= 1e-4f; });
         EXPECT_NEAR (value (c.id), c.expected, 1e-4f) << c.id;
     }
     // Momentary buttons let go: back to 0.
@@ -140,10 +141,12 @@ TEST_F (ModStrip, PowerFromTheHostShowsOrHidesLevelEditorButtonAndHandle)
     EXPECT_EQ (shownParts(), (std::array<bool, 3> { false, false, false }));
     EXPECT_TRUE (tile.powerButton.isVisible());
     hostSets ("mod_unit2_onoff", 1.0f);
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return shownParts() == ((std::array<bool, 3> { true, true, true })); });
     EXPECT_EQ (shownParts(), (std::array<bool, 3> { true, true, true }));
     hostSets ("mod_unit2_onoff", 0.0f);
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return shownParts() == ((std::array<bool, 3> { false, false, false })); });
     EXPECT_EQ (shownParts(), (std::array<bool, 3> { false, false, false }));
 }
 
@@ -154,7 +157,8 @@ TEST_F (ModStrip, LevelBarsFollowThePublishedLevelsWhileShowing)
     ASSERT_GT (bar.getWidth(), 4);
 
     proc->modSigState[0].store (1.0f);
-    pumpMessages (100);
+    vyktest::waitUntil ([&]
+                        { return bar.getCurVal() == 1.0f; });
     EXPECT_EQ (bar.getCurVal(), 1.0f);
     const auto full = bar.getBarImage();
     // A level of 1 fills to the right edge.
@@ -178,13 +182,15 @@ TEST_F (ModStrip, LevelBarsFollowThePublishedLevelsWhileShowing)
 
     // Another bottom page in front: the strip stops polling.
     seq().showBottomPage (1);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return ! strip().isTimerRunning (0); });
     EXPECT_FALSE (strip().isTimerRunning (0));
     proc->modSigState[0].store (0.25f);
     pumpMessages (100);
     EXPECT_EQ (bar.getCurVal(), 0.5f);
     seq().showBottomPage (0);
-    pumpMessages (100);
+    vyktest::waitUntil ([&]
+                        { return bar.getCurVal() == 0.25f; });
     EXPECT_EQ (bar.getCurVal(), 0.25f);
 }
 

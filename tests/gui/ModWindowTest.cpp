@@ -43,12 +43,14 @@ TEST_F (ModWindow, TypeTabsWriteAndFollowEachUnitsType)
         for (int t : { 3, 1, 4, 2, 0 })
         {
             p.typeTabs.setCurrentTabIndex (t);
-            pumpMessages (10);
+            vyktest::waitUntil ([&]
+                                { return value (typeId) == ((float) t); });
             EXPECT_EQ (value (typeId), (float) t) << u << " " << t;
         }
         // From the host: type 1 shows the probability LFO only.
         hostSets (typeId, 1.0f);
-        pumpMessages (30);
+        vyktest::waitUntil ([&]
+                            { return p.typeTabs.getCurrentTabIndex() == 1 && p.probLfoPanel.isShowing(); });
         EXPECT_EQ (p.typeTabs.getCurrentTabIndex(), 1);
         EXPECT_TRUE (p.probLfoPanel.isShowing());
         for (juce::Component* other : { (juce::Component*) &p.lfoPanel, (juce::Component*) &p.stepLfoPanel,
@@ -73,7 +75,8 @@ TEST_F (ModWindow, LfoPhaseTimerRunsOnlyWithTheLfoTabShowing)
     openOn (0);
     auto& p = unitPanel (0);
     hostSets ("mod_unit1_type", 0.0f);
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return p.lfoPanel.isTimerRunning (1); });
     EXPECT_TRUE (p.lfoPanel.isTimerRunning (1));
 
     proc->lfoData[0].phaseValue.store (0.5f);
@@ -83,7 +86,8 @@ TEST_F (ModWindow, LfoPhaseTimerRunsOnlyWithTheLfoTabShowing)
     EXPECT_NEAR (overlay.getLineBounds().getX(), overlay.getWidth() * 0.5f, 1.0f);
 
     p.typeTabs.setCurrentTabIndex (4);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return ! p.lfoPanel.isTimerRunning (1); });
     EXPECT_FALSE (p.lfoPanel.isTimerRunning (1));
     proc->lfoData[0].phaseValue.store (0.25f);
     pumpMessages (150);
@@ -91,13 +95,15 @@ TEST_F (ModWindow, LfoPhaseTimerRunsOnlyWithTheLfoTabShowing)
     // The sample-and-hold trace runs instead, and stops with the window closed.
     EXPECT_TRUE (p.sahPanel.display.isTimerRunning (0));
     seq().closeModFloatWndw();
-    pumpMessages (100);
+    vyktest::waitUntil ([&]
+                        { return ! p.sahPanel.display.isTimerRunning (0) && ! p.probLfoPanel.display.isTimerRunning (0); });
     EXPECT_FALSE (p.sahPanel.display.isTimerRunning (0));
     EXPECT_FALSE (p.probLfoPanel.display.isTimerRunning (0));
 
     p.typeTabs.setCurrentTabIndex (0);
     seq().openModFloatWndw (0);
-    pumpMessages (150);
+    vyktest::waitUntil ([&]
+                        { return std::abs (overlay.getCurPhasePos() - 0.25f) < 1.0e-5f; });
     EXPECT_FLOAT_EQ (overlay.getCurPhasePos(), 0.25f);
 }
 
@@ -116,7 +122,8 @@ TEST_F (ModWindow, PresetNoticesReachTheUnitEditorsOncePerBurst)
     content().presetChanged();
     pumpMessages (15);
     EXPECT_EQ (env.field().getNumPoints(), shown);
-    pumpMessages (80);
+    vyktest::waitUntil ([&]
+                        { return env.field().getNumPoints() == inTree; });
     EXPECT_EQ (env.field().getNumPoints(), inTree);
     // No second reload follows from the same burst, and other timer ids are ignored.
     const int later = addPointsBehindTheEditor (env, 1);
@@ -192,7 +199,8 @@ TEST_F (ModWindow, LfoControlsWriteTheirUnitsParameters)
         for (auto& c : cases)
         {
             c.act();
-            pumpMessages (5);
+            vyktest::waitUntil ([&]
+                                { return std::abs ((value (id (u, c.suffix))) - c.expected) <= 1e-4f; });
             EXPECT_NEAR (value (id (u, c.suffix)), c.expected, 1e-4f) << u << c.suffix;
         }
         // The lit wave button clicked again: still lit, value unchanged.
@@ -223,10 +231,12 @@ TEST_F (ModWindow, RateCaptionIsFreeOrSynced)
     openOn (1);
     auto& l = unitPanel (1).lfoPanel;
     hostSets ("mod2_lfo_rate", 1.0f);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return (l.rateKnob.getTextFromValue (l.rateKnob.getValue())) == ("20   Hz"); });
     EXPECT_EQ (l.rateKnob.getTextFromValue (l.rateKnob.getValue()), "20   Hz");
     hostSets ("mod2_lfo_sync", 1.0f);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return (l.rateKnob.getTextFromValue (l.rateKnob.getValue())) == ("1/64"); });
     EXPECT_EQ (l.rateKnob.getTextFromValue (l.rateKnob.getValue()), "1/64");
 }
 
@@ -241,7 +251,8 @@ TEST_F (ModWindow, DisplayRedrawsOnceAfterABurstOfChanges)
     // Not yet redrawn: the redraw waits 10 ms after the last change.
     EXPECT_TRUE (l.isTimerRunning (0));
     EXPECT_EQ (l.waveDisplay.getWavePath().getBounds(), before);
-    pumpMessages (40);
+    vyktest::waitUntil ([&]
+                        { return ! l.isTimerRunning (0); });
     EXPECT_FALSE (l.isTimerRunning (0));
     const auto after = l.waveDisplay.getWavePath().getBounds();
     const auto plot = l.waveDisplay.getPlotArea();
@@ -249,7 +260,8 @@ TEST_F (ModWindow, DisplayRedrawsOnceAfterABurstOfChanges)
 
     // A host change of the offset, the invert switch or the wave also redraws.
     hostSets ("mod1_lfo_offst", 1.0f);
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return l.waveDisplay.getWavePath().getBounds().getY() < (after.getY() - 1.0f); });
     EXPECT_LT (l.waveDisplay.getWavePath().getBounds().getY(), after.getY() - 1.0f);
 }
 
@@ -353,7 +365,8 @@ TEST_F (ModWindow, ProbLfoControlsRangesAndCaptions)
         for (auto& c : cases)
         {
             c.act();
-            pumpMessages (5);
+            vyktest::waitUntil ([&]
+                                { return std::abs ((value (id (u, c.suffix))) - c.expected) <= 1e-3f; });
             EXPECT_NEAR (value (id (u, c.suffix)), c.expected, 1e-3f) << u << c.suffix;
         }
         EXPECT_EQ (p.rateBox.getTextValueSuffix(), "sync");
@@ -365,7 +378,8 @@ TEST_F (ModWindow, ProbLfoControlsRangesAndCaptions)
         EXPECT_EQ (p.rateMinLabel.getText(), "0.01Hz");
         EXPECT_EQ (p.rateMaxLabel.getText(), "20Hz");
         hostSets (id (u, "_plfo_phrngmin"), 0.999f);
-        pumpMessages (20);
+        vyktest::waitUntil ([&]
+                            { return p.phaseMinLabel.getText() == ("099%"); });
         EXPECT_EQ (p.phaseMinLabel.getText(), "099%");
     }
     EXPECT_EQ (VykMod_ProbLfoPanel::rateRangeText (0.5), "10Hz");
@@ -401,7 +415,8 @@ TEST_F (ModWindow, TwoValueSliderAttachmentCases)
     s.mouseDown (at (0.2, false));
     s.mouseDrag (at (0.3, true));
     s.mouseUp (at (0.3, true));
-    pumpMessages (10);
+    vyktest::waitUntil ([&]
+                        { return std::abs (value ("mod1_plfo_raterngmin") - 0.3f) <= 0.01f && rec.changed == (juce::Array<int> ({ minIndex })) && rec.begun == (juce::Array<int> ({ minIndex, maxIndex })) && rec.ended == (juce::Array<int> ({ minIndex, maxIndex })); });
     EXPECT_NEAR (value ("mod1_plfo_raterngmin"), 0.3f, 0.01f);
     EXPECT_EQ (rec.changed, juce::Array<int> ({ minIndex }));
     EXPECT_EQ (rec.begun, juce::Array<int> ({ minIndex, maxIndex }));
@@ -428,7 +443,8 @@ TEST_F (ModWindow, TwoValueSliderAttachmentCases)
         apvts.getParameter ("mod1_plfo_raterngmax")->setValueNotifyingHost (0.95f);
         apvts.getParameter ("mod1_plfo_raterngmax")->setValueNotifyingHost (0.97f); });
     automation.join();
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return std::abs (s.getMaxValue() - 0.97) <= 1e-6; });
     EXPECT_NEAR (s.getMaxValue(), 0.97, 1e-6);
 
     // Unknown IDs are skipped.
@@ -539,16 +555,19 @@ TEST_F (ModWindow, SampleAndHoldControlsVisibilityAndTrace)
         for (auto& c : cases)
         {
             c.act();
-            pumpMessages (5);
+            vyktest::waitUntil ([&]
+                                { return std::abs ((value (id (u, c.suffix))) - c.expected) <= 1e-3f; });
             EXPECT_NEAR (value (id (u, c.suffix)), c.expected, 1e-3f) << u << c.suffix;
         }
         EXPECT_TRUE (p.phaseKnob.isVisible());
         EXPECT_EQ (p.srcRateKnob.getTextValueSuffix(), "sync");
         hostSets (id (u, "_sah_dstsync"), 0.0f);
-        pumpMessages (20);
+        vyktest::waitUntil ([&]
+                            { return p.dstRateKnob.getTextValueSuffix() == ("nosync"); });
         EXPECT_EQ (p.dstRateKnob.getTextValueSuffix(), "nosync");
         hostSets (id (u, "_sah_srcwave"), 4.0f);
-        pumpMessages (20);
+        vyktest::waitUntil ([&]
+                            { return ! p.srcRateKnob.isVisible(); });
         EXPECT_FALSE (p.srcRateKnob.isVisible());
     }
 

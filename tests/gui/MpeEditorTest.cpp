@@ -339,15 +339,18 @@ TEST_F (MpeProc, TriggerValueRandomisesOrClearsOnce)
     p.field().reseedFromSystem = false;
     auto& trigger = proc.mpeData[0].tableValue;
     trigger = 0;
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return p.field().getNumPoints() >= 3 && ((int) trigger.getValue()) == -1; });
     EXPECT_GE (p.field().getNumPoints(), 3);
     EXPECT_EQ ((int) trigger.getValue(), -1);
     trigger = 1;
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return p.field().getNumPoints() == 1 && p.presetNameValue.toString() == ("init*"); });
     EXPECT_EQ (p.field().getNumPoints(), 1);
     EXPECT_EQ (p.presetNameValue.toString(), "init*");
     trigger = 2;
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return ((int) trigger.getValue()) == 2; });
     EXPECT_EQ ((int) trigger.getValue(), 2);
 }
 
@@ -357,12 +360,14 @@ TEST_F (MpeProc, SyncSwitchSwapsTheSpeedControlsAndMenuShowsLengths)
     EXPECT_TRUE (p.freeRateSlider.isVisible());
     EXPECT_FALSE (p.syncRateBox.isVisible());
     vykhost::setParameter (proc, "mod2_mpenv_sync", 1.0f);
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return ! p.freeRateSlider.isVisible() && p.syncRateBox.isVisible() && p.syncRateBox.getText() == ("1/4"); });
     EXPECT_FALSE (p.freeRateSlider.isVisible());
     EXPECT_TRUE (p.syncRateBox.isVisible());
     EXPECT_EQ (p.syncRateBox.getText(), "1/4");
     vykhost::setParameter (proc, "mod2_mpenv_srate", 26.0f);
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return p.syncRateBox.getText() == ("16/1") && p.syncRateBox.getNumItems() == 28; });
     EXPECT_EQ (p.syncRateBox.getText(), "16/1");
     EXPECT_EQ (p.syncRateBox.getNumItems(), 28);
 }
@@ -605,7 +610,8 @@ TEST_F (MpeProc, ControlsUseTheModulationLooksAndTheirColours)
     // Synced: the speed menu is filled with the background and outlined in the unit colour
     // at half alpha.
     vykhost::setParameter (proc, "mod1_mpenv_sync", 1.0f);
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return p.syncRateBox.isVisible(); });
     ASSERT_TRUE (p.syncRateBox.isVisible());
     auto image = renderAndSave (p, 1000, 500, "mpe-editor-looks");
     const auto background = p.fixedColor (5);

@@ -46,6 +46,7 @@ TEST_F (PerformanceTabs, TabsHoldThePanelsBoundToTheProcessor)
     // "Map Editor" opens the editor's map window.
     seq.showBottomPage (3);
     seq.midiMapPanel.editorButton.triggerClick();
-    pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return e.getMidiMapWindow().getParentComponent() == (&e); });
     EXPECT_EQ (e.getMidiMapWindow().getParentComponent(), &e);
 }

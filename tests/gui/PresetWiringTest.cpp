@@ -75,7 +75,8 @@ TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
     auto* question = callOutContent<VykOverWritePresetWndw>();
     ASSERT_NE (question, nullptr);
     question->overwriteButton.triggerClick();
-    pumpMessages (80);
+    vyktest::waitUntil ([&]
+                        { return findCallOut() == nullptr && folder.getChildFile ("First.zip").existsAsFile() && shownName() == ("First"); });
     EXPECT_EQ (findCallOut(), nullptr);
     EXPECT_TRUE (folder.getChildFile ("First.zip").existsAsFile());
     EXPECT_EQ (shownName(), "First");
@@ -83,7 +84,8 @@ TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
     // With a current preset "Overwrite" writes it again...
     set ("seq_velo", 0.7f);
     menuBar().save.triggerClick();
-    pumpMessages (50);
+    vyktest::waitUntil ([&]
+                        { return (callOutContent<VykOverWritePresetWndw>()) != nullptr; });
     ASSERT_NE (callOutContent<VykOverWritePresetWndw>(), nullptr);
     callOutContent<VykOverWritePresetWndw>()->overwriteButton.triggerClick();
     pumpMessages (80);
@@ -94,10 +96,12 @@ TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
     // ... and "Save as new" asks for a name even then.
     services.nextChosenFile = folder.getChildFile ("Second.zip");
     menuBar().save.triggerClick();
-    pumpMessages (50);
+    vyktest::waitUntil ([&]
+                        { return (callOutContent<VykOverWritePresetWndw>()) != nullptr; });
     ASSERT_NE (callOutContent<VykOverWritePresetWndw>(), nullptr);
     callOutContent<VykOverWritePresetWndw>()->saveAsNewButton.triggerClick();
-    pumpMessages (80);
+    vyktest::waitUntil ([&]
+                        { return folder.getChildFile ("Second.zip").existsAsFile() && proc->presetFilePath == folder.getChildFile ("Second.zip").getFullPathName() && shownName() == ("Second"); });
     EXPECT_TRUE (folder.getChildFile ("Second.zip").existsAsFile());
     EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("Second.zip").getFullPathName());
     EXPECT_EQ (shownName(), "Second");
@@ -127,12 +131,14 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     for (const auto& s : steps)
     {
         (s.arrow != 0 ? menuBar().next : menuBar().prev).triggerClick();
-        pumpMessages (40);
+        vyktest::waitUntil ([&]
+                            { return proc->presetFilePath == (folder.getChildFile (juce::String (s.current) + ".zip").getFullPathName()) && std::abs (param ("seq_velo") - s.velo) < 1.0e-5f && shownName() == s.current; });
         EXPECT_EQ (proc->presetFilePath, folder.getChildFile (juce::String (s.current) + ".zip").getFullPathName());
         EXPECT_FLOAT_EQ (param ("seq_velo"), s.velo);
         EXPECT_EQ (shownName(), s.current);
     }
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return envelope.field().getNumPoints() == 1; });
     EXPECT_EQ (envelope.field().getNumPoints(), 1);
 
     // Menu ids load the listed preset.
@@ -262,6 +268,7 @@ TEST_F (PresetWiring, PresetMenuOpensOnlyWithAFolder)
     };
     EXPECT_TRUE (clickOpensMenu (menuBar().preset));
     EXPECT_TRUE (clickOpensMenu (menuBar().menu));
-    pumpMessages (50);
+    vyktest::waitUntil ([&]
+                        { return (menuBar().menu.getState()) == juce::Button::buttonNormal; });
     EXPECT_EQ (menuBar().menu.getState(), juce::Button::buttonNormal);
 }

@@ -87,7 +87,8 @@ TEST_F (RackContent, AddDeleteMoveAndMinimiseRewriteTheOrder)
     EXPECT_EQ (order(), "MIDIFX:50 90 40 20");
 
     // The engine's copy follows the string.
-    pumpMessages (60);
+    vyktest::waitUntil ([&]
+                        { return proc->midiFxOrderValue.toString() == ("MIDIFX:50 90 40 20"); });
     EXPECT_EQ (proc->midiFxOrderValue.toString(), "MIDIFX:50 90 40 20");
 }
 

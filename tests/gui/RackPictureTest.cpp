@@ -51,7 +51,8 @@ TEST_F (RackPicture, RecorderWithATake)
 
     proc->midiRecData.hasTake = true;
     proc->midiRecData.recArmed = false;
-    pumpMessages (400);
+    vyktest::waitUntil ([&]
+                        { return rec.exportItem.isVisible(); });
     ASSERT_TRUE (rec.exportItem.isVisible());
     image = renderAndSave (rec, rec.getWidth(), rec.getHeight(), "recorder-take");
     EXPECT_EQ (countPixels (image, button, juce::Colour (0xffe95464), 30), 0);

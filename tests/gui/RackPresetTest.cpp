@@ -178,7 +178,8 @@ TEST_F (RackPresets, LayoutAndViewPositionFraction)
     ASSERT_GT (content().getWidth(), r.viewport.getWidth());
     r.viewport.setViewPosition (content().getWidth() / 2, 0);
     EXPECT_EQ ((double) proc->midiFxTree["viewposfactorx"], 0.0);
-    pumpMessages (450);
+    vyktest::waitUntil ([&]
+                        { return std::abs (((double) proc->midiFxTree["viewposfactorx"]) - 0.5) <= 0.01; });
     EXPECT_NEAR ((double) proc->midiFxTree["viewposfactorx"], 0.5, 0.01);
 
     // A narrower strip keeps the view at the same fraction.

@@ -34,7 +34,8 @@ TEST (RecorderPanel, FollowsTheRecorderStates)
     data.hasTake = true;
     data.recArmed = false;
     data.stateValue = 0;
-    pumpMessages (400);
+    vyktest::waitUntil ([&]
+                        { return ! rec.getToggleState() && rec.isVisible() && icon.isVisible() && panel.hintLabel.isVisible(); });
     EXPECT_FALSE (rec.getToggleState());
     EXPECT_TRUE (rec.isVisible());
     EXPECT_TRUE (icon.isVisible());
@@ -53,7 +54,8 @@ TEST (RecorderPanel, FollowsTheRecorderStates)
     rec.setToggleState (true, juce::sendNotificationSync);
     rec.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (data.recArmed.load());
-    pumpMessages (400);
+    vyktest::waitUntil ([&]
+                        { return ! icon.isVisible() && ! panel.hintLabel.isVisible(); });
     EXPECT_FALSE (icon.isVisible());
     EXPECT_FALSE (panel.hintLabel.isVisible());
 }
@@ -64,7 +66,8 @@ TEST (RecorderPanel, OpenedWhileTheHostPlaysHidesTheButtonAfterASecond)
     data.stateValue = 1;
     auto panel = std::make_unique<VykMarq2_RecorderPanel> (data);
     EXPECT_TRUE (panel->recButton.isVisible());
-    pumpMessages (1200);
+    vyktest::waitUntil ([&]
+                        { return ! panel->recButton.isVisible(); });
     EXPECT_FALSE (panel->recButton.isVisible());
 
     // A panel gone before the second has passed is not touched.

@@ -226,7 +226,8 @@ TEST_F (SeqArea, BottomSelectorGridKeepsGapsAtTinySizes)
     }
     // Outside the sequencer area a click only lights the button.
     sel.getButton (2).triggerClick();
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return sel.getButton (2).getToggleState(); });
     EXPECT_TRUE (sel.getButton (2).getToggleState());
 }
 

@@ -124,12 +124,14 @@ TEST_F (SeqControls, ClockPanelBindsBothWays)
     EXPECT_EQ (value ("seq_clktype"), 1.0f);
     EXPECT_EQ (type.getLitButton(), 1);
     hostSets ("seq_clktype", 2.0f);
-    pumpMessages (160);
+    vyktest::waitUntil ([&]
+                        { return type.getLitButton() == 2; });
     EXPECT_EQ (type.getLitButton(), 2);
     // A burst ends on its last value.
     hostSets ("seq_clktype", 0.0f);
     hostSets ("seq_clktype", 1.0f);
-    pumpMessages (160);
+    vyktest::waitUntil ([&]
+                        { return type.getLitButton() == 1; });
     EXPECT_EQ (type.getLitButton(), 1);
 }
 
@@ -282,11 +284,13 @@ TEST_F (SeqControls, DirectionAndGlobalStepSelectorsBothWays)
     click (dir.getButton (4)); // already lit: nothing changes
     EXPECT_EQ (value ("seq_dir"), 4.0f);
     hostSets ("seq_dir", 2.0f);
-    pumpMessages (160);
+    vyktest::waitUntil ([&]
+                        { return dir.getLitButton() == 2; });
     EXPECT_EQ (dir.getLitButton(), 2);
     // Host values between steps snap to the parameter's steps.
     hostSets ("seq_dir", 2.9f);
-    pumpMessages (160);
+    vyktest::waitUntil ([&]
+                        { return dir.getLitButton() == 3; });
     EXPECT_EQ (dir.getLitButton(), 3);
     hostSets ("seq_dir_moddep2", 0.5f);
     hostSets ("seq_dir_modsrc1", 2.0f);
@@ -298,7 +302,8 @@ TEST_F (SeqControls, DirectionAndGlobalStepSelectorsBothWays)
     EXPECT_EQ (value ("seqctrl_velo_globalstep"), 1.0f);
     EXPECT_EQ (value ("seqctrl_gate_globalstep"), 0.0f);
     hostSets ("seqctrl_gate_globalstep", 1.0f);
-    pumpMessages (160);
+    vyktest::waitUntil ([&]
+                        { return m5816.gateMode.getLitButton() == 1 && (seq().ctrlPanel.euclidPanel.gateMode.getButton (1).getToggleState()) == true; });
     EXPECT_EQ (m5816.gateMode.getLitButton(), 1);
     EXPECT_EQ (seq().ctrlPanel.euclidPanel.gateMode.getButton (1).getToggleState(), true); // "Track"
 
@@ -357,7 +362,8 @@ TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
     pumpMessages();
     EXPECT_EQ (openCallOut(), nullptr);
     reset.mouseDown (mouseAt (reset, inKnob, juce::ModifierKeys::leftButtonModifier, inKnob, false));
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return openCallOut() != nullptr; });
     EXPECT_NE (openCallOut(), nullptr);
     closeCallOuts();
 

@@ -72,7 +72,8 @@ TEST_F (EditorPicture, WindowFillPlatesAndTheBottomFace)
     EXPECT_GT (countPixels (shown, { 2, 631, 16, 16 }, Colour (0xffdddddd), 40), 5); // info icon
 
     menuBar().bottom.triggerClick();
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return e.getHeight() == 451; });
     ASSERT_EQ (e.getHeight(), 451);
     // A triggered click shows the button pressed until it has been painted once.
     snapshot (e, 1140, 451);

@@ -153,7 +153,8 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     panel.updateScaleStuff (blocked, { 0, false });
     panel.updateScaleStuff (blocked, { 0, false });
     EXPECT_EQ (pitchName(), "C#"); // not at once: the refresh waits for the burst to end
-    pumpMessages (250);
+    vyktest::waitUntil ([&]
+                        { return pitchName() == ("--"); });
     EXPECT_EQ (pitchName(), "--");
     // Only one refresh for the two publications.
     knob.getProperties().set ("Pitch", "probe");
@@ -164,7 +165,8 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     ASSERT_GT (showExtraPoints (envelope, 2), 1);
     panel.initButtonClicked();
     EXPECT_EQ (envelope.field().getNumPoints(), 1);
-    pumpMessages (80);
+    vyktest::waitUntil ([&]
+                        { return pitchName() == ("--"); });
     EXPECT_EQ (pitchName(), "--");
 
     // A reset right after initialising cancels the pending refresh; the rack goes back
@@ -273,13 +275,15 @@ TEST_F (ShellPanels, MenuBarFollowsThePresetName)
     auto& preset = menuBar().preset;
     EXPECT_EQ (preset.getButtonText(), "Preset"); // an empty name leaves the text
     p.presetNameValue = "Deep Bass";
-    pumpMessages(); // value listeners hear of changes asynchronously
+    vyktest::waitUntil ([&]
+                        { return preset.getButtonText() == ("Deep Bass"); }); // value listeners hear of changes asynchronously
     EXPECT_EQ (preset.getButtonText(), "Deep Bass");
     p.presetNameValue = "";
     pumpMessages();
     EXPECT_EQ (preset.getButtonText(), "Deep Bass");
     p.presetNameValue = "Deep Bass*";
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return preset.getButtonText() == ("Deep Bass*"); });
     EXPECT_EQ (preset.getButtonText(), "Deep Bass*");
     // A reopened editor shows the current name.
     close();
@@ -294,7 +298,8 @@ TEST_F (ShellPanels, MenuBarClicksGoToTheEditor)
     auto& bar = e.getMainPanel()->menuBar;
     for (auto* b : { &bar.menu, &bar.preset, &bar.prev, &bar.next, &bar.saveAs })
         b->triggerClick();
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return e.calls.joinIntoString ("|") == ("plugin menu menu|preset menu preset|arrow 0|arrow 1|menu 100000002"); });
     EXPECT_EQ (e.calls.joinIntoString ("|"),
                "plugin menu menu|preset menu preset|arrow 0|arrow 1|menu 100000002");
 
@@ -317,7 +322,8 @@ TEST_F (ShellPanels, MenuBarWithoutAnEditorDoesNothing)
         b->triggerClick();
     bar.calloutBoxButtonIsClicked (0);
     bar.OpenPresetFolderNotFoundWndw();
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return ((int) ui["bottompanel"]) == 0; });
     EXPECT_EQ ((int) ui["bottompanel"], 0);
 }
 
@@ -353,7 +359,8 @@ TEST_F (ShellPanels, TooltipBarTipsAndLayout)
     modal.enterModalState (false);
     EXPECT_EQ (bottom.tooltipBar.getTipFor (&undo), "");
     modal.exitModalState (0);
-    pumpMessages();
+    vyktest::waitUntil ([&]
+                        { return bottom.tooltipBar.getTipFor (&undo) == ("Undo"); });
     EXPECT_EQ (bottom.tooltipBar.getTipFor (&undo), "Undo");
 
     // With no pointer over the editor the bar is empty.

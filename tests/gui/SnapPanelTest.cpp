@@ -125,7 +125,8 @@ TEST_F (SnapPanel, FollowsTheHostWithoutEcho)
     ParamRecorder recorder (proc);
     hostSet ("snapshot_snap", 9.0f);
     EXPECT_FALSE (panel.snapButtons.getButton (9)->getToggleState()); // follows on the next tick
-    vykgui::pumpMessages (180);
+    vyktest::waitUntil ([&]
+                        { return panel.snapButtons.getButton (9)->getToggleState() && ! (panel.snapButtons.getButton (0)->getToggleState()) && panel.snapButtons.getSelectedIndex() == 9 && recorder.begun.isEmpty(); });
     EXPECT_TRUE (panel.snapButtons.getButton (9)->getToggleState());
     EXPECT_FALSE (panel.snapButtons.getButton (0)->getToggleState());
     EXPECT_EQ (panel.snapButtons.getSelectedIndex(), 9);
@@ -179,7 +180,8 @@ TEST_F (SnapPanel, DropsFromAnotherEditorAreRefused)
     auto* target = b.snapButtons.getSnapButton (6);
     EXPECT_FALSE (target->isInterestedInDragSource (drag ("snap3", source)));
     target->itemDropped (drag ("snap3", source));
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return callOut (editorB) == nullptr && callOut (editorA) == nullptr; });
     EXPECT_EQ (callOut (editorB), nullptr);
     EXPECT_EQ (callOut (editorA), nullptr);
 }
@@ -215,7 +217,8 @@ TEST_F (SnapPanel, CopyConfirmationAndItsAnswers)
                                     juce::Colour (0xffd35c37).darker (0.5f), 8));
 
     click (window->cancelButton);
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return callOut (editor) == nullptr && std::abs (proc.seqCtrlData.units[6].velo.value.load() - 0.2f) < 1.0e-5f; });
     EXPECT_EQ (callOut (editor), nullptr);
     EXPECT_FLOAT_EQ (proc.seqCtrlData.units[6].velo.value.load(), 0.2f);
 
@@ -225,7 +228,8 @@ TEST_F (SnapPanel, CopyConfirmationAndItsAnswers)
     window = confirmation (editor);
     ASSERT_NE (window, nullptr);
     click (window->okButton);
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return callOut (editor) == nullptr && std::abs (proc.seqCtrlData.units[6].velo.value.load() - 0.9f) < 1.0e-5f && std::abs (plain ("seq_velo") - proc.seqCtrlData.units[0].velo.value.load()) < 1.0e-5f; });
     EXPECT_EQ (callOut (editor), nullptr);
     EXPECT_FLOAT_EQ (proc.seqCtrlData.units[6].velo.value.load(), 0.9f);
     EXPECT_FLOAT_EQ (plain ("seq_velo"), proc.seqCtrlData.units[0].velo.value.load()); // snapshot 1 still shown
@@ -255,7 +259,8 @@ TEST_F (SnapPanel, DropWithoutAnEditorOpensNothing)
     window.addAndMakeVisible (panel);
     auto* seven = panel.snapButtons.getSnapButton (6);
     seven->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return callOut (window) == nullptr && seven->getState() == juce::Button::buttonNormal; });
     EXPECT_EQ (callOut (window), nullptr);
     EXPECT_EQ (seven->getState(), juce::Button::buttonNormal);
 }
@@ -280,7 +285,8 @@ TEST_F (SnapPanel, NoteRangeFollowsTheMapAndTheSwitch)
     // Hidden while MIDI control is off (the default), shown when the host turns it on.
     EXPECT_FALSE (panel.noteRangeLabel.isVisible());
     hostSet ("snapshot_snapmidi", 1.0f);
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return panel.midiCtrlToggle.getToggleState() && panel.noteRangeLabel.isVisible(); });
     EXPECT_TRUE (panel.midiCtrlToggle.getToggleState());
     EXPECT_TRUE (panel.noteRangeLabel.isVisible());
     click (panel.midiCtrlToggle);
@@ -338,7 +344,8 @@ TEST_F (SnapPanel, AnswerAfterThePanelIsGoneCopiesNothing)
     editor.removeChildComponent (&panel);
     panels.clear();
     window->okClicked();
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return callOut (editor) == nullptr && std::abs (proc.seqCtrlData.units[6].velo.value.load() - 0.2f) < 1.0e-5f; });
     EXPECT_EQ (callOut (editor), nullptr);
     EXPECT_FLOAT_EQ (proc.seqCtrlData.units[6].velo.value.load(), 0.2f);
 }

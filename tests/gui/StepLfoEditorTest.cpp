@@ -118,7 +118,8 @@ TEST_F (SlfoFixture, DropsRespectLocksAndGapsButNotDimming)
 
     bars.itemDropped (drag ("steplfo4", centre (3)));
     EXPECT_EQ (param (*proc, "mod1_slfo_w3"), 4.0f);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return bars.stepBars[2].getTextValueSuffix() == ("4"); });
     EXPECT_EQ (bars.stepBars[2].getTextValueSuffix(), "4");
 
     lock (5, true);
@@ -159,7 +160,8 @@ TEST_F (SlfoFixture, ShiftRotatesEveryRowInsideAWrappingWindow)
     EXPECT_EQ (param (*proc, "mod1_slfo_m1_r16"), 7.0f);
 
     f().controlPanel.shiftRightButton.triggerClick();
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return values() == before; });
     EXPECT_EQ (values(), before);
 
     // A window of one step stays as it is.
@@ -252,7 +254,8 @@ TEST_F (SlfoFixture, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
     vykhost::setParameter (*proc, "mod1_slfo_spd", 3.0f);
     vykhost::setParameter (*proc, "mod1_slfo_start", 2.0f);
     vykhost::setParameter (*proc, "mod1_slfo_stepratemode", 1.0f);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return f().ratePanel.rateKnobs[0].isVisible(); });
     EXPECT_TRUE (f().ratePanel.rateKnobs[0].isVisible());
 
     // Save as, then parse the file.
@@ -290,7 +293,8 @@ TEST_F (SlfoFixture, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
     // Copy unit 1, paste into unit 2: the same pattern on unit 2's parameters.
     f().presetMenuHandler (vykmodpresets::copyId);
     frames[1]->presetMenuHandler (vykmodpresets::pasteId);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return values (2) == values (1); });
     EXPECT_EQ (values (2), values (1));
     for (auto* id : { "_slfo_w2", "_slfo_lk3", "_slfo_on4", "_slfo_m1_r5", "_slfo_spd", "_slfo_start", "_slfo_stepratemode" })
         EXPECT_EQ (param (*proc, "mod2" + juce::String (id)), param (*proc, "mod1" + juce::String (id))) << id;
@@ -314,7 +318,8 @@ TEST_F (SlfoFixture, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
     clip = "<x presetname=\"q\"><stepwave wf_step1=\"nan\" wf_step2=\"1e300\" wf_wave1=\"99\" wf_wave2=\"-inf\"/>"
            "<steplock lock_step1=\"inf\"/><steprate rate_mode1_step1=\"1e9\" rate_mode2_step1=\"nan\"/></x>";
     f().presetMenuHandler (vykmodpresets::pasteId);
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return param (*proc, "mod1_slfo_vl1") == 0.0f && param (*proc, "mod1_slfo_vl2") == 1.0f && param (*proc, "mod1_slfo_w1") == 12.0f && param (*proc, "mod1_slfo_w2") == 0.0f && param (*proc, "mod1_slfo_lk1") == 0.0f && param (*proc, "mod1_slfo_m1_r1") == 25.0f && std::abs (param (*proc, "mod1_slfo_m2_r1") - 0.5f) <= 1e-4f && param (*proc, "mod1_slfo_on1") == 0.0f && param (*proc, "mod1_slfo_spd") == 4.0f && (f().presetNameValue.toString()) == ("q"); });
     EXPECT_EQ (param (*proc, "mod1_slfo_vl1"), 0.0f);
     EXPECT_EQ (param (*proc, "mod1_slfo_vl2"), 1.0f);
     EXPECT_EQ (param (*proc, "mod1_slfo_w1"), 12.0f);

@@ -270,7 +270,8 @@ TEST (StepLedPanel, LitCellFollowsTheStep)
     {
         SCOPED_TRACE (c.value);
         step = c.value;
-        pumpMessages (20);
+        vyktest::waitUntil ([&]
+                            { return led.litStep == c.lit; });
         EXPECT_EQ (led.litStep, c.lit);
         const auto img = led.ledImage;
         for (int n : { 0, 5, 15 })
@@ -283,7 +284,8 @@ TEST (StepLedPanel, LitCellFollowsTheStep)
     // Hidden: the image keeps the last step.
     led.setVisible (false);
     step = 2;
-    pumpMessages (20);
+    vyktest::waitUntil ([&]
+                        { return led.litStep == 5; });
     EXPECT_EQ (led.litStep, 5);
 }
 

@@ -415,6 +415,9 @@ TEST_P (Validation, WorksWithoutAnEditorAndSurvivesOneOpenedWhilePlaying)
 
     if (p->hasEditor())
     {
+        // A host embeds the editor in a window of its display; without one it opens none.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "the editor needs an X display: run under xvfb-run";
         std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
         settle();
         playFor (0.1, 256);

@@ -383,7 +383,8 @@ TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
     EXPECT_TRUE (isClean (c)) << describe (c);
 
     for (int wait = 0; wait < 200 && rig.p.ccMap.hasPending(); ++wait)
-        vykhost::pumpMessages (10); // the processor's timer takes them over; allow a busy machine
+        vyktest::waitUntil ([&]
+                            { return rig.p.getAssignedController ("mod_macro1") == 74; }); // the processor's timer takes them over; allow a busy machine
     EXPECT_EQ (rig.p.getAssignedController ("mod_macro1"), 74);
     float v = -1.0f;
     rig.p.getValueFromValueTree (v, rig.p.paramProfile.indexOf ("mod_macro2"));
