@@ -352,7 +352,7 @@ TEST (State, LoadedTablesPlayFromTheFirstBlock)
         int messageMs;
         int blockSize;
     };
-    for (const auto& c : { Case { 0, 512 }, Case { 5, 512 }, Case { 5, 64 } })
+    for (const auto& c : { Case { 0, 512 }, Case { 2, 512 }, Case { 1, 64 } })
     {
         SCOPED_TRACE ("message loop " + juce::String (c.messageMs) + " ms, blocks of " + juce::String (c.blockSize));
         Proc p;

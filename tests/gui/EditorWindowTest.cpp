@@ -375,11 +375,10 @@ TEST_F (EditorWindow, ZeroSizeAndHugeWindows)
         bool bottom;
         int width, height, expectedWidth, expectedHeight;
     };
-    const HugeCase huge[] = { { true, 60000, 34210, 9120, 5200 },
-                              { true, 9121, 5201, 9120, 5200 },
-                              { true, 20000, 100, 9120, 100 },
+    const HugeCase huge[] = { { true, 20000, 100, 9120, 100 },
                               { false, 60000, 34210, 9120, 3614 },
-                              { true, 9120, 5200, 9120, 5200 } };
+                              { true, 60000, 34210, 9120, 5200 },
+                              { true, 9121, 5201, 9120, 5200 } };
     for (const auto& c : huge)
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));

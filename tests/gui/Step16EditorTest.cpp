@@ -140,7 +140,9 @@ TEST_F (Step16Editor, ActionButtonsAndTheDivMulSwitch)
     EXPECT_FALSE (unit.buttons[0].getToggleState());
     for (int n = 1; n <= 16; ++n)
         if (n != 7)
+        {
             EXPECT_EQ (value (id ("step16_stepact", n)), 0.0f) << n;
+        }
 
     auto texts = [&unit]
     {

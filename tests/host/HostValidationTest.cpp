@@ -495,7 +495,9 @@ TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
         p->setStateInformation (hostile.getData(), (int) hostile.getSize());
         settle();
         if (! f.getFileName().startsWith ("state-")) // refused; a kept well-formed text loads
+        {
             EXPECT_TRUE (saveState() == before);
+        }
     }
     p->setStateInformation (before.getData(), (int) before.getSize());
     settle();
