@@ -486,8 +486,7 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     PaintProbe probe;
     e.addAndMakeVisible (probe);
     probe.setBounds (e.getLocalBounds());
-    vyktest::waitUntil ([&]
-                        { return probe.paints > 0; });
+    pumpMessages (500);
     ASSERT_GT (probe.paints, 0) << "the editor was never painted";
 
     // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint

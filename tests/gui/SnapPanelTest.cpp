@@ -200,7 +200,8 @@ TEST_F (SnapPanel, CopyConfirmationAndItsAnswers)
     seven->itemDragEnter (drag ("snap3", three));
     seven->itemDropped (drag ("snap3", three));
     EXPECT_EQ (seven->getState(), juce::Button::buttonNormal); // the highlight ends with the drop
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return confirmation (editor) != nullptr; });
     auto* window = confirmation (editor);
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->message, "Copy Snapshot from 3 into 7 ?");
@@ -224,7 +225,8 @@ TEST_F (SnapPanel, CopyConfirmationAndItsAnswers)
 
     // OK copies 3 onto 7.
     seven->itemDropped (drag ("snap3", three));
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return confirmation (editor) != nullptr; });
     window = confirmation (editor);
     ASSERT_NE (window, nullptr);
     click (window->okButton);
@@ -243,7 +245,8 @@ TEST_F (SnapPanel, CopyOntoTheShownSnapshotUpdatesTheControls)
     auto& panel = build (editor);
     auto* seven = panel.snapButtons.getSnapButton (6);
     seven->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return confirmation (editor) != nullptr; });
     auto* window = confirmation (editor);
     ASSERT_NE (window, nullptr);
     click (window->okButton);
@@ -322,7 +325,8 @@ TEST_F (SnapPanel, CopiedSnapshotPlaysLikeItsSource)
     auto& editor = makeEditor (proc);
     auto& panel = build (editor);
     panel.snapButtons.getSnapButton (6)->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return confirmation (editor) != nullptr; });
     auto* window = confirmation (editor);
     ASSERT_NE (window, nullptr);
     click (window->okButton);
@@ -337,7 +341,8 @@ TEST_F (SnapPanel, AnswerAfterThePanelIsGoneCopiesNothing)
     auto& editor = makeEditor (proc);
     auto& panel = build (editor);
     panel.snapButtons.getSnapButton (6)->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
-    vykgui::pumpMessages (30);
+    vyktest::waitUntil ([&]
+                        { return confirmation (editor) != nullptr; });
     auto* window = confirmation (editor);
     ASSERT_NE (window, nullptr);
 
