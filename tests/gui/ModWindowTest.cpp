@@ -80,8 +80,9 @@ TEST_F (ModWindow, LfoPhaseTimerRunsOnlyWithTheLfoTabShowing)
     EXPECT_TRUE (p.lfoPanel.isTimerRunning (1));
 
     proc->lfoData[0].phaseValue.store (0.5f);
-    pumpMessages (150);
     auto& overlay = p.lfoPanel.waveDisplay.phaseOverlay;
+    vyktest::waitUntil ([&]
+                        { return overlay.getCurPhasePos() == 0.5f; });
     EXPECT_FLOAT_EQ (overlay.getCurPhasePos(), 0.5f);
     EXPECT_NEAR (overlay.getLineBounds().getX(), overlay.getWidth() * 0.5f, 1.0f);
 
@@ -118,9 +119,7 @@ TEST_F (ModWindow, PresetNoticesReachTheUnitEditorsOncePerBurst)
 
     // A burst of notices: the envelope reloads its points once, after the burst.
     content().presetChanged();
-    pumpMessages (10);
     content().presetChanged();
-    pumpMessages (15);
     EXPECT_EQ (env.field().getNumPoints(), shown);
     vyktest::waitUntil ([&]
                         { return env.field().getNumPoints() == inTree; });
