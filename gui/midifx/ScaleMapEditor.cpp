@@ -18,15 +18,21 @@ MapEditor::MapEditor (juce::ValueTree tree, MidiFxScaleData& data) : scaleTree (
     setOpaque (true);
     setTooltip ("Click a cell to choose where a note goes; click the chosen cell to block the note");
 
-    juce::Component::SafePointer<MapEditor> weak (this);
-    juce::Timer::callAfterDelay (1000, [weak]
-                                 {
-        if (auto* e = weak.getComponent())
-            e->updateScaleTableForStepDisp(); });
+    // Once the editor sits in the main panel, the scale display follows this map.
+    startTimer (displayTimer, displayDelayMs);
+}
+
+void MapEditor::timerCallback (int id)
+{
+    if (id != displayTimer)
+        return;
+    stopTimer (displayTimer);
+    updateScaleTableForStepDisp();
 }
 
 MapEditor::~MapEditor()
 {
+    stopTimer (displayTimer);
     // The last word on the map, unless someone else (a state load) has replaced the text
     // since this editor last saw it.
     if (scaleTree.isValid() && scaleTree[mapKey].toString() == lastSynced)

@@ -33,6 +33,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    void timerCallback (int id) override;
 
     // The text the writer makes for a map.
     static juce::String mapToText (const Map&);
@@ -50,6 +51,8 @@ public:
     MidiFxScaleData& scaleData;
 
 private:
+    static constexpr int displayTimer = 0, displayDelayMs = 1000;
+
     juce::RectangleList<double> cellList() const;
     // The last text this editor wrote or read from the tree.
     juce::String lastSynced;

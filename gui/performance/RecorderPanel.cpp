@@ -153,16 +153,13 @@ VykMarq2_RecorderPanel::VykMarq2_RecorderPanel (MidiRecData& d) : recData (d)
     stateMirror.referTo (recData.stateValue);
     stateMirror.addListener (this);
 
-    juce::Component::SafePointer<VykMarq2_RecorderPanel> safe (this);
-    juce::Timer::callAfterDelay (startCheckMs, [safe]
-                                 {
-        if (safe != nullptr)
-            safe->recButton.setVisible ((int) safe->stateMirror.getValue() == 0); });
+    startTimer (startCheckTimer, startCheckMs);
 }
 
 VykMarq2_RecorderPanel::~VykMarq2_RecorderPanel()
 {
     stopTimer (pollTimer);
+    stopTimer (startCheckTimer);
     cancelPendingUpdate();
     stateMirror.removeListener (this);
     lengthAttachment.reset();
@@ -198,6 +195,12 @@ void VykMarq2_RecorderPanel::paint (juce::Graphics& g)
 
 void VykMarq2_RecorderPanel::timerCallback (int id)
 {
+    if (id == startCheckTimer)
+    {
+        stopTimer (startCheckTimer);
+        recButton.setVisible ((int) stateMirror.getValue() == 0);
+        return;
+    }
     if (id != pollTimer || recData.recArmed.load())
         return;
     stopTimer (pollTimer);

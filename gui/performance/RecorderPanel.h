@@ -74,7 +74,7 @@ public:
     // The knob's text for a length value: "----" for 0, otherwise "<n> Bar".
     static juce::String lengthText (double value);
 
-    static constexpr int pollTimer = 0, pollMs = 300, startCheckMs = 1000;
+    static constexpr int pollTimer = 0, pollMs = 300, startCheckTimer = 1, startCheckMs = 1000;
 
     juce::SharedResourcePointer<VykCLAF_SecLabel4> labelLook;
     juce::SharedResourcePointer<VykCLAF_RecButton> buttonLook;

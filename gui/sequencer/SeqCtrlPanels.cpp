@@ -91,12 +91,6 @@ const char* const pShiftTip = "Shift the pitch values";
 const char* const sizeTip = "Sets the step Size";
 } // namespace
 
-VykSeqCtrlPanelBase::~VykSeqCtrlPanelBase()
-{
-    for (auto* k : knobs)
-        k->knob.setLookAndFeel (nullptr);
-}
-
 void VykSeqCtrlPanelBase::setUpKnob (VykModulatableKnob& k, const juce::String& name, const juce::String& tooltip,
                                      int layoutType)
 {

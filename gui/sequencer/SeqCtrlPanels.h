@@ -21,8 +21,6 @@ juce::String stepNumber (double v); // step 1 .. 16 of a 0..15 value
 class VykSeqCtrlPanelBase : public VykMarquill2_GuiBase
 {
 public:
-    ~VykSeqCtrlPanelBase() override;
-
     // Binds every knob by its name and the selectors to their IDs. False when an ID of
     // this panel is not a parameter.
     virtual bool setAttachments (juce::AudioProcessorValueTreeState&);
@@ -48,6 +46,8 @@ protected:
     };
     Columns columns (float p, float k, float g) const;
 
+    // The knobs are members of the derived panels and are gone before this base's
+    // destructor runs; they go before knobLook too, so no knob outlives its look.
     juce::SharedResourcePointer<VykCLAF_SeqCtrlKnob> knobLook;
     std::vector<VykModulatableKnob*> knobs;
     SeqDirButton* dirSelector = nullptr;
