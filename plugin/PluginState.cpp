@@ -8,6 +8,58 @@ namespace
 const juce::String defaultPresetName ("--------");
 const juce::String defaultFxOrder ("MIDIFX:20 10 40");
 constexpr int maxFxOrderLength = 256;
+constexpr int numBottomPages = 4;
+
+// A whole-number setting of the interface tree, limited to lo..hi after `toWhole` made a
+// whole number of it; a value that is not a finite number falls back to 0. A value
+// already in that form keeps the text it was written with.
+template <typename ToWhole>
+void limitWholeNumber (juce::ValueTree& tree, const juce::Identifier& key, int lo, int hi, ToWhole toWhole)
+{
+    if (! tree.hasProperty (key))
+        return;
+    const auto text = tree[key].toString();
+    const double d = text.getDoubleValue();
+    const int n = std::isfinite (d) ? (int) juce::jlimit ((double) lo, (double) hi, toWhole (d)) : 0;
+    if (text != juce::String (n))
+        tree.setProperty (key, n, nullptr);
+}
+
+void limitInterfaceState (juce::ValueTree& ui)
+{
+    limitWholeNumber (ui, "modsnapwndw", 0, numBottomPages - 1, [] (double d)
+                      { return d; });
+    // 0 is a momentary button, any other whole number a toggle.
+    for (int k = 1; k <= 4; ++k)
+        limitWholeNumber (ui, "macrobutton_mode" + juce::String (k), 0, 1, [] (double d)
+                          { return std::abs (d) >= 1.0 ? 1.0 : 0.0; });
+}
+
+// Envelope points lie in the unit square: a point with a coordinate that is not a finite
+// number is dropped, others are limited to 0..1. Coordinates in range keep their text.
+void limitEnvelopePoints (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto point = tree.getChild (i);
+        bool finite = true;
+        for (auto* key : { "xfactor", "yfactor" })
+            if (point.hasProperty (key))
+                finite = finite && std::isfinite (point[key].toString().getDoubleValue());
+        if (! finite)
+        {
+            tree.removeChild (i, nullptr);
+            continue;
+        }
+        for (auto* key : { "xfactor", "yfactor" })
+            if (point.hasProperty (key))
+            {
+                const double v = point[key].toString().getDoubleValue();
+                if (v < 0.0 || v > 1.0)
+                    point.setProperty (key, juce::jlimit (0.0, 1.0, v), nullptr);
+            }
+    }
+}
 } // namespace
 
 bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element) const
@@ -156,8 +208,9 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             const auto fx = juce::ValueTree::fromXml (*child);
             // An order string is a handful of short tokens; anything longer is not ours.
             midiFxTree.setProperty ("midifx_order", fx.getProperty ("midifx_order", defaultFxOrder).toString().substring (0, maxFxOrderLength), nullptr);
+            // The rack's scroll position is a fraction of its width.
             double viewPos = (double) fx.getProperty ("viewposfactorx", 0.0);
-            midiFxTree.setProperty ("viewposfactorx", std::isfinite (viewPos) ? viewPos : 0.0, nullptr);
+            midiFxTree.setProperty ("viewposfactorx", std::isfinite (viewPos) ? juce::jlimit (0.0, 1.0, viewPos) : 0.0, nullptr);
             midiFxTree.setProperty ("midifx_scalelabel", fx.getProperty ("midifx_scalelabel", "Scale"), nullptr);
             midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
             // The value tells the rack asynchronously; the first block after the load
@@ -178,6 +231,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     {
         uiStateTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
         uiStateTree.setProperty ("bottompanel", keep, nullptr);
+        limitInterfaceState (uiStateTree);
     }
 
     for (size_t u = 0; u < envelopeStates.size(); ++u)
@@ -186,7 +240,11 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         const auto n = juce::String (u + 1);
         if (env.loadPointTree)
             if (auto* child = element->getChildByName ("mpe" + n))
-                env.loadPointTree (juce::ValueTree::fromXml (*child));
+            {
+                auto points = juce::ValueTree::fromXml (*child);
+                limitEnvelopePoints (points);
+                env.loadPointTree (points);
+            }
         if (env.loadTableFromString)
         {
             auto text = element->getStringAttribute ("mpetblstr" + n);

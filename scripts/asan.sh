@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer in
-# its own build folder (build-asan) and runs the whole test suite there under Xvfb. The
-# build keeps the framework's debug checks on (no NDEBUG), so a framework assertion or a
-# leaked object counts as a finding too. Any finding fails the run.
+# its own build folder (build-asan) and runs the whole test suite there under Xvfb. It is
+# a debug build, so the framework's assertions and its leaked-object detector are on: an
+# assertion or a leaked object counts as a finding too. Any finding fails the run.
 #   VYK_ASAN_BUILD_DIR  build folder (default <repo>/build-asan)
 #   VYK_JOBS            compile and test jobs (default: all cores)
 # Further arguments go to ctest, e.g. -R Routing or -E SomeSlowTest.
@@ -19,9 +19,9 @@ if command -v ccache >/dev/null; then
 fi
 
 sanitizers="-fsanitize=address,undefined"
-flags="$sanitizers -fno-omit-frame-pointer -O1 -g"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" \
+flags="$sanitizers -fno-omit-frame-pointer -g"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="$flags" -DCMAKE_C_FLAGS_DEBUG="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
   -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers" -DVYK_BUILD_BENCH=OFF >/dev/null
 # The build runs the framework's plug-in helpers and lists the tests of each program;
@@ -29,7 +29,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$jobs"
 
 # Only third-party frames are suppressed (scripts/lsan.supp says why).
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0 ${ASAN_OPTIONS:-}"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0 ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 

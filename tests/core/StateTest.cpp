@@ -204,6 +204,79 @@ TEST (State, HostileAndBrokenStates)
     EXPECT_TRUE (std::isfinite ((double) p.midiFxTree["viewposfactorx"]));
 }
 
+TEST (State, InterfaceRackAndEnvelopeValuesAreLimitedOnLoad)
+{
+    // A state whose envelope of unit 1 has two points; each case writes one value into
+    // it and loads it.
+    Proc source;
+    for (auto [x, y] : { std::pair { 0.0, 1.0 }, std::pair { 0.5, 0.5 } })
+    {
+        juce::ValueTree point ("poinst" + juce::String (source.mpeData[0].envPointTree.getNumChildren() + 1));
+        point.setProperty ("xfactor", x, nullptr);
+        point.setProperty ("yfactor", y, nullptr);
+        point.setProperty ("breakflag", true, nullptr);
+        source.mpeData[0].envPointTree.appendChild (point, nullptr);
+    }
+    const auto base = source.getXmlStateForSaveingPreset();
+    Proc p; // every case loads the whole state, so one instance serves them all
+
+    const double dropped = std::numeric_limits<double>::quiet_NaN(); // the point is gone
+    struct Case
+    {
+        const char* tree;
+        const char* attribute;
+        const char* written;
+        double loaded;
+    };
+    const Case cases[] = {
+        { "uistate", "modsnapwndw", "nan", 0.0 },
+        { "uistate", "modsnapwndw", "inf", 0.0 },
+        { "uistate", "modsnapwndw", "1e308", 3.0 },
+        { "uistate", "modsnapwndw", "-2", 0.0 },
+        { "uistate", "modsnapwndw", "2", 2.0 },
+        { "uistate", "macrobutton_mode1", "nan", 0.0 },
+        { "uistate", "macrobutton_mode2", "-inf", 0.0 },
+        { "uistate", "macrobutton_mode3", "1e308", 1.0 },
+        { "uistate", "macrobutton_mode4", "-1", 1.0 }, // any other whole number toggles
+        { "uistate", "macrobutton_mode4", "0.5", 0.0 },
+        { "uistate", "macrobutton_mode1", "1", 1.0 },
+        { "midifx", "viewposfactorx", "1e23", 1.0 },
+        { "midifx", "viewposfactorx", "-1e308", 0.0 },
+        { "midifx", "viewposfactorx", "nan", 0.0 },
+        { "midifx", "viewposfactorx", "0.625", 0.625 },
+        { "mpe1", "xfactor", "nan", dropped },
+        { "mpe1", "yfactor", "-inf", dropped },
+        { "mpe1", "yfactor", "1e308", 1.0 },
+        { "mpe1", "xfactor", "-0.5", 0.0 },
+        { "mpe1", "xfactor", "0.75", 0.75 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.tree) + " " + c.attribute + "=" + c.written);
+        auto xml = base;
+        auto* tree = xml.getChildByName (c.tree);
+        ASSERT_NE (tree, nullptr);
+        const bool envelope = juce::String (c.tree).startsWith ("mpe");
+        auto* target = envelope ? tree->getChildByName ("poinst2") : tree;
+        ASSERT_NE (target, nullptr);
+        target->setAttribute (c.attribute, c.written);
+
+        p.loadStateFromXML (&xml);
+
+        auto loadedTree = envelope ? p.mpeData[0].envPointTree : juce::String (c.tree) == "uistate" ? p.uiStateTree
+                                                                                                    : p.midiFxTree;
+        if (std::isnan (c.loaded))
+        {
+            EXPECT_EQ (loadedTree.getNumChildren(), 1);
+            EXPECT_FALSE (loadedTree.getChildWithName ("poinst2").isValid());
+            continue;
+        }
+        const auto loadedTarget = envelope ? loadedTree.getChildWithName ("poinst2") : loadedTree;
+        const auto text = loadedTarget[c.attribute].toString();
+        EXPECT_EQ (text.getDoubleValue(), c.loaded) << text;
+    }
+}
+
 TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
 {
     // The fuzz reproducers: blobs that looped the parser, overflowed the stack with 50000
