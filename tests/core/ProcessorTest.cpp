@@ -301,6 +301,38 @@ TEST (Processor, UndoAndRedoOfAParameterChange)
     EXPECT_EQ (paramValue (p, 1), 3.0f);
 }
 
+TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
+{
+    // The parameter tree copies changed values into one child per parameter on the
+    // message thread; a parameter without its child would have nowhere to go.
+    Proc p;
+    auto xml = p.getXmlStateForSaveingPreset();
+    xml.setAttribute ("snapshot_snap", 5.0);
+    p.loadStateFromXML (&xml);
+    for (auto* param : p.getParameters())
+        param->setValueNotifyingHost (param->getValue() < 0.5f ? 1.0f : 0.0f);
+
+    const auto& tree = p.valueTreeState.state;
+    const auto missingOrStale = [&]
+    {
+        juce::StringArray out;
+        for (auto* param : p.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+            if (ranged == nullptr)
+                continue;
+            const auto child = tree.getChildWithProperty ("id", ranged->paramID);
+            const auto value = ranged->convertFrom0to1 (ranged->getValue());
+            if (! child.isValid() || ! child.hasProperty ("value") || (float) child["value"] != value)
+                out.add (ranged->paramID);
+        }
+        return out;
+    };
+    EXPECT_TRUE (waitUntil ([&]
+                            { return missingOrStale().isEmpty(); }))
+        << missingOrStale().joinIntoString (" ").substring (0, 400);
+}
+
 TEST (Processor, HexaRandomiseAndInitialise)
 {
     Proc p;
