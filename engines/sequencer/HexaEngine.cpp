@@ -17,7 +17,17 @@ VykMarq2_HexaEngine::VykMarq2_HexaEngine (HexaSeqData& data) : engineData (data)
 void VykMarq2_HexaEngine::reset()
 {
     curCell = -1;
-    random.setSeedRandomly();
+    if (fixedSeed)
+        random.setSeed (seedValue);
+    else
+        random.setSeedRandomly();
+}
+
+void VykMarq2_HexaEngine::setRandomSeed (juce::int64 seed) noexcept
+{
+    fixedSeed = true;
+    seedValue = seed;
+    random.setSeed (seed);
 }
 
 void VykMarq2_HexaEngine::prepareProbTable (int snapshot) noexcept

@@ -16,6 +16,9 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& s) override { spec = s; }
     void reset() override;
+    // Seeds the random source now and at every reset (reproducible runs); without it the
+    // source is seeded randomly at construction and at every reset.
+    void setRandomSeed (juce::int64 seed) noexcept;
     void processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
                           double samplesPerTick, int barCount, juce::Value& stepValue,
                           double ticksPerStep, int& sampleOffset, int stepCounter, int resetCount,
@@ -41,4 +44,6 @@ public:
 private:
     int drawWeighted (const int* weights, int count, int fallbackRange) noexcept;
     std::vector<int> weightList; // reserved at construction; at most seven entries
+    bool fixedSeed = false;
+    juce::int64 seedValue = 0;
 };
