@@ -12,6 +12,39 @@ juce::File xdgFolder (const char* variable, const char* fallbackBelowHome)
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (fallbackBelowHome);
 }
 
+// One open file dialog of an editor. The editor keeps it among its component properties,
+// so that the dialog closes (without calling back) when the editor is deleted.
+struct ChooserSession : public juce::ReferenceCountedObject
+{
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::Component::SafePointer<juce::Component> dialog;
+};
+
+const juce::Identifier chooserProperty ("vykFileChooser");
+
+// The file dialogs now on the desktop.
+juce::Array<juce::Component*> desktopDialogs()
+{
+    juce::Array<juce::Component*> dialogs;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+            dialogs.add (dialog);
+    return dialogs;
+}
+
+// Centres `dialog` over the window `owner` sits in, kept on that window's display.
+void placeOver (juce::Component& dialog, juce::Component& owner)
+{
+    if (! owner.isShowing())
+        return;
+    const auto target = owner.getScreenBounds();
+    auto area = dialog.getBounds().withCentre (target.getCentre());
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (target))
+        area = area.constrainedWithin (display->userArea);
+    dialog.setBounds (area);
+}
+
 bool startDetached (const juce::StringArray& args)
 {
     // An argument list, never a shell command line.
@@ -105,16 +138,48 @@ juce::String VykDesktopServices::getTextFromClipboard()
     return fallbackClipboard;
 }
 
-void VykDesktopServices::chooseFile (const juce::String& title, const juce::File& initial, const juce::String& patterns,
-                                     bool save, bool folder, std::function<void (const juce::File&)> callback)
+juce::Component& VykDesktopServices::dialogHolderOf (juce::Component& owner)
 {
+    if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&owner))
+        return *editor;
+    if (auto* editor = owner.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+    return owner;
+}
+
+juce::Component* VykDesktopServices::openDialogOf (juce::Component& owner)
+{
+    auto* session = dynamic_cast<ChooserSession*> (dialogHolderOf (owner).getProperties()[chooserProperty].getObject());
+    return session != nullptr ? session->dialog.getComponent() : nullptr;
+}
+
+void VykDesktopServices::chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,
+                                     const juce::String& patterns, bool save, bool folder,
+                                     std::function<void (const juce::File&)> callback)
+{
+    auto& holder = dialogHolderOf (owner);
+
+    // The holder keeps the session among its properties, so the dialog goes with it; a
+    // session it held before (an earlier dialog) goes now.
+    juce::ReferenceCountedObjectPtr<ChooserSession> session (new ChooserSession());
+    holder.getProperties().set (chooserProperty, juce::var (session.get()));
+
     // The framework's own dialog: the same on every desktop, and no helper program.
-    chooser = std::make_unique<juce::FileChooser> (title, initial, patterns, false);
+    session->chooser = std::make_unique<juce::FileChooser> (title, initial, patterns, false);
     int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                      : juce::FileBrowserComponent::openMode;
     flags |= folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync (flags, [cb = std::move (callback)] (const juce::FileChooser& fc)
-                          {
-        if (cb)
+
+    const auto before = desktopDialogs();
+    session->chooser->launchAsync (flags, [safeOwner = juce::Component::SafePointer<juce::Component> (&owner),
+                                           cb = std::move (callback)] (const juce::FileChooser& fc)
+                                   {
+        if (safeOwner != nullptr && cb)
             cb (fc.getResult()); });
+
+    for (auto* dialog : desktopDialogs())
+        if (! before.contains (dialog))
+            session->dialog = dialog;
+    if (auto* dialog = session->dialog.getComponent())
+        placeOver (*dialog, holder);
 }

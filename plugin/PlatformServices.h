@@ -27,9 +27,13 @@ public:
     virtual juce::String getTextFromClipboard() = 0;
 
     // Asks the user for a file or folder; the callback receives an empty File when
-    // cancelled. `save` chooses a file to write.
-    virtual void chooseFile (const juce::String& title, const juce::File& initial, const juce::String& patterns,
-                             bool save, bool folder, std::function<void (const juce::File&)> callback) = 0;
+    // cancelled. `save` chooses a file to write. The dialog belongs to the plug-in editor
+    // that `owner` lies in (to `owner` itself outside an editor): it opens over that
+    // editor, replaces the editor's previous dialog, and closes without calling back when
+    // the editor goes. A result that arrives after `owner` has gone is dropped.
+    virtual void chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,
+                             const juce::String& patterns, bool save, bool folder,
+                             std::function<void (const juce::File&)> callback) = 0;
 
     // The services in use: the real ones unless a test installed its own.
     static VykPlatformServices& get();
@@ -49,10 +53,16 @@ public:
     bool openWebPage (const juce::URL& url) override;
     void copyTextToClipboard (const juce::String& text) override;
     juce::String getTextFromClipboard() override;
-    void chooseFile (const juce::String& title, const juce::File& initial, const juce::String& patterns,
-                     bool save, bool folder, std::function<void (const juce::File&)> callback) override;
+    void chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,
+                     const juce::String& patterns, bool save, bool folder,
+                     std::function<void (const juce::File&)> callback) override;
+
+    // The component that holds the dialogs opened for `owner`: its plug-in editor, or
+    // `owner` itself outside an editor.
+    static juce::Component& dialogHolderOf (juce::Component& owner);
+    // The dialog currently open for the editor that `owner` lies in, or nullptr.
+    static juce::Component* openDialogOf (juce::Component& owner);
 
 private:
-    std::unique_ptr<juce::FileChooser> chooser;
     juce::String fallbackClipboard;
 };

@@ -51,13 +51,14 @@ bool VykPresetManager::saveAs (const juce::File& chosen)
     return true;
 }
 
-void VykPresetManager::chooseAndSaveAs (std::function<void (bool)> done)
+void VykPresetManager::chooseAndSaveAs (juce::Component& owner, std::function<void (bool)> done)
 {
+    PluginSettingState::prepareDefaultPresetFolder (processor.presetLocationValue.toString());
     auto start = processor.lastPresetSaveFolder.isNotEmpty() && juce::File::isAbsolutePath (processor.lastPresetSaveFolder)
                      ? juce::File (processor.lastPresetSaveFolder)
                      : getPresetFolder();
 
-    VykPlatformServices::get().chooseFile ("Save preset as...", start, {}, true, false,
+    VykPlatformServices::get().chooseFile (owner, "Save preset as...", start, {}, true, false,
                                            [this, alive = std::weak_ptr<int> (aliveToken), done] (const juce::File& chosen)
                                            {
                                                if (alive.expired() || chosen == juce::File())

@@ -21,9 +21,10 @@ public:
     bool saveCurrent();
     bool hasCurrentPreset() const;
 
-    // Asks for a file through the platform chooser, then saves there; `done` receives the
+    // Asks for a file through the platform chooser (its dialog owned by the editor that
+    // `owner` lies in), then saves there; `done` receives the
     // outcome (not called when cancelled, nor after this object is gone).
-    void chooseAndSaveAs (std::function<void (bool saved)> done = {});
+    void chooseAndSaveAs (juce::Component& owner, std::function<void (bool saved)> done = {});
     // Saves as the file a save-as chooser returned. False when the write failed.
     bool saveAs (const juce::File& chosen);
 

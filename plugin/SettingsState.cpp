@@ -1,6 +1,9 @@
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
 #include "core/UntrustedXml.h"
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -24,6 +27,21 @@ juce::PropertiesFile::Options settingsOptions()
 // Window sizes outside this range in the file are not usable sizes.
 constexpr int minWindowSide = 100, maxWindowSide = 16384;
 
+// Whether `file` is missing or a regular file (a symbolic link counts as its target).
+// Opening a named pipe or a device for reading can block for good, so anything else at
+// the settings path is never opened.
+bool isMissingOrRegularFile (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    struct stat info;
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return ! file.exists();
+    return S_ISREG (info.st_mode);
+#else
+    return ! file.exists() || file.existsAsFile();
+#endif
+}
+
 // The properties file is read by the framework's XML parser: a file that fails the
 // checks for outside XML text is moved aside (kept for the user) and the defaults apply.
 void setAsideIfUnreadable (const juce::File& file)
@@ -39,15 +57,27 @@ void setAsideIfUnreadable (const juce::File& file)
     if (! file.moveFileTo (aside))
         file.deleteFile();
 }
+
+// The default preset folders below the preset root: whole-state presets, step LFO,
+// envelope, then the ten effect folders in settings order.
+juce::Array<juce::File> defaultPresetFolders()
+{
+    const auto root = VykPlatformServices::get().getPresetRoot();
+    juce::Array<juce::File> folders { root.getChildFile ("VYK-Marquill2_free"), root.getChildFile ("VYK-Rillo3"),
+                                      root.getChildFile ("VYK-Brask2") };
+    for (auto* name : midiFxFolderNames)
+        folders.add (root.getChildFile ("VYK-MidiFX").getChildFile (name));
+    return folders;
+}
 } // namespace
 
 PluginSettingState::PluginSettingState()
 {
-    const auto root = VykPlatformServices::get().getPresetRoot();
+    const auto defaults = defaultPresetFolders();
     for (int k = 0; k < 10; ++k)
-        midiFxPresetFolders[k] = root.getChildFile ("VYK-MidiFX").getChildFile (midiFxFolderNames[k]).getFullPathName();
-    stepLfoPresetFolder = root.getChildFile ("VYK-Rillo3").getFullPathName();
-    mpePresetFolder = root.getChildFile ("VYK-Brask2").getFullPathName();
+        midiFxPresetFolders[k] = defaults[3 + k].getFullPathName();
+    stepLfoPresetFolder = defaults[1].getFullPathName();
+    mpePresetFolder = defaults[2].getFullPathName();
 
     midiMapTree.setProperty ("midimap_tp", 60, nullptr);
     midiMapTree.setProperty ("midimap_snap", 36, nullptr);
@@ -77,12 +107,18 @@ int PluginSettingState::readMapNote (const juce::var& stored, int def) const
 
 void PluginSettingState::getSettingFile()
 {
-    setAsideIfUnreadable (getSettingsFile());
-    settingsStore = std::make_unique<juce::PropertiesFile> (getSettingsFile(), settingsOptions());
-    auto& s = *settingsStore;
-    const auto root = VykPlatformServices::get().getPresetRoot();
+    const auto file = getSettingsFile();
+    // Something other than a regular file at the settings path is left alone: the
+    // defaults apply and nothing is saved.
+    juce::PropertySet defaults;
+    if (isMissingOrRegularFile (file))
+    {
+        setAsideIfUnreadable (file);
+        settingsStore = std::make_unique<juce::PropertiesFile> (file, settingsOptions());
+    }
+    juce::PropertySet& s = settingsStore != nullptr ? *settingsStore : defaults;
 
-    presetLocationValue = s.getValue ("presetLocation", root.getChildFile ("VYK-Marquill2_free").getFullPathName());
+    presetLocationValue = s.getValue ("presetLocation", defaultPresetFolders()[0].getFullPathName());
     openGlOn = s.getBoolValue ("openglonoff", false);
 
     int width = s.getIntValue ("window_width", defaultWidthHeight.x);
@@ -160,10 +196,10 @@ void PluginSettingState::setRightCornerResizeState (bool state)
     }
 }
 
-void PluginSettingState::selectPresetFolderLocation()
+void PluginSettingState::selectPresetFolderLocation (juce::Component& owner)
 {
     const auto start = juce::File (presetLocationValue.toString()).getParentDirectory();
-    VykPlatformServices::get().chooseFile ("Select Preset Folder of VYK-Marquill2 free", start, {}, false, true,
+    VykPlatformServices::get().chooseFile (owner, "Select Preset Folder of VYK-Marquill2 free", start, {}, false, true,
                                            [this, alive = std::weak_ptr<int> (aliveToken)] (const juce::File& chosen)
                                            {
                                                if (alive.expired())
@@ -174,6 +210,15 @@ void PluginSettingState::selectPresetFolderLocation()
                                                    updateAndSaveSettingFile();
                                                }
                                            });
+}
+
+void PluginSettingState::prepareDefaultPresetFolder (const juce::String& folder)
+{
+    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
+        return;
+    const juce::File wanted (folder);
+    if (! wanted.exists() && defaultPresetFolders().contains (wanted))
+        wanted.createDirectory();
 }
 
 void PluginSettingState::presetIsTweaked()

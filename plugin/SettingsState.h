@@ -17,8 +17,15 @@ public:
     void setLastWidthHeight (juce::Point<int> size);
     void setScaleFactor (float factor);
     void setRightCornerResizeState (bool state);
-    void selectPresetFolderLocation();
+    // Lets the user pick the whole-state preset folder in a dialog owned by the editor
+    // `owner` lies in.
+    void selectPresetFolderLocation (juce::Component& owner);
     void presetIsTweaked();
+
+    // Creates `folder` when it is one of the default preset folders and missing, so that
+    // a first save lands in it and the preset menus list it at once. A folder the user
+    // chose is never created.
+    static void prepareDefaultPresetFolder (const juce::String& folder);
 
     // The settings file itself (in the platform's settings folder).
     static juce::File getSettingsFile();

@@ -14,7 +14,7 @@ packages=(
   xvfb xauth
   liblilv-dev lv2-dev sordi
   x42-plugins qmidiarp
-  lilv-utils unzip
+  lilv-utils unzip xdotool
   clang-format-14
 )
 

@@ -37,7 +37,7 @@ public:
     }
     void copyTextToClipboard (const juce::String& t) override { clipboard = t; }
     juce::String getTextFromClipboard() override { return clipboard; }
-    void chooseFile (const juce::String&, const juce::File&, const juce::String&, bool, bool,
+    void chooseFile (juce::Component&, const juce::String&, const juce::File&, const juce::String&, bool, bool,
                      std::function<void (const juce::File&)> callback) override
     {
         if (callback)

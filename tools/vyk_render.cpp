@@ -1,5 +1,6 @@
 // Headless host: renders the plug-in's MIDI output for a given transport, tempo,
 // block size, parameter set, state and input MIDI.
+#include "core/UntrustedXml.h"
 #include "tools/HeadlessHost.h"
 #include "plugin/PluginProcessor.h"
 #include <iostream>
@@ -61,7 +62,7 @@ bool loadState (juce::AudioProcessor& p, const juce::File& file)
         return false;
     if (static_cast<const char*> (data.getData())[0] == '<')
     {
-        auto xml = juce::parseXML (data.toString());
+        auto xml = vyk::parseUntrustedXml (data.getData(), data.getSize());
         if (xml == nullptr)
             return false;
         juce::MemoryBlock blob;

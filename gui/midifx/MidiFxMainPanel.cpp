@@ -238,6 +238,7 @@ juce::PopupMenu VykMidiFX_MainPanel::getMyMidiFxMenu()
     if (auto* editor = editorOf (*this))
     {
         folder = editor->getProcessor().midiFxPresetFolders[rackSettingsIndex];
+        PluginSettingState::prepareDefaultPresetFolder (folder);
         presetFolder = folder;
     }
     vykfxpresets::addPresetMenuHead (menu, folder, [this, &folder] (juce::PopupMenu& sub)
@@ -291,7 +292,7 @@ void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
             const auto folder = editor->getProcessor().midiFxPresetFolders[rackSettingsIndex];
             const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
             juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
-            VykPlatformServices::get().chooseFile ("Select Preset Folder", start, {}, false, true,
+            VykPlatformServices::get().chooseFile (*this, "Select Preset Folder", start, {}, false, true,
                                                    [safe] (const juce::File& chosen)
                                                    {
                                                        if (safe == nullptr || chosen == juce::File())
@@ -357,7 +358,7 @@ void VykMidiFX_MainPanel::savePreset (int mode)
         return;
     }
     juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
-    VykPlatformServices::get().chooseFile ("save preset as...", juce::File (presetFolder), "*" + presetExtension, true,
+    VykPlatformServices::get().chooseFile (*this, "save preset as...", juce::File (presetFolder), "*" + presetExtension, true,
                                            false, [safe] (const juce::File& chosen)
                                            {
         if (safe == nullptr || chosen == juce::File())
@@ -394,5 +395,5 @@ void VykMidiFX_MainPanel::openPresetFolderNotFoundWndw()
     if (window == nullptr)
         return;
     window->setSize ((int) (getHeight() * 0.3f), (int) (getHeight() * 0.1f));
-    juce::CallOutBox::launchAsynchronously (std::move (window), getLocalArea (&menuButton, menuButton.getLocalBounds()), this);
+    launchCallOut (std::move (window), menuButton, *editor);
 }

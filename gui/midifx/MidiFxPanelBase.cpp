@@ -335,6 +335,7 @@ void VykMidiFxPanelBase::itemDragExit (const SourceDetails&)
 
 void VykMidiFxPanelBase::itemDropped (const SourceDetails& d)
 {
+    removeDropImages();
     dragOver = false;
     repaint();
     const int dragged = dragDescriptions.indexOf (d.description.toString());
@@ -350,6 +351,7 @@ bool VykMidiFxPanelBase::readFolderSetting (juce::String& folder) const
     if (editor == nullptr)
         return false;
     folder = editor->getProcessor().midiFxPresetFolders[unitType];
+    PluginSettingState::prepareDefaultPresetFolder (folder);
     return true;
 }
 
@@ -423,7 +425,7 @@ void VykMidiFxPanelBase::menuHandler (int id, juce::Component*)
                 break;
             const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
             juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
-            VykPlatformServices::get().chooseFile ("Select Preset Folder", start, {}, false, true,
+            VykPlatformServices::get().chooseFile (*this, "Select Preset Folder", start, {}, false, true,
                                                    [safe] (const juce::File& chosen)
                                                    {
                                                        if (safe == nullptr || chosen == juce::File())
@@ -483,7 +485,7 @@ void VykMidiFxPanelBase::savePreset (int mode)
         return;
     }
     juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
-    VykPlatformServices::get().chooseFile ("save preset as...", juce::File (presetFolder), "*" + presetExtension,
+    VykPlatformServices::get().chooseFile (*this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
                                            true, false, [safe] (const juce::File& chosen)
                                            {
         if (safe == nullptr || chosen == juce::File())

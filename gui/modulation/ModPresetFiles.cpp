@@ -1,4 +1,5 @@
 #include "gui/modulation/ModPresetFiles.h"
+#include "core/UntrustedXml.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/shell/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
@@ -11,18 +12,14 @@ std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
 {
     if (text.isEmpty() || text.length() > maxPresetTextChars)
         return nullptr;
-    juce::XmlDocument doc (text);
-    auto xml = doc.getDocumentElement();
-    if (xml == nullptr || doc.getLastParseError().isNotEmpty())
-        return nullptr;
-    return xml;
+    return vyk::parseUntrustedXml (text);
 }
 
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxPresetTextChars)
+    if (file.getSize() > (juce::int64) maxPresetTextChars)
         return nullptr;
-    return parsePresetText (file.loadFileAsString());
+    return vykfxpresets::parsePresetFile (file);
 }
 
 juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String& extension, juce::StringArray& list)
@@ -77,7 +74,7 @@ void choosePresetFolder (juce::Component& owner, const juce::String& folder,
         return;
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
     juce::Component::SafePointer<juce::Component> safe (&owner);
-    VykPlatformServices::get().chooseFile ("Select Preset Folder", start, {}, false, true,
+    VykPlatformServices::get().chooseFile (owner, "Select Preset Folder", start, {}, false, true,
                                            [safe, field] (const juce::File& chosen)
                                            {
                                                if (safe == nullptr || chosen == juce::File())

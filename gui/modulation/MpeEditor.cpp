@@ -90,7 +90,10 @@ VykMPE_PresetMenuHandler::VykMPE_PresetMenuHandler (MpeData<float>& data, int un
 juce::String VykMPE_PresetMenuHandler::presetFolder() const
 {
     if (auto* s = vykmodpresets::settingsOf (ownerPanel))
+    {
+        s->prepareDefaultPresetFolder (s->mpePresetFolder);
         return s->mpePresetFolder;
+    }
     return {};
 }
 
@@ -138,7 +141,7 @@ void VykMPE_PresetMenuHandler::presetSaveHandler (int id)
 {
     if (id == vykmodpresets::saveId && currentPresetPath.isNotEmpty())
     {
-        ownerPanel.openOverWritePresetWndw (presetPanel.nameButton);
+        ownerPanel.openOverWritePresetWndw (presetPanel.nameButton, true);
         return;
     }
     saveAsDialog();
@@ -154,7 +157,7 @@ void VykMPE_PresetMenuHandler::saveAsDialog()
     }
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod2_MpePanel> safe (&ownerPanel);
-    VykPlatformServices::get().chooseFile ("save preset as...", start, "*" + presetFileExtension, true, false,
+    VykPlatformServices::get().chooseFile (ownerPanel, "save preset as...", start, "*" + presetFileExtension, true, false,
                                            [safe] (const juce::File& chosen)
                                            {
                                                if (safe == nullptr || chosen == juce::File())
@@ -379,8 +382,6 @@ void VykMod2_MpePanel::calloutBoxButtonIsClicked (int answer)
 {
     if (answer == 0 && currentPresetPath.isNotEmpty() && juce::File::isAbsolutePath (currentPresetPath))
         writePresetTo (juce::File (currentPresetPath));
-    else if (answer == 1)
-        saveAsDialog();
 }
 
 void VykMod2_MpePanel::updateSpeedVisibility()

@@ -313,7 +313,10 @@ VykStepLfo_PresetMenuHandler::VykStepLfo_PresetMenuHandler (VykMod_StepLfoPanel&
 juce::String VykStepLfo_PresetMenuHandler::presetFolder() const
 {
     if (auto* s = vykmodpresets::settingsOf (owner))
+    {
+        s->prepareDefaultPresetFolder (s->stepLfoPresetFolder);
         return s->stepLfoPresetFolder;
+    }
     return {};
 }
 
@@ -403,7 +406,7 @@ void VykStepLfo_PresetMenuHandler::presetMenuHandler (int result)
 void VykStepLfo_PresetMenuHandler::presetSaveHandler (int result)
 {
     if (result == vykmodpresets::saveId && currentPresetPath.isNotEmpty())
-        owner.openOverWritePresetWndw (controlPanel.menuButton);
+        owner.openOverWritePresetWndw (controlPanel.menuButton, true);
     else
         saveAsDialog();
 }
@@ -420,7 +423,7 @@ void VykStepLfo_PresetMenuHandler::saveAsDialog()
     }
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod_StepLfoPanel> safe (&owner);
-    VykPlatformServices::get().chooseFile ("save preset as...", start, "*" + presetExtension, true, false,
+    VykPlatformServices::get().chooseFile (owner, "save preset as...", start, "*" + presetExtension, true, false,
                                            [safe] (const juce::File& chosen)
                                            {
                                                if (safe == nullptr || chosen == juce::File())
@@ -570,8 +573,6 @@ void VykMod_StepLfoPanel::calloutBoxButtonIsClicked (int answer)
 {
     if (answer == 0 && currentPresetPath.isNotEmpty() && juce::File::isAbsolutePath (currentPresetPath))
         vykfxpresets::writePresetFile (rowsAsXml ("rillo3"), juce::File (currentPresetPath));
-    else if (answer == 1)
-        saveAsDialog();
 }
 
 void VykMod_StepLfoPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }

@@ -1,4 +1,5 @@
 #include "gui/performance/SnapshotButton.h"
+#include "gui/shell/GuiBase.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -73,6 +74,7 @@ void SnapButtonBase::itemDragExit (const SourceDetails& details)
 
 void SnapButtonBase::itemDropped (const SourceDetails& details)
 {
+    VykMarquill2_GuiBase::removeDropImages();
     const int k = indexOfDescription (details.description);
     if (k < 0 || ! isInterestedInDragSource (details))
     {
@@ -89,8 +91,7 @@ void SnapButtonBase::itemDropped (const SourceDetails& details)
     {
         const int W = editor->getWidth();
         window->setSize ((int) (0.23 * W), (int) (0.11 * W));
-        const auto area = editor->getLocalArea (this, getLocalBounds());
-        auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), area, editor);
+        auto& box = VykMarquill2_GuiBase::launchCallOut (std::move (window), *this, *editor);
         box.setColour (juce::BubbleComponent::backgroundColourId, c);
         box.setColour (juce::BubbleComponent::outlineColourId, c.brighter (1.5f));
     }

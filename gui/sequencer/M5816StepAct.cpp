@@ -300,6 +300,7 @@ M5816Seq_StepActUnit::StepActPopupWndw::StepActPopupWndw (int colourSet, M5816Se
     countLabel.setColour (juce::Label::textColourId, text);
 
     addAndMakeVisible (countBox);
+    countBox.setPopupSizeSource (&ownerUnit);
     vykm5816::addItems (countBox);
     countBox.setLookAndFeel (&menuLook.get());
     countBox.setColour (juce::ComboBox::backgroundColourId, c5);

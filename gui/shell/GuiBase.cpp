@@ -104,10 +104,21 @@ juce::CallOutBox& VykMarquill2_GuiBase::launchCallOut (std::unique_ptr<juce::Com
                                                        juce::Component& anchor, juce::Component& editor)
 {
     const auto area = editor.getLocalArea (&anchor, anchor.getLocalBounds());
-    return juce::CallOutBox::launchAsynchronously (std::move (content), area, &editor);
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), area, &editor);
+    // Above the editor's own windows (the floating modulation window, the MIDI map),
+    // which stay on top of the panels.
+    box.setAlwaysOnTop (true);
+    box.toFront (true);
+    return box;
 }
 
-void VykMarquill2_GuiBase::openOverWritePresetWndw (juce::Component& anchor)
+void VykMarquill2_GuiBase::removeDropImages()
+{
+    // The editor animates nothing else: the only animations are the drop images' fades.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+}
+
+void VykMarquill2_GuiBase::openOverWritePresetWndw (juce::Component& anchor, bool okCancel)
 {
     auto* editor = findEditor();
     auto& factory = VykNoticeWindowFactory::get();
@@ -122,9 +133,22 @@ void VykMarquill2_GuiBase::openOverWritePresetWndw (juce::Component& anchor)
     if (window == nullptr)
         return;
 
+    if (okCancel)
+    {
+        const char* texts[] = { "OK", "Cancel" };
+        int k = 0;
+        for (auto* child : window->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && k < 2)
+                button->setButtonText (texts[k++]);
+    }
+
     const int w = editor->getWidth();
     window->setSize ((int) (w * 0.19), (int) (w * 0.1));
+    auto* question = window.get();
     auto& box = launchCallOut (std::move (window), anchor, *editor);
+    // Return and Escape answer the question at once.
+    if (question->isShowing() && question->getWantsKeyboardFocus())
+        question->grabKeyboardFocus();
     box.setColour (juce::BubbleComponent::backgroundColourId, background);
     box.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffdddddd));
 }

@@ -80,8 +80,11 @@ public:
     // "--" for negative values.
     juce::String getPitchDisp (double value) const;
 
-    // Asks whether to overwrite an existing preset file, in a call-out on the editor.
-    void openOverWritePresetWndw (juce::Component& anchor);
+    // Asks whether to overwrite an existing preset file, in a call-out on the editor, with
+    // the buttons "Overwrite" and "Save as new", or "OK" and "Cancel" for `okCancel`. The
+    // answer (0 for the first button) comes to calloutBoxButtonIsClicked; Return answers
+    // 0, Escape nothing.
+    void openOverWritePresetWndw (juce::Component& anchor, bool okCancel = false);
     // Tells the user that the preset folder does not exist, in a call-out on the editor.
     void openPresetFolderNotFoundWndw (juce::Component& anchor);
 
@@ -102,10 +105,17 @@ public:
     // The plug-in editor this panel is shown in, or nullptr.
     juce::Component* findEditor() const;
 
-private:
-    // Shows `content` (already sized) in a call-out on `editor`, pointing at `anchor`.
+    // Takes the image of a drag that has just been dropped off the screen at once. The
+    // framework fades it out, and a window on the desktop cannot fade without a
+    // compositor, so it would stay drawn over the target (and over a question the drop
+    // opens) until the fade ends. Called first thing by drop targets.
+    static void removeDropImages();
+
+    // Shows `content` (already sized) in a call-out on `editor`, pointing at `anchor`,
+    // above all of the editor's own windows.
     static juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content,
                                             juce::Component& anchor, juce::Component& editor);
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarquill2_GuiBase)
 };

@@ -61,6 +61,8 @@ VykOverWritePresetWndw::VykOverWritePresetWndw (VykMarquill2_GuiBase& o, juce::S
     for (auto* button : { &overwriteButton, &saveAsNewButton })
     {
         addAndMakeVisible (*button);
+        button->setLookAndFeel (&buttonLook.get());
+        button->setWantsKeyboardFocus (false); // Return and Escape go to the question
         button->setOpaque (true);
         button->setColour (juce::TextButton::buttonColourId, buttonColour);
         button->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
@@ -71,6 +73,29 @@ VykOverWritePresetWndw::VykOverWritePresetWndw (VykMarquill2_GuiBase& o, juce::S
         { answer (number); };
         ++number;
     }
+    setWantsKeyboardFocus (true);
+}
+
+VykOverWritePresetWndw::~VykOverWritePresetWndw()
+{
+    for (auto* button : { &overwriteButton, &saveAsNewButton })
+        button->setLookAndFeel (nullptr);
+}
+
+bool VykOverWritePresetWndw::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::returnKey)
+    {
+        answer (0);
+        return true;
+    }
+    if (key == juce::KeyPress::escapeKey)
+    {
+        if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+        return true;
+    }
+    return false;
 }
 
 void VykOverWritePresetWndw::answer (int button)

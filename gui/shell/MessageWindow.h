@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/shell/GuiBase.h"
+#include "gui/lookandfeel/TextButtonLooks.h"
 
 // A notice in a coloured box over a panel or the editor; a click on it asks the editor
 // to close its message window. The four trailing colours are kept, not drawn.
@@ -32,17 +33,20 @@ private:
 
 // Asks whether an existing preset is to be overwritten: "Overwrite" answers 0 and
 // "Save as new" answers 1 to the owner's calloutBoxButtonIsClicked, then the enclosing
-// call-out closes. Closing the call-out otherwise answers nothing.
+// call-out closes. Return answers as the first button does; Escape, like closing the
+// call-out otherwise, answers nothing.
 class VykOverWritePresetWndw : public juce::Component
 {
 public:
     VykOverWritePresetWndw (VykMarquill2_GuiBase& owner, juce::String text, juce::Colour background,
                             juce::Colour textColour, juce::Colour button, juce::Colour buttonOn,
                             juce::Colour buttonTextOff, juce::Colour buttonTextOn);
+    ~VykOverWritePresetWndw() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override {}
+    bool keyPressed (const juce::KeyPress&) override;
 
     // Lays out the text and the two buttons for the current bounds.
     void calcGuiBaseStuff();
@@ -53,6 +57,7 @@ public:
 private:
     void answer (int button);
 
+    juce::SharedResourcePointer<VykCLAF_FlatButton> buttonLook;
     juce::Rectangle<int> textArea;
     int textHeight = 0;
     juce::Rectangle<int> layoutBounds, overwriteArea, saveAsNewArea;

@@ -243,7 +243,7 @@ void VykmarQuill2_freeAudioProcessorEditor::menuItemSelected (int id)
             initialiseAllParams();
             break;
         case Command::setPresetFolder:
-            processor.selectPresetFolderLocation();
+            processor.selectPresetFolderLocation (*this);
             break;
         case Command::openPresetFolder:
             openPresetFolder();
@@ -273,6 +273,7 @@ void VykmarQuill2_freeAudioProcessorEditor::openPresetMenu (juce::Button* button
 {
     auto folder = processor.presetLocationValue.toString();
     auto current = processor.presetFilePath;
+    PluginSettingState::prepareDefaultPresetFolder (folder);
     if (folder.isEmpty())
     {
         if (button != nullptr)
@@ -291,7 +292,7 @@ void VykmarQuill2_freeAudioProcessorEditor::savePreset (int saveAs)
             showPresetFolderNotFound();
         return;
     }
-    presetManager.chooseAndSaveAs ([safe = juce::Component::SafePointer<VykmarQuill2_freeAudioProcessorEditor> (this)] (bool saved)
+    presetManager.chooseAndSaveAs (*this, [safe = juce::Component::SafePointer<VykmarQuill2_freeAudioProcessorEditor> (this)] (bool saved)
                                    {
         if (safe != nullptr && ! saved)
             safe->showPresetFolderNotFound(); });
@@ -306,6 +307,7 @@ void VykmarQuill2_freeAudioProcessorEditor::presetArrow (int next)
 {
     auto folder = processor.presetLocationValue.toString();
     auto current = processor.presetFilePath;
+    PluginSettingState::prepareDefaultPresetFolder (folder);
     const int id = presetSelectArrow (next != 0, current, folder);
     if (id >= 1 && id <= presetList.getFiles().size())
         menuItemSelected (id);

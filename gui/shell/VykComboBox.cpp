@@ -41,17 +41,23 @@ void VykComboBox::showPopup()
         }
     }
 
-    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
-    if (editor == nullptr)
+    auto options = popupOptions (0, getNumItems());
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
     {
-        // Nothing is shown: leave the box ready to open again once it is in an editor.
-        hidePopup();
-        return;
+        options = popupOptions (editor->getWidth(), getNumItems()).withParentComponent (editor);
+    }
+    else
+    {
+        // A box in a window of its own (a call-out): the pop-up is a window of its own too.
+        juce::Component* reference = getTopLevelComponent();
+        if (sizeSource != nullptr)
+            if (auto* sourceEditor = sizeSource->findParentComponentOfClass<juce::AudioProcessorEditor>())
+                reference = sourceEditor;
+        options = popupOptions (reference->getWidth(), getNumItems());
     }
     menu->setLookAndFeel (&getLookAndFeel());
-    menu->showMenuAsync (popupOptions (editor->getWidth(), getNumItems()).withParentComponent (editor),
-                         juce::ModalCallbackFunction::forComponent (comboBoxPopupMenuFinishedCallback,
-                                                                    static_cast<juce::ComboBox*> (this)));
+    menu->showMenuAsync (options, juce::ModalCallbackFunction::forComponent (comboBoxPopupMenuFinishedCallback,
+                                                                             static_cast<juce::ComboBox*> (this)));
 }
 
 void VykComboBox::comboBoxPopupMenuFinishedCallback (int result, juce::ComboBox* combo)

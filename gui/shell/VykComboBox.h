@@ -17,4 +17,12 @@ public:
     static int minimumColumnsFor (int numItems) noexcept;
 
     static void comboBoxPopupMenuFinishedCallback (int result, juce::ComboBox*);
+
+    // For a box shown outside the editor (in a call-out window of its own): the pop-up is
+    // sized from the editor that `componentInEditor` lies in. Without either, the box's
+    // own window sizes it.
+    void setPopupSizeSource (juce::Component* componentInEditor) { sizeSource = componentInEditor; }
+
+private:
+    juce::Component::SafePointer<juce::Component> sizeSource;
 };

@@ -69,6 +69,7 @@ struct Presets : ::testing::Test
     Proc p;
     VykPresetManager manager { p };
     juce::File folder;
+    juce::Component owner; // stands for the editor that opens the dialogs
 };
 } // namespace
 
@@ -226,7 +227,7 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
     p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
     services.nextChosenFile = folder.getChildFile ("A.zip");
     bool saved = false;
-    manager.chooseAndSaveAs ([&] (bool ok)
+    manager.chooseAndSaveAs (owner, [&] (bool ok)
                              { saved = ok; });
     ASSERT_TRUE (saved);
     EXPECT_EQ (p.presetNameValue.toString(), "A");
@@ -238,7 +239,7 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
     set (p, "seq_velo", 0.75f);
     set (p, "fx_tp", 3.0f);
     services.nextChosenFile = folder.getChildFile ("B");
-    manager.chooseAndSaveAs();
+    manager.chooseAndSaveAs (owner);
     EXPECT_EQ (p.presetNameValue.toString(), "B");
     const auto stateB = stateOf (p);
 
@@ -284,7 +285,7 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
 TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
 {
     vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Warm");
-    manager.chooseAndSaveAs();
+    manager.chooseAndSaveAs (owner);
     ASSERT_EQ (p.presetNameValue.toString(), "Warm");
 
     auto waitForName = [&] (const juce::String& expected)
@@ -311,7 +312,7 @@ TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
 TEST_F (Presets, FailedOverwriteKeepsTheOldArchive)
 {
     vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Keep");
-    manager.chooseAndSaveAs();
+    manager.chooseAndSaveAs (owner);
     const auto archive = folder.getChildFile ("Keep.zip");
     juce::MemoryBlock oldBytes;
     ASSERT_TRUE (archive.loadFileAsData (oldBytes));
@@ -343,7 +344,7 @@ TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
 {
     struct DeferredChooser : vyktest::TestServices
     {
-        void chooseFile (const juce::String& title, const juce::File& start, const juce::String&, bool save, bool,
+        void chooseFile (juce::Component&, const juce::String& title, const juce::File& start, const juce::String&, bool save, bool,
                          std::function<void (const juce::File&)> cb) override
         {
             lastTitle = title;
@@ -361,7 +362,7 @@ TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
     VykPlatformServices::setInstance (&deferred);
     {
         auto m = std::make_unique<VykPresetManager> (p);
-        m->chooseAndSaveAs();
+        m->chooseAndSaveAs (owner);
         EXPECT_EQ (deferred.lastTitle, "Save preset as...");
         EXPECT_EQ (deferred.lastStart, folder); // no save-as yet: the preset folder
         EXPECT_TRUE (deferred.wasSave);
@@ -371,7 +372,7 @@ TEST_F (Presets, ChooserResultAfterTheOwnerIsGoneDoesNothing)
 
         // Cancelled: nothing happens.
         VykPresetManager m2 (p);
-        m2.chooseAndSaveAs ([] (bool)
+        m2.chooseAndSaveAs (owner, [] (bool)
                             { ADD_FAILURE() << "no result for a cancelled chooser"; });
         deferred.pending (juce::File());
     }
@@ -495,7 +496,7 @@ TEST_F (Presets, EditsJustBeforeASaveOrLoadDoNotMarkThePreset)
 {
     vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Fresh");
     set (p, "seq_velo", 0.3f); // its mark would be due 300 ms from now
-    manager.chooseAndSaveAs();
+    manager.chooseAndSaveAs (owner);
     vykhost::pumpMessages (500);
     EXPECT_EQ (p.presetNameValue.toString(), "Fresh");
 

@@ -2,6 +2,7 @@
 #include "plugin/PluginProcessor.h"
 #include "tests/TestServices.h"
 #include "tools/HeadlessHost.h"
+#include <sys/stat.h>
 
 namespace
 {
@@ -81,6 +82,55 @@ TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
     EXPECT_FALSE (setAside.exists());
 }
 
+// Something other than a regular file at the settings path (a named pipe, which would
+// block the constructor in open(), a link to one, a folder) is neither opened nor
+// replaced: the defaults apply.
+TEST_F (Settings, OnlyARegularFileIsOpened)
+{
+    const auto path = settingsFile();
+    const auto pipe = path.getSiblingFile ("pipe");
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> make;
+        std::function<bool()> stillThere;
+    };
+    auto isFifo = [] (const juce::File& f)
+    {
+        struct stat info;
+        return lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+    };
+    const Case cases[] = {
+        { "named pipe", [&]
+          { return mkfifo (path.getFullPathName().toRawUTF8(), 0600) == 0; },
+          [&]
+          { return isFifo (path); } },
+        { "link to a named pipe", [&]
+          { return mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0 && pipe.createSymbolicLink (path, true); },
+          [&]
+          { return path.isSymbolicLink() && isFifo (pipe); } },
+        { "folder", [&]
+          { return path.createDirectory().wasOk(); },
+          [&]
+          { return path.isDirectory(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        path.getParentDirectory().createDirectory();
+        ASSERT_TRUE (c.make());
+        {
+            VykmarQuill2_freeAudioProcessor p;
+            EXPECT_EQ (p.scaleFactor, 1.0f);
+            EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], 36);
+            p.setScaleFactor (2.0f); // would save the settings
+        }
+        EXPECT_TRUE (c.stillThere());
+        path.deleteRecursively (false);
+        pipe.deleteFile();
+    }
+}
+
 TEST_F (Settings, ValuesReadFromTheFileAreChecked)
 {
     struct Case
@@ -151,17 +201,18 @@ TEST_F (Settings, FolderChooser)
 {
     auto& services = vyktest::TestServices::current();
     VykmarQuill2_freeAudioProcessor p;
+    juce::Component owner;
     const auto folder = services.root.getChildFile ("chosen");
     folder.createDirectory();
 
     services.nextChosenFile = folder;
-    p.selectPresetFolderLocation();
+    p.selectPresetFolderLocation (owner);
     EXPECT_EQ (p.presetLocationValue.toString(), folder.getFullPathName());
 
     for (auto bad : { juce::File(), services.root.getChildFile ("missing"), settingsFile() })
     {
         services.nextChosenFile = bad;
-        p.selectPresetFolderLocation();
+        p.selectPresetFolderLocation (owner);
         EXPECT_EQ (p.presetLocationValue.toString(), folder.getFullPathName());
     }
     services.nextChosenFile = juce::File();

@@ -396,3 +396,25 @@ TEST_F (M5816Editor, RandomiseLeavesLockedStepsAlone)
         EXPECT_GT (changedFree, 0);
     }
 }
+
+// The step action editor is a window of its own (its call-out), outside the editor's
+// component tree; its "Step Count" box still opens its menu there.
+TEST_F (M5816Editor, StepCountMenuOpensInTheStepActionWindow)
+{
+    VYK_REQUIRE_DISPLAY();
+    auto& page = openM5816();
+    auto& unit = *page.actionRow.units[4];
+    M5816Seq_StepActUnit::StepActPopupWndw pop (page.colorSet, unit);
+    pop.setSize (unit.popupWidth, unit.popupHeight);
+    pop.addToDesktop (0);
+    pop.setVisible (true);
+    pumpMessages (30);
+    ASSERT_EQ (pop.findParentComponentOfClass<juce::AudioProcessorEditor>(), nullptr);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pop.countBox.showPopup();
+    pumpMessages (30);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu opened";
+    pumpMessages (30);
+    EXPECT_EQ (pop.countBox.getSelectedId(), 4); // dismissed: the selection stays
+}

@@ -690,3 +690,47 @@ TEST_F (ModWindow, AMissingParameterIsReportedNotSilentlyUnbound)
     EXPECT_TRUE (slfo.setAttachments (p.getValueTreeState(), 0));
     EXPECT_TRUE (mpe.setAttachment (p.getValueTreeState(), 0));
 }
+
+// Dragged by its title bar as far out of the editor as the mouse goes, in every
+// direction, the window keeps its whole title strip inside the editor, and reopens there.
+TEST_F (ModWindow, DraggedAsFarOutAsPossibleTheTitleStripStaysInside)
+{
+    openOn (0);
+    auto& window = seq().floatWindow;
+    auto& e = *editor;
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto mouse = [peer] (juce::Point<int> at, bool down)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        pumpMessages (5);
+    };
+    auto titleStripInside = [&]
+    {
+        const auto strip = window.getBounds().withHeight (window.getTitleBarHeight());
+        return e.getLocalBounds().contains (strip);
+    };
+    ASSERT_GT (window.getTitleBarHeight(), 0);
+
+    for (const auto by : { juce::Point<int> (-4000, 0), juce::Point<int> (4000, 0), juce::Point<int> (0, -4000),
+                           juce::Point<int> (0, 4000), juce::Point<int> (-4000, 4000), juce::Point<int> (4000, 4000) })
+    {
+        SCOPED_TRACE (by.toString());
+        const auto before = window.getPosition();
+        const auto grab = before + juce::Point<int> (window.getWidth() / 3, window.getTitleBarHeight() / 2);
+        mouse (grab, true);
+        mouse (grab + by / 2, true);
+        mouse (grab + by, true);
+        mouse (grab + by, false);
+        EXPECT_NE (window.getPosition(), before) << "the drag did not move the window";
+        EXPECT_TRUE (titleStripInside()) << window.getBounds().toString();
+
+        seq().openModFloatWndw (0); // closed
+        seq().openModFloatWndw (0); // and opened again
+        pumpMessages (10);
+        EXPECT_TRUE (titleStripInside()) << window.getBounds().toString();
+    }
+}

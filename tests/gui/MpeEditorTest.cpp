@@ -557,7 +557,7 @@ TEST_F (MpePresets, FolderItemsAndLateChooserAnswers)
     // A chooser that answers after the panel has gone does nothing.
     struct LateServices : vyktest::TestServices
     {
-        void chooseFile (const juce::String&, const juce::File&, const juce::String&, bool, bool,
+        void chooseFile (juce::Component&, const juce::String&, const juce::File&, const juce::String&, bool, bool,
                          std::function<void (const juce::File&)> cb) override { pending = cb; }
         std::function<void (const juce::File&)> pending;
     } late;
@@ -619,4 +619,43 @@ TEST_F (MpeProc, ControlsUseTheModulationLooksAndTheirColours)
     const auto box = p.syncRateBox.getBounds();
     EXPECT_TRUE (pixelNear (image, box.getX(), box.getCentreY(), outline, 8));
     EXPECT_TRUE (pixelNear (image, box.getRight() - 3, box.getY() + 2, background, 8));
+}
+
+// Text that once crashed the host (deep nesting) or hung it (a processing instruction
+// among an element's text) changes no point, from a preset file or from the clipboard.
+TEST_F (MpePresets, HostilePresetAndClipboardTextLoadNothing)
+{
+    juce::String deep ("<mpe1>");
+    for (int k = 0; k < 150000; ++k)
+        deep << "<a>";
+    auto& p = *panels[0];
+    ASSERT_TRUE (p.field().setStateFromString (pointsXml ({ { "0", "0.5", "1" }, { "0.5", "0.25", "0" } })));
+    p.presetNameValue = "Kept";
+    const auto before = p.field().getPoints();
+    auto unchanged = [&]
+    {
+        const auto now = p.field().getPoints();
+        ASSERT_EQ (now.size(), before.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_TRUE (now[i].x == before[i].x && now[i].y == before[i].y) << i;
+        EXPECT_EQ (p.presetNameValue.toString(), "Kept");
+    };
+
+    for (const auto& [name, text] : { std::pair<const char*, juce::String> { "Deep", deep },
+                                      std::pair<const char*, juce::String> { "Instruction", "<mpe1>x<?pi y?>z</mpe1>" } })
+    {
+        SCOPED_TRACE (name);
+        const auto file = folder.getChildFile (juce::String (name) + ".vykmpe");
+        ASSERT_TRUE (file.replaceWithText (text));
+        p.getMyPresetMenu();
+        const int index = p.presetFiles.indexOf (file.getFullPathName());
+        ASSERT_GE (index, 0);
+        p.presetMenuHandler (vykmodpresets::firstPresetId + index);
+        unchanged();
+
+        vyktest::TestServices::current().clipboard = text;
+        p.presetMenuHandler (vykmodpresets::pasteId);
+        unchanged();
+        file.deleteFile();
+    }
 }

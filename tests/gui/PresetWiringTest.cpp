@@ -107,6 +107,60 @@ TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
     EXPECT_EQ (shownName(), "Second");
 }
 
+// The question draws its buttons with the flat look, shows above the floating modulation
+// window, and answers to the keyboard: Return as "Overwrite", Escape as nothing.
+TEST_F (PresetWiring, QuestionLooksFlatShowsOnTopAndAnswersKeys)
+{
+    VYK_REQUIRE_DISPLAY();
+    auto& services = vyktest::TestServices::current();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& seq = *mainPanel().seqArea;
+    seq.openModFloatWndw (0);
+    pumpMessages (30);
+    ASSERT_TRUE (seq.isModFloatWndwShown());
+
+    struct Case
+    {
+        const char* name;
+        int key;
+        const char* written; // the file the answer writes, or nullptr
+    };
+    for (const auto& c : { Case { "Escape", juce::KeyPress::escapeKey, nullptr },
+                           Case { "Return", juce::KeyPress::returnKey, "Keyed" } })
+    {
+        SCOPED_TRACE (c.name);
+        services.nextChosenFile = folder.getChildFile ("Keyed");
+        menuBar().save.triggerClick();
+        pumpMessages (50);
+        auto* box = findCallOut();
+        auto* question = callOutContent<VykOverWritePresetWndw>();
+        ASSERT_NE (question, nullptr);
+
+        // Above the modulation window, which stays on top of the panels.
+        const auto& children = editor->getChildren();
+        EXPECT_GT (children.indexOf (box), children.indexOf (&seq.floatWindow));
+        EXPECT_TRUE (box->isAlwaysOnTop());
+
+        // Flat buttons: 0x8c3d24 up to their corners (the default look frames and rounds them).
+        const auto image = question->createComponentSnapshot (question->getLocalBounds(), true, 1.0f);
+        for (auto* button : { &question->overwriteButton, &question->saveAsNewButton })
+        {
+            const auto r = button->getBounds();
+            EXPECT_TRUE (pixelNear (image, r.getX(), r.getY(), juce::Colour (0xff8c3d24), 3));
+            EXPECT_TRUE (pixelNear (image, r.getRight() - 1, r.getBottom() - 1, juce::Colour (0xff8c3d24), 3));
+            EXPECT_TRUE (pixelNear (image, r.getX() + 2, r.getCentreY(), juce::Colour (0xff8c3d24), 3));
+        }
+
+        EXPECT_TRUE (question->hasKeyboardFocus (true));
+        EXPECT_TRUE (question->keyPressed (juce::KeyPress (c.key)));
+        pumpMessages (80);
+        EXPECT_EQ (findCallOut(), nullptr);
+        EXPECT_EQ (folder.getChildFile ("Keyed.zip").existsAsFile(), c.written != nullptr);
+    }
+    seq.closeModFloatWndw();
+}
+
 TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
 {
     auto& services = vyktest::TestServices::current();
@@ -227,7 +281,7 @@ TEST_F (PresetWiring, FailedSaveTellsAndChooserResultsAfterCloseDoNothing)
 
     struct DeferredChooser : vyktest::TestServices
     {
-        void chooseFile (const juce::String&, const juce::File&, const juce::String&, bool, bool,
+        void chooseFile (juce::Component&, const juce::String&, const juce::File&, const juce::String&, bool, bool,
                          std::function<void (const juce::File&)> cb) override { pending = std::move (cb); }
         std::function<void (const juce::File&)> pending;
     } deferred;

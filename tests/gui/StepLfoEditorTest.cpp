@@ -397,3 +397,48 @@ TEST_F (SlfoFixture, ControlsUseTheModulationLooksAndTheirColours)
     const auto box = at (spd, spd.getWidth() - 3, 2);
     EXPECT_TRUE (pixelNear (image, box.x, box.y, spd.findColour (juce::ComboBox::backgroundColourId), 6));
 }
+
+// Text that once crashed the host (deep nesting) or hung it (a processing instruction
+// among an element's text) reaches no row, from a preset file or from the clipboard; the
+// refused deep text leaves the name too (the other is a well-formed element without rows).
+TEST_F (SlfoFixture, HostilePresetAndClipboardTextLoadNothing)
+{
+    juce::String deep ("<STEPLFO>");
+    for (int k = 0; k < 150000; ++k)
+        deep << "<a>";
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool refused;
+    };
+    const Case cases[] = { { "Deep", deep, true }, { "Instruction", "<STEPLFO>x<?pi y?>z</STEPLFO>", false } };
+
+    setValues();
+    const auto before = values();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (juce::String (c.name) + ".vykrillo3");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        f().getMyPresetMenu();
+        const int index = f().presetPaths.indexOf (file.getFullPathName());
+        ASSERT_GE (index, 0);
+
+        f().presetNameValue = "Kept";
+        f().presetMenuHandler (vykmodpresets::firstPresetId + index);
+        pumpMessages (20);
+        EXPECT_EQ (values(), before);
+        if (c.refused)
+            EXPECT_EQ (f().presetNameValue.toString(), "Kept");
+
+        f().presetNameValue = "Kept";
+        vyktest::TestServices::current().clipboard = c.text;
+        f().presetMenuHandler (vykmodpresets::pasteId);
+        pumpMessages (20);
+        EXPECT_EQ (values(), before);
+        if (c.refused)
+            EXPECT_EQ (f().presetNameValue.toString(), "Kept");
+        file.deleteFile();
+    }
+}

@@ -1,6 +1,7 @@
 #include "HostSupport.h"
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 // The editor of the built VST3 and LV2, as a host shows it: created through the format's
@@ -230,6 +231,77 @@ TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
     run = false;
     audio.join();
     EXPECT_GT (noteOns.load(), 0);
+}
+
+namespace
+{
+// Runs xdotool (user input and window lookup through the X server, as a user would
+// click), with an argument list. The output, or nothing when it failed.
+std::optional<juce::String> xdotool (const juce::StringArray& args)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (args);
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return std::nullopt;
+    auto output = process.readAllProcessOutput();
+    if (! process.waitForProcessToFinish (5000) || process.getExitCode() != 0)
+        return std::nullopt;
+    return output;
+}
+
+// The windows on the screen whose title is exactly `title`.
+int windowsTitled (const juce::String& title)
+{
+    const auto found = xdotool ({ "search", "--onlyvisible", "--name", "^" + title + "$" });
+    return found ? juce::StringArray::fromLines (found->trim()).size() : 0;
+}
+} // namespace
+
+// A file dialog open in the plug-in's editor when the host closes the editor (and then
+// unloads the plug-in) closes with the editor; nothing of it outlives the plug-in.
+TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    if (! xdotool ({ "version" }))
+        GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+
+    // Points in the editor at its design size (1140 x 650): the menu bar's "Save as"
+    // button, and its plug-in menu button with that menu's "Set Preset Folder Location".
+    struct Case
+    {
+        const char* title;
+        std::vector<juce::Point<int>> clicks;
+    };
+    const Case cases[] = {
+        { "Save preset as...", { SAVE_AS_POINT } },
+        { "Select Preset Folder of VYK-Marquill2 free", { MENU_POINT, SET_FOLDER_POINT } },
+    };
+    const juce::Point<int> origin (30, 40);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (origin);
+        editor->setVisible (true);
+        pump (300);
+        for (auto at : c.clicks)
+        {
+            const auto screen = origin + at;
+            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "1" }));
+            pump (300);
+        }
+        for (int i = 0; i < 50 && windowsTitled (c.title) == 0; ++i)
+            pump (50);
+        ASSERT_EQ (windowsTitled (c.title), 1) << "the dialog did not open";
+
+        closeEditor (editor);
+        pump (200);
+        EXPECT_EQ (windowsTitled (c.title), 0) << "the dialog outlived the editor";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),

@@ -1,0 +1,317 @@
+#include "tests/gui/RackTestSupport.h"
+#include "gui/modulation/ModPresetFiles.h"
+#include "gui/modulation/MpeEditor.h"
+#include "gui/modulation/StepLfoEditor.h"
+#include "gui/shell/MessageWindow.h"
+
+// The preset dialogs of every kind of preset (whole state, effect unit, rack, envelope,
+// step LFO): where they start on a fresh install, and the desktop's own file dialog,
+// which belongs to the editor that opened it.
+namespace
+{
+using namespace vykgui;
+
+// Installs `services` for the fixture's whole life (before the processor reads its settings).
+template <class Services>
+struct WithServices
+{
+    WithServices() : previous (&VykPlatformServices::get()) { VykPlatformServices::setInstance (&services); }
+    ~WithServices() { VykPlatformServices::setInstance (previous); }
+    Services services;
+    VykPlatformServices* previous;
+};
+
+// One kind of preset, driven through its own panel's menu.
+struct Kind
+{
+    const char* name;
+    const char* defaultFolder; // below the preset root
+    std::function<void()> list; // builds the preset menu
+    std::function<void()> saveAs;
+    std::function<void()> chooseFolder;
+    std::function<juce::StringArray()> listed; // the files the menu lists, rebuilt
+};
+
+template <class Services>
+struct PresetDialogsFixture : WithServices<Services>, RackFixture
+{
+    void SetUp() override
+    {
+        RackFixture::SetUp();
+        addModulationPanels();
+    }
+
+    // A new editor with the envelope and step-LFO panels in it.
+    void reopen()
+    {
+        open();
+        addModulationPanels();
+    }
+
+    void addModulationPanels()
+    {
+        envelope = std::make_unique<VykMod2_MpePanel> (proc->mpeData[0], 0);
+        stepLfo = std::make_unique<VykMod_StepLfoPanel> (proc->stepLfoData[0], 0);
+        for (juce::Component* panel : { (juce::Component*) envelope.get(), (juce::Component*) stepLfo.get() })
+        {
+            editor->addChildComponent (*panel);
+            panel->setSize (800, 400);
+        }
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        envelope.reset();
+        stepLfo.reset();
+        RackFixture::TearDown();
+    }
+
+    std::vector<Kind> kinds()
+    {
+        auto& e = *editor;
+        auto& oct = content().octave;
+        auto& r = rack();
+        auto& env = *envelope;
+        auto& slfo = *stepLfo;
+        return {
+            { "whole state", "VYK-Marquill2_free", [&e, this]
+              { e.openPresetMenu (&menuBar().preset); },
+              [&e]
+              { e.menuItemSelected (VykMainMenuHandler::saveAsId); },
+              [&e]
+              { e.menuItemSelected (VykMainMenuHandler::setPresetFolderId); },
+              [&e, this]
+              {
+                  auto folder = proc->presetLocationValue.toString();
+                  juce::String current;
+                  e.getMyPresetPopupMenu (folder, current);
+                  return e.presetList.getFiles();
+              } },
+            { "effect unit", "VYK-MidiFX/Octave", [&oct]
+              { oct.getMyMenu(); },
+              [&oct]
+              { oct.menuHandler (VykMidiFxPanelBase::saveAsId); },
+              [&oct]
+              { oct.menuHandler (VykMidiFxPanelBase::setFolderId); },
+              [&oct]
+              {
+                  oct.getMyMenu();
+                  return oct.presetFileList;
+              } },
+            { "rack", "VYK-MidiFX/Rack", [&r]
+              { r.getMyMidiFxMenu(); },
+              [&r]
+              { r.midiFxMenuHandler (VykMidiFX_MainPanel::saveAsId); },
+              [&r]
+              { r.midiFxMenuHandler (VykMidiFX_MainPanel::setFolderId); },
+              [&r]
+              {
+                  r.getMyMidiFxMenu();
+                  return r.presetFileList;
+              } },
+            { "envelope", "VYK-Brask2", [&env]
+              { env.getMyPresetMenu(); },
+              [&env]
+              { env.presetMenuHandler (vykmodpresets::saveAsId); },
+              [&env]
+              { env.presetMenuHandler (vykmodpresets::setFolderId); },
+              [&env]
+              {
+                  env.getMyPresetMenu();
+                  return env.presetFiles;
+              } },
+            { "step LFO", "VYK-Rillo3", [&slfo]
+              { slfo.getMyPresetMenu(); },
+              [&slfo]
+              { slfo.presetMenuHandler (vykmodpresets::saveAsId); },
+              [&slfo]
+              { slfo.presetMenuHandler (vykmodpresets::setFolderId); },
+              [&slfo]
+              {
+                  slfo.getMyPresetMenu();
+                  return slfo.presetPaths;
+              } },
+        };
+    }
+
+    std::unique_ptr<VykMod2_MpePanel> envelope;
+    std::unique_ptr<VykMod_StepLfoPanel> stepLfo;
+};
+
+// A user who types "First" into the save dialog and presses Save: the file lands in the
+// folder the dialog starts in (nothing is saved when that folder does not exist, as the
+// dialog would then start in its parent).
+struct TypesANameWhereTheDialogStarts : vyktest::TestServices
+{
+    void chooseFile (juce::Component&, const juce::String&, const juce::File& initial, const juce::String&, bool save,
+                     bool, std::function<void (const juce::File&)> callback) override
+    {
+        if (callback && save)
+            callback (initial.isDirectory() ? initial.getChildFile ("First") : juce::File());
+    }
+};
+
+// The desktop's file dialog, as users see it; everything else as in the other tests.
+struct DesktopDialogs : vyktest::TestServices
+{
+    void chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,
+                     const juce::String& patterns, bool save, bool folder,
+                     std::function<void (const juce::File&)> callback) override
+    {
+        desktop.chooseFile (owner, title, initial, patterns, save, folder, std::move (callback));
+    }
+    VykDesktopServices desktop;
+};
+
+std::vector<juce::Component*> dialogsOnTheDesktop()
+{
+    std::vector<juce::Component*> dialogs;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* d = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+            dialogs.push_back (d);
+    return dialogs;
+}
+
+using FreshInstall = PresetDialogsFixture<TypesANameWhereTheDialogStarts>;
+using DesktopPresetDialogs = PresetDialogsFixture<DesktopDialogs>;
+} // namespace
+
+// On a fresh install no preset folder exists: listing creates the default folder, and the
+// first "Save as..." starts in it, writes into it and is listed at once.
+TEST_F (FreshInstall, FirstSaveOfEveryKindLandsInItsDefaultFolderAndIsListed)
+{
+    VYK_REQUIRE_DISPLAY();
+    const auto root = VykPlatformServices::get().getPresetRoot();
+    ASSERT_FALSE (root.exists());
+    for (const auto& kind : kinds())
+    {
+        SCOPED_TRACE (kind.name);
+        const auto folder = root.getChildFile (kind.defaultFolder);
+        kind.list();
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (folder.isDirectory());
+        folder.deleteRecursively(); // saving alone creates it too
+
+        kind.saveAs();
+        pumpMessages (20);
+        const auto files = kind.listed();
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_TRUE (juce::File (files[0]).isAChildOf (folder)) << files[0];
+        EXPECT_EQ (juce::File (files[0]).getFileNameWithoutExtension(), "First");
+    }
+
+    // A folder the user chose is never created.
+    const auto gone = root.getChildFile ("chosen-then-removed");
+    proc->mpePresetFolder = gone.getFullPathName();
+    envelope->getMyPresetMenu();
+    EXPECT_FALSE (gone.exists());
+}
+
+// Every preset dialog is the editor's: it opens over the editor, a second one replaces
+// the first, and closing the editor closes it without an answer.
+TEST_F (DesktopPresetDialogs, EveryDialogOpensOverTheEditorAndClosesWithIt)
+{
+    VYK_REQUIRE_DISPLAY();
+    const size_t numKinds = kinds().size();
+    for (size_t k = 0; k < numKinds; ++k)
+    {
+        for (bool folderDialog : { false, true })
+        {
+            if (editor == nullptr)
+                reopen();
+            const auto kind = kinds()[k];
+            SCOPED_TRACE (juce::String (kind.name) + (folderDialog ? ", folder dialog" : ", save dialog"));
+            editor->addToDesktop (0);
+            editor->setTopLeftPosition (40, 30);
+            editor->setVisible (true);
+            pumpMessages (30);
+            kind.list();
+            juce::PopupMenu::dismissAllActiveMenus();
+            auto folders = [this]
+            {
+                return juce::StringArray { proc->presetLocationValue.toString(), proc->midiFxPresetFolders[0],
+                                           proc->midiFxPresetFolders[9], proc->mpePresetFolder, proc->stepLfoPresetFolder };
+            };
+            const auto foldersBefore = folders();
+
+            (folderDialog ? kind.chooseFolder : kind.saveAs)();
+            pumpMessages (30);
+            auto dialogs = dialogsOnTheDesktop();
+            ASSERT_EQ (dialogs.size(), 1u);
+            EXPECT_TRUE (dialogs[0]->isShowing());
+            EXPECT_EQ (VykDesktopServices::openDialogOf (*editor), dialogs[0]);
+            EXPECT_EQ (dialogs[0]->getScreenBounds().getCentre(), editor->getScreenBounds().getCentre());
+
+            // The next dialog of the same editor replaces this one.
+            (folderDialog ? kind.saveAs : kind.chooseFolder)();
+            pumpMessages (30);
+            dialogs = dialogsOnTheDesktop();
+            ASSERT_EQ (dialogs.size(), 1u);
+            EXPECT_EQ (VykDesktopServices::openDialogOf (*editor), dialogs[0]);
+
+            // Closed with the editor (whose panels go first): the dialog goes and answers nothing.
+            envelope.reset();
+            stepLfo.reset();
+            close();
+            pumpMessages (50);
+            EXPECT_TRUE (dialogsOnTheDesktop().empty());
+            EXPECT_EQ (folders(), foldersBefore);
+        }
+    }
+}
+
+// "Save" over the current envelope or step-LFO preset asks with "OK" and "Cancel":
+// Cancel writes nothing (and asks for no new name), OK writes the file again.
+TEST_F (FreshInstall, EnvelopeAndStepLfoSaveAskOkOrCancel)
+{
+    VYK_REQUIRE_DISPLAY();
+    struct Case
+    {
+        const char* name;
+        std::function<void (int)> menu;
+        std::function<juce::String()> current;
+    };
+    const Case cases[] = {
+        { "envelope", [this] (int id)
+          { envelope->presetMenuHandler (id); },
+          [this]
+          { return envelope->currentPresetPath; } },
+        { "step LFO", [this] (int id)
+          { stepLfo->presetMenuHandler (id); },
+          [this]
+          { return stepLfo->currentPresetPath; } },
+    };
+    auto question = [this]() -> VykOverWritePresetWndw*
+    {
+        for (auto* c : editor->getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
+                return dynamic_cast<VykOverWritePresetWndw*> (box->getChildComponent (0));
+        return nullptr;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.menu (vykmodpresets::saveAsId);
+        const juce::File file (c.current());
+        ASSERT_TRUE (file.existsAsFile());
+        const auto folder = file.getParentDirectory();
+        ASSERT_TRUE (file.replaceWithText ("old"));
+
+        for (bool ok : { false, true })
+        {
+            c.menu (vykmodpresets::saveId);
+            pumpMessages (30);
+            auto* q = question();
+            ASSERT_NE (q, nullptr);
+            EXPECT_EQ (q->overwriteButton.getButtonText(), "OK");
+            EXPECT_EQ (q->saveAsNewButton.getButtonText(), "Cancel");
+            (ok ? q->overwriteButton : q->saveAsNewButton).triggerClick();
+            pumpMessages (80);
+            EXPECT_EQ (question(), nullptr);
+            EXPECT_EQ (file.loadFileAsString() == "old", ! ok);
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+        }
+    }
+}
