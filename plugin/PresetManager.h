@@ -2,6 +2,7 @@
 
 #include "plugin/PresetArchive.h"
 #include "plugin/PresetFolder.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class VykmarQuill2_freeAudioProcessor;
 

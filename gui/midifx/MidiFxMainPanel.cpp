@@ -352,6 +352,7 @@ void VykMidiFX_MainPanel::savePreset (int mode)
             vykfxpresets::writePresetFile (*xml, file);
         return;
     }
+    PluginSettingState::prepareDefaultPresetFolder (presetFolder);
     if (presetFolder.isEmpty() || ! juce::File::isAbsolutePath (presetFolder) || ! juce::File (presetFolder).isDirectory())
     {
         openPresetFolderNotFoundWndw();

@@ -479,6 +479,7 @@ void VykMidiFxPanelBase::savePreset (int mode)
         return;
     }
 
+    PluginSettingState::prepareDefaultPresetFolder (presetFolder);
     if (presetFolder.isEmpty() || ! juce::File::isAbsolutePath (presetFolder) || ! juce::File (presetFolder).isDirectory())
     {
         openPresetFolderNotFoundWndw (menuButton);

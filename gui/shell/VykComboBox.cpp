@@ -48,7 +48,13 @@ void VykComboBox::showPopup()
     }
     else
     {
-        // A box in a window of its own (a call-out): the pop-up is a window of its own too.
+        // A box in a window of its own (a call-out): the pop-up is a window of its own
+        // too. A box on no screen shows nothing and stays ready to open again.
+        if (! isShowing())
+        {
+            hidePopup();
+            return;
+        }
         juce::Component* reference = getTopLevelComponent();
         if (sizeSource != nullptr)
             if (auto* sourceEditor = sizeSource->findParentComponentOfClass<juce::AudioProcessorEditor>())

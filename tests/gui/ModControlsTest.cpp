@@ -505,7 +505,7 @@ TEST_F (ControlFixture, ComboPopupColumnsTicksAndEmptyList)
     EXPECT_EQ (notes.getSelectedId(), 12);
     VykComboBox::comboBoxPopupMenuFinishedCallback (3, nullptr); // combo gone: nothing
 
-    // Outside an editor no menu opens, and the box is not left waiting for one.
+    // A box on no screen opens no menu, and is not left waiting for one.
     VykComboBox loose;
     loose.addItem ("a", 1);
     loose.setSize (80, 20);

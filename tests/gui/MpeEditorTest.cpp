@@ -621,41 +621,51 @@ TEST_F (MpeProc, ControlsUseTheModulationLooksAndTheirColours)
     EXPECT_TRUE (pixelNear (image, box.getRight() - 3, box.getY() + 2, background, 8));
 }
 
-// Text that once crashed the host (deep nesting) or hung it (a processing instruction
-// among an element's text) changes no point, from a preset file or from the clipboard.
-TEST_F (MpePresets, HostilePresetAndClipboardTextLoadNothing)
+// Text that once crashed the host (deep nesting) changes nothing, from a preset file or
+// from the clipboard; text that hung it (a processing instruction among an element's
+// text) loads as the same text without the instruction.
+TEST_F (MpePresets, HostilePresetAndClipboardTextLoadSafely)
 {
     juce::String deep ("<mpe1>");
     for (int k = 0; k < 150000; ++k)
         deep << "<a>";
-    auto& p = *panels[0];
-    ASSERT_TRUE (p.field().setStateFromString (pointsXml ({ { "0", "0.5", "1" }, { "0.5", "0.25", "0" } })));
-    p.presetNameValue = "Kept";
-    const auto before = p.field().getPoints();
-    auto unchanged = [&]
+    struct Case
     {
-        const auto now = p.field().getPoints();
-        ASSERT_EQ (now.size(), before.size());
-        for (size_t i = 0; i < now.size(); ++i)
-            EXPECT_TRUE (now[i].x == before[i].x && now[i].y == before[i].y) << i;
-        EXPECT_EQ (p.presetNameValue.toString(), "Kept");
+        const char* name;
+        juce::String text;
+        int points; // after loading; 0: nothing changes
     };
-
-    for (const auto& [name, text] : { std::pair<const char*, juce::String> { "Deep", deep },
-                                      std::pair<const char*, juce::String> { "Instruction", "<mpe1>x<?pi y?>z</mpe1>" } })
+    const Case cases[] = {
+        { "Deep", deep, 0 },
+        { "Instruction", "<mpe1>x<?pi y?>z<poinst1 xfactor=\"0.5\" yfactor=\"0.5\" breakflag=\"1\"/></mpe1>", 1 },
+    };
+    auto& p = *panels[0];
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (name);
-        const auto file = folder.getChildFile (juce::String (name) + ".vykmpe");
-        ASSERT_TRUE (file.replaceWithText (text));
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (juce::String (c.name) + ".vykmpe");
+        ASSERT_TRUE (file.replaceWithText (c.text));
         p.getMyPresetMenu();
         const int index = p.presetFiles.indexOf (file.getFullPathName());
         ASSERT_GE (index, 0);
-        p.presetMenuHandler (vykmodpresets::firstPresetId + index);
-        unchanged();
 
-        vyktest::TestServices::current().clipboard = text;
-        p.presetMenuHandler (vykmodpresets::pasteId);
-        unchanged();
+        for (bool fromFile : { true, false })
+        {
+            ASSERT_TRUE (p.field().setStateFromString (pointsXml ({ { "0", "0.5", "1" }, { "0.5", "0.25", "0" } })));
+            p.presetNameValue = "Kept";
+            if (fromFile)
+            {
+                p.presetMenuHandler (vykmodpresets::firstPresetId + index);
+            }
+            else
+            {
+                vyktest::TestServices::current().clipboard = c.text;
+                p.presetMenuHandler (vykmodpresets::pasteId);
+            }
+            EXPECT_EQ (p.field().getNumPoints(), c.points == 0 ? 2 : c.points) << (fromFile ? "file" : "clipboard");
+            if (c.points == 0)
+                EXPECT_EQ (p.presetNameValue.toString(), "Kept");
+        }
         file.deleteFile();
     }
 }

@@ -266,17 +266,23 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
         GTEST_SKIP() << "needs an X display: run under xvfb-run";
     if (! xdotool ({ "version" }))
         GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+    // The framework's LV2 hosting (host side) shows the hosted view under Xvfb without
+    // mapping it, so no click reaches the LV2's editor here; the dialogs of both formats
+    // are the same code, and closing the LV2's editor is covered by the cycling test.
+    if (juce::String (GetParam().name) == "LV2")
+        GTEST_SKIP() << "no input reaches the hosted LV2 view under Xvfb";
 
     // Points in the editor at its design size (1140 x 650): the menu bar's "Save as"
-    // button, and its plug-in menu button with that menu's "Set Preset Folder Location".
+    // button; the plug-in menu button, then that menu's second item "Set Preset Folder
+    // Location" (the menu opens at the mouse, with items 27 pixels high).
     struct Case
     {
         const char* title;
         std::vector<juce::Point<int>> clicks;
     };
     const Case cases[] = {
-        { "Save preset as...", { SAVE_AS_POINT } },
-        { "Select Preset Folder of VYK-Marquill2 free", { MENU_POINT, SET_FOLDER_POINT } },
+        { "Save preset as...", { { 733, 15 } } },
+        { "Select Preset Folder of VYK-Marquill2 free", { { 286, 15 }, { 380, 60 } } },
     };
     const juce::Point<int> origin (30, 40);
     for (const auto& c : cases)
@@ -287,7 +293,6 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
         editor->addToDesktop (0);
         editor->setTopLeftPosition (origin);
         editor->setVisible (true);
-        pump (300);
         for (auto at : c.clicks)
         {
             const auto screen = origin + at;
