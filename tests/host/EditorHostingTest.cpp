@@ -266,9 +266,9 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
         GTEST_SKIP() << "needs an X display: run under xvfb-run";
     if (! xdotool ({ "version" }))
         GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
-    // The framework's LV2 hosting (host side) shows the hosted view under Xvfb without
-    // mapping it, so no click reaches the LV2's editor here; the dialogs of both formats
-    // are the same code, and closing the LV2's editor is covered by the cycling test.
+    // Under Xvfb the hosted LV2 view stays blank in this test host (nothing of it is
+    // drawn, and clicks open nothing), so the LV2 is not driven here; the dialogs of both
+    // formats are the same code, and the LV2's editor closing by the cycling test.
     if (juce::String (GetParam().name) == "LV2")
         GTEST_SKIP() << "no input reaches the hosted LV2 view under Xvfb";
 
