@@ -293,14 +293,23 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
         editor->addToDesktop (0);
         editor->setTopLeftPosition (origin);
         editor->setVisible (true);
-        for (auto at : c.clicks)
+        pump (300);
+        // Other tests' windows may share the display: the editor's window is raised
+        // before each try, and a click lost to a window still settling is tried again.
+        const auto window = juce::String ((juce::uint64) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
+        for (int attempt = 0; attempt < 3 && windowsTitled (c.title) == 0; ++attempt)
         {
-            const auto screen = origin + at;
-            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "1" }));
-            pump (300);
+            xdotool ({ "windowraise", window });
+            pump (100);
+            for (auto at : c.clicks)
+            {
+                const auto screen = origin + at;
+                ASSERT_TRUE (xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "1" }));
+                pump (300);
+            }
+            for (int i = 0; i < 40 && windowsTitled (c.title) == 0; ++i)
+                pump (50);
         }
-        for (int i = 0; i < 50 && windowsTitled (c.title) == 0; ++i)
-            pump (50);
         ASSERT_EQ (windowsTitled (c.title), 1) << "the dialog did not open";
 
         closeEditor (editor);
