@@ -440,14 +440,15 @@ const DeclList& NoteEcho::declare()
         d.add ("fx_necho_delay_stime", "FX NEcho Delay STime", 0, 15, true, 0);
         d.addSource ("fx_necho_delayt", "FX NEcho Delay", 1);
         d.addDepth ("fx_necho_delay", "FX NEcho Delay", 1);
-        struct Value { const char* id; const char* name; float start, end; bool whole; };
-        const Value values[] = { { "fx_necho_offset", "FX NEcho Offset", -1, 1, false },
-                                 { "fx_necho_repeat", "FX NEcho Repeat", 0, 7, true },
-                                 { "fx_necho_pitch", "FX NEcho Pitch", -12, 12, true } };
+        // A new unit repeats as an initialised one does: three repeats.
+        struct Value { const char* id; const char* name; float start, end; bool whole; float initial; };
+        const Value values[] = { { "fx_necho_offset", "FX NEcho Offset", -1, 1, false, 0 },
+                                 { "fx_necho_repeat", "FX NEcho Repeat", 0, 7, true, 3 },
+                                 { "fx_necho_pitch", "FX NEcho Pitch", -12, 12, true, 0 } };
         d.expect (offset);
         for (const auto& v : values)
         {
-            d.add (v.id, v.name, v.start, v.end, v.whole, 0);
+            d.add (v.id, v.name, v.start, v.end, v.whole, v.initial);
             d.addSource (v.id, v.name, 1);
             d.addDepth (v.id, v.name, 1);
         }

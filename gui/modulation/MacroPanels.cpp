@@ -126,13 +126,12 @@ VykMarq2_MacroButtonUnit::VykMarq2_MacroButtonUnit (int k)
     const auto name = "Macro" + juce::String (index + 5);
     button.setButtonText (name);
     button.setLookAndFeel (&buttonLook.get());
-    button.setTooltip ("Macro button, Right-click to change momentary/toggle mode");
     button.setOpaque (true);
     button.setColour (juce::TextButton::buttonColourId, themeColor (5));
     button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xfffdede4));
     button.setColour (juce::TextButton::textColourOffId, themeColor (5));
     button.setColour (juce::TextButton::textColourOnId, themeColor (5));
-    button.releaseOnMouseUp = true;
+    setMomentary (true);
 
     nameLabel.setText (name, juce::dontSendNotification);
     nameLabel.setLookAndFeel (&labelLook.get());
@@ -152,6 +151,13 @@ VykMarq2_MacroButtonUnit::~VykMarq2_MacroButtonUnit()
     attachment.reset();
     button.setLookAndFeel (nullptr);
     nameLabel.setLookAndFeel (nullptr);
+}
+
+void VykMarq2_MacroButtonUnit::setMomentary (bool momentary)
+{
+    button.releaseOnMouseUp = momentary;
+    button.setTooltip (momentary ? "Macro button: on while you hold it down"
+                                 : "Macro button: click to switch it on, click again to switch it off");
 }
 
 bool VykMarq2_MacroButtonUnit::setAttachments (juce::AudioProcessorValueTreeState& state)
@@ -200,7 +206,7 @@ void VykMarq2_MacroButtonPanel::readModes()
     for (int k = 1; k <= 4; ++k)
     {
         const auto mode = ui.getProperty ("macrobutton_mode" + juce::String (k), 0).toString().getIntValue();
-        units[(size_t) k - 1]->button.releaseOnMouseUp = mode == 0;
+        units[(size_t) k - 1]->setMomentary (mode == 0);
     }
 }
 

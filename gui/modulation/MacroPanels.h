@@ -63,6 +63,9 @@ public:
     ~VykMarq2_MacroButtonUnit() override;
 
     bool setAttachments (juce::AudioProcessorValueTreeState&);
+    // Momentary (on while held) or toggle (each click switches), with the tooltip saying
+    // which.
+    void setMomentary (bool);
 
     void mouseDown (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;

@@ -72,6 +72,7 @@ VykTevrin2_MidiMapPanel::VykTevrin2_MidiMapPanel (juce::ValueTree mapTree) : tre
         combo.setEditableText (false);
         combo.setJustificationType (juce::Justification::centred);
         combo.setScrollWheelEnabled (true);
+        combo.setShowsEveryItem (true);
         combo.setTextWhenNothingSelected ("----");
         combo.setColour (juce::ComboBox::textColourId, juce::Colour (0xffeeeeee));
         combo.setColour (juce::ComboBox::outlineColourId, background.brighter (0.3f));

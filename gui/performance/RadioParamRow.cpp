@@ -49,8 +49,7 @@ void VykMarq2_RadioParamRow::setAttachment (juce::AudioProcessorValueTreeState& 
     attachment = std::make_unique<vyk::SliderAttachment> (state, paramId, hiddenSlider);
     const double v = hiddenSlider.getValue();
     selectedIndex = std::isfinite (v) ? juce::jlimit (0, juce::jmax (0, buttons.size() - 1), (int) v) : 0;
-    if (auto* b = buttons[selectedIndex])
-        b->setToggleState (true, juce::dontSendNotification);
+    lightShownButton();
 }
 
 void VykMarq2_RadioParamRow::buttonClicked (juce::Button* b)
@@ -63,6 +62,9 @@ void VykMarq2_RadioParamRow::buttonClicked (juce::Button* b)
         selectedIndex = n;
         hiddenSlider.setValue (n, juce::sendNotificationSync);
     }
+    // The click went to the parameter; the row goes on showing what it was told to.
+    if (shownInstead >= 0)
+        lightShownButton();
 }
 
 void VykMarq2_RadioParamRow::sliderValueChanged (juce::Slider*)
@@ -85,7 +87,23 @@ void VykMarq2_RadioParamRow::timerCallback (int timerId)
 void VykMarq2_RadioParamRow::select (int index)
 {
     selectedIndex = index;
-    buttons[index]->setToggleState (true, juce::dontSendNotification);
+    lightShownButton();
+}
+
+void VykMarq2_RadioParamRow::showInstead (int index)
+{
+    const int shown = juce::isPositiveAndBelow (index, buttons.size()) ? index : -1;
+    if (shown == shownInstead)
+        return;
+    shownInstead = shown;
+    lightShownButton();
+}
+
+void VykMarq2_RadioParamRow::lightShownButton()
+{
+    // The radio group turns the others off.
+    if (auto* b = buttons[getShownIndex()])
+        b->setToggleState (true, juce::dontSendNotification);
 }
 
 void VykMarq2_RadioParamRow::paint (juce::Graphics& g)

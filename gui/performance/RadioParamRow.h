@@ -33,6 +33,12 @@ public:
     // Buttons side by side, each `buttonWidthFactor` of the inner width, centred.
     void resize_guiBounds() override;
 
+    // Lights button `index` instead of the parameter's (-1: the parameter's again)
+    // without writing the parameter: the row can show what plays while something
+    // other than the parameter chooses it. Clicks still write the parameter.
+    void showInstead (int index);
+    int getShownIndex() const noexcept { return shownInstead >= 0 ? shownInstead : selectedIndex; }
+
     int getSelectedIndex() const noexcept { return selectedIndex; }
     int getNumButtons() const noexcept { return buttons.size(); }
     juce::TextButton* getButton (int i) const noexcept { return buttons[i]; }
@@ -48,9 +54,10 @@ protected:
 
 private:
     void select (int index);
+    void lightShownButton();
 
     juce::SharedResourcePointer<VykCLAF_SeqDirButton> buttonLook;
-    int selectedIndex = 0;
+    int selectedIndex = 0, shownInstead = -1;
     juce::Slider hiddenSlider;
     juce::OwnedArray<juce::TextButton> buttons;
     std::unique_ptr<vyk::SliderAttachment> attachment;

@@ -32,6 +32,8 @@ VykMarq2_SnapMainPanel::VykMarq2_SnapMainPanel (const juce::Value& chainerPos, j
     { noteRangeLabel.setVisible (midiCtrlToggle.getToggleState()); };
 
     addAndMakeVisible (chainer);
+    chainerPosition.referTo (chainerPos);
+    chainerPosition.addListener (this);
     midiMapTree.addListener (this);
     setOpaque (true);
     updateTrigNoteDisp();
@@ -40,6 +42,7 @@ VykMarq2_SnapMainPanel::VykMarq2_SnapMainPanel (const juce::Value& chainerPos, j
 VykMarq2_SnapMainPanel::~VykMarq2_SnapMainPanel()
 {
     midiMapTree.removeListener (this);
+    chainerPosition.removeListener (this);
     toggleAttachment.reset();
     midiCtrlToggle.onClick = nullptr;
     titleLabel.setLookAndFeel (nullptr);
@@ -57,6 +60,38 @@ void VykMarq2_SnapMainPanel::setAttachments (juce::AudioProcessorValueTreeState&
     else
         jassertfalse;
     noteRangeLabel.setVisible (midiCtrlToggle.getToggleState());
+    params = &state;
+    updatePlayingSnapshot();
+}
+
+void VykMarq2_SnapMainPanel::valueChanged (juce::Value& v)
+{
+    if (v.refersToSameSourceAs (chainerPosition))
+        updatePlayingSnapshot();
+    else
+        VykMarquill2_GuiBase::valueChanged (v);
+}
+
+int VykMarq2_SnapMainPanel::chainerSnapshotAt (int position) const
+{
+    if (params == nullptr || ! juce::isPositiveAndBelow (position, 16))
+        return -1;
+    auto plain = [this] (const juce::String& id)
+    {
+        auto* p = params->getParameter (id);
+        return p == nullptr ? -1.0f : p->convertFrom0to1 (p->getValue());
+    };
+    if (plain ("snapshot_chainer_onoff") <= 0.5f)
+        return -1;
+    const float step = plain ("snapshot_chainer_step" + juce::String (position + 1));
+    // As the engine reads it: whole snapshots, a step set above 11 plays the twelfth.
+    return step < 0.0f ? -1 : juce::jlimit (0, SnapshotButton::numSnapshots - 1, (int) step);
+}
+
+void VykMarq2_SnapMainPanel::updatePlayingSnapshot()
+{
+    const auto v = chainerPosition.getValue();
+    snapButtons.showInstead (v.isVoid() ? -1 : chainerSnapshotAt ((int) v));
 }
 
 void VykMarq2_SnapMainPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)

@@ -23,6 +23,12 @@ public:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     // Shows the 12 notes that choose the snapshots ("--------" when none are mapped).
     void updateTrigNoteDisp();
+    // While the chainer plays, the snapshot buttons light the snapshot it plays; the
+    // snapshot parameter (the snapshot being edited) is left as it is.
+    void updatePlayingSnapshot();
+    // The snapshot the chainer plays at chainer step `position` (0-based), or -1 when
+    // the chainer is off or not running.
+    int chainerSnapshotAt (int position) const;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -36,7 +42,12 @@ public:
     VykMarq2_SnapChainerMainPanel chainer;
     juce::ValueTree midiMapTree;
 
+    // The chainer position (through the panel base's value listener).
+    void valueChanged (juce::Value&) override;
+
 private:
+    juce::Value chainerPosition;
+    juce::AudioProcessorValueTreeState* params = nullptr;
     std::unique_ptr<vyk::ButtonAttachment> toggleAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_SnapMainPanel)

@@ -40,6 +40,7 @@ HexaSeq_MSlider::HexaSeq_MSlider (int count, int type)
         label.setJustificationType (juce::Justification::centred);
         label.setEditable (false);
         label.setOpaque (true);
+        label.setInterceptsMouseClicks (false, false); // a press here starts a drag across the bars
         if (groupType == 0)
             label.getProperties().set ("SVG", 0.0);
 
@@ -54,6 +55,7 @@ HexaSeq_MSlider::HexaSeq_MSlider (int count, int type)
     title.setLookAndFeel (&titleLook.get());
     title.setJustificationType (juce::Justification::centredLeft);
     title.setOpaque (true);
+    title.setInterceptsMouseClicks (false, false);
     setOpaque (true);
 }
 

@@ -6,9 +6,10 @@
 #include "gui/shell/ParamAttachments.h"
 
 // A titled group of 1..7 vertical weight bars of the Hexa editor, each with a label
-// (icon or short text) and one modulation circle under it. The bars ignore the mouse:
-// the group hands its press and drag to the bar under the pointer, so a sideways drag
-// sets every bar it passes to the pointer's height.
+// (icon or short text) and one modulation circle under it. The bars, the title and the
+// labels ignore the mouse: the group hands its press and drag to the bar under the
+// pointer, so a sideways drag sets every bar it passes to the pointer's height, also one
+// that starts on the title or a label.
 // Types: 0 "Step Action" ("hexa_stepact"), 1 "Center Step Action"
 // ("hexa_centerstepact"), 2 "Step Octave" ("hexa_stepoct").
 class HexaSeq_MSlider : public VykMarquill2_GuiBase

@@ -5,6 +5,13 @@
 VykRndRstButton::VykRndRstButton()
 {
     setTooltip ("Left click = Randomize the step values, Right click = initialize the step values");
+    // Return or space on a focused button would click it.
+    setWantsKeyboardFocus (false);
+}
+
+void VykRndRstButton::paintButton (juce::Graphics& g, bool isMouseOver, bool)
+{
+    juce::TextButton::paintButton (g, isMouseOver, false);
 }
 
 int VykRndRstButton::resetForCurrentModifiers()

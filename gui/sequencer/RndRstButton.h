@@ -14,6 +14,11 @@ public:
     VykRndRstButton();
 
     void mouseDown (const juce::MouseEvent&) override;
+    // The press is the whole action: holding, moving and letting go change nothing, so
+    // the button never goes into its down state and never clicks.
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override {}
+    void paintButton (juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
 
     // 1 (initialise) when the application's current modifiers hold ctrl or the right
     // button, else 0 (randomise).

@@ -144,6 +144,8 @@ void Buttonx16Panel::mouseDrag (const juce::MouseEvent& e)
 
 void Buttonx16Panel::mouseUp (const juce::MouseEvent&)
 {
+    // The row forgets the button, so it must not keep its hover face either.
+    setHover (currentButton, false);
     currentButton = nullptr;
 }
 
@@ -329,6 +331,12 @@ void StepProb16Panel::setPopupDispState (bool)
         return;
     for (auto& k : knobs)
         k.setPopupDisplayEnabled (true, true, editor, 2000);
+}
+
+void StepProb16Panel::parentHierarchyChanged()
+{
+    VykMarquill2_GuiBase::parentHierarchyChanged();
+    setPopupDispState (true);
 }
 
 void StepProb16Panel::calcGuiBaseStuff()

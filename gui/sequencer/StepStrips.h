@@ -111,6 +111,9 @@ public:
     void stepShift (int direction);
     // Lets the knobs show their value pop-ups inside the editor (once inside one).
     void setPopupDispState (bool);
+    // Enables the pop-ups as soon as the row is placed inside an editor, so that the
+    // page shown first has them too, not only pages shown later.
+    void parentHierarchyChanged() override;
 
     void calcGuiBaseStuff();
     void resized() override;

@@ -23,6 +23,17 @@ juce::PopupMenu::Options VykComboBox::popupOptions (int W, int n)
         .withStandardItemHeight (juce::jmax (12, (int) (W * 0.023)));
 }
 
+juce::PopupMenu::Options VykComboBox::everyItemOptions (int W, int H, int n)
+{
+    auto options = popupOptions (W, n).withItemThatMustBeVisible (0);
+    // The menu may use the editor's height less its border and the framework's margin.
+    const int border = getLookAndFeel().getPopupMenuBorderSizeWithOptions (options);
+    const int usable = H - 2 * border - 24;
+    const int rows = juce::jmax (1, (usable - 1) / options.getStandardItemHeight());
+    const int columns = juce::jlimit (1, options.getMaximumNumColumns(), (n + rows - 1) / rows);
+    return options.withMinimumNumColumns (juce::jmax (minimumColumnsFor (n), columns));
+}
+
 void VykComboBox::showPopup()
 {
     auto* menu = getRootMenu();
@@ -44,7 +55,9 @@ void VykComboBox::showPopup()
     auto options = popupOptions (0, getNumItems());
     if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
     {
-        options = popupOptions (editor->getWidth(), getNumItems()).withParentComponent (editor);
+        options = (showsEveryItem ? everyItemOptions (editor->getWidth(), editor->getHeight(), getNumItems())
+                                  : popupOptions (editor->getWidth(), getNumItems()))
+                      .withParentComponent (editor);
     }
     else
     {

@@ -16,6 +16,13 @@ public:
     // Least number of columns for n items: 1 below 9, 2 up to 16, 4 from 17.
     static int minimumColumnsFor (int numItems) noexcept;
 
+    // A long list (a note per item) opens with every item in view: as many columns as
+    // the editor's height needs, and not scrolled to line the selected item up with
+    // the box (which would push the last items out of view).
+    void setShowsEveryItem (bool shouldShow) noexcept { showsEveryItem = shouldShow; }
+    // The pop-up's options for an editor of the given size when every item is shown.
+    juce::PopupMenu::Options everyItemOptions (int editorWidth, int editorHeight, int numItems);
+
     static void comboBoxPopupMenuFinishedCallback (int result, juce::ComboBox*);
 
     // For a box shown outside the editor (in a call-out window of its own): the pop-up is
@@ -25,4 +32,5 @@ public:
 
 private:
     juce::Component::SafePointer<juce::Component> sizeSource;
+    bool showsEveryItem = false;
 };
