@@ -79,7 +79,7 @@ TEST (FxParamTable, RangesAndNames)
         { "fx_chance_tarkey12", "FX Chance Tar Key12", 0, 1, 1, 1 },
         { "fx_necho_delay_stime", "FX NEcho Delay STime", 0, 15, 1, 0 },
         { "fx_necho_delayt_modsrc1", "FX NEcho Delay ModS1", 0, 12, 1, 0 },
-        { "fx_necho_repeat", "FX NEcho Repeat", 0, 7, 1, 0 },
+        { "fx_necho_repeat", "FX NEcho Repeat", 0, 7, 1, 3 },
         { "fx_necho_pitch", "FX NEcho Pitch", -12, 12, 1, 0 },
         { "fx_necho_stepvel3", "FX NEcho Step Vel3", 0, 1, 0, 1 },
         { "fx_necho_steponoff8", "FX NEcho Step OnOff8", 0, 1, 1, 1 },

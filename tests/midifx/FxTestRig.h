@@ -68,6 +68,8 @@ struct Rig
     {
         mod.clear();
         notes.reserve (100);
+        // The echo cases count from a single echo; a new unit repeats three times.
+        echo.setParamVal ("fx_necho_repeat", 0.0f);
         rack.prepare ({ rate, (juce::uint32) maxBlock, 2 });
         rack.reset();
         if (orderText.isNotEmpty())

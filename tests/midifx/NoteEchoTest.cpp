@@ -236,6 +236,7 @@ TEST (NoteEcho, DroppedSourceStillEndsItsEchoes)
 TEST (NoteEcho, EchoIdsWrapAfter8192)
 {
     MidiFxNoteEchoData d;
+    d.setParamVal ("fx_necho_repeat", 0.0f); // one echo per note
     VykMidiFX_NoteEchoEngine engine (d);
     engine.prepare ({ 48000.0, 1024, 2 });
     juce::AudioBuffer<float> mod (12, 1024);
