@@ -1,4 +1,5 @@
 #include "plugin/ParamBase.h"
+#include "core/ParamText.h"
 #include "plugin/rows/LockedModeRows.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
@@ -65,9 +66,11 @@ void VykParamBase::makeMyParamState()
     {
         const auto id = paramProfile.getParamID (i);
         const auto def = paramProfile.getDefVal (i);
-        const auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                                    .withLabel (paramProfile.getParamLabel (i))
-                                    .withAutomatable (! paramProfile.nonAutomatableIndices.contains (i));
+        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                              .withLabel (paramProfile.getParamLabel (i))
+                              .withAutomatable (! paramProfile.nonAutomatableIndices.contains (i));
+        if (auto* text = vykparamtext::forParameter (id))
+            attributes = attributes.withStringFromValueFunction ([text] (float v, int) { return text (v); });
 
         auto* p = valueTreeState.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
             juce::ParameterID { id, 1 }, paramProfile.getParamName (i), paramProfile.getValRange (i), def, attributes));

@@ -156,8 +156,9 @@ void VykCLAF_TickButton::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     g.setFont (vyklook::font ("Regular", h * 0.55f).withPointHeight (h * 0.55f).withStyle (juce::Font::bold));
     const int right = (int) (w * 0.98f);
     const int left = juce::jmin (juce::roundToInt (s) + 10, right);
-    vyklook::fittedText (g, b.getButtonText(), { left, 0, right - left, b.getHeight() }, 0.3f,
-                         juce::Justification::centredLeft);
+    // A long caption in a narrow box breaks over two lines rather than squeeze unreadably.
+    g.drawFittedText (b.getButtonText(), { left, 0, right - left, b.getHeight() }, juce::Justification::centredLeft, 2,
+                      0.7f);
 }
 
 void VykCLAF_TickButton::changeToggleButtonWidthToFitText (juce::ToggleButton& b)

@@ -345,8 +345,8 @@ juce::Button* VykCLAF_Base::createDocumentWindowButton (int buttonType)
     return nullptr;
 }
 
-void VykCLAF_Base::positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int,
-                                                  int titleBarH, juce::Button* minimiseButton,
+void VykCLAF_Base::positionDocumentWindowButtons (juce::DocumentWindow& window, int titleBarX, int titleBarY,
+                                                  int titleBarW, int titleBarH, juce::Button* minimiseButton,
                                                   juce::Button* maximiseButton, juce::Button* closeButton,
                                                   bool positionTitleBarButtonsOnLeft)
 {
@@ -354,8 +354,15 @@ void VykCLAF_Base::positionDocumentWindowButtons (juce::DocumentWindow&, int tit
     const int buttonW = (int) (buttonH * 1.2);
     const int step = positionTitleBarButtonsOnLeft ? buttonW : -buttonW;
 
-    // The first button starts at the title bar's left edge whichever side is asked for.
+    // The first button starts at the title bar's left edge whichever side is asked for,
+    // unless the window keeps buttons of its own in the title bar (the Standalone's
+    // "Options" at the left): then the buttons asked for on the right start at the right end.
     int x = titleBarX;
+    if (! positionTitleBarButtonsOnLeft)
+        for (auto* child : window.getChildren())
+            if (auto* own = dynamic_cast<juce::Button*> (child);
+                own != nullptr && own->isVisible() && own != minimiseButton && own != maximiseButton && own != closeButton)
+                x = titleBarX + juce::jmax (titleBarW - buttonW, 0);
     auto place = [&] (juce::Button* b)
     {
         if (b == nullptr)

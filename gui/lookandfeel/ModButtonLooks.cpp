@@ -260,8 +260,11 @@ void VykMod2_CLAF_SLfoButton2::drawButtonBackground (juce::Graphics& g, juce::Bu
     const auto face = vyklook::roundedFace (b, b.getWidth(), b.getHeight(), 4.0f);
     if (face.isEmpty())
         return;
+    // The selected shape has the full face colour; the others are toned down towards
+    // the background so that the selection reads.
     const auto on = b.findColour (TB::buttonOnColourId);
-    g.setColour (over ? on.brighter (0.5f) : on);
+    const auto faceColour = b.getToggleState() ? on : on.interpolatedWith (b.findColour (TB::buttonColourId), 0.45f);
+    g.setColour (over ? faceColour.brighter (0.5f) : faceColour);
     g.fillPath (face);
     if (b.isEnabled() && over)
     {

@@ -38,6 +38,12 @@ void VykMod2_CLAF_FlatMenu::positionComboBoxText (juce::ComboBox& box, juce::Lab
     label.setMinimumHorizontalScale (0.1f);
 }
 
+juce::PopupMenu::Options VykMod2_CLAF_FlatMenu::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    return VykCLAF_Base::getOptionsForComboBoxPopupMenu (box, label)
+        .withStandardItemHeight (juce::jmax (label.getHeight(), minimumItemHeight));
+}
+
 void VykMod2_CLAF_FlatMenu::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
                                                bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                                                const juce::String& text, const juce::String& shortcutKeyText,

@@ -17,6 +17,10 @@ public:
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    // The pop-up's items are at least a readable line high, however small the box.
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
+
+    static constexpr int minimumItemHeight = 18;
 };
 
 // Text labels: the label's text in SemiBold at a fraction of its height, fitted with the

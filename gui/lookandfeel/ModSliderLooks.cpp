@@ -110,11 +110,11 @@ juce::String VykMod2_CLAF_NumbBoxSlider::textFor (const juce::String& name, cons
         return syncedRateTexts()[juce::jlimit (0, 26, (int) (v * 26.9999))];
     }
     if (name == "Smth")
-        return name + " " + juce::String ((int) (v * 100.0)) + "%";
+        return name + " " + juce::String ((int) std::lround (v * 100.0)) + "%";
     if (name == "Percent")
-        return juce::String ((int) (v * 100.0)) + "%";
+        return juce::String ((int) std::lround (v * 100.0)) + "%";
     if (name == "Offset")
-        return juce::String ((int) ((v - 0.5) * 200.0)) + "%";
+        return juce::String ((int) std::lround ((v - 0.5) * 200.0)) + "%";
     return {};
 }
 
@@ -192,7 +192,7 @@ juce::String VykMod2_CLAF_NumbBoxSlider2::textFor (const juce::String& name, dou
     }
     if (name == "Swing")
     {
-        const int n = (int) ((v - 0.5) * 200.0);
+        const int n = (int) std::lround ((v - 0.5) * 200.0);
         return juce::String ("Swg   ") + (n > 0 ? "+" : n < 0 ? "-"
                                                               : "")
                + juce::String (std::abs (n)).paddedLeft ('0', 3) + "%";
@@ -216,7 +216,9 @@ void VykMod2_CLAF_NumbBoxSlider2::drawRotarySlider (juce::Graphics& g, int, int,
     else if (name == "stepratemode2")
         scale = 0.6f;
     g.setFont (vyklook::fontPt ("SemiBold", (float) (int) (scale * (float) h)));
-    vyklook::fittedText (g, textFor (name, slider.getValue()), slider.getLocalBounds(), 0.3f);
+    // The text keeps clear of the corner brackets (7 % of the width at each side).
+    const int clear = (int) std::ceil (0.08f * (float) slider.getWidth() + k);
+    vyklook::fittedText (g, textFor (name, slider.getValue()), slider.getLocalBounds().reduced (clear, 0), 0.3f);
 
     if (slider.getWidth() <= 0 || h <= 0)
         return;

@@ -16,9 +16,10 @@ juce::String whole (double v)
     return juce::String ((juce::int64) v);
 }
 
+// Hundredths to the nearest whole number, as the parameters' own texts round.
 juce::String percentOf (double v)
 {
-    return whole (std::floor (v * 100.0));
+    return whole (std::round (v * 100.0));
 }
 
 bool hovered (juce::Slider& s)
@@ -96,7 +97,7 @@ void VykCLAF_MinMaxNumbBoxSlider::drawRotarySlider (juce::Graphics& g, int, int,
     const bool enabled = slider.isEnabled(), over = hovered (slider);
     g.fillAll (bg);
     const juce::Rectangle<float> box (0.5f, 0.5f, (float) juce::jmax (w - 1, 0), (float) juce::jmax (h - 1, 0));
-    g.setColour (slider.findColour (juce::Slider::textBoxBackgroundColourId)
+    g.setColour (slider.findColour (juce::Slider::textBoxOutlineColourId)
                      .darker (over && enabled ? 0.15f : 0.0f)
                      .darker (enabled ? 0.0f : 0.5f));
     g.fillRoundedRectangle (box, 2.0f);

@@ -58,7 +58,8 @@ void VykCLAF_Step16StepSlider::drawLinearSlider (juce::Graphics& g, int, int, in
             juce::Path p;
             p.startNewSubPath (xb, yt);
             p.lineTo (xb, end);
-            g.setColour (c.withAlpha (0.9f));
+            // A slot without a source has a transparent colour and draws nothing.
+            g.setColour (c.withMultipliedAlpha (0.9f));
             g.strokePath (p, juce::PathStrokeType (0.11f * W, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         };
         bar (m1, 0.113f * W, slider.findColour (juce::Slider::textBoxHighlightColourId));

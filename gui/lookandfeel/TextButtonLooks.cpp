@@ -155,8 +155,10 @@ void VykCLAF_FlatButton::drawButtonText (juce::Graphics& g, TextButton& b, bool,
 //============================================================================== root shift
 void VykCLAF_RootShiftButton::drawButtonBackground (juce::Graphics& g, juce::Button& b, const Colour&, bool over, bool)
 {
-    g.fillAll (b.getToggleState() ? Bon (b) : B (b));
-    if (over)
+    // A disabled button (its unit is off) reads as off: dimmed, no highlight.
+    const bool enabled = b.isEnabled();
+    g.fillAll ((b.getToggleState() ? Bon (b) : B (b)).darker (enabled ? 0.0f : 0.6f));
+    if (over && enabled)
     {
         g.setColour (Bon (b));
         g.drawRect (b.getLocalBounds(), 1);
@@ -165,7 +167,7 @@ void VykCLAF_RootShiftButton::drawButtonBackground (juce::Graphics& g, juce::But
 
 void VykCLAF_RootShiftButton::drawButtonText (juce::Graphics& g, TextButton& b, bool over, bool)
 {
-    g.setColour (captionByState (b, over));
+    g.setColour (captionByState (b, over).withMultipliedAlpha (b.isEnabled() ? 1.0f : 0.35f));
     g.setFont (font ("SemiBold", b.getHeight() * 0.41f));
     g.drawFittedText (b.getButtonText(), b.getLocalBounds(), centred, 2, 0.3f);
 }

@@ -197,6 +197,8 @@ CcPageButton::CcPageButton()
         b.onClick = [this, &b]
         { buttonClicked (&b); };
     }
+    // A fresh unit shows its first page.
+    buttons[0].setToggleState (true, juce::dontSendNotification);
 }
 
 CcPageButton::~CcPageButton()

@@ -386,15 +386,6 @@ void VykMidiFX_MainPanel::presetLoadHandler (int index)
 
 void VykMidiFX_MainPanel::openPresetFolderNotFoundWndw()
 {
-    auto* editor = editorOf (*this);
-    auto& factory = VykNoticeWindowFactory::get();
-    if (editor == nullptr || ! factory.makeMessageWindow)
-        return;
-    const juce::Colour black (0xff000000);
-    auto window = factory.makeMessageWindow ("Preset folder not found", fixedColor (120), fixedColor (121), black, black,
-                                             black, black);
-    if (window == nullptr)
-        return;
-    window->setSize ((int) (getHeight() * 0.3f), (int) (getHeight() * 0.1f));
-    launchCallOut (std::move (window), menuButton, *editor);
+    // The same readable notice as every other preset menu, at the rack's Menu button.
+    VykMarquill2_GuiBase::openPresetFolderNotFoundWndw (menuButton);
 }

@@ -305,9 +305,7 @@ void NoteEcho_StepShiftPanel::setAttachments (juce::AudioProcessorValueTreeState
         const auto id = "fx_necho_stepshift" + juce::String (i + 1);
         if (state.getParameter (id) != nullptr)
             attachments.push_back (std::make_unique<vyk::SliderAttachment> (state, id, boxes[(size_t) i]));
-        // The attachment brings the parameter's own text; the boxes keep the percentage.
-        boxes[(size_t) i].textFromValueFunction = [] (double v)
-        { return shiftText (v); };
+        // Bound, a box shows its parameter's own text (the signed percentage the host shows).
         boxes[(size_t) i].updateText();
     }
 }

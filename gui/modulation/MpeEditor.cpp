@@ -4,6 +4,7 @@
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
 #include "plugin/SettingsState.h"
+#include "gui/shell/MessageWindow.h"
 
 //============================================================================== preset bar
 VykMPE_PresetPanel::VykMPE_PresetPanel()
@@ -125,7 +126,7 @@ void VykMPE_PresetMenuHandler::presetMenuHandler (int id)
             break;
         case openFolderId:
             openPresetFolder (presetFolder(), [this]
-                              { ownerPanel.openPresetFolderNotFoundWndw (presetPanel.nameButton); });
+                              { VykMessageWindow::showPresetFolderNotFoundAlert (presetPanel.nameButton); });
             break;
         case setFolderId:
             choosePresetFolder (ownerPanel, presetFolder(), &PluginSettingState::mpePresetFolder);
@@ -152,7 +153,7 @@ void VykMPE_PresetMenuHandler::saveAsDialog()
     const auto folder = presetFolder();
     if (folder.isEmpty())
     {
-        ownerPanel.openPresetFolderNotFoundWndw (presetPanel.nameButton);
+        VykMessageWindow::showPresetFolderNotFoundAlert (presetPanel.nameButton);
         return;
     }
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();

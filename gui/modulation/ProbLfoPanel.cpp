@@ -257,10 +257,11 @@ void VykMod_ProbLfoPanel::sliderValueChanged (juce::Slider* s)
 {
     if (s == nullptr)
         return;
+    // A range that is switched off keeps reading "---" whatever its values do.
     if (s->getComponentID() == "range_rate")
-        updateRangeValDisp (0, true);
+        updateRangeValDisp (0, rateRangePower.getToggleState());
     else if (s->getComponentID() == "range_phase")
-        updateRangeValDisp (1, true);
+        updateRangeValDisp (1, phaseRangePower.getToggleState());
 }
 
 void VykMod_ProbLfoPanel::buttonClicked (juce::Button* b)

@@ -3,6 +3,7 @@
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
 #include "plugin/SettingsState.h"
+#include "gui/shell/MessageWindow.h"
 
 using namespace vykslfo;
 
@@ -258,11 +259,15 @@ void VykStepLfo_ControlPanel::paint (juce::Graphics& g)
     g.fillAll (themeColor (5));
     g.setColour (baseColor.withAlpha (0.8f));
     const float rh = (float) juce::jmax (1, startSlider.getHeight());
-    g.setFont (juce::Font (rh * 0.6f, juce::Font::bold));
+    // Point heights, so that the captions read at the size of the controls beside them.
+    auto captionFont = [] (float points)
+    { return juce::Font (1.0f, juce::Font::bold).withPointHeight ((float) juce::jmax (1, (int) points)); };
+    g.setFont (captionFont (rh * 0.8f));
     g.drawFittedText ("Spd", captionSpd, juce::Justification::centred, 1, 0.1f);
+    g.setFont (captionFont (rh * 0.7f));
     g.drawFittedText ("Mode", captionMode, juce::Justification::centred, 1, 0.1f);
     const char* names[4] = { "Val", "Wave", "OnOff", "Rate" };
-    g.setFont (juce::Font (rh * 0.5f, juce::Font::bold));
+    g.setFont (captionFont (rh * 0.58f));
     for (int k = 0; k < 4; ++k)
         g.drawFittedText (names[k], captionTargets[k], juce::Justification::centredTop, 1, 0.1f);
 }
@@ -391,7 +396,7 @@ void VykStepLfo_PresetMenuHandler::presetMenuHandler (int result)
             break;
         case openFolderId:
             openPresetFolder (presetFolder(), [this]
-                              { owner.openPresetFolderNotFoundWndw (controlPanel.menuButton); });
+                              { VykMessageWindow::showPresetFolderNotFoundAlert (controlPanel.menuButton); });
             break;
         case setFolderId:
             choosePresetFolder (owner, presetFolder(), &PluginSettingState::stepLfoPresetFolder);

@@ -418,6 +418,8 @@ void VykStepLfo_StepPanel::updateCompColor()
     }
     stepHighlight.setColour (juce::Label::backgroundColourId, baseColor.brighter (0.6f).withAlpha (0.2f));
     stepHighlight.setColour (juce::Label::outlineColourId, baseColor.darker (0.1f));
+    // The frame look strokes in the label's text colour: the running step reads in the unit colour.
+    stepHighlight.setColour (juce::Label::textColourId, baseColor.darker (0.1f));
 }
 
 //============================================================================== toggle rows

@@ -220,7 +220,9 @@ DarkSeq_RndPanel::DarkSeq_RndPanel (bool upper)
         b->setOpaque (true);
     }
 
-    addAndMakeVisible (range);
+    // The range knob has no value to edit (no parameter, nothing reads it), so it stays
+    // off the page rather than offer a control that does nothing.
+    addChildComponent (range);
     range.setName ("Range");
     range.setLookAndFeel (&rangeLook.get());
     range.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);

@@ -155,16 +155,6 @@ bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState&
                 k.knob.textFromValueFunction = [this] (double v)
                 { return getNoteStr (juce::jlimit (0, 127, (int) (std::isfinite (v) ? v : 60.0))); };
                 break;
-            case velo:
-                k.knob.textFromValueFunction = vykseqtext::velocity;
-                break;
-            case gate:
-            case acc:
-                k.knob.textFromValueFunction = vykseqtext::percent;
-                break;
-            case pshift:
-                k.knob.textFromValueFunction = vykseqtext::pitchShift;
-                break;
             default:
                 break;
         }

@@ -2,59 +2,6 @@
 #include <cmath>
 #include <cstdio>
 
-//============================================================================== value texts
-namespace vykseqtext
-{
-namespace
-{
-    double finiteOr (double v, double fallback) { return std::isfinite (v) ? v : fallback; }
-
-    // Shortest general form of a number (no trailing zeros).
-    juce::String general (double v)
-    {
-        char buffer[32];
-        std::snprintf (buffer, sizeof (buffer), "%g", v);
-        return buffer;
-    }
-} // namespace
-
-juce::String clockMul (double v)
-{
-    v = juce::jlimit (0.0, 1.0, finiteOr (v, 0.5));
-    if (v == 0.5)
-        return "x1.0";
-    const double m = v > 0.5 ? 1.0 + 2.0 * (v - 0.5) : v + 0.5;
-    return "x" + general (std::floor (m * 100.0) * 0.01);
-}
-
-juce::String shuffle (double v)
-{
-    const double s = juce::jlimit (0.0, 1.0, finiteOr (v, 0.5)) * 200.0 - 100.0;
-    return (s > 0.0 ? "+" : "") + juce::String ((int) std::floor (s)) + "%";
-}
-
-juce::String velocity (double v)
-{
-    return juce::String ((int) (juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)) * 127.99999999));
-}
-
-juce::String percent (double v)
-{
-    return juce::String ((int) (juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)) * 100.99999999)) + "%";
-}
-
-juce::String pitchShift (double v)
-{
-    v = juce::jlimit (-24.0, 24.0, finiteOr (v, 0.0));
-    return (v > 0.0 ? "+" : "") + juce::String ((int) v) + "st";
-}
-
-juce::String stepNumber (double v)
-{
-    return juce::String ((int) juce::jlimit (0.0, 15.0, finiteOr (v, 0.0)) + 1);
-}
-} // namespace vykseqtext
-
 //============================================================================== base
 namespace
 {
@@ -62,21 +9,20 @@ struct KnobBinding
 {
     const char* name;
     const char* id;
-    std::function<juce::String (double)> text;
 };
 
 const std::vector<KnobBinding>& knobBindings()
 {
     static const std::vector<KnobBinding> table {
-        { "Clk Mul", "seq_clkmul", vykseqtext::clockMul },
-        { "Shuffle", "seq_shuffle", vykseqtext::shuffle },
-        { "Start", "seq_strt", vykseqtext::stepNumber },
-        { "Size", "seq_size", vykseqtext::stepNumber },
-        { "Velo", "seq_velo", vykseqtext::velocity },
-        { "Gate", "seq_gate", vykseqtext::percent },
-        { "Acc", "seq_acc", vykseqtext::percent },
-        { "Reset", "seq_reset", ResetKnob::valueText },
-        { "P-Shift", "seq_pshift", vykseqtext::pitchShift },
+        { "Clk Mul", "seq_clkmul" },
+        { "Shuffle", "seq_shuffle" },
+        { "Start", "seq_strt" },
+        { "Size", "seq_size" },
+        { "Velo", "seq_velo" },
+        { "Gate", "seq_gate" },
+        { "Acc", "seq_acc" },
+        { "Reset", "seq_reset" },
+        { "P-Shift", "seq_pshift" },
     };
     return table;
 }
@@ -129,8 +75,8 @@ bool VykSeqCtrlPanelBase::setAttachments (juce::AudioProcessorValueTreeState& ap
         {
             if (k->knob.getName() != b.name)
                 continue;
+            // The value text is the parameter's own, as the host shows it.
             ok = k->setAttachments (apvts, b.id) && ok;
-            k->knob.textFromValueFunction = b.text;
             k->knob.updateText();
             k->knob.repaint();
         }

@@ -5,16 +5,6 @@
 #include "gui/lookandfeel/SeqCtrlKnobLook.h"
 
 // Value texts of the control-strip knobs (v in the parameter's own range).
-namespace vykseqtext
-{
-juce::String clockMul (double v); // "x1.0" at 0.5, else x0.5 .. x2 in hundredths
-juce::String shuffle (double v); // -100% .. +100%
-juce::String velocity (double v); // 0 .. 127
-juce::String percent (double v); // 0% .. 100%
-juce::String pitchShift (double v); // -24st .. +24st
-juce::String stepNumber (double v); // step 1 .. 16 of a 0..15 value
-} // namespace vykseqtext
-
 // The control panel of one sequencer mode: the global playing controls of the shared
 // sequencer control data ("seq_..." IDs), each mode with its own selection and layout.
 // The clock-multiplier knob is bound but never given a place. Colour set 0.

@@ -166,7 +166,8 @@ void VykMarquill2_GuiBase::openPresetFolderNotFoundWndw (juce::Component& anchor
     if (window == nullptr)
         return;
 
+    // Large enough for the text at the tooltip bar's size inside the window's inset box.
     const int h = editor->getHeight();
-    window->setSize ((int) (h * 0.3), (int) (h * 0.2));
+    window->setSize ((int) (h * 0.42), (int) (h * 0.3));
     launchCallOut (std::move (window), anchor, *editor);
 }

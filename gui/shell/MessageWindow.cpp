@@ -15,7 +15,9 @@ void VykMessageWindow::paint (juce::Graphics& g)
     g.setColour (boxColour);
     g.fillRect (boxArea);
     g.setColour (textColour);
-    g.setFont (juce::Font ("SemiBold", (float) textHeight * 0.16f, juce::Font::bold));
+    // Never below the tooltip bar's text size (while a line still fits the text rectangle).
+    const float points = juce::jmax ((float) textHeight * 0.16f, juce::jmin (minimumTextPoints, (float) textHeight));
+    g.setFont (juce::Font ("SemiBold", 1.0f, juce::Font::bold).withPointHeight (points));
     g.drawFittedText (text, textArea, juce::Justification::centred, 10, 0.1f);
 }
 
@@ -30,9 +32,26 @@ void VykMessageWindow::resized()
 
 void VykMessageWindow::mouseDown (const juce::MouseEvent&)
 {
+    // Inside a call-out the click closes the call-out; the editor's own notice is
+    // closed by the editor.
+    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+    {
+        box->dismiss();
+        return;
+    }
     if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
         if (auto* host = dynamic_cast<VykMainMenuHandler*> (editor))
             host->closeMessageWndw();
+}
+
+void VykMessageWindow::showPresetFolderNotFoundAlert (juce::Component& associated)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withMessage ("Preset folder not found")
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (&associated),
+                                  nullptr);
 }
 
 void VykMessageWindow::installNoticeWindows()

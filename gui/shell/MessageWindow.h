@@ -22,6 +22,12 @@ public:
     // Installs this window and the overwrite question as the panels' notice windows.
     static void installNoticeWindows();
 
+    // The folder notice as an asynchronous warning alert with an "OK" button.
+    static void showPresetFolderNotFoundAlert (juce::Component& associated);
+
+    // The smallest point height of the text: the tooltip bar's text at the design size.
+    static constexpr float minimumTextPoints = 13.0f;
+
 private:
     juce::Rectangle<int> boxArea, textArea;
     int textHeight = 0;

@@ -194,6 +194,8 @@ void VykModulatableKnob::computeLayout (int W, int H, int layoutType, bool noLab
         const int t = (2 * s + 1) - juce::jmin (2 * s, W - 3);
         const int e = (t & ~1) - 2 * s + W;
         const int dx = (int) (((W - 2 * side) - (int) (e * 0.5)) * 0.5);
+        // The knob keeps its own height, so its caption sits above the circles.
+        knobRect.setHeight (juce::jmin (kh, H));
         c1 = { dx, y, side, side };
         c2 = { W - dx - side, y, side, side };
     }

@@ -116,7 +116,8 @@ TEST (ControlRules, NumberBoxTexts)
         float factor;
     };
     const Case cases[] = {
-        { "Gate", 0.555, "55%", 0.7f },
+        { "Gate", 0.555, "56%", 0.7f }, // nearest, as the host's text
+        { "Gate", 0.88, "88%", 0.7f },
         { "Gate", 1.0, "100%", 0.7f },
         { "Unlisted", 0.25, "25%", 0.6f },
         { "Velo", 1.0, "127", 0.7f },

@@ -317,8 +317,8 @@ TEST (GuiBaseWindows, FolderNoticeUsesTheMessageColours)
     for (size_t i = 2; i < 6; ++i)
         EXPECT_EQ (factories.colours[i].getARGB(), 0xff000000u);
     ASSERT_EQ (box->getNumChildComponents(), 1);
-    EXPECT_EQ (box->getChildComponent (0)->getWidth(), 180); // 30 % of the editor's height
-    EXPECT_EQ (box->getChildComponent (0)->getHeight(), 120); // 20 %
+    EXPECT_EQ (box->getChildComponent (0)->getWidth(), 252); // 42 % of the editor's height
+    EXPECT_EQ (box->getChildComponent (0)->getHeight(), 180); // 30 %: room for readable text
     closeCallOut (editor);
 }
 

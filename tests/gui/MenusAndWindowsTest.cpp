@@ -327,6 +327,41 @@ TEST (OverwriteWindow, AnswerAfterTheOwnerIsGoneOnlyCloses)
     EXPECT_EQ (safeBox.getComponent(), nullptr);
 }
 
+// The folder notice in its call-out at the design size: its text is at least as tall as
+// the tooltip bar's (about 12 px there), and a click on it closes the call-out.
+TEST (MessageWindow, FolderNoticeReadsAndClosesOnAClick)
+{
+    InstalledWindows windows;
+    VykmarQuill2_freeAudioProcessor processor;
+    RecordingEditor editor (processor);
+    editor.setSize (1140, 650);
+    ProbePanel panel;
+    editor.addAndMakeVisible (panel);
+    panel.setBounds (10, 10, 40, 20);
+    panel.openPresetFolderNotFoundWndw (panel);
+    auto* box = findCallOut (editor);
+    auto* notice = contentOf<VykMessageWindow> (box);
+    ASSERT_NE (notice, nullptr);
+
+    const auto image = notice->createComponentSnapshot (notice->getLocalBounds(), true, 1.0f);
+    const auto text = juce::Colour (0xffccced4); // colour-table entry 121
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (vykgui::countPixels (image, { 0, y, image.getWidth(), 1 }, text, 40) > 0)
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    ASSERT_GE (top, 0);
+    EXPECT_GE (bottom - top + 1, 9); // cap height and descenders of a 12 px line at least
+
+    juce::Component::SafePointer<juce::CallOutBox> safeBox (box);
+    notice->mouseDown (clickOn (*notice));
+    vykgui::pumpMessages (50);
+    EXPECT_EQ (safeBox.getComponent(), nullptr);
+    EXPECT_EQ (editor.closes, 0); // the editor's own notice is not the one closed
+}
+
 TEST (MessageWindow, FolderNoticeIsAMessageWindow)
 {
     InstalledWindows windows;

@@ -306,12 +306,13 @@ TEST (ModulatableKnobLayout, CircleRectangles)
     };
     const Case cases[] = {
         // Caption: kh = 67, a = 32, s = 23, no shrink; dx = 3.
-        { 60, 100, 0, false, { 0, 0, 60, 100 }, { { 3, 72, 23, 23 }, { 34, 72, 23, 23 } } },
+        // The knob keeps its own height, the caption above the circles.
+        { 60, 100, 0, false, { 0, 0, 60, 67 }, { { 3, 72, 23, 23 }, { 34, 72, 23, 23 } } },
         // Tall strip: the squares shrink to fit the width.
-        { 60, 130, 0, false, { 0, 0, 60, 130 }, { { 1, 83, 28, 28 }, { 31, 83, 28, 28 } } },
+        { 60, 130, 0, false, { 0, 0, 60, 67 }, { { 1, 83, 28, 28 }, { 31, 83, 28, 28 } } },
         // Too short for the strip: no circles.
         { 60, 60, 0, false, { 0, 0, 60, 60 }, {} },
-        { 60, 100, 0, true, { 0, 0, 60, 100 }, { { 1, 65, 28, 28 }, { 31, 65, 28, 28 } } },
+        { 60, 100, 0, true, { 0, 0, 60, 60 }, { { 1, 65, 28, 28 }, { 31, 65, 28, 28 } } },
         // Column at the right.
         { 100, 60, 1, false, { 0, 0, 68, 60 }, { { 73, 8, 25, 24 }, { 73, 32, 25, 24 } } },
         { 0, 0, 0, false, { 0, 0, 0, 0 }, {} },

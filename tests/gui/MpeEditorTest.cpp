@@ -669,3 +669,40 @@ TEST_F (MpePresets, HostilePresetAndClipboardTextLoadSafely)
         file.deleteFile();
     }
 }
+
+namespace
+{
+juce::AlertWindow* shownAlert()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            return alert;
+    return nullptr;
+}
+
+juce::TextButton* buttonWithText (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
+            return b;
+    return nullptr;
+}
+} // namespace
+
+// A missing folder is told in a warning alert with an "OK" button that closes it.
+TEST_F (MpePresets, MissingFolderAlertHasAnOkButton)
+{
+    proc->mpePresetFolder = {};
+    for (int id : { vykmodpresets::openFolderId, vykmodpresets::saveAsId })
+    {
+        panels[0]->presetMenuHandler (id);
+        vyktest::waitUntil ([] { return shownAlert() != nullptr; });
+        auto* alert = shownAlert();
+        ASSERT_NE (alert, nullptr) << id;
+        auto* ok = buttonWithText (*alert, "OK");
+        ASSERT_NE (ok, nullptr);
+        ok->triggerClick();
+        EXPECT_TRUE (vyktest::waitUntil ([] { return shownAlert() == nullptr; })) << id;
+    }
+}

@@ -1,0 +1,174 @@
+// Value texts: the host's text of a parameter and the text the editor shows for it.
+
+#include "tests/gui/RackTestSupport.h"
+#include "core/ParamText.h"
+#include "gui/shell/ModulatableKnob.h"
+#include "gui/midifx/RackOrder.h"
+#include <regex>
+
+namespace
+{
+using vykgui::RackFixture;
+
+// A slider's own number ("0.6800000", "-1.0000000"), never meant to be shown.
+bool isRawNumber (const juce::String& text)
+{
+    static const std::regex raw (R"(-?\d+\.\d{4,})");
+    return std::regex_match (text.toStdString(), raw);
+}
+
+void collectSliders (juce::Component& c, std::vector<juce::Slider*>& out)
+{
+    if (auto* s = dynamic_cast<juce::Slider*> (&c))
+        out.push_back (s);
+    for (auto* child : c.getChildren())
+        collectSliders (*child, out);
+}
+} // namespace
+
+TEST_F (RackFixture, HostTextsPerBoxType)
+{
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Percent, rounded to the nearest.
+        { "seq_gate", 0.88f, "88%" },
+        { "seq_gate", 0.12f, "12%" },
+        { "seq_acc", 0.58f, "58%" },
+        { "step16_prob3", 0.9f, "90%" },
+        { "hexa_trigprob", 0.005f, "1%" },
+        { "fx_chance_ch", 0.68f, "68%" },
+        { "fx_midictrl_mwmax", 1.0f, "100%" },
+        // Signed percent.
+        { "seq_shuffle", 0.505f, "+1%" },
+        { "seq_shuffle", 0.4975f, "-1%" },
+        { "seq_shuffle", 0.5f, "0%" },
+        { "fx_midictrl_pb", -0.25f, "-25%" },
+        { "fx_necho_stepshift2", 0.5f, "+50%" },
+        // Semitones.
+        { "seq_pshift", 5.0f, "+5st" },
+        { "fx_harm_pshift1", -7.0f, "-7st" },
+        { "fx_necho_pitch", 0.0f, "0st" },
+        // Velocity ratio.
+        { "fx_harm_vel1", 1.0f, "x100" },
+        { "fx_harm_vel2", 0.5f, "x50" },
+        { "fx_harm_vel3", 2.0f, "x200" },
+        // Note values of the synced echo delay (sixteenths).
+        { "fx_necho_delay_stime", 0.0f, "1/16" },
+        { "fx_necho_delay_stime", 2.0f, "3/16" },
+        { "fx_necho_delay_stime", 3.0f, "1/4" },
+        { "fx_necho_delay_stime", 15.0f, "1/1" },
+        // Times of the free echo delay.
+        { "fx_necho_delay_ftime", 0.0f, "30 ms" },
+        { "fx_necho_delay_ftime", 1.0f, "1001 ms" },
+        // MIDI values.
+        { "fx_midictrl_mw", 0.248f, "31" },
+        { "fx_ccctrl_val1", 1.0f, "127" },
+        { "seq_velo", 0.5f, "63" },
+        // Modulation depths.
+        { "seq_shuffle_moddep1", -0.5f, "-50%" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* p = proc->valueTreeState.getParameter (c.id);
+        ASSERT_NE (p, nullptr) << c.id;
+        setParam (c.id, c.value);
+        EXPECT_EQ (p->getCurrentValueAsText(), c.text) << c.id << " at " << c.value;
+    }
+}
+
+TEST_F (RackFixture, EditorShowsTheHostTextsAndNoRawNumbers)
+{
+    for (int type = 0; type < vykrack::numUnitTypes; ++type)
+        content().addMidiFxItem (type, 99);
+    vykgui::pumpMessages (10);
+
+    // Values off the defaults, so that a raw number would show its decimals.
+    const std::pair<const char*, float> values[] = {
+        { "seq_shuffle", 0.505f }, { "seq_gate", 0.88f }, { "fx_harm_vel1", 0.68f },
+        { "fx_vel_rnd", 0.33f }, { "fx_chance_ch", 0.9f }, { "fx_necho_delay_ftime", 0.3f },
+        { "fx_necho_offset", 0.25f }, { "fx_midictrl_mw", 0.248f }, { "fx_midictrl_mwmin", 0.12f },
+        { "fx_ccctrl_val1", 0.4f }, { "fx_ccctrl_val1min", 0.2f },
+    };
+    for (const auto& [id, v] : values)
+        setParam (id, v);
+    vykgui::pumpMessages (10);
+
+    std::vector<juce::Slider*> sliders;
+    collectSliders (*editor, sliders);
+    ASSERT_FALSE (sliders.empty());
+    for (auto* s : sliders)
+    {
+        const auto text = s->getTextFromValue (s->getValue());
+        EXPECT_FALSE (isRawNumber (text)) << s->getName() << " shows " << text;
+    }
+
+    // A bound control shows exactly the host's text.
+    for (const auto& [id, v] : values)
+    {
+        auto* p = proc->valueTreeState.getParameter (id);
+        const auto hostText = p->getCurrentValueAsText();
+        bool shown = false;
+        for (auto* s : sliders)
+            if (std::abs (s->getValue() - (double) v) < 1.0e-6 && s->getTextFromValue (s->getValue()) == hostText)
+                shown = true;
+        EXPECT_TRUE (shown) << id << " host text " << hostText;
+    }
+}
+
+namespace
+{
+// The visible knobs under c (the editor is not on the desktop, so "showing" is read
+// from the visibility of the chain).
+void collectKnobs (juce::Component& c, std::vector<VykModulatableKnob*>& out)
+{
+    if (! c.isVisible())
+        return;
+    if (auto* k = dynamic_cast<VykModulatableKnob*> (&c))
+        out.push_back (k);
+    for (auto* child : c.getChildren())
+        collectKnobs (*child, out);
+}
+} // namespace
+
+// Knobs with their circles below: the caption is drawn under the knob and above the
+// circles, in the knob's text colour, on the Hexa, Step16 and Euclid strips and in the rack.
+TEST_F (RackFixture, KnobCaptionsReadAboveTheirCircles)
+{
+    for (int type : { 0, 1, 3, 7 })
+        content().addMidiFxItem (type, 99);
+    editor->setSize (1140, 650);
+
+    for (int mode : { 3, 4, 5 })
+    {
+        setParam ("seq_mode", (float) mode);
+        vykgui::pumpMessages (20);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+        std::vector<VykModulatableKnob*> knobs;
+        for (auto* child : editor->getChildren())
+            collectKnobs (*child, knobs);
+        int checked = 0;
+        for (auto* k : knobs)
+        {
+            const auto name = k->knob.getName();
+            if (k->layoutType != 0 || k->noLabelType || name == "----" || ! k->circle1.isVisible()
+                || k->circle1.getHeight() <= 0)
+                continue;
+            const auto knobArea = editor->getLocalArea (&k->knob, k->knob.getLocalBounds());
+            const auto circleArea = editor->getLocalArea (&k->circle1, k->circle1.getLocalBounds());
+            EXPECT_LE (knobArea.getBottom(), circleArea.getY()) << name << " in mode " << mode;
+
+            // The caption band: the lowest fifth of the knob.
+            const auto band = knobArea.withTop (knobArea.getBottom() - knobArea.getHeight() / 5);
+            const auto text = k->knob.findColour (juce::Slider::textBoxTextColourId);
+            EXPECT_GT (vykgui::countPixels (image, band, text, 60), 3) << name << " in mode " << mode;
+            ++checked;
+        }
+        EXPECT_GT (checked, 0) << "mode " << mode;
+    }
+}
