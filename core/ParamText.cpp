@@ -6,25 +6,25 @@ namespace vykparamtext
 {
 namespace
 {
-float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
+    float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
 
-// Nearest whole number. Values come through float parameters, so a value meant to lie
-// on a half (0.4975 -> -0.5) is snapped to a thousandth first.
-int nearest (double v) noexcept { return (int) std::lround (std::round (v * 1000.0) * 0.001); }
+    // Nearest whole number. Values come through float parameters, so a value meant to lie
+    // on a half (0.4975 -> -0.5) is snapped to a thousandth first.
+    int nearest (double v) noexcept { return (int) std::lround (std::round (v * 1000.0) * 0.001); }
 
-juce::String withSign (int n, const char* unit)
-{
-    return (n > 0 ? "+" : "") + juce::String (n) + unit;
-}
+    juce::String withSign (int n, const char* unit)
+    {
+        return (n > 0 ? "+" : "") + juce::String (n) + unit;
+    }
 
-// Shortest form of a number with at most two decimals ("1", "0.5", "1.25").
-juce::String twoDecimals (double v)
-{
-    auto s = juce::String (std::round (v * 100.0) * 0.01, 2);
-    while (s.containsChar ('.') && (s.endsWithChar ('0') || s.endsWithChar ('.')))
-        s = s.dropLastCharacters (1);
-    return s;
-}
+    // Shortest form of a number with at most two decimals ("1", "0.5", "1.25").
+    juce::String twoDecimals (double v)
+    {
+        auto s = juce::String (std::round (v * 100.0) * 0.01, 2);
+        while (s.containsChar ('.') && (s.endsWithChar ('0') || s.endsWithChar ('.')))
+            s = s.dropLastCharacters (1);
+        return s;
+    }
 } // namespace
 
 juce::String percent (float v)

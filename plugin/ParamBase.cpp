@@ -70,7 +70,8 @@ void VykParamBase::makeMyParamState()
                               .withLabel (paramProfile.getParamLabel (i))
                               .withAutomatable (! paramProfile.nonAutomatableIndices.contains (i));
         if (auto* text = vykparamtext::forParameter (id))
-            attributes = attributes.withStringFromValueFunction ([text] (float v, int) { return text (v); });
+            attributes = attributes.withStringFromValueFunction ([text] (float v, int)
+                                                                 { return text (v); });
 
         auto* p = valueTreeState.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
             juce::ParameterID { id, 1 }, paramProfile.getParamName (i), paramProfile.getValRange (i), def, attributes));

@@ -155,10 +155,10 @@ void VykCLAF_TickButton::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     g.setColour (b.findColour (juce::ToggleButton::textColourId));
     g.setFont (vyklook::font ("Regular", h * 0.55f).withPointHeight (h * 0.55f).withStyle (juce::Font::bold));
     const int right = (int) (w * 0.98f);
-    const int left = juce::jmin (juce::roundToInt (s) + 10, right);
+    const int left = juce::jmin (juce::roundToInt (s) + 7, right);
     // A long caption in a narrow box breaks over two lines rather than squeeze unreadably.
     g.drawFittedText (b.getButtonText(), { left, 0, right - left, b.getHeight() }, juce::Justification::centredLeft, 2,
-                      0.7f);
+                      0.5f);
 }
 
 void VykCLAF_TickButton::changeToggleButtonWidthToFitText (juce::ToggleButton& b)

@@ -415,7 +415,8 @@ TEST (ControlGallery, NumberBoxLooks)
                 }
                 else if (n == "minmaxbox")
                 {
-                    const auto box = sBoxBg.darker (over ? 0.15f : 0.0f).darker (enabled ? 0.0f : 0.5f);
+                    // The box is filled in the text-box outline colour, the value text drawn on it.
+                    const auto box = sBoxOutline.darker (over ? 0.15f : 0.0f).darker (enabled ? 0.0f : 0.5f);
                     EXPECT_TRUE (vykgui::pixelNear (image, 4, h / 2, box, 4)) << file;
                 }
                 else if (n == "chainerstep")
@@ -1003,7 +1004,9 @@ TEST (ControlGallery, SharedControls)
             {
                 // Assigned circles: dark label ground; rings in the sources' colours.
                 EXPECT_TRUE (vykgui::pixelNear (image, knob.circleBounds[0].getX() + 3, c1.y, juce::Colour (0xff303030), 12)) << suffix;
-                const float D = 0.95f * (w - 4), R = D * 0.5f, cx = 2.0f + (w - 4) * 0.5f, cy = (int) (0.04 * h) + 2.0f + R;
+                // The knob has its own height above the circles.
+                const int kh = knob.knob.getHeight();
+                const float D = 0.95f * (w - 4), R = D * 0.5f, cx = 2.0f + (w - 4) * 0.5f, cy = (int) (0.04 * kh) + 2.0f + R;
                 const double angle = 2.4 * pi;
                 EXPECT_TRUE (pixelAt (vykgui::snapshot (knob, w, h), polar (cx, cy, 0.9f * R, angle + 0.15), theme.getColor (98))) << suffix;
                 EXPECT_TRUE (pixelAt (vykgui::snapshot (knob, w, h), polar (cx, cy, 0.74f * R, angle - 0.15), theme.getColor (106))) << suffix;

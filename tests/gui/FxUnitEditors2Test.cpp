@@ -253,6 +253,9 @@ TEST_F (FxUnitEditors2, MidiControlStrips)
 TEST_F (FxUnitEditors2, CcTargetMenuPagesAndTrees)
 {
     auto& cc = content().cc;
+    // A fresh unit lights the page it shows.
+    EXPECT_TRUE (cc.pageSelector.buttons[0].getToggleState());
+    EXPECT_FALSE (cc.pageSelector.buttons[1].getToggleState());
     auto& menu = cc.strip (2).targetMenu;
     ASSERT_EQ (menu.getNumItems(), 129);
     EXPECT_EQ (menu.getItemText (0), "----------");

@@ -221,6 +221,21 @@ TEST (Gallery, TitleBarButtonOrder)
     EXPECT_EQ (mini.getX(), 29);
 }
 
+// A window with a button of its own at the left of its title bar (the Standalone's
+// "Options") gets its buttons from the right end, so none of them covers it.
+TEST (Gallery, TitleBarButtonsLeaveTheWindowsOwnButtonFree)
+{
+    VykCLAF_Base look;
+    juce::DocumentWindow window ("w", juce::Colours::black, 0, false);
+    juce::TextButton options ("Options"), mini, close;
+    window.Component::addAndMakeVisible (options);
+    options.setBounds (8, 6, 60, 16);
+    look.positionDocumentWindowButtons (window, 10, 0, 300, 20, &mini, nullptr, &close, false);
+    EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (286, 0, 24, 20));
+    EXPECT_EQ (mini.getX(), 262);
+    EXPECT_FALSE (close.getBounds().intersects (options.getBounds()));
+}
+
 TEST (Gallery, WaveAndKnobPaths)
 {
     juce::SharedResourcePointer<LfoWavePath> waves;

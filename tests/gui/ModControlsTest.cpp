@@ -160,8 +160,10 @@ TEST_F (ControlFixture, DroppedSourceSetsTheSlotAndColoursTheRing)
     const double gain = (double) knob.knob.getProperties()["Mod1"];
     EXPECT_GT (gain * 1.6 * juce::MathConstants<double>::pi, 0.3);
     auto image = vykgui::renderAndSave (knob, 80, 130, "modknob-dropped-mod3");
-    // Flat knob of 80 x 130: R = 36.1, centre (40, 43.1); 0.15 rad past twelve o'clock.
-    EXPECT_TRUE (vykgui::pixelNear (image, 44, 10, theme.getColor (100), 6));
+    // Flat knob of 80 x 90 (its own height in a 130 high control): R = 36.1, centre
+    // (40, 41.1); 0.15 rad past twelve o'clock.
+    EXPECT_EQ (knob.knob.getHeight(), 90);
+    EXPECT_TRUE (vykgui::pixelNear (image, 44, 9, theme.getColor (100), 6));
     // Counter-clockwise of the pointer there is no ring: the knob background shows.
     EXPECT_TRUE (vykgui::pixelNear (image, 35, 10, knob.knob.findColour (juce::Slider::backgroundColourId), 6));
 

@@ -322,6 +322,18 @@ TEST_F (ModWindow, ProbLfoControlsRangesAndCaptions)
         for (auto* l : { &p.rateMinLabel, &p.rateMaxLabel, &p.phaseMinLabel, &p.phaseMaxLabel })
             EXPECT_EQ (l->getText(), "---");
         EXPECT_EQ (p.rateBox.getTextValueSuffix(), "nosync");
+        // A host that sends the range values while both ranges are off (as a VST3 host does
+        // when the editor opens) leaves them reading "---".
+        for (auto* suffix : { "_plfo_raterngmin", "_plfo_raterngmax", "_plfo_phrngmin", "_plfo_phrngmax" })
+            hostSets (id (u, suffix), 0.3f);
+        pumpMessages (20);
+        for (auto* l : { &p.rateMinLabel, &p.rateMaxLabel, &p.phaseMinLabel, &p.phaseMaxLabel })
+            EXPECT_EQ (l->getText(), "---");
+        for (auto* suffix : { "_plfo_raterngmin", "_plfo_phrngmin" })
+            hostSets (id (u, suffix), 0.0f);
+        for (auto* suffix : { "_plfo_raterngmax", "_plfo_phrngmax" })
+            hostSets (id (u, suffix), 1.0f);
+        pumpMessages (20);
 
         struct Case
         {
@@ -601,7 +613,9 @@ TEST_F (ModWindow, NumberBoxTexts)
         { "LFO Rate", "sync", 1.0, "1/64" },
         { "LFO Rate", "", 0.0, "16/1" },
         { "SAH Rate", "nosync", 0.0, "0.01Hz" },
-        { "Percent", "", 0.456, "45%" },
+        { "Percent", "", 0.456, "46%" }, // nearest
+        { "Percent", "", 0.88f, "88%" },
+        { "Offset", "", 0.25f, "-50%" },
         { "Offset", "", 0.5, "0%" },
         { "Offset", "", 0.0, "-100%" },
         { "Offset", "", 1.0, "100%" },

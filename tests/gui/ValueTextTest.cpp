@@ -89,10 +89,17 @@ TEST_F (RackFixture, EditorShowsTheHostTextsAndNoRawNumbers)
 
     // Values off the defaults, so that a raw number would show its decimals.
     const std::pair<const char*, float> values[] = {
-        { "seq_shuffle", 0.505f }, { "seq_gate", 0.88f }, { "fx_harm_vel1", 0.68f },
-        { "fx_vel_rnd", 0.33f }, { "fx_chance_ch", 0.9f }, { "fx_necho_delay_ftime", 0.3f },
-        { "fx_necho_offset", 0.25f }, { "fx_midictrl_mw", 0.248f }, { "fx_midictrl_mwmin", 0.12f },
-        { "fx_ccctrl_val1", 0.4f }, { "fx_ccctrl_val1min", 0.2f },
+        { "seq_shuffle", 0.505f },
+        { "seq_gate", 0.88f },
+        { "fx_harm_vel1", 0.68f },
+        { "fx_vel_rnd", 0.33f },
+        { "fx_chance_ch", 0.9f },
+        { "fx_necho_delay_ftime", 0.3f },
+        { "fx_necho_offset", 0.25f },
+        { "fx_midictrl_mw", 0.248f },
+        { "fx_midictrl_mwmin", 0.12f },
+        { "fx_ccctrl_val1", 0.4f },
+        { "fx_ccctrl_val1min", 0.2f },
     };
     for (const auto& [id, v] : values)
         setParam (id, v);
