@@ -177,7 +177,11 @@ private:
 };
 
 // Swing map over a 16-step ramp (0..1): in each pair of steps the first lasts depth / 2
-// of the pair's time. Kept as a 512-point interpolated table.
+// of the pair's time, read as a 512-point interpolated table. The table is built for one
+// depth only when asked (updateSwingTable); for any other depth, map() and process()
+// work out the two table points around each value from the exact map, which gives the
+// same values without building the 512 points (a depth that moves every block costs
+// only the points the block's ramp passes).
 class VykSwinger
 {
 public:
@@ -202,6 +206,12 @@ public:
 
     double map (double x) const noexcept
     {
+        if (depth != builtDepth)
+        {
+            int index = -1;
+            double a = 0.0, b = 0.0;
+            return mapPoints (x, index, a, b);
+        }
         x = std::isfinite (x) ? juce::jlimit (0.0, 1.0, x) : 0.0;
         const double pos = x * (tableSize - 1);
         const int i = juce::jlimit (0, tableSize - 1, (int) pos);
@@ -210,8 +220,17 @@ public:
 
     void process (double* data, int n) noexcept
     {
+        if (depth == builtDepth)
+        {
+            for (int i = 0; i < n; ++i)
+                data[i] = map (data[i]);
+            return;
+        }
+        // A ramp stays between the same two points for many samples.
+        int index = -1;
+        double a = 0.0, b = 0.0;
         for (int i = 0; i < n; ++i)
-            data[i] = map (data[i]);
+            data[i] = mapPoints (data[i], index, a, b);
     }
 
     // The exact map the table samples.
@@ -219,6 +238,27 @@ public:
 
 private:
     void rebuild() noexcept;
+
+    // Table point i for the current depth, as rebuild() computes it.
+    double point (int i) const noexcept
+    {
+        return swingMap ((double) juce::jmin (i, tableSize - 1) / (tableSize - 1), depth);
+    }
+
+    // map() from the exact points around x; `index`, `a` and `b` keep the last pair.
+    double mapPoints (double x, int& index, double& a, double& b) const noexcept
+    {
+        x = std::isfinite (x) ? juce::jlimit (0.0, 1.0, x) : 0.0;
+        const double pos = x * (tableSize - 1);
+        const int i = juce::jlimit (0, tableSize - 1, (int) pos);
+        if (i != index)
+        {
+            index = i;
+            a = point (i);
+            b = point (i + 1);
+        }
+        return a + (b - a) * (pos - i);
+    }
 
     double depth = 1.0, builtDepth = -1.0;
     std::array<double, tableSize + 1> table {};

@@ -72,7 +72,7 @@ double VykProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, int sr
         if (pos >= 0)
             v = ch[juce::jmin (pos, len - 1)];
         else
-            v = *std::max_element (ch, ch + len);
+            v = modPeaks != nullptr ? modPeaks->peak (block, src - 1) : *std::max_element (ch, ch + len);
         return v * depthCurve->calcModDep ((float) dep);
     };
 

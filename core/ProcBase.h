@@ -23,6 +23,50 @@ private:
     juce::dsp::LookupTableTransform<T> table;
 };
 
+// The maximum of each channel of the modulation block, found at most once per block for
+// all the values that read a channel's block maximum. The main engine hands each block
+// to setBlock() after rendering it; a block that is not that one (another view, another
+// length) is scanned at every call.
+class ModBlockPeaks
+{
+public:
+    static constexpr int maxChannels = 12;
+
+    // Audio thread, once the block's modulation is rendered.
+    void setBlock (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        numChannels = juce::jmin (maxChannels, (int) block.getNumChannels());
+        length = block.getNumSamples();
+        for (int c = 0; c < numChannels; ++c)
+        {
+            channels[(size_t) c] = block.getChannelPointer ((size_t) c);
+            known[(size_t) c] = false;
+        }
+    }
+
+    // The largest sample of channel `ch` of `block` (which holds at least one sample).
+    float peak (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
+    {
+        const float* data = block.getChannelPointer ((size_t) ch);
+        const size_t len = block.getNumSamples();
+        if (ch >= numChannels || data != channels[(size_t) ch] || len != length)
+            return *std::max_element (data, data + len);
+        if (! known[(size_t) ch])
+        {
+            peaks[(size_t) ch] = *std::max_element (data, data + len);
+            known[(size_t) ch] = true;
+        }
+        return peaks[(size_t) ch];
+    }
+
+private:
+    std::array<const float*, maxChannels> channels {};
+    mutable std::array<float, maxChannels> peaks {};
+    mutable std::array<bool, maxChannels> known {};
+    int numChannels = 0;
+    size_t length = 0;
+};
+
 // Base of the processing units (mode engines, modulation handler and its engines).
 class VykProcBase : public juce::dsp::ProcessorBase
 {
@@ -47,6 +91,8 @@ public:
 
     juce::dsp::ProcessSpec spec {};
     std::shared_ptr<Scurve<float>> depthCurve;
+    // The main engine's block maxima (none: every block maximum is scanned).
+    const ModBlockPeaks* modPeaks = nullptr;
 };
 
 // Base of the six sequencer mode engines.

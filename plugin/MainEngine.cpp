@@ -88,11 +88,15 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
 
     juce::dsp::ProcessSpec current { spec.sampleRate, s.maximumBlockSize, s.numChannels };
     if (midiFxEngine != nullptr)
+    {
         midiFxEngine->prepare (current);
+        midiFxEngine->setModPeaks (&modPeaks);
+    }
     for (auto& e : engines)
     {
         e->prepare (current);
         e->setModBuf (modSigBlock);
+        e->modPeaks = &modPeaks;
     }
     if (modHandler != nullptr)
         modHandler->prepare (spec);
@@ -247,8 +251,7 @@ double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, int n) const n
         const float dep = u.shuffle.modDep[k].load();
         if (src < 1 || src > (int) modSigBlock.getNumChannels() || dep == 0.0f || n < 1)
             continue;
-        const float* ch = modSigBlock.getChannelPointer ((size_t) src - 1);
-        m += *std::max_element (ch, ch + n) * depthCurve->calcModDep (dep);
+        m += modPeaks.peak (modSigBlock.getSubBlock (0, (size_t) n), src - 1) * depthCurve->calcModDep (dep);
     }
     m = std::isfinite (m) ? juce::jlimit (-modLimit, modLimit, m) : 0.0f;
     const double b = 0.5 * sh + 0.5;
@@ -371,6 +374,7 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         modHandler->processBlock (modView, (float) ppq, true, loop.wrapSample, loop.flag, n);
     else
         modView.clear();
+    modPeaks.setBlock (modView);
 
     // 12. Shuffle, clock ramp, swing, step detection.
     const double sh = shuffleFor (u, n);
@@ -380,7 +384,6 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     {
         const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * 0.54 + 0.23;
         swinger.setSwingDepth (depth);
-        swinger.updateSwingTable();
         swinger.process (rampView.getChannelPointer (0), n);
     }
 

@@ -146,6 +146,7 @@ private:
     juce::AudioBuffer<float> modSigBuffer;
     juce::AudioBuffer<double> clockRampBuffer;
     juce::dsp::AudioBlock<float> modSigBlock;
+    ModBlockPeaks modPeaks; // maxima of this block's modulation channels
     juce::dsp::AudioBlock<double> clockRamp;
     int lastMode = -1;
 };

@@ -93,6 +93,8 @@ public:
                           std::vector<FxNoteEvent>& echoes, int semitones) noexcept;
 
     std::shared_ptr<Scurve<float>> depthCurve;
+    // The main engine's block maxima (none: every block maximum is scanned).
+    const ModBlockPeaks* modPeaks = nullptr;
 };
 
 // Base of the effect data models (and of the recorder's). The host thread stores

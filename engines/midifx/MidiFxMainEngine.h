@@ -83,6 +83,12 @@ public:
     int getNumHeldEchoNotes() const noexcept { return (int) heldEcho.size(); }
 
     VykMidiFxProcBase& getUnit (int type) noexcept { return *units[(size_t) type]; }
+    // Lets every unit read the block maxima of the modulation block from `peaks`.
+    void setModPeaks (const ModBlockPeaks* peaks) noexcept
+    {
+        for (auto* u : units)
+            u->modPeaks = peaks;
+    }
 
 private:
     // A sounding generated note, with the channel its note-on went out on.

@@ -1,4 +1,5 @@
 #include "engines/modulation/MacroEngine.h"
+#include <cstring>
 
 template <typename T>
 VykMod_MacroEngine<T>::VykMod_MacroEngine (MacroData<T>& d) : data (d)
@@ -10,6 +11,7 @@ void VykMod_MacroEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     this->keepSpec (s);
     rampLength = (int) std::floor (this->spec.sampleRate * (double) 0.01f);
+    held = {}; // the block may be a new one
     for (auto& r : ramps)
     {
         r.reset (rampLength);
@@ -35,6 +37,17 @@ void VykMod_MacroEngine<T>::updateParamState() noexcept
 }
 
 template <typename T>
+void VykMod_MacroEngine<T>::fillConstant (int channel, T* out, int n, T value) noexcept
+{
+    auto& h = held[(size_t) channel];
+    // Compared bit for bit: -0 and NaN are written like any other value.
+    if (h.where == out && n <= h.length && std::memcmp (&h.value, &value, sizeof (T)) == 0)
+        return;
+    std::fill (out, out + n, value);
+    h = { out, value, n };
+}
+
+template <typename T>
 void VykMod_MacroEngine<T>::processBlock (juce::dsp::AudioBlock<T>& block, float, bool, int, bool, int numSamples)
 {
     const int n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);
@@ -47,13 +60,16 @@ void VykMod_MacroEngine<T>::processBlock (juce::dsp::AudioBlock<T>& block, float
         {
             auto& r = ramps[(size_t) c];
             if (! r.isSmoothing())
-                std::fill (out, out + n, r.getTargetValue());
+                fillConstant (c, out, n, r.getTargetValue());
             else
+            {
                 for (int i = 0; i < n; ++i)
                     out[i] = r.getNextValue();
+                held[(size_t) c] = {};
+            }
         }
         else
-            std::fill (out, out + n, (T) data.get (c));
+            fillConstant (c, out, n, (T) data.get (c));
     }
 }
 

@@ -22,7 +22,20 @@ public:
     int getRampLength() const noexcept { return rampLength; }
 
 private:
+    // Writes a constant to a channel unless it still holds that value from an earlier
+    // block (a macro at rest costs nothing).
+    void fillConstant (int channel, T* out, int n, T value) noexcept;
+
     MacroData<T>& data;
     std::array<juce::SmoothedValue<T, juce::ValueSmoothingTypes::Linear>, numKnobs> ramps;
     int rampLength = 0;
+
+    // What each channel holds from earlier blocks: `length` samples of `value` at `where`.
+    struct Held
+    {
+        const T* where = nullptr;
+        T value {};
+        int length = 0;
+    };
+    std::array<Held, 2 * numKnobs> held {};
 };

@@ -195,7 +195,6 @@ void VykMod_StepLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
 
     // 4-5: pattern phases (with swing) and the cycle counter.
     swinger.setSwingDepth (swing);
-    swinger.updateSwingTable();
     patternPhasor.process (patternScratch.get(), n);
     const double patternEnd = patternPhasor.getPhase();
     if (patternEnd < lastPatternEnd)

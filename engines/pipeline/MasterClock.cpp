@@ -81,8 +81,11 @@ void MasterClock::processBlock (juce::dsp::AudioBlock<double>& ramp, bool, int s
     double* out = ramp.getChannelPointer (0);
     for (int i = 0; i < n; ++i)
     {
+        // The fraction of a non-negative phase; subtracting the whole part is exact, so
+        // this equals fmod (xi, 1) without its cost.
         const double xi = x0 + (double) (i + 1) * phaseInc;
-        out[i] = xi >= 0.0 ? std::fmod (xi, 1.0) : -1.0;
+        const double whole = xi < 4.0e15 ? (double) (juce::int64) xi : std::floor (xi);
+        out[i] = xi >= 0.0 ? xi - whole : -1.0;
     }
     phase = x + (double) n * phaseInc;
 }
