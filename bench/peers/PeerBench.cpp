@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // Block-call cost of reference LV2 MIDI sequencers from Debian (x42-plugins' step
@@ -7,7 +9,8 @@
 // framework's LV2 hosting next to this plug-in's own LV2 (each sequencer mode, all
 // four modulation units and every effect unit switched on). Same units as vyk_bench's
 // BM_ModeBlock: time per block and "rt_budget_%", the share of the block's real-time
-// budget. A peer that is not installed is skipped with a message.
+// budget. A peer that is not installed is skipped with a message. At the end, this
+// plug-in's VST3 through the framework's VST3 hosting: instance creation and idle cost.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -192,6 +195,117 @@ static void BM_OurLv2Block (benchmark::State& state)
     p->releaseResources();
 }
 BENCHMARK (BM_OurLv2Block)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })->ArgNames ({ "mode", "block" });
+
+//==============================================================================
+// This plug-in's VST3 through the framework's VST3 hosting: creating an instance (the
+// module loaded once, as hosts keep it; aim under 20 ms), and an idle instance with no
+// editor and a stopped transport, called like JACK would every 5.3 ms, where the
+// plug-in's message thread should sleep (`cpu_%` of one core for the whole process,
+// next to the calling loop alone, argument 0; aim under 1 %).
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (juce::String& why)
+{
+    auto& manager = world().manager;
+    for (int i = 0; i < manager.getNumFormats(); ++i)
+        if (auto* format = manager.getFormat (i); format->getName() == "VST3")
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            format->findAllTypesForFile (found, VYK_VST3_PATH);
+            if (found.isEmpty())
+            {
+                why = "no plug-in in " + juce::String (VYK_VST3_PATH);
+                return {};
+            }
+            return manager.createPluginInstance (*found[0], sampleRate, 256, why);
+        }
+    why = "no VST3 hosting";
+    return {};
+}
+
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+} // namespace
+
+static void BM_Vst3CreateInstance (benchmark::State& state)
+{
+    juce::String why;
+    auto first = loadVst3 (why); // the module stays loaded from here on
+    if (first == nullptr)
+    {
+        state.SkipWithError (("skipped: " + why).toRawUTF8());
+        for (auto _ : state)
+        {
+        }
+        return;
+    }
+    for (auto _ : state)
+    {
+        auto p = loadVst3 (why);
+        benchmark::DoNotOptimize (p.get());
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_Vst3CreateInstance)->Unit (benchmark::kMillisecond)->Iterations (15)->UseRealTime();
+
+static void BM_Vst3IdleInstance (benchmark::State& state)
+{
+    std::unique_ptr<juce::AudioPluginInstance> p;
+    if (state.range (0) != 0)
+    {
+        juce::String why;
+        p = loadVst3 (why);
+        if (p == nullptr)
+        {
+            state.SkipWithError (("skipped: " + why).toRawUTF8());
+            for (auto _ : state)
+            {
+            }
+            return;
+        }
+        prepare (*p, 256);
+    }
+    PlayHead playHead;
+    playHead.info.setBpm (120.0);
+    playHead.info.setIsPlaying (false);
+    if (p != nullptr)
+        p->setPlayHead (&playHead);
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    // Construction's one-shot work settles first.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (3500);
+
+    double cpu = 0.0, wall = 0.0;
+    for (auto _ : state)
+    {
+        const double c0 = processCpuSeconds();
+        const auto w0 = std::chrono::steady_clock::now();
+        auto next = w0;
+        while (std::chrono::steady_clock::now() - w0 < std::chrono::seconds (3))
+        {
+            if (p != nullptr)
+            {
+                midi.clear();
+                p->processBlock (audio, midi);
+            }
+            next += std::chrono::microseconds (5333);
+            std::this_thread::sleep_until (next);
+        }
+        cpu += processCpuSeconds() - c0;
+        wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - w0).count();
+    }
+    if (p != nullptr)
+        p->setPlayHead (nullptr);
+    state.counters["cpu_%"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;
+}
+// Arg 0: the calling loop alone, the baseline; arg 1: with the plug-in.
+BENCHMARK (BM_Vst3IdleInstance)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 int main (int argc, char** argv)
 {

@@ -39,9 +39,14 @@ void VykMod_MacroEngine<T>::updateParamState() noexcept
 template <typename T>
 void VykMod_MacroEngine<T>::fillConstant (int channel, T* out, int n, T value) noexcept
 {
+    if (n < 1)
+        return;
     auto& h = held[(size_t) channel];
-    // Compared bit for bit: -0 and NaN are written like any other value.
-    if (h.where == out && n <= h.length && std::memcmp (&h.value, &value, sizeof (T)) == 0)
+    // Compared bit for bit: -0 and NaN are written like any other value. A channel that
+    // someone else wrote to (a cleared or reused block) no longer holds the value at its
+    // ends and is written again.
+    if (h.where == out && n <= h.length && std::memcmp (&h.value, &value, sizeof (T)) == 0
+        && std::memcmp (out, &value, sizeof (T)) == 0 && std::memcmp (out + n - 1, &value, sizeof (T)) == 0)
         return;
     std::fill (out, out + n, value);
     h = { out, value, n };
