@@ -1,0 +1,501 @@
+#include <benchmark/benchmark.h>
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// This plug-in's LV2 next to Debian's x42 step sequencer (x42-plugins), both through
+// lilv in one process, as a host sees them. The instances run interleaved block by block
+// at 48 kHz, so that whatever else the machine does hits both alike, and each block call
+// is timed on its own; the figures are medians.
+//
+// BM_PeerBlock: per-block cost in the default state and under full load (all four
+// modulation units on, of four types, routed to sequencer values, effect controls and
+// the shuffle; all nine effect units in the rack), in each mode, at 64 and 512 samples:
+// `vyk_us`, `x42_us` and their ratio `x_x42`.
+// BM_PeerCreate: instantiate + activate, the world loaded once: x42's first instance in
+// the process (`x42_first_ms`), the median of further ones, and our median (`vyk_ms`)
+// with its ratio to x42's first.
+//
+// Without x42-plugins installed the benchmarks are skipped with a message.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr const char* x42Uri = "http://gareus.org/oss/lv2/stepseq#s8n8";
+
+class UridMap
+{
+public:
+    LV2_URID map (const char* uri)
+    {
+        const auto [it, added] = ids.emplace (uri, (LV2_URID) (uris.size() + 1));
+        if (added)
+            uris.emplace_back (uri);
+        return it->second;
+    }
+    const char* unmap (LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
+
+    LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri)
+                              { return static_cast<UridMap*> (h)->map (uri); } };
+    LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id)
+                                  { return static_cast<UridMap*> (h)->unmap (id); } };
+
+private:
+    std::vector<std::string> uris;
+    std::unordered_map<std::string, LV2_URID> ids;
+};
+
+UridMap& urids()
+{
+    static UridMap m;
+    return m;
+}
+
+// The system's LV2 plug-ins and our bundle, loaded once as a host does.
+LilvWorld* world()
+{
+    static LilvWorld* w = []
+    {
+        LilvWorld* lw = lilv_world_new();
+        lilv_world_load_all (lw);
+        const std::string bundle = std::string ("file://") + VYK_LV2_BUNDLE + "/";
+        LilvNode* bundleUri = lilv_new_uri (lw, bundle.c_str());
+        lilv_world_load_bundle (lw, bundleUri);
+        lilv_node_free (bundleUri);
+        return lw;
+    }();
+    return w;
+}
+
+const LilvPlugin* findPlugin (const char* uri)
+{
+    LilvNode* node = lilv_new_uri (world(), uri);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world()), node);
+    lilv_node_free (node);
+    return plugin;
+}
+
+// The framework's base64 form of a memory block ("<size>.<chars>", bits taken from the
+// least significant end), which our LV2 uses for its state string.
+constexpr char juceBase64[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+std::vector<unsigned char> fromJuceBase64 (const std::string& text)
+{
+    const auto dot = text.find ('.');
+    std::vector<unsigned char> bytes (dot == std::string::npos ? 0 : (size_t) std::stoul (text.substr (0, dot)));
+    size_t bit = 0;
+    for (size_t i = dot + 1; dot != std::string::npos && i < text.size(); ++i)
+    {
+        const char* p = std::strchr (juceBase64, text[i]);
+        if (p == nullptr || text[i] == 0)
+            continue;
+        const int v = (int) (p - juceBase64);
+        for (int k = 0; k < 6; ++k, ++bit)
+            if ((v >> k & 1) != 0 && bit / 8 < bytes.size())
+                bytes[bit / 8] |= (unsigned char) (1u << (bit % 8));
+    }
+    return bytes;
+}
+
+std::string toJuceBase64 (const std::vector<unsigned char>& bytes)
+{
+    std::string text = std::to_string (bytes.size()) + ".";
+    const size_t chars = (bytes.size() * 8 + 5) / 6;
+    for (size_t c = 0; c < chars; ++c)
+    {
+        int v = 0;
+        for (int k = 0; k < 6; ++k)
+        {
+            const size_t bit = c * 6 + (size_t) k;
+            if (bit / 8 < bytes.size() && (bytes[bit / 8] >> (bit % 8) & 1) != 0)
+                v |= 1 << k;
+        }
+        text += juceBase64[v];
+    }
+    return text;
+}
+
+// One instance with its ports connected, run block by block with a rolling transport
+// (a time:Position in every block, as Ardour sends it).
+class Instance
+{
+public:
+    Instance (const LilvPlugin* p, int maxBlockSize) : plugin (p), maxBlock (maxBlockSize)
+    {
+        auto& u = urids();
+        options[0] = { LV2_OPTIONS_INSTANCE, 0, u.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), u.map (LV2_ATOM__Int), &maxBlock };
+        options[1] = { LV2_OPTIONS_INSTANCE, 0, u.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), u.map (LV2_ATOM__Int), &minBlock };
+        options[2] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+        features[0] = { LV2_URID__map, &u.mapFeature };
+        features[1] = { LV2_URID__unmap, &u.unmapFeature };
+        features[2] = { LV2_OPTIONS__options, options };
+        features[3] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        featureList = { &features[0], &features[1], &features[2], &features[3], nullptr };
+
+        instance = lilv_plugin_instantiate (plugin, sampleRate, featureList.data());
+        if (instance == nullptr)
+            return;
+        connectPorts();
+        lv2_atom_forge_init (&forge, &u.mapFeature);
+        lilv_instance_activate (instance);
+    }
+
+    ~Instance()
+    {
+        if (instance != nullptr)
+        {
+            lilv_instance_deactivate (instance);
+            lilv_instance_free (instance);
+        }
+    }
+
+    bool ready() const { return instance != nullptr && inPort >= 0 && outPort >= 0; }
+
+    // Parameter changes sent as patch:Set in the next block.
+    void setParameter (const std::string& uri, float value) { pending.emplace_back (uri, value); }
+
+    // Replaces `key="old"` with `key="value"` in the plug-in's saved state and loads it.
+    bool editState (const std::string& key, const std::string& value)
+    {
+        const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        if (iface == nullptr)
+            return false;
+        struct Saved
+        {
+            std::string text;
+            uint32_t key = 0;
+        } saved;
+        iface->save (
+            lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, const void* v, size_t size, uint32_t, uint32_t)
+            {
+                         auto& s = *static_cast<Saved*> (h);
+                         s.key = k;
+                         s.text.assign (static_cast<const char*> (v), size > 0 ? size - 1 : 0);
+                         return LV2_STATE_SUCCESS; },
+            &saved, 0, featureList.data());
+
+        // A binary XML block: 8 bytes of header, then the text and a 0.
+        auto bytes = fromJuceBase64 (saved.text);
+        if (bytes.size() < 9)
+            return false;
+        std::string xml (bytes.begin() + 8, bytes.end() - 1);
+        const auto at = xml.find (" " + key + "=\"");
+        if (at == std::string::npos)
+            return false;
+        const auto from = at + key.size() + 3;
+        xml.replace (from, xml.find ('"', from) - from, value);
+        std::vector<unsigned char> edited (bytes.begin(), bytes.begin() + 8);
+        edited.insert (edited.end(), xml.begin(), xml.end());
+        edited.push_back (0);
+        const auto length = (uint32_t) (edited.size() - 9);
+        std::memcpy (edited.data() + 4, &length, 4);
+
+        saved.text = toJuceBase64 (edited);
+        const auto stringType = urids().map (LV2_ATOM__String);
+        struct Restore
+        {
+            Saved* saved;
+            uint32_t type;
+        } restore { &saved, stringType };
+        return iface->restore (
+                   lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+                   {
+                                   auto& r = *static_cast<Restore*> (h);
+                                   if (k != r.saved->key)
+                                       return nullptr;
+                                   *size = r.saved->text.size() + 1;
+                                   *type = r.type;
+                                   *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                                   return r.saved->text.c_str(); },
+                   &restore, 0, featureList.data())
+               == LV2_STATE_SUCCESS;
+    }
+
+    // Forges this block's input: the transport position, then any pending parameters.
+    void prepareInput (long frame, int n)
+    {
+        auto& u = urids();
+        lv2_atom_forge_set_buffer (&forge, inBuffer.data(), inBuffer.size());
+        LV2_Atom_Forge_Frame seq;
+        lv2_atom_forge_sequence_head (&forge, &seq, 0);
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame obj;
+        lv2_atom_forge_object (&forge, &obj, 0, u.map (LV2_TIME__Position));
+        const double beats = (double) frame / sampleRate * 2.0; // 120 bpm
+        lv2_atom_forge_key (&forge, u.map (LV2_TIME__frame));
+        lv2_atom_forge_long (&forge, frame);
+        lv2_atom_forge_key (&forge, u.map (LV2_TIME__speed));
+        lv2_atom_forge_float (&forge, 1.0f);
+        lv2_atom_forge_key (&forge, u.map (LV2_TIME__barBeat));
+        lv2_atom_forge_float (&forge, (float) std::fmod (beats, 4.0));
+        lv2_atom_forge_key (&forge, u.map (LV2_TIME__bar));
+        lv2_atom_forge_long (&forge, (int64_t) std::floor (beats / 4.0));
+        lv2_atom_forge_key (&forge, u.map (LV2_TIME__beatUnit));
+        lv2_atom_forge_int (&forge, 4);
+        lv2_atom_forge_key (&forge, u.map (LV2_TIME__beatsPerBar));
+        lv2_atom_forge_float (&forge, 4.0f);
+        lv2_atom_forge_key (&forge, u.map (LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float (&forge, 120.0f);
+        lv2_atom_forge_pop (&forge, &obj);
+        for (const auto& [uri, value] : pending)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame set;
+            lv2_atom_forge_object (&forge, &set, 0, u.map (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, u.map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, u.map (uri.c_str()));
+            lv2_atom_forge_key (&forge, u.map (LV2_PATCH__value));
+            lv2_atom_forge_float (&forge, value);
+            lv2_atom_forge_pop (&forge, &set);
+        }
+        pending.clear();
+        lv2_atom_forge_pop (&forge, &seq);
+
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outBuffer.data());
+        out->atom.type = u.map (LV2_ATOM__Chunk);
+        out->atom.size = (uint32_t) (outBuffer.size() - sizeof (LV2_Atom));
+        blockLength = n;
+    }
+
+    void run() { lilv_instance_run (instance, (uint32_t) blockLength); }
+
+private:
+    void connectPorts()
+    {
+        LilvWorld* w = world();
+        LilvNode* audio = lilv_new_uri (w, LV2_CORE__AudioPort);
+        LilvNode* control = lilv_new_uri (w, LV2_CORE__ControlPort);
+        LilvNode* atom = lilv_new_uri (w, LV2_ATOM__AtomPort);
+        LilvNode* input = lilv_new_uri (w, LV2_CORE__InputPort);
+        const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
+        audioBuffers.resize (numPorts);
+        controlValues.resize (numPorts, 0.0f);
+        for (uint32_t i = 0; i < numPorts; ++i)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
+            const bool isInput = lilv_port_is_a (plugin, port, input);
+            if (lilv_port_is_a (plugin, port, audio))
+            {
+                audioBuffers[i].assign ((size_t) maxBlock, 0.0f);
+                lilv_instance_connect_port (instance, i, audioBuffers[i].data());
+            }
+            else if (lilv_port_is_a (plugin, port, atom))
+            {
+                // The first atom input carries the transport; others get an empty sequence.
+                if (isInput && inPort < 0)
+                    inPort = (int) i;
+                else if (! isInput && outPort < 0)
+                    outPort = (int) i;
+                lilv_instance_connect_port (instance, i, isInput ? inBuffer.data() : outBuffer.data());
+            }
+            else if (lilv_port_is_a (plugin, port, control))
+            {
+                LilvNode* def = nullptr;
+                lilv_port_get_range (plugin, port, &def, nullptr, nullptr);
+                controlValues[i] = def != nullptr ? lilv_node_as_float (def) : 0.0f;
+                lilv_node_free (def);
+                lilv_instance_connect_port (instance, i, &controlValues[i]);
+            }
+        }
+        lilv_node_free (audio);
+        lilv_node_free (control);
+        lilv_node_free (atom);
+        lilv_node_free (input);
+    }
+
+    const LilvPlugin* plugin;
+    LilvInstance* instance = nullptr;
+    int32_t maxBlock, minBlock = 1;
+    LV2_Options_Option options[3] {};
+    LV2_Feature features[4] {};
+    std::vector<const LV2_Feature*> featureList;
+    LV2_Atom_Forge forge {};
+    std::vector<std::vector<float>> audioBuffers;
+    std::vector<float> controlValues;
+    std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 18);
+    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 18);
+    std::vector<std::pair<std::string, float>> pending;
+    int inPort = -1, outPort = -1, blockLength = 0;
+};
+
+std::string param (const char* id) { return std::string (VYK_LV2_URI) + ":" + id; }
+
+// The full load of vyk_bench's BM_ModeBlock, plus routings that read the units.
+void setUpFullLoad (Instance& vyk, int mode)
+{
+    vyk.editState ("midifx_order", "MIDIFX:10 20 30 40 50 60 70 80 90");
+    const std::pair<const char*, float> settings[] = {
+        { "mod_unit1_onoff", 1 },
+        { "mod_unit2_onoff", 1 },
+        { "mod_unit3_onoff", 1 },
+        { "mod_unit4_onoff", 1 },
+        { "mod_unit1_type", 0 },
+        { "mod_unit2_type", 1 },
+        { "mod_unit3_type", 2 },
+        { "mod_unit4_type", 3 },
+        { "fx_oct_onoff", 1 },
+        { "fx_tp_onoff", 1 },
+        { "fx_scale_onoff", 1 },
+        { "fx_harm_onoff", 1 },
+        { "fx_vel_onoff", 1 },
+        { "fx_chance_onoff", 1 },
+        { "fx_necho_onoff", 1 },
+        { "fx_midictrl_onoff", 1 },
+        { "fx_ccctrl_onoff", 1 },
+        { "seq_shuffle", 0.68f },
+        { "seq_shuffle_modsrc1", 1 },
+        { "seq_shuffle_moddep1", 0.6f },
+        { "seq_velo_modsrc1", 2 },
+        { "seq_velo_moddep1", 0.8f },
+        { "seq_gate_modsrc1", 3 },
+        { "seq_gate_moddep1", 0.7f },
+        { "fx_oct_modsrc1", 1 },
+        { "fx_oct_moddep1", 0.9f },
+        { "fx_tp_modsrc1", 3 },
+        { "fx_tp_moddep1", 0.6f },
+        { "fx_vel_rnghi_modsrc1", 1 },
+        { "fx_vel_rnghi_moddep1", -0.5f },
+        { "fx_chance_tarlo_modsrc1", 4 },
+        { "fx_chance_tarlo_moddep1", 0.2f },
+        { "seq_mode", (float) mode },
+    };
+    for (const auto& [id, value] : settings)
+        vyk.setParameter (param (id), value);
+}
+
+double median (std::vector<double>& v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+double now()
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+static void BM_PeerBlock (benchmark::State& state)
+{
+    const bool full = state.range (0) != 0;
+    const int mode = (int) state.range (1);
+    const int blockSize = (int) state.range (2);
+    const LilvPlugin* x42Plugin = findPlugin (x42Uri);
+    const LilvPlugin* vykPlugin = findPlugin (VYK_LV2_URI);
+    if (x42Plugin == nullptr || vykPlugin == nullptr)
+    {
+        state.SkipWithError (x42Plugin == nullptr ? "skipped: x42 stepseq is not installed (apt-get install x42-plugins)"
+                                                  : "cannot load our LV2 bundle");
+        return;
+    }
+    Instance x42 (x42Plugin, blockSize), vyk (vykPlugin, blockSize);
+    if (! x42.ready() || ! vyk.ready())
+    {
+        state.SkipWithError ("an instance could not be made");
+        return;
+    }
+    if (full)
+        setUpFullLoad (vyk, mode);
+    else
+        vyk.setParameter (param ("seq_mode"), (float) mode);
+
+    // Settles: the parameters arrive, the rack order is handed over by the plug-in's
+    // message thread, the first notes start.
+    long frame = 0;
+    const double settleUntil = now() + 1.2;
+    while (now() < settleUntil)
+    {
+        for (auto* i : { &x42, &vyk })
+        {
+            i->prepareInput (frame, blockSize);
+            i->run();
+        }
+        frame += blockSize;
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    std::vector<double> vykTimes, x42Times;
+    vykTimes.reserve (1 << 16);
+    x42Times.reserve (1 << 16);
+    for (auto _ : state)
+    {
+        for (int b = 0; b < 256; ++b)
+        {
+            x42.prepareInput (frame, blockSize);
+            vyk.prepareInput (frame, blockSize);
+            const double t0 = now();
+            x42.run();
+            const double t1 = now();
+            vyk.run();
+            const double t2 = now();
+            x42Times.push_back (t1 - t0);
+            vykTimes.push_back (t2 - t1);
+            frame += blockSize;
+        }
+    }
+    const double v = median (vykTimes), x = median (x42Times);
+    state.counters["vyk_us"] = v * 1.0e6;
+    state.counters["x42_us"] = x * 1.0e6;
+    state.counters["x_x42"] = x > 0.0 ? v / x : 0.0;
+    static const char* const modes[] = { "Acid", "Dark", "M5816", "Step16", "Hexa", "Euclid" };
+    state.SetLabel (std::string (modes[mode]) + (full ? ", full load" : ", default state"));
+}
+BENCHMARK (BM_PeerBlock)
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })
+    ->ArgNames ({ "full", "mode", "block" })
+    ->Iterations (40);
+
+static void BM_PeerCreate (benchmark::State& state)
+{
+    const LilvPlugin* x42Plugin = findPlugin (x42Uri);
+    const LilvPlugin* vykPlugin = findPlugin (VYK_LV2_URI);
+    if (x42Plugin == nullptr || vykPlugin == nullptr)
+    {
+        state.SkipWithError (x42Plugin == nullptr ? "skipped: x42 stepseq is not installed (apt-get install x42-plugins)"
+                                                  : "cannot load our LV2 bundle");
+        return;
+    }
+    auto create = [] (const LilvPlugin* p)
+    {
+        const double t0 = now();
+        auto i = std::make_unique<Instance> (p, 512);
+        const double t = now() - t0;
+        benchmark::DoNotOptimize (i->ready());
+        return t;
+    };
+    // The first of each in this process (libraries loaded, shared tables built), then more.
+    static const double x42First = create (x42Plugin);
+    static const double vykFirst = create (vykPlugin);
+    std::vector<double> x42Times, vykTimes;
+    for (auto _ : state)
+    {
+        x42Times.push_back (create (x42Plugin));
+        vykTimes.push_back (create (vykPlugin));
+    }
+    const double v = median (vykTimes);
+    state.counters["x42_first_ms"] = x42First * 1.0e3;
+    state.counters["x42_ms"] = median (x42Times) * 1.0e3;
+    state.counters["vyk_first_ms"] = vykFirst * 1.0e3;
+    state.counters["vyk_ms"] = v * 1.0e3;
+    state.counters["x_x42_first"] = x42First > 0.0 ? v / x42First : 0.0;
+}
+BENCHMARK (BM_PeerCreate)->Iterations (15)->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
