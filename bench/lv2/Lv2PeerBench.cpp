@@ -90,6 +90,18 @@ const LilvPlugin* findPlugin (const char* uri)
     return plugin;
 }
 
+// Both plug-ins, or false with the benchmark skipped and the reason given.
+bool findBoth (benchmark::State& state, const LilvPlugin*& x42, const LilvPlugin*& vyk)
+{
+    x42 = findPlugin (x42Uri);
+    vyk = findPlugin (VYK_LV2_URI);
+    if (x42 != nullptr && vyk != nullptr)
+        return true;
+    state.SkipWithError (x42 == nullptr ? "skipped: x42 stepseq is not installed (apt-get install x42-plugins)"
+                                        : "cannot load our LV2 bundle");
+    return false;
+}
+
 // The framework's base64 form of a memory block ("<size>.<chars>", bits taken from the
 // least significant end), which our LV2 uses for its state string.
 constexpr char juceBase64[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
@@ -397,14 +409,9 @@ static void BM_PeerBlock (benchmark::State& state)
     const bool full = state.range (0) != 0;
     const int mode = (int) state.range (1);
     const int blockSize = (int) state.range (2);
-    const LilvPlugin* x42Plugin = findPlugin (x42Uri);
-    const LilvPlugin* vykPlugin = findPlugin (VYK_LV2_URI);
-    if (x42Plugin == nullptr || vykPlugin == nullptr)
-    {
-        state.SkipWithError (x42Plugin == nullptr ? "skipped: x42 stepseq is not installed (apt-get install x42-plugins)"
-                                                  : "cannot load our LV2 bundle");
+    const LilvPlugin *x42Plugin = nullptr, *vykPlugin = nullptr;
+    if (! findBoth (state, x42Plugin, vykPlugin))
         return;
-    }
     Instance x42 (x42Plugin, blockSize), vyk (vykPlugin, blockSize);
     if (! x42.ready() || ! vyk.ready())
     {
@@ -464,14 +471,9 @@ BENCHMARK (BM_PeerBlock)
 
 static void BM_PeerCreate (benchmark::State& state)
 {
-    const LilvPlugin* x42Plugin = findPlugin (x42Uri);
-    const LilvPlugin* vykPlugin = findPlugin (VYK_LV2_URI);
-    if (x42Plugin == nullptr || vykPlugin == nullptr)
-    {
-        state.SkipWithError (x42Plugin == nullptr ? "skipped: x42 stepseq is not installed (apt-get install x42-plugins)"
-                                                  : "cannot load our LV2 bundle");
+    const LilvPlugin *x42Plugin = nullptr, *vykPlugin = nullptr;
+    if (! findBoth (state, x42Plugin, vykPlugin))
         return;
-    }
     auto create = [] (const LilvPlugin* p)
     {
         const double t0 = now();
