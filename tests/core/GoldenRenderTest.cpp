@@ -239,7 +239,11 @@ juce::String render (const Case& c, const Pattern& pattern)
     for (const auto& s : c.settings)
         rig.set (s.id, s.value);
     if (c.fullRack)
+    {
         EXPECT_TRUE (vyktest::setRackOrder (rig.p, fullRackOrder())) << c.name;
+        // One echo per note, as these renders were recorded with (a new unit repeats three times).
+        rig.set ("fx_necho_repeat", 0.0f);
+    }
     fixSeeds (rig.p);
 
     constexpr juce::int64 length = 2 * 96000 + 7000;
