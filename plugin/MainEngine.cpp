@@ -283,13 +283,35 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     if (n < 1)
         return;
 
-    // 1. Channel.
-    const int channel = juce::jlimit (1, 16, seqCtrlData.midiChannel.load());
-    noteHandler.channel = channel;
+    BlockContext c;
+    c.n = n;
+    takeChannel (c, midiOut);
+    chooseSnapshot (c, keyTriggers);
+    if (! readTransport (c))
+        return stoppedHandling (midiOut, n);
+    restartAfterStop (c, midiOut);
+    runModulation (c);
+    runClock (c);
+    applyTriggers (c, keyTriggers);
+    runModeEngine (c);
+    runEffectRack (c, midiIn, midiOut, keyTriggers);
+    writeNotes (c, midiOut);
+    runRecorder (c, midiOut);
+}
+
+// The MIDI channel of the block; notes a reset left sounding end first.
+void VykMarq2_MainEngine::takeChannel (BlockContext& c, juce::MidiBuffer& midiOut)
+{
+    c.channel = juce::jlimit (1, 16, seqCtrlData.midiChannel.load());
+    noteHandler.channel = c.channel;
     if (notesToRelease.load())
         releaseSoundingNotes (midiOut, 0);
+}
 
-    // 2. Snapshot keys.
+// The snapshot this block plays: the selected one, a snapshot key's, or the chainer's;
+// and the step length.
+void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
+{
     int s = juce::jlimit (0, 11, seqCtrlData.snapshotIndex.load());
     for (const auto& k : keyTriggers)
     {
@@ -303,56 +325,61 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         }
     }
 
-    // 3. Chainer.
-    int pos = -1;
+    c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
     {
         const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
-        pos = (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
-        s = snapChainerData.snapshotAtStep (pos);
+        c.chainerPos = (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+        s = snapChainerData.snapshotAtStep (c.chainerPos);
     }
-    auto& u = seqCtrlData.units[(size_t) s];
+    c.snapshot = s;
+    c.unit = &seqCtrlData.units[(size_t) s];
+    c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
+}
 
-    // 4. Step length.
-    const double ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
-
-    // 5. Transport. No position, not playing, or a position that is not a number: stopped.
+// Position and tempo from the host. No position, not playing, a position that is not a
+// number, the pre-roll, or a start that waits for its beat: the block counts as stopped.
+bool VykMarq2_MainEngine::readTransport (BlockContext& c)
+{
     auto* ph = getPlayHead();
     const auto info = ph != nullptr ? ph->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     const auto ppqOpt = info ? info->getPpqPosition() : juce::Optional<double>();
     if (! info || ! info->getIsPlaying() || ! ppqOpt || ! std::isfinite (*ppqOpt))
-        return stoppedHandling (midiOut, n);
-    const double ppq = *ppqOpt;
+        return false;
+    c.position = *info;
+    c.ppq = *ppqOpt;
 
-    // 6. Tempo: a missing, zero or non-finite tempo keeps the last good one.
+    // A missing, zero or non-finite tempo keeps the last good one.
     const auto bpmOpt = info->getBpm();
     if (bpmOpt && std::isfinite (*bpmOpt) && *bpmOpt > 0.0)
         lastGoodBpm = juce::jlimit (1.0, 1000.0, *bpmOpt);
-    const double tempo = lastGoodBpm;
-    if (tempo != bpm)
+    c.tempo = lastGoodBpm;
+    if (c.tempo != bpm)
     {
-        bpm = tempo;
-        masterClock.setBpm (tempo);
-        recorder.setBpm (tempo);
+        bpm = c.tempo;
+        masterClock.setBpm (c.tempo);
+        recorder.setBpm (c.tempo);
         if (modHandler != nullptr)
-            modHandler->setBpm ((float) tempo);
+            modHandler->setBpm ((float) c.tempo);
     }
 
-    // 7. Pre-roll.
-    if (ppq < 0.0)
-        return stoppedHandling (midiOut, n);
+    if (c.ppq < 0.0)
+        return false;
 
-    // 8. Start alignment: after a stop, start only close after a beat (the first time a bar).
+    // Start alignment: after a stop, start only close after a beat (the first time a bar).
     if (hostStartAlign && alignPending)
     {
         alignPending = false;
-        const double f = firstStart ? std::fmod (ppq, 4.0) : ppq - std::floor ((double) (float) ppq);
+        const double f = firstStart ? std::fmod (c.ppq, 4.0) : c.ppq - std::floor ((double) (float) c.ppq);
         if (f >= 0.09)
-            return stoppedHandling (midiOut, n);
+            return false;
         firstStart = false;
     }
+    return true;
+}
 
-    // 9. Restart after a stop.
+void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut)
+{
     if (wasStopped)
     {
         reset();
@@ -363,192 +390,218 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     // started, on its own channel, and every note of the channel once) before this
     // block's notes, which are built from the loaded state.
     if (allNotesOffRequest.exchange (false))
-        releaseSoundingNotes (midiOut, channel);
+        releaseSoundingNotes (midiOut, c.channel);
+}
 
-    // 10. Host loop.
-    const auto loop = trackHostLoop (*info, ppq, tempo, n);
+// The host loop, then the modulation signals of the block and their peaks.
+void VykMarq2_MainEngine::runModulation (BlockContext& c)
+{
+    c.loop = trackHostLoop (c.position, c.ppq, c.tempo, c.n);
 
-    // 11. Modulation.
-    auto modView = modSigBlock.getSubBlock (0, (size_t) n);
+    c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     if (modHandler != nullptr)
-        modHandler->processBlock (modView, (float) ppq, true, loop.wrapSample, loop.flag, n);
+        modHandler->processBlock (c.modView, (float) c.ppq, true, c.loop.wrapSample, c.loop.flag, c.n);
     else
-        modView.clear();
-    modPeaks.setBlock (modView);
+        c.modView.clear();
+    modPeaks.setBlock (c.modView);
+}
 
-    // 12. Shuffle, clock ramp, swing, step detection.
-    const double sh = shuffleFor (u, n);
-    auto rampView = clockRamp.getSubBlock (0, (size_t) n);
-    masterClock.processBlock (rampView, false, s, ppq, n);
+// Shuffle, the clock ramp, swing, then the step the ramp reaches.
+void VykMarq2_MainEngine::runClock (BlockContext& c)
+{
+    const double sh = shuffleFor (*c.unit, c.n);
+    c.rampView = clockRamp.getSubBlock (0, (size_t) c.n);
+    masterClock.processBlock (c.rampView, false, c.snapshot, c.ppq, c.n);
     if (sh != 0.5)
     {
         const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * 0.54 + 0.23;
         swinger.setSwingDepth (depth);
-        swinger.process (rampView.getChannelPointer (0), n);
+        swinger.process (c.rampView.getChannelPointer (0), c.n);
     }
+    detectStep (c);
+}
 
-    const double* ramp = rampView.getChannelPointer (0);
-    bool trig = false;
-    int offset = 0, step = -1;
-    if (loop.wrapSample >= 0)
+void VykMarq2_MainEngine::detectStep (BlockContext& c)
+{
+    const int n = c.n;
+    const double* ramp = c.rampView.getChannelPointer (0);
+    c.trig = false;
+    c.offset = 0;
+    c.step = -1;
+    if (c.loop.wrapSample >= 0)
     {
         // The phase where the host wraps (for short blocks this is the block's end).
-        const double wrapPhase = masterClock.phase - (double) (n - 1 - loop.wrapSample) * masterClock.phaseInc;
+        const double wrapPhase = masterClock.phase - (double) (n - 1 - c.loop.wrapSample) * masterClock.phaseInc;
         const float p = std::fmod ((float) (wrapPhase + 0.015), 1.0f);
         const float q = p * 15.998f;
         float d = q - std::floor (q);
         if (d > 0.9f)
             d = 1.0f - d;
-        step = (int) std::floor (q + 0.5f);
-        if (step > 15 || step < 0)
-            step = 0;
-        prevStep = step;
+        c.step = (int) std::floor (q + 0.5f);
+        if (c.step > 15 || c.step < 0)
+            c.step = 0;
+        prevStep = c.step;
         barCount = 0;
-        trig = d < 0.35f;
-        offset = trig ? juce::jmin (loop.wrapSample, n - 1) : -1;
-    }
-    else
-    {
-        auto stepOf = [] (double r)
-        { return juce::jmin ((int) std::floor (r * 15.998), 15); };
-        step = ramp[n - 1] < 0.0 ? -1 : stepOf (ramp[n - 1]);
-        if (loop.nearEnd)
-            step = prevStep;
-        if (step >= 0 && step != prevStep)
-        {
-            for (int i = 0; i < n; ++i)
-                if (ramp[i] >= 0.0 && stepOf (ramp[i]) == step)
-                {
-                    trig = true;
-                    offset = i;
-                    prevStep = step;
-                    break;
-                }
-        }
+        c.trig = d < 0.35f;
+        c.offset = c.trig ? juce::jmin (c.loop.wrapSample, n - 1) : -1;
+        return;
     }
 
-    const int m = juce::jlimit (0, numModes - 1, seqCtrlData.seqMode.load());
-    auto& engine = *engines[(size_t) m];
+    auto stepOf = [] (double r)
+    { return juce::jmin ((int) std::floor (r * 15.998), 15); };
+    c.step = ramp[n - 1] < 0.0 ? -1 : stepOf (ramp[n - 1]);
+    if (c.loop.nearEnd)
+        c.step = prevStep;
+    if (c.step >= 0 && c.step != prevStep)
+    {
+        for (int i = 0; i < n; ++i)
+            if (ramp[i] >= 0.0 && stepOf (ramp[i]) == c.step)
+            {
+                c.trig = true;
+                c.offset = i;
+                prevStep = c.step;
+                break;
+            }
+    }
+}
+
+// The mode engine of the block and what resets it (a new mode, a new chainer snapshot,
+// a restart request), then the MIDI trigger.
+void VykMarq2_MainEngine::applyTriggers (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
+{
+    c.mode = juce::jlimit (0, numModes - 1, seqCtrlData.seqMode.load());
+    c.engine = engines[(size_t) c.mode].get();
     // A newly selected mode starts from the top of its pattern.
-    if (m != lastMode)
+    if (c.mode != lastMode)
     {
-        lastMode = m;
-        engine.reset();
+        lastMode = c.mode;
+        c.engine->reset();
     }
 
-    // 13. Chainer reset.
-    if (snapChainerData.chainerOn.load() && s != lastChainerSnapshot)
+    if (snapChainerData.chainerOn.load() && c.snapshot != lastChainerSnapshot)
     {
-        lastChainerSnapshot = s;
-        engine.reset();
+        lastChainerSnapshot = c.snapshot;
+        c.engine->reset();
     }
 
-    // 14. Restart request.
-    if (trig && seqCtrlData.restartRequest.exchange (false))
-        engine.reset();
+    if (c.trig && seqCtrlData.restartRequest.exchange (false))
+        c.engine->reset();
 
-    // 15. MIDI trigger.
-    const bool trigOn = midiTrigData.trigOn.load();
-    if (trigOn)
+    applyMidiTrigger (c, keyTriggers);
+}
+
+void VykMarq2_MainEngine::applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
+{
+    c.trigOn = midiTrigData.trigOn.load();
+    if (! c.trigOn)
+        return;
+
+    const KeyTriggerEvent* last = nullptr;
+    for (const auto& k : keyTriggers)
+        if (k.kind == KeyTriggerEvent::triggerNote)
+            last = &k;
+    const bool noteOn = last != nullptr && last->isNoteOn != 0;
+    const bool noteOff = last != nullptr && last->isNoteOn == 0;
+
+    switch (juce::jlimit (0, 2, midiTrigData.trigMode.load()))
     {
-        const KeyTriggerEvent* last = nullptr;
-        for (const auto& k : keyTriggers)
-            if (k.kind == KeyTriggerEvent::triggerNote)
-                last = &k;
-        const bool noteOn = last != nullptr && last->isNoteOn != 0;
-        const bool noteOff = last != nullptr && last->isNoteOn == 0;
-
-        switch (juce::jlimit (0, 2, midiTrigData.trigMode.load()))
-        {
-            case 0:
-                if (noteOn)
-                    trigRunning = ! trigRunning;
-                if (! trigRunning)
-                    trig = false;
-                break;
-            case 1:
-                if (noteOn)
-                    trigRunning = true;
-                else if (noteOff)
-                {
-                    trigRunning = false;
-                    trig = false;
-                }
-                else if (! trigRunning)
-                    trig = false;
-                break;
-            default:
-                if (noteOn)
-                {
-                    trigRunning = true;
-                    trig = last->sampleOffset >= 0;
-                    if (trig)
-                        offset = juce::jmin (last->sampleOffset, n - 1);
-                }
-                else
-                {
-                    trig = false;
-                }
-                break;
-        }
+        case 0:
+            if (noteOn)
+                trigRunning = ! trigRunning;
+            if (! trigRunning)
+                c.trig = false;
+            break;
+        case 1:
+            if (noteOn)
+                trigRunning = true;
+            else if (noteOff)
+            {
+                trigRunning = false;
+                c.trig = false;
+            }
+            else if (! trigRunning)
+                c.trig = false;
+            break;
+        default:
+            if (noteOn)
+            {
+                trigRunning = true;
+                c.trig = last->sampleOffset >= 0;
+                if (c.trig)
+                    c.offset = juce::jmin (last->sampleOffset, c.n - 1);
+            }
+            else
+            {
+                c.trig = false;
+            }
+            break;
     }
+}
 
+// The start-position catch-up and a resync, the engine call for the block, the step
+// bookkeeping, and the ids of the new notes.
+void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
+{
+    auto& u = *c.unit;
     const int resetCount = vykdata::toInt (u.reset.value.load());
 
-    // 16. Start-position catch-up.
-    if (! trigOn && startSyncPending)
+    if (! c.trigOn && startSyncPending)
     {
         startSyncPending = false;
-        if (step >= 1)
-            callEngine (m, trig, step, offset, s, u, ticksPerStep, n, step);
-        stepCounter = juce::jmax (step, 0);
+        if (c.step >= 1)
+            callEngine (c.mode, c.trig, c.step, c.offset, c.snapshot, u, c.ticksPerStep, c.n, c.step);
+        stepCounter = juce::jmax (c.step, 0);
     }
 
-    // 17. Resync request.
-    if (trig && seqCtrlData.resyncRequest.exchange (false))
+    if (c.trig && seqCtrlData.resyncRequest.exchange (false))
     {
-        engine.reset();
-        if (step >= 1)
-            callEngine (m, trig, step, offset, s, u, ticksPerStep, n, step);
+        c.engine->reset();
+        if (c.step >= 1)
+            callEngine (c.mode, c.trig, c.step, c.offset, c.snapshot, u, c.ticksPerStep, c.n, c.step);
     }
 
-    // 18. Engine call.
     noteEvents.clear();
-    bool subStep = false;
-    engine.processSeqBlock (noteEvents, trig, subStep, step, masterClock.samplesPerTick, barCount, stepPosValue,
-                            ticksPerStep, offset, stepCounter, resetCount, s, u, n);
+    c.subStep = false;
+    c.engine->processSeqBlock (noteEvents, c.trig, c.subStep, c.step, masterClock.samplesPerTick, barCount,
+                               stepPosValue, c.ticksPerStep, c.offset, stepCounter, resetCount, c.snapshot, u, c.n);
 
-    // 19. Step bookkeeping.
-    if (trig)
+    if (c.trig)
     {
-        chainerPosition.store (pos);
+        chainerPosition.store (c.chainerPos);
         releasePending = true;
         releaseCountdown = releaseDelaySamples;
-        if (! subStep)
+        if (! c.subStep)
             ++stepCounter;
-        if (step == 15)
+        if (c.step == 15)
             ++barCount;
     }
 
-    // 20. Shortest note: one clock tick.
+    // Shortest note: one clock tick.
     noteHandler.minGate = (int) juce::jlimit (0.0, 1.0e8, masterClock.samplesPerTick) + 1;
 
-    // 21. Note ids 1 .. 4097, then 0 again.
+    // Note ids 1 .. 4097, then 0 again.
     for (auto& e : noteEvents)
     {
         noteHandler.noteIdCounter = noteHandler.noteIdCounter > maxNoteId ? 0 : noteHandler.noteIdCounter + 1;
         e.noteId = noteHandler.noteIdCounter;
     }
+}
 
-    // 22. Effect rack.
+void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
+                                         std::vector<KeyTriggerEvent>& keyTriggers)
+{
     if (midiFxEngine != nullptr)
-        midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, modView, keyTriggers, channel,
-                                    masterClock.samplesPerBeat, n);
+        midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, c.modView, keyTriggers, c.channel,
+                                    masterClock.samplesPerBeat, c.n);
+}
 
-    // 23. Note-ons.
-    noteHandler.processNoteOn (midiOut, noteEvents, midiTrigData, m, masterClock.samplesPerTick, trigRunning, n);
+// Note-ons, then the note-offs of the note handler and the rack; the output is then
+// final and its sounding notes counted.
+void VykMarq2_MainEngine::writeNotes (BlockContext& c, juce::MidiBuffer& midiOut)
+{
+    const int n = c.n;
+    noteHandler.processNoteOn (midiOut, noteEvents, midiTrigData, c.mode, masterClock.samplesPerTick, trigRunning, n);
 
-    // 24. Note-offs.
     noteOffEvents.clear();
     echoNoteOffs.clear();
     noteHandler.processNormalNoteOff (midiOut, noteOffEvents, n);
@@ -558,19 +611,21 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         rackOffEvents.clear();
         rackOffEvents.insert (rackOffEvents.end(), noteOffEvents.begin(), noteOffEvents.end());
         rackOffEvents.insert (rackOffEvents.end(), noteHandler.absorbedOffs.begin(), noteHandler.absorbedOffs.end());
-        midiFxEngine->processNoteOff (midiOut, rackOffEvents, echoNoteOffs, channel, n);
+        midiFxEngine->processNoteOff (midiOut, rackOffEvents, echoNoteOffs, c.channel, n);
     }
     for (size_t k = 0; k < noteOffEvents.size(); ++k)
     {
         const auto& off = noteOffEvents[k];
-        midiOut.addEvent (juce::MidiMessage::noteOff (noteHandler.offChannelFor (k, channel), juce::jlimit (0, 127, off.note),
+        midiOut.addEvent (juce::MidiMessage::noteOff (noteHandler.offChannelFor (k, c.channel), juce::jlimit (0, 127, off.note),
                                                       (juce::uint8) 0),
                           juce::jlimit (0, n - 1, off.sampleOffset));
     }
 
-    // The output in its final order, counted; the recorder takes it as sent.
     soundingNotes.finishBlock (midiOut);
+}
 
-    // 25. Recorder.
-    recorder.processBlock (midiOut, rampView, ppq, n);
+// The recorder takes the output as sent.
+void VykMarq2_MainEngine::runRecorder (BlockContext& c, juce::MidiBuffer& midiOut)
+{
+    recorder.processBlock (midiOut, c.rampView, c.ppq, c.n);
 }

@@ -122,6 +122,40 @@ private:
         bool flag = false, nearEnd = false;
     };
 
+    // What one block's stages hand on to the next. Lives on the stack of processBlock().
+    struct BlockContext
+    {
+        int n = 0, channel = 1;
+        int snapshot = 0, chainerPos = -1; // the snapshot this block plays, the chainer position
+        SeqCtrlDataUnit* unit = nullptr; // the snapshot's data
+        double ticksPerStep = 0.0;
+        juce::AudioPlayHead::PositionInfo position;
+        double ppq = 0.0, tempo = 0.0;
+        LoopInfo loop;
+        juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
+        juce::dsp::AudioBlock<double> rampView; // this block's part of the clock ramp
+        int step = -1, offset = 0;
+        bool trig = false, subStep = false, trigOn = false;
+        int mode = 0;
+        VykSeqEngBase* engine = nullptr;
+    };
+
+    // The stages of processBlock(), in the order it runs them.
+    void takeChannel (BlockContext& c, juce::MidiBuffer& midiOut);
+    void chooseSnapshot (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
+    bool readTransport (BlockContext& c); // false: the transport counts as stopped
+    void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
+    void runModulation (BlockContext& c);
+    void runClock (BlockContext& c);
+    void detectStep (BlockContext& c);
+    void applyTriggers (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
+    void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
+    void runModeEngine (BlockContext& c);
+    void runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
+                        std::vector<KeyTriggerEvent>& keyTriggers);
+    void writeNotes (BlockContext& c, juce::MidiBuffer& midiOut);
+    void runRecorder (BlockContext& c, juce::MidiBuffer& midiOut);
+
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
     double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;
