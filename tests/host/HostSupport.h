@@ -103,12 +103,28 @@ inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
     if (editor == nullptr)
         return;
 #if JUCE_LINUX || JUCE_BSD
-    // While the editor is showing: an LV2 editor of the framework takes the plug-in's
-    // view out of its children when it is hidden.
-    detachEmbeddedWindows (*editor);
+    // Every embedding on the desktop, the editor's own and the windows of their own an
+    // embedding may keep there (the framework's LV2 view holds the plug-in's window in
+    // one), while the editor is showing: an LV2 editor of the framework takes the
+    // plug-in's view out of its children when it is hidden. A window-system event from
+    // before (a reparent or create notice still queued) may attach a window again, so
+    // they are let go once more after the queue has been delivered.
+    const auto detachAll = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i))
+                detachEmbeddedWindows (*c);
+    };
+    detachAll();
 #endif
     editor->setVisible (false);
     drainMessages();
+#if JUCE_LINUX || JUCE_BSD
+    detachAll();
+    drainMessages();
+    detachAll();
+#endif
     editor.reset();
     drainMessages (1);
 }
