@@ -136,10 +136,9 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
     const auto before = stateOf (p);
     const auto good = p.getXmlStateForSaveingPreset().toString();
 
-    juce::String nested;
-    nested << "<VYKMARQUILL2FREE>";
-    for (int i = 0; i < 100000; ++i)
-        nested << "<a>";
+    // Built in one piece: appending to a string grows it to the exact size each time,
+    // so 100000 appends copy gigabytes.
+    const auto nested = "<VYKMARQUILL2FREE>" + juce::String::repeatedString ("<a>", 100000);
     const juce::String entityBomb = "<?xml version=\"1.0\"?><!DOCTYPE VYKMARQUILL2FREE [<!ENTITY a \"aaaaaaaaaa\">"
                                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><VYKMARQUILL2FREE presetName=\"&b;\"/>";
 

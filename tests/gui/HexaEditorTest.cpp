@@ -2,6 +2,7 @@
 // dot, the randomise button and dragging across the bar groups.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "tools/HeadlessHost.h"
+#include "gui/midifx/ScaleMapEditor.h"
 #include <set>
 
 using namespace vykseqtest;
@@ -358,8 +359,21 @@ TEST_F (HexaEditor, NoteNamesFollowTheScale)
     EXPECT_EQ (knob.getProperties()["Pitch"].toString(), "C");
     hostSets ("hexa_pitch3", 4.0f);
     EXPECT_EQ (knob.getProperties()["Pitch"].toString(), "E");
-    // Pitch class 4 mapped to 5 by the scale: every name changes without a knob moving.
-    mainPanel().updateScaleStuff ({ 0, 1, 2, 3, 5, 5, 6, 7, 8, 9, 10, 11 }, { 0, false });
+    // Pitch class 4 mapped to 5 by the rack's scale unit: every name changes without a
+    // knob moving. The map goes in where a user's edit does: the map editor tells the
+    // main panel again a moment after it opens, so a table handed to the main panel
+    // directly would be replaced by the editor's own one on a slow machine.
+    MapEditor* map = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        if (auto* m = dynamic_cast<MapEditor*> (&c))
+            map = m;
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (mainPanel());
+    ASSERT_NE (map, nullptr);
+    map->loadScaleMapFromString ("SCALE:0 1 2 3 5 5 6 7 8 9 10 11");
     vyktest::waitUntil ([&]
                         { return (knob.getProperties()["Pitch"].toString()) == ("F") && value ("hexa_pitch3") == 4.0f; });
     EXPECT_EQ (knob.getProperties()["Pitch"].toString(), "F");

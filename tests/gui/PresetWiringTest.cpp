@@ -307,15 +307,17 @@ TEST_F (PresetWiring, PresetMenuOpensOnlyWithAFolder)
 
     proc->presetLocationValue = folder.getFullPathName();
     folder.getChildFile ("one.zip").replaceWithText ("x");
-    // A menu loses its window when another program's window takes the focus (tests share
-    // the display), so a click gets a few tries to show one.
+    // A menu closes itself when another program's window takes the focus (tests share the
+    // display), so the menu is looked for from the moment the click is delivered, not
+    // after a pause, and a click gets a few tries to show one.
     auto clickOpensMenu = [] (juce::Button& b)
     {
         for (int attempt = 0; attempt < 5; ++attempt)
         {
             b.triggerClick();
-            pumpMessages (50);
-            if (juce::PopupMenu::dismissAllActiveMenus())
+            if (vyktest::waitUntil ([]
+                                    { return juce::PopupMenu::dismissAllActiveMenus(); },
+                                    2000))
                 return true;
         }
         return false;

@@ -55,7 +55,11 @@ struct SlfoFixture : EditorFixture
     void lock (int step, bool on)
     {
         vykhost::setParameter (*proc, "mod1_slfo_lk" + juce::String (step), on ? 1.0f : 0.0f);
-        pumpMessages (150);
+        // The lock row's buttons follow the parameter at once; the lists the drops and
+        // edits read are refreshed from them a moment later.
+        const auto k = (size_t) step - 1;
+        ASSERT_TRUE (vyktest::waitUntil ([&]
+                                         { return f().lockList[k] == on && f().stepPanel.lockList[k] == on; }));
     }
     std::vector<float> values (int unit = 1)
     {

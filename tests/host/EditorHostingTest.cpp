@@ -100,8 +100,7 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
         ASSERT_NE (editor, nullptr) << "round " << i;
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
+        showEditor (*editor);
         pump (40);
         closeEditor (editor);
     }
@@ -125,8 +124,7 @@ TEST_P (EditorHosting, EditorOutlivesTheLastBlockAndOpensAtTheDesignSize)
         GTEST_SKIP() << "needs an X display: run under xvfb-run";
     std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
+    showEditor (*editor);
     pump (50);
     EXPECT_EQ (editor->getWidth(), 1140);
     EXPECT_EQ (editor->getHeight(), 650);
@@ -146,8 +144,7 @@ TEST_P (EditorHosting, HostAutomatesTheModeWhileTheEditorIsOpen)
     ASSERT_NE (mode, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
+    showEditor (*editor);
     pump (40);
 
     // The host automates the mode (and the clock type) while blocks run; the editor's
@@ -219,8 +216,7 @@ TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            editor->setVisible (true);
+            showEditor (*editor);
             pump (60);
             closeEditor (editor);
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 #include <atomic>
 #include <memory>
 
@@ -65,20 +66,65 @@ inline void drainMessages (int rounds = 3)
     }
 }
 
+// Puts a hosted editor in a window of its own on the desktop. It is shown before it gets
+// its window, so that it is showing from the moment it is on the desktop: an LV2 editor
+// of the framework adds the plug-in's view to itself only when it finds itself showing.
+inline void showEditor (juce::AudioProcessorEditor& editor)
+{
+    editor.setVisible (true);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+}
+
+#if JUCE_LINUX || JUCE_BSD
+// Lets every X11 embedding in a hosted editor let go of its foreign window. An embedding
+// that does not allow its client to resize it answers each configure event of that window
+// with a call it posts to itself; once the client is gone it cannot post another, so the
+// calls already queued are the last ones.
+inline void detachEmbeddedWindows (juce::Component& c)
+{
+    if (auto* embed = dynamic_cast<juce::XEmbedComponent*> (&c))
+        embed->removeClient();
+    for (auto* child : c.getChildren())
+        detachEmbeddedWindows (*child);
+}
+#endif
+
 // Closes a hosted editor as a careful host does. The framework's X11 embedding of a
 // plug-in's window posts calls to itself whenever that window changes, and such a call
-// that is still queued when the editor is deleted runs on freed memory. So the editor
-// is hidden first, the window system gets a moment to answer, and the message loop
-// delivers everything still queued before the editor is deleted. Its window stays on
-// the desktop until then: the plug-in's view is detached while the window it lives in
-// still exists (a VST3 view whose parent window is gone fails on its next X call).
+// that is still queued when the editor is deleted runs on freed memory; the window
+// system can deliver such a change at any moment, so no fixed wait or drain is enough
+// on its own. The editor's embeddings let go of their windows (from then on nothing posts
+// such calls), the editor is hidden, and the message loop delivers everything still
+// queued while the editor still exists; only then is it deleted. The editor's own window stays on the
+// desktop until then: the plug-in's view is detached while the window it lives in still
+// exists (a VST3 view whose parent window is gone fails on its next X call).
 inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     if (editor == nullptr)
         return;
+#if JUCE_LINUX || JUCE_BSD
+    // Every embedding on the desktop, the editor's own and the windows of their own an
+    // embedding may keep there (the framework's LV2 view holds the plug-in's window in
+    // one), while the editor is showing: an LV2 editor of the framework takes the
+    // plug-in's view out of its children when it is hidden. A window-system event from
+    // before (a reparent or create notice still queued) may attach a window again, so
+    // they are let go once more after the queue has been delivered.
+    const auto detachAll = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i))
+                detachEmbeddedWindows (*c);
+    };
+    detachAll();
+#endif
     editor->setVisible (false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     drainMessages();
+#if JUCE_LINUX || JUCE_BSD
+    detachAll();
+    drainMessages();
+    detachAll();
+#endif
     editor.reset();
     drainMessages (1);
 }

@@ -161,6 +161,31 @@ juce::MemoryBlock pluginBlobOf (const Format& f, const juce::MemoryBlock& hostSt
     return blob;
 }
 
+// Where two saved states differ, as the first differing line of the plug-in's own XML in
+// each (or of the host's data, if they agree there), for failure messages.
+juce::String whereStatesDiffer (const Format& f, const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto text = [&f] (const juce::MemoryBlock& state)
+    {
+        const auto blob = pluginBlobOf (f, state);
+        // The framework's binary XML header may follow a format's own bytes.
+        for (size_t i = 0; i + 8 < blob.getSize(); ++i)
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (static_cast<const char*> (blob.getData()) + i, (int) (blob.getSize() - i)))
+                return xml->toString();
+        return juce::String();
+    };
+    auto linesA = juce::StringArray::fromLines (text (a)), linesB = juce::StringArray::fromLines (text (b));
+    if (linesA == linesB)
+    {
+        linesA = juce::StringArray::fromLines (a.toString());
+        linesB = juce::StringArray::fromLines (b.toString());
+    }
+    for (int i = 0; i < juce::jmax (linesA.size(), linesB.size()); ++i)
+        if (linesA[i] != linesB[i])
+            return "line " + juce::String (i + 1) + ":\n  " + linesA[i].trim().substring (0, 300) + "\n  " + linesB[i].trim().substring (0, 300);
+    return "no line differs";
+}
+
 // MIDI and audio of one block with the transport playing; counts the note-ons sent.
 int playAndCountNoteOns (juce::AudioPluginInstance& p, Transport& transport, juce::int64& samplePos, int n,
                          bool& silent)
@@ -271,14 +296,16 @@ TEST_P (Validation, StateSavedRestoredAndSavedAgainIsByteIdentical)
     settle();
     juce::MemoryBlock second;
     q->getStateInformation (second);
-    EXPECT_TRUE (first == second) << first.getSize() << " vs " << second.getSize() << " bytes";
+    EXPECT_TRUE (first == second) << first.getSize() << " vs " << second.getSize() << " bytes, "
+                                  << whereStatesDiffer (GetParam(), first, second);
 
     // Into the same instance while it plays, as a host loading a preset.
     p->setStateInformation (first.getData(), (int) first.getSize());
     playFor (0.05, 256);
     settle();
     const auto third = saveState();
-    EXPECT_TRUE (first == third) << first.getSize() << " vs " << third.getSize() << " bytes";
+    EXPECT_TRUE (first == third) << first.getSize() << " vs " << third.getSize() << " bytes, "
+                                 << whereStatesDiffer (GetParam(), first, third);
 }
 
 TEST_P (Validation, RandomAndOutOfRangeParameterValuesWhilePlaying)
@@ -419,6 +446,8 @@ TEST_P (Validation, WorksWithoutAnEditorAndSurvivesOneOpenedWhilePlaying)
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             GTEST_SKIP() << "the editor needs an X display: run under xvfb-run";
         std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        showEditor (*editor);
         settle();
         playFor (0.1, 256);
         closeEditor (editor);
