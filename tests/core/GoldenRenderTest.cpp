@@ -315,7 +315,9 @@ TEST (GoldenRender, EveryModeAndModulationPathPlaysAsRecorded)
         }
 
     if (writing)
+    {
         ASSERT_TRUE (rendersFile().replaceWithText (written));
+    }
 }
 
 // The hash covers the render: the same settings give the same line, and a small change

@@ -664,7 +664,9 @@ TEST_F (MpePresets, HostilePresetAndClipboardTextLoadSafely)
             }
             EXPECT_EQ (p.field().getNumPoints(), c.points == 0 ? 2 : c.points) << (fromFile ? "file" : "clipboard");
             if (c.points == 0)
+            {
                 EXPECT_EQ (p.presetNameValue.toString(), "Kept");
+            }
         }
         file.deleteFile();
     }
@@ -697,12 +699,15 @@ TEST_F (MpePresets, MissingFolderAlertHasAnOkButton)
     for (int id : { vykmodpresets::openFolderId, vykmodpresets::saveAsId })
     {
         panels[0]->presetMenuHandler (id);
-        vyktest::waitUntil ([] { return shownAlert() != nullptr; });
+        vyktest::waitUntil ([]
+                            { return shownAlert() != nullptr; });
         auto* alert = shownAlert();
         ASSERT_NE (alert, nullptr) << id;
         auto* ok = buttonWithText (*alert, "OK");
         ASSERT_NE (ok, nullptr);
         ok->triggerClick();
-        EXPECT_TRUE (vyktest::waitUntil ([] { return shownAlert() == nullptr; })) << id;
+        EXPECT_TRUE (vyktest::waitUntil ([]
+                                         { return shownAlert() == nullptr; }))
+            << id;
     }
 }

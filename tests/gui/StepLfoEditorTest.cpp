@@ -434,7 +434,9 @@ TEST_F (SlfoFixture, HostilePresetAndClipboardTextLoadNothing)
         pumpMessages (20);
         EXPECT_EQ (values(), before);
         if (c.refused)
+        {
             EXPECT_EQ (f().presetNameValue.toString(), "Kept");
+        }
 
         f().presetNameValue = "Kept";
         vyktest::TestServices::current().clipboard = c.text;
@@ -442,7 +444,9 @@ TEST_F (SlfoFixture, HostilePresetAndClipboardTextLoadNothing)
         pumpMessages (20);
         EXPECT_EQ (values(), before);
         if (c.refused)
+        {
             EXPECT_EQ (f().presetNameValue.toString(), "Kept");
+        }
         file.deleteFile();
     }
 }
