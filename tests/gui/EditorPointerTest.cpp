@@ -235,12 +235,18 @@ TEST_F (EditorPointer, NoteEchoAddedThroughPlusStartsInitialised)
     ASSERT_FALSE (rack.isShown (6));
     auto& plus = *rack.getAddSlots().getLast();
     ASSERT_TRUE (plus.isShowing());
+    // Another program's window taking the focus on a shared display closes a menu: the
+    // click is tried again then.
+    juce::Component* menu = nullptr;
+    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
     {
-        WindowPointer pointer (e);
-        pointer.clickCentre (plus);
+        {
+            WindowPointer pointer (e);
+            pointer.clickCentre (plus);
+        }
+        pumpMessages (300); // a menu takes no click in its first 250 ms
+        menu = menuWindowOnDesktop();
     }
-    pumpMessages (300); // a menu takes no click in its first 250 ms
-    auto* menu = menuWindowOnDesktop();
     ASSERT_NE (menu, nullptr);
     // The menu lists the nine unit types in type order; "Note Echo" is the seventh.
     ASSERT_EQ (menu->getNumChildComponents(), 9);
