@@ -55,6 +55,13 @@ void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
 
 void VykParamBase::makeMyParamState()
 {
+    // A plug-in format may build the processor on the host's thread while the framework's
+    // own message thread already runs timers, the parameter tree's flush among them. The
+    // message thread is held until every parameter has its child in the tree: a flush in
+    // between would walk the parameter table while it grows and find parameters with no
+    // tree to write to.
+    const juce::MessageManagerLock messageThreadHeld;
+
     const int numParams = paramProfile.size();
     paramIDList.clearQuick();
     rawValues.clear();

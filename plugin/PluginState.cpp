@@ -60,6 +60,22 @@ void limitEnvelopePoints (juce::ValueTree& tree)
             }
     }
 }
+
+// A value tree has no text: text between the elements of a loaded state means nothing
+// here and is left out before the framework converts the element (it refuses text).
+void dropText (juce::XmlElement& xml)
+{
+    xml.deleteAllTextElements();
+    for (auto* child : xml.getChildIterator())
+        dropText (*child);
+}
+
+juce::ValueTree treeFromXml (const juce::XmlElement& xml)
+{
+    juce::XmlElement copy (xml);
+    dropText (copy);
+    return juce::ValueTree::fromXml (copy);
+}
 } // namespace
 
 bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element) const
@@ -194,18 +210,18 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     }
 
     if (auto* child = element->getChildByName ("SeqCtrl_Snapshot"))
-        seqCtrlData.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*child));
+        seqCtrlData.loadSnapshotStateFromVt (treeFromXml (*child));
 
     for (auto& m : modeModels)
         if (m.loadSnapshotStateFromVt)
             if (auto* child = element->getChildByName (m.name + "_Snapshot"))
-                m.loadSnapshotStateFromVt (juce::ValueTree::fromXml (*child));
+                m.loadSnapshotStateFromVt (treeFromXml (*child));
 
     if (firstRestore || lock <= 0)
     {
         if (auto* child = element->getChildByName ("midifx"))
         {
-            const auto fx = juce::ValueTree::fromXml (*child);
+            const auto fx = treeFromXml (*child);
             // An order string is a handful of short tokens; anything longer is not ours.
             midiFxTree.setProperty ("midifx_order", fx.getProperty ("midifx_order", defaultFxOrder).toString().substring (0, maxFxOrderLength), nullptr);
             // The rack's scroll position is a fraction of its width.
@@ -220,7 +236,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         }
         if (auto* child = element->getChildByName ("scale"))
         {
-            scaleTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
+            scaleTree.copyPropertiesAndChildrenFrom (treeFromXml (*child), nullptr);
             midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
         }
         loadVeloCurve (element->getChildByName ("velocurve"));
@@ -229,7 +245,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     const auto keep = uiStateTree.getProperty ("bottompanel", 1).toString().getIntValue();
     if (auto* child = element->getChildByName ("uistate"))
     {
-        uiStateTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
+        uiStateTree.copyPropertiesAndChildrenFrom (treeFromXml (*child), nullptr);
         uiStateTree.setProperty ("bottompanel", keep, nullptr);
         limitInterfaceState (uiStateTree);
     }
@@ -241,7 +257,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         if (env.loadPointTree)
             if (auto* child = element->getChildByName ("mpe" + n))
             {
-                auto points = juce::ValueTree::fromXml (*child);
+                auto points = treeFromXml (*child);
                 limitEnvelopePoints (points);
                 env.loadPointTree (points);
             }
@@ -271,7 +287,7 @@ void VykmarQuill2_freeAudioProcessor::loadVeloCurve (const juce::XmlElement* cur
 {
     // A state from before the curve was saved, or one whose curve has no usable point,
     // plays the identity curve.
-    auto tree = curve != nullptr ? juce::ValueTree::fromXml (*curve) : juce::ValueTree();
+    auto tree = curve != nullptr ? treeFromXml (*curve) : juce::ValueTree();
     juce::Array<float> table;
     if (! tree.isValid() || ! vykvelocurve::render (tree, table))
     {

@@ -13,51 +13,71 @@ juce::Typeface::Ptr makeTypeface (const char* data, int size)
     return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 }
 
+// The faces are made on first use and live until the framework shuts down, not until the
+// library is unloaded: their glyph caches would outlive the framework's leak checks.
+struct EmbeddedFaces : private juce::DeletedAtShutdown
+{
+    ~EmbeddedFaces() override { clearSingletonInstance(); }
+
+    enum Face
+    {
+        regular,
+        medium,
+        semiBold,
+        bold,
+        mogra,
+        chelsea,
+        numFaces
+    };
+
+    juce::Typeface::Ptr get (Face face)
+    {
+        auto& t = faces[(size_t) face];
+        if (t == nullptr)
+            t = make (face);
+        return t;
+    }
+
+    JUCE_DECLARE_SINGLETON (EmbeddedFaces, false)
+
+private:
+    static juce::Typeface::Ptr make (Face face)
+    {
 #if VYK_HAS_BINARY_DATA
-juce::Typeface::Ptr asapRegular()
-{
-    static auto t = makeTypeface (BinaryData::AsapRegular_ttf, BinaryData::AsapRegular_ttfSize);
-    return t;
-}
-juce::Typeface::Ptr asapMedium()
-{
-    static auto t = makeTypeface (BinaryData::AsapMedium_ttf, BinaryData::AsapMedium_ttfSize);
-    return t;
-}
-juce::Typeface::Ptr asapSemiBold()
-{
-    static auto t = makeTypeface (BinaryData::AsapSemiBold_ttf, BinaryData::AsapSemiBold_ttfSize);
-    return t;
-}
-juce::Typeface::Ptr asapBold()
-{
-    static auto t = makeTypeface (BinaryData::AsapBold_ttf, BinaryData::AsapBold_ttfSize);
-    return t;
-}
-juce::Typeface::Ptr mograRegular()
-{
-    static auto t = makeTypeface (BinaryData::MograRegular_ttf, BinaryData::MograRegular_ttfSize);
-    return t;
-}
-juce::Typeface::Ptr chelseaMarket()
-{
-    static auto t = makeTypeface (BinaryData::ChelseaMarketRegular_ttf, BinaryData::ChelseaMarketRegular_ttfSize);
-    return t;
-}
-#else
-// Builds without the font files fall back to one default face for every name.
-juce::Typeface::Ptr fallbackFace()
-{
-    static auto t = makeTypeface (nullptr, 0);
-    return t;
-}
-juce::Typeface::Ptr asapRegular() { return fallbackFace(); }
-juce::Typeface::Ptr asapMedium() { return fallbackFace(); }
-juce::Typeface::Ptr asapSemiBold() { return fallbackFace(); }
-juce::Typeface::Ptr asapBold() { return fallbackFace(); }
-juce::Typeface::Ptr mograRegular() { return fallbackFace(); }
-juce::Typeface::Ptr chelseaMarket() { return fallbackFace(); }
+        switch (face)
+        {
+            case regular:
+                return makeTypeface (BinaryData::AsapRegular_ttf, BinaryData::AsapRegular_ttfSize);
+            case medium:
+                return makeTypeface (BinaryData::AsapMedium_ttf, BinaryData::AsapMedium_ttfSize);
+            case semiBold:
+                return makeTypeface (BinaryData::AsapSemiBold_ttf, BinaryData::AsapSemiBold_ttfSize);
+            case bold:
+                return makeTypeface (BinaryData::AsapBold_ttf, BinaryData::AsapBold_ttfSize);
+            case mogra:
+                return makeTypeface (BinaryData::MograRegular_ttf, BinaryData::MograRegular_ttfSize);
+            case chelsea:
+                return makeTypeface (BinaryData::ChelseaMarketRegular_ttf, BinaryData::ChelseaMarketRegular_ttfSize);
+            case numFaces:
+                break;
+        }
 #endif
+        // Builds without the font files fall back to one default face for every name.
+        juce::ignoreUnused (face);
+        return makeTypeface (nullptr, 0);
+    }
+
+    std::array<juce::Typeface::Ptr, numFaces> faces;
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedFaces)
+
+juce::Typeface::Ptr asapRegular() { return EmbeddedFaces::getInstance()->get (EmbeddedFaces::regular); }
+juce::Typeface::Ptr asapMedium() { return EmbeddedFaces::getInstance()->get (EmbeddedFaces::medium); }
+juce::Typeface::Ptr asapSemiBold() { return EmbeddedFaces::getInstance()->get (EmbeddedFaces::semiBold); }
+juce::Typeface::Ptr asapBold() { return EmbeddedFaces::getInstance()->get (EmbeddedFaces::bold); }
+juce::Typeface::Ptr mograRegular() { return EmbeddedFaces::getInstance()->get (EmbeddedFaces::mogra); }
+juce::Typeface::Ptr chelseaMarket() { return EmbeddedFaces::getInstance()->get (EmbeddedFaces::chelsea); }
 
 juce::Path unitLine (float x1, float y1, float x2, float y2)
 {

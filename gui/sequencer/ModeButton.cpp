@@ -24,6 +24,12 @@ ModeButton2::ModeButton2()
     buttons[4]->setToggleState (true, juce::dontSendNotification);
 }
 
+ModeButton2::~ModeButton2()
+{
+    for (int i = 0; i < getNumButtons(); ++i)
+        getButton (i).setLookAndFeel (nullptr);
+}
+
 void ModeButton2::resize_guiBounds()
 {
     guiBounds = getLocalBounds();

@@ -26,6 +26,9 @@ protected:
         p = load (GetParam(), sampleRate, blockSize);
         ASSERT_NE (p, nullptr) << "could not load " << GetParam().path;
         p->enableAllBuses();
+        // A host's transport always tells the position in samples, also in tests whose
+        // blocks do not move it.
+        transport.update (sampleRate, 0);
         p->setPlayHead (&transport);
         p->setRateAndBufferSizeDetails (sampleRate, blockSize);
         p->prepareToPlay (sampleRate, blockSize);

@@ -18,6 +18,9 @@ protected:
         p = load (GetParam());
         ASSERT_NE (p, nullptr) << "could not load " << GetParam().path;
         p->enableAllBuses();
+        // A host's transport always tells the position in samples, also before a test's
+        // first block moves it.
+        transport.update (sampleRate, 0);
         p->setPlayHead (&transport);
     }
 
