@@ -10,7 +10,7 @@ const juce::StringArray clockTypeTexts { "-", "T", "D" };
 ClockTypeButton::ClockTypeButton()
     : VykHiddenSliderSelector (clockTypeTexts, IndexFrom::property, Refresh::timer, "ClockType")
 {
-    setButtonLook (look.get());
+    setButtonLook (look);
     setButtonColours (themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
     fillColour = themeColor (5);
     const char* const tips[] = { "The clock becomes normal notes", "The clock becomes triplet notes",

@@ -33,7 +33,7 @@ const juce::StringArray rangeTexts { "1oct", "2oct", "3oct", "4oct", "5oct" };
 DarkSeqDirTpButton::DarkSeqDirTpButton()
     : VykHiddenSliderSelector (dirTexts, IndexFrom::property, Refresh::timer, "Seq Dir")
 {
-    setButtonLook (look.get());
+    setButtonLook (look);
     standardColours (*this);
     using E = juce::Button::ConnectedEdgeFlags;
     const int edges[] = { E::ConnectedOnRight, E::ConnectedOnLeft | E::ConnectedOnRight, E::ConnectedOnLeft };
@@ -87,7 +87,7 @@ void DarkSeqDirTpButton::resized()
 KnobRangeButton::KnobRangeButton()
     : VykHiddenSliderSelector (rangeTexts, IndexFrom::text, Refresh::async, "Seq Dir")
 {
-    setButtonLook (look.get());
+    setButtonLook (look);
     standardColours (*this);
     for (auto* b : buttons)
     {

@@ -44,7 +44,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // The look of every button (a shared look the selector holds).
+    // The look of every button. The selector keeps a reference to the shared look until
+    // its buttons have let go of it: a derived class's own pointer is gone by then.
+    template <typename Look>
+    void setButtonLook (juce::SharedResourcePointer<Look>& shared)
+    {
+        heldLook = std::make_shared<juce::SharedResourcePointer<Look>> (shared);
+        setButtonLook (shared.get());
+    }
     void setButtonLook (juce::LookAndFeel&);
     // Colours of every button: face off/on, caption off/on.
     void setButtonColours (juce::Colour off, juce::Colour on, juce::Colour textOff, juce::Colour textOn);
@@ -76,6 +83,7 @@ protected:
 private:
     const IndexFrom indexFrom;
     const Refresh refresh;
+    std::shared_ptr<void> heldLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykHiddenSliderSelector)
 };

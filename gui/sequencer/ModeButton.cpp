@@ -6,7 +6,7 @@ const juce::StringArray ModeButton2::modeTexts { "ACID", "DARK", "M5816", "STEP1
 ModeButton2::ModeButton2()
     : VykHiddenSliderSelector (modeTexts, IndexFrom::text, Refresh::immediate, "Seq Dir")
 {
-    setButtonLook (look.get());
+    setButtonLook (look);
     setButtonColours (themeColor (1), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
     fillColour = themeColor (1);
     using E = juce::Button::ConnectedEdgeFlags;
@@ -22,12 +22,6 @@ ModeButton2::ModeButton2()
         buttons[i]->setConnectedEdges (edges[i]);
     }
     buttons[4]->setToggleState (true, juce::dontSendNotification);
-}
-
-ModeButton2::~ModeButton2()
-{
-    for (int i = 0; i < getNumButtons(); ++i)
-        getButton (i).setLookAndFeel (nullptr);
 }
 
 void ModeButton2::resize_guiBounds()

@@ -13,8 +13,6 @@ public:
     static const juce::StringArray modeTexts;
 
     ModeButton2();
-    // The buttons belong to the base and outlive this class's look: they let go of it here.
-    ~ModeButton2() override;
 
     void resize_guiBounds() override;
 

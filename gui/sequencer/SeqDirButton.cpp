@@ -17,7 +17,7 @@ void standardColours (VykHiddenSliderSelector& s)
 SeqDirButton::SeqDirButton()
     : VykHiddenSliderSelector (dirTexts, IndexFrom::property, Refresh::timer, "Seq Dir")
 {
-    setButtonLook (look.get());
+    setButtonLook (look);
     standardColours (*this);
     using E = juce::Button::ConnectedEdgeFlags;
     const int edges[] = { E::ConnectedOnRight | E::ConnectedOnBottom,
@@ -80,7 +80,7 @@ void SeqDirButton::resized()
 GlobalStepButton::GlobalStepButton()
     : VykHiddenSliderSelector (globalStepTexts, IndexFrom::property, Refresh::timer, "Global/Step")
 {
-    setButtonLook (look.get());
+    setButtonLook (look);
     standardColours (*this);
     buttons[0]->setConnectedEdges (juce::Button::ConnectedOnBottom);
     buttons[1]->setConnectedEdges (juce::Button::ConnectedOnTop);

@@ -300,8 +300,8 @@ TEST_F (EditorPointer, NoteMapChoosersShowEveryItem)
         // "----", the last item, is in view and unassigns the function.
         auto* unassign = menu->getChildren().getLast();
         pointer.clickCentre (*unassign);
-        pumpMessages (30);
-        EXPECT_EQ (combo.getSelectedId(), 129);
+        EXPECT_TRUE (vyktest::waitUntil ([&]
+                                         { return combo.getSelectedId() == 129; }));
         EXPECT_EQ ((int) proc->midiMapTree[panel.propertyNames[c.chooser]], 128);
     }
 }
