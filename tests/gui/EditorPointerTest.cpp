@@ -236,25 +236,27 @@ TEST_F (EditorPointer, NoteEchoAddedThroughPlusStartsInitialised)
     auto& plus = *rack.getAddSlots().getLast();
     ASSERT_TRUE (plus.isShowing());
     // Another program's window taking the focus on a shared display closes a menu: the
-    // click is tried again then.
-    juce::Component* menu = nullptr;
-    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    // whole choice is tried again then.
+    for (int attempt = 0; attempt < 3 && ! rack.isShown (6); ++attempt)
     {
         {
             WindowPointer pointer (e);
             pointer.clickCentre (plus);
         }
         pumpMessages (300); // a menu takes no click in its first 250 ms
-        menu = menuWindowOnDesktop();
+        auto* menu = menuWindowOnDesktop();
+        if (menu == nullptr)
+            continue;
+        // The menu lists the nine unit types in type order; "Note Echo" is the seventh.
+        ASSERT_EQ (menu->getNumChildComponents(), 9);
+        {
+            WindowPointer onMenu (*menu);
+            onMenu.clickCentre (*menu->getChildComponent (6));
+        }
+        vyktest::waitUntil ([&]
+                            { return rack.isShown (6); },
+                            1000);
     }
-    ASSERT_NE (menu, nullptr);
-    // The menu lists the nine unit types in type order; "Note Echo" is the seventh.
-    ASSERT_EQ (menu->getNumChildComponents(), 9);
-    {
-        WindowPointer onMenu (*menu);
-        onMenu.clickCentre (*menu->getChildComponent (6));
-    }
-    pumpMessages (50);
     ASSERT_TRUE (rack.isShown (6));
     auto& echo = rack.noteEcho;
     EXPECT_EQ (value ("fx_necho_repeat"), 3.0f);
@@ -286,22 +288,29 @@ TEST_F (EditorPointer, NoteMapChoosersShowEveryItem)
         auto& combo = panel.choosers[c.chooser];
         combo.setSelectedId (c.selectedNote + 1, juce::sendNotificationSync);
         ASSERT_EQ (combo.getNumItems(), c.items);
-        WindowPointer pointer (e);
-        pointer.clickCentre (combo);
-        pumpMessages (300); // a menu takes no click in its first 250 ms
-        auto* menu = menuWindowIn (e);
-        ASSERT_NE (menu, nullptr);
-        ASSERT_EQ (menu->getNumChildComponents(), c.items);
-        const auto inside = menu->getLocalBounds();
-        EXPECT_TRUE (e.getLocalBounds().contains (menu->getBounds()));
-        for (auto* item : menu->getChildren())
-            EXPECT_TRUE (inside.contains (item->getBounds())) << item->getBounds().toString();
+        // A menu that another program's window closes on a shared display is opened again.
+        bool unassigned = false;
+        for (int attempt = 0; attempt < 3 && ! unassigned; ++attempt)
+        {
+            WindowPointer pointer (e);
+            pointer.clickCentre (combo);
+            pumpMessages (300); // a menu takes no click in its first 250 ms
+            auto* menu = menuWindowIn (e);
+            if (menu == nullptr)
+                continue;
+            ASSERT_EQ (menu->getNumChildComponents(), c.items);
+            const auto inside = menu->getLocalBounds();
+            EXPECT_TRUE (e.getLocalBounds().contains (menu->getBounds()));
+            for (auto* item : menu->getChildren())
+                EXPECT_TRUE (inside.contains (item->getBounds())) << item->getBounds().toString();
 
-        // "----", the last item, is in view and unassigns the function.
-        auto* unassign = menu->getChildren().getLast();
-        pointer.clickCentre (*unassign);
-        EXPECT_TRUE (vyktest::waitUntil ([&]
-                                         { return combo.getSelectedId() == 129; }));
+            // "----", the last item, is in view and unassigns the function.
+            pointer.clickCentre (*menu->getChildren().getLast());
+            unassigned = vyktest::waitUntil ([&]
+                                             { return combo.getSelectedId() == 129; },
+                                             1000);
+        }
+        EXPECT_TRUE (unassigned);
         EXPECT_EQ ((int) proc->midiMapTree[panel.propertyNames[c.chooser]], 128);
     }
 }
