@@ -411,10 +411,19 @@ TEST_F (M5816Editor, StepCountMenuOpensInTheStepActionWindow)
     pumpMessages (30);
     ASSERT_EQ (pop.findParentComponentOfClass<juce::AudioProcessorEditor>(), nullptr);
 
-    juce::PopupMenu::dismissAllActiveMenus();
-    pop.countBox.showPopup();
-    pumpMessages (30);
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu opened";
+    // The window must be on screen first; a menu that another program's window closes on a
+    // shared display is opened again.
+    EXPECT_TRUE (vyktest::waitUntil ([&]
+                                     { return pop.countBox.isShowing(); }));
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pop.countBox.showPopup();
+        pumpMessages (30);
+        opened = juce::PopupMenu::dismissAllActiveMenus();
+    }
+    EXPECT_TRUE (opened) << "no menu opened";
     pumpMessages (30);
     EXPECT_EQ (pop.countBox.getSelectedId(), 4); // dismissed: the selection stays
 }
