@@ -1,3 +1,4 @@
+#include "Lv2Host.h"
 #include <benchmark/benchmark.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -38,27 +39,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr const char* x42Uri = "http://gareus.org/oss/lv2/stepseq#s8n8";
 
-class UridMap
-{
-public:
-    LV2_URID map (const char* uri)
-    {
-        const auto [it, added] = ids.emplace (uri, (LV2_URID) (uris.size() + 1));
-        if (added)
-            uris.emplace_back (uri);
-        return it->second;
-    }
-    const char* unmap (LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
-
-    LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri)
-                              { return static_cast<UridMap*> (h)->map (uri); } };
-    LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id)
-                                  { return static_cast<UridMap*> (h)->unmap (id); } };
-
-private:
-    std::vector<std::string> uris;
-    std::unordered_map<std::string, LV2_URID> ids;
-};
+using vyklv2::UridMap;
 
 UridMap& urids()
 {
