@@ -33,6 +33,7 @@ public:
         glideLeft = 0;
         current = target;
         phase = 0.0;
+        rebase();
     }
 
     // A missing (0 or negative) or non-finite tempo keeps the previous one; slower than
@@ -56,7 +57,10 @@ public:
     // Rate in Hz, current and target together.
     void setRate (double hz) noexcept
     {
-        current = target = sanitiseRate (hz);
+        hz = sanitiseRate (hz);
+        if (hz != current || glideLeft > 0)
+            rebase();
+        current = target = hz;
         glideLeft = 0;
     }
 
@@ -87,30 +91,33 @@ public:
             return;
         const double cycles = target * 60.0 / (double) bpm * ppq;
         if (std::isfinite (cycles))
-            phase = wrap01 (cycles);
-    }
-
-    double getPhase() const noexcept { return phase; }
-    void setPhase (double p) noexcept { phase = wrap01 (p); }
-
-    // Writes n phase values (offset added, wrapped to 0..1) and advances the phase.
-    void process (T* dest, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
         {
-            dest[i] = (T) (offset == 0.0 ? phase : wrap01 (offset + phase));
-            if (glideLeft > 0)
-            {
-                current += glideStep;
-                if (--glideLeft == 0)
-                    current = target;
-            }
-            phase += current / sampleRate;
-            if (phase >= 1.0)
-                phase = phase < 2.0 ? phase - 1.0 : wrap01 (phase);
+            phase = wrap01 (cycles);
+            rebase();
         }
     }
 
+    double getPhase() const noexcept { return phase; }
+    void setPhase (double p) noexcept
+    {
+        phase = wrap01 (p);
+        rebase();
+    }
+
+    // Writes n phase values (offset added, wrapped to 0..1) and advances the phase.
+    void process (T* dest, int n) noexcept { run<true> (dest, n); }
+
+    // Moves the phase on by n samples exactly as process() would, writing nothing.
+    void advance (int n) noexcept { run<false> (nullptr, n); }
+
+    // The phase process() writes at sample i of a block of at most i + 1 samples, read
+    // before the block (valid while the rate does not glide; see isGliding()).
+    double phaseAt (int i) const noexcept
+    {
+        const double p = steadyPhase (anchor, current / sampleRate, count + i);
+        return offset == 0.0 ? p : wrap01 (offset + p);
+    }
+    bool isGliding() const noexcept { return glideLeft > 0; }
     void process (juce::dsp::AudioBlock<T>& block, int n) noexcept
     {
         n = juce::jlimit (0, (int) block.getNumSamples(), n);
@@ -122,6 +129,59 @@ public:
     }
 
 private:
+    // At a steady rate the phase is counted from an anchor (the phase where the rate, the
+    // position or a glide last set it) with no running sum: a block that is only advanced
+    // ends on the same phase as one that is written, and a whole cycle lands on its sample.
+    // The anchor is in 0..1 and the increment at most a quarter, so subtracting the whole
+    // part is exact.
+    static double steadyPhase (double start, double inc, juce::int64 k) noexcept
+    {
+        const double x = start + (double) k * inc;
+        return x < 1.0 ? x : x - (double) (juce::int64) x;
+    }
+    void rebase() noexcept
+    {
+        anchor = phase;
+        count = 0;
+    }
+
+    template <bool write>
+    void run (T* dest, int n) noexcept
+    {
+        int i = 0;
+        // A glide changes the increment every sample: summed sample by sample.
+        for (; i < n && glideLeft > 0; ++i)
+        {
+            if constexpr (write)
+                dest[i] = (T) (offset == 0.0 ? phase : wrap01 (offset + phase));
+            current += glideStep;
+            if (--glideLeft == 0)
+                current = target;
+            phase += current / sampleRate;
+            if (phase >= 1.0)
+                phase = phase < 2.0 ? phase - 1.0 : wrap01 (phase);
+            rebase();
+        }
+        const int m = n - i;
+        if (m <= 0)
+            return;
+        const double inc = current / sampleRate;
+        if constexpr (write)
+        {
+            T* d = dest + i;
+            if (offset == 0.0)
+                for (int k = 0; k < m; ++k)
+                    d[k] = (T) steadyPhase (anchor, inc, count + k);
+            else
+                for (int k = 0; k < m; ++k)
+                    d[k] = (T) wrap01 (offset + steadyPhase (anchor, inc, count + k));
+        }
+        count += m;
+        phase = steadyPhase (anchor, inc, count);
+        if (count >= (juce::int64) 1 << 22) // keeps the product's rounding small
+            rebase();
+    }
+
     // Rates are kept finite and below a quarter of the sample rate so that the phase
     // stays meaningful; negative rates are taken by magnitude.
     double sanitiseRate (double hz) const noexcept
@@ -136,6 +196,8 @@ private:
     int glideLength = 441, glideLeft = 0;
     double current = 0.0, target = 0.0, glideStep = 0.0;
     double phase = 0.0, offset = 0.0;
+    double anchor = 0.0;
+    juce::int64 count = 0;
     float bpm = 120.0f;
 };
 

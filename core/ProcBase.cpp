@@ -67,7 +67,7 @@ double VykProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, int sr
     {
         if (src < 1 || src > numChannels || dep == 0.0 || len <= 0)
             return 0.0f;
-        const float* ch = block.getChannelPointer ((size_t) (src - 1));
+        const float* ch = modPeaks != nullptr ? modPeaks->channel (block, src - 1) : block.getChannelPointer ((size_t) (src - 1));
         float v;
         if (pos >= 0)
             v = ch[juce::jmin (pos, len - 1)];

@@ -23,17 +23,28 @@ private:
     juce::dsp::LookupTableTransform<T> table;
 };
 
-// The maximum of each channel of the modulation block, found at most once per block for
-// all the values that read a channel's block maximum. The main engine hands each block
-// to setBlock() after rendering it; a block that is not that one (another view, another
-// length) is scanned at every call.
+// Renders a channel of the modulation block that was left for its first reader.
+class ModChannelSource
+{
+public:
+    virtual ~ModChannelSource() = default;
+    virtual void renderChannel (int channel) noexcept = 0;
+};
+
+// The reader's view of this block's modulation channels: a channel left unrendered is
+// rendered when first read (channel(), peak()), and the maximum of each channel is found
+// at most once per block for all the values that read a channel's block maximum. The
+// main engine hands each block to setBlock(); a block that is not that one (another view,
+// another length) is read as it is and scanned at every call.
 class ModBlockPeaks
 {
 public:
     static constexpr int maxChannels = 12;
 
-    // Audio thread, once the block's modulation is rendered.
-    void setBlock (const juce::dsp::AudioBlock<float>& block) noexcept
+    // Audio thread, at the start of the block's modulation. The channels in `unrendered`
+    // (bit c for channel c) are asked of `source` when first read.
+    void setBlock (const juce::dsp::AudioBlock<float>& block, ModChannelSource* source = nullptr,
+                   juce::uint32 unrendered = 0) noexcept
     {
         numChannels = juce::jmin (maxChannels, (int) block.getNumChannels());
         length = block.getNumSamples();
@@ -42,12 +53,30 @@ public:
             channels[(size_t) c] = block.getChannelPointer ((size_t) c);
             known[(size_t) c] = false;
         }
+        renderer = source;
+        pending = source != nullptr ? unrendered : 0;
+    }
+
+    // The block is over: nothing is rendered for it any more.
+    void endBlock() noexcept { pending = 0; }
+
+    // Channel `ch` of `block`, rendered first if it was left for its first reader.
+    const float* channel (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
+    {
+        const float* data = block.getChannelPointer ((size_t) ch);
+        if (pending != 0 && ch < numChannels && (pending >> ch & 1u) != 0 && data == channels[(size_t) ch]
+            && block.getNumSamples() == length)
+        {
+            pending &= ~(1u << ch);
+            renderer->renderChannel (ch);
+        }
+        return data;
     }
 
     // The largest sample of channel `ch` of `block` (which holds at least one sample).
     float peak (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
     {
-        const float* data = block.getChannelPointer ((size_t) ch);
+        const float* data = channel (block, ch);
         const size_t len = block.getNumSamples();
         if (ch >= numChannels || data != channels[(size_t) ch] || len != length)
             return *std::max_element (data, data + len);
@@ -65,6 +94,8 @@ private:
     mutable std::array<bool, maxChannels> known {};
     int numChannels = 0;
     size_t length = 0;
+    ModChannelSource* renderer = nullptr;
+    mutable juce::uint32 pending = 0;
 };
 
 // Base of the processing units (mode engines, modulation handler and its engines).

@@ -296,6 +296,7 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     runModeEngine (c);
     runEffectRack (c, midiIn, midiOut, keyTriggers);
     writeNotes (c, midiOut);
+    finishModulation();
     runRecorder (c, midiOut);
 }
 
@@ -400,10 +401,26 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     if (modHandler != nullptr)
-        modHandler->processBlock (c.modView, (float) c.ppq, true, c.loop.wrapSample, c.loop.flag, c.n);
+    {
+        // Units are rendered when a value first reads them; finishModulation() moves the
+        // rest on.
+        const auto unrendered = modHandler->beginBlock (c.modView, (float) c.ppq, true, c.loop.wrapSample,
+                                                        c.loop.flag, c.n);
+        modPeaks.setBlock (c.modView, modHandler.get(), unrendered);
+    }
     else
+    {
         c.modView.clear();
-    modPeaks.setBlock (c.modView);
+        modPeaks.setBlock (c.modView);
+    }
+}
+
+// After the last stage that reads modulation.
+void VykMarq2_MainEngine::finishModulation()
+{
+    modPeaks.endBlock();
+    if (modHandler != nullptr)
+        modHandler->finishBlock();
 }
 
 // Shuffle, the clock ramp, swing, then the step the ramp reaches.

@@ -146,6 +146,7 @@ private:
     bool readTransport (BlockContext& c); // false: the transport counts as stopped
     void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
+    void finishModulation();
     void runClock (BlockContext& c);
     void detectStep (BlockContext& c);
     void applyTriggers (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);

@@ -106,12 +106,36 @@ bool VykmarQuill2_freeAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* VykmarQuill2_freeAudioProcessor::createEditor()
 {
-    return new VykmarQuill2_freeAudioProcessorEditor (
+    auto* editor = new VykmarQuill2_freeAudioProcessorEditor (
         *this, uiStateTree,
         VykSeqAreaModels { euclidSeqData, lfoData, probLfoData, stepLfoData, mpeData, sahData, modSigState },
         VykRackModels { midiFxOctData, midiFxHarmonizerData, midiFxCcData, midiFxMidiCtrlData, midiFxNoteChanceData,
                         midiFxNoteEchoData, midiFxScaleData, midiFxTranspData, midiFxVeloData, midiRecData },
         midiMapTree);
+    editorWatch.watch (*editor);
+    return editor;
+}
+
+// An open editor shows every unit's signal and display values: the units render every
+// block while one exists, and only the units something reads while none does.
+void VykmarQuill2_freeAudioProcessor::EditorWatch::watch (juce::Component& editor)
+{
+    editor.addComponentListener (this);
+    editors.add (&editor);
+    shown.store (true);
+}
+
+void VykmarQuill2_freeAudioProcessor::EditorWatch::componentBeingDeleted (juce::Component& editor)
+{
+    editor.removeComponentListener (this);
+    editors.removeAllInstancesOf (&editor);
+    shown.store (! editors.isEmpty());
+}
+
+VykmarQuill2_freeAudioProcessor::EditorWatch::~EditorWatch()
+{
+    for (auto* e : editors)
+        e->removeComponentListener (this);
 }
 
 bool VykmarQuill2_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

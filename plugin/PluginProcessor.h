@@ -192,6 +192,21 @@ public:
     static constexpr int idxMidiCh = 4, idxRecordLeng = 389;
 
 private:
+    // Counts the editors this processor made and tells the modulation handler whether
+    // one shows the units (message thread).
+    struct EditorWatch : private juce::ComponentListener
+    {
+        explicit EditorWatch (std::atomic<bool>& flag) : shown (flag) {}
+        ~EditorWatch() override;
+        void watch (juce::Component& editor);
+
+    private:
+        void componentBeingDeleted (juce::Component& editor) override;
+        std::atomic<bool>& shown;
+        juce::Array<juce::Component*> editors; // each removed as it is deleted
+    };
+    EditorWatch editorWatch { modSigState.shown };
+
     // Binds a mode data model of any type to the processor's uniform view of it.
     template <class Model>
     static ModeModel bindModeModel (const juce::String& name, Model& m)

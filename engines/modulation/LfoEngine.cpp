@@ -19,7 +19,12 @@ void RndSigGen<T>::processBlock (T* dest, int n) noexcept
     n = juce::jlimit (0, capacity, n);
     phasor.process (phases.get(), n);
     const double endPhase = phasor.getPhase();
-    if (endPhase < lastEndPhase)
+    // A wrap inside the block, also in a block that covers a whole cycle and so ends
+    // where it began.
+    bool wrapped = endPhase < lastEndPhase || (n > 0 && endPhase + 0.5 < (double) phases[n - 1]);
+    for (int i = 1; ! wrapped && i < n; ++i)
+        wrapped = phases[i] < phases[i - 1];
+    if (wrapped)
     {
         startValue = targetValue;
         targetValue = (T) ((random.nextFloat() - 0.5f) * 2.0f);
@@ -102,6 +107,19 @@ template <typename T>
 void VykMod_LfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                                         int, bool, int numSamples)
 {
+    run (channel, ppq, isPlaying, numSamples, true);
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                     int, bool, int numSamples)
+{
+    run (channel, ppq, isPlaying, numSamples, false);
+}
+
+template <typename T>
+void VykMod_LfoEngine<T>::run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples, bool write)
+{
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
@@ -111,6 +129,15 @@ void VykMod_LfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
         syncToHost (ppq);
 
     phasor.setPhaseOffset (data.phase.load());
+    // The jitter generator and the smoothing run only while they are on; with both off
+    // nothing but the phase moves.
+    if (! write && ! (data.jitter.load() > 0.0f) && ! (data.smooth.load() > 0.0f))
+    {
+        phasor.advance (n);
+        updateRate();
+        data.phaseValue.store ((float) phasor.getPhase(), std::memory_order_release);
+        return;
+    }
     phasor.process (phaseScratch.get(), n);
     updateRate(); // applies from the next block on
 

@@ -47,6 +47,9 @@ public:
     void setBpm (float newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
+    // Without jitter and smoothing the state is the phase alone, which is advanced.
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                    int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // Free: 0.01 * 2000^rate Hz; synced: the synced length at the phasor's tempo * 1.0001.
@@ -57,6 +60,7 @@ public:
 
 private:
     void updateRate() noexcept;
+    void run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples, bool write);
 
     LfoData<T>& data;
     std::vector<VykMod_WaveTable> tables;

@@ -50,6 +50,15 @@ public:
     }
     virtual void processBlock (juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&,
                                float, bool, int, bool, int) {}
+    // A block nobody reads: leaves every piece of state (phases, held values, random
+    // draws, display values where they are cheap) where processBlock() would, so that
+    // the signal later is the same as if every block had been rendered. The channel may
+    // be left unwritten. Engines whose state follows from their own output render it.
+    virtual void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                            int loopSample, bool loopFlag, int numSamples)
+    {
+        processBlock (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
+    }
 
     T getSyncedLfoRate (T norm, T tempo) const noexcept { return (T) VykSyncedRates::rateHz ((float) norm, (float) tempo); }
 

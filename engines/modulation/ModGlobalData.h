@@ -6,9 +6,12 @@
 #include "engines/modulation/ModParamModel.h"
 
 // Display level of each modulation unit (0..1), written by the modulation handler on the
-// audio thread every 40 ms and polled by the editor.
+// audio thread every 40 ms and polled by the editor. While no editor shows them (`shown`
+// false) units that nobody reads are not rendered and the levels are not written.
 struct ModSigState
 {
+    std::atomic<bool> shown { false };
+
     static constexpr int numUnits = 4;
 
     std::atomic<float>& operator[] (int unit) noexcept { return levels[(size_t) juce::jlimit (0, numUnits - 1, unit)]; }

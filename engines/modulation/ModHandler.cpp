@@ -52,20 +52,39 @@ template <typename T>
 void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
                                            int loopWrapSample, bool loopFlag, int n)
 {
+    if (beginBlock (block, ppq, isPlaying, loopWrapSample, loopFlag, n) != 0)
+        for (int k = 0; k < numUnits; ++k)
+            renderChannel (k);
+    finishBlock();
+}
+
+template <typename T>
+juce::dsp::AudioBlock<float> VykMarq2_ModHandler<T>::unitView (int k) const noexcept
+{
+    return current.block.getSingleChannelBlock ((size_t) k).getSubBlock (0, (size_t) current.n);
+}
+
+template <typename T>
+juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
+                                                 int loopWrapSample, bool loopFlag, int n)
+{
+    unrendered = 0;
     n = juce::jlimit (0, (int) block.getNumSamples(), n);
+    current = {};
     if (n == 0)
-        return;
+        return 0;
     const int channels = (int) block.getNumChannels();
     if (! std::isfinite (ppq))
         isPlaying = false; // an unknown position plays as if stopped; the phasors ignore it
     if (loopWrapSample >= n)
         loopWrapSample = -1;
+    current = { block, ppq, isPlaying, loopFlag, loopWrapSample, n };
 
     for (int k = 0; k < juce::jmin (numUnits, channels); ++k)
-    {
-        auto view = block.getSingleChannelBlock ((size_t) k).getSubBlock (0, (size_t) n);
-        units[(size_t) k]->processBlock (view, ppq, isPlaying, loopWrapSample, loopFlag, n);
-    }
+        unrendered |= 1u << k;
+    if (sigState->shown.load (std::memory_order_relaxed))
+        for (int k = 0; k < numUnits; ++k)
+            renderChannel (k);
 
     if (channels > firstMacroChannel)
     {
@@ -74,8 +93,34 @@ void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, f
                           .getSubBlock (0, (size_t) n);
         macroEngine.processBlock (macros, ppq, isPlaying, loopWrapSample, loopFlag, n);
     }
+    return unrendered;
+}
 
+template <typename T>
+void VykMarq2_ModHandler<T>::renderChannel (int k) noexcept
+{
+    if (k < 0 || k >= numUnits || (unrendered >> k & 1u) == 0)
+        return;
+    unrendered &= ~(1u << k);
+    auto view = unitView (k);
+    units[(size_t) k]->processBlock (view, current.ppq, current.isPlaying, current.loopWrapSample, current.loopFlag,
+                                     current.n);
+}
+
+template <typename T>
+void VykMarq2_ModHandler<T>::finishBlock() noexcept
+{
+    const int n = current.n;
+    if (n == 0)
+        return;
+    const auto& block = current.block;
+    const int channels = (int) block.getNumChannels();
+
+    // The levels are measured on rendered units only: with an editor showing them, or
+    // when every unit was read.
     displayCountdown -= n;
+    if (displayCountdown < 1 && unrendered != 0)
+        displayCountdown = displayInterval;
     if (displayCountdown < 1)
     {
         const float r = (float) random.nextDouble() * 1e-7f;
@@ -93,6 +138,16 @@ void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, f
         }
         displayCountdown = displayInterval;
     }
+
+    for (int k = 0; k < numUnits; ++k)
+        if ((unrendered >> k & 1u) != 0)
+        {
+            auto view = unitView (k);
+            units[(size_t) k]->skipBlock (view, current.ppq, current.isPlaying, current.loopWrapSample,
+                                          current.loopFlag, n);
+        }
+    unrendered = 0;
+    current = {};
 }
 
 template class VykMarq2_ModHandler<float>;

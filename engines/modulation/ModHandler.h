@@ -8,8 +8,14 @@
 // (channels 0..3 modulation units 1..4, 4..7 macro knobs 1..4, 8..11 macro buttons 1..4;
 // a modulation source s = 1..12 reads channel s - 1) and publishes each unit's display
 // level into ModSigState every 40 ms.
+//
+// A unit's channel can be left for its first reader: beginBlock() renders the macros and,
+// while an editor shows the units, the units; renderChannel() renders a unit when a value
+// first reads it; finishBlock() moves every unit nobody read on through the block without
+// rendering its signal, so a unit that is read later plays exactly as if it had been
+// rendered all along.
 template <typename T>
-class VykMarq2_ModHandler : public VykProcBase
+class VykMarq2_ModHandler : public VykProcBase, public ModChannelSource
 {
 public:
     static constexpr int numChannels = 12, numUnits = 4, firstMacroChannel = 4, numMacroChannels = 8;
@@ -33,13 +39,31 @@ public:
     void processBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
                        int loopWrapSample, bool loopFlag, int n);
 
+    // The same in three steps (see above). Returns the channels left unrendered (bit c for
+    // channel c); the block must stay valid until finishBlock().
+    juce::uint32 beginBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
+                             int loopWrapSample, bool loopFlag, int n);
+    void renderChannel (int channel) noexcept override;
+    void finishBlock() noexcept;
+
     VykMarq2_ModUnitEngine<T>& getUnit (int k) noexcept { return *units[(size_t) juce::jlimit (0, numUnits - 1, k)]; }
     int getDisplayInterval() const noexcept { return displayInterval; }
     // Makes the display jitter repeatable (tests).
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
 private:
+    struct BlockArgs
+    {
+        juce::dsp::AudioBlock<float> block;
+        float ppq = 0.0f;
+        bool isPlaying = false, loopFlag = false;
+        int loopWrapSample = -1, n = 0;
+    };
+    juce::dsp::AudioBlock<float> unitView (int k) const noexcept;
+
     std::array<std::unique_ptr<VykMarq2_ModUnitEngine<T>>, numUnits> units;
+    BlockArgs current;
+    juce::uint32 unrendered = 0;
     VykMod_MacroEngine<T> macroEngine;
     ModSigState* sigState = nullptr;
     int displayCountdown = 0;

@@ -63,4 +63,20 @@ void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel,
     std::fill (out + rendered, out + n, out[rendered - 1]);
 }
 
+template <typename T>
+void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                           int loopSample, bool loopFlag, int numSamples)
+{
+    const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
+    const int type = global.getType (unitIndex);
+    if (n == 0 || channel.getNumChannels() == 0 || ! global.isOn (unitIndex) || type < 0 || type >= numEngines)
+        return;
+    auto& engine = *engines[(size_t) type];
+    const int rendered = juce::jmin (n, engine.getCapacity());
+    if (rendered <= 0)
+        return;
+    auto view = channel.getSubBlock (0, (size_t) rendered);
+    engine.skipBlock (view, ppq, isPlaying, loopSample < rendered ? loopSample : -1, loopFlag, rendered);
+}
+
 template class VykMarq2_ModUnitEngine<float>;

@@ -28,6 +28,10 @@ public:
     // is off or its type is not a known one.
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples);
+    // A block nobody reads: the selected engine's state moves on as if it had rendered it
+    // (the channel may be left as it is). A unit that is off does nothing, as when rendered.
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                    int loopSample, bool loopFlag, int numSamples);
 
     VykMod2_EngineBase<T>& getEngine (int type) noexcept { return *engines[(size_t) juce::jlimit (0, numEngines - 1, type)]; }
 

@@ -55,6 +55,20 @@ template <typename T>
 void VykMod_MpeEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                                         int, bool, int numSamples)
 {
+    run (channel, ppq, isPlaying, numSamples, true);
+}
+
+template <typename T>
+void VykMod_MpeEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                     int, bool, int numSamples)
+{
+    run (channel, ppq, isPlaying, numSamples, false);
+}
+
+template <typename T>
+void VykMod_MpeEngine<T>::run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples,
+                               bool write)
+{
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
@@ -76,9 +90,14 @@ void VykMod_MpeEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
     if (isPlaying)
         syncToHost (ppq);
 
-    phasor.process (phaseScratch.get(), n);
-    for (int i = 0; i < n; ++i)
-        out[i] = vykUnipolar (table.get (phaseScratch[i]));
+    if (write)
+    {
+        phasor.process (phaseScratch.get(), n);
+        for (int i = 0; i < n; ++i)
+            out[i] = vykUnipolar (table.get (phaseScratch[i]));
+    }
+    else
+        phasor.advance (n);
 
     displayCountdown -= n;
     if (displayCountdown < 1)

@@ -19,6 +19,9 @@ public:
     void setBpm (float newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
+    // Takes a new table, follows the rate and advances the phase.
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                    int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // Free: 0.01 * 1000^rate Hz (0.01..10 Hz). Synced step 0..26 runs from 1/64 to 16/1;
@@ -29,6 +32,8 @@ public:
     vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
+    void run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples, bool write);
+
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;
     vyk::vykdsp::VykLookupTable<T> table;

@@ -124,6 +124,20 @@ template <typename T>
 void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                                             int, bool, int numSamples)
 {
+    run (channel, ppq, isPlaying, numSamples, true);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                         int, bool, int numSamples)
+{
+    run (channel, ppq, isPlaying, numSamples, false);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples,
+                                   bool write)
+{
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
@@ -149,7 +163,10 @@ void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
     if (! data.phaseRangeOn.load())
         setOffset (data.phase.load());
 
-    phasor.process (phaseScratch.get(), n);
+    if (write)
+        phasor.process (phaseScratch.get(), n);
+    else
+        phasor.advance (n);
 
     if (currentWave < 0)
         probProcessMain();
@@ -166,8 +183,9 @@ void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
         for (int i = from; i < to; ++i)
             out[i] = table ((float) phaseAt (i));
     };
-    fill (0, n, [this] (int i)
-          { return phaseScratch[i]; });
+    if (write)
+        fill (0, n, [this] (int i)
+              { return phaseScratch[i]; });
 
     const double endPhase = phasor.getPhase();
     if (endPhase < lastEndPhase)
@@ -178,10 +196,17 @@ void VykMod_ProbLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
         const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : (double) n);
         const int w = juce::jlimit (0, n - 1, n - m);
         const double offset = phaseOffset;
-        fill (w, n, [w, offset, increment] (int i)
-              { return vyk::vykdsp::wrap01 (offset + increment * (i - w)); });
+        if (write)
+            fill (w, n, [w, offset, increment] (int i)
+                  { return vyk::vykdsp::wrap01 (offset + increment * (i - w)); });
     }
     lastEndPhase = endPhase;
+
+    if (! write)
+    {
+        this->random.nextFloat(); // the level display's draw
+        return;
+    }
 
     if (data.invert.load())
         for (int i = 0; i < n; ++i)

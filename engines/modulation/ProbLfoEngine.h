@@ -19,6 +19,9 @@ public:
     void setBpm (float newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
+    // Advances the phase and makes the same random draws; the level display keeps its value.
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                    int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // Draws a wave index 0..7 by the cached integer weights (all equal when they sum to 0).
@@ -35,6 +38,7 @@ public:
 
 private:
     void setOffset (double v) noexcept;
+    void run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples, bool write);
 
     ProbLfoData<T>& data;
     std::vector<VykMod_WaveTable> tables;

@@ -70,14 +70,8 @@ void VykMod_SahEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                                        int, bool, int numSamples)
+int VykMod_SahEngine<T>::beginBlock (float ppq, bool isPlaying) noexcept
 {
-    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
-    if (n == 0 || channel.getNumChannels() == 0)
-        return;
-    T* out = channel.getChannelPointer (0);
-
     if (isPlaying)
         syncToHost (ppq);
 
@@ -89,7 +83,79 @@ void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
     if (data.samplingChanged.exchange (false, std::memory_order_acq_rel))
         updateDstPhasorRate();
 
-    const int source = juce::jlimit (0, SahData<T>::numSources - 1, data.sourceWave.load());
+    return juce::jlimit (0, SahData<T>::numSources - 1, data.sourceWave.load());
+}
+
+template <typename T>
+int VykMod_SahEngine<T>::wrapSample (double end, int n) const noexcept
+{
+    const double increment = samplingPhasor.getTargetRate() / samplingPhasor.getSampleRate();
+    const double after = increment > 0.0 ? std::fmod (end, 1.0) / increment : 0.0;
+    const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : 0.0);
+    return juce::jlimit (0, n - 1, n - m);
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                     int loopSample, bool loopFlag, int numSamples)
+{
+    // Smoothing follows the signal itself.
+    if (data.smooth.load() > 0.0f)
+        return processBlock (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
+
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+
+    const int source = beginBlock (ppq, isPlaying);
+    if (source < 4)
+        sourcePhasor.setPhaseOffset (data.sourcePhase.load());
+    bool sourceDone = source >= 4;
+
+    samplingPhasor.advance (n);
+    heldValue = std::max (heldValue, T (0));
+    const T before = heldValue;
+    int t = n;
+    const double end = samplingPhasor.getPhase();
+    if (end < lastSamplingEnd)
+    {
+        t = wrapSample (end, n);
+        T sample = 0;
+        if (source == 4)
+            sample = this->random.nextFloat();
+        else if (! sourcePhasor.isGliding())
+            sample = tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (t));
+        else
+        {
+            sourcePhasor.process (sourcePhases.get(), n);
+            sample = tables[(size_t) source]((float) sourcePhases[t]);
+            sourceDone = true;
+        }
+        heldValue = vykUnipolar (sample);
+    }
+    if (! sourceDone)
+        sourcePhasor.advance (n);
+    lastSamplingEnd = end;
+
+    auto outAt = [&] (int i)
+    { return vykUnipolar (i < t ? before : heldValue); };
+    displayPos %= n;
+    data.dispValueA.store (outAt (displayPos), std::memory_order_release);
+    displayPos = (displayPos + displaySpacing) % n;
+    data.dispValueB.store (outAt (displayPos), std::memory_order_release);
+    displayPos += displaySpacing;
+}
+
+template <typename T>
+void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                                        int, bool, int numSamples)
+{
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    const int source = beginBlock (ppq, isPlaying);
     if (source < 4)
     {
         sourcePhasor.setPhaseOffset (data.sourcePhase.load());
@@ -106,10 +172,7 @@ void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
     const double end = samplingPhasor.getPhase();
     if (end < lastSamplingEnd)
     {
-        const double increment = samplingPhasor.getTargetRate() / samplingPhasor.getSampleRate();
-        const double after = increment > 0.0 ? std::fmod (end, 1.0) / increment : 0.0;
-        const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : 0.0);
-        const int t = juce::jlimit (0, n - 1, n - m);
+        const int t = wrapSample (end, n);
         heldValue = vykUnipolar (source == 4 ? this->random.nextFloat() : sourceValues[t]);
         std::fill (out + t, out + n, heldValue);
     }

@@ -21,6 +21,10 @@ public:
     void setBpm (float newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
+    // Without smoothing: advances both clocks and takes a new value where the sampling
+    // clock wraps, reading the source only at that sample.
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                    int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // Applies both clocks at once (source and sampling rate and sync).
@@ -32,6 +36,11 @@ public:
 
 private:
     double sourceRateHz (bool withFactor) const noexcept;
+    // Settings read at the start of every block; returns the source wave.
+    int beginBlock (float ppq, bool isPlaying) noexcept;
+    // Where the sampling clock wrapped in a block of n ending at `end`: the first sample
+    // of the new value.
+    int wrapSample (double end, int n) const noexcept;
 
     SahData<T>& data;
     std::vector<VykMod_WaveTable> tables;

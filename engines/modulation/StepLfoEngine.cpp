@@ -168,6 +168,20 @@ template <typename T>
 void VykMod_StepLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool,
                                             int loopSample, bool loopFlag, int numSamples)
 {
+    run (channel, ppq, loopSample, loopFlag, numSamples, true);
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool,
+                                         int loopSample, bool loopFlag, int numSamples)
+{
+    run (channel, ppq, loopSample, loopFlag, numSamples, false);
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::run (juce::dsp::AudioBlock<T>& channel, float ppq, int loopSample, bool loopFlag,
+                                   int numSamples, bool write)
+{
     lastStepStart = -1;
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
@@ -235,19 +249,34 @@ void VykMod_StepLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
     }
 
     // 8-9: step phases and output.
+    auto stepPhases = [this, write] (int from, int count)
+    {
+        if (write)
+            stepPhasor.process (stepScratch.get() + from, count);
+        else
+            stepPhasor.advance (count);
+    };
     if (newStepAt < 0)
     {
         stepPhasor.glideTo (stepRateFor (currentStep, mode));
-        stepPhasor.process (stepScratch.get(), n);
+        stepPhases (0, n);
     }
     else
     {
-        stepPhasor.process (stepScratch.get(), newStepAt);
+        stepPhases (0, newStepAt);
         const auto k = (size_t) juce::jlimit (0, 15, currentStep);
         stepPhasor.glideTo (stepRateFor (currentStep, mode));
         stepPhasor.setPhase (0.0);
-        stepPhasor.process (stepScratch.get() + newStepAt, n - newStepAt);
+        stepPhases (newStepAt, n - newStepAt);
         lastStepStart = newStepAt;
+        if (! write)
+        {
+            curWave = data.wave[k].load();
+            curValue = data.value[k].load();
+            curOn = data.stepOn[k].load() > 0.5f;
+            data.curStepValue.store (currentStep, std::memory_order_release);
+            return;
+        }
 
         auto render = [this, out] (int from, int to)
         {
@@ -267,7 +296,7 @@ void VykMod_StepLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, f
     }
 
     const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; write && i < n; ++i)
         out[i] = vykUnipolar (! curOn ? T (0) : (curWave == 12 ? curValue : curValue * table ((float) stepScratch[i])));
 
     data.curStepValue.store (currentStep, std::memory_order_release);

@@ -26,6 +26,9 @@ public:
     void setBpm (float newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
+    // Follows the pattern and the steps as processBlock() does, without writing the signal.
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                    int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // Entry of the pattern speed table ("_slfo_spd" 0..24) and of the mode-1 rate table
@@ -48,6 +51,7 @@ public:
 private:
     int orderIndex (juce::int64 position, int size, int start) const noexcept;
     double stepRateFor (int step, int mode) const noexcept;
+    void run (juce::dsp::AudioBlock<T>& channel, float ppq, int loopSample, bool loopFlag, int numSamples, bool write);
 
     StepLfoData<T>& data;
     std::vector<VykMod_WaveTable> tables;

@@ -14,6 +14,7 @@
 #include "support/ProcessorRig.h"
 #include "engines/sequencer/DarkEngine.h"
 #include "engines/sequencer/HexaEngine.h"
+#include <functional>
 #include <map>
 
 namespace
@@ -232,8 +233,9 @@ void fixSeeds (vyktest::Proc& p)
 
 // Plays two bars at 120 bpm (a little over, for the echoes) in the given block lengths
 // and returns the event count and a 64-bit FNV-1a hash of every event's absolute sample
-// position and bytes.
-juce::String render (const Case& c, const Pattern& pattern)
+// position and bytes. `beforeBlock` (if given) runs before each block with its start.
+juce::String render (const Case& c, const Pattern& pattern,
+                     const std::function<void (ProcessorRig&, juce::int64)>& beforeBlock = {})
 {
     ProcessorRig rig (48000.0, 512);
     for (const auto& s : c.settings)
@@ -258,6 +260,8 @@ juce::String render (const Case& c, const Pattern& pattern)
     for (size_t b = 0; start < length; ++b)
     {
         const int n = pattern.blocks[b % pattern.blocks.size()];
+        if (beforeBlock)
+            beforeBlock (rig, start);
         rig.midi.clear();
         for (const auto m : rig.block (n))
         {
@@ -331,5 +335,53 @@ TEST (GoldenRender, RenderIsRepeatableAndSeesTheOutput)
     auto louder = full;
     louder.settings.push_back ({ "seq_velo", 0.9f });
     EXPECT_NE (render (full, patterns[0]), render (louder, patterns[0]));
+}
+
+// Units that nobody reads are not rendered; each keeps moving through the blocks it
+// skips. Routed to sequencer values and effect controls half-way through the render, a
+// unit of every type plays exactly as it does when every unit renders every block (as
+// while an editor shows them) and it is routed at the same moment.
+TEST (GoldenRender, UnitsRoutedLaterPlayAsIfRenderedAllAlong)
+{
+    const int mode = 3;
+    for (int type = 0; type < 5; ++type)
+    {
+        Case c { "routed-later", mode, {}, true };
+        c.settings = { { "seq_mode", (float) mode }, { "mod_unit2_onoff", 1 }, { "mod_unit2_type", (float) type }, { "mod2_lfo_rate", 0.8f }, { "mod2_plfo_rate", 0.75f }, { "mod2_plfo_raterngonoff", 1 }, { "mod2_slfo_spd", 5 }, { "mod2_slfo_vl3", 0.9f }, { "mod2_slfo_vl7", 0.4f }, { "mod2_mpenv_frate", 0.8f }, { "mod2_sah_srcwave", type == 4 ? 1.0f : 4.0f }, { "mod2_sah_dstrate", 0.8f }, { "seq_shuffle", 0.6f } };
+        for (const auto& s : modePattern (mode))
+            c.settings.push_back (s);
+        const Setting routes[] = { { "step16_velo3_modsrc1", 2 }, { "step16_velo3_moddep1", 0.9f }, { "seq_gate_modsrc1", 2 }, { "seq_gate_moddep1", 0.8f }, { "fx_tp_modsrc1", 2 }, { "fx_tp_moddep1", 0.7f }, { "fx_vel_rnghi_modsrc1", 2 }, { "fx_vel_rnghi_moddep1", -0.6f } };
+
+        std::vector<float> envelope (1024);
+        for (size_t i = 0; i < envelope.size(); ++i)
+            envelope[i] = (float) ((i * 7) % 1024) / 1023.0f;
+
+        for (const auto& pattern : patterns)
+        {
+            auto play = [&] (bool shown)
+            {
+                bool routed = false;
+                return render (c, pattern, [&] (ProcessorRig& rig, juce::int64 start)
+                               {
+                                   rig.p.modSigState.shown.store (shown);
+                                   if (start == 0)
+                                       rig.p.mpeData[1].setNewTable (envelope.data(), (int) envelope.size());
+                                   if (! routed && start >= 96000 + 12345)
+                                   {
+                                       routed = true;
+                                       for (const auto& r : routes)
+                                           rig.set (r.id, r.value);
+                                   } });
+            };
+            const auto everyBlock = play (true);
+            EXPECT_EQ (everyBlock, play (false)) << "unit type " << type << ", " << pattern.name;
+            // The routing changes what plays: the unit is heard after it.
+            EXPECT_NE (everyBlock, render (c, pattern, [&] (ProcessorRig& rig, juce::int64 start)
+                                           {
+                                               if (start == 0)
+                                                   rig.p.mpeData[1].setNewTable (envelope.data(), (int) envelope.size()); }))
+                << "unit type " << type << ", " << pattern.name;
+        }
+    }
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/ParamProfile.h"
 #include <set>
 #include <functional>
+#include <cstring>
 
 namespace
 {
@@ -414,3 +415,119 @@ TEST (ModParamIds, ModelsStoreByTheirOwnRules)
     EXPECT_TRUE (rig.prob[0].weightsChanged.load());
 }
 } // namespace
+
+// A unit that nobody reads is moved on through its blocks without rendering its signal.
+// When it is read again its channel must be bit for bit what a handler that rendered
+// every block gives, whatever the unit type and settings (random draws, host stops,
+// glides, steps and wraps on the skipped blocks included).
+TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        { "lfo free", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.83f }, { "mod2_lfo_wave", 3 }, { "mod2_lfo_ph", 0.3f } } },
+        { "lfo synced", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_sync", 1 }, { "mod2_lfo_rate", 0.6f }, { "mod2_lfo_inv", 1 } } },
+        { "lfo jitter and smoothing", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_jit", 0.4f }, { "mod2_lfo_smth", 0.3f } } },
+        { "probability lfo", 1, { { "mod2_plfo_rate", 0.9f }, { "mod2_plfo_raterngonoff", 1 }, { "mod2_plfo_phrngonoff", 1 } } },
+        { "probability lfo synced", 1, { { "mod2_plfo_sync", 1 }, { "mod2_plfo_rate", 0.8f } } },
+        { "step lfo", 2, { { "mod2_slfo_spd", 14 }, { "mod2_slfo_swg", 0.7f }, { "mod2_slfo_size", 9 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.3f }, { "mod2_slfo_w2", 12 }, { "mod2_slfo_vl3", 0.7f }, { "mod2_slfo_w3", 5 }, { "mod2_slfo_vl6", 0.5f }, { "mod2_slfo_w6", 12 } } },
+        { "envelope free", 3, { { "mod2_mpenv_frate", 0.9f } } },
+        { "envelope synced", 3, { { "mod2_mpenv_sync", 1 }, { "mod2_mpenv_srate", 20 } } },
+        { "sample and hold, random", 4, { { "mod2_sah_dstrate", 0.6f } } },
+        { "sample and hold, wave", 4, { { "mod2_sah_srcwave", 1 }, { "mod2_sah_srcrate", 0.7f }, { "mod2_sah_dstrate", 0.55f } } },
+        { "sample and hold, smoothed", 4, { { "mod2_sah_srcwave", 2 }, { "mod2_sah_smth", 0.3f } } },
+    };
+    const int blockSizes[] = { 64, 7, 333, 512, 1, 130, 255 };
+
+    for (const auto& c : cases)
+    {
+        Rig every, lazy;
+        std::vector<float> table (1024);
+        for (int i = 0; i < 1024; ++i)
+            table[(size_t) i] = 0.5f + 0.5f * std::sin ((float) i * 0.0123f);
+        for (auto* rig : { &every, &lazy })
+        {
+            rig->global.isContain ("mod_unit2_onoff", 1.0f);
+            rig->global.isContain ("mod_unit2_type", (float) c.type);
+            for (const auto& [id, v] : c.settings)
+                EXPECT_TRUE (rig->lfo[1].isContain (id, v) || rig->prob[1].isContain (id, v) || rig->step[1].isContain (id, v)
+                             || rig->mpe[1].isContain (id, v) || rig->sah[1].isContain (id, v))
+                    << id;
+            rig->mpe[1].setNewTable (table.data(), 1024);
+            for (int type = 0; type < 5; ++type)
+                rig->handler->getUnit (1).getEngine (type).setRandomSeed (42 + type);
+            dynamic_cast<VykMod_LfoEngine<float>&> (rig->handler->getUnit (1).getEngine (0)).jitterGen.setRandomSeed (41);
+            rig->handler->prepare (modtest::spec (512));
+            rig->handler->reset();
+            rig->handler->setBpm (120.0f);
+        }
+
+        juce::AudioBuffer<float> a (12, 512), b (12, 512);
+        double ppq = 0.0;
+        int compared = 0;
+        float lo = 1.0f, hi = 0.0f;
+        for (int blockIndex = 0; blockIndex < 400; ++blockIndex)
+        {
+            const int n = blockSizes[blockIndex % 7];
+            // Stopped for a while, and a tempo change, on blocks nobody reads.
+            const bool playing = blockIndex < 60 || blockIndex > 90;
+            if (blockIndex == 100)
+                for (auto* rig : { &every, &lazy })
+                    rig->handler->setBpm (97.0f);
+            // Unread for the first 150 blocks, then read in two blocks of every five.
+            const bool read = blockIndex >= 150 && blockIndex % 5 < 2;
+
+            juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
+            if (read)
+                lazy.handler->renderChannel (1);
+            lazy.handler->finishBlock();
+            if (read)
+            {
+                ++compared;
+                ASSERT_EQ (0, std::memcmp (a.getReadPointer (1), b.getReadPointer (1), sizeof (float) * (size_t) n))
+                    << c.name << ", block " << blockIndex;
+                const auto range = juce::FloatVectorOperations::findMinAndMax (b.getReadPointer (1), n);
+                lo = std::min (lo, range.getStart());
+                hi = std::max (hi, range.getEnd());
+            }
+            if (playing)
+                ppq += modtest::quarters (n, blockIndex >= 100 ? 97.0 : 120.0);
+        }
+        EXPECT_GT (hi - lo, 0.2f) << c.name << ": the unit must move to show a difference";
+    }
+}
+
+// While an editor shows the units they are all rendered in beginBlock(), and the display
+// levels follow; unread units leave the levels alone while none does.
+TEST (ModHandlerUnread, UnitsRenderWhileShownAndOnlyReadOnesOtherwise)
+{
+    Rig rig;
+    rig.global.isContain ("mod_unit1_onoff", 1.0f);
+    rig.global.isContain ("mod_unit2_onoff", 1.0f);
+    rig.lfo[0].isContain ("mod1_lfo_rate", 0.9f);
+    rig.handler->prepare (modtest::spec (64));
+    rig.handler->setBpm (120.0f);
+    juce::AudioBuffer<float> buffer (12, 64);
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    for (const bool shown : { false, true })
+    {
+        rig.sigState.shown.store (shown);
+        for (int k = 0; k < 4; ++k)
+            rig.sigState[k].store (-1.0f);
+        for (int i = 0; i < 40; ++i) // more than one display interval
+        {
+            buffer.clear();
+            const auto unrendered = rig.handler->beginBlock (block, 0.0f, true, -1, false, 64);
+            EXPECT_EQ (unrendered, shown ? 0u : 0xfu);
+            rig.handler->finishBlock();
+        }
+        EXPECT_EQ (rig.sigState.get (0) >= 0.0f, shown);
+    }
+}
