@@ -1,4 +1,5 @@
 #include "plugin/MidiLearnHandler.h"
+#include <unordered_set>
 #include "plugin/ParameterMark.h"
 
 VykMidiLearnHandler::VykMidiLearnHandler()
@@ -37,8 +38,12 @@ void VykMidiLearnHandler::prepare()
 
 void VykMidiLearnHandler::addLearnableIds (const juce::StringArray& ids)
 {
+    // A hash of what is there: the processor adds every parameter at once.
+    std::unordered_set<juce::String> known (learnableIds.begin(), learnableIds.end());
+    learnableIds.ensureStorageAllocated (learnableIds.size() + ids.size());
     for (const auto& id : ids)
-        learnableIds.addIfNotAlreadyThere (id);
+        if (known.insert (id).second)
+            learnableIds.add (id);
 }
 
 void VykMidiLearnHandler::timerCallback()

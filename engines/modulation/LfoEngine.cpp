@@ -5,7 +5,7 @@ template <typename T>
 void RndSigGen<T>::prepare (const juce::dsp::ProcessSpec& spec, int cap)
 {
     capacity = cap;
-    phases.calloc ((size_t) capacity);
+    phases.malloc ((size_t) capacity);
     phasor.prepare (spec);
     if (! fixedSeed)
         random.setSeedRandomly();
@@ -72,9 +72,10 @@ void VykMod_LfoEngine<T>::updateRate() noexcept
 template <typename T>
 void VykMod_LfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
+    // Scratch only: every block writes what it then reads.
     const int cap = this->keepSpec (s);
-    phaseScratch.calloc ((size_t) cap);
-    jitterScratch.calloc ((size_t) cap);
+    phaseScratch.malloc ((size_t) cap);
+    jitterScratch.malloc ((size_t) cap);
     jitterGen.prepare (this->spec, cap);
     phasor.prepare (this->spec);
     slide.prepare (this->spec);
@@ -86,8 +87,6 @@ template <typename T>
 void VykMod_LfoEngine<T>::reset()
 {
     phasor.setPhase (0.0);
-    if (jitterScratch != nullptr)
-        juce::FloatVectorOperations::clear (jitterScratch.get(), this->capacity);
 }
 
 template <typename T>

@@ -32,7 +32,7 @@ void VykMod_MpeEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
     const int cap = this->keepSpec (s);
     phasor.prepare (this->spec);
     phasor.setPhase (0.0);
-    phaseScratch.calloc ((size_t) cap);
+    phaseScratch.malloc ((size_t) cap);
     phasor.setRate (computeRate());
 }
 

@@ -92,7 +92,7 @@ template <typename T>
 void VykMod_ProbLfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     const int cap = this->keepSpec (s);
-    phaseScratch.calloc ((size_t) cap);
+    phaseScratch.malloc ((size_t) cap);
     phasor.prepare (this->spec);
     currentWave = -1;
     this->reseed();

@@ -38,9 +38,9 @@ template <typename T>
 void VykMod_SahEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     const int cap = this->keepSpec (s);
-    sourcePhases.calloc ((size_t) cap);
-    sourceValues.calloc ((size_t) cap);
-    samplingPhases.calloc ((size_t) cap);
+    sourcePhases.malloc ((size_t) cap);
+    sourceValues.malloc ((size_t) cap);
+    samplingPhases.malloc ((size_t) cap);
     sourcePhasor.prepare (this->spec);
     samplingPhasor.prepare (this->spec);
     slide.prepare (this->spec);

@@ -110,8 +110,8 @@ template <typename T>
 void VykMod_StepLfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     const int cap = this->keepSpec (s);
-    patternScratch.calloc ((size_t) cap);
-    stepScratch.calloc ((size_t) cap);
+    patternScratch.malloc ((size_t) cap);
+    stepScratch.malloc ((size_t) cap);
     patternPhasor.prepare (this->spec);
     stepPhasor.prepare (this->spec);
     patternPhasor.setSynced (true);
