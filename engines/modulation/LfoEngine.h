@@ -35,7 +35,7 @@ private:
 // LFO: one of eight tabulated waves, free or synced, with invert, square, saturate,
 // jitter, smoothing, width and offset stages.
 template <typename T>
-class VykMod_LfoEngine : public VykMod2_EngineBase<T>
+class VykMod_LfoEngine : public VykMod2_SkippingEngine<T>
 {
 public:
     VykMod_LfoEngine (LfoData<T>& data, int unitIndex);
@@ -45,12 +45,6 @@ public:
     void initialize() override;
     void syncToHost (float ppq) override;
     void setBpm (float newBpm) override;
-    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples) override;
-    // Without jitter and smoothing the state is the phase alone, which is advanced.
-    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                    int loopSample, bool loopFlag, int numSamples) override;
-    using VykMod2_EngineBase<T>::processBlock;
 
     // Free: 0.01 * 2000^rate Hz; synced: the synced length at the phasor's tempo * 1.0001.
     double computeRate() const noexcept;
@@ -60,7 +54,9 @@ public:
 
 private:
     void updateRate() noexcept;
-    void run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples, bool write);
+    // A skipped block without jitter and smoothing only moves the phase on.
+    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+                 int numSamples, bool write) override;
 
     LfoData<T>& data;
     std::vector<VykMod_WaveTable> tables;

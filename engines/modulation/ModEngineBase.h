@@ -99,5 +99,28 @@ protected:
     bool fixedSeed = false;
 };
 
+// Base of the engines whose skipped block is their rendered block without the signal:
+// both calls go to render(), with `write` false for a block nobody reads.
+template <typename T>
+class VykMod2_SkippingEngine : public VykMod2_EngineBase<T>
+{
+public:
+    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                       int loopSample, bool loopFlag, int numSamples) override
+    {
+        render (channel, ppq, isPlaying, loopSample, loopFlag, numSamples, true);
+    }
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                    int loopSample, bool loopFlag, int numSamples) override
+    {
+        render (channel, ppq, isPlaying, loopSample, loopFlag, numSamples, false);
+    }
+    using VykMod2_EngineBase<T>::processBlock;
+
+protected:
+    virtual void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+                         int loopSample, bool loopFlag, int numSamples, bool write) = 0;
+};
+
 // Limits a signal value to 0..1; NaN becomes 0.
 inline float vykUnipolar (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }

@@ -52,22 +52,7 @@ void VykMod_MpeEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                                        int, bool, int numSamples)
-{
-    run (channel, ppq, isPlaying, numSamples, true);
-}
-
-template <typename T>
-void VykMod_MpeEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                                     int, bool, int numSamples)
-{
-    run (channel, ppq, isPlaying, numSamples, false);
-}
-
-template <typename T>
-void VykMod_MpeEngine<T>::run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples,
-                               bool write)
+void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

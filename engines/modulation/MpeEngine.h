@@ -6,7 +6,7 @@
 
 // Multi-point envelope: loops a drawn 1024-value table at a free rate or a synced length.
 template <typename T>
-class VykMod_MpeEngine : public VykMod2_EngineBase<T>
+class VykMod_MpeEngine : public VykMod2_SkippingEngine<T>
 {
 public:
     static constexpr int displayInterval = 1000;
@@ -17,12 +17,6 @@ public:
     void initialize() override;
     void syncToHost (float ppq) override;
     void setBpm (float newBpm) override;
-    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples) override;
-    // Takes a new table, follows the rate and advances the phase.
-    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                    int loopSample, bool loopFlag, int numSamples) override;
-    using VykMod2_EngineBase<T>::processBlock;
 
     // Free: 0.01 * 1000^rate Hz (0.01..10 Hz). Synced step 0..26 runs from 1/64 to 16/1;
     // step 27 plays 32/1, as the editor labels it.
@@ -32,7 +26,9 @@ public:
     vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
-    void run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples, bool write);
+    // Takes a new table, follows the rate and advances the phase.
+    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+                 int numSamples, bool write) override;
 
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;

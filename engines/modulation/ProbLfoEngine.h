@@ -7,7 +7,7 @@
 // Probability LFO: at every cycle start draws a wave by weight, a random level, and
 // optionally a rate and a phase offset within ranges, then plays that cycle.
 template <typename T>
-class VykMod_ProbLfoEngine : public VykMod2_EngineBase<T>
+class VykMod_ProbLfoEngine : public VykMod2_SkippingEngine<T>
 {
 public:
     VykMod_ProbLfoEngine (ProbLfoData<T>& data, int unitIndex);
@@ -17,12 +17,6 @@ public:
     void initialize() override;
     void syncToHost (float ppq) override;
     void setBpm (float newBpm) override;
-    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples) override;
-    // Advances the phase and makes the same random draws; the level display keeps its value.
-    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                    int loopSample, bool loopFlag, int numSamples) override;
-    using VykMod2_EngineBase<T>::processBlock;
 
     // Draws a wave index 0..7 by the cached integer weights (all equal when they sum to 0).
     int probWaveform() noexcept;
@@ -38,7 +32,9 @@ public:
 
 private:
     void setOffset (double v) noexcept;
-    void run (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples, bool write);
+    // Advances the phase and makes the same random draws; the level display keeps its value.
+    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+                 int numSamples, bool write) override;
 
     ProbLfoData<T>& data;
     std::vector<VykMod_WaveTable> tables;

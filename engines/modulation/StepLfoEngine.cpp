@@ -165,22 +165,7 @@ double VykMod_StepLfoEngine<T>::stepRateFor (int step, int mode) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool,
-                                            int loopSample, bool loopFlag, int numSamples)
-{
-    run (channel, ppq, loopSample, loopFlag, numSamples, true);
-}
-
-template <typename T>
-void VykMod_StepLfoEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool,
-                                         int loopSample, bool loopFlag, int numSamples)
-{
-    run (channel, ppq, loopSample, loopFlag, numSamples, false);
-}
-
-template <typename T>
-void VykMod_StepLfoEngine<T>::run (juce::dsp::AudioBlock<T>& channel, float ppq, int loopSample, bool loopFlag,
-                                   int numSamples, bool write)
+void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool, int loopSample, bool loopFlag, int numSamples, bool write)
 {
     lastStepStart = -1;
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);

@@ -8,7 +8,7 @@
 // shapes scaled by its value, at the pattern's step rate or at a rate of its own, with
 // swing, a start step and a window size. Follows the host's loop wrap.
 template <typename T>
-class VykMod_StepLfoEngine : public VykMod2_EngineBase<T>
+class VykMod_StepLfoEngine : public VykMod2_SkippingEngine<T>
 {
 public:
     struct NoteLength
@@ -24,12 +24,6 @@ public:
     void initialize() override;
     void syncToHost (float ppq) override;
     void setBpm (float newBpm) override;
-    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples) override;
-    // Follows the pattern and the steps as processBlock() does, without writing the signal.
-    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
-                    int loopSample, bool loopFlag, int numSamples) override;
-    using VykMod2_EngineBase<T>::processBlock;
 
     // Entry of the pattern speed table ("_slfo_spd" 0..24) and of the mode-1 rate table
     // ("_slfo_m1_r" 1..25 -> entry 0..24).
@@ -51,7 +45,9 @@ public:
 private:
     int orderIndex (juce::int64 position, int size, int start) const noexcept;
     double stepRateFor (int step, int mode) const noexcept;
-    void run (juce::dsp::AudioBlock<T>& channel, float ppq, int loopSample, bool loopFlag, int numSamples, bool write);
+    // Follows the pattern and the steps as processBlock() does, without writing the signal.
+    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+                 int numSamples, bool write) override;
 
     StepLfoData<T>& data;
     std::vector<VykMod_WaveTable> tables;
