@@ -279,6 +279,8 @@ struct MpeProc : ::testing::Test
         vykhost::Options o;
         o.lengthSeconds = 0.5;
         o.params = { { "mod_unit1_onoff", 1.0f }, { "mod_unit1_type", 3.0f }, { "mod1_mpenv_frate", 0.2f } };
+        // Levels are measured while an editor shows them (the processor's own editor says so).
+        proc.modSigState.shown.store (true);
         vykhost::render (proc, o);
         return proc.modSigState.get (0);
     }
