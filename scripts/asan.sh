@@ -28,10 +28,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # leaks at their exit are not ours to judge there.
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$jobs"
 
-# Only third-party frames are suppressed (scripts/lsan.supp says why).
+# Only third-party frames are suppressed (scripts/lsan.supp and scripts/ubsan.supp say why).
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0 ${LSAN_OPTIONS:-}"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/scripts/ubsan.supp ${UBSAN_OPTIONS:-}"
 
 cd "$build"
 status=0

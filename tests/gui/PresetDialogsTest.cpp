@@ -302,14 +302,14 @@ TEST_F (FreshInstall, EnvelopeAndStepLfoSaveAskOkOrCancel)
         for (bool ok : { false, true })
         {
             c.menu (vykmodpresets::saveId);
-            pumpMessages (30);
+            ASSERT_TRUE (vyktest::waitUntil ([&]
+                                             { return question() != nullptr; }));
             auto* q = question();
-            ASSERT_NE (q, nullptr);
             EXPECT_EQ (q->overwriteButton.getButtonText(), "OK");
             EXPECT_EQ (q->saveAsNewButton.getButtonText(), "Cancel");
             (ok ? q->overwriteButton : q->saveAsNewButton).triggerClick();
-            pumpMessages (80);
-            EXPECT_EQ (question(), nullptr);
+            EXPECT_TRUE (vyktest::waitUntil ([&]
+                                             { return question() == nullptr; }));
             EXPECT_EQ (file.loadFileAsString() == "old", ! ok);
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
         }
