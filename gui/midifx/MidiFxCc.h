@@ -2,12 +2,12 @@
 
 #include "gui/midifx/MidiFxPanelBase.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/shell/ModulatableKnob.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/ModulatableKnob.h"
+#include "gui/base/VykComboBox.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "engines/midifx/MidiFxCc.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // One controller slot of the MIDI CC unit: the value knob, the target controller menu
 // (item 0 none, item t controller t - 1), the range ("Rng") and the minimum ("Min").

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/midifx/MidiFxPanelBase.h"
-#include "gui/shell/ModNumberBox.h"
+#include "gui/base/ModNumberBox.h"
 #include "engines/midifx/MidiFxHarmonizer.h"
 
 // One harmony voice: its number, the pitch shift ("P") and the velocity ratio ("V"),

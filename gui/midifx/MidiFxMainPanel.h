@@ -2,8 +2,8 @@
 
 #include "gui/midifx/FxPresetFiles.h"
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/EditorModels.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/EditorModels.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/midifx/RackContentPanel.h"

@@ -2,9 +2,9 @@
 
 #include "gui/midifx/MidiFxPanelBase.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "engines/midifx/MidiFxMidiCtrl.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // One message of the MIDI control unit ("MW", "PB" or "AT"): the value knob with two
 // modulation slots, its range ("Rng") and, except for pitch bend, its minimum ("Min").

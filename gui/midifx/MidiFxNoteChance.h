@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/midifx/MidiFxPanelBase.h"
-#include "gui/shell/ModNumberBox.h"
+#include "gui/base/ModNumberBox.h"
 #include "engines/midifx/MidiFxNoteChance.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // One octave of toggle keys: the pitch classes the note chance unit targets.
 class myMidiKeyComp : public juce::Component

@@ -4,7 +4,7 @@
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/midifx/NoteEchoStepCtrls.h"
 #include "engines/midifx/MidiFxNoteEcho.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Panel of the note echo unit: the eight echo steps on top; below them the delay (a
 // note value with "Sync" on, a free time with it off), the offset, the repeat count

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/midifx/MidiFxPanelBase.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "engines/midifx/MidiFxOctave.h"
 
 // Panel of the octave unit: one modulatable knob for the shift (-2..2 octaves) and a

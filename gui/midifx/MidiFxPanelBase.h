@@ -2,11 +2,11 @@
 
 #include "gui/midifx/FxPresetFiles.h"
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "engines/midifx/MidiFxBase.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 class VykMidiFX_RackContentPanel;
 class VykModulatableKnob;

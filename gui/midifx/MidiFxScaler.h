@@ -2,9 +2,9 @@
 
 #include "gui/midifx/MidiFxPanelBase.h"
 #include "gui/midifx/ScaleMapEditor.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Panel of the scale unit: the map editor on the left; on the right the arrows that
 // step through the scale preset files, the root as a note name, the root knob and the

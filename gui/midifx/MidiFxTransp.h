@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/midifx/MidiFxPanelBase.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "engines/midifx/MidiFxTranspose.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Two octaves of keys for the transpose unit: the middle key means no shift, the keys
 // to its left and right shift down and up by their distance in semitones.

@@ -2,7 +2,7 @@
 
 #include "gui/midifx/MidiFxPanelBase.h"
 #include "gui/midifx/VeloCurveEditor.h"
-#include "gui/shell/ModNumberBox.h"
+#include "gui/base/ModNumberBox.h"
 #include "engines/midifx/MidiFxVelocity.h"
 
 // Grid display of the velocity curve: a cached grid image (quarter and sixteenth lines)

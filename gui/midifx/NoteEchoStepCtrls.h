@@ -1,11 +1,11 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The echo steps of the note echo unit: eight columns, each with a velocity bar, an
 // on/off button and a time-shift box ("fx_necho_stepvel/steponoff/stepshift" 1..8).

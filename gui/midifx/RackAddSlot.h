@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 
 // The narrow "+" slot before, between and after the rack's units. A click opens the
 // menu of the unit types; one not yet in the rack is inserted at this slot's position.

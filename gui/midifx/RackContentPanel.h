@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/EditorModels.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/EditorModels.h"
 #include "gui/midifx/RackAddSlot.h"
 #include "gui/midifx/MidiFxOct.h"
 #include "gui/midifx/MidiFxTransp.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "engines/midifx/MidiFxScale.h"
 
 // The scale unit's map: 12 columns (input notes above the root) by 13 rows (output

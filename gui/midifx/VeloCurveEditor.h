@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "engines/midifx/VeloCurve.h"
 
 // The velocity curve editor: points on a field, joined by lines at break points and

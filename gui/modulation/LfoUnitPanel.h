@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/ModKnobLooks.h"
@@ -10,7 +10,7 @@
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/modulation/LfoWaveDisp.h"
 #include "engines/modulation/LfoData.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The eight wave buttons of the LFO editor (2 x 4, one lit), bound to the wave
 // parameter through a hidden slider.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "engines/modulation/WaveShapes.h"
 
 // What the LFO display draws, read from the LFO editor's controls.

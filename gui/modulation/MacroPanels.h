@@ -1,13 +1,13 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/DraggableItem.h"
-#include "gui/shell/MomentaryButton.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/DraggableItem.h"
+#include "gui/base/MomentaryButton.h"
 #include "gui/lookandfeel/ModKnobLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Macro knob k (0..3) with its drag handle "Macro" + (k + 1); writes "mod_macro" + (k + 1).
 class VykMarq2_MacroKnobUnit : public VykMarquill2_GuiBase

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/EditorModels.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/EditorModels.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
 #include "gui/modulation/LfoUnitPanel.h"
 #include "gui/modulation/ProbLfoPanel.h"
 #include "gui/modulation/SahPanel.h"
 #include "gui/modulation/StepLfoEditor.h"
 #include "gui/modulation/MpeEditor.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Type tabs of one unit editor; a tab change applies the type to the unit editor.
 class ModTabComp : public juce::TabbedComponent

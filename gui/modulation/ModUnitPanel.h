@@ -1,10 +1,10 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/DraggableItem.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/DraggableItem.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Level bar of a unit tile: the published level (0..1) as a bar from the left edge.
 class ModSigDispCom : public juce::Component

@@ -4,7 +4,7 @@
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
 #include "plugin/SettingsState.h"
-#include "gui/shell/MessageWindow.h"
+#include "gui/base/MessageWindow.h"
 
 //============================================================================== preset bar
 VykMPE_PresetPanel::VykMPE_PresetPanel()

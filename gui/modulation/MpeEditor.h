@@ -5,7 +5,7 @@
 #include "gui/lookandfeel/ModButtonLooks.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 class VykMod2_MpePanel;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "engines/modulation/MpeData.h"
 

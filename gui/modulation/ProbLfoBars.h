@@ -1,10 +1,10 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The eight wave probabilities of a probability LFO as bars with wave icons; the values
 // are drawn by dragging across the bars (one complete press per drag step).

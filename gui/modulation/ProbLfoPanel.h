@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/ModButtonLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
@@ -9,7 +9,7 @@
 #include "gui/modulation/ProbLfoBars.h"
 #include "gui/modulation/TwoValueSliderAttachment.h"
 #include "engines/modulation/ProbLfoData.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Probability LFO editor of one unit: wave probability bars, rate and phase with sync,
 // phase invert, square and saturate, and the randomised rate and phase ranges.

@@ -2,13 +2,13 @@
 
 #include <deque>
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/VykComboBox.h"
 #include "gui/lookandfeel/ModButtonLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "engines/modulation/SahData.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Trace of the sample-and-hold output: two published samples per 40 ms tick, 130 per
 // sweep. Polls only while showing.

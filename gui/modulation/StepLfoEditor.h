@@ -2,7 +2,7 @@
 
 #include "gui/modulation/StepLfoRows.h"
 #include "plugin/ParamBase.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 class VykMod_StepLfoPanel;
 

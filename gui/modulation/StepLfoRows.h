@@ -4,12 +4,12 @@
 #include <array>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/ModButtonLooks.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "engines/modulation/StepLfoData.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The per-step rows of the step-LFO editor: the step bars with the shape palette, the
 // lock row, the on/off row and the rate row. Every row keeps a row tree (the form in

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_audio_basics/juce_audio_basics.h>
-#include "gui/shell/ColorTheme.h"
+#include "gui/base/ColorTheme.h"
 
 // The recorder's export icon: a press writes the take as "file.mid" (type 1, 960 ticks
 // per quarter note, one track "MidiRec") into the user's private temporary folder and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_audio_utils/juce_audio_utils.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/VykComboBox.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
 
 // The "Midi Input Map" window: a document window inside the editor whose close button

@@ -4,7 +4,7 @@
 #include "gui/performance/RadioParamRow.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The three trigger-mode buttons over the hidden "Midi Trig Mode" slider.
 class MidiTrigModeButton : public VykMarq2_RadioParamRow

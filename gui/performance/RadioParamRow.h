@@ -1,9 +1,9 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // A row of radio text buttons (radio group 1000) over a hidden slider bound to a
 // whole-number host parameter. A click on a button that was off writes its index to the

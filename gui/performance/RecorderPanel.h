@@ -1,13 +1,13 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/performance/MidiFileExportItem.h"
 #include "engines/pipeline/MidiRecData.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The record-length knob: a number box that is never dragged; a click opens the call-out
 // in which the length is typed.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The strip above the chainer steps that marks the playing chainer step. It follows the
 // processor's chainer-position value (-1: nothing plays), redrawing its cached image on

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/performance/SnapshotButton.h"
 #include "gui/performance/SnapChainerPanel.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The "Snap" tab: the 12 snapshot buttons (click to choose, drag one onto another to
 // copy), the switch that lets mapped MIDI notes choose the snapshot with the range of

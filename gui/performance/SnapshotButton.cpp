@@ -1,5 +1,5 @@
 #include "gui/performance/SnapshotButton.h"
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

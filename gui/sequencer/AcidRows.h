@@ -1,13 +1,13 @@
 #pragma once
 
-#include "gui/shell/ModulatableKnob.h"
-#include "gui/shell/PairOfModKnobs.h"
+#include "gui/base/ModulatableKnob.h"
+#include "gui/base/PairOfModKnobs.h"
 #include "gui/sequencer/OctSlider.h"
 #include "gui/sequencer/StepColumns.h"
 #include "gui/lookandfeel/FxKnobLooks.h"
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The Acid pitch column: per step a pitch knob with its two modulation circles, the
 // note name under it and the five-cell octave selector.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 
 // The 2 x 2 grid of icon buttons left of the sequencer area's bottom strip: modulation

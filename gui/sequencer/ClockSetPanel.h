@@ -1,13 +1,13 @@
 #pragma once
 
 #include "gui/sequencer/HiddenSliderSelector.h"
-#include "gui/shell/MomentaryButton.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/MomentaryButton.h"
+#include "gui/base/VykComboBox.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // Clock type of the master clock ("seq_clktype"): normal "-", triplet "T", dotted "D".
 class ClockTypeButton : public VykHiddenSliderSelector

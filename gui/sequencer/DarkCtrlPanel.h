@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/sequencer/SeqCtrlPanels.h"
-#include "gui/shell/PairOfModKnobs.h"
+#include "gui/base/PairOfModKnobs.h"
 #include "gui/lookandfeel/LabelLooks.h"
 
 // Three buttons over a hidden slider: the running direction of a Dark row (">", "<", "?")

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/sequencer/DarkStepButton.h"
 #include "gui/sequencer/RndRstButton.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/FxKnobLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/StepButtonLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The lower part of a Dark step column: two radio groups of three buttons, "On", "Off",
 // "Skip" (how the step triggers) and "Cont", "Jump", "Stop" (how the sequence flows on

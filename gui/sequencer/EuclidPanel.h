@@ -3,14 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/sequencer/EuclidRhythmDisplay.h"
 #include "gui/sequencer/RndRstButton.h"
-#include "gui/shell/ModulatableKnob.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/ModulatableKnob.h"
+#include "gui/base/VykComboBox.h"
 #include "gui/lookandfeel/SeqCtrlKnobLook.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // One track row of the Euclid editor (track index 0..3): power, the rhythm knobs (steps,
 // pulses, rotation), the note (pitch, or on tracks 2-4 with "Relative" on the shift from

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "engines/sequencer/EuclidSeqData.h"
 
 // The right-hand side of the Euclid editor: the four tracks' rhythms as concentric rings

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/shell/ModNumberBox.h"
+#include "gui/base/ModNumberBox.h"
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // A titled group of 1..7 vertical weight bars of the Hexa editor, each with a label
 // (icon or short text) and one modulation circle under it. The bars, the title and the

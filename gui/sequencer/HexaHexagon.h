@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "gui/sequencer/RndRstButton.h"
 #include "gui/lookandfeel/ModKnobLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/ParamAttachments.h"
 
 // A row or grid of radio buttons that shows and edits one parameter. The parameter is
 // carried by a slider that is never shown; the buttons only display and change that

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/VykComboBox.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 namespace vykm5816
 {

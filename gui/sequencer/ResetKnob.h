@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 
 // The reset-count knob ("seq_reset", 0..1024): a press on the knob opens a small entry
 // window in a call-out where the count is typed; Return applies it. The knob itself

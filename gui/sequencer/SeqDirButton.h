@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/sequencer/HiddenSliderSelector.h"
-#include "gui/shell/PairOfModKnobs.h"
+#include "gui/base/PairOfModKnobs.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 
 // Running direction of the sequence ("seq_dir", 0..5) in a 3 x 2 block of buttons,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/EditorModels.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/EditorModels.h"
 #include "gui/sequencer/CtrlPanel.h"
 #include "gui/sequencer/ModeButton.h"
 #include "gui/sequencer/HexaPanel.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/StepButtonLooks.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The step action of one Step16 step: eight radio buttons in two columns (normal,
 // divide/repeat by 2, 3, 4, mute, skip, reverse, reset) over the DIV/MUL switch that

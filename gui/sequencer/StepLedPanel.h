@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 
 // The thin strip above a 16-step editor's rows: numbers the 16 step columns, frames the
 // beats (steps 1, 5, 9, 13) and lights the step the engine plays. It follows the

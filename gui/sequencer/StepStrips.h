@@ -1,11 +1,11 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/ModNumberBox.h"
+#include "gui/base/ModNumberBox.h"
 #include "gui/sequencer/StepColumns.h"
 #include "gui/lookandfeel/StepButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // A 16-step editor that keeps per-step lock flags (Acid 0, M5816 2, Step16 3): its
 // "Lock" row reports each changed lock button to the nearest such editor above it.

@@ -3,8 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <tuple>
-#include "gui/shell/GuiBase.h"
-#include "gui/shell/EditorModels.h"
+#include "gui/base/GuiBase.h"
+#include "gui/base/EditorModels.h"
 #include "gui/shell/MenuPanel.h"
 #include "gui/shell/BottomPanel.h"
 #include "gui/sequencer/SeqModeMainPanel.h"

@@ -1,5 +1,5 @@
 #include "gui/shell/PluginEditor.h"
-#include "gui/shell/MessageWindow.h"
+#include "gui/base/MessageWindow.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

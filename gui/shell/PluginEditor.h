@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "gui/shell/ColorTheme.h"
-#include "gui/shell/EditorModels.h"
+#include "gui/base/ColorTheme.h"
+#include "gui/base/EditorModels.h"
 #include "gui/shell/MainPanel.h"
 #include "gui/shell/MainMenuHandler.h"
 #include "gui/shell/MidiLearnClickHook.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "gui/shell/ColorTheme.h"
-#include "gui/shell/FxUnitShared.h"
+#include "gui/base/ColorTheme.h"
+#include "gui/base/FxUnitShared.h"
 
 namespace
 {

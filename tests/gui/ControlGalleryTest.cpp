@@ -10,12 +10,12 @@
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/StepButtonLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
-#include "gui/shell/ModulatableKnob.h"
-#include "gui/shell/ModNumberBox.h"
-#include "gui/shell/PairOfModKnobs.h"
-#include "gui/shell/DraggableItem.h"
-#include "gui/shell/MomentaryButton.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/ModulatableKnob.h"
+#include "gui/base/ModNumberBox.h"
+#include "gui/base/PairOfModKnobs.h"
+#include "gui/base/DraggableItem.h"
+#include "gui/base/MomentaryButton.h"
+#include "gui/base/VykComboBox.h"
 
 namespace
 {

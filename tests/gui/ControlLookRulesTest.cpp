@@ -5,7 +5,7 @@
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
 #include "gui/lookandfeel/LookDrawing.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include <limits>
 
 namespace

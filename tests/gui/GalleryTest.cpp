@@ -1,7 +1,7 @@
 // Renders the plug-in's look to PNG files (see vykgui::snapshotFolder) and checks
 // colours at sample points of each picture.
 #include "tests/gui/GuiTestHarness.h"
-#include "gui/shell/ColorTheme.h"
+#include "gui/base/ColorTheme.h"
 #include "gui/lookandfeel/LfoWavePath.h"
 #include "gui/lookandfeel/KnobPathHelper.h"
 

@@ -1,7 +1,7 @@
 #include "tests/gui/GuiTestHarness.h"
 #include "tests/TestServices.h"
 #include "support/WaitUntil.h"
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace

@@ -1,7 +1,7 @@
 #include "tests/gui/GuiTestHarness.h"
 #include "tests/TestServices.h"
 #include "gui/shell/MainMenuHandler.h"
-#include "gui/shell/MessageWindow.h"
+#include "gui/base/MessageWindow.h"
 #include "gui/shell/MidiLearnClickHook.h"
 #include "plugin/PluginProcessor.h"
 

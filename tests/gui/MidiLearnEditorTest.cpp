@@ -6,7 +6,7 @@
 #include "tests/gui/EditorTestSupport.h"
 #include "tests/gui/ControlTestSupport.h"
 #include "gui/shell/MidiLearnClickHook.h"
-#include "gui/shell/ModNumberBox.h"
+#include "gui/base/ModNumberBox.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 // bind, what a user change writes, what a host change shows, modulation-source drops
 // and menus, and bad values.
 #include "tests/gui/ControlTestSupport.h"
-#include "gui/shell/ModulatableKnob.h"
-#include "gui/shell/ModNumberBox.h"
-#include "gui/shell/PairOfModKnobs.h"
-#include "gui/shell/DraggableItem.h"
-#include "gui/shell/MomentaryButton.h"
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/ModulatableKnob.h"
+#include "gui/base/ModNumberBox.h"
+#include "gui/base/PairOfModKnobs.h"
+#include "gui/base/DraggableItem.h"
+#include "gui/base/MomentaryButton.h"
+#include "gui/base/VykComboBox.h"
 #include <limits>
 
 using vyktest::hostSets;

@@ -1,7 +1,7 @@
 // The modulation strip: tiles, macros and their drag handles, the level bars, and drops
 // of strip sources on modulation circles elsewhere in the editor.
 #include "tests/gui/SeqAreaTestSupport.h"
-#include "gui/shell/FxModKnob.h"
+#include "gui/base/FxModKnob.h"
 #include "tests/support/ProcessorRig.h"
 #include <limits>
 

@@ -5,7 +5,7 @@
 
 #include "tests/gui/ControlTestSupport.h"
 #include "tests/gui/GuiTestHarness.h"
-#include "gui/shell/ColorTheme.h"
+#include "gui/base/ColorTheme.h"
 
 namespace vyktest
 {

@@ -2,7 +2,7 @@
 #include "gui/modulation/ModPresetFiles.h"
 #include "gui/modulation/MpeEditor.h"
 #include "gui/modulation/StepLfoEditor.h"
-#include "gui/shell/MessageWindow.h"
+#include "gui/base/MessageWindow.h"
 
 // The preset dialogs of every kind of preset (whole state, effect unit, rack, envelope,
 // step LFO): where they start on a fresh install, and the desktop's own file dialog,

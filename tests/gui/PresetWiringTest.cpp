@@ -1,5 +1,5 @@
 #include "tests/gui/EditorTestSupport.h"
-#include "gui/shell/MessageWindow.h"
+#include "gui/base/MessageWindow.h"
 
 // The editor's menus and preset commands, end to end through the editor and its menu bar.
 namespace

@@ -2,7 +2,7 @@
 
 #include "tests/gui/RackTestSupport.h"
 #include "core/ParamText.h"
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "gui/midifx/RackOrder.h"
 #include <regex>
 

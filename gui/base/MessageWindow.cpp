@@ -1,4 +1,4 @@
-#include "gui/shell/MessageWindow.h"
+#include "gui/base/MessageWindow.h"
 #include "gui/shell/MainMenuHandler.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 

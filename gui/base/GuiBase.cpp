@@ -1,4 +1,4 @@
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "plugin/PlatformServices.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The number box's slider: a value that is not a number shows as the minimum.
 class VykNumbBoxSlider : public juce::Slider

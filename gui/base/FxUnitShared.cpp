@@ -1,4 +1,4 @@
-#include "gui/shell/FxUnitShared.h"
+#include "gui/base/FxUnitShared.h"
 #include <cmath>
 
 FxUnitShared::FxUnitShared()

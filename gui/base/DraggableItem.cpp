@@ -1,4 +1,4 @@
-#include "gui/shell/DraggableItem.h"
+#include "gui/base/DraggableItem.h"
 
 DraggableItemBase::DraggableItemBase (juce::String desc, juce::Colour colour)
     : description (std::move (desc)), itemColor (colour)

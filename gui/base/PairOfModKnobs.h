@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/FxModKnob.h"
+#include "gui/base/FxModKnob.h"
 
 // Two modulation circles, side by side or stacked, for controls that carry their own
 // modulation; the owner binds the circles (circle1/circle2.setAttachments).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/ColorTheme.h"
+#include "gui/base/ColorTheme.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Handle from which a modulation source is dragged onto a modulation circle. Its text

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gui/shell/FxModKnob.h"
+#include "gui/base/FxModKnob.h"
 #include "gui/lookandfeel/FxKnobLooks.h"
 #include "core/ProcBase.h"
 #include <tuple>
-#include "gui/shell/ParamAttachments.h"
+#include "gui/base/ParamAttachments.h"
 
 // The value knob of a modulatable knob. Knobs with a bipolar name snap to their centre
 // 0.5 strictly inside 0.49..0.51; the two values refer to the circles' depths and

@@ -1,4 +1,4 @@
-#include "gui/shell/ModNumberBox.h"
+#include "gui/base/ModNumberBox.h"
 #include <cmath>
 
 void VykNumbBoxSlider::valueChanged()

@@ -1,4 +1,4 @@
-#include "gui/shell/ModulatableKnob.h"
+#include "gui/base/ModulatableKnob.h"
 #include <cmath>
 
 //==============================================================================

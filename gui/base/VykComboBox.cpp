@@ -1,4 +1,4 @@
-#include "gui/shell/VykComboBox.h"
+#include "gui/base/VykComboBox.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 VykComboBox::VykComboBox (juce::String tooltip)

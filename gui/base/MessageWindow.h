@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GuiBase.h"
+#include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 
 // A notice in a coloured box over a panel or the editor; a click on it asks the editor

@@ -1,4 +1,4 @@
-#include "gui/shell/FxModKnob.h"
+#include "gui/base/FxModKnob.h"
 #include <cmath>
 
 namespace

@@ -1,4 +1,4 @@
-#include "gui/shell/ColorTheme.h"
+#include "gui/base/ColorTheme.h"
 
 namespace
 {

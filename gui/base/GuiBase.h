@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "gui/shell/ColorTheme.h"
-#include "gui/shell/FxUnitShared.h"
+#include "gui/base/ColorTheme.h"
+#include "gui/base/FxUnitShared.h"
 
 // Implemented by the main panel: maps a pitch class through the current scale, so that
 // note names shown by any panel inside it follow the scale mapping.

@@ -1,4 +1,4 @@
-#include "gui/shell/PairOfModKnobs.h"
+#include "gui/base/PairOfModKnobs.h"
 
 VykPairOfModKnobs::VykPairOfModKnobs (bool sbs) : sideBySide (sbs)
 {
