@@ -1,4 +1,5 @@
 #include "gui/base/FxModKnob.h"
+#include "gui/base/EditorActions.h"
 #include <cmath>
 
 namespace
@@ -35,8 +36,8 @@ FxModKnob::FxModKnob()
 {
     sourceColours[0] = juce::Colour (0xff303030);
     for (int i = 1; i <= 4; ++i)
-        sourceColours[(size_t) i] = fixedColor (VykMarquill2_ColorTheme::modCircleColors + i - 1);
-    macroColour = fixedColor (VykMarquill2_ColorTheme::macroColor);
+        sourceColours[(size_t) i] = fixedColor (vykcolor::modCircleColors + i - 1);
+    macroColour = fixedColor (vykcolor::macroColor);
 
     addAndMakeVisible (depthKnob);
     depthKnob.setName ("Mod");
@@ -48,7 +49,7 @@ FxModKnob::FxModKnob()
     depthKnob.setRotaryParameters (juce::MathConstants<float>::pi * 1.05f, juce::MathConstants<float>::pi * 2.95f, true);
     depthKnob.setRange (-1.0, 1.0, 0.0);
     depthKnob.setValue (0.0, juce::dontSendNotification);
-    depthKnob.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (90));
+    depthKnob.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (vykcolor::lightText));
     depthKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff999999));
     depthKnob.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff000000));
     depthKnob.setColour (juce::Slider::backgroundColourId, circleBgColor);
@@ -237,8 +238,8 @@ bool FxModKnob::isFromSameEditor (const SourceDetails& details) const
         return false;
     // Panels inside the editor may run drags of their own (the sequencer area, the rack),
     // so the nearest container says nothing about the editor: compare the editors.
-    auto* mine = findParentComponentOfClass<juce::AudioProcessorEditor>();
-    return mine != nullptr && mine == source->findParentComponentOfClass<juce::AudioProcessorEditor>();
+    auto* mine = VykEditorActions::find (*this);
+    return mine != nullptr && mine == VykEditorActions::find (*source);
 }
 
 bool FxModKnob::accepts (const SourceDetails& details) const
@@ -257,7 +258,7 @@ void FxModKnob::itemDragEnter (const SourceDetails& details)
     if (! accepts (details))
         return;
     const int i = sourceForDescription (details.description.toString()) - 1;
-    const auto c = i <= 3 ? fixedColor (VykMarquill2_ColorTheme::modCircleColors + i) : macroColour;
+    const auto c = i <= 3 ? fixedColor (vykcolor::modCircleColors + i) : macroColour;
     depthKnob.setColour (juce::Slider::backgroundColourId, c.brighter (0.3f));
     depthKnob.repaint();
 }

@@ -1,4 +1,5 @@
 #include "gui/base/GuiBase.h"
+#include "gui/base/EditorActions.h"
 #include "plugin/PlatformServices.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
@@ -97,7 +98,7 @@ juce::String VykMarquill2_GuiBase::getPitchDisp (double value) const
 
 juce::Component* VykMarquill2_GuiBase::findEditor() const
 {
-    return findParentComponentOfClass<juce::AudioProcessorEditor>();
+    return VykEditorActions::editorComponentOf (*this);
 }
 
 juce::CallOutBox& VykMarquill2_GuiBase::launchCallOut (std::unique_ptr<juce::Component> content,
@@ -161,8 +162,8 @@ void VykMarquill2_GuiBase::openPresetFolderNotFoundWndw (juce::Component& anchor
         return;
 
     const juce::Colour black (0xff000000);
-    auto window = factory.makeMessageWindow ("Preset folder not found", colorTheme->getColor (120),
-                                             colorTheme->getColor (121), black, black, black, black);
+    auto window = factory.makeMessageWindow ("Preset folder not found", colorTheme->getColor (vykcolor::messageBackground),
+                                             colorTheme->getColor (vykcolor::messageText), black, black, black, black);
     if (window == nullptr)
         return;
 

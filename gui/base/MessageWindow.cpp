@@ -1,6 +1,5 @@
 #include "gui/base/MessageWindow.h"
-#include "gui/shell/MainMenuHandler.h"
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "gui/base/EditorActions.h"
 
 VykMessageWindow::VykMessageWindow (juce::String t, juce::Colour box, juce::Colour tc,
                                     juce::Colour c3, juce::Colour c4, juce::Colour c5, juce::Colour c6)
@@ -39,9 +38,8 @@ void VykMessageWindow::mouseDown (const juce::MouseEvent&)
         box->dismiss();
         return;
     }
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
-        if (auto* host = dynamic_cast<VykMainMenuHandler*> (editor))
-            host->closeMessageWndw();
+    if (auto* editor = VykEditorActions::find (*this))
+        editor->closeMessageWndw();
 }
 
 void VykMessageWindow::showPresetFolderNotFoundAlert (juce::Component& associated)

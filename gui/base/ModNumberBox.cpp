@@ -19,14 +19,14 @@ VykModulatableNumbBox::VykModulatableNumbBox (juce::String name, bool f, int cou
     numbBox.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     numbBox.setPopupMenuEnabled (true);
     numbBox.setOpaque (true);
-    numbBox.setColour (juce::Slider::backgroundColourId, themeColor (5));
+    numbBox.setColour (juce::Slider::backgroundColourId, themeColor (vykcolor::panelBackground));
     numbBox.setColour (0x1001b00, juce::Colour (0x50ffffff));
 
     FxModKnob* circles[] = { &circle1, &circle2 };
     for (int i = 0; i < juce::jmin (circleCount, 2); ++i)
     {
         addAndMakeVisible (circles[i]);
-        circles[i]->setBgColor (themeColor (5));
+        circles[i]->setBgColor (themeColor (vykcolor::panelBackground));
     }
     setOpaque (true);
 }

@@ -45,7 +45,7 @@ VykModulatableKnob::VykModulatableKnob() : depthCurve (Scurve<double>::acquire()
     knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     knob.setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0x0000a1e9));
     knob.setColour (juce::Slider::trackColourId, juce::Colour (0x00e4007f));
-    knob.setColour (0x1001c00, themeColor (5));
+    knob.setColour (0x1001c00, themeColor (vykcolor::panelBackground));
     knob.setColour (juce::Slider::backgroundColourId, background);
 
     addAndMakeVisible (circle1);

@@ -5,7 +5,7 @@ VykPairOfModKnobs::VykPairOfModKnobs (bool sbs) : sideBySide (sbs)
     for (auto* c : { &circle1, &circle2 })
     {
         addAndMakeVisible (c);
-        c->setBgColor (themeColor (5));
+        c->setBgColor (themeColor (vykcolor::panelBackground));
     }
     setOpaque (true);
 }

@@ -1,5 +1,5 @@
 #include "gui/base/VykComboBox.h"
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "gui/base/EditorActions.h"
 
 VykComboBox::VykComboBox (juce::String tooltip)
 {
@@ -53,7 +53,7 @@ void VykComboBox::showPopup()
     }
 
     auto options = popupOptions (0, getNumItems());
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+    if (auto* editor = VykEditorActions::editorComponentOf (*this))
     {
         options = (showsEveryItem ? everyItemOptions (editor->getWidth(), editor->getHeight(), getNumItems())
                                   : popupOptions (editor->getWidth(), getNumItems()))
@@ -70,7 +70,7 @@ void VykComboBox::showPopup()
         }
         juce::Component* reference = getTopLevelComponent();
         if (sizeSource != nullptr)
-            if (auto* sourceEditor = sizeSource->findParentComponentOfClass<juce::AudioProcessorEditor>())
+            if (auto* sourceEditor = VykEditorActions::editorComponentOf (*sizeSource))
                 reference = sourceEditor;
         options = popupOptions (reference->getWidth(), getNumItems());
     }

@@ -5,12 +5,12 @@
 CcCtrlUnit::CcCtrlUnit()
 {
     addAndMakeVisible (knob);
-    knob.setBgColor (fixedColor (112));
-    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (118));
+    knob.setBgColor (fixedColor (vykcolor::fxInnerBackground));
+    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (vykcolor::fxKnobThumb));
     knob.knob.setPopupDisplayEnabled (true, true, nullptr, 2000);
     knob.knob.setTooltip ("CC Ctrl: Sets the value to send assigned cc");
-    knob.circle1.setOutlineColor (fixedColor (119));
-    knob.circle2.setOutlineColor (fixedColor (119));
+    knob.circle1.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    knob.circle2.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
 
     addAndMakeVisible (targetMenu);
     targetMenu.setName ("CC");
@@ -19,9 +19,9 @@ CcCtrlUnit::CcCtrlUnit()
     targetMenu.setJustificationType (juce::Justification::centredLeft);
     targetMenu.setScrollWheelEnabled (false);
     targetMenu.setOpaque (true);
-    targetMenu.setColour (juce::ComboBox::backgroundColourId, fixedColor (111).brighter (1.5f));
-    targetMenu.setColour (juce::ComboBox::textColourId, fixedColor (111).darker (0.5f));
-    targetMenu.setColour (juce::ComboBox::outlineColourId, fixedColor (111).brighter (0.9f));
+    targetMenu.setColour (juce::ComboBox::backgroundColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.5f));
+    targetMenu.setColour (juce::ComboBox::textColourId, fixedColor (vykcolor::fxPanelBackground).darker (0.5f));
+    targetMenu.setColour (juce::ComboBox::outlineColourId, fixedColor (vykcolor::fxPanelBackground).brighter (0.9f));
     targetMenu.setTooltip ("Target CC: Sets the target CC number");
     fillTargetMenu (targetMenu);
 
@@ -36,9 +36,9 @@ CcCtrlUnit::CcCtrlUnit()
         s->setPopupMenuEnabled (true);
         s->setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         s->setOpaque (true);
-        s->setColour (juce::Slider::backgroundColourId, fixedColor (112));
-        s->setColour (juce::Slider::textBoxTextColourId, fixedColor (111).darker (0.6f));
-        s->setColour (juce::Slider::textBoxOutlineColourId, fixedColor (111).brighter (2.0f));
+        s->setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
+        s->setColour (juce::Slider::textBoxTextColourId, fixedColor (vykcolor::fxPanelBackground).darker (0.6f));
+        s->setColour (juce::Slider::textBoxOutlineColourId, fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
     }
     setOpaque (true);
     setUnitIndex (0);
@@ -134,7 +134,7 @@ void CcCtrlUnit::calcGuiBaseStuff()
 
 void CcCtrlUnit::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (112));
+    g.fillAll (fixedColor (vykcolor::fxInnerBackground));
 }
 
 //============================================================================== page
@@ -168,7 +168,7 @@ void CcPageUnit::calcGuiBaseStuff()
 
 void CcPageUnit::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
 }
 
 //============================================================================== page buttons
@@ -189,10 +189,10 @@ CcPageButton::CcPageButton()
         b.setOpaque (true);
         b.setLookAndFeel (&look.get());
         b.setTooltip ("Page Button: Changes window panel page");
-        b.setColour (juce::TextButton::buttonColourId, fixedColor (111));
-        b.setColour (juce::TextButton::buttonOnColourId, fixedColor (115));
-        b.setColour (juce::TextButton::textColourOffId, fixedColor (115).darker (0.2f));
-        b.setColour (juce::TextButton::textColourOnId, fixedColor (114));
+        b.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxPanelBackground));
+        b.setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::fxStepButtonOn));
+        b.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxStepButtonOn).darker (0.2f));
+        b.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::fxStepButton));
         b.setConnectedEdges (i == 0 ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft);
         b.onClick = [this, &b]
         { buttonClicked (&b); };
@@ -245,7 +245,7 @@ void CcPageButton::handleAsyncUpdate()
 
 void CcPageButton::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
 }
 
 void CcPageButton::resize_guiBounds()
@@ -270,8 +270,8 @@ VykMidiFX_CC::VykMidiFX_CC (MidiFxCcData& d) : data (d)
         strip (k).setUnitIndex (k);
 
     pages.setLookAndFeel (&tabLook.get());
-    pages.addTab ("Page 1", fixedColor (111), &page1, false);
-    pages.addTab ("Page 2", fixedColor (111), &page2, false);
+    pages.addTab ("Page 1", fixedColor (vykcolor::fxPanelBackground), &page1, false);
+    pages.addTab ("Page 2", fixedColor (vykcolor::fxPanelBackground), &page2, false);
     pages.setOutline (0);
     pages.setTabBarDepth (0);
     addAndMakeVisible (pages);
@@ -318,7 +318,7 @@ void VykMidiFX_CC::updateFxStateFromVt (const juce::ValueTree& tree)
 
 void VykMidiFX_CC::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
     paintGlobalStuff (g);
     dDFocusPaint (g);
 }

@@ -10,8 +10,8 @@ HarmCtrlUnit2::HarmCtrlUnit2()
     {
         addAndMakeVisible (l);
         l->setLookAndFeel (&labelLook.get());
-        l->setColour (juce::Label::textColourId, fixedColor (90));
-        l->setColour (juce::Label::backgroundColourId, fixedColor (112));
+        l->setColour (juce::Label::textColourId, fixedColor (vykcolor::lightText));
+        l->setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
         l->setOpaque (true);
         l->setJustificationType (l == &numberLabel ? juce::Justification::centredLeft : juce::Justification::centred);
     }
@@ -19,11 +19,11 @@ HarmCtrlUnit2::HarmCtrlUnit2()
     {
         addAndMakeVisible (box);
         box->changeLnf (1);
-        box->setBgColor (fixedColor (112));
-        box->setBoxBgColor (fixedColor (116));
-        box->setTextColor (fixedColor (111).darker (0.6f));
-        box->setNumbBoxOutlineColor (fixedColor (111).brighter (2.0f));
-        box->setModknobOutlineColor (fixedColor (119));
+        box->setBgColor (fixedColor (vykcolor::fxInnerBackground));
+        box->setBoxBgColor (fixedColor (vykcolor::fxNumberBoxBackground));
+        box->setTextColor (fixedColor (vykcolor::fxPanelBackground).darker (0.6f));
+        box->setNumbBoxOutlineColor (fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
+        box->setModknobOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
     }
     setOpaque (true);
     setUnitIndex (0);
@@ -95,11 +95,11 @@ void HarmCtrlUnit2::calcGuiBaseStuff()
 
 void HarmCtrlUnit2::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (112));
+    g.fillAll (fixedColor (vykcolor::fxInnerBackground));
 }
 
 //============================================================================== panel
-VykMidiFX_Harmonizer::VykMidiFX_Harmonizer (MidiFxHarmonizerData& d) : data (d)
+VykMidiFX_Harmonizer::VykMidiFX_Harmonizer (MidiFxHarmonizerData& d) : VykMidiFxPlatedPanel (d)
 {
     for (int i = 0; i < 6; ++i)
     {
@@ -146,24 +146,6 @@ void VykMidiFX_Harmonizer::updateFxStateFromVt (const juce::ValueTree& tree)
     loadGlobalState (tree);
     for (auto& v : voices)
         v.updateStateFromVt (tree);
-}
-
-void VykMidiFX_Harmonizer::paint (juce::Graphics& g)
-{
-    g.fillAll (fixedColor (111));
-    paintGlobalStuff (g);
-    if (! framePath.isEmpty())
-    {
-        g.setColour (fixedColor (112));
-        g.fillPath (framePath);
-    }
-    dDFocusPaint (g);
-}
-
-void VykMidiFX_Harmonizer::resized()
-{
-    resizeGlobalStuff();
-    calcGuiBaseStuff();
 }
 
 void VykMidiFX_Harmonizer::calcGuiBaseStuff()

@@ -28,23 +28,18 @@ public:
 };
 
 // Panel of the harmonizer unit: six voices top to bottom.
-class VykMidiFX_Harmonizer : public VykMidiFxPanelBase
+class VykMidiFX_Harmonizer : public VykMidiFxPlatedPanel<MidiFxHarmonizerData>
 {
 public:
     explicit VykMidiFX_Harmonizer (MidiFxHarmonizerData&);
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
     void initialize() override;
-    MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;
-    void paint (juce::Graphics&) override;
-    void resized() override;
-    void calcGuiBaseStuff();
+    void calcGuiBaseStuff() override;
 
     std::array<HarmCtrlUnit2, 6> voices;
-    juce::Path framePath;
-    MidiFxHarmonizerData& data;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_Harmonizer)

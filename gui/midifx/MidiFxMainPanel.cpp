@@ -1,7 +1,7 @@
 #include "gui/midifx/MidiFxMainPanel.h"
 #include "gui/midifx/FxPresetFiles.h"
-#include "gui/shell/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
+#include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
 #include <cmath>
 
@@ -9,9 +9,14 @@ namespace
 {
 constexpr int rackSettingsIndex = 9;
 
-VykmarQuill2_freeAudioProcessorEditor* editorOf (const juce::Component& c)
+juce::Component* editorOf (const juce::Component& c)
 {
-    return c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
+    return VykEditorActions::editorComponentOf (c);
+}
+
+PluginSettingState* settingsOf (const juce::Component& c)
+{
+    return VykEditorActions::settingsOf (c);
 }
 } // namespace
 
@@ -32,10 +37,10 @@ VykMidiFX_MainPanel::VykMidiFX_MainPanel (juce::AudioProcessorValueTreeState& pa
         b->setLookAndFeel (&menuButtonLook.get());
         b->setTooltip ("Midi FX Menu: ");
         b->setOpaque (true);
-        b->setColour (juce::TextButton::buttonColourId, fixedColor (5));
-        b->setColour (juce::TextButton::buttonOnColourId, fixedColor (111).darker (1.0f));
-        b->setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (1.0f));
-        b->setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (2.0f));
+        b->setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::panelBackground));
+        b->setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::fxPanelBackground).darker (1.0f));
+        b->setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::fxPanelBackground).darker (1.0f));
+        b->setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
     }
     menuButton.onClick = [this]
     { openMidiFxMenu (&menuButton); };
@@ -67,7 +72,7 @@ VykMidiFX_MainPanel::VykMidiFX_MainPanel (juce::AudioProcessorValueTreeState& pa
     bar.setAutoHide (false);
     bar.setLookAndFeel (&baseLook.get());
     bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffcccccc));
-    bar.setColour (juce::ScrollBar::backgroundColourId, fixedColor (5).brighter (0.12f));
+    bar.setColour (juce::ScrollBar::backgroundColourId, fixedColor (vykcolor::panelBackground).brighter (0.12f));
 
     setOpaque (true);
 }
@@ -162,8 +167,8 @@ void VykMidiFX_MainPanel::resized()
 
 void VykMidiFX_MainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (1));
-    g.setColour (fixedColor (5));
+    g.fillAll (fixedColor (vykcolor::windowFill));
+    g.setColour (fixedColor (vykcolor::panelBackground));
     g.fillPath (framePath);
     g.fillPath (recorderFramePath);
     g.setColour (juce::Colour (0xff000000));
@@ -235,9 +240,9 @@ juce::PopupMenu VykMidiFX_MainPanel::getMyMidiFxMenu()
 {
     juce::PopupMenu menu;
     juce::String folder;
-    if (auto* editor = editorOf (*this))
+    if (auto* settings = settingsOf (*this))
     {
-        folder = editor->getProcessor().midiFxPresetFolders[rackSettingsIndex];
+        folder = settings->midiFxPresetFolders[rackSettingsIndex];
         PluginSettingState::prepareDefaultPresetFolder (folder);
         presetFolder = folder;
     }
@@ -276,8 +281,8 @@ void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
         case openFolderId:
         {
             juce::String folder;
-            if (auto* editor = editorOf (*this))
-                folder = editor->getProcessor().midiFxPresetFolders[rackSettingsIndex];
+            if (auto* settings = settingsOf (*this))
+                folder = settings->midiFxPresetFolders[rackSettingsIndex];
             if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
                 VykPlatformServices::get().openFolder (juce::File (folder));
             else
@@ -286,10 +291,10 @@ void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
         }
         case setFolderId:
         {
-            auto* editor = editorOf (*this);
-            if (editor == nullptr)
+            auto* settings = settingsOf (*this);
+            if (settings == nullptr)
                 break;
-            const auto folder = editor->getProcessor().midiFxPresetFolders[rackSettingsIndex];
+            const auto folder = settings->midiFxPresetFolders[rackSettingsIndex];
             const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
             juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
             VykPlatformServices::get().chooseFile (*this, "Select Preset Folder", start, {}, false, true,
@@ -298,10 +303,10 @@ void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
                                                        if (safe == nullptr || chosen == juce::File())
                                                            return;
                                                        safe->presetFolder = chosen.getFullPathName();
-                                                       if (auto* e = editorOf (*safe))
+                                                       if (auto* s = settingsOf (*safe))
                                                        {
-                                                           e->getProcessor().midiFxPresetFolders[rackSettingsIndex] = safe->presetFolder;
-                                                           e->getProcessor().updateAndSaveSettingFile();
+                                                           s->midiFxPresetFolders[rackSettingsIndex] = safe->presetFolder;
+                                                           s->updateAndSaveSettingFile();
                                                        }
                                                    });
             break;

@@ -6,10 +6,10 @@ MidiCtrlUnit::MidiCtrlUnit (const juce::String& n) : name (n)
 {
     addAndMakeVisible (knob);
     knob.knob.setName (name);
-    knob.setBgColor (fixedColor (112));
-    knob.circle1.setOutlineColor (fixedColor (119));
-    knob.circle2.setOutlineColor (fixedColor (119));
-    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (118));
+    knob.setBgColor (fixedColor (vykcolor::fxInnerBackground));
+    knob.circle1.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    knob.circle2.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (vykcolor::fxKnobThumb));
     knob.knob.setTooltip ("CC Ctrl: Sets the value to send assigned cc");
     knob.knob.setPopupDisplayEnabled (true, true, nullptr, 2000);
 
@@ -23,9 +23,9 @@ MidiCtrlUnit::MidiCtrlUnit (const juce::String& n) : name (n)
         s.setRotaryParameters (4.08407f, 8.482301f, true);
         s.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         s.setOpaque (true);
-        s.setColour (juce::Slider::backgroundColourId, fixedColor (112));
-        s.setColour (juce::Slider::textBoxTextColourId, fixedColor (111).darker (0.6f));
-        s.setColour (juce::Slider::textBoxOutlineColourId, fixedColor (111).brighter (2.0f));
+        s.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
+        s.setColour (juce::Slider::textBoxTextColourId, fixedColor (vykcolor::fxPanelBackground).darker (0.6f));
+        s.setColour (juce::Slider::textBoxOutlineColourId, fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
     };
     setUp (rangeSlider, "Rng");
     if (name != "PB")
@@ -115,11 +115,11 @@ void MidiCtrlUnit::calcGuiBaseStuff()
 
 void MidiCtrlUnit::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (112));
+    g.fillAll (fixedColor (vykcolor::fxInnerBackground));
 }
 
 //============================================================================== panel
-VykMidiFX_MidiCtrl::VykMidiFX_MidiCtrl (MidiFxMidiCtrlData& d) : data (d)
+VykMidiFX_MidiCtrl::VykMidiFX_MidiCtrl (MidiFxMidiCtrlData& d) : VykMidiFxPlatedPanel (d)
 {
     presetExtension = ".midifxmidictrl";
     presetFolder = defaultPresetFolder (7);
@@ -157,24 +157,6 @@ void VykMidiFX_MidiCtrl::updateFxStateFromVt (const juce::ValueTree& tree)
     loadGlobalState (tree);
     for (auto& s : strips)
         s.updateStateFromVt (tree);
-}
-
-void VykMidiFX_MidiCtrl::paint (juce::Graphics& g)
-{
-    g.fillAll (fixedColor (111));
-    paintGlobalStuff (g);
-    if (! framePath.isEmpty())
-    {
-        g.setColour (fixedColor (112));
-        g.fillPath (framePath);
-    }
-    dDFocusPaint (g);
-}
-
-void VykMidiFX_MidiCtrl::resized()
-{
-    resizeGlobalStuff();
-    calcGuiBaseStuff();
 }
 
 void VykMidiFX_MidiCtrl::calcGuiBaseStuff()

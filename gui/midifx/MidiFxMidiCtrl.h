@@ -32,23 +32,18 @@ public:
 };
 
 // Panel of the MIDI control unit: mod wheel, pitch bend and aftertouch side by side.
-class VykMidiFX_MidiCtrl : public VykMidiFxPanelBase
+class VykMidiFX_MidiCtrl : public VykMidiFxPlatedPanel<MidiFxMidiCtrlData>
 {
 public:
     explicit VykMidiFX_MidiCtrl (MidiFxMidiCtrlData&);
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
     void initialize() override;
-    MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;
-    void paint (juce::Graphics&) override;
-    void resized() override;
-    void calcGuiBaseStuff();
+    void calcGuiBaseStuff() override;
 
     std::array<MidiCtrlUnit, 3> strips { MidiCtrlUnit ("MW"), MidiCtrlUnit ("PB"), MidiCtrlUnit ("AT") };
-    juce::Path framePath;
-    MidiFxMidiCtrlData& data;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_MidiCtrl)

@@ -17,7 +17,7 @@ void myMidiKeyComp::keyButton::paintButton (juce::Graphics& g, bool over, bool)
 
 myMidiKeyComp::myMidiKeyComp()
 {
-    const auto base = colorTheme->getColor (111);
+    const auto base = colorTheme->getColor (vykcolor::fxPanelBackground);
     auto setUp = [this, base] (keyButton& k, bool white, int pc)
     {
         k.white = white;
@@ -98,7 +98,7 @@ void myMidiKeyComp::resized()
 }
 
 //============================================================================== panel
-VykMidiFX_TrigChance::VykMidiFX_TrigChance (MidiFxNoteChanceData& d) : data (d)
+VykMidiFX_TrigChance::VykMidiFX_TrigChance (MidiFxNoteChanceData& d) : VykMidiFxPlatedPanel (d)
 {
     presetExtension = ".midifxchance";
     presetFolder = defaultPresetFolder (5);
@@ -109,14 +109,14 @@ VykMidiFX_TrigChance::VykMidiFX_TrigChance (MidiFxNoteChanceData& d) : data (d)
     {
         addAndMakeVisible (box);
         box->changeLnf (1);
-        box->setBgColor (fixedColor (112));
-        box->setBoxBgColor (fixedColor (116));
-        box->setTextColor (fixedColor (111).darker (0.6f));
-        box->setNumbBoxOutlineColor (fixedColor (111).brighter (2.0f));
-        box->setModknobOutlineColor (fixedColor (119));
+        box->setBgColor (fixedColor (vykcolor::fxInnerBackground));
+        box->setBoxBgColor (fixedColor (vykcolor::fxNumberBoxBackground));
+        box->setTextColor (fixedColor (vykcolor::fxPanelBackground).darker (0.6f));
+        box->setNumbBoxOutlineColor (fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
+        box->setModknobOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
     }
     addAndMakeVisible (keys);
-    keys.background = fixedColor (111);
+    keys.background = fixedColor (vykcolor::fxPanelBackground);
 
     struct LabelSetUp
     {
@@ -126,11 +126,11 @@ VykMidiFX_TrigChance::VykMidiFX_TrigChance (MidiFxNoteChanceData& d) : data (d)
         juce::Justification just;
     };
     const LabelSetUp labels[] = {
-        { chanceLabel, "Chance", fixedColor (112), fixedColor (111).brighter (1.3f), juce::Justification::centred },
-        { keysLabel, "Target Keys", fixedColor (111), fixedColor (90).darker (0.3f), juce::Justification::centredLeft },
-        { rangeLabel, "Target Pitch Range:", fixedColor (112), fixedColor (90).darker (0.35f), juce::Justification::centredLeft },
-        { hiLabel, "Hi", fixedColor (112), fixedColor (90), juce::Justification::centred },
-        { loLabel, "Lo", fixedColor (112), fixedColor (90), juce::Justification::centred },
+        { chanceLabel, "Chance", fixedColor (vykcolor::fxInnerBackground), fixedColor (vykcolor::fxPanelBackground).brighter (1.3f), juce::Justification::centred },
+        { keysLabel, "Target Keys", fixedColor (vykcolor::fxPanelBackground), fixedColor (vykcolor::lightText).darker (0.3f), juce::Justification::centredLeft },
+        { rangeLabel, "Target Pitch Range:", fixedColor (vykcolor::fxInnerBackground), fixedColor (vykcolor::lightText).darker (0.35f), juce::Justification::centredLeft },
+        { hiLabel, "Hi", fixedColor (vykcolor::fxInnerBackground), fixedColor (vykcolor::lightText), juce::Justification::centred },
+        { loLabel, "Lo", fixedColor (vykcolor::fxInnerBackground), fixedColor (vykcolor::lightText), juce::Justification::centred },
     };
     for (const auto& l : labels)
     {
@@ -186,24 +186,6 @@ void VykMidiFX_TrigChance::updateFxStateFromVt (const juce::ValueTree& tree)
     loadModBoxKeys (hiBox, tree, "fx_chance_tarhi");
     loadModBoxKeys (loBox, tree, "fx_chance_tarlo");
     keys.loadStateFromVt (tree);
-}
-
-void VykMidiFX_TrigChance::paint (juce::Graphics& g)
-{
-    g.fillAll (fixedColor (111));
-    paintGlobalStuff (g);
-    if (! framePath.isEmpty())
-    {
-        g.setColour (fixedColor (112));
-        g.fillPath (framePath);
-    }
-    dDFocusPaint (g);
-}
-
-void VykMidiFX_TrigChance::resized()
-{
-    resizeGlobalStuff();
-    calcGuiBaseStuff();
 }
 
 void VykMidiFX_TrigChance::calcGuiBaseStuff()

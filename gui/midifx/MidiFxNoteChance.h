@@ -41,7 +41,7 @@ public:
 
 // Panel of the note chance unit: the chance, the target pitch range (Hi, Lo) and the
 // target keys.
-class VykMidiFX_TrigChance : public VykMidiFxPanelBase
+class VykMidiFX_TrigChance : public VykMidiFxPlatedPanel<MidiFxNoteChanceData>
 {
 public:
     explicit VykMidiFX_TrigChance (MidiFxNoteChanceData&);
@@ -49,20 +49,15 @@ public:
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
     void initialize() override;
-    MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;
-    void paint (juce::Graphics&) override;
-    void resized() override;
-    void calcGuiBaseStuff();
+    void calcGuiBaseStuff() override;
 
     VykModulatableNumbBox chanceBox { "----", true, 2 };
     myMidiKeyComp keys;
     juce::Label chanceLabel, keysLabel, rangeLabel;
     VykModulatableNumbBox hiBox { "----", true, 2 }, loBox { "----", true, 2 };
     juce::Label hiLabel, loLabel;
-    juce::Path framePath;
-    MidiFxNoteChanceData& data;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFX_TrigChance)

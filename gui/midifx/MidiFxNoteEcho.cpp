@@ -24,10 +24,10 @@ VykMidiFX_NoteEcho::VykMidiFX_NoteEcho (MidiFxNoteEchoData& d) : data (d)
     syncButton.setLookAndFeel (&syncLook.get());
     syncButton.setClickingTogglesState (true);
     syncButton.setTooltip ("Delay Time Sync: Sync to host bpm");
-    syncButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (5));
-    syncButton.setColour (juce::TextButton::buttonColourId, fixedColor (112));
-    syncButton.setColour (juce::TextButton::textColourOffId, fixedColor (5).darker (1.5f));
-    syncButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (3.5f));
+    syncButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::panelBackground));
+    syncButton.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxInnerBackground));
+    syncButton.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::panelBackground).darker (1.5f));
+    syncButton.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::panelBackground).brighter (3.5f));
     syncButton.setOpaque (true);
     syncButton.onStateChange = [this]
     { syncChanged(); };
@@ -59,9 +59,9 @@ void VykMidiFX_NoteEcho::setUpKnob (juce::Slider& s, const juce::String& name)
     s.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     s.setPopupMenuEnabled (true);
     s.setOpaque (true);
-    s.setColour (juce::Slider::backgroundColourId, fixedColor (116));
-    s.setColour (juce::Slider::textBoxTextColourId, fixedColor (111).darker (0.6f));
-    s.setColour (juce::Slider::textBoxOutlineColourId, fixedColor (111).brighter (2.0f));
+    s.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::fxNumberBoxBackground));
+    s.setColour (juce::Slider::textBoxTextColourId, fixedColor (vykcolor::fxPanelBackground).darker (0.6f));
+    s.setColour (juce::Slider::textBoxOutlineColourId, fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
 }
 
 void VykMidiFX_NoteEcho::setUpLabel (juce::Label& l, const juce::String& text)
@@ -70,8 +70,8 @@ void VykMidiFX_NoteEcho::setUpLabel (juce::Label& l, const juce::String& text)
     l.setText (text, juce::dontSendNotification);
     l.setLookAndFeel (&titleLook.get());
     l.setJustificationType (juce::Justification::centred);
-    l.setColour (juce::Label::backgroundColourId, fixedColor (112));
-    l.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    l.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
+    l.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     l.setOpaque (true);
 }
 
@@ -167,11 +167,11 @@ void VykMidiFX_NoteEcho::updateFxStateFromVt (const juce::ValueTree& tree)
 
 void VykMidiFX_NoteEcho::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
     paintGlobalStuff (g);
     if (! knobFrame.isEmpty())
     {
-        g.setColour (fixedColor (112));
+        g.setColour (fixedColor (vykcolor::fxInnerBackground));
         g.fillRoundedRectangle (knobFrame.toFloat(), 2.0f);
     }
     dDFocusPaint (g);

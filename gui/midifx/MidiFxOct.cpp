@@ -9,17 +9,17 @@ VykMidiFX_Oct::VykMidiFX_Oct (MidiFxOctData& d) : data (d)
 
     addAndMakeVisible (knob);
     knob.knob.setName ("Oct");
-    knob.setBgColor (fixedColor (112));
-    knob.circle1.setOutlineColor (fixedColor (119));
-    knob.circle2.setOutlineColor (fixedColor (119));
-    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (118));
+    knob.setBgColor (fixedColor (vykcolor::fxInnerBackground));
+    knob.circle1.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    knob.circle2.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (vykcolor::fxKnobThumb));
     knob.knob.setTooltip ("Shift the octave of incoming midi notes +/- 2.");
 
     addAndMakeVisible (valueLabel);
     valueLabel.setLookAndFeel (&labelLook.get());
     valueLabel.setJustificationType (juce::Justification::centred);
-    valueLabel.setColour (juce::Label::backgroundColourId, fixedColor (112));
-    valueLabel.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    valueLabel.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
+    valueLabel.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     valueLabel.setEditable (false);
     valueLabel.getTextValue().referTo (knob.knob.getValueObject());
 
@@ -62,7 +62,7 @@ void VykMidiFX_Oct::paint (juce::Graphics& g)
     paintGlobalStuff (g);
     if (! platePath.isEmpty())
     {
-        g.setColour (fixedColor (112));
+        g.setColour (fixedColor (vykcolor::fxInnerBackground));
         g.fillPath (platePath);
     }
     dDFocusPaint (g);

@@ -4,8 +4,8 @@
 #include "gui/midifx/RackContentPanel.h"
 #include "gui/midifx/MidiFxMainPanel.h"
 #include "gui/base/ModulatableKnob.h"
-#include "gui/shell/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
+#include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
 
 namespace
@@ -13,9 +13,14 @@ namespace
 const char* const folderLeaves[] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
                                      "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
 
-VykmarQuill2_freeAudioProcessorEditor* editorOf (const juce::Component& c)
+juce::Component* editorOf (const juce::Component& c)
 {
-    return c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
+    return VykEditorActions::editorComponentOf (c);
+}
+
+PluginSettingState* settingsOf (const juce::Component& c)
+{
+    return VykEditorActions::settingsOf (c);
 }
 } // namespace
 
@@ -27,18 +32,18 @@ VykMidiFxPanelBase::VykMidiFxPanelBase()
     addAndMakeVisible (titleLabel);
     titleLabel.setLookAndFeel (&titleLook.get());
     titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.setColour (juce::Label::backgroundColourId, fixedColor (113));
-    titleLabel.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    titleLabel.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxTitleBar));
+    titleLabel.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     titleLabel.setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (powerButton);
     powerButton.setLookAndFeel (&powerLook.get());
     powerButton.setClickingTogglesState (true);
     powerButton.setTooltip ("Toggles the fx unit on/off");
-    powerButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (5));
-    powerButton.setColour (juce::TextButton::buttonColourId, fixedColor (113));
-    powerButton.setColour (juce::TextButton::textColourOffId, fixedColor (5).darker (0.4f));
-    powerButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (3.5f));
+    powerButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::panelBackground));
+    powerButton.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxTitleBar));
+    powerButton.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::panelBackground).darker (0.4f));
+    powerButton.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::panelBackground).brighter (3.5f));
     powerButton.setOpaque (true);
     powerButton.setToggleState (true, juce::dontSendNotification);
     powerButton.onClick = [this]
@@ -48,10 +53,10 @@ VykMidiFxPanelBase::VykMidiFxPanelBase()
     minimizeButton.setLookAndFeel (&minimizeLook.get());
     minimizeButton.setTooltip ("Minimizes the unit panel");
     minimizeButton.setClickingTogglesState (true);
-    minimizeButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (5));
-    minimizeButton.setColour (juce::TextButton::buttonColourId, fixedColor (113));
-    minimizeButton.setColour (juce::TextButton::textColourOffId, fixedColor (5).darker (0.4f));
-    minimizeButton.setColour (juce::TextButton::textColourOnId, fixedColor (5).brighter (1.9f));
+    minimizeButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::panelBackground));
+    minimizeButton.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxTitleBar));
+    minimizeButton.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::panelBackground).darker (0.4f));
+    minimizeButton.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::panelBackground).brighter (1.9f));
     minimizeButton.setOpaque (true);
     minimizeButton.onClick = [this]
     {
@@ -64,10 +69,10 @@ VykMidiFxPanelBase::VykMidiFxPanelBase()
     menuButton.setLookAndFeel (&menuLook.get());
     menuButton.setTooltip ("Menu");
     menuButton.setOpaque (true);
-    menuButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (111).darker (1.0f));
-    menuButton.setColour (juce::TextButton::buttonColourId, fixedColor (113));
-    menuButton.setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (2.0f));
-    menuButton.setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (1.0f));
+    menuButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::fxPanelBackground).darker (1.0f));
+    menuButton.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxTitleBar));
+    menuButton.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
+    menuButton.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::fxPanelBackground).darker (1.0f));
     menuButton.onClick = [this]
     { openMenu (&menuButton); };
 }
@@ -211,21 +216,21 @@ void VykMidiFxPanelBase::prepareGlobalPart()
 
 void VykMidiFxPanelBase::paintGlobalStuff (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (5));
+    g.fillAll (fixedColor (vykcolor::panelBackground));
     if (isMinimised())
     {
-        g.setColour (fixedColor (113));
+        g.setColour (fixedColor (vykcolor::fxTitleBar));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
         return;
     }
     if (! stripPath.isEmpty())
     {
-        g.setColour (fixedColor (113));
+        g.setColour (fixedColor (vykcolor::fxTitleBar));
         g.fillPath (stripPath);
     }
     if (! bodyPath.isEmpty())
     {
-        g.setColour (fixedColor (111));
+        g.setColour (fixedColor (vykcolor::fxPanelBackground));
         g.fillPath (bodyPath);
     }
 }
@@ -347,10 +352,10 @@ void VykMidiFxPanelBase::itemDropped (const SourceDetails& d)
 //============================================================================== unit menu
 bool VykMidiFxPanelBase::readFolderSetting (juce::String& folder) const
 {
-    auto* editor = editorOf (*this);
-    if (editor == nullptr)
+    auto* settings = settingsOf (*this);
+    if (settings == nullptr)
         return false;
-    folder = editor->getProcessor().midiFxPresetFolders[unitType];
+    folder = settings->midiFxPresetFolders[unitType];
     PluginSettingState::prepareDefaultPresetFolder (folder);
     return true;
 }
@@ -430,11 +435,10 @@ void VykMidiFxPanelBase::menuHandler (int id, juce::Component*)
                                                    {
                                                        if (safe == nullptr || chosen == juce::File())
                                                            return;
-                                                       if (auto* editor = editorOf (*safe))
+                                                       if (auto* settings = settingsOf (*safe))
                                                        {
-                                                           auto& proc = editor->getProcessor();
-                                                           proc.midiFxPresetFolders[safe->unitType] = chosen.getFullPathName();
-                                                           proc.updateAndSaveSettingFile();
+                                                           settings->midiFxPresetFolders[safe->unitType] = chosen.getFullPathName();
+                                                           settings->updateAndSaveSettingFile();
                                                        }
                                                    });
             break;

@@ -136,3 +136,40 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMidiFxPanelBase)
 };
+
+// A unit whose controls stand on plates (the harmonizer's voices, the MIDI control
+// strips, the note-chance groups): the unit's body, the title strip of the base, the
+// plates that calcGuiBaseStuff lays out in framePath (none while minimised), the
+// drag-and-drop focus; and the unit's data model.
+template <class Data>
+class VykMidiFxPlatedPanel : public VykMidiFxPanelBase
+{
+public:
+    explicit VykMidiFxPlatedPanel (Data& d) : data (d) {}
+
+    MidiFxDataModelBase* unitModel() override { return &data; }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (fixedColor (vykcolor::fxPanelBackground));
+        paintGlobalStuff (g);
+        if (! framePath.isEmpty())
+        {
+            g.setColour (fixedColor (vykcolor::fxInnerBackground));
+            g.fillPath (framePath);
+        }
+        dDFocusPaint (g);
+    }
+
+    void resized() override
+    {
+        resizeGlobalStuff();
+        calcGuiBaseStuff();
+    }
+
+    // Lays out the unit's controls below the title strip and their plates.
+    virtual void calcGuiBaseStuff() = 0;
+
+    juce::Path framePath;
+    Data& data;
+};

@@ -14,16 +14,16 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
     rootLabel.setLookAndFeel (&labelLook.get());
     rootLabel.setText ("C", juce::dontSendNotification);
     rootLabel.setJustificationType (juce::Justification::centredRight);
-    rootLabel.setColour (juce::Label::textColourId, fixedColor (90));
-    rootLabel.setColour (juce::Label::backgroundColourId, fixedColor (112));
+    rootLabel.setColour (juce::Label::textColourId, fixedColor (vykcolor::lightText));
+    rootLabel.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
     rootLabel.setOpaque (true);
 
     addAndMakeVisible (rootKnob);
     rootKnob.knob.setName ("Root");
-    rootKnob.setBgColor (fixedColor (112));
-    rootKnob.circle1.setOutlineColor (fixedColor (119));
-    rootKnob.circle2.setOutlineColor (fixedColor (119));
-    rootKnob.knob.setColour (juce::Slider::thumbColourId, fixedColor (118));
+    rootKnob.setBgColor (fixedColor (vykcolor::fxInnerBackground));
+    rootKnob.circle1.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    rootKnob.circle2.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    rootKnob.knob.setColour (juce::Slider::thumbColourId, fixedColor (vykcolor::fxKnobThumb));
     rootKnob.knob.setTooltip ("Sets the root key");
     rootKnob.knob.onValueChange = [this]
     { rootChanged(); };
@@ -34,10 +34,10 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
     rootShiftButton.setClickingTogglesState (true);
     rootShiftButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
                                        | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
-    rootShiftButton.setColour (juce::TextButton::buttonColourId, fixedColor (111).darker (1.5f));
-    rootShiftButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (111).brighter (2.0f));
-    rootShiftButton.setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (0.3f));
-    rootShiftButton.setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (0.5f));
+    rootShiftButton.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxPanelBackground).darker (1.5f));
+    rootShiftButton.setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
+    rootShiftButton.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxPanelBackground).brighter (0.3f));
+    rootShiftButton.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::fxPanelBackground).darker (0.5f));
     rootShiftButton.setOpaque (true);
     rootShiftButton.onClick = [this]
     { mapEditor.updateScaleTableForStepDisp(); };
@@ -48,10 +48,10 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
         b->setLookAndFeel (&arrowLook.get());
         b->setTooltip ("Cycle through scale preset files");
         b->setOpaque (true);
-        b->setColour (juce::TextButton::buttonOnColourId, fixedColor (111).brighter (0.7f));
-        b->setColour (juce::TextButton::buttonColourId, fixedColor (112));
-        b->setColour (juce::TextButton::textColourOffId, fixedColor (111).brighter (1.0f));
-        b->setColour (juce::TextButton::textColourOnId, fixedColor (111).darker (1.0f));
+        b->setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::fxPanelBackground).brighter (0.7f));
+        b->setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxInnerBackground));
+        b->setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxPanelBackground).brighter (1.0f));
+        b->setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::fxPanelBackground).darker (1.0f));
     }
     prevButton.onClick = [this]
     { presetSelectArrow (false, currentPresetFile, presetFolder); };
@@ -137,11 +137,11 @@ void VykMidiFX_Scaler::updateFxStateFromVt (const juce::ValueTree& tree)
 
 void VykMidiFX_Scaler::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
     paintGlobalStuff (g);
     if (! backgroundPath.isEmpty())
     {
-        g.setColour (fixedColor (112));
+        g.setColour (fixedColor (vykcolor::fxInnerBackground));
         g.fillPath (backgroundPath);
     }
     dDFocusPaint (g);

@@ -22,7 +22,7 @@ void myMidiKeyComp2::keyButton::paintButton (juce::Graphics& g, bool over, bool)
 
 myMidiKeyComp2::myMidiKeyComp2()
 {
-    const auto base = colorTheme->getColor (111);
+    const auto base = colorTheme->getColor (vykcolor::fxPanelBackground);
     auto setUp = [this, base] (keyButton& k, bool white, int offset)
     {
         k.white = white;
@@ -99,22 +99,22 @@ VykMidiFX_Transp::VykMidiFX_Transp (MidiFxTranspData& d, juce::ValueTree midiMap
     widthFactor = 0.27;
 
     addAndMakeVisible (keyboard);
-    keyboard.background = fixedColor (111);
+    keyboard.background = fixedColor (vykcolor::fxPanelBackground);
 
     addAndMakeVisible (knob);
     knob.knob.setName ("TP");
-    knob.setBgColor (fixedColor (112));
-    knob.circle1.setOutlineColor (fixedColor (119));
-    knob.circle2.setOutlineColor (fixedColor (119));
-    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (118));
+    knob.setBgColor (fixedColor (vykcolor::fxInnerBackground));
+    knob.circle1.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    knob.circle2.setOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
+    knob.knob.setColour (juce::Slider::thumbColourId, fixedColor (vykcolor::fxKnobThumb));
     knob.knob.addListener (this);
     knob.knob.setTooltip ("Transposes the incoming midi notes");
 
     addAndMakeVisible (valueLabel);
     valueLabel.setLookAndFeel (&valueLook.get());
     valueLabel.setJustificationType (juce::Justification::centred);
-    valueLabel.setColour (juce::Label::backgroundColourId, fixedColor (112));
-    valueLabel.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    valueLabel.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
+    valueLabel.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     valueLabel.setEditable (false);
     valueLabel.getTextValue().referTo (knob.knob.getValueObject());
 
@@ -123,8 +123,8 @@ VykMidiFX_Transp::VykMidiFX_Transp (MidiFxTranspData& d, juce::ValueTree midiMap
     midiCtrlButton.setClickingTogglesState (true);
     midiCtrlButton.setTooltip ("If active, you can control transpose value by midi note input");
     midiCtrlButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-    midiCtrlButton.setColour (juce::TextButton::buttonColourId, fixedColor (112));
-    midiCtrlButton.setColour (juce::TextButton::textColourOffId, fixedColor (112).brighter (0.25f));
+    midiCtrlButton.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxInnerBackground));
+    midiCtrlButton.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxInnerBackground).brighter (0.25f));
     midiCtrlButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
     midiCtrlButton.setOpaque (true);
     midiCtrlButton.onStateChange = [this]
@@ -134,8 +134,8 @@ VykMidiFX_Transp::VykMidiFX_Transp (MidiFxTranspData& d, juce::ValueTree midiMap
     keyRangeLabel.setText ("--------", juce::dontSendNotification);
     keyRangeLabel.setLookAndFeel (&keyRangeLook.get());
     keyRangeLabel.setJustificationType (juce::Justification::centredLeft);
-    keyRangeLabel.setColour (juce::Label::backgroundColourId, fixedColor (112));
-    keyRangeLabel.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    keyRangeLabel.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
+    keyRangeLabel.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     keyRangeLabel.setOpaque (true);
     keyRangeLabel.setVisible (false);
 
@@ -218,11 +218,11 @@ void VykMidiFX_Transp::updateFxStateFromVt (const juce::ValueTree& tree)
 
 void VykMidiFX_Transp::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
     paintGlobalStuff (g);
     if (! platePath.isEmpty())
     {
-        g.setColour (fixedColor (112));
+        g.setColour (fixedColor (vykcolor::fxInnerBackground));
         g.fillPath (platePath);
     }
     dDFocusPaint (g);

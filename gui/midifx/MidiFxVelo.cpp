@@ -64,10 +64,10 @@ void VeloShapePanel::createImage()
     const juce::ScopedLock sl (imageLock);
     juce::Image image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
     juce::Graphics g (image);
-    g.fillAll (fixedColor (111));
-    g.setColour (fixedColor (111).darker (0.8f));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
+    g.setColour (fixedColor (vykcolor::fxPanelBackground).darker (0.8f));
     g.fillRect (innerArea);
-    const auto line = fixedColor (111).brighter (3.5f);
+    const auto line = fixedColor (vykcolor::fxPanelBackground).brighter (3.5f);
     g.setColour (line.withAlpha (0.1f));
     g.strokePath (fineGrid, juce::PathStrokeType (gridLineWidth));
     g.setColour (line.withAlpha (0.2f));
@@ -78,7 +78,7 @@ void VeloShapePanel::createImage()
 void VeloShapePanel::paint (juce::Graphics& g)
 {
     const juce::ScopedLock sl (imageLock);
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
     if (gridImage.isValid())
         g.drawImage (gridImage, getLocalBounds().toFloat());
 }
@@ -102,10 +102,10 @@ VykMidiFX_Velo::VykMidiFX_Velo (juce::ValueTree curve, juce::UndoManager& undo, 
         juce::Colour textColour;
     };
     const LabelSetUp labels[] = {
-        { rndLabel, "Rnd", juce::Justification::centred, fixedColor (111).brighter (1.3f) },
-        { rangeLabel, "Target Velo Range:", juce::Justification::centredLeft, fixedColor (90).darker (0.35f) },
-        { hiLabel, "Hi", juce::Justification::centred, fixedColor (90) },
-        { loLabel, "Lo", juce::Justification::centred, fixedColor (90) },
+        { rndLabel, "Rnd", juce::Justification::centred, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f) },
+        { rangeLabel, "Target Velo Range:", juce::Justification::centredLeft, fixedColor (vykcolor::lightText).darker (0.35f) },
+        { hiLabel, "Hi", juce::Justification::centred, fixedColor (vykcolor::lightText) },
+        { loLabel, "Lo", juce::Justification::centred, fixedColor (vykcolor::lightText) },
     };
     for (const auto& l : labels)
     {
@@ -113,7 +113,7 @@ VykMidiFX_Velo::VykMidiFX_Velo (juce::ValueTree curve, juce::UndoManager& undo, 
         l.label.setText (l.text, juce::dontSendNotification);
         l.label.setLookAndFeel (&titleLook.get());
         l.label.setJustificationType (l.just);
-        l.label.setColour (juce::Label::backgroundColourId, fixedColor (112));
+        l.label.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::fxInnerBackground));
         l.label.setColour (juce::Label::textColourId, l.textColour);
         l.label.setOpaque (true);
     }
@@ -121,11 +121,11 @@ VykMidiFX_Velo::VykMidiFX_Velo (juce::ValueTree curve, juce::UndoManager& undo, 
     {
         addAndMakeVisible (box);
         box->changeLnf (1);
-        box->setBgColor (fixedColor (112));
-        box->setBoxBgColor (fixedColor (116));
-        box->setNumbBoxTextColor (fixedColor (111).darker (0.6f));
-        box->setNumbBoxOutlineColor (fixedColor (111).brighter (2.0f));
-        box->setModknobOutlineColor (fixedColor (119));
+        box->setBgColor (fixedColor (vykcolor::fxInnerBackground));
+        box->setBoxBgColor (fixedColor (vykcolor::fxNumberBoxBackground));
+        box->setNumbBoxTextColor (fixedColor (vykcolor::fxPanelBackground).darker (0.6f));
+        box->setNumbBoxOutlineColor (fixedColor (vykcolor::fxPanelBackground).brighter (2.0f));
+        box->setModknobOutlineColor (fixedColor (vykcolor::fxModCircleOutline));
     }
     setOpaque (true);
 }
@@ -245,11 +245,11 @@ void VykMidiFX_Velo::timerCallback (int id)
 
 void VykMidiFX_Velo::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
     paintGlobalStuff (g);
     if (! isMinimised() && ! backgroundShape.isEmpty())
     {
-        g.setColour (fixedColor (112));
+        g.setColour (fixedColor (vykcolor::fxInnerBackground));
         g.fillPath (backgroundShape);
     }
     dDFocusPaint (g);

@@ -34,8 +34,8 @@ NoteEcho_MsliderPanel::NoteEcho_MsliderPanel()
         s.setSliderStyle (juce::Slider::LinearBarVertical);
         s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         s.setInterceptsMouseClicks (false, false);
-        s.setColour (juce::Slider::backgroundColourId, fixedColor (117));
-        s.setColour (juce::Slider::trackColourId, fixedColor (111).brighter (0.9f));
+        s.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::fxStepBackground));
+        s.setColour (juce::Slider::trackColourId, fixedColor (vykcolor::fxPanelBackground).brighter (0.9f));
         s.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
         s.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0x00000000));
         s.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0x00000000));
@@ -87,7 +87,7 @@ void NoteEcho_MsliderPanel::calcGuiBaseStuff()
 
 void NoteEcho_MsliderPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (117));
+    g.fillAll (fixedColor (vykcolor::fxStepBackground));
 }
 
 void NoteEcho_MsliderPanel::mouseEnter (const juce::MouseEvent& e)
@@ -158,10 +158,10 @@ NoteEcho_Buttonx16::NoteEcho_Buttonx16()
         b.setInterceptsMouseClicks (false, false);
         b.setClickingTogglesState (true);
         b.setTooltip ("Step On/Off: ");
-        b.setColour (juce::TextButton::buttonColourId, fixedColor (114));
-        b.setColour (juce::TextButton::buttonOnColourId, fixedColor (115));
-        b.setColour (juce::TextButton::textColourOffId, fixedColor (115).darker (0.3f));
-        b.setColour (juce::TextButton::textColourOnId, fixedColor (115));
+        b.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::fxStepButton));
+        b.setColour (juce::TextButton::buttonOnColourId, fixedColor (vykcolor::fxStepButtonOn));
+        b.setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxStepButtonOn).darker (0.3f));
+        b.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::fxStepButtonOn));
     }
 }
 
@@ -207,7 +207,7 @@ void NoteEcho_Buttonx16::calcGuiBaseStuff()
 
 void NoteEcho_Buttonx16::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (117));
+    g.fillAll (fixedColor (vykcolor::fxStepBackground));
 }
 
 void NoteEcho_Buttonx16::mouseEnter (const juce::MouseEvent& e)
@@ -282,9 +282,9 @@ NoteEcho_StepShiftPanel::NoteEcho_StepShiftPanel()
         s.setRotaryParameters (4.08407f, 8.482301f, true);
         s.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         s.setDoubleClickReturnValue (true, 0.0);
-        s.setColour (juce::Slider::backgroundColourId, fixedColor (117));
-        s.setColour (juce::Slider::rotarySliderOutlineColourId, fixedColor (115));
-        s.setColour (juce::Slider::textBoxTextColourId, fixedColor (115));
+        s.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::fxStepBackground));
+        s.setColour (juce::Slider::rotarySliderOutlineColourId, fixedColor (vykcolor::fxStepButtonOn));
+        s.setColour (juce::Slider::textBoxTextColourId, fixedColor (vykcolor::fxStepButtonOn));
         s.textFromValueFunction = [] (double v)
         { return shiftText (v); };
     }
@@ -326,7 +326,7 @@ void NoteEcho_StepShiftPanel::calcGuiBaseStuff()
 
 void NoteEcho_StepShiftPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (117));
+    g.fillAll (fixedColor (vykcolor::fxStepBackground));
 }
 
 //============================================================================== container
@@ -382,8 +382,8 @@ void NoteEcho_StepCtrlPanel::loadStateFromVt (const juce::ValueTree& tree)
 
 void NoteEcho_StepCtrlPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (111));
-    g.setColour (fixedColor (117));
+    g.fillAll (fixedColor (vykcolor::fxPanelBackground));
+    g.setColour (fixedColor (vykcolor::fxStepBackground));
     g.fillRoundedRectangle (frame.toFloat(), 1.0f);
 }
 

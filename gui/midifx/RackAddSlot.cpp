@@ -32,14 +32,14 @@ void AddComp::resized()
 
 void AddComp::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (5));
+    g.fillAll (fixedColor (vykcolor::panelBackground));
     if (hover)
     {
         const auto r = getLocalBounds().toFloat().reduced (1.0f);
         g.setColour (juce::Colours::white.withAlpha (0.1f));
         g.fillRoundedRectangle (r.getX(), r.getY(), juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()), 2.0f);
     }
-    g.setColour (fixedColor (5).brighter (hover ? 2.5f : 0.48f));
+    g.setColour (fixedColor (vykcolor::panelBackground).brighter (hover ? 2.5f : 0.48f));
     g.fillPath (iconPath);
 }
 

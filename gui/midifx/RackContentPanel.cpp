@@ -80,7 +80,7 @@ bool VykMidiFX_RackContentPanel::isShown (int type) const
 
 void VykMidiFX_RackContentPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (5));
+    g.fillAll (fixedColor (vykcolor::panelBackground));
 }
 
 //============================================================================== layout

@@ -1,7 +1,7 @@
 #include "gui/midifx/ScaleMapEditor.h"
 #include "gui/midifx/MidiFxScaler.h"
 #include "gui/midifx/RackContentPanel.h"
-#include "gui/shell/MainPanel.h"
+#include "gui/base/EditorActions.h"
 
 namespace
 {
@@ -112,13 +112,13 @@ void MapEditor::setCurRoot (int root)
 
 void MapEditor::updateScaleTableForStepDisp()
 {
-    auto* main = findParentComponentOfClass<VykMarquill2_MainPanel>();
-    if (main == nullptr)
+    auto* editor = VykEditorActions::find (*this);
+    if (editor == nullptr)
         return;
     auto* rack = findParentComponentOfClass<VykMidiFX_RackContentPanel>();
     if (rack == nullptr || ! rack->isScaleFxActive())
     {
-        main->updateScaleStuff (defaultTable, { 0, false });
+        editor->publishScale (defaultTable, { 0, false });
         return;
     }
     int root = 0;
@@ -128,7 +128,7 @@ void MapEditor::updateScaleTableForStepDisp()
         root = juce::jlimit (0, 11, (int) scaler->rootKnob.knob.getValue());
         shift = scaler->rootShiftButton.getToggleState();
     }
-    main->updateScaleStuff (scaleMap, { root, shift });
+    editor->publishScale (scaleMap, { root, shift });
 }
 
 juce::RectangleList<double> MapEditor::cellList() const
@@ -218,7 +218,7 @@ void MapEditor::createActiveKeyPath (juce::RectangleList<double> list)
 
 void MapEditor::paint (juce::Graphics& g)
 {
-    const auto base = fixedColor (111);
+    const auto base = fixedColor (vykcolor::fxPanelBackground);
     g.fillAll (base);
     if (! editorPath.isEmpty())
     {

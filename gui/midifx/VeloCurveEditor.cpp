@@ -127,7 +127,7 @@ VykEnvPointsControlField::ControlPoint* VykEnvPointsControlField::makePoint (Kin
     p->breakFlag = isBreak;
     p->xFactor = x;
     p->yFactor = y;
-    p->outline = themeColor (5);
+    p->outline = themeColor (vykcolor::panelBackground);
     p->setMouseCursor (juce::MouseCursor::NoCursor);
     addAndMakeVisible (p);
     p->addComponentListener (this);
@@ -278,7 +278,7 @@ void VykEnvPointsControlField::drawEnvLine (juce::Graphics& g)
         curvePath.quadraticTo (centre (i), end);
     }
     curvePath = curvePath.createPathWithRoundedCorners (4.0f);
-    g.setColour (fixedColor (111).brighter (0.8f));
+    g.setColour (fixedColor (vykcolor::fxPanelBackground).brighter (0.8f));
     g.strokePath (curvePath, juce::PathStrokeType (lineWidth));
     startTimer (0, 300);
 }

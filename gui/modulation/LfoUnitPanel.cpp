@@ -71,13 +71,13 @@ void LFO_WaveformButton::requestRedraw()
 
 void LFO_WaveformButton::updateCompColor()
 {
-    const auto unitColour = fixedColor (94 + unitIndex);
+    const auto unitColour = fixedColor (vykcolor::modUnitColors + unitIndex);
     for (auto& b : buttons)
     {
         b.setColour (juce::TextButton::buttonOnColourId, baseColor);
-        b.setColour (juce::TextButton::buttonColourId, fixedColor (89));
+        b.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::tabBackground));
         b.setColour (juce::TextButton::textColourOffId, unitColour);
-        b.setColour (juce::TextButton::textColourOnId, fixedColor (89));
+        b.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::tabBackground));
     }
 }
 
@@ -112,7 +112,7 @@ void LFO_WaveformButton::handleAsyncUpdate()
 
 void LFO_WaveformButton::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (89));
+    g.fillAll (fixedColor (vykcolor::tabBackground));
 }
 
 void LFO_WaveformButton::resized()
@@ -133,8 +133,8 @@ LfoUnitPanel::LfoUnitPanel (LfoData<float>& d, int unitIndex_)
     : waveButtons (unitIndex_),
       waveDisplay ([this]
                    { return getPramStatesForDrawPath(); },
-                   colorTheme->getColor (94 + juce::jlimit (0, 3, unitIndex_))),
-      unitColour (colorTheme->getColor (94 + juce::jlimit (0, 3, unitIndex_))),
+                   colorTheme->getColor (vykcolor::modUnitColors + juce::jlimit (0, 3, unitIndex_))),
+      unitColour (colorTheme->getColor (vykcolor::modUnitColors + juce::jlimit (0, 3, unitIndex_))),
       unit (juce::jlimit (0, 3, unitIndex_)),
       data (d)
 {
@@ -173,7 +173,7 @@ LfoUnitPanel::LfoUnitPanel (LfoData<float>& d, int unitIndex_)
     widthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     widthSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     widthSlider.setOpaque (true);
-    widthSlider.setColour (juce::Slider::backgroundColourId, fixedColor (89));
+    widthSlider.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::tabBackground));
     widthSlider.setColour (juce::Slider::rotarySliderOutlineColourId, unitColour.withAlpha (0.3f));
     widthSlider.setColour (juce::Slider::trackColourId, unitColour);
     widthSlider.setColour (juce::Slider::thumbColourId, unitColour);
@@ -188,7 +188,7 @@ LfoUnitPanel::LfoUnitPanel (LfoData<float>& d, int unitIndex_)
     widthLabel.setJustificationType (juce::Justification::centred);
     widthLabel.setOpaque (true);
     widthLabel.setColour (juce::Label::textColourId, unitColour);
-    widthLabel.setColour (juce::Label::backgroundColourId, fixedColor (89));
+    widthLabel.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::tabBackground));
 
     setUpKnob (smoothKnob, "smooth");
     smoothKnob.setLookAndFeel (&smoothLook.get());
@@ -221,7 +221,7 @@ void LfoUnitPanel::setUpKnob (FxKnob& knob, const juce::String& name)
     knob.setRotaryParameters (1.2f * pi, 2.8f * pi, true);
     knob.setOpaque (true);
     knob.setColour (juce::Slider::rotarySliderOutlineColourId, unitColour);
-    knob.setColour (juce::Slider::backgroundColourId, fixedColor (89));
+    knob.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::tabBackground));
     knob.setColour (juce::Slider::trackColourId, unitColour);
     knob.setColour (juce::Slider::textBoxTextColourId, unitColour);
 }
@@ -234,9 +234,9 @@ void LfoUnitPanel::setUpToggle (juce::TextButton& b, const juce::String& text, c
     b.setClickingTogglesState (true);
     b.setOpaque (true);
     b.setColour (juce::TextButton::buttonOnColourId, unitColour);
-    b.setColour (juce::TextButton::buttonColourId, fixedColor (89));
+    b.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::tabBackground));
     b.setColour (juce::TextButton::textColourOffId, unitColour);
-    b.setColour (juce::TextButton::textColourOnId, fixedColor (89));
+    b.setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::tabBackground));
     b.setTooltip (tooltip);
 }
 
@@ -279,7 +279,7 @@ bool LfoUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state, in
 
     rateKnob.textFromValueFunction = [this] (double v)
     { return rateCaption (v, syncButton.getToggleState()); };
-    rateKnob.setColour (juce::Slider::backgroundColourId, themeColor (5));
+    rateKnob.setColour (juce::Slider::backgroundColourId, themeColor (vykcolor::panelBackground));
     rateKnob.updateText();
     updateWaveDisp();
     return ok;
@@ -424,5 +424,5 @@ void LfoUnitPanel::resized()
 
 void LfoUnitPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (89));
+    g.fillAll (fixedColor (vykcolor::tabBackground));
 }

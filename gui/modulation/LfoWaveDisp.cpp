@@ -108,7 +108,7 @@ void LfoWaveDispPanel::paint (juce::Graphics& g)
     g.fillAll (baseColor);
     if (! wavePath.isEmpty())
     {
-        g.setColour (fixedColor (89));
+        g.setColour (fixedColor (vykcolor::tabBackground));
         g.strokePath (wavePath, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
     g.setColour (baseColor.darker (0.3f));

@@ -26,7 +26,7 @@ void placeUnits (std::array<std::unique_ptr<Unit>, 4>& units, int w, int top, in
 
 //==============================================================================
 VykMarq2_MacroKnobUnit::VykMarq2_MacroKnobUnit (int k)
-    : index (juce::jlimit (0, 3, k)), dragHandle ("Macro" + juce::String (index + 1), colorTheme->getColor (106))
+    : index (juce::jlimit (0, 3, k)), dragHandle ("Macro" + juce::String (index + 1), colorTheme->getColor (vykcolor::macroColor))
 {
     knob.setName ("Macro" + juce::String (index + 1));
     knob.setLookAndFeel (&knobLook.get());
@@ -35,8 +35,8 @@ VykMarq2_MacroKnobUnit::VykMarq2_MacroKnobUnit (int k)
     knob.setRotaryParameters (1.2f * pi, 2.8f * pi, true);
     knob.setTooltip ("Macro knob");
     knob.setOpaque (true);
-    knob.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (5).brighter (0.2f));
-    knob.setColour (juce::Slider::backgroundColourId, themeColor (5));
+    knob.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (vykcolor::panelBackground).brighter (0.2f));
+    knob.setColour (juce::Slider::backgroundColourId, themeColor (vykcolor::panelBackground));
     knob.setColour (juce::Slider::trackColourId, juce::Colour (0xfffdede4));
     knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
     addAndMakeVisible (dragHandle);
@@ -61,7 +61,7 @@ bool VykMarq2_MacroKnobUnit::setAttachments (juce::AudioProcessorValueTreeState&
 
 void VykMarq2_MacroKnobUnit::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_MacroKnobUnit::resized()
@@ -84,7 +84,7 @@ VykMarq2_MacroKnobPanel::VykMarq2_MacroKnobPanel()
 
 void VykMarq2_MacroKnobPanel::paint (juce::Graphics& g)
 {
-    paintMacroFrame (g, *this, themeColor (5));
+    paintMacroFrame (g, *this, themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_MacroKnobPanel::resized()
@@ -121,23 +121,23 @@ void VykMarq2_MacroMomentaryButton::mouseUp (const juce::MouseEvent& e)
 }
 
 VykMarq2_MacroButtonUnit::VykMarq2_MacroButtonUnit (int k)
-    : index (juce::jlimit (0, 3, k)), dragHandle ("Macro" + juce::String (index + 5), colorTheme->getColor (106)), button (index)
+    : index (juce::jlimit (0, 3, k)), dragHandle ("Macro" + juce::String (index + 5), colorTheme->getColor (vykcolor::macroColor)), button (index)
 {
     const auto name = "Macro" + juce::String (index + 5);
     button.setButtonText (name);
     button.setLookAndFeel (&buttonLook.get());
     button.setOpaque (true);
-    button.setColour (juce::TextButton::buttonColourId, themeColor (5));
+    button.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
     button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xfffdede4));
-    button.setColour (juce::TextButton::textColourOffId, themeColor (5));
-    button.setColour (juce::TextButton::textColourOnId, themeColor (5));
+    button.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::panelBackground));
+    button.setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::panelBackground));
     setMomentary (true);
 
     nameLabel.setText (name, juce::dontSendNotification);
     nameLabel.setLookAndFeel (&labelLook.get());
     nameLabel.setJustificationType (juce::Justification::centred);
-    nameLabel.setColour (juce::Label::backgroundColourId, themeColor (5));
-    nameLabel.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    nameLabel.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
+    nameLabel.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     nameLabel.setOpaque (true);
 
     addAndMakeVisible (dragHandle);
@@ -171,7 +171,7 @@ bool VykMarq2_MacroButtonUnit::setAttachments (juce::AudioProcessorValueTreeStat
 
 void VykMarq2_MacroButtonUnit::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_MacroButtonUnit::resized()
@@ -217,7 +217,7 @@ void VykMarq2_MacroButtonPanel::presetChanged()
 
 void VykMarq2_MacroButtonPanel::paint (juce::Graphics& g)
 {
-    paintMacroFrame (g, *this, themeColor (5));
+    paintMacroFrame (g, *this, themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_MacroButtonPanel::resized()

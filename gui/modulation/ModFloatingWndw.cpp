@@ -27,13 +27,13 @@ VykModUnitPanel::VykModUnitPanel (int unitIndex_, LfoData<float>& lfo, ProbLfoDa
         editorForType (t)->setVisible (false);
 
     for (int t = 0; t < 5; ++t)
-        typeTabs.addTab (typeNames[t], fixedColor (89), editorForType (t), false);
+        typeTabs.addTab (typeNames[t], fixedColor (vykcolor::tabBackground), editorForType (t), false);
     typeTabs.setOutline (0);
     addAndMakeVisible (typeTabs);
     typeTabs.setLookAndFeel (&tabLook);
 
-    const auto unitColour = fixedColor (94 + unit);
-    tabLook.setColour (juce::TabbedButtonBar::tabOutlineColourId, fixedColor (89));
+    const auto unitColour = fixedColor (vykcolor::modUnitColors + unit);
+    tabLook.setColour (juce::TabbedButtonBar::tabOutlineColourId, fixedColor (vykcolor::tabBackground));
     auto& bar = typeTabs.getTabbedButtonBar();
     bar.setColour (juce::TabbedButtonBar::frontTextColourId, unitColour);
     bar.setColour (juce::TabbedButtonBar::tabTextColourId, unitColour);
@@ -141,7 +141,7 @@ void VykModUnitPanel::resized()
 
 void VykModUnitPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (94 + unit));
+    g.fillAll (fixedColor (vykcolor::modUnitColors + unit));
 }
 
 //==============================================================================
@@ -151,7 +151,7 @@ ModFloatingWndw::ModFloatingWndw (const VykSeqAreaModels& m)
     {
         const auto i = (size_t) u;
         unitPanels[i] = std::make_unique<VykModUnitPanel> (u, m.lfo[i], m.probLfo[i], m.stepLfo[i], m.mpe[i], m.sah[i]);
-        unitTabs.addTab (juce::String (u + 1), themeColor (5), unitPanels[i].get(), false);
+        unitTabs.addTab (juce::String (u + 1), themeColor (vykcolor::panelBackground), unitPanels[i].get(), false);
         unitPanels[i]->setVisible (false);
     }
     unitTabs.setTabBarDepth (0);
@@ -216,7 +216,7 @@ void ModFloatingWndw::resized()
 
 void ModFloatingWndw::paint (juce::Graphics& g)
 {
-    const auto colour = fixedColor (94 + modUnitIndex);
+    const auto colour = fixedColor (vykcolor::modUnitColors + modUnitIndex);
     g.fillAll (colour);
     g.setColour (colour.darker (0.8f));
     g.drawRect (getLocalBounds().toFloat(), 4.0f);

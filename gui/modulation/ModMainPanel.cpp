@@ -95,5 +95,5 @@ void VykMarq2_ModMainPanel::resized()
 
 void VykMarq2_ModMainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }

@@ -1,8 +1,8 @@
 #include "gui/modulation/ModPresetFiles.h"
 #include "core/UntrustedXml.h"
 #include "gui/midifx/FxPresetFiles.h"
-#include "gui/shell/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
+#include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
 #include "plugin/SettingsState.h"
 
@@ -47,13 +47,6 @@ int arrowIndex (bool next, int current, int count)
     return (current <= 0 || current >= count) ? count - 1 : current - 1;
 }
 
-PluginSettingState* settingsOf (const juce::Component& c)
-{
-    if (auto* editor = c.findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
-        return &editor->getProcessor();
-    return nullptr;
-}
-
 bool folderExists (const juce::String& folder)
 {
     return folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory();
@@ -70,7 +63,7 @@ void openPresetFolder (const juce::String& folder, const std::function<void()>& 
 void choosePresetFolder (juce::Component& owner, const juce::String& folder,
                          juce::String PluginSettingState::*field)
 {
-    if (settingsOf (owner) == nullptr)
+    if (VykEditorActions::settingsOf (owner) == nullptr)
         return;
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder).getParentDirectory() : juce::File();
     juce::Component::SafePointer<juce::Component> safe (&owner);
@@ -79,7 +72,7 @@ void choosePresetFolder (juce::Component& owner, const juce::String& folder,
                                            {
                                                if (safe == nullptr || chosen == juce::File())
                                                    return;
-                                               if (auto* s = settingsOf (*safe))
+                                               if (auto* s = VykEditorActions::settingsOf (*safe))
                                                {
                                                    s->*field = chosen.getFullPathName();
                                                    s->updateAndSaveSettingFile();

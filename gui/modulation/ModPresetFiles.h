@@ -43,9 +43,6 @@ juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String&
 // (-1 when the current file is not listed). 0 when the list is empty.
 int arrowIndex (bool next, int current, int count);
 
-// The settings object of the plug-in editor that `c` lies in, or nullptr.
-PluginSettingState* settingsOf (const juce::Component& c);
-
 // Whether `folder` names an existing directory.
 bool folderExists (const juce::String& folder);
 

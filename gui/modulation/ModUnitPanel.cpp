@@ -58,11 +58,11 @@ void ModSigDispCom::paint (juce::Graphics& g)
 //==============================================================================
 VykMarq2_ModUnitPanel::VykMarq2_ModUnitPanel (int unitIndex)
     : unit (juce::jlimit (0, 3, unitIndex)),
-      dragHandle ("Mod" + juce::String (unit + 1), colorTheme->getColor (94 + unit))
+      dragHandle ("Mod" + juce::String (unit + 1), colorTheme->getColor (vykcolor::modUnitColors + unit))
 {
-    const auto unitColour = fixedColor (94 + unit);
+    const auto unitColour = fixedColor (vykcolor::modUnitColors + unit);
     levelBar.barColour = unitColour;
-    levelBar.bgColour = themeColor (5);
+    levelBar.bgColour = themeColor (vykcolor::panelBackground);
 
     powerButton.setLookAndFeel (&powerLook.get());
     powerButton.setClickingTogglesState (true);
@@ -151,11 +151,11 @@ void VykMarq2_ModUnitPanel::resize_guiBounds()
 
 void VykMarq2_ModUnitPanel::rebuildTileImage()
 {
-    const auto unitColour = fixedColor (94 + unit);
+    const auto unitColour = fixedColor (vykcolor::modUnitColors + unit);
     juce::Image image (juce::Image::RGB, juce::jmax (getWidth(), 1), juce::jmax (getHeight(), 1), true);
     {
         juce::Graphics g (image);
-        g.fillAll (themeColor (5));
+        g.fillAll (themeColor (vykcolor::panelBackground));
         g.setColour (unitColour.darker (0.6f).withAlpha (0.1f));
         g.fillPath (framePath);
         g.setColour (unitColour.brighter (0.35f).withAlpha (0.6f));
@@ -177,7 +177,7 @@ void VykMarq2_ModUnitPanel::resized()
 void VykMarq2_ModUnitPanel::paint (juce::Graphics& g)
 {
     const juce::ScopedLock sl (imageLock);
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
     if (tileImage.isValid())
         g.drawImage (tileImage, getLocalBounds().toFloat());
 }

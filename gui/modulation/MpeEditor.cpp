@@ -1,5 +1,6 @@
 #include "gui/modulation/MpeEditor.h"
 #include "gui/modulation/ModPresetFiles.h"
+#include "gui/base/EditorActions.h"
 #include "gui/modulation/ModAttach.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
@@ -50,8 +51,8 @@ void VykMPE_PresetPanel::updateCompColor()
     for (auto* b : { &prevButton, &nextButton, &nameButton })
     {
         b->setColour (juce::TextButton::buttonOnColourId, baseColor);
-        b->setColour (juce::TextButton::buttonColourId, themeColor (5));
-        b->setColour (juce::TextButton::textColourOnId, themeColor (5));
+        b->setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
+        b->setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::panelBackground));
         b->setColour (juce::TextButton::textColourOffId, baseColor);
     }
 }
@@ -63,7 +64,7 @@ void VykMPE_PresetPanel::valueChanged (juce::Value& v)
         nameButton.setButtonText (name);
 }
 
-void VykMPE_PresetPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykMPE_PresetPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykMPE_PresetPanel::resize_guiBounds()
 {
@@ -90,7 +91,7 @@ VykMPE_PresetMenuHandler::VykMPE_PresetMenuHandler (MpeData<float>& data, int un
 
 juce::String VykMPE_PresetMenuHandler::presetFolder() const
 {
-    if (auto* s = vykmodpresets::settingsOf (ownerPanel))
+    if (auto* s = VykEditorActions::settingsOf (ownerPanel))
     {
         s->prepareDefaultPresetFolder (s->mpePresetFolder);
         return s->mpePresetFolder;
@@ -216,7 +217,7 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
     : VykMPE_PresetMenuHandler (data, unit, *this), mpeData (data)
 {
     unitIndex = unit;
-    baseColor = fixedColor (94 + juce::jlimit (0, 3, unit));
+    baseColor = fixedColor (vykcolor::modUnitColors + juce::jlimit (0, 3, unit));
     triggerValue.referTo (data.tableValue);
     triggerValue.addListener (this);
 
@@ -238,8 +239,8 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
         b.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         b.setOpaque (true);
         b.setColour (juce::TextButton::buttonOnColourId, baseColor);
-        b.setColour (juce::TextButton::buttonColourId, themeColor (5));
-        b.setColour (juce::TextButton::textColourOnId, themeColor (5));
+        b.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
+        b.setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::panelBackground));
         b.setColour (juce::TextButton::textColourOffId, baseColor);
         b.addListener (this);
         b.setComponentID (ids[k]);
@@ -257,7 +258,7 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
     syncRateBox.setEditableText (false);
     syncRateBox.setJustificationType (juce::Justification::centredLeft);
     syncRateBox.setScrollWheelEnabled (true);
-    syncRateBox.setColour (juce::ComboBox::backgroundColourId, themeColor (5));
+    syncRateBox.setColour (juce::ComboBox::backgroundColourId, themeColor (vykcolor::panelBackground));
     syncRateBox.setColour (juce::ComboBox::textColourId, baseColor);
     syncRateBox.setColour (juce::ComboBox::outlineColourId, baseColor.withAlpha (0.5f));
     syncRateBox.addItemList (syncRateLabels(), 1);
@@ -269,7 +270,7 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
     freeRateSlider.setRotaryParameters (1.3f * juce::MathConstants<float>::pi, 2.7f * juce::MathConstants<float>::pi, true);
     freeRateSlider.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     freeRateSlider.setRange (0.0, 1.0, 0.01);
-    freeRateSlider.setColour (juce::Slider::backgroundColourId, themeColor (5));
+    freeRateSlider.setColour (juce::Slider::backgroundColourId, themeColor (vykcolor::panelBackground));
     freeRateSlider.setColour (juce::Slider::textBoxOutlineColourId, baseColor.withAlpha (0.5f));
     freeRateSlider.setColour (juce::Slider::textBoxTextColourId, baseColor);
     freeRateSlider.setName ("loopSpdHz");
@@ -282,7 +283,7 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
     speedLabel.setInterceptsMouseClicks (false, false);
     speedLabel.setJustificationType (juce::Justification::centred);
     speedLabel.setOpaque (true);
-    speedLabel.setColour (juce::Label::backgroundColourId, themeColor (5));
+    speedLabel.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
     speedLabel.setColour (juce::Label::textColourId, baseColor.withAlpha (0.6f));
 
     addAndMakeVisible (syncButton);
@@ -291,8 +292,8 @@ VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)
     syncButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     syncButton.setClickingTogglesState (true);
     syncButton.setColour (juce::TextButton::buttonOnColourId, baseColor);
-    syncButton.setColour (juce::TextButton::buttonColourId, themeColor (5));
-    syncButton.setColour (juce::TextButton::textColourOnId, themeColor (5));
+    syncButton.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
+    syncButton.setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::panelBackground));
     syncButton.setColour (juce::TextButton::textColourOffId, baseColor.darker (0.3f));
     syncButton.setOpaque (true);
     syncButton.setButtonText ("Sync");
@@ -428,7 +429,7 @@ void VykMod2_MpePanel::valueChanged (juce::Value& v)
 
 void VykMod2_MpePanel::visibilityChanged() { envPanel.setVisible (isVisible()); }
 
-void VykMod2_MpePanel::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykMod2_MpePanel::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykMod2_MpePanel::resize_guiBounds()
 {

@@ -101,7 +101,7 @@ void EnvControlPoint::drawBreakPoint (juce::Graphics& g)
     }
     g.setColour (pointColour);
     g.fillEllipse (area);
-    g.setColour (theme->getColor (5));
+    g.setColour (theme->getColor (vykcolor::panelBackground));
     g.drawEllipse (area, juce::jmax (0.15f * w, 1.0f));
 }
 
@@ -642,7 +642,7 @@ void VykMPE_EnvPointsControlField::createBgImg()
 {
     bgImage = juce::Image (juce::Image::RGB, juce::jmax (getWidth(), 1), juce::jmax (getHeight(), 1), true);
     juce::Graphics g (bgImage);
-    g.fillAll (fixedColor (5));
+    g.fillAll (fixedColor (vykcolor::panelBackground));
     const juce::PathStrokeType stroke (0.5f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt);
     g.setColour (baseColor.withAlpha (0.1f));
     g.strokePath (minorGrid, stroke);
@@ -652,7 +652,7 @@ void VykMPE_EnvPointsControlField::createBgImg()
 
 void VykMPE_EnvPointsControlField::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (5));
+    g.fillAll (fixedColor (vykcolor::panelBackground));
     if (bgImage.isValid())
         g.drawImage (bgImage, getLocalBounds().toFloat());
     sortPoints();
@@ -683,7 +683,7 @@ void VykMPE_EnvPointsControlField::updateCompColor()
 //============================================================================== position bar
 VykMPE_PosBar::VykMPE_PosBar()
 {
-    barColour = fixedColor (5).brighter (0.5f).withAlpha (0.5f);
+    barColour = fixedColor (vykcolor::panelBackground).brighter (0.5f).withAlpha (0.5f);
     startTimer (0, 40);
 }
 
@@ -708,7 +708,7 @@ void VykMPE_PosBar::resized()
 
 void VykMPE_PosBar::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
     const float wBar = position * barArea.getWidth();
     if (wBar > 0.0f)
     {
@@ -735,7 +735,7 @@ VykMPE_EnvPanel::VykMPE_EnvPanel (MpeData<float>& data, int unit) : pointsField 
         l.setInterceptsMouseClicks (false, false);
         l.setJustificationType (juce::Justification::centred);
         l.setOpaque (true);
-        l.setColour (juce::Label::backgroundColourId, themeColor (5));
+        l.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
         l.setColour (juce::Label::textColourId, baseColor.brighter (0.5f).withAlpha (0.7f));
     }
     setOpaque (true);
@@ -761,13 +761,13 @@ void VykMPE_EnvPanel::updateCompColor()
     posBar.barColour = baseColor.brighter (0.1f).withAlpha (0.7f);
     for (auto& l : helpLabels)
     {
-        l.setColour (juce::Label::backgroundColourId, themeColor (5));
+        l.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
         l.setColour (juce::Label::textColourId, baseColor.brighter (0.1f).withAlpha (0.9f));
     }
     repaint();
 }
 
-void VykMPE_EnvPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykMPE_EnvPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykMPE_EnvPanel::resize_guiBounds()
 {

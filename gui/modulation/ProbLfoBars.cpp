@@ -10,8 +10,8 @@ const char* const waveNames[] = { "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown"
 VykProbLFO_WaveProbSliderPanel::VykProbLFO_WaveProbSliderPanel (int unit)
 {
     unitIndex = juce::jlimit (0, 3, unit);
-    baseColor = fixedColor (94 + unitIndex);
-    const auto background = themeColor (5);
+    baseColor = fixedColor (vykcolor::modUnitColors + unitIndex);
+    const auto background = themeColor (vykcolor::panelBackground);
     for (int k = 0; k < 8; ++k)
     {
         auto& bar = bars[(size_t) k];
@@ -121,7 +121,7 @@ void VykProbLFO_WaveProbSliderPanel::mouseExit (const juce::MouseEvent& e)
 
 void VykProbLFO_WaveProbSliderPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykProbLFO_WaveProbSliderPanel::resize_guiBounds()
@@ -216,7 +216,7 @@ void VykProbLFO_WaveDispPanel::createImg (float level)
     else
         path.lineTo (pt);
 
-    g.setColour (fixedColor (89));
+    g.setColour (fixedColor (vykcolor::tabBackground));
     g.strokePath (path.createPathWithRoundedCorners (256.0f), juce::PathStrokeType (thickness));
     g.setColour (backgroundColour.darker (0.3f));
     g.drawRect (img.getBounds(), 1);

@@ -13,9 +13,9 @@ VykMod_ProbLfoPanel::VykMod_ProbLfoPanel (ProbLfoData<float>& data, int unit)
     : display (data.levelValue)
 {
     unitIndex = juce::jlimit (0, 3, unit);
-    unitColour = fixedColor (94 + unitIndex);
+    unitColour = fixedColor (vykcolor::modUnitColors + unitIndex);
     baseColor = unitColour;
-    background = themeColor (5);
+    background = themeColor (vykcolor::panelBackground);
     addAndMakeVisible (display);
     display.backgroundColour = unitColour.brighter (0.1f);
 

@@ -74,7 +74,7 @@ void VykSah_WaveDispPanel::handleWaveDisp()
 void VykSah_WaveDispPanel::paint (juce::Graphics& g)
 {
     g.fillAll (baseColor);
-    g.setColour (fixedColor (89));
+    g.setColour (fixedColor (vykcolor::tabBackground));
     g.strokePath (tracePath, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setColour (baseColor.darker (0.3f));
     g.drawRect (getLocalBounds(), 1);
@@ -94,7 +94,7 @@ void VykSah_WaveDispPanel::resized()
 VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (data)
 {
     unitIndex = juce::jlimit (0, 3, unit);
-    unitColour = fixedColor (94 + unitIndex);
+    unitColour = fixedColor (vykcolor::modUnitColors + unitIndex);
     baseColor = unitColour;
     addAndMakeVisible (display);
     auto displayColour = unitColour.brighter (0.1f);
@@ -107,7 +107,7 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
     waveBox.setJustificationType (juce::Justification::centredLeft);
     waveBox.setScrollWheelEnabled (true);
     waveBox.setColour (juce::ComboBox::backgroundColourId, unitColour.darker (0.1f));
-    waveBox.setColour (juce::ComboBox::textColourId, fixedColor (89));
+    waveBox.setColour (juce::ComboBox::textColourId, fixedColor (vykcolor::tabBackground));
     waveBox.setColour (juce::ComboBox::outlineColourId, unitColour.withAlpha (0.0f));
     waveBox.addItemList ({ "Sin", "Tri", "Up", "Down", "Noise" }, 1);
     waveBox.onChange = [this]
@@ -132,7 +132,7 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
         k->setColour (juce::Slider::trackColourId, unitColour);
         k->setColour (juce::Slider::backgroundColourId, unitColour.darker (0.1f));
         k->setColour (juce::Slider::textBoxOutlineColourId, unitColour);
-        k->setColour (juce::Slider::textBoxTextColourId, fixedColor (89));
+        k->setColour (juce::Slider::textBoxTextColourId, fixedColor (vykcolor::tabBackground));
         k->setColour (juce::Slider::rotarySliderOutlineColourId, unitColour.withAlpha (0.7f));
         k->setName (text.first);
         k->setTooltip (text.second);
@@ -146,8 +146,8 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
         b->setClickingTogglesState (true);
         b->setTooltip ("Sync: Bpm synced state");
         b->setColour (juce::TextButton::buttonOnColourId, unitColour.brighter (0.1f));
-        b->setColour (juce::TextButton::buttonColourId, themeColor (5));
-        b->setColour (juce::TextButton::textColourOnId, themeColor (5).darker (0.1f));
+        b->setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
+        b->setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::panelBackground).darker (0.1f));
         b->setColour (juce::TextButton::textColourOffId, unitColour.darker (0.5f));
         b->setButtonText ("Sync");
     }
@@ -166,7 +166,7 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
         l.setInterceptsMouseClicks (false, false);
         l.setJustificationType (juce::Justification::centredLeft);
         l.setOpaque (true);
-        l.setColour (juce::Label::backgroundColourId, themeColor (5));
+        l.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
         l.setColour (juce::Label::textColourId, unitColour);
     };
     for (int k = 0; k < 8; ++k)
@@ -309,5 +309,5 @@ void VykMod_SahPanel::resized()
 
 void VykMod_SahPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }

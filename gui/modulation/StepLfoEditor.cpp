@@ -4,6 +4,7 @@
 #include "plugin/PlatformServices.h"
 #include "plugin/SettingsState.h"
 #include "gui/base/MessageWindow.h"
+#include "gui/base/EditorActions.h"
 
 using namespace vykslfo;
 
@@ -37,13 +38,13 @@ void VykMod_RndRstButton::updateCompColor()
     for (auto* b : { &randomizeButton, &clearButton })
     {
         b->setColour (juce::TextButton::buttonColourId, baseColor);
-        b->setColour (juce::TextButton::buttonOnColourId, themeColor (5));
-        b->setColour (juce::TextButton::textColourOffId, themeColor (5));
+        b->setColour (juce::TextButton::buttonOnColourId, themeColor (vykcolor::panelBackground));
+        b->setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::panelBackground));
         b->setColour (juce::TextButton::textColourOnId, baseColor);
     }
 }
 
-void VykMod_RndRstButton::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykMod_RndRstButton::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykMod_RndRstButton::resized()
 {
@@ -236,19 +237,19 @@ void VykStepLfo_ControlPanel::updateCompColor()
 {
     for (auto* s : { &startSlider, &sizeSlider, &swingSlider })
     {
-        s->setColour (juce::Slider::backgroundColourId, themeColor (5));
+        s->setColour (juce::Slider::backgroundColourId, themeColor (vykcolor::panelBackground));
         s->setColour (juce::Slider::rotarySliderFillColourId, baseColor);
         s->setColour (juce::Slider::textBoxTextColourId, baseColor);
     }
-    loopSpeedMenu.setColour (juce::ComboBox::backgroundColourId, themeColor (5));
+    loopSpeedMenu.setColour (juce::ComboBox::backgroundColourId, themeColor (vykcolor::panelBackground));
     loopSpeedMenu.setColour (juce::ComboBox::textColourId, baseColor);
     loopSpeedMenu.setColour (juce::ComboBox::outlineColourId, baseColor.withAlpha (0.7f));
     for (auto* b : { &shiftLeftButton, &shiftRightButton, &menuButton, &stepRateModeButton })
     {
-        b->setColour (juce::TextButton::buttonColourId, themeColor (5));
+        b->setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
         b->setColour (juce::TextButton::buttonOnColourId, baseColor);
         b->setColour (juce::TextButton::textColourOffId, baseColor);
-        b->setColour (juce::TextButton::textColourOnId, b == &stepRateModeButton ? themeColor (5) : baseColor);
+        b->setColour (juce::TextButton::textColourOnId, b == &stepRateModeButton ? themeColor (vykcolor::panelBackground) : baseColor);
     }
     for (auto& p : rndRstPairs)
         p.setBaseColor (baseColor);
@@ -256,7 +257,7 @@ void VykStepLfo_ControlPanel::updateCompColor()
 
 void VykStepLfo_ControlPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
     g.setColour (baseColor.withAlpha (0.8f));
     const float rh = (float) juce::jmax (1, startSlider.getHeight());
     // Point heights, so that the captions read at the size of the controls beside them.
@@ -317,7 +318,7 @@ VykStepLfo_PresetMenuHandler::VykStepLfo_PresetMenuHandler (VykMod_StepLfoPanel&
 
 juce::String VykStepLfo_PresetMenuHandler::presetFolder() const
 {
-    if (auto* s = vykmodpresets::settingsOf (owner))
+    if (auto* s = VykEditorActions::settingsOf (owner))
     {
         s->prepareDefaultPresetFolder (s->stepLfoPresetFolder);
         return s->stepLfoPresetFolder;
@@ -460,7 +461,7 @@ VykMod_StepLfoPanel::VykMod_StepLfoPanel (StepLfoData<float>& data, int unit)
     : VykStepLfo_PresetMenuHandler (*this), waveSelectPanel (unit), stepLfoData (data)
 {
     unitIndex = unit;
-    baseColor = fixedColor (94 + juce::jlimit (0, 3, unit));
+    baseColor = fixedColor (vykcolor::modUnitColors + juce::jlimit (0, 3, unit));
     addAndMakeVisible (waveSelectPanel);
     waveSelectPanel.setBaseColor (baseColor);
     addAndMakeVisible (stepPanel);
@@ -558,7 +559,7 @@ void VykMod_StepLfoPanel::trigRdnRst (int target, bool randomise, float amount)
 
 void VykMod_StepLfoPanel::openPopupMenu()
 {
-    if (findParentComponentOfClass<juce::AudioProcessorEditor>() == nullptr)
+    if (VykEditorActions::find (*this) == nullptr)
         return;
     const auto mouse = juce::Desktop::getMousePosition();
     const auto options = juce::PopupMenu::Options()
@@ -580,7 +581,7 @@ void VykMod_StepLfoPanel::calloutBoxButtonIsClicked (int answer)
         vykfxpresets::writePresetFile (rowsAsXml ("rillo3"), juce::File (currentPresetPath));
 }
 
-void VykMod_StepLfoPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykMod_StepLfoPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykMod_StepLfoPanel::resize_guiBounds()
 {

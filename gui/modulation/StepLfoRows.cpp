@@ -115,7 +115,7 @@ void WaveSelButton::mouseDrag (const juce::MouseEvent&)
 
 VykStepLfo_WaveSelectPanel2::VykStepLfo_WaveSelectPanel2 (int unit)
 {
-    baseColor = fixedColor (94 + juce::jlimit (0, 3, unit));
+    baseColor = fixedColor (vykcolor::modUnitColors + juce::jlimit (0, 3, unit));
     for (int k = 0; k < 13; ++k)
     {
         auto& b = shapeButtons[(size_t) k];
@@ -124,10 +124,10 @@ VykStepLfo_WaveSelectPanel2::VykStepLfo_WaveSelectPanel2 (int unit)
         b.setLookAndFeel (&shapeLook.get());
         b.setClickingTogglesState (true);
         b.setTooltip ("Waveform: You can change the steps waveform with drag and drop waveform component");
-        b.setColour (juce::TextButton::buttonColourId, themeColor (5));
+        b.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
         b.setColour (juce::TextButton::buttonOnColourId, baseColor);
         b.setColour (juce::TextButton::textColourOffId, baseColor.darker (0.2f));
-        b.setColour (juce::TextButton::textColourOnId, themeColor (5));
+        b.setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::panelBackground));
         b.setButtonText (shapeNames()[k]);
         b.shapeIndex = k;
         b.addListener (this);
@@ -162,7 +162,7 @@ void VykStepLfo_WaveSelectPanel2::buttonClicked (juce::Button* b)
     selectionSlider.setValue (i, juce::sendNotificationSync);
 }
 
-void VykStepLfo_WaveSelectPanel2::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykStepLfo_WaveSelectPanel2::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykStepLfo_WaveSelectPanel2::resized()
 {
@@ -176,7 +176,7 @@ void VykStepLfo_WaveSelectPanel2::resized()
 //============================================================================== step bars
 VykStepLfo_StepPanel::VykStepLfo_StepPanel (int unit)
 {
-    baseColor = fixedColor (94 + juce::jlimit (0, 3, unit));
+    baseColor = fixedColor (vykcolor::modUnitColors + juce::jlimit (0, 3, unit));
     for (int k = 0; k < 13; ++k)
         dropDescriptions.add ("steplfo" + juce::String (k));
     initializeVtState();
@@ -191,7 +191,7 @@ VykStepLfo_StepPanel::VykStepLfo_StepPanel (int unit)
         bar.setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
         bar.setRange (0.0, 1.0);
         bar.setInterceptsMouseClicks (false, false);
-        bar.setColour (juce::Slider::backgroundColourId, fixedColor (89));
+        bar.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::tabBackground));
         auto& wave = waveSliders[(size_t) k];
         wave.setRange (0.0, 12.0, 1.0);
         wave.setValue (12.0, juce::dontSendNotification);
@@ -381,7 +381,7 @@ void VykStepLfo_StepPanel::itemDragMove (const SourceDetails& d)
         dropAt (d);
 }
 
-void VykStepLfo_StepPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykStepLfo_StepPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykStepLfo_StepPanel::resize_guiBounds()
 {
@@ -528,7 +528,7 @@ void VykStepLfo_ToggleRow::mouseDrag (const juce::MouseEvent& e)
 
 void VykStepLfo_ToggleRow::mouseUp (const juce::MouseEvent&) { dragButton = nullptr; }
 
-void VykStepLfo_ToggleRow::paint (juce::Graphics& g) { g.fillAll (themeColor (5)); }
+void VykStepLfo_ToggleRow::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }
 
 void VykStepLfo_ToggleRow::resized()
 {
@@ -572,7 +572,7 @@ void VykStepLfo_LockButtonPanel::updateCompColor()
 {
     for (auto& b : buttons)
     {
-        b.setColour (juce::TextButton::buttonColourId, fixedColor (89));
+        b.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::tabBackground));
         b.setColour (juce::TextButton::buttonOnColourId, baseColor.darker (0.1f));
     }
 }
@@ -588,7 +588,7 @@ void VykStepLfo_StepOnOffPanel::updateCompColor()
 {
     for (auto& b : buttons)
     {
-        b.setColour (juce::TextButton::buttonColourId, themeColor (5));
+        b.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
         b.setColour (juce::TextButton::buttonOnColourId, baseColor);
     }
 }
@@ -730,7 +730,7 @@ void VykStepLfo_StepRatePanel::updateStepRateMode()
     }
 }
 
-void VykStepLfo_StepRatePanel::paint (juce::Graphics& g) { g.fillAll (fixedColor (89)); }
+void VykStepLfo_StepRatePanel::paint (juce::Graphics& g) { g.fillAll (fixedColor (vykcolor::tabBackground)); }
 
 void VykStepLfo_StepRatePanel::resized()
 {
@@ -747,7 +747,7 @@ void VykStepLfo_StepRatePanel::updateCompColor()
     for (int k = 0; k < numSteps; ++k)
     {
         rateMenus[(size_t) k].setColour (juce::ComboBox::backgroundColourId, baseColor);
-        rateMenus[(size_t) k].setColour (juce::ComboBox::textColourId, fixedColor (89));
+        rateMenus[(size_t) k].setColour (juce::ComboBox::textColourId, fixedColor (vykcolor::tabBackground));
         rateMenus[(size_t) k].setColour (juce::ComboBox::outlineColourId, baseColor);
         rateKnobs[(size_t) k].setColour (juce::Slider::rotarySliderFillColourId, baseColor);
     }

@@ -1,6 +1,5 @@
 #include "gui/performance/MidiFileExportItem.h"
-#include "gui/shell/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
 #include "plugin/PlatformServices.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
@@ -148,9 +147,8 @@ juce::File DdMidiFileItem::writeExportFile (const juce::MemoryBlock& bytes)
 bool DdMidiFileItem::exportAndDrag()
 {
     juce::MidiMessageSequence take;
-    if (auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
-        if (auto& engine = editor->getProcessor().mainEngine; engine != nullptr)
-            engine->recorder.copyFinishedTake (take); // under the recorder's lock
+    if (auto* editor = VykEditorActions::find (*this))
+        take = editor->copyFinishedTake();
 
     const auto file = writeExportFile (makeMidiFileBytes (take));
     if (file == juce::File())

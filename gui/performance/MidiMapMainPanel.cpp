@@ -1,6 +1,6 @@
 #include "gui/performance/MidiMapMainPanel.h"
 #include "gui/performance/MidiMapNotes.h"
-#include "gui/shell/PluginEditor.h"
+#include "gui/base/EditorActions.h"
 
 VykMarq2_MidiMapMainPanel::VykMarq2_MidiMapMainPanel (juce::ValueTree midiMapState) : mapTree (midiMapState)
 {
@@ -8,8 +8,8 @@ VykMarq2_MidiMapMainPanel::VykMarq2_MidiMapMainPanel (juce::ValueTree midiMapSta
     descriptionLabel.setText ("Control the MidiFX Transpose,\nMidi Trigger, and Snapshot\nselection with midi note inputs.",
                               juce::dontSendNotification);
     descriptionLabel.setJustificationType (juce::Justification::centredLeft);
-    descriptionLabel.setColour (juce::Label::backgroundColourId, themeColor (5));
-    descriptionLabel.setColour (juce::Label::textColourId, themeColor (111).brighter (1.3f));
+    descriptionLabel.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
+    descriptionLabel.setColour (juce::Label::textColourId, themeColor (vykcolor::fxPanelBackground).brighter (1.3f));
     descriptionLabel.setOpaque (true);
     descriptionLabel.setLookAndFeel (&labelLook.get());
     descriptionLabel.getProperties().set ("fontsize", 0.25);
@@ -17,7 +17,7 @@ VykMarq2_MidiMapMainPanel::VykMarq2_MidiMapMainPanel (juce::ValueTree midiMapSta
 
     addAndMakeVisible (editorButton);
     editorButton.setLookAndFeel (&buttonLook.get());
-    editorButton.setColour (juce::TextButton::buttonColourId, themeColor (5));
+    editorButton.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
     editorButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffcccccc));
     editorButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffa9a9a9));
     editorButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff202020));
@@ -26,7 +26,7 @@ VykMarq2_MidiMapMainPanel::VykMarq2_MidiMapMainPanel (juce::ValueTree midiMapSta
     editorButton.getProperties().set ("fontface", "Medium");
     editorButton.onClick = [this]
     {
-        if (auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
+        if (auto* editor = VykEditorActions::find (*this))
             editor->openMidiMapWndw();
     };
 
@@ -56,7 +56,7 @@ void VykMarq2_MidiMapMainPanel::handleAsyncUpdate()
 
 void VykMarq2_MidiMapMainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
     if (overviewImage.isValid())
         g.drawImageAt (overviewImage, imageArea.getX(), imageArea.getY());
 }
@@ -106,7 +106,7 @@ void VykMarq2_MidiMapMainPanel::createImg()
     ++imageBuildCount;
     juce::Image img (juce::Image::RGB, juce::jmax (1, imageArea.getWidth()), juce::jmax (1, imageArea.getHeight()), true);
     juce::Graphics g (img);
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 
     const auto c = juce::Colour (0xffbbdbf3).brighter (0.3f);
     g.setColour (c.withAlpha (0.115f));

@@ -1,6 +1,6 @@
 #include "gui/performance/MidiMapWindow.h"
 #include "gui/performance/MidiMapNotes.h"
-#include "gui/shell/PluginEditor.h"
+#include "gui/base/EditorActions.h"
 
 //============================================================================== window
 MyDocumentWindowForMap::MyDocumentWindowForMap (const juce::String& title, juce::Colour bg, int requiredButtons,
@@ -17,7 +17,7 @@ MyDocumentWindowForMap::~MyDocumentWindowForMap()
 
 void MyDocumentWindowForMap::closeButtonPressed()
 {
-    if (auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
+    if (auto* editor = VykEditorActions::find (*this))
         editor->closeMidiMapWndw();
 }
 

@@ -35,8 +35,8 @@ VykMarq2_MidiTrigMainPanel::VykMarq2_MidiTrigMainPanel (juce::ValueTree midiMapS
         label.setText (text, juce::dontSendNotification);
         label.setLookAndFeel (&look);
         label.setJustificationType (j);
-        label.setColour (juce::Label::backgroundColourId, themeColor (5));
-        label.setColour (juce::Label::textColourId, themeColor (111).brighter (1.3f));
+        label.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
+        label.setColour (juce::Label::textColourId, themeColor (vykcolor::fxPanelBackground).brighter (1.3f));
         label.setOpaque (true);
     };
     setUpLabel (titleLabel, "Midi Trigger", labelLook.get(), juce::Justification::centredLeft);
@@ -52,8 +52,8 @@ VykMarq2_MidiTrigMainPanel::VykMarq2_MidiTrigMainPanel (juce::ValueTree midiMapS
     powerButton.setLookAndFeel (&powerLook.get());
     powerButton.setClickingTogglesState (true);
     powerButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-    powerButton.setColour (juce::TextButton::buttonColourId, themeColor (5));
-    powerButton.setColour (juce::TextButton::textColourOffId, themeColor (5).brighter (0.2f));
+    powerButton.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
+    powerButton.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::panelBackground).brighter (0.2f));
     powerButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
     powerButton.setOpaque (true);
 
@@ -94,7 +94,7 @@ void VykMarq2_MidiTrigMainPanel::updateTrigNoteDisp()
 
 void VykMarq2_MidiTrigMainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_MidiTrigMainPanel::resized()

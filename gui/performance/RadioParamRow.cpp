@@ -29,7 +29,7 @@ void VykMarq2_RadioParamRow::addRowButton (juce::TextButton* b, const juce::Stri
     b->setClickingTogglesState (true);
     b->setOpaque (true);
     b->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-    b->setColour (juce::TextButton::buttonColourId, themeColor (5));
+    b->setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
     b->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff909090));
     b->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
     b->setTooltip (tooltip);
@@ -108,7 +108,7 @@ void VykMarq2_RadioParamRow::lightShownButton()
 
 void VykMarq2_RadioParamRow::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_RadioParamRow::resized()

@@ -1,5 +1,5 @@
 #include "gui/performance/RecorderPanel.h"
-#include "gui/shell/PluginEditor.h"
+#include "gui/base/EditorActions.h"
 #include <cmath>
 
 //============================================================================== knob
@@ -39,16 +39,16 @@ std::optional<double> RecLengKnob::parseTypedLength (const juce::String& text)
 
 void RecLengKnob::openResetCountWndw()
 {
-    auto window = std::make_unique<VykRecLengCountWndw> ("Enter the record length (0~128)", colorTheme->getColor (5),
+    auto window = std::make_unique<VykRecLengCountWndw> ("Enter the record length (0~128)", colorTheme->getColor (vykcolor::panelBackground),
                                                          juce::Colour (0xffdddddd), *this);
-    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    auto* editor = VykEditorActions::editorComponentOf (*this);
     if (editor == nullptr)
         return;
     const int h = editor->getHeight();
     window->setSize ((int) (h * 0.25), (int) (h * 0.13));
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), getScreenBounds(), nullptr);
     box.setAlwaysOnTop (true);
-    box.setColour (juce::BubbleComponent::backgroundColourId, colorTheme->getColor (5));
+    box.setColour (juce::BubbleComponent::backgroundColourId, colorTheme->getColor (vykcolor::panelBackground));
 }
 
 //============================================================================== call-out
@@ -111,7 +111,7 @@ VykMarq2_RecorderPanel::VykMarq2_RecorderPanel (MidiRecData& d) : recData (d)
         l.setLookAndFeel (&labelLook.get());
         l.setJustificationType (juce::Justification::centred);
         l.setOpaque (true);
-        l.setColour (juce::Label::backgroundColourId, fixedColor (5));
+        l.setColour (juce::Label::backgroundColourId, fixedColor (vykcolor::panelBackground));
         l.setColour (juce::Label::textColourId, juce::Colour (0xfffdede4).withAlpha (0.5f));
         l.getProperties().set ("fontsize", size);
         l.getProperties().set ("fontface", face);
@@ -125,7 +125,7 @@ VykMarq2_RecorderPanel::VykMarq2_RecorderPanel (MidiRecData& d) : recData (d)
     addAndMakeVisible (recButton);
     recButton.setLookAndFeel (&buttonLook.get());
     recButton.setClickingTogglesState (true);
-    recButton.setColour (juce::TextButton::buttonColourId, fixedColor (5));
+    recButton.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::panelBackground));
     recButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe95464));
     recButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfffdede4).withAlpha (0.3f));
     recButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffe95464));
@@ -144,9 +144,9 @@ VykMarq2_RecorderPanel::VykMarq2_RecorderPanel (MidiRecData& d) : recData (d)
     lengthKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     lengthKnob.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
     lengthKnob.setRotaryParameters (4.08407f, 8.482301f, true);
-    lengthKnob.setColour (juce::Slider::backgroundColourId, fixedColor (5));
-    lengthKnob.setColour (juce::Slider::textBoxTextColourId, fixedColor (111).brighter (1.3f));
-    lengthKnob.setColour (juce::Slider::textBoxOutlineColourId, fixedColor (111).brighter (0.1f));
+    lengthKnob.setColour (juce::Slider::backgroundColourId, fixedColor (vykcolor::panelBackground));
+    lengthKnob.setColour (juce::Slider::textBoxTextColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
+    lengthKnob.setColour (juce::Slider::textBoxOutlineColourId, fixedColor (vykcolor::fxPanelBackground).brighter (0.1f));
     lengthKnob.setOpaque (true);
 
     setOpaque (true);
@@ -190,7 +190,7 @@ void VykMarq2_RecorderPanel::setAttachment (juce::AudioProcessorValueTreeState& 
 
 void VykMarq2_RecorderPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (5));
+    g.fillAll (fixedColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_RecorderPanel::timerCallback (int id)

@@ -12,9 +12,9 @@ void setUpChainerKnob (juce::Slider& s, juce::LookAndFeel& look, const juce::Str
     s.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
     s.setRotaryParameters (4.08407f, 8.482301f, true);
     s.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    s.setColour (juce::Slider::backgroundColourId, owner.themeColor (5));
-    s.setColour (juce::Slider::textBoxTextColourId, owner.themeColor (111).brighter (1.3f));
-    s.setColour (juce::Slider::textBoxOutlineColourId, owner.themeColor (111).brighter (0.1f));
+    s.setColour (juce::Slider::backgroundColourId, owner.themeColor (vykcolor::panelBackground));
+    s.setColour (juce::Slider::textBoxTextColourId, owner.themeColor (vykcolor::fxPanelBackground).brighter (1.3f));
+    s.setColour (juce::Slider::textBoxOutlineColourId, owner.themeColor (vykcolor::fxPanelBackground).brighter (0.1f));
     s.setOpaque (true);
     s.setTooltip (tooltip);
 }
@@ -126,7 +126,7 @@ void VykMarq2_ChainerStepPanel::setStepRects (const juce::Array<juce::Rectangle<
 
 void VykMarq2_ChainerStepPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_ChainerStepPanel::resized()
@@ -139,7 +139,7 @@ void VykMarq2_ChainerStepPanel::resized()
 
 //============================================================================== panel
 VykMarq2_SnapChainerMainPanel::VykMarq2_SnapChainerMainPanel (const juce::Value& chainerPos)
-    : posBar (themeColor (5), juce::Colour (0xffbbbbbb), chainerPos)
+    : posBar (themeColor (vykcolor::panelBackground), juce::Colour (0xffbbbbbb), chainerPos)
 {
     const std::pair<juce::Label*, const char*> labels[] = {
         { &titleLabel, "Snapshot Chainer" }, { &sizeLabel, "Step Size" }, { &stepIncLabel, "Step Inc Every" }
@@ -150,8 +150,8 @@ VykMarq2_SnapChainerMainPanel::VykMarq2_SnapChainerMainPanel (const juce::Value&
         label->setText (text, juce::dontSendNotification);
         label->setLookAndFeel (&labelLook.get());
         label->setJustificationType (juce::Justification::centred);
-        label->setColour (juce::Label::backgroundColourId, themeColor (5));
-        label->setColour (juce::Label::textColourId, themeColor (111).brighter (1.3f));
+        label->setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
+        label->setColour (juce::Label::textColourId, themeColor (vykcolor::fxPanelBackground).brighter (1.3f));
         label->setOpaque (true);
     }
 
@@ -159,9 +159,9 @@ VykMarq2_SnapChainerMainPanel::VykMarq2_SnapChainerMainPanel (const juce::Value&
     powerButton.setLookAndFeel (&powerLook.get());
     powerButton.setClickingTogglesState (true);
     powerButton.setTooltip ("Set the snapshot chainer on/off");
-    powerButton.setColour (juce::TextButton::buttonColourId, themeColor (5));
+    powerButton.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
     powerButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-    powerButton.setColour (juce::TextButton::textColourOffId, themeColor (5).brighter (0.2f));
+    powerButton.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::panelBackground).brighter (0.2f));
     powerButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
     powerButton.setOpaque (true);
 
@@ -232,7 +232,7 @@ void VykMarq2_SnapChainerMainPanel::setAttachments (juce::AudioProcessorValueTre
 
 void VykMarq2_SnapChainerMainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_SnapChainerMainPanel::resized()

@@ -10,8 +10,8 @@ VykMarq2_SnapMainPanel::VykMarq2_SnapMainPanel (const juce::Value& chainerPos, j
     {
         addAndMakeVisible (label);
         label->setLookAndFeel (&labelLook.get());
-        label->setColour (juce::Label::backgroundColourId, themeColor (5));
-        label->setColour (juce::Label::textColourId, themeColor (111).brighter (1.3f));
+        label->setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
+        label->setColour (juce::Label::textColourId, themeColor (vykcolor::fxPanelBackground).brighter (1.3f));
         label->setOpaque (true);
     }
     titleLabel.setText ("Pattern Snapshot", juce::dontSendNotification);
@@ -23,8 +23,8 @@ VykMarq2_SnapMainPanel::VykMarq2_SnapMainPanel (const juce::Value& chainerPos, j
     midiCtrlToggle.setClickingTogglesState (true);
     midiCtrlToggle.setTooltip ("Set the midi control on/off,  you can select the snapshot via mapped midi note input");
     midiCtrlToggle.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-    midiCtrlToggle.setColour (juce::TextButton::buttonColourId, themeColor (5));
-    midiCtrlToggle.setColour (juce::TextButton::textColourOffId, themeColor (5).brighter (0.2f));
+    midiCtrlToggle.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::panelBackground));
+    midiCtrlToggle.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::panelBackground).brighter (0.2f));
     midiCtrlToggle.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
     midiCtrlToggle.setOpaque (true);
     // Also runs when the attachment sets the toggle for a parameter change.
@@ -110,7 +110,7 @@ void VykMarq2_SnapMainPanel::updateTrigNoteDisp()
 
 void VykMarq2_SnapMainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykMarq2_SnapMainPanel::resized()

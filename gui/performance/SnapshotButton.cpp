@@ -1,6 +1,6 @@
 #include "gui/performance/SnapshotButton.h"
 #include "gui/base/GuiBase.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
 
 namespace
 {
@@ -12,9 +12,9 @@ juce::StringArray snapDescriptions()
     return list;
 }
 
-juce::AudioProcessorEditor* editorOf (const juce::Component* c)
+VykEditorActions* editorOf (const juce::Component* c)
 {
-    return c == nullptr ? nullptr : c->findParentComponentOfClass<juce::AudioProcessorEditor>();
+    return c == nullptr ? nullptr : VykEditorActions::find (*c);
 }
 } // namespace
 
@@ -87,7 +87,7 @@ void SnapButtonBase::itemDropped (const SourceDetails& details)
     auto window = std::make_unique<VykConfirmWndw> (k, index, *this, message, c, juce::Colour (0xffdddddd), c.darker (0.5f),
                                                     c.brighter (0.3f), juce::Colour (0xffdddddd), juce::Colour (0xffdddddd));
 
-    if (auto* editor = editorOf (this))
+    if (auto* editor = VykEditorActions::editorComponentOf (*this))
     {
         const int W = editor->getWidth();
         window->setSize ((int) (0.23 * W), (int) (0.11 * W));
@@ -132,8 +132,7 @@ void SnapButtonBase::VykConfirmWndw::okClicked()
 {
     if (sourceIndex != targetIndex && dropTarget != nullptr)
         if (auto* editor = editorOf (dropTarget.getComponent()))
-            if (auto* p = dynamic_cast<VykmarQuill2_freeAudioProcessor*> (&editor->processor))
-                p->processCopyAndPasteSnapshot (sourceIndex, targetIndex);
+            editor->copySnapshot (sourceIndex, targetIndex);
     dismiss();
 }
 

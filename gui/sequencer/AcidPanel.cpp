@@ -37,7 +37,7 @@ void AcidSeq_RndPanel::resized()
 
 //============================================================================== editor
 VykMarq2_AcidPanel::VykMarq2_AcidPanel (const juce::Value& stepPos)
-    : ledStrip (stepPos)
+    : VykStepModePage (0), ledStrip (stepPos)
 {
     for (juce::Component* c : std::initializer_list<juce::Component*> { &pitchColumn, &accentRow, &slideRow, &onOffRow, &lockRow,
                                                                         &probRow, &modRow, &ledStrip, &rndColumn })
@@ -55,11 +55,6 @@ bool VykMarq2_AcidPanel::setAttachments (juce::AudioProcessorValueTreeState& apv
     ok = probRow.setAttachments (apvts, "seq_prob") && ok;
     ok = modRow.setAttachments (apvts) && ok;
     return ok;
-}
-
-void VykMarq2_AcidPanel::setLockState (int step, bool locked)
-{
-    locks.set (step, locked);
 }
 
 void VykMarq2_AcidPanel::stepShift (int direction)
@@ -138,11 +133,6 @@ void VykMarq2_AcidPanel::resized()
     rndColumn.setBounds (columns.rndColumn);
 }
 
-void VykMarq2_AcidPanel::paint (juce::Graphics& g)
-{
-    g.fillAll (bgColor);
-}
-
 void VykMarq2_AcidPanel::colorMapping()
 {
     VykMarquill2_GuiBase* children[] = { &ledStrip, &rndColumn, &pitchColumn, &accentRow, &slideRow, &onOffRow,
@@ -152,6 +142,6 @@ void VykMarq2_AcidPanel::colorMapping()
         c->colorSet = colorSet;
         c->colorMapping();
     }
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     repaint();
 }

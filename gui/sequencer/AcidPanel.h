@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/sequencer/AcidRows.h"
-#include "gui/sequencer/StepStrips.h"
+#include "gui/sequencer/StepModePage.h"
 #include "gui/sequencer/StepLedPanel.h"
 #include "gui/sequencer/RndColumn.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
@@ -25,29 +25,22 @@ public:
 // octave selector, the accent, slide and on/off rows, the probabilities, the modulation
 // slots of octave, accent, slide and on/off, and the lock row; the randomise column on
 // the left. All rows share the 16 step columns.
-class VykMarq2_AcidPanel : public VykMarquill2_GuiBase,
-                           public VykStepLockHost
+class VykMarq2_AcidPanel : public VykStepModePage
 {
 public:
     static constexpr float ledFraction = 0.059f;
 
     explicit VykMarq2_AcidPanel (const juce::Value& stepPos);
 
-    // Binds every step control. False when an ID is not a parameter.
-    bool setAttachments (juce::AudioProcessorValueTreeState&);
-    int lockHostMode() const noexcept override { return 0; }
-    void setLockState (int step, bool locked) override;
-    juce::uint32 getLockMask() const { return locks.mask(); }
+    bool setAttachments (juce::AudioProcessorValueTreeState&) override;
     // Shifts pitches, octaves, accents, slides, on/off, locks and probabilities by one
     // step: 0 to the left, 1 to the right. The modulation units stay.
-    void stepShift (int direction);
+    void stepShift (int direction) override;
 
-    // The note names follow the current scale.
-    void scaleIsUpdated();
+    void scaleIsUpdated() override;
     void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;
-    void paint (juce::Graphics&) override;
     void colorMapping() override;
 
     AcidSeq_StepLedPanel ledStrip;
@@ -60,7 +53,5 @@ public:
     AcidSeq_RndPanel rndColumn;
     StepProb16Panel probRow;
 
-    VykStepColumns columns;
     juce::Rectangle<int> pitchBounds, accentBounds, slideBounds, onOffBounds, probBounds, modBounds, lockBounds;
-    VykStepLockFlags locks;
 };

@@ -138,22 +138,22 @@ void AcidSeq_PitchOctx16Panel::paint (juce::Graphics& g)
 
 void AcidSeq_PitchOctx16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (size_t n = 0; n < 16; ++n)
     {
         auto& k = *knobs[n];
-        k.setBgColor (themeColor (9));
-        k.knob.setColour (juce::Slider::thumbColourId, themeColor (13));
-        k.setTrkBgColor (themeColor (17));
-        k.circle1.setOutlineColor (themeColor (25));
-        k.circle2.setOutlineColor (themeColor (25));
-        labels[n].setColour (juce::Label::backgroundColourId, themeColor (45));
-        labels[n].setColour (juce::Label::textColourId, themeColor (49));
+        k.setBgColor (themeColor (vykcolor::rowBackground));
+        k.knob.setColour (juce::Slider::thumbColourId, themeColor (vykcolor::knobThumb));
+        k.setTrkBgColor (themeColor (vykcolor::knobTrack));
+        k.circle1.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        k.circle2.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        labels[n].setColour (juce::Label::backgroundColourId, themeColor (vykcolor::noteLabelBackground));
+        labels[n].setColour (juce::Label::textColourId, themeColor (vykcolor::noteLabelText));
         auto& o = octaves[n];
-        o.setColour (juce::Slider::backgroundColourId, themeColor (9));
+        o.setColour (juce::Slider::backgroundColourId, themeColor (vykcolor::rowBackground));
         o.setColour (juce::Slider::thumbColourId, accentColor);
-        o.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (29));
-        o.setColour (juce::Slider::rotarySliderFillColourId, themeColor (9));
+        o.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (vykcolor::octaveOutline));
+        o.setColour (juce::Slider::rotarySliderFillColourId, themeColor (vykcolor::rowBackground));
     }
     repaint();
 }
@@ -231,13 +231,13 @@ void AcidSeq_ButtonModUnit::paint (juce::Graphics& g)
 
 void AcidSeq_ButtonModUnit::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (size_t k = 0; k < 4; ++k)
     {
-        labels[k].setColour (juce::Label::backgroundColourId, themeColor (9));
-        labels[k].setColour (juce::Label::textColourId, themeColor (53));
-        pairs[k]->setBgColor (themeColor (9));
-        pairs[k]->setThumbColor (themeColor (25));
+        labels[k].setColour (juce::Label::backgroundColourId, themeColor (vykcolor::rowBackground));
+        labels[k].setColour (juce::Label::textColourId, themeColor (vykcolor::stepIndicator));
+        pairs[k]->setBgColor (themeColor (vykcolor::rowBackground));
+        pairs[k]->setThumbColor (themeColor (vykcolor::modCircleOutline));
     }
     repaint();
 }
@@ -285,7 +285,7 @@ void AcidSeq_ButtonModx16Panel::paint (juce::Graphics& g)
 
 void AcidSeq_ButtonModx16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& u : units)
     {
         u.colorSet = colorSet;

@@ -13,7 +13,7 @@ BottomModSelPanel::BottomModSelPanel()
         b.setClickingTogglesState (true);
         b.setOpaque (true);
         b.setTooltip (tips[i]);
-        b.setColour (juce::TextButton::buttonColourId, fixedColor (5));
+        b.setColour (juce::TextButton::buttonColourId, fixedColor (vykcolor::panelBackground));
         b.setColour (juce::TextButton::buttonOnColourId, juce::Colours::white.withAlpha (0.85f));
         b.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (0.18f));
         b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
@@ -44,7 +44,7 @@ void BottomModSelPanel::buttonPressed (int i)
 
 void BottomModSelPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void BottomModSelPanel::resize_guiBounds()

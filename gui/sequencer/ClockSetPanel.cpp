@@ -11,8 +11,8 @@ ClockTypeButton::ClockTypeButton()
     : VykHiddenSliderSelector (clockTypeTexts, IndexFrom::property, Refresh::timer, "ClockType")
 {
     setButtonLook (look);
-    setButtonColours (themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
-    fillColour = themeColor (5);
+    setButtonColours (themeColor (vykcolor::panelBackground), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
+    fillColour = themeColor (vykcolor::panelBackground);
     const char* const tips[] = { "The clock becomes normal notes", "The clock becomes triplet notes",
                                  "The clock becomes dotted notes" };
     using E = juce::Button::ConnectedEdgeFlags;
@@ -176,7 +176,7 @@ bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 
 void ClockSetPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (colorTheme->getColor (5));
+    g.fillAll (colorTheme->getColor (vykcolor::panelBackground));
 }
 
 void ClockSetPanel::resized()

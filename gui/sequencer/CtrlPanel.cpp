@@ -2,7 +2,7 @@
 
 CtrlPanel::CtrlPanel()
 {
-    const auto tabColour = fixedColor (89);
+    const auto tabColour = fixedColor (vykcolor::tabBackground);
     tabs.addTab ("Acid Ctrl", tabColour, &acidPanel, false);
     tabs.addTab ("Dark Ctrl", tabColour, &darkPanel, false);
     tabs.addTab ("M5816 Ctrl", tabColour, &m5816Panel, false);
@@ -40,7 +40,7 @@ void CtrlPanel::showMode (int mode)
 
 void CtrlPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void CtrlPanel::resized()

@@ -6,8 +6,8 @@ int fraction (float f, int size) { return (int) (f * (float) size); }
 
 void standardColours (VykHiddenSliderSelector& s)
 {
-    s.setButtonColours (s.themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
-    s.fillColour = s.themeColor (5);
+    s.setButtonColours (s.themeColor (vykcolor::panelBackground), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
+    s.fillColour = s.themeColor (vykcolor::panelBackground);
 }
 
 bool bindSlots (VykPairOfModKnobs& slots, juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
@@ -40,8 +40,8 @@ DarkSeqDirTpButton::DarkSeqDirTpButton()
     for (int i = 0; i < buttons.size(); ++i)
         buttons[i]->setConnectedEdges (edges[i]);
     addAndMakeVisible (modSlots);
-    modSlots.setBgColor (themeColor (5));
-    modSlots.setThumbColor (fixedColor (110));
+    modSlots.setBgColor (themeColor (vykcolor::panelBackground));
+    modSlots.setThumbColor (fixedColor (vykcolor::ctrlModOutline));
     setDirTpFlag (true);
 }
 
@@ -95,7 +95,7 @@ KnobRangeButton::KnobRangeButton()
         b->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     }
     addAndMakeVisible (modSlots);
-    modSlots.setBgColor (themeColor (5));
+    modSlots.setBgColor (themeColor (vykcolor::panelBackground));
 }
 
 bool KnobRangeButton::setAttachments (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
@@ -150,8 +150,8 @@ DarkSeq_CtrlPanel::DarkSeq_CtrlPanel()
         l->setLookAndFeel (&labelLook.get());
         l->setJustificationType (juce::Justification::centred);
         l->setOpaque (true);
-        l->setColour (juce::Label::backgroundColourId, themeColor (5));
-        l->setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+        l->setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
+        l->setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     }
 
     constexpr int right = layoutSlotsRight;
@@ -189,10 +189,10 @@ bool DarkSeq_CtrlPanel::setAttachments (juce::AudioProcessorValueTreeState& apvt
 
 void DarkSeq_CtrlPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
     if (! framePath.isEmpty())
     {
-        g.setColour (themeColor (5).brighter (0.2f));
+        g.setColour (themeColor (vykcolor::panelBackground).brighter (0.2f));
         g.strokePath (framePath, juce::PathStrokeType (1.0f));
     }
 }

@@ -1,6 +1,5 @@
 #include "gui/sequencer/DarkPanel.h"
-#include "gui/shell/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
 #include <cmath>
 
 namespace
@@ -144,26 +143,26 @@ void DarkSeq_StepUnit::resized()
 
 void DarkSeq_StepUnit::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (9));
+    g.fillAll (themeColor (vykcolor::rowBackground));
 }
 
 void DarkSeq_StepUnit::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     stepButtons.colorSet = colorSet;
     stepButtons.colorMapping();
-    pitch.setBgColor (themeColor (9));
-    pitch.knob.setColour (juce::Slider::thumbColourId, themeColor (13));
-    pitch.setTrkBgColor (themeColor (17));
-    pitch.circle1.setOutlineColor (themeColor (25));
-    pitch.circle2.setOutlineColor (themeColor (25));
-    noteLabel.setColour (juce::Label::backgroundColourId, themeColor (45));
-    noteLabel.setColour (juce::Label::textColourId, themeColor (49));
-    stepLabel.setColour (juce::Label::backgroundColourId, themeColor (9));
-    stepLabel.setColour (juce::Label::textColourId, themeColor (49));
-    lock.setColour (juce::TextButton::buttonColourId, themeColor (33));
+    pitch.setBgColor (themeColor (vykcolor::rowBackground));
+    pitch.knob.setColour (juce::Slider::thumbColourId, themeColor (vykcolor::knobThumb));
+    pitch.setTrkBgColor (themeColor (vykcolor::knobTrack));
+    pitch.circle1.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+    pitch.circle2.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+    noteLabel.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::noteLabelBackground));
+    noteLabel.setColour (juce::Label::textColourId, themeColor (vykcolor::noteLabelText));
+    stepLabel.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::rowBackground));
+    stepLabel.setColour (juce::Label::textColourId, themeColor (vykcolor::noteLabelText));
+    lock.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::stepButton));
     lock.setColour (juce::TextButton::buttonOnColourId, accentColor);
-    lock.setColour (juce::TextButton::textColourOffId, themeColor (41).withAlpha (0.8f));
+    lock.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::stepButtonTextOff).withAlpha (0.8f));
     lock.setColour (juce::TextButton::textColourOnId, accentColor.brighter (0.1f));
     repaint();
 }
@@ -175,10 +174,10 @@ void DarkSeq_RndPanel::VykRndRstButton::mouseDown (const juce::MouseEvent&)
     auto* page = findParentComponentOfClass<VykMarq2_DarkPanel>();
     if (page == nullptr)
         return;
-    auto* editor = page->findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
+    auto* editor = VykEditorActions::find (*page);
     if (editor == nullptr)
         return;
-    editor->getProcessor().seqModeRndRst (1, target, reset, bankFlag, page->lockedSteps());
+    editor->randomiseSeqRow (1, target, reset, bankFlag, page->lockedSteps());
 }
 
 DarkSeq_RndPanel::DarkSeq_RndPanel (bool upper)
@@ -248,8 +247,8 @@ DarkSeq_RndPanel::~DarkSeq_RndPanel()
 
 void DarkSeq_RndPanel::shiftSteps (int direction)
 {
-    if (auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
-        editor->getProcessor().rotateStepValues (1, direction);
+    if (auto* editor = VykEditorActions::find (*this))
+        editor->rotateStepValues (1, direction);
 }
 
 void DarkSeq_RndPanel::calcGuiBaseStuff()
@@ -307,7 +306,7 @@ void DarkSeq_RndPanel::paint (juce::Graphics& g)
 
 void DarkSeq_RndPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     std::vector<juce::Button*> all { &shiftLeft, &shiftRight };
     for (auto& b : rndButtons)
         all.push_back (&b);
@@ -315,18 +314,18 @@ void DarkSeq_RndPanel::colorMapping()
     {
         b->setColour (juce::TextButton::buttonColourId, bgColor);
         b->setColour (juce::TextButton::buttonOnColourId, accentColor);
-        b->setColour (juce::TextButton::textColourOffId, themeColor (57));
+        b->setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::randomButtonText));
         b->setColour (juce::TextButton::textColourOnId, accentColor);
     }
     for (auto& l : rowLabels)
     {
         l.setColour (juce::Label::backgroundColourId, bgColor);
-        l.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+        l.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     }
     range.setColour (juce::Slider::backgroundColourId, bgColor);
     range.setColour (juce::Slider::trackColourId, bgColor);
     range.setColour (juce::Slider::textBoxOutlineColourId, bgColor);
-    range.setColour (juce::Slider::textBoxTextColourId, themeColor (1).brighter (0.5f));
+    range.setColour (juce::Slider::textBoxTextColourId, themeColor (vykcolor::windowFill).brighter (0.5f));
     repaint();
 }
 
@@ -404,7 +403,7 @@ void DarkSeq_UpperBottomPanel::paint (juce::Graphics& g)
 
 void DarkSeq_UpperBottomPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& u : units)
     {
         u.colorSet = colorSet;
@@ -535,7 +534,7 @@ void VykMarq2_DarkPanel::paint (juce::Graphics& g)
 
 void VykMarq2_DarkPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto* bank : { &upperBank, &lowerBank })
     {
         bank->colorSet = colorSet;

@@ -117,17 +117,17 @@ void DarkSeq_StepButton::resized()
 
 void DarkSeq_StepButton::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (9));
+    g.fillAll (themeColor (vykcolor::rowBackground));
 }
 
 void DarkSeq_StepButton::colorMapping()
 {
     for (auto& b : buttons)
     {
-        b.setColour (juce::TextButton::buttonColourId, themeColor (9));
+        b.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::rowBackground));
         b.setColour (juce::TextButton::buttonOnColourId, accentColor);
         b.setColour (juce::TextButton::textColourOffId, accentColor);
-        b.setColour (juce::TextButton::textColourOnId, themeColor (9).darker (0.6f));
+        b.setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::rowBackground).darker (0.6f));
     }
     repaint();
 }

@@ -255,7 +255,7 @@ void EuclidSeq_TrkCtrlPanel::paint (juce::Graphics& g)
 
 void EuclidSeq_TrkCtrlPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     const auto tc = trackColour();
     const auto face = bgColor.darker (0.2f);
 
@@ -265,24 +265,24 @@ void EuclidSeq_TrkCtrlPanel::colorMapping()
     power.setColour (juce::TextButton::textColourOnId, tc);
 
     rangeLabel.setColour (juce::Label::backgroundColourId, face);
-    rangeLabel.setColour (juce::Label::textColourId, themeColor (25));
+    rangeLabel.setColour (juce::Label::textColourId, themeColor (vykcolor::modCircleOutline));
 
     rangeChoice.setColour (juce::ComboBox::backgroundColourId, face);
-    rangeChoice.setColour (juce::ComboBox::textColourId, fixedColor (111).brighter (1.3f));
-    rangeChoice.setColour (juce::ComboBox::outlineColourId, themeColor (25));
+    rangeChoice.setColour (juce::ComboBox::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
+    rangeChoice.setColour (juce::ComboBox::outlineColourId, themeColor (vykcolor::modCircleOutline));
 
     for (auto& k : knobs)
     {
         k.setBgColor (face);
-        k.knob.setColour (juce::Slider::thumbColourId, themeColor (5).brighter (0.3f));
-        k.setTrkBgColor (themeColor (1).darker (0.1f));
-        k.circle1.setOutlineColor (themeColor (25));
-        k.circle2.setOutlineColor (themeColor (25));
+        k.knob.setColour (juce::Slider::thumbColourId, themeColor (vykcolor::panelBackground).brighter (0.3f));
+        k.setTrkBgColor (themeColor (vykcolor::windowFill).darker (0.1f));
+        k.circle1.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        k.circle2.setOutlineColor (themeColor (vykcolor::modCircleOutline));
     }
 
     randomButton.setColour (juce::TextButton::buttonOnColourId, tc);
     randomButton.setColour (juce::TextButton::buttonColourId, face);
-    randomButton.setColour (juce::TextButton::textColourOffId, themeColor (57));
+    randomButton.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::randomButtonText));
     randomButton.setColour (juce::TextButton::textColourOnId, tc);
 
     relative.setColour (juce::TextButton::buttonOnColourId, tc);
@@ -363,7 +363,7 @@ void VykMarq2_EuclidPanel::paint (juce::Graphics& g)
 
 void VykMarq2_EuclidPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     rhythmDisplay.colorSet = colorSet;
     rhythmDisplay.colorMapping();
     for (auto& r : rows)

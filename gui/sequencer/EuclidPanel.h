@@ -46,7 +46,7 @@ public:
     // Tracks 2-4: the pitch knob while "Relative" is off, the shift knob while it is on.
     void updatePitchKnobs();
 
-    juce::Colour trackColour() const noexcept { return fixedColor (73 + 4 * colorSet + trackIndex); }
+    juce::Colour trackColour() const noexcept { return fixedColor (vykcolor::euclidTrackColors + 4 * colorSet + trackIndex); }
     bool hasRelativeMode() const noexcept { return trackIndex >= 1; }
 
     // Value texts of the knobs (v in the parameter's own range).

@@ -237,7 +237,7 @@ void EuclidSeq_RhythmDispPanel::resized()
 
 void EuclidSeq_RhythmDispPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     redrawShownPicture();
     repaint();
 }

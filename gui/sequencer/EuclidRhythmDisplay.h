@@ -52,7 +52,7 @@ public:
     // Centre of position i of n on a ring, clockwise from its anchor.
     static juce::Point<float> dotCentre (const Ring&, juce::Point<float> centre, int i, int n);
 
-    juce::Colour trackColour (int track) const noexcept { return fixedColor (73 + 4 * colorSet + track); }
+    juce::Colour trackColour (int track) const noexcept { return fixedColor (vykcolor::euclidTrackColors + 4 * colorSet + track); }
 
     EuclidSeqData& euclidData;
     juce::Value stepValue;

@@ -1,5 +1,5 @@
 #include "gui/sequencer/FloatingModWindow.h"
-#include "gui/shell/PluginEditor.h"
+#include "gui/base/EditorActions.h"
 
 MyDocumentWindow::MyDocumentWindow()
     : juce::DocumentWindow ("Test", juce::Colour (0xff000000), juce::DocumentWindow::minimiseButton, false)
@@ -31,6 +31,6 @@ void MyDocumentWindow::keepTitleInside()
 
 void MyDocumentWindow::closeButtonPressed()
 {
-    if (auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>())
+    if (auto* editor = VykEditorActions::find (*this))
         editor->closeModFloatWndw();
 }

@@ -150,7 +150,7 @@ void HexaSeq_MSlider::paint (juce::Graphics& g)
 
 void HexaSeq_MSlider::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (int k = 0; k < barCount; ++k)
     {
         auto& bar = bars[(size_t) k];
@@ -159,11 +159,11 @@ void HexaSeq_MSlider::colorMapping()
         bar.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
         labels[(size_t) k].setColour (juce::Label::textColourId, bgColor.brighter (0.65f));
         labels[(size_t) k].setColour (juce::Label::backgroundColourId, bgColor.brighter (0.1f));
-        barKnobs[(size_t) k].setOutlineColor (themeColor (25));
+        barKnobs[(size_t) k].setOutlineColor (themeColor (vykcolor::modCircleOutline));
         barKnobs[(size_t) k].setBgColor (bgColor);
     }
     title.setColour (juce::Label::backgroundColourId, bgColor);
-    title.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    title.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     repaint();
 }
 
@@ -275,12 +275,12 @@ void HexaSeq_NumbBox::resized()
 
 void HexaSeq_NumbBox::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     title.setColour (juce::Label::backgroundColourId, bgColor);
-    title.setColour (juce::Label::textColourId, fixedColor (111).brighter (1.3f));
+    title.setColour (juce::Label::textColourId, fixedColor (vykcolor::fxPanelBackground).brighter (1.3f));
     numbBox.setBgColor (bgColor);
-    numbBox.setModknobOutlineColor (themeColor (25));
-    numbBox.setNumbBoxOutlineColor (themeColor (9).darker (0.48f));
-    numbBox.setNumbBoxTextColor (themeColor (21));
+    numbBox.setModknobOutlineColor (themeColor (vykcolor::modCircleOutline));
+    numbBox.setNumbBoxOutlineColor (themeColor (vykcolor::rowBackground).darker (0.48f));
+    numbBox.setNumbBoxTextColor (themeColor (vykcolor::numberBoxText));
     repaint();
 }

@@ -22,7 +22,7 @@ void HexaSeq_Knob::scaleIsUpdated()
 
 void HexaSeq_Knob::colorMapping()
 {
-    background = themeColor (9);
+    background = themeColor (vykcolor::rowBackground);
     knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0x00000000));
     repaint();
 }
@@ -123,11 +123,11 @@ void HexaSeq_HexaPanel::valueChanged (juce::Value&)
 
 void HexaSeq_HexaPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& k : knobs)
     {
-        k.circle1.setOutlineColor (themeColor (25));
-        k.circle2.setOutlineColor (themeColor (25));
+        k.circle1.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        k.circle2.setOutlineColor (themeColor (vykcolor::modCircleOutline));
         k.setBgColor (bgColor);
         k.colorSet = colorSet;
         k.colorMapping();
@@ -135,7 +135,7 @@ void HexaSeq_HexaPanel::colorMapping()
     randomButton.setColour (juce::TextButton::buttonColourId, bgColor);
     randomButton.setColour (juce::TextButton::buttonOnColourId, accentColor);
     randomButton.setColour (juce::TextButton::textColourOnId, accentColor);
-    randomButton.setColour (juce::TextButton::textColourOffId, themeColor (57));
+    randomButton.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::randomButtonText));
     repaint();
 }
 
@@ -216,7 +216,7 @@ void HexaSeq_HexaPanel::createImg (juce::RectangleList<float> cells)
             e.addEllipse (r);
         g.setColour (bgColor);
         g.fillPath (e);
-        g.setColour (themeColor (69));
+        g.setColour (themeColor (vykcolor::hexaCellOutline));
         g.strokePath (e, juce::PathStrokeType (1.0f));
     };
     circles (cells);
@@ -225,7 +225,7 @@ void HexaSeq_HexaPanel::createImg (juce::RectangleList<float> cells)
     if (! ledRects.isEmpty())
     {
         g.setFont (vyklook::fontPt ("SemiBold", 0.7f * ledRects.getRectangle (0).getHeight()));
-        g.setColour (themeColor (65));
+        g.setColour (themeColor (vykcolor::hexaCellNumber));
         for (int k = 0; k < ledRects.getNumRectangles(); ++k)
             g.drawFittedText (juce::String (k), ledRects.getRectangle (k).toNearestInt(), juce::Justification::centred,
                               1, 0.5f);

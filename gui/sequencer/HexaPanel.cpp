@@ -36,7 +36,7 @@ void VykMarq2_HexaPanel::scaleIsUpdated()
 
 void VykMarq2_HexaPanel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     VykMarquill2_GuiBase* children[] = { &hexagon, &stepAction, &centerStepAction, &stepOctave,
                                          &boxes[0], &boxes[1], &boxes[2] };
     for (auto* c : children)

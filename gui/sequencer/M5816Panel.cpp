@@ -57,17 +57,17 @@ void M5816Seq_Pitchx16Panel::paint (juce::Graphics& g)
 
 void M5816Seq_Pitchx16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (size_t n = 0; n < 16; ++n)
     {
         auto& k = *knobs[n];
         k.setBgColor (bgColor);
-        k.knob.setColour (juce::Slider::thumbColourId, themeColor (13));
-        k.setTrkBgColor (themeColor (17));
-        k.circle1.setOutlineColor (themeColor (25));
-        k.circle2.setOutlineColor (themeColor (25));
-        labels[n].setColour (juce::Label::backgroundColourId, themeColor (45));
-        labels[n].setColour (juce::Label::textColourId, themeColor (49));
+        k.knob.setColour (juce::Slider::thumbColourId, themeColor (vykcolor::knobThumb));
+        k.setTrkBgColor (themeColor (vykcolor::knobTrack));
+        k.circle1.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        k.circle2.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        labels[n].setColour (juce::Label::backgroundColourId, themeColor (vykcolor::noteLabelBackground));
+        labels[n].setColour (juce::Label::textColourId, themeColor (vykcolor::noteLabelText));
     }
     repaint();
 }
@@ -112,7 +112,7 @@ void M5816Seq_RndPanel::resized()
 
 //============================================================================== editor
 VykMarq2_M5816Panel::VykMarq2_M5816Panel (const juce::Value& stepPos)
-    : ledStrip (stepPos)
+    : VykStepModePage (2), ledStrip (stepPos)
 {
     for (juce::Component* c : std::initializer_list<juce::Component*> { &pitchRow, &octRow, &skipRow, &veloRow, &gateRow,
                                                                         &actionRow, &slideRow, &onOffRow, &lockRow, &probRow,
@@ -133,12 +133,6 @@ bool VykMarq2_M5816Panel::setAttachments (juce::AudioProcessorValueTreeState& ap
     ok = onOffRow.setAttachments (apvts, "m5816_on") && ok;
     ok = probRow.setAttachments (apvts, "m5816_prob") && ok;
     return ok;
-}
-
-void VykMarq2_M5816Panel::setLockState (int step, bool locked)
-{
-    const juce::ScopedLock sl (panelLock);
-    locks.set (step, locked);
 }
 
 void VykMarq2_M5816Panel::stepShift (int direction)
@@ -228,11 +222,6 @@ void VykMarq2_M5816Panel::resized()
     probRow.setBounds (probBounds);
 }
 
-void VykMarq2_M5816Panel::paint (juce::Graphics& g)
-{
-    g.fillAll (bgColor);
-}
-
 void VykMarq2_M5816Panel::colorMapping()
 {
     VykMarquill2_GuiBase* children[] = { &ledStrip, &rndColumn, &pitchRow, &skipRow, &slideRow, &onOffRow, &lockRow,
@@ -242,6 +231,6 @@ void VykMarq2_M5816Panel::colorMapping()
         c->colorSet = colorSet;
         c->colorMapping();
     }
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     repaint();
 }

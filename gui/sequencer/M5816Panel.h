@@ -2,7 +2,7 @@
 
 #include "gui/sequencer/PitchRow.h"
 #include "gui/sequencer/M5816StepAct.h"
-#include "gui/sequencer/StepStrips.h"
+#include "gui/sequencer/StepModePage.h"
 #include "gui/sequencer/StepLedPanel.h"
 #include "gui/sequencer/RndColumn.h"
 #include "gui/lookandfeel/FxKnobLooks.h"
@@ -45,27 +45,21 @@ public:
 // velocity and gate boxes, the step action units, slide, skip and on/off toggles, the
 // probabilities and the lock row, all in the 16 step columns, with the randomise column
 // on the left.
-class VykMarq2_M5816Panel : public VykMarquill2_GuiBase,
-                            public VykStepLockHost
+class VykMarq2_M5816Panel : public VykStepModePage
 {
 public:
     static constexpr float ledFraction = 0.053f;
 
     explicit VykMarq2_M5816Panel (const juce::Value& stepPos);
 
-    bool setAttachments (juce::AudioProcessorValueTreeState&);
-    int lockHostMode() const noexcept override { return 2; }
-    void setLockState (int step, bool locked) override;
-    juce::uint32 getLockMask() const { return locks.mask(); }
+    bool setAttachments (juce::AudioProcessorValueTreeState&) override;
     // Shifts every row (step actions and locks included) by one step: 0 left, 1 right.
-    void stepShift (int direction);
+    void stepShift (int direction) override;
 
-    // The note names follow the current scale.
-    void scaleIsUpdated();
+    void scaleIsUpdated() override;
     void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;
-    void paint (juce::Graphics&) override;
     void colorMapping() override;
 
     M5816Seq_Pitchx16Panel pitchRow;
@@ -81,8 +75,5 @@ public:
     M5816Seq_RndPanel rndColumn;
     StepProb16Panel probRow;
 
-    VykStepColumns columns;
     juce::Rectangle<int> pitchBounds, skipBounds, slideBounds, onOffBounds, lockBounds, probBounds;
-    VykStepLockFlags locks;
-    juce::CriticalSection panelLock;
 };

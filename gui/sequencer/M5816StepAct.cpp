@@ -79,7 +79,7 @@ M5816Seq_StepActUnit::M5816Seq_StepActUnit (int index)
     countBox.onChange = [this]
     { startTimer (redrawTimer, redrawMs); };
 
-    const auto c = themeColor (5);
+    const auto c = themeColor (vykcolor::panelBackground);
     for (auto& b : subSwitches)
     {
         b.setButtonText ("onoff");
@@ -256,7 +256,7 @@ void M5816Seq_StepActUnit::paint (juce::Graphics& g)
 
 void M5816Seq_StepActUnit::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     calcGuiBaseStuff();
     repaint();
 }
@@ -283,8 +283,8 @@ M5816Seq_StepActUnit::StepActPopupWndw::StepActPopupWndw (int colourSet, M5816Se
     : owner (&ownerUnit)
 {
     colorSet = colourSet;
-    const auto c5 = themeColor (5);
-    const auto text = fixedColor (111).brighter (1.3f);
+    const auto c5 = themeColor (vykcolor::panelBackground);
+    const auto text = fixedColor (vykcolor::fxPanelBackground).brighter (1.3f);
 
     for (auto* l : { &titleLabel, &countLabel })
     {
@@ -305,7 +305,7 @@ M5816Seq_StepActUnit::StepActPopupWndw::StepActPopupWndw (int colourSet, M5816Se
     countBox.setLookAndFeel (&menuLook.get());
     countBox.setColour (juce::ComboBox::backgroundColourId, c5);
     countBox.setColour (juce::ComboBox::textColourId, text);
-    countBox.setColour (juce::ComboBox::outlineColourId, fixedColor (111).brighter (0.7f));
+    countBox.setColour (juce::ComboBox::outlineColourId, fixedColor (vykcolor::fxPanelBackground).brighter (0.7f));
 
     for (auto& b : subSwitches)
     {
@@ -516,7 +516,7 @@ void M5816Seq_StepActUnit::StepActPopupWndw::resized()
 void M5816Seq_StepActUnit::StepActPopupWndw::paint (juce::Graphics& g)
 {
     const juce::ScopedLock sl (editorLock);
-    g.fillAll (fixedColor (0));
+    g.fillAll (fixedColor (vykcolor::black));
     if (boxImage.isValid())
         g.drawImageAt (boxImage, 0, 0);
 }
@@ -581,7 +581,7 @@ void M5816Seq_StepAct16Panel::paint (juce::Graphics& g)
 
 void M5816Seq_StepAct16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& u : units)
     {
         u->colorSet = colorSet;

@@ -7,8 +7,8 @@ ModeButton2::ModeButton2()
     : VykHiddenSliderSelector (modeTexts, IndexFrom::text, Refresh::immediate, "Seq Dir")
 {
     setButtonLook (look);
-    setButtonColours (themeColor (1), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
-    fillColour = themeColor (1);
+    setButtonColours (themeColor (vykcolor::windowFill), juce::Colour (0xffdddddd), juce::Colour (0xff909090), juce::Colour (0xff121212));
+    fillColour = themeColor (vykcolor::windowFill);
     using E = juce::Button::ConnectedEdgeFlags;
     const int edges[] = { E::ConnectedOnRight | E::ConnectedOnBottom,
                           E::ConnectedOnLeft | E::ConnectedOnRight | E::ConnectedOnBottom,

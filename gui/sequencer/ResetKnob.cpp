@@ -68,13 +68,13 @@ juce::CallOutBox* ResetKnob::openResetCountWndw()
     auto* area = findParentComponentOfClass<VykMarq2_SeqModeMainPanel>();
     if (area == nullptr)
         return nullptr;
-    auto window = std::make_unique<VykResetCountWndw> ("Enter the reset count (0~1024)", themeColor (5),
+    auto window = std::make_unique<VykResetCountWndw> ("Enter the reset count (0~1024)", themeColor (vykcolor::panelBackground),
                                                        juce::Colour (0xffdddddd), *this);
     const int P = area->getHeight();
     window->setSize ((int) ((float) P * 0.35f), (int) ((float) P * 0.18f));
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), getScreenBounds(), nullptr);
     box.setAlwaysOnTop (true);
-    box.setColour (juce::BubbleComponent::backgroundColourId, fixedColor (5));
+    box.setColour (juce::BubbleComponent::backgroundColourId, fixedColor (vykcolor::panelBackground));
     return &box;
 }
 

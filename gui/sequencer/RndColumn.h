@@ -26,7 +26,7 @@ public:
 
     void colorMapping() override
     {
-        bgColor = themeColor (9);
+        bgColor = themeColor (vykcolor::rowBackground);
         std::vector<juce::Button*> all { &leftButton, &rightButton };
         for (auto& b : rndButtons)
             all.push_back (&b);
@@ -35,7 +35,7 @@ public:
             b->setColour (juce::TextButton::buttonOnColourId, accentColor);
             b->setColour (juce::TextButton::textColourOnId, accentColor);
             b->setColour (juce::TextButton::buttonColourId, bgColor);
-            b->setColour (juce::TextButton::textColourOffId, themeColor (57));
+            b->setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::randomButtonText));
         }
         repaint();
     }

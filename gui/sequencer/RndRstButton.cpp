@@ -1,6 +1,5 @@
 #include "gui/sequencer/RndRstButton.h"
-#include "gui/shell/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
 
 VykRndRstButton::VykRndRstButton()
 {
@@ -25,11 +24,6 @@ void VykRndRstButton::mouseDown (const juce::MouseEvent&)
     const int reset = resetForCurrentModifiers();
     if (isInPlace && ! isInPlace (*this))
         return;
-    auto* editor = findParentComponentOfClass<VykmarQuill2_freeAudioProcessorEditor>();
-    if (editor == nullptr)
-        return;
-    if (lockedSteps)
-        editor->getProcessor().seqModeRndRst (mode, target, reset, flag, lockedSteps());
-    else
-        editor->getProcessor().seqModeRndRst (mode, target, reset, flag);
+    if (auto* editor = VykEditorActions::find (*this))
+        editor->randomiseSeqRow (mode, target, reset, flag, lockedSteps ? lockedSteps() : 0u);
 }

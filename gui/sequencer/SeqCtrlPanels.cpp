@@ -45,10 +45,10 @@ void VykSeqCtrlPanelBase::setUpKnob (VykModulatableKnob& k, const juce::String& 
     k.layoutType = layoutType;
     k.knob.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     k.knob.setLookAndFeel (&knobLook.get());
-    k.setBgColor (themeColor (5));
-    k.setTrkBgColor (themeColor (1).darker (0.1f));
-    k.circle1.setOutlineColor (fixedColor (110));
-    k.circle2.setOutlineColor (fixedColor (110));
+    k.setBgColor (themeColor (vykcolor::panelBackground));
+    k.setTrkBgColor (themeColor (vykcolor::windowFill).darker (0.1f));
+    k.circle1.setOutlineColor (fixedColor (vykcolor::ctrlModOutline));
+    k.circle2.setOutlineColor (fixedColor (vykcolor::ctrlModOutline));
     k.knob.setTooltip (tooltip);
     knobs.push_back (&k);
 }
@@ -92,7 +92,7 @@ bool VykSeqCtrlPanelBase::setAttachments (juce::AudioProcessorValueTreeState& ap
 
 void VykSeqCtrlPanelBase::paint (juce::Graphics& g)
 {
-    g.fillAll (themeColor (5));
+    g.fillAll (themeColor (vykcolor::panelBackground));
 }
 
 void VykSeqCtrlPanelBase::resized()

@@ -7,9 +7,9 @@ const juce::StringArray globalStepTexts { "Global", "Step" };
 
 void standardColours (VykHiddenSliderSelector& s)
 {
-    s.setButtonColours (s.themeColor (5), juce::Colour (0xffdddddd), juce::Colour (0xff909090),
+    s.setButtonColours (s.themeColor (vykcolor::panelBackground), juce::Colour (0xffdddddd), juce::Colour (0xff909090),
                         juce::Colour (0xff121212));
-    s.fillColour = s.themeColor (5);
+    s.fillColour = s.themeColor (vykcolor::panelBackground);
 }
 } // namespace
 
@@ -32,8 +32,8 @@ SeqDirButton::SeqDirButton()
         buttons[i]->setConnectedEdges (edges[i]);
     }
     addAndMakeVisible (modSlots);
-    modSlots.setBgColor (themeColor (5));
-    modSlots.setThumbColor (fixedColor (110));
+    modSlots.setBgColor (themeColor (vykcolor::panelBackground));
+    modSlots.setThumbColor (fixedColor (vykcolor::ctrlModOutline));
 }
 
 bool SeqDirButton::setAttachments (juce::AudioProcessorValueTreeState& apvts)

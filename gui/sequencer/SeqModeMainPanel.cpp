@@ -1,5 +1,4 @@
 #include "gui/sequencer/SeqModeMainPanel.h"
-#include "gui/shell/PluginEditor.h"
 #include <cmath>
 
 const juce::Identifier VykMarq2_SeqModeMainPanel::bottomPageProperty { "modsnapwndw" };
@@ -52,7 +51,7 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
 
     addAndMakeVisible (modeTabs);
     modeTabs.setOutline (0);
-    const auto modeTabColour = themeColor (9);
+    const auto modeTabColour = themeColor (vykcolor::rowBackground);
     modeTabs.addTab ("Acid", modeTabColour, &acidEditor, false);
     modeTabs.addTab ("Dark", modeTabColour, &darkEditor, false);
     modeTabs.addTab ("M5816", modeTabColour, &m5816Editor, false);
@@ -71,12 +70,12 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
     trigPanel.setAttachments (apvts);
 
     addAndMakeVisible (bottomTabs);
-    bottomTabs.setColour (juce::TabbedComponent::backgroundColourId, themeColor (5));
+    bottomTabs.setColour (juce::TabbedComponent::backgroundColourId, themeColor (vykcolor::panelBackground));
     bottomTabs.setOutline (0);
-    bottomTabs.addTab ("Mod", themeColor (5), &modStrip, false);
-    bottomTabs.addTab ("Snap", themeColor (5), &snapPanel, false);
-    bottomTabs.addTab ("Trig Mode", themeColor (5), &trigPanel, false);
-    bottomTabs.addTab ("Midi Map", themeColor (5), &midiMapPanel, false);
+    bottomTabs.addTab ("Mod", themeColor (vykcolor::panelBackground), &modStrip, false);
+    bottomTabs.addTab ("Snap", themeColor (vykcolor::panelBackground), &snapPanel, false);
+    bottomTabs.addTab ("Trig Mode", themeColor (vykcolor::panelBackground), &trigPanel, false);
+    bottomTabs.addTab ("Midi Map", themeColor (vykcolor::panelBackground), &midiMapPanel, false);
     modeTabs.setTabBarDepth (0);
     bottomTabs.setTabBarDepth (0);
 
@@ -271,16 +270,16 @@ void VykMarq2_SeqModeMainPanel::createBgImg()
     juce::Graphics g (img);
     g.fillAll (bgColor);
 
-    g.setColour (themeColor (5));
+    g.setColour (themeColor (vykcolor::panelBackground));
     g.fillRoundedRectangle (ctrlBox, 4.0f);
     g.fillRoundedRectangle (clockBox, 4.0f);
     g.setColour (juce::Colour (0xff000000));
     g.drawRoundedRectangle (ctrlBox, 4.0f, 1.5f);
     g.drawRoundedRectangle (clockBox, 4.0f, 1.5f);
 
-    g.setColour (themeColor (9));
+    g.setColour (themeColor (vykcolor::rowBackground));
     g.fillRoundedRectangle (modeArea, 4.0f);
-    g.setColour (themeColor (5));
+    g.setColour (themeColor (vykcolor::panelBackground));
     g.drawRoundedRectangle (modeArea, 4.0f, 2.0f);
 
     juce::Path joint;
@@ -309,13 +308,13 @@ void VykMarq2_SeqModeMainPanel::paint (juce::Graphics& g)
 
 void VykMarq2_SeqModeMainPanel::colorMapping()
 {
-    bgColor = themeColor (1);
+    bgColor = themeColor (vykcolor::windowFill);
     for (int i = 0; i < modeTabs.getNumTabs(); ++i)
         if (modeTabs.getTabContentComponent (i) != nullptr)
-            modeTabs.setTabBackgroundColour (i, themeColor (9));
+            modeTabs.setTabBackgroundColour (i, themeColor (vykcolor::rowBackground));
     for (int i = 0; i < bottomTabs.getNumTabs(); ++i)
         if (bottomTabs.getTabContentComponent (i) != nullptr)
-            bottomTabs.setTabBackgroundColour (i, themeColor (5));
+            bottomTabs.setTabBackgroundColour (i, themeColor (vykcolor::panelBackground));
 
     VykMarquill2_GuiBase* editors[] = { &acidEditor, &darkEditor, &m5816Editor, &step16Editor, &hexaEditor, &euclidEditor };
     for (auto* e : editors)

@@ -40,7 +40,7 @@ void Step16Seq_RndPanel::resized()
 
 //============================================================================== editor
 VykMarq2_Step16Panel::VykMarq2_Step16Panel (const juce::Value& stepPos)
-    : ledStrip (stepPos)
+    : VykStepModePage (3), ledStrip (stepPos)
 {
     for (juce::Component* c : std::initializer_list<juce::Component*> { &pitchRow, &octRow, &veloRow, &gateRow, &actionRow,
                                                                         &lockRow, &probRow, &ledStrip, &rndColumn })
@@ -57,12 +57,6 @@ bool VykMarq2_Step16Panel::setAttachments (juce::AudioProcessorValueTreeState& a
     ok = actionRow.setAttachments (apvts) && ok;
     ok = probRow.setAttachments (apvts, "step16_prob") && ok;
     return ok;
-}
-
-void VykMarq2_Step16Panel::setLockState (int step, bool locked)
-{
-    const juce::ScopedLock sl (panelLock);
-    locks.set (step, locked);
 }
 
 void VykMarq2_Step16Panel::stepShift (int direction)
@@ -132,11 +126,6 @@ void VykMarq2_Step16Panel::resized()
     probRow.setBounds (probBounds);
 }
 
-void VykMarq2_Step16Panel::paint (juce::Graphics& g)
-{
-    g.fillAll (bgColor);
-}
-
 void VykMarq2_Step16Panel::colorMapping()
 {
     VykMarquill2_GuiBase* children[] = { &ledStrip, &rndColumn, &pitchRow, &lockRow, &octRow, &veloRow, &gateRow,
@@ -146,6 +135,6 @@ void VykMarq2_Step16Panel::colorMapping()
         c->colorSet = colorSet;
         c->colorMapping();
     }
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     repaint();
 }

@@ -2,7 +2,7 @@
 
 #include "gui/sequencer/Step16Pitch.h"
 #include "gui/sequencer/Step16StepAct.h"
-#include "gui/sequencer/StepStrips.h"
+#include "gui/sequencer/StepModePage.h"
 #include "gui/sequencer/StepLedPanel.h"
 #include "gui/sequencer/RndColumn.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
@@ -25,27 +25,21 @@ public:
 // The editor page of the Step16 mode: LED strip, pitch bars with note names, octave,
 // velocity and gate boxes, the step actions, probabilities and the lock row, all in the
 // 16 step columns, with the randomise column on the left.
-class VykMarq2_Step16Panel : public VykMarquill2_GuiBase,
-                             public VykStepLockHost
+class VykMarq2_Step16Panel : public VykStepModePage
 {
 public:
     static constexpr float ledFraction = 0.053f;
 
     explicit VykMarq2_Step16Panel (const juce::Value& stepPos);
 
-    bool setAttachments (juce::AudioProcessorValueTreeState&);
-    int lockHostMode() const noexcept override { return 3; }
-    void setLockState (int step, bool locked) override;
-    juce::uint32 getLockMask() const { return locks.mask(); }
+    bool setAttachments (juce::AudioProcessorValueTreeState&) override;
     // Shifts every row (step actions and locks included) by one step: 0 left, 1 right.
-    void stepShift (int direction);
+    void stepShift (int direction) override;
 
-    // The note names follow the current scale.
-    void scaleIsUpdated();
+    void scaleIsUpdated() override;
     void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;
-    void paint (juce::Graphics&) override;
     void colorMapping() override;
 
     Step16Seq_Pitchx16Panel pitchRow;
@@ -58,8 +52,5 @@ public:
     Step16Seq_RndPanel rndColumn;
     StepProb16Panel probRow;
 
-    VykStepColumns columns;
     juce::Rectangle<int> pitchBounds, probBounds, lockBounds;
-    VykStepLockFlags locks;
-    juce::CriticalSection panelLock;
 };

@@ -136,17 +136,17 @@ void Step16Seq_Pitchx16Panel::paint (juce::Graphics& g)
 
 void Step16Seq_Pitchx16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (size_t n = 0; n < 16; ++n)
     {
         auto& k = *knobs[n];
         k.setBgColor (bgColor);
-        k.knob.setColour (juce::Slider::thumbColourId, themeColor (13).brighter (1.2f));
-        k.setTrkBgColor (themeColor (17));
-        k.circle1.setOutlineColor (themeColor (25));
-        k.circle2.setOutlineColor (themeColor (25));
-        labels[n].setColour (juce::Label::backgroundColourId, themeColor (45));
-        labels[n].setColour (juce::Label::textColourId, themeColor (49));
+        k.knob.setColour (juce::Slider::thumbColourId, themeColor (vykcolor::knobThumb).brighter (1.2f));
+        k.setTrkBgColor (themeColor (vykcolor::knobTrack));
+        k.circle1.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        k.circle2.setOutlineColor (themeColor (vykcolor::modCircleOutline));
+        labels[n].setColour (juce::Label::backgroundColourId, themeColor (vykcolor::noteLabelBackground));
+        labels[n].setColour (juce::Label::textColourId, themeColor (vykcolor::noteLabelText));
     }
     repaint();
 }

@@ -145,16 +145,16 @@ void Step16Seq_StepActUnit::paint (juce::Graphics& g)
 
 void Step16Seq_StepActUnit::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     std::vector<juce::Button*> all { &divMulButton };
     for (auto& b : buttons)
         all.push_back (&b);
     for (auto* b : all)
     {
         b->setColour (juce::TextButton::buttonOnColourId, accentColor);
-        b->setColour (juce::TextButton::buttonColourId, themeColor (33));
-        b->setColour (juce::TextButton::textColourOffId, themeColor (41));
-        b->setColour (juce::TextButton::textColourOnId, themeColor (37));
+        b->setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::stepButton));
+        b->setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::stepButtonTextOff));
+        b->setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::stepButtonTextOn));
     }
     divMulButton.setColour (juce::TextButton::textColourOnId, accentColor.brighter (0.2f));
     repaint();
@@ -217,7 +217,7 @@ void Step16Seq_StepAct16Panel::paint (juce::Graphics& g)
 
 void Step16Seq_StepAct16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& u : units)
     {
         u.colorSet = colorSet;

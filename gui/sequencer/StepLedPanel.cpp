@@ -45,7 +45,7 @@ void VykStepLedPanel::createBgImage (const juce::RectangleList<int>& c)
             if (n < c.getNumRectangles())
                 g.drawRect (c.getRectangle (n), 1);
         const float fh = c.isEmpty() ? 0.0f : 0.89f * (float) c.getRectangle (0).getHeight();
-        g.setColour (themeColor (53));
+        g.setColour (themeColor (vykcolor::stepIndicator));
         g.setFont (juce::Font (VykCLAF_Base::getEmbeddedTypeface ("SemiBold")).withHeight (fh).boldened());
         for (int n = 0; n < juce::jmin (16, c.getNumRectangles()); ++n)
             g.drawFittedText (juce::String (n + 1), c.getRectangle (n), juce::Justification::centred, 1, 0.3f);
@@ -79,8 +79,8 @@ void VykStepLedPanel::valueChanged (juce::Value&)
 
 void VykStepLedPanel::colorMapping()
 {
-    bgColor = themeColor (9);
-    ledOffColour = themeColor (53).darker (0.5f);
+    bgColor = themeColor (vykcolor::rowBackground);
+    ledOffColour = themeColor (vykcolor::stepIndicator).darker (0.5f);
     valueChanged (stepValue);
 }
 

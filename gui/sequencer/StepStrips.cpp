@@ -177,13 +177,13 @@ void Buttonx16Panel::paint (juce::Graphics& g)
 
 void Buttonx16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& b : buttons)
     {
         b.setColour (juce::TextButton::buttonOnColourId, accentColor);
-        b.setColour (juce::TextButton::buttonColourId, themeColor (33));
-        b.setColour (juce::TextButton::textColourOffId, themeColor (41));
-        b.setColour (juce::TextButton::textColourOnId, themeColor (37));
+        b.setColour (juce::TextButton::buttonColourId, themeColor (vykcolor::stepButton));
+        b.setColour (juce::TextButton::textColourOffId, themeColor (vykcolor::stepButtonTextOff));
+        b.setColour (juce::TextButton::textColourOnId, themeColor (vykcolor::stepButtonTextOn));
     }
     repaint();
 }
@@ -252,13 +252,13 @@ void NumbBox16Panel::paint (juce::Graphics& g)
 
 void NumbBox16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& b : boxes)
     {
-        b->setBgColor (themeColor (9));
-        b->setModknobOutlineColor (themeColor (25));
-        b->setNumbBoxOutlineColor (themeColor (9).darker (0.48f));
-        b->setNumbBoxTextColor (themeColor (21));
+        b->setBgColor (themeColor (vykcolor::rowBackground));
+        b->setModknobOutlineColor (themeColor (vykcolor::modCircleOutline));
+        b->setNumbBoxOutlineColor (themeColor (vykcolor::rowBackground).darker (0.48f));
+        b->setNumbBoxTextColor (themeColor (vykcolor::numberBoxText));
     }
     repaint();
 }
@@ -365,11 +365,11 @@ void StepProb16Panel::paint (juce::Graphics& g)
 
 void StepProb16Panel::colorMapping()
 {
-    bgColor = themeColor (9);
+    bgColor = themeColor (vykcolor::rowBackground);
     for (auto& k : knobs)
     {
-        k.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (5).brighter (0.2f));
-        k.setColour (juce::Slider::backgroundColourId, themeColor (5));
+        k.setColour (juce::Slider::rotarySliderOutlineColourId, themeColor (vykcolor::panelBackground).brighter (0.2f));
+        k.setColour (juce::Slider::backgroundColourId, themeColor (vykcolor::panelBackground));
         k.setColour (juce::Slider::trackColourId, accentColor);
         k.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff202020));
     }

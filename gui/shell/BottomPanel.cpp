@@ -23,7 +23,7 @@ VykMarquill2_BottomPanel::~VykMarquill2_BottomPanel()
 
 void VykMarquill2_BottomPanel::updateCompColor()
 {
-    background = fixedColor (1);
+    background = fixedColor (vykcolor::windowFill);
     for (auto* label : { &infoLabel, static_cast<juce::Label*> (&tooltipBar) })
     {
         label->setColour (juce::Label::backgroundColourId, background);

@@ -41,7 +41,7 @@ bool VykMarquill2_MainPanel::isBottomPanelShown (const juce::ValueTree& tree)
 
 void VykMarquill2_MainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (1));
+    g.fillAll (fixedColor (vykcolor::windowFill));
 }
 
 void VykMarquill2_MainPanel::resized()

@@ -38,7 +38,7 @@ VykMarquill2_MenuPanel::VykMarquill2_MenuPanel (juce::ValueTree ui)
     : uiState (ui)
 {
     setOpaque (true);
-    const auto fill = fixedColor (1);
+    const auto fill = fixedColor (vykcolor::windowFill);
 
     for (const auto& setup : buttonSetups)
     {
@@ -130,7 +130,7 @@ juce::Component& VykMarquill2_MenuPanel::widget (int index)
 
 void VykMarquill2_MenuPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (fixedColor (1));
+    g.fillAll (fixedColor (vykcolor::windowFill));
 }
 
 void VykMarquill2_MenuPanel::resized()

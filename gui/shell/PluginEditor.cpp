@@ -25,7 +25,7 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
     // One look for the whole editor, so every font resolves to the embedded typefaces,
     // and the call-out colours every call-out box uses.
     juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook.get());
-    defaultLook->setColour (juce::BubbleComponent::backgroundColourId, colorTheme->getColor (120));
+    defaultLook->setColour (juce::BubbleComponent::backgroundColourId, colorTheme->getColor (vykcolor::messageBackground));
     defaultLook->setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffcccccc));
 
     midiMapWindow.setComponentID ("midimap");
@@ -84,7 +84,7 @@ bool VykmarQuill2_freeAudioProcessorEditor::isBottomPanelShown() const
 
 void VykmarQuill2_freeAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (colorTheme->getColor (1));
+    g.fillAll (colorTheme->getColor (vykcolor::windowFill));
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::resized()
@@ -196,6 +196,39 @@ void VykmarQuill2_freeAudioProcessorEditor::closeModFloatWndw()
 {
     if (mainPanel != nullptr && mainPanel->seqArea != nullptr)
         mainPanel->seqArea->closeModFloatWndw();
+}
+
+PluginSettingState* VykmarQuill2_freeAudioProcessorEditor::getSettings() { return &processor; }
+
+void VykmarQuill2_freeAudioProcessorEditor::randomiseSeqRow (int mode, int target, int reset, bool flag,
+                                                             juce::uint32 lockedSteps)
+{
+    processor.seqModeRndRst (mode, target, reset, flag, lockedSteps);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::rotateStepValues (int mode, int direction)
+{
+    processor.rotateStepValues (mode, direction);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::publishScale (std::array<int, 12> table,
+                                                          std::tuple<int, bool> rootAndShift)
+{
+    if (mainPanel != nullptr)
+        mainPanel->updateScaleStuff (table, rootAndShift);
+}
+
+void VykmarQuill2_freeAudioProcessorEditor::copySnapshot (int from, int to)
+{
+    processor.processCopyAndPasteSnapshot (from, to);
+}
+
+juce::MidiMessageSequence VykmarQuill2_freeAudioProcessorEditor::copyFinishedTake()
+{
+    juce::MidiMessageSequence take;
+    if (auto& engine = processor.mainEngine; engine != nullptr)
+        engine->recorder.copyFinishedTake (take); // under the recorder's lock
+    return take;
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::showMessageOverlay (std::unique_ptr<juce::Component> overlay)

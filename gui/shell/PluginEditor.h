@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/base/ColorTheme.h"
+#include "gui/base/EditorActions.h"
 #include "gui/base/EditorModels.h"
 #include "gui/shell/MainPanel.h"
 #include "gui/shell/MainMenuHandler.h"
@@ -15,11 +16,12 @@ class VykmarQuill2_freeAudioProcessor;
 // The plug-in's window. Fixes the design size (1140 x 650), the aspect ratio, the scale
 // limits and the smaller height while the bottom panel is hidden; keeps the window scale
 // in the settings; refreshes the panels after a state load; hosts the MIDI map window and
-// full-window message overlays; forwards undo and redo; takes dropped preset archives.
-// Message thread only.
+// full-window message overlays; forwards undo and redo; takes dropped preset archives;
+// carries out the actions the panels ask of it (VykEditorActions). Message thread only.
 class VykmarQuill2_freeAudioProcessorEditor : public juce::AudioProcessorEditor,
                                               public juce::MultiTimer,
                                               public VykMainMenuHandler,
+                                              public VykEditorActions,
                                               public juce::FileDragAndDropTarget,
                                               public juce::DragAndDropContainer
 {
@@ -67,9 +69,9 @@ public:
     bool applyWindowCommand (int id);
 
     //============================================================================== hosted windows
-    void openMidiMapWndw();
-    void closeMidiMapWndw();
-    void closeModFloatWndw();
+    void openMidiMapWndw() override;
+    void closeMidiMapWndw() override;
+    void closeModFloatWndw() override;
     // Shows `overlay` over the whole editor, replacing (deleting) the previous one.
     void showMessageOverlay (std::unique_ptr<juce::Component> overlay);
     // Hides the overlay and sends it to the back; it stays owned until replaced.
@@ -77,6 +79,14 @@ public:
 
     // 0: undo; any other value: redo.
     void triggerUndoRedo (int which);
+
+    //============================================================================== panel actions
+    PluginSettingState* getSettings() override;
+    void randomiseSeqRow (int mode, int target, int reset, bool flag, juce::uint32 lockedSteps) override;
+    void rotateStepValues (int mode, int direction) override;
+    void publishScale (std::array<int, 12> table, std::tuple<int, bool> rootAndShift) override;
+    void copySnapshot (int from, int to) override;
+    juce::MidiMessageSequence copyFinishedTake() override;
 
     //============================================================================== menus and presets
     // Hooks of the menu bar: the two menus, Save (0: over the current preset, else as a

@@ -115,7 +115,7 @@ TEST_F (ChainerPanel, PositionBarFollowsTheChainer)
         for (int i : { 0, 5, 15 })
         {
             const int x = 1 + 10 + 44 * i + 22;
-            EXPECT_TRUE (vykgui::pixelNear (image, x, 67, i == c.shown ? marker : theme (5)));
+            EXPECT_TRUE (vykgui::pixelNear (image, x, 67, i == c.shown ? marker : theme (vykcolor::panelBackground)));
         }
     }
 }
@@ -130,7 +130,7 @@ TEST_F (ChainerPanel, MarkStaysOnItsStepAfterAResize)
     const int x = panel.posBar.getX() + rect.getCentreX();
     EXPECT_TRUE (vykgui::pixelNear (image, x, panel.posBar.getBounds().getCentreY(), juce::Colour (0xffbbbbbb)));
     const int other = panel.posBar.getX() + panel.stepPanel.getStep (5).getBounds().getCentreX();
-    EXPECT_TRUE (vykgui::pixelNear (image, other, panel.posBar.getBounds().getCentreY(), theme (5)));
+    EXPECT_TRUE (vykgui::pixelNear (image, other, panel.posBar.getBounds().getCentreY(), theme (vykcolor::panelBackground)));
 }
 
 TEST_F (ChainerPanel, FollowsPlaybackThroughTheProcessor)

@@ -1008,13 +1008,13 @@ TEST (ControlGallery, SharedControls)
                 const int kh = knob.knob.getHeight();
                 const float D = 0.95f * (w - 4), R = D * 0.5f, cx = 2.0f + (w - 4) * 0.5f, cy = (int) (0.04 * kh) + 2.0f + R;
                 const double angle = 2.4 * pi;
-                EXPECT_TRUE (pixelAt (vykgui::snapshot (knob, w, h), polar (cx, cy, 0.9f * R, angle + 0.15), theme.getColor (98))) << suffix;
-                EXPECT_TRUE (pixelAt (vykgui::snapshot (knob, w, h), polar (cx, cy, 0.74f * R, angle - 0.15), theme.getColor (106))) << suffix;
+                EXPECT_TRUE (pixelAt (vykgui::snapshot (knob, w, h), polar (cx, cy, 0.9f * R, angle + 0.15), theme.getColor (vykcolor::modCircleColors))) << suffix;
+                EXPECT_TRUE (pixelAt (vykgui::snapshot (knob, w, h), polar (cx, cy, 0.74f * R, angle - 0.15), theme.getColor (vykcolor::macroColor))) << suffix;
             }
             else
             {
                 // No source: the circle shows the target symbol in the outline colour.
-                EXPECT_GT (vykgui::countPixels (image, knob.circleBounds[0], juce::Colours::black.overlaidWith (theme.getColor (90).withAlpha (state == State::disabled ? 0.35f : 1.0f)), 8), 3) << suffix;
+                EXPECT_GT (vykgui::countPixels (image, knob.circleBounds[0], juce::Colours::black.overlaidWith (theme.getColor (vykcolor::lightText).withAlpha (state == State::disabled ? 0.35f : 1.0f)), 8), 3) << suffix;
             }
             editor.removeChildComponent (&knob);
 
@@ -1033,10 +1033,10 @@ TEST (ControlGallery, SharedControls)
             renderIn (pair, 60 * scale, 30 * scale, state, "modpair-" + suffix);
             EXPECT_TRUE (pair.circle1.getBounds().getRight() <= pair.circle2.getX() || pair.circle1.getBottom() <= pair.circle2.getY());
 
-            DraggableItemBase handle ("Mod2", theme.getColor (95));
+            DraggableItemBase handle ("Mod2", theme.getColor (vykcolor::modUnitColors + 1));
             handle.setEnabled (state != State::disabled);
             auto handleImage = renderIn (handle, 24 * scale, 24 * scale, state, "draghandle-" + suffix);
-            const auto ink = theme.getColor (95).withAlpha (0.9f);
+            const auto ink = theme.getColor (vykcolor::modUnitColors + 1).withAlpha (0.9f);
             EXPECT_TRUE (vykgui::pixelNear (handleImage, 12 * scale, 12 * scale,
                                             state == State::hover ? ink.withAlpha (0.35f).overlaidWith (ink) : ink, 12))
                 << suffix;

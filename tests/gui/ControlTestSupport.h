@@ -5,16 +5,29 @@
 
 #include "tests/gui/GuiTestHarness.h"
 #include "plugin/PluginProcessor.h"
+#include "gui/base/EditorActions.h"
 
 namespace vyktest
 {
-// Stands in for the plug-in editor: a processor editor that runs drag and drop.
+// Stands in for the plug-in editor: a processor editor that runs drag and drop and
+// passes the panels' snapshot copies and settings to the plug-in's processor.
 class TestEditor : public juce::AudioProcessorEditor,
-                   public juce::DragAndDropContainer
+                   public juce::DragAndDropContainer,
+                   public VykEditorActions
 {
 public:
     explicit TestEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (1140, 650); }
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    PluginSettingState* getSettings() override { return plugin(); }
+    void copySnapshot (int from, int to) override
+    {
+        if (auto* p = plugin())
+            p->processCopyAndPasteSnapshot (from, to);
+    }
+
+private:
+    VykmarQuill2_freeAudioProcessor* plugin() const { return dynamic_cast<VykmarQuill2_freeAudioProcessor*> (&processor); }
 };
 
 // Records which parameters the host is told about and the gestures around them.

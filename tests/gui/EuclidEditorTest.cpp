@@ -284,7 +284,7 @@ TEST (EuclidRhythmDisplay, PulsesAndRestsFromAPublishedPattern)
 
     const auto bg = s.display.bgColor;
     const auto colour = s.display.trackColour (0);
-    EXPECT_EQ (colour, s.display.fixedColor (77));
+    EXPECT_EQ (colour, s.display.fixedColor (vykcolor::euclidTrackColors + 4));
     for (int i = 0; i < 8; ++i)
     {
         SCOPED_TRACE (i);

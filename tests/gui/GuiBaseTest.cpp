@@ -2,6 +2,7 @@
 #include "tests/TestServices.h"
 #include "support/WaitUntil.h"
 #include "gui/base/GuiBase.h"
+#include "gui/base/EditorActions.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -64,7 +65,7 @@ struct DummyProcessor : public juce::AudioProcessor
     void setStateInformation (const void*, int) override {}
 };
 
-struct DummyEditor : public juce::AudioProcessorEditor
+struct DummyEditor : public juce::AudioProcessorEditor, public VykEditorActions
 {
     explicit DummyEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (1000, 600); }
 };
@@ -199,8 +200,8 @@ TEST (GuiBase, StartsWithTheDocumentedColoursAndSharesTheTables)
     EXPECT_EQ (&a.fxUnitShared.get(), &b.fxUnitShared.get());
 
     a.colorSet = 1;
-    EXPECT_EQ (a.themeColor (9).getARGB(), 0xff30353cu);
-    EXPECT_EQ (a.fixedColor (9).getARGB(), 0xffdcdcdcu);
+    EXPECT_EQ (a.themeColor (vykcolor::rowBackground).getARGB(), 0xff30353cu);
+    EXPECT_EQ (a.fixedColor (vykcolor::rowBackground).getARGB(), 0xffdcdcdcu);
 }
 
 TEST (GuiBase, SetBaseColorStoresAndUpdatesChildren)

@@ -2,6 +2,7 @@
 #include "tests/TestServices.h"
 #include "gui/shell/MainMenuHandler.h"
 #include "gui/base/MessageWindow.h"
+#include "gui/base/EditorActions.h"
 #include "gui/shell/MidiLearnClickHook.h"
 #include "plugin/PluginProcessor.h"
 
@@ -35,7 +36,7 @@ juce::StringArray itemsOf (const juce::PopupMenu& menu)
 }
 
 // An editor that answers the handler like the plug-in's editor, recording the calls.
-struct RecordingEditor : public juce::AudioProcessorEditor, public VykMainMenuHandler
+struct RecordingEditor : public juce::AudioProcessorEditor, public VykMainMenuHandler, public VykEditorActions
 {
     explicit RecordingEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (1000, 600); }
     void menuItemSelected (int id) override { selected.push_back (id); }

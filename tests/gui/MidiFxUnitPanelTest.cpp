@@ -20,9 +20,9 @@ TEST_F (UnitPanel, FrameLayoutExpandedAndMinimised)
     const auto knobBounds = oct.knob.getBounds();
 
     auto image = oct.createComponentSnapshot (oct.getLocalBounds());
-    EXPECT_TRUE (pixelNear (image, 23, 100, oct.fixedColor (113))); // title strip, beside the title
-    EXPECT_TRUE (pixelNear (image, 27, 100, oct.fixedColor (111))); // body, outside the plate
-    EXPECT_TRUE (pixelNear (image, 40, 150, oct.fixedColor (112))); // plate
+    EXPECT_TRUE (pixelNear (image, 23, 100, oct.fixedColor (vykcolor::fxTitleBar))); // title strip, beside the title
+    EXPECT_TRUE (pixelNear (image, 27, 100, oct.fixedColor (vykcolor::fxPanelBackground))); // body, outside the plate
+    EXPECT_TRUE (pixelNear (image, 40, 150, oct.fixedColor (vykcolor::fxInnerBackground))); // plate
 
     // Minimised: the strip is the whole panel and the knob keeps its bounds.
     oct.minimizeButton.setToggleState (true, juce::dontSendNotification);

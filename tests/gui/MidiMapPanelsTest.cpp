@@ -78,7 +78,7 @@ TEST_F (MidiMap, OverviewLayoutAndPicture)
     EXPECT_EQ (panel.descriptionLabel.getText(),
                "Control the MidiFX Transpose,\nMidi Trigger, and Snapshot\nselection with midi note inputs.");
 
-    const auto bgColour = juce::SharedResourcePointer<VykMarquill2_ColorTheme>()->getColor (5);
+    const auto bgColour = juce::SharedResourcePointer<VykMarquill2_ColorTheme>()->getColor (vykcolor::panelBackground);
     EXPECT_TRUE (pixelNear (image, 470, 2, bgColour));
     // The rounded field: the panel colour with the light blue at alpha 0.115 over it.
     const auto field = bgColour.overlaidWith (juce::Colour (0xffbbdbf3).brighter (0.3f).withAlpha (0.115f));

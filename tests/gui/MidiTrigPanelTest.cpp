@@ -41,13 +41,13 @@ TEST_F (MidiTrigPanel, LayoutTextsAndColours)
         EXPECT_EQ (panel.modeButtons.getButton (i)->getButtonText(), "Mode" + juce::String (i + 1));
 
     auto image = vykgui::renderAndSave (panel, 1140, 160, "midi_trig_panel");
-    EXPECT_TRUE (vykgui::pixelNear (image, 0, 0, theme (5)));
-    EXPECT_TRUE (vykgui::pixelNear (image, 440, 150, theme (5)));
+    EXPECT_TRUE (vykgui::pixelNear (image, 0, 0, theme (vykcolor::panelBackground)));
+    EXPECT_TRUE (vykgui::pixelNear (image, 440, 150, theme (vykcolor::panelBackground)));
     // Mode1 is on by default: filled in the on colour; Mode2 is off.
     const auto b0 = panel.modeButtons.getButton (0)->getBounds() + panel.modeButtons.getPosition();
     const auto b1 = panel.modeButtons.getButton (1)->getBounds() + panel.modeButtons.getPosition();
     EXPECT_TRUE (vykgui::pixelNear (image, b0.getX() + 5, b0.getY() + 5, juce::Colour (0xffdddddd)));
-    EXPECT_TRUE (vykgui::pixelNear (image, b1.getCentreX(), b1.getY() + 5, theme (5)));
+    EXPECT_TRUE (vykgui::pixelNear (image, b1.getCentreX(), b1.getY() + 5, theme (vykcolor::panelBackground)));
 }
 
 TEST_F (MidiTrigPanel, ModeClicksAndHostFollow)

@@ -141,16 +141,16 @@ TEST_F (ControlFixture, DroppedSourceSetsTheSlotAndColoursTheRing)
     VykMarquill2_ColorTheme theme;
     ASSERT_TRUE (knob.circle1.isInterestedInDragSource (dragFrom (&mod3, "Mod3")));
     knob.circle1.itemDragEnter (dragFrom (&mod3, "Mod3"));
-    EXPECT_EQ (knob.circle1.depthKnob.findColour (juce::Slider::backgroundColourId), theme.getColor (100).brighter (0.3f));
+    EXPECT_EQ (knob.circle1.depthKnob.findColour (juce::Slider::backgroundColourId), theme.getColor (vykcolor::modCircleColors + 2).brighter (0.3f));
     knob.circle1.itemDropped (dragFrom (&mod3, "Mod3"));
     EXPECT_EQ (plainValue (apvts, "seq_gate_modsrc1"), 3.0f);
     EXPECT_EQ (knob.circle1.depthKnob.findColour (juce::Slider::backgroundColourId), knob.circle1.circleBgColor);
-    EXPECT_EQ (knob.knob.findColour (juce::Slider::textBoxHighlightColourId), theme.getColor (100));
+    EXPECT_EQ (knob.knob.findColour (juce::Slider::textBoxHighlightColourId), theme.getColor (vykcolor::modCircleColors + 2));
     EXPECT_EQ (knob.circle1.depthKnob.getTextValueSuffix(), "3");
 
     knob.circle2.itemDropped (dragFrom (&macro8, "Macro8"));
     EXPECT_EQ (plainValue (apvts, "seq_gate_modsrc2"), 12.0f);
-    EXPECT_EQ (knob.knob.findColour (juce::Slider::trackColourId), theme.getColor (106));
+    EXPECT_EQ (knob.knob.findColour (juce::Slider::trackColourId), theme.getColor (vykcolor::macroColor));
     EXPECT_EQ (knob.circle2.depthKnob.getTextValueSuffix(), "8");
 
     // With a depth the ring shows on the knob in the source's colour: value at twelve
@@ -163,7 +163,7 @@ TEST_F (ControlFixture, DroppedSourceSetsTheSlotAndColoursTheRing)
     // Flat knob of 80 x 90 (its own height in a 130 high control): R = 36.1, centre
     // (40, 41.1); 0.15 rad past twelve o'clock.
     EXPECT_EQ (knob.knob.getHeight(), 90);
-    EXPECT_TRUE (vykgui::pixelNear (image, 44, 9, theme.getColor (100), 6));
+    EXPECT_TRUE (vykgui::pixelNear (image, 44, 9, theme.getColor (vykcolor::modCircleColors + 2), 6));
     // Counter-clockwise of the pointer there is no ring: the knob background shows.
     EXPECT_TRUE (vykgui::pixelNear (image, 35, 10, knob.knob.findColour (juce::Slider::backgroundColourId), 6));
 
@@ -222,7 +222,7 @@ TEST_F (ControlFixture, SourceMenuItemsAndResults)
     knob.circle2.applyMenuResult (6); // "Macro 1"
     EXPECT_EQ (plainValue (apvts, "seq_acc_modsrc2"), 5.0f);
     EXPECT_EQ (knob.circle2.depthKnob.getTextValueSuffix(), "1");
-    EXPECT_EQ (knob.circle2.depthKnob.findColour (juce::Slider::trackColourId), theme.getColor (106));
+    EXPECT_EQ (knob.circle2.depthKnob.findColour (juce::Slider::trackColourId), theme.getColor (vykcolor::macroColor));
 
     hostSets (apvts, "seq_acc_moddep2", 0.7f);
     knob.circle2.applyMenuResult (0); // dismissed

@@ -67,7 +67,7 @@ TEST_F (ModWindow, OnlyTheShownUnitIsVisibleAndTheFrameTakesItsColour)
         EXPECT_EQ (unitPanel (u).isVisible(), u == 2) << u;
     auto image = content().createComponentSnapshot (content().getLocalBounds());
     VykMarquill2_ColorTheme theme;
-    EXPECT_TRUE (vykgui::pixelNear (image, 0, content().getHeight() / 2, theme.getColor (96).darker (0.8f), 6));
+    EXPECT_TRUE (vykgui::pixelNear (image, 0, content().getHeight() / 2, theme.getColor (vykcolor::modUnitColors + 2).darker (0.8f), 6));
 }
 
 TEST_F (ModWindow, LfoPhaseTimerRunsOnlyWithTheLfoTabShowing)

@@ -579,9 +579,9 @@ TEST_F (MpeProc, DrawsTheEnvelopeFilledBelowItsLine)
     ASSERT_TRUE (p.field().setStateFromString (pointsXml ({ { "0", "0.5", "1" } })));
     auto image = renderAndSave (p, 1000, 500, "mpe-editor");
     const auto fieldArea = p.getLocalArea (&p.field(), p.field().getLocalBounds());
-    const auto background = p.fixedColor (5);
+    const auto background = p.fixedColor (vykcolor::panelBackground);
     // Above the line the grid background, below it the fill in the unit colour.
-    const auto fill = background.overlaidWith (p.fixedColor (96).brighter (0.1f).withAlpha (0.2f));
+    const auto fill = background.overlaidWith (p.fixedColor (vykcolor::modUnitColors + 2).brighter (0.1f).withAlpha (0.2f));
     EXPECT_TRUE (pixelNear (image, fieldArea.getX() + 37, fieldArea.getY() + fieldArea.getHeight() / 4 + 3, background, 8));
     EXPECT_TRUE (pixelNear (image, fieldArea.getX() + 37, fieldArea.getBottom() - fieldArea.getHeight() / 4 + 3, fill, 8));
     EXPECT_TRUE (pixelNear (image, 2, 2, background));
@@ -616,8 +616,8 @@ TEST_F (MpeProc, ControlsUseTheModulationLooksAndTheirColours)
                         { return p.syncRateBox.isVisible(); });
     ASSERT_TRUE (p.syncRateBox.isVisible());
     auto image = renderAndSave (p, 1000, 500, "mpe-editor-looks");
-    const auto background = p.fixedColor (5);
-    const auto outline = background.overlaidWith (p.fixedColor (94).withAlpha (0.5f));
+    const auto background = p.fixedColor (vykcolor::panelBackground);
+    const auto outline = background.overlaidWith (p.fixedColor (vykcolor::modUnitColors).withAlpha (0.5f));
     const auto box = p.syncRateBox.getBounds();
     EXPECT_TRUE (pixelNear (image, box.getX(), box.getCentreY(), outline, 8));
     EXPECT_TRUE (pixelNear (image, box.getRight() - 3, box.getY() + 2, background, 8));

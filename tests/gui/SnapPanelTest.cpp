@@ -87,14 +87,14 @@ TEST_F (SnapPanel, LayoutAndColours)
     hostSet ("snapshot_snap", 2.0f);
     vykgui::pumpMessages (150);
     auto image = vykgui::renderAndSave (panel, 1140, 160, "snap_panel");
-    EXPECT_TRUE (vykgui::pixelNear (image, 0, 0, theme (5)));
-    EXPECT_TRUE (vykgui::pixelNear (image, 200, 66, theme (5))); // between the row and the buttons
+    EXPECT_TRUE (vykgui::pixelNear (image, 0, 0, theme (vykcolor::panelBackground)));
+    EXPECT_TRUE (vykgui::pixelNear (image, 200, 66, theme (vykcolor::panelBackground))); // between the row and the buttons
     // Button 3 is on (filled in the on colour); its neighbours show the panel colour inside.
     const int y = 72 + 1 + 10;
     EXPECT_TRUE (vykgui::pixelNear (image, 1 + 7 + 64 + 4, y, juce::Colour (0xffdddddd)));
-    EXPECT_TRUE (vykgui::pixelNear (image, 1 + 7 + 96 + 4, y, theme (5)));
+    EXPECT_TRUE (vykgui::pixelNear (image, 1 + 7 + 96 + 4, y, theme (vykcolor::panelBackground)));
     // The chainer's panel colour beside its controls.
-    EXPECT_TRUE (vykgui::pixelNear (image, 412 + 724, 5 + 60, theme (5)));
+    EXPECT_TRUE (vykgui::pixelNear (image, 412 + 724, 5 + 60, theme (vykcolor::panelBackground)));
     vykgui::renderAndSave (panel, 1140, 110, "snap_panel_tab_size");
 }
 

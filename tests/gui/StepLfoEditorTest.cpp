@@ -341,7 +341,7 @@ TEST_F (SlfoFixture, DrawsBackgroundBarsAndDimmedSteps)
     setValues();
     window (0, 7);
     auto image = renderAndSave (f(), 800, 400, "steplfo-editor");
-    const auto background = f().fixedColor (5);
+    const auto background = f().fixedColor (vykcolor::panelBackground);
     const auto& bars = f().stepPanel;
     const auto origin = bars.getPosition();
     // The frame's margin shows the panel background.
@@ -350,8 +350,8 @@ TEST_F (SlfoFixture, DrawsBackgroundBarsAndDimmedSteps)
     // (Step 1 carries the running-step highlight.)
     const auto c16 = bars.columnRects[15].translated (origin.x, origin.y);
     const auto c2 = bars.columnRects[1].translated (origin.x, origin.y);
-    EXPECT_FALSE (pixelNear (image, c16.getX() + 3, c16.getBottom() - 3, f().fixedColor (89), 6));
-    EXPECT_TRUE (pixelNear (image, c2.getX() + 3, c2.getY() + 3, f().fixedColor (89), 6));
+    EXPECT_FALSE (pixelNear (image, c16.getX() + 3, c16.getBottom() - 3, f().fixedColor (vykcolor::tabBackground), 6));
+    EXPECT_TRUE (pixelNear (image, c2.getX() + 3, c2.getY() + 3, f().fixedColor (vykcolor::tabBackground), 6));
 }
 
 TEST_F (SlfoFixture, ControlsUseTheModulationLooksAndTheirColours)
@@ -389,7 +389,7 @@ TEST_F (SlfoFixture, ControlsUseTheModulationLooksAndTheirColours)
     auto image = renderAndSave (f(), 800, 400, "steplfo-editor-looks");
     const auto at = [this] (juce::Component& child, int x, int y)
     { return f().getLocalPoint (&child, juce::Point<int> (x, y)); };
-    const auto unitColour = f().fixedColor (94);
+    const auto unitColour = f().fixedColor (vykcolor::modUnitColors);
     // The rate menu stands on the unit colour; a step that is on is filled in it.
     const auto menu = at (rates.rateMenus[6], 3, 3);
     EXPECT_TRUE (pixelNear (image, menu.x, menu.y, unitColour, 6));

@@ -1,6 +1,11 @@
-# Fails when a source file includes a header from a layer above its own.
+# Fails when a source file includes a header from a layer above its own, or when a
+# panel outside the editor shell reaches the editor or the processor directly.
 # Layers, bottom to top: core <- engines <- plugin <- gui. Only the processor may reach the
 # editor's header, for createEditor.
+# Inside gui: base and lookandfeel (panel base, colours, shared controls, looks) <- the
+# areas (sequencer, modulation, midifx, performance) <- shell (window, main panel, menus).
+# Below the shell nothing includes the processor's header nor looks for the editor's
+# class: the panels reach the editor through VykEditorActions (gui/base/EditorActions.h).
 # Run as: cmake -DROOT=<source dir> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -10,10 +15,26 @@ set(_rank_plugin 2)
 set(_rank_gui 3)
 set(_allowed_upward "plugin/PluginProcessor.cpp")
 
+set(_gui_rank_base 0)
+set(_gui_rank_lookandfeel 0)
+set(_gui_rank_sequencer 1)
+set(_gui_rank_modulation 1)
+set(_gui_rank_midifx 1)
+set(_gui_rank_performance 1)
+set(_gui_rank_shell 2)
+
 set(_violations "")
 foreach(_layer core engines plugin gui)
   file(GLOB_RECURSE _files RELATIVE ${ROOT} ${ROOT}/${_layer}/*.h ${ROOT}/${_layer}/*.cpp)
   foreach(_file ${_files})
+    set(_gui_folder "")
+    if(_layer STREQUAL "gui")
+      string(REGEX REPLACE "^gui/([^/]+)/.*" "\\1" _gui_folder "${_file}")
+      if(NOT DEFINED _gui_rank_${_gui_folder})
+        list(APPEND _violations "${_file} lies in no known part of gui/")
+        continue()
+      endif()
+    endif()
     file(STRINGS ${ROOT}/${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(_line ${_includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _target "${_line}")
@@ -26,13 +47,26 @@ foreach(_layer core engines plugin gui)
           continue()
         endif()
         list(APPEND _violations "${_file} includes ${_target}")
+      elseif(_gui_folder AND NOT _gui_folder STREQUAL "shell")
+        string(REGEX REPLACE "^gui/([^/]+)/.*" "\\1" _target_folder "${_target}")
+        if(_target_layer STREQUAL "gui" AND _gui_rank_${_target_folder} GREATER _gui_rank_${_gui_folder})
+          list(APPEND _violations "${_file} includes ${_target}")
+        elseif(_target STREQUAL "plugin/PluginProcessor.h")
+          list(APPEND _violations "${_file} includes ${_target} (ask VykEditorActions instead)")
+        endif()
       endif()
     endforeach()
+    if(_gui_folder AND NOT _gui_folder STREQUAL "shell")
+      file(STRINGS ${ROOT}/${_file} _lookups REGEX "VykmarQuill2_freeAudioProcessor|findParentComponentOfClass<juce::AudioProcessorEditor>")
+      if(_lookups)
+        list(APPEND _violations "${_file} names the editor or the processor (ask VykEditorActions instead)")
+      endif()
+    endif()
   endforeach()
 endforeach()
 
 if(_violations)
   list(JOIN _violations "\n  " _text)
-  message(FATAL_ERROR "Includes against the layer order:\n  ${_text}")
+  message(FATAL_ERROR "Against the layer order:\n  ${_text}")
 endif()
 message(STATUS "Layer order kept")
