@@ -72,24 +72,10 @@ void VykMarq2_AcidPanel::scaleIsUpdated()
     pitchColumn.updateNoteNames();
 }
 
-void VykMarq2_AcidPanel::visibilityChanged()
-{
-    probRow.setPopupDispState (true);
-    // A page that was not showing missed scale changes (it had no main panel above it).
-    if (isVisible())
-        pitchColumn.updateNoteNames();
-}
-
 void VykMarq2_AcidPanel::calcGuiBaseStuff()
 {
-    guiBounds = getLocalBounds();
-    guiBoundsF = guiBounds.toDouble();
+    auto rows = layoutColumns (ledFraction);
     const int H0 = getHeight();
-    columns = VykStepColumns::compute (getWidth(), H0, ledFraction);
-
-    const auto& S = columns.stepArea;
-    auto rows = juce::Rectangle<int> (S.getX(), columns.inner.getY() + columns.ledBand, S.getWidth(),
-                                      juce::jmax (0, columns.inner.getHeight() - columns.ledBand));
     const int Hr = rows.getHeight();
     pitchBounds = rows.removeFromTop (juce::jmin (rows.getHeight(), (int) (0.41f * (float) Hr)));
     const int Hm = rows.getHeight();

@@ -38,7 +38,6 @@ public:
     void stepShift (int direction) override;
 
     void scaleIsUpdated() override;
-    void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;
     void colorMapping() override;
@@ -51,7 +50,6 @@ public:
     AcidSeq_ButtonModx16Panel modRow;
     Buttonx16Panel lockRow { 0, "Lock", "If lock, this step will ignore randomize action" };
     AcidSeq_RndPanel rndColumn;
-    StepProb16Panel probRow;
 
     juce::Rectangle<int> pitchBounds, accentBounds, slideBounds, onOffBounds, probBounds, modBounds, lockBounds;
 };

@@ -155,23 +155,10 @@ void VykMarq2_M5816Panel::scaleIsUpdated()
     pitchRow.updateNoteNames();
 }
 
-void VykMarq2_M5816Panel::visibilityChanged()
-{
-    probRow.setPopupDispState (true);
-    // A page that was not showing missed scale changes (it had no main panel above it).
-    if (isVisible())
-        pitchRow.updateNoteNames();
-}
-
 void VykMarq2_M5816Panel::calcGuiBaseStuff()
 {
-    guiBounds = getLocalBounds();
-    guiBoundsF = guiBounds.toDouble();
+    auto rows = layoutColumns (ledFraction);
     const int H = getHeight();
-    columns = VykStepColumns::compute (getWidth(), H, ledFraction);
-    const auto& S = columns.stepArea;
-    auto rows = juce::Rectangle<int> (S.getX(), columns.inner.getY() + columns.ledBand, S.getWidth(),
-                                      juce::jmax (0, columns.inner.getHeight() - columns.ledBand));
     const auto& list = columns.relative;
     auto takeTop = [&rows] (int h)
     { return rows.removeFromTop (juce::jmin (rows.getHeight(), juce::jmax (0, h))); };

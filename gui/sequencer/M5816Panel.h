@@ -57,7 +57,6 @@ public:
     void stepShift (int direction) override;
 
     void scaleIsUpdated() override;
-    void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;
     void colorMapping() override;
@@ -73,7 +72,6 @@ public:
     Buttonx16Panel lockRow { 2, "Lock", "If lock is active, this step will ignore randomize action" };
     M5816Seq_StepLedPanel ledStrip;
     M5816Seq_RndPanel rndColumn;
-    StepProb16Panel probRow;
 
     juce::Rectangle<int> pitchBounds, skipBounds, slideBounds, onOffBounds, lockBounds, probBounds;
 };

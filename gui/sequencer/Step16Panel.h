@@ -37,7 +37,6 @@ public:
     void stepShift (int direction) override;
 
     void scaleIsUpdated() override;
-    void visibilityChanged() override;
     void calcGuiBaseStuff();
     void resized() override;
     void colorMapping() override;
@@ -50,7 +49,6 @@ public:
     Buttonx16Panel lockRow { 3, "Lock", "If lock is active, this step will ignore randomize action" };
     Step16Seq_StepLedPanel ledStrip;
     Step16Seq_RndPanel rndColumn;
-    StepProb16Panel probRow;
 
     juce::Rectangle<int> pitchBounds, probBounds, lockBounds;
 };

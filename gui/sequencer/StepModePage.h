@@ -3,8 +3,9 @@
 #include "gui/sequencer/StepStrips.h"
 
 // What the pages of the 16-step modes with step locks (Acid, M5816, Step16) share: the
-// 16 step columns, the lock flags the randomiser keeps, the plain background, and the
-// operations the sequencer area and the randomise column call on a page.
+// 16 step columns, the probability row, the lock flags the randomiser keeps, the plain
+// background, and the operations the sequencer area and the randomise column call on a
+// page.
 class VykStepModePage : public VykMarquill2_GuiBase,
                         public VykStepLockHost
 {
@@ -28,8 +29,28 @@ public:
     juce::uint32 getLockMask() const { return locks.mask(); }
 
     void paint (juce::Graphics& g) override { g.fillAll (bgColor); }
+    void visibilityChanged() override
+    {
+        probRow.setPopupDispState (true);
+        // A page that was not showing missed scale changes (it had no main panel above it).
+        if (isVisible())
+            scaleIsUpdated();
+    }
+
+    // Stores the local bounds, lays out the step columns with an LED band of
+    // `ledFraction` of the height, and gives the area of the rows below the LED band.
+    juce::Rectangle<int> layoutColumns (float ledFraction)
+    {
+        guiBounds = getLocalBounds();
+        guiBoundsF = guiBounds.toDouble();
+        columns = VykStepColumns::compute (getWidth(), getHeight(), ledFraction);
+        const auto& S = columns.stepArea;
+        return { S.getX(), columns.inner.getY() + columns.ledBand, S.getWidth(),
+                 juce::jmax (0, columns.inner.getHeight() - columns.ledBand) };
+    }
 
     VykStepColumns columns;
+    StepProb16Panel probRow;
     VykStepLockFlags locks;
     // Taken while the page's rows shift and while a lock changes.
     juce::CriticalSection panelLock;
