@@ -9,7 +9,9 @@ namespace vykdata
 // The shell of a data model with 12 snapshot units: the units, the parameter-ID list, the
 // snapshot tree and the all-defaults tree that unchanged units are left out against.
 // Unit provides `index`, init(), copyFrom(), getStateForVt() and loadStateFromVt();
-// Model (the derived class) provides setParamVal (id, value, snapshot).
+// Model (the derived class) stores and reads by list position: setParamAt (pos, value,
+// snapshot) and getParamAt (pos, snapshot, value). The ID-taking forms below are for
+// callers that hold only an ID; they resolve it once.
 template <typename Model, typename Unit>
 class SnapshotModel
 {
@@ -29,10 +31,25 @@ public:
     template <typename Value>
     bool isContain (const juce::String& id, Value value, int snapshot)
     {
-        if (paramIDs.indexOf (id) < 0)
+        const int pos = paramIDs.indexOf (id);
+        if (pos < 0)
             return false;
-        static_cast<Model*> (this)->setParamVal (id, value, snapshot);
+        static_cast<Model*> (this)->setParamAt (pos, value, snapshot);
         return true;
+    }
+
+    template <typename Value>
+    void setParamVal (const juce::String& id, Value value, int snapshot)
+    {
+        isContain (id, value, snapshot);
+    }
+
+    // The stored value of an ID in unit `snapshot`, as its host parameter shows it;
+    // false for IDs that are not this model's or have no field.
+    bool getParamVal (const juce::String& id, int snapshot, double& value) const
+    {
+        const int pos = paramIDs.indexOf (id);
+        return pos >= 0 && static_cast<const Model*> (this)->getParamAt (pos, snapshot, value);
     }
 
     // Unit of a snapshot number, limited to 0..11.

@@ -50,7 +50,7 @@ void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
         return;
     const float value = params[(size_t) index]->convertFrom0to1 (normalisedValue);
     if (lastRouted[(size_t) index].exchange (value) != value)
-        parameterChanged (paramIDList.getReference (index), value);
+        parameterChanged (index, value);
 }
 
 void VykParamBase::makeMyParamState()
@@ -92,7 +92,7 @@ void VykParamBase::makeMyParamState()
         tableIndexOfHostIndex[(size_t) hostIndex] = i;
         lastRouted[(size_t) i].store (p->convertFrom0to1 (p->getValue()));
         p->addListener (this);
-        parameterChanged (id, def);
+        parameterChanged (i, def);
     }
 
     valueTreeState.state = juce::ValueTree (juce::Identifier (stateTypeName));

@@ -50,8 +50,9 @@ public:
     explicit VykParamBase (juce::AudioProcessor& processor);
     ~VykParamBase() override;
 
-    // A parameter's new value (in its own range), on the thread that set it.
-    virtual void parameterChanged (const juce::String&, float) {}
+    // A parameter's new value (in its own range) by its table index, on the thread that
+    // set it.
+    virtual void parameterChanged (int, float) {}
 
     juce::AudioProcessorValueTreeState& getValueTreeState() override { return valueTreeState; }
 

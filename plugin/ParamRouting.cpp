@@ -71,18 +71,32 @@ void VykmarQuill2_freeAudioProcessor::createParamMap()
 
 void VykmarQuill2_freeAudioProcessor::registerRoutes()
 {
-    // The sequencer control data is offered every change first (it also reacts to the
-    // snapshot and mode IDs itself); the other models follow in their fixed order.
-    router = {};
-    for (auto& mode : modeModels)
-        if (mode.ids && mode.store)
-            router.addModel (mode.ids(), [this, &mode] (const juce::String& id, double v)
-                             { mode.store (id, v, currentSnapshot); });
+    // The sequencer control data is offered every change first (the snapshot and mode
+    // switches act beyond it); the other models follow in their fixed order. IDs are
+    // resolved to table indices here, once.
+    router.reset (paramProfile.size());
+    const auto tableIndexOf = [this] (const juce::String& id)
+    { return paramProfile.indexOf (id); };
 
-    auto addFloatModel = [this] (auto& model)
+    seqCtrlRoute = router.addModel (
+        seqCtrlData.paramIDs.strings(), [this] (int pos, double v)
+        { seqCtrlData.setParamAt (pos, v, currentSnapshot); },
+        tableIndexOf);
+    for (size_t m = 0; m < modeModels.size(); ++m)
     {
-        router.addModel (model.paramIDs.strings(), [&model] (const juce::String& id, double v)
-                         { model.isContain (id, (float) v); });
+        auto& mode = modeModels[m];
+        modeRoutes[m] = router.addModel (
+            mode.ids(), [this, &mode] (int pos, double v)
+            { mode.storeAt (pos, v, currentSnapshot); },
+            tableIndexOf);
+    }
+
+    auto addFloatModel = [&] (auto& model)
+    {
+        router.addModel (
+            model.paramIDs.strings(), [&model] (int pos, double v)
+            { model.setParamAt (pos, (float) v); },
+            tableIndexOf);
     };
     for (auto& m : lfoData)
         addFloatModel (m);
@@ -96,17 +110,23 @@ void VykmarQuill2_freeAudioProcessor::registerRoutes()
         addFloatModel (m);
     addFloatModel (macroData);
     addFloatModel (modGlobalData);
-    router.addModel (snapChainerData.paramIDs.strings(), [this] (const juce::String& id, double v)
-                     { snapChainerData.isContain (id, v); });
+    router.addModel (
+        snapChainerData.paramIDs.strings(), [this] (int pos, double v)
+        { snapChainerData.setParamAt (pos, v); },
+        tableIndexOf);
     addFloatModel (midiTrigData);
     for (auto* fx : fxModels())
-        router.addModel (fx->paramIDs.strings(), [fx] (const juce::String& id, double v)
-                         { fx->setParamVal (id, (float) v); });
-    router.addModel (midiRecData.paramIDs, [this] (const juce::String& id, double v)
-                     { midiRecData.isContain (id, (float) v); });
+        addFloatModel (*fx);
+    router.addModel (
+        midiRecData.paramIDs, [this] (int pos, double v)
+        { midiRecData.setParamAt (pos, (float) v); },
+        tableIndexOf);
+
+    snapshotIndex = paramProfile.indexOf (seqCtrlData.paramIDs[vykparams::SeqCtrl::snapshot]);
+    seqModeIndex = paramProfile.indexOf (seqCtrlData.paramIDs[vykparams::SeqCtrl::mode]);
 }
 
-void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, float newValue)
+void VykmarQuill2_freeAudioProcessor::parameterChanged (int index, float newValue)
 {
     if (! std::isfinite (newValue))
         return; // a host's NaN passes the framework's clamping; models never see it
@@ -118,21 +138,15 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (const juce::String& id, 
     const bool setByPush = snapshotPushThread.load() == juce::Thread::getCurrentThreadId();
     if (! setByPush)
     {
-        if (seqCtrlData.isContain (id, newValue, currentSnapshot))
+        router.route (index, newValue);
+        if (index == snapshotIndex)
         {
-            if (id == "snapshot_snap")
-            {
-                currentSnapshot = juce::jlimit (0, SeqCtrlData::numUnits - 1, vykdata::toInt (newValue));
-                snapshotIsChanged();
-            }
-            else if (id == "seq_mode" && ! loadingAtEntry && paramStateReady)
-            {
-                snapshotIsChanged();
-            }
+            currentSnapshot = juce::jlimit (0, SeqCtrlData::numUnits - 1, vykdata::toInt (newValue));
+            snapshotIsChanged();
         }
-        else
+        else if (index == seqModeIndex && ! loadingAtEntry && paramStateReady)
         {
-            router.route (id, newValue);
+            snapshotIsChanged();
         }
     }
 
@@ -199,12 +213,13 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
     // Every per-snapshot parameter of the selected mode, in its list order.
     const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
     auto& m = modeModels[(size_t) mode];
-    if (m.ids && m.getParamVal)
-        for (const auto& id : m.ids())
+    if (m.ids && m.getParamAt)
+        for (int pos = 0, count = m.ids().size(); pos < count; ++pos)
         {
             double v = 0.0;
-            if (m.getParamVal (id, snap, v))
-                setById (id, v);
+            const int index = router.tableIndex (modeRoutes[(size_t) mode], pos);
+            if (index >= 0 && m.getParamAt (pos, snap, v))
+                setValueToValueTree (index, (float) v);
         }
 }
 

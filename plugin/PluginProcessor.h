@@ -61,8 +61,10 @@ public:
     juce::XmlElement getXmlStateForSaveingPreset();
 
     //============================================================================== routing
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged (int index, float newValue) override;
     void createParamMap();
+    // The table that routes each parameter to its model, built by createParamMap.
+    const VykParamRouter& paramRouter() const noexcept { return router; }
     void snapshotIsChanged();
     void processCopyAndPasteSnapshot (int from, int to);
     void initSnapshot() override;
@@ -103,7 +105,9 @@ public:
     {
         juce::String name; // "Acid" .. "Euclid": the snapshot tree is name + "_Snapshot"
         std::function<juce::StringArray()> ids;
-        std::function<void (const juce::String&, double, int)> store;
+        // By position in the ID list, in a snapshot's unit.
+        std::function<void (int, double, int)> storeAt;
+        std::function<bool (int, int, double&)> getParamAt;
         std::function<bool (const juce::String&, int, double&)> getParamVal;
         std::function<void (int, int)> copyUnit;
         std::function<void()> init;
@@ -215,8 +219,10 @@ private:
         b.name = name;
         b.ids = [&m]
         { return m.paramIDs.strings(); };
-        b.store = [&m] (const juce::String& id, double v, int snap)
-        { m.setParamVal (id, v, snap); };
+        b.storeAt = [&m] (int pos, double v, int snap)
+        { m.setParamAt (pos, v, snap); };
+        b.getParamAt = [&m] (int pos, int snap, double& v)
+        { return m.getParamAt (pos, snap, v); };
         b.getParamVal = [&m] (const juce::String& id, int snap, double& v)
         { return m.getParamVal (id, snap, v); };
         b.copyUnit = [&m] (int from, int to)
@@ -242,6 +248,11 @@ private:
     bool onMessageThread() const;
 
     VykParamRouter router;
+    // The router's numbers of the control data and of each mode's model, and the table
+    // indices of the snapshot and mode switches.
+    int seqCtrlRoute = -1;
+    std::array<int, 6> modeRoutes {};
+    int snapshotIndex = -1, seqModeIndex = -1;
 
     juce::AbstractFifo keyTriggerFifo { keyTriggerQueueSize };
     std::array<KeyTriggerEvent, keyTriggerQueueSize> keyTriggerStore {};

@@ -123,9 +123,10 @@ void MidiFxDataModelBase::updateVtState()
 
 bool MidiFxDataModelBase::isContain (const juce::String& id, float value)
 {
-    if (paramIDs.indexOf (id) < 0)
+    const int pos = paramIDs.indexOf (id);
+    if (pos < 0)
         return false;
-    setParamVal (id, value);
+    storeAt (pos, value);
     return true;
 }
 

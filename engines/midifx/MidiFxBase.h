@@ -109,8 +109,16 @@ public:
     // Rebuilds the ID list in declaration order and gives the unit tree its type.
     virtual void createParamMap();
     // Stores the value when the ID is one of this model's.
-    virtual bool isContain (const juce::String& id, float value);
-    virtual void setParamVal (const juce::String& id, float value) = 0;
+    bool isContain (const juce::String& id, float value);
+    void setParamVal (const juce::String& id, float value) { isContain (id, value); }
+    // Stores the value at a list position of this model (the routing's form).
+    void setParamAt (int pos, float value)
+    {
+        if (juce::isPositiveAndBelow (pos, paramIDs.size()))
+            storeAt (pos, value);
+    }
+    // Stores a value at a position inside the list.
+    virtual void storeAt (int pos, float value) = 0;
     // Recomputes the active flag of one modulatable group (numbered in the unit's order).
     virtual void updateModActiveStates (int group);
     // Copies the current values into the unit tree (message thread); by default the

@@ -15,9 +15,8 @@ MidiFxCcData::MidiFxCcData() : MidiFxDataModelBase ("MidiFX_MidiCC", P::declare(
     }
 }
 
-void MidiFxCcData::setParamVal (const juce::String& id, float v)
+void MidiFxCcData::storeAt (int i, float v)
 {
-    const int i = paramIDs.indexOf (id);
     if (storeShared (i, v) || i < P::firstSlot || i >= P::count)
         return;
     const auto s = (size_t) ((i - P::firstSlot) / P::slotSize);

@@ -11,7 +11,7 @@ public:
 
     MidiFxCcData();
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
     void updateVtState() override;
 
     std::array<vykdata::ModValue, numSlots> value;

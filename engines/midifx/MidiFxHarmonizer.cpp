@@ -16,9 +16,8 @@ MidiFxHarmonizerData::MidiFxHarmonizerData() : MidiFxDataModelBase ("MidiFX_Harm
         r.value.store (1.0f);
 }
 
-void MidiFxHarmonizerData::setParamVal (const juce::String& id, float value)
+void MidiFxHarmonizerData::storeAt (int i, float value)
 {
-    const int i = paramIDs.indexOf (id);
     if (storeShared (i, value) || i < P::firstVoice || i >= P::count)
         return;
     const auto voice = (size_t) ((i - P::firstVoice) / P::voiceSize);

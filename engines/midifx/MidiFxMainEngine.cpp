@@ -13,7 +13,8 @@ VykMidiFX_MainEngine::VykMidiFX_MainEngine (MidiFxOctData& oct, MidiFxHarmonizer
     orphans.reserve (maxOrphanOffs);
     offScratch.reserve (512);
     activeOrder.reserve (maxOrderLength);
-    pendingOrder.reserve (maxOrderLength);
+    pendingOrder.access ([] (std::vector<int>& o)
+                         { o.reserve (maxOrderLength); });
 
     orderValue.referTo (order);
     orderValue.addListener (this);
@@ -73,20 +74,16 @@ void VykMidiFX_MainEngine::setOrder (const juce::String& text)
     if (! parseOrderString (text, parsed))
         return;
 
-    const juce::ScopedLock sl (orderLock);
-    pendingOrder.assign (parsed.begin(), parsed.end()); // within the reserved size
-    orderPending.store (true);
+    pendingOrder.post ([&parsed] (std::vector<int>& o)
+                       { o.assign (parsed.begin(), parsed.end()); }); // within the reserved size
 }
 
 void VykMidiFX_MainEngine::takePendingOrder() noexcept
 {
-    if (! orderPending.load())
+    // When busy, the old order plays one more block.
+    if (! pendingOrder.tryTake ([this] (std::vector<int>& o)
+                                { std::swap (activeOrder, o); }))
         return;
-    const juce::ScopedTryLock sl (orderLock);
-    if (! sl.isLocked())
-        return; // busy: the old order plays one more block
-    std::swap (activeOrder, pendingOrder);
-    orderPending.store (false);
     echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
 }
 

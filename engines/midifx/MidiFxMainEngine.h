@@ -10,6 +10,7 @@
 #include "engines/midifx/MidiFxNoteEcho.h"
 #include "engines/midifx/MidiFxMidiCtrl.h"
 #include "engines/midifx/MidiFxCc.h"
+#include "core/TableHandover.h"
 
 class NoteHandler;
 
@@ -131,8 +132,7 @@ private:
     std::array<bool, maxTrackedEvents> liveBefore {};
 
     juce::Value orderValue;
-    std::vector<int> activeOrder, pendingOrder;
-    std::atomic<bool> orderPending { false };
-    juce::CriticalSection orderLock;
+    std::vector<int> activeOrder;
+    vykdata::TableHandover<std::vector<int>> pendingOrder;
     bool echoInRack = false;
 };

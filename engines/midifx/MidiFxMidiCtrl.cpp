@@ -10,9 +10,8 @@ MidiFxMidiCtrlData::MidiFxMidiCtrlData() : MidiFxDataModelBase ("MidiFX_MidiCtrl
     addGroup (P::bend, bend);
 }
 
-void MidiFxMidiCtrlData::setParamVal (const juce::String& id, float value)
+void MidiFxMidiCtrlData::storeAt (int i, float value)
 {
-    const int i = paramIDs.indexOf (id);
     if (storeShared (i, value))
         return;
     switch (i)

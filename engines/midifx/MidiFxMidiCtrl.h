@@ -9,7 +9,7 @@ class MidiFxMidiCtrlData : public MidiFxDataModelBase
 public:
     MidiFxMidiCtrlData();
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
     void updateVtState() override;
 
     vykdata::ModValue wheel { 0.0f }, pressure { 0.0f }, bend { 0.0f };

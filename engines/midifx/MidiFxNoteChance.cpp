@@ -12,9 +12,8 @@ MidiFxNoteChanceData::MidiFxNoteChanceData() : MidiFxDataModelBase ("MidiFX_Chan
         k.store (true);
 }
 
-void MidiFxNoteChanceData::setParamVal (const juce::String& id, float value)
+void MidiFxNoteChanceData::storeAt (int i, float value)
 {
-    const int i = paramIDs.indexOf (id);
     if (! storeShared (i, value) && i >= P::targetKeys && i < P::count)
     {
         targetKeys[(size_t) (i - P::targetKeys)].store (vykdata::toSwitch (value));

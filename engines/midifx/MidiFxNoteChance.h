@@ -11,7 +11,7 @@ public:
 
     MidiFxNoteChanceData();
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
     void updateVtState() override;
 
     vykdata::ModValue chance { 1.0f }, high { 1.0f }, low { 0.0f };

@@ -13,9 +13,8 @@ MidiFxNoteEchoData::MidiFxNoteEchoData() : MidiFxDataModelBase ("MidiFX_NoteEcho
     }
 }
 
-void MidiFxNoteEchoData::setParamVal (const juce::String& id, float value)
+void MidiFxNoteEchoData::storeAt (int i, float value)
 {
-    const int i = paramIDs.indexOf (id);
     auto in = [i] (int first, int end)
     { return i >= first && i < end; };
 

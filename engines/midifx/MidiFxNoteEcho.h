@@ -12,7 +12,7 @@ public:
 
     MidiFxNoteEchoData();
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
     void updateVtState() override;
 
     vykdata::ModValue1 syncTime { 0.0f }, offset { 0.0f }, repeat { 3.0f }, pitch { 0.0f };

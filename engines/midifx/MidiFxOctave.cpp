@@ -8,9 +8,9 @@ MidiFxOctData::MidiFxOctData() : MidiFxDataModelBase ("MidiFX_Octave", P::declar
     addGroup (P::octave, octave);
 }
 
-void MidiFxOctData::setParamVal (const juce::String& id, float value)
+void MidiFxOctData::storeAt (int i, float value)
 {
-    storeShared (paramIDs.indexOf (id), value);
+    storeShared (i, value);
 }
 
 //==============================================================================

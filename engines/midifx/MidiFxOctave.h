@@ -8,7 +8,7 @@ class MidiFxOctData : public MidiFxDataModelBase
 public:
     MidiFxOctData();
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
 
     vykdata::ModValue octave { 0.0f };
 };

@@ -14,9 +14,8 @@ MidiFxScaleData::~MidiFxScaleData()
     scaleTree.removeListener (this);
 }
 
-void MidiFxScaleData::setParamVal (const juce::String& id, float value)
+void MidiFxScaleData::storeAt (int i, float value)
 {
-    const int i = paramIDs.indexOf (id);
     if (! storeShared (i, value) && i == P::rootShift)
         rootShift.store (vykdata::toSwitch (value));
 }
@@ -57,14 +56,17 @@ MidiFxScaleData::Table MidiFxScaleData::parseScaleString (const juce::String& te
 
 void MidiFxScaleData::setNewScaleWithString (const juce::String& text)
 {
-    const juce::ScopedLock sl (lock);
-    if (text == lastScaleString)
-        return;
-    lastScaleString = text;
+    {
+        const juce::ScopedLock sl (lock);
+        if (text == lastScaleString)
+            return;
+        lastScaleString = text;
+    }
     if (text.isEmpty())
         return;
-    pendingTable = parseScaleString (text);
-    pending.store (true);
+    const auto parsed = parseScaleString (text);
+    scaleMap.post ([&parsed] (Table& t)
+                   { t = parsed; });
 }
 
 void MidiFxScaleData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -74,14 +76,8 @@ void MidiFxScaleData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
 
 bool MidiFxScaleData::takePendingTable (Table& target) noexcept
 {
-    if (! pending.load())
-        return false;
-    const juce::ScopedTryLock sl (lock);
-    if (! sl.isLocked())
-        return false;
-    target = pendingTable;
-    pending.store (false);
-    return true;
+    return scaleMap.tryTake ([&target] (const Table& t)
+                             { target = t; });
 }
 
 //==============================================================================

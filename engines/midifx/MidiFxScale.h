@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/midifx/MidiFxBase.h"
+#include "core/TableHandover.h"
 
 // Scale unit settings: power, a modulatable root (0..11), the root-shift switch and
 // the 12-entry pitch-class map. The map arrives as a "SCALE:" string on the message
@@ -15,7 +16,7 @@ public:
     explicit MidiFxScaleData (juce::ValueTree scaleTree = {});
     ~MidiFxScaleData() override;
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
     void updateVtState() override;
 
     // Takes a new map "SCALE:" + twelve integers: entry i is where pitch class i goes
@@ -36,8 +37,8 @@ public:
 
     vykdata::ModValue root { 0.0f };
     std::atomic<bool> rootShift { false };
-    std::atomic<bool> pending { true };
-    Table pendingTable = identityTable();
+    // The map on its way to the engine; the identity waits at the start.
+    vykdata::TableHandover<Table> scaleMap { identityTable(), true };
     juce::String lastScaleString { "SCALE:0 1 2 3 4 5 6 7 8 9 10 11" };
     juce::ValueTree scaleTree;
 };

@@ -8,9 +8,8 @@ MidiFxTranspData::MidiFxTranspData() : MidiFxDataModelBase ("MidiFX_Transpose", 
     addGroup (P::transpose, transpose);
 }
 
-void MidiFxTranspData::setParamVal (const juce::String& id, float value)
+void MidiFxTranspData::storeAt (int i, float value)
 {
-    const int i = paramIDs.indexOf (id);
     if (! storeShared (i, value) && i == P::midiCtrl)
         midiCtrl.store (vykdata::toSwitch (value));
 }

@@ -11,7 +11,7 @@ public:
 
     MidiFxTranspData();
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
 
     vykdata::ModValue transpose { 0.0f };
     std::atomic<bool> midiCtrl { false };

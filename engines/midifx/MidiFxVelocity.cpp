@@ -8,38 +8,32 @@ MidiFxVeloData::MidiFxVeloData() : MidiFxDataModelBase ("MidiFX_Velocity", P::de
     addGroup (P::amount, amount);
     addGroup (P::high, high);
     addGroup (P::low, low);
-    pendingCurve.insertMultiple (0, 0.0f, curveSize);
+    curve.access ([] (juce::Array<float>& c)
+                  { c.insertMultiple (0, 0.0f, curveSize); });
     curveCopy.insertMultiple (0, 0.0f, curveSize);
 }
 
-void MidiFxVeloData::setParamVal (const juce::String& id, float value)
+void MidiFxVeloData::storeAt (int i, float value)
 {
-    storeShared (paramIDs.indexOf (id), value);
+    storeShared (i, value);
 }
 
-void MidiFxVeloData::setArray (juce::Array<float>& curve)
+void MidiFxVeloData::setArray (juce::Array<float>& newCurve)
 {
-    if (curve.size() != curveSize)
+    if (newCurve.size() != curveSize)
         return;
-    for (auto& v : curve)
+    for (auto& v : newCurve)
         v = std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
 
-    const juce::ScopedLock sl (lock);
-    curve.swapWith (pendingCurve);
-    curveCopy = pendingCurve;
-    pending.store (true);
+    curveCopy = newCurve;
+    curve.post ([&newCurve] (juce::Array<float>& pending)
+                { newCurve.swapWith (pending); });
 }
 
 bool MidiFxVeloData::takePendingCurve (juce::Array<float>& target) noexcept
 {
-    if (! pending.load())
-        return false;
-    const juce::ScopedTryLock sl (lock);
-    if (! sl.isLocked())
-        return false;
-    target.swapWith (pendingCurve);
-    pending.store (false);
-    return true;
+    return curve.tryTake ([&target] (juce::Array<float>& pending)
+                          { target.swapWith (pending); });
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/midifx/MidiFxBase.h"
+#include "core/TableHandover.h"
 
 // Velocity unit settings: modulatable random amount, high and low bound of the
 // velocity window, and the drawn 1024-point curve, which reaches the engine as a
@@ -12,7 +13,7 @@ public:
 
     MidiFxVeloData();
 
-    void setParamVal (const juce::String& id, float value) override;
+    void storeAt (int pos, float value) override;
 
     // Hands a rendered curve to the engine (message thread). The caller's array comes
     // back holding the values that were pending before. A curve that is not exactly
@@ -24,8 +25,10 @@ public:
     bool takePendingCurve (juce::Array<float>& target) noexcept;
 
     vykdata::ModValue amount { 0.0f }, high { 1.0f }, low { 0.0f };
-    std::atomic<bool> pending { false };
-    juce::Array<float> pendingCurve, curveCopy;
+    // The curve on its way to the engine.
+    vykdata::TableHandover<juce::Array<float>> curve;
+    // The last curve handed over, as the editor and the state read it (message thread).
+    juce::Array<float> curveCopy;
 };
 
 // Scatters and reshapes the velocity of every note inside the velocity window.

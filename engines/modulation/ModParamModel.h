@@ -25,10 +25,12 @@ public:
     }
 
     // The same without the answer.
-    void setParamVal (const juce::String& id, T value)
+    void setParamVal (const juce::String& id, T value) { isContain (id, value); }
+
+    // Stores the value at a list position of this model (the routing's form).
+    void setParamAt (int index, T value)
     {
-        const int index = paramIDs.indexOf (id);
-        if (index >= 0)
+        if (juce::isPositiveAndBelow (index, paramIDs.size()))
             storeFinite (index, (double) value);
     }
 

@@ -12,7 +12,8 @@ float cleanValue (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0
 template <typename T>
 MpeData<T>::MpeData()
 {
-    editTable.ensureStorageAllocated (tableSize);
+    editTable.access ([] (juce::Array<float>& t)
+                      { t.ensureStorageAllocated (tableSize); });
     stateTable.ensureStorageAllocated (tableSize);
 }
 
@@ -40,15 +41,11 @@ void MpeData<T>::storeTable (const float* values) noexcept
 {
     const juce::ScopedLock sl (lock);
     tableUpdating.store (true);
-    editTable.resize (tableSize);
     stateTable.resize (tableSize);
     for (int i = 0; i < tableSize; ++i)
-    {
-        const float v = cleanValue (values[i]);
-        editTable.setUnchecked (i, v);
-        stateTable.setUnchecked (i, v);
-    }
-    tableChanged.store (true, std::memory_order_release);
+        stateTable.setUnchecked (i, cleanValue (values[i]));
+    editTable.post ([this] (juce::Array<float>& t)
+                    { t = stateTable; });
     tableUpdating.store (false);
 }
 
@@ -116,15 +113,13 @@ bool MpeData<T>::setMpEnvTableStateFromString (const juce::String& text)
 template <typename T>
 bool MpeData<T>::tryTakePendingTable (float* dest) noexcept
 {
-    if (! tableChanged.load (std::memory_order_acquire))
-        return false;
-    const juce::ScopedTryLock stl (lock);
-    if (! stl.isLocked())
-        return false;
-    if (editTable.size() == tableSize)
-        std::copy (editTable.begin(), editTable.end(), dest);
-    tableChanged.store (false, std::memory_order_release);
-    return editTable.size() == tableSize;
+    bool complete = false;
+    editTable.tryTake ([dest, &complete] (const juce::Array<float>& t)
+                       {
+        complete = t.size() == tableSize;
+        if (complete)
+            std::copy (t.begin(), t.end(), dest); });
+    return complete;
 }
 
 template class MpeData<float>;

@@ -4,12 +4,14 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
+#include "core/TableHandover.h"
 
 // Parameters, envelope table and point tree of the multi-point envelope of one unit.
 //
-// The 1024-value table crosses from the message thread to the audio thread as a pending
-// copy: writers fill editTable and stateTable under `lock` and raise tableChanged; the
-// engine only tries the lock at a block start and keeps its old table when it is busy.
+// The 1024-value table crosses from the message thread to the audio thread through
+// `editTable`; writers also keep `stateTable` (the saved copy) under `lock`. The engine
+// only tries the hand-over's lock at a block start and keeps its old table when it is
+// busy.
 template <typename T>
 class MpeData : public ModParamModel<T, vykparams::Mpe>
 {
@@ -41,15 +43,16 @@ public:
     std::atomic<float> syncedRate { 12.0f }; // step 0..27
     std::atomic<bool> sync { false };
 
-    std::atomic<bool> tableChanged { false }, tableUpdating { false };
+    std::atomic<bool> tableUpdating { false };
     std::atomic<float> phaseValue { 0.0f };
 
     // The envelope's point tree ("mpe" + unit number), owned by the editor and the state.
     juce::ValueTree envPointTree;
-    juce::Array<float> editTable, stateTable;
+    vykdata::TableHandover<juce::Array<float>> editTable; // empty until the first table
+    juce::Array<float> stateTable;
     // Listened to by the envelope panel; the engine does not touch it.
     juce::Value tableValue;
-    // Guards the tables and the point tree.
+    // Guards the state table and the point tree.
     juce::CriticalSection lock;
 
 private:

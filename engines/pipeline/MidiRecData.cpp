@@ -16,15 +16,21 @@ void MidiRecData::createParamMap()
 
 bool MidiRecData::isContain (const juce::String& id, float value)
 {
-    if (! paramIDs.contains (id))
+    const int pos = paramIDs.indexOf (id);
+    if (pos < 0)
         return false;
-    setParamVal (id, value);
+    setParamAt (pos, value);
     return true;
 }
 
 void MidiRecData::setParamVal (const juce::String& id, float value)
 {
-    if (id == P::declare()[P::length].id)
+    isContain (id, value);
+}
+
+void MidiRecData::setParamAt (int pos, float value)
+{
+    if (pos == P::length)
         recordLength.store (vykdata::toInt (value));
 }
 

@@ -14,6 +14,8 @@ public:
     void createParamMap();
     bool isContain (const juce::String& id, float value);
     void setParamVal (const juce::String& id, float value);
+    // Stores the value at a list position of this model (the routing's form).
+    void setParamAt (int pos, float value);
 
     // Message thread: forwards the state set by the audio thread to `stateValue`.
     void publishState();

@@ -4,7 +4,8 @@
 VykMarq2_RecorderEngine::VykMarq2_RecorderEngine (MidiRecData& d) : data (d)
 {
     take.reserve (maxEvents);
-    finishedTake.reserve (maxEvents);
+    finishedTake.access ([] (std::vector<RecordedEvent>& t)
+                         { t.reserve (maxEvents); });
     updateTicksPerSample();
 }
 
@@ -45,11 +46,8 @@ void VykMarq2_RecorderEngine::reset()
         data.hasTake.store (false);
         sampleCounter = 0;
         take.clear();
-        {
-            const juce::ScopedTryLock sl (recLock);
-            if (sl.isLocked())
-                finishedTake.clear();
-        }
+        finishedTake.tryAccess ([] (std::vector<RecordedEvent>& t)
+                                { t.clear(); });
         publishPending = false;
 
         take.push_back ({ 0.0, tempoEvent() });
@@ -174,15 +172,16 @@ void VykMarq2_RecorderEngine::setRecArmOffIfNecessary()
         return;
     if (! take.empty())
     {
-        const juce::ScopedTryLock sl (recLock);
-        if (! sl.isLocked())
+        // A take cut short by a stop still closes every note it holds.
+        const bool published = finishedTake.tryPost ([this] (std::vector<RecordedEvent>& finished)
+                                                     {
+            closeHangingNotes (ticksPerSample * (double) sampleCounter);
+            std::swap (take, finished); });
+        if (! published)
         {
             publishPending = true; // the export is copying: publish in a later block
             return;
         }
-        // A take cut short by a stop still closes every note it holds.
-        closeHangingNotes (ticksPerSample * (double) sampleCounter);
-        std::swap (take, finishedTake);
         publishPending = false;
         data.state.store (0);
         data.hasTake.store (true);
@@ -193,14 +192,15 @@ void VykMarq2_RecorderEngine::setRecArmOffIfNecessary()
 bool VykMarq2_RecorderEngine::copyFinishedTake (juce::MidiMessageSequence& out) const
 {
     out.clear();
-    const juce::ScopedLock sl (recLock);
-    for (const auto& e : finishedTake)
-    {
-        auto m = e.message;
-        m.setTimeStamp (e.tick);
-        out.addEvent (m);
-    }
-    return ! finishedTake.empty();
+    return finishedTake.access ([&out] (const std::vector<RecordedEvent>& finished)
+                                {
+        for (const auto& e : finished)
+        {
+            auto m = e.message;
+            m.setTimeStamp (e.tick);
+            out.addEvent (m);
+        }
+        return ! finished.empty(); });
 }
 
 juce::MidiFile VykMarq2_RecorderEngine::makeMidiFile (const juce::MidiMessageSequence& takeSeq)

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 #include <vector>
+#include "core/TableHandover.h"
 
 class MidiRecData;
 
@@ -32,7 +33,7 @@ public:
     void setRecArmOffIfNecessary();
     bool isPublishPending() const noexcept { return publishPending; }
 
-    // Message thread: copies the published take (timestamps in ticks) under the lock.
+    // Message thread: copies the published take (timestamps in ticks).
     bool copyFinishedTake (juce::MidiMessageSequence& out) const;
     // A type-1 file at 960 ticks per quarter note with one track named "MidiRec".
     static juce::MidiFile makeMidiFile (const juce::MidiMessageSequence& take);
@@ -41,13 +42,15 @@ public:
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     double bpm = 10.0;
     bool takeRecording = false;
-    std::vector<RecordedEvent> take, finishedTake;
+    std::vector<RecordedEvent> take;
+    // The last take, published to the MIDI-file export; the export holds its lock while
+    // it copies.
+    vykdata::TableHandover<std::vector<RecordedEvent>> finishedTake;
     juce::int64 sampleCounter = 0;
     double ticksPerSample = 0.0;
     double ticksPerBar = 3840.0;
     double noteOnEnd = 0.0, takeEnd = 0.0;
     MidiRecData& data;
-    juce::CriticalSection recLock;
 
 private:
     void updateTicksPerSample() noexcept;

@@ -123,11 +123,10 @@ void SeqCtrlData::createParamMap()
     paramIDs.assign (P::declare());
 }
 
-void SeqCtrlData::setParamVal (const juce::String& id, double value, int snapshot)
+void SeqCtrlData::setParamAt (int pos, double value, int snapshot)
 {
     using namespace vykdata;
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return;
     auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
@@ -181,10 +180,9 @@ void SeqCtrlData::setParamVal (const juce::String& id, double value, int snapsho
     }
 }
 
-bool SeqCtrlData::getParamVal (const juce::String& id, int snapshot, double& value) const
+bool SeqCtrlData::getParamAt (int pos, int snapshot, double& value) const
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return false;
     const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 

@@ -34,11 +34,11 @@ public:
     SeqCtrlData();
 
     void createParamMap();
-    void setParamVal (const juce::String& id, double value, int snapshot);
+    void setParamAt (int pos, double value, int snapshot);
 
     // Value of an ID as the host parameter shows it (unit fields from `snapshot`).
     // False when the ID is not one of this model's.
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+    bool getParamAt (int pos, int snapshot, double& value) const;
 
     std::atomic<bool> clockDirty { true };
     std::atomic<int> seqMode { 0 }, snapshotIndex { 0 }, clockIndex { 7 }, clockType { 0 };

@@ -11,10 +11,18 @@ void SnapChainerData::createParamMap()
 
 bool SnapChainerData::isContain (const juce::String& id, double value)
 {
-    using namespace vykdata;
     const int pos = paramIDs.indexOf (id);
     if (pos < 0)
         return false;
+    setParamAt (pos, value);
+    return true;
+}
+
+void SnapChainerData::setParamAt (int pos, double value)
+{
+    using namespace vykdata;
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
+        return;
 
     if (pos == Chainer::onoff)
         chainerOn.store (toSwitch (value));
@@ -26,7 +34,6 @@ bool SnapChainerData::isContain (const juce::String& id, double value)
         chainerSteps[(size_t) (pos - Chainer::steps)].store (toInt (value));
     else
         snapMidiOn.store (toSwitch (value));
-    return true;
 }
 
 //==============================================================================
@@ -37,13 +44,18 @@ void MidiTrigData::createParamMap()
 
 bool MidiTrigData::isContain (const juce::String& id, float value)
 {
-    using namespace vykdata;
     const int pos = paramIDs.indexOf (id);
     if (pos < 0)
         return false;
+    setParamAt (pos, value);
+    return true;
+}
+
+void MidiTrigData::setParamAt (int pos, float value)
+{
+    using namespace vykdata;
     if (pos == Trig::onoff)
         trigOn.store (toSwitch (value));
-    else
+    else if (pos == Trig::mode)
         trigMode.store (toInt (value));
-    return true;
 }

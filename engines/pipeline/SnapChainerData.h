@@ -15,6 +15,8 @@ public:
 
     void createParamMap();
     bool isContain (const juce::String& id, double value);
+    // Stores the value at a list position of this model (the routing's form).
+    void setParamAt (int pos, double value);
 
     // The snapshot a chainer step plays. Steps 12..15 name no snapshot and play the last.
     int snapshotAtStep (int pos) const noexcept
@@ -37,6 +39,7 @@ class MidiTrigData
 public:
     void createParamMap();
     bool isContain (const juce::String& id, float value);
+    void setParamAt (int pos, float value);
 
     std::atomic<bool> trigOn { false };
     std::atomic<int> trigMode { 0 };

@@ -156,10 +156,9 @@ vykdata::ModValue* AcidSeqData::slotGroup (AcidDataUnit& u, int pos, int& member
     return &(*families[f])[(size_t) step];
 }
 
-void AcidSeqData::setParamVal (const juce::String& id, double value, int snapshot)
+void AcidSeqData::setParamAt (int pos, double value, int snapshot)
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return;
     auto& u = unit (snapshot);
 
@@ -177,10 +176,9 @@ void AcidSeqData::setParamVal (const juce::String& id, double value, int snapsho
     }
 }
 
-bool AcidSeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+bool AcidSeqData::getParamAt (int pos, int snapshot, double& value) const
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return false;
     auto& u = const_cast<AcidDataUnit&> (unit (snapshot));
 

@@ -41,9 +41,9 @@ public:
     AcidSeqData();
 
     void createParamMap();
-    void setParamVal (const juce::String& id, double value, int snapshot);
+    void setParamAt (int pos, double value, int snapshot);
     // The stored value of an ID in unit `snapshot`, as its host parameter shows it.
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+    bool getParamAt (int pos, int snapshot, double& value) const;
 
 private:
     // The modulatable family (0..4) and step of a list position, or -1 for prob.

@@ -166,11 +166,10 @@ void DarkSeqData::createParamMap()
     paramIDs.assign (P::declare());
 }
 
-void DarkSeqData::setParamVal (const juce::String& id, double value, int snapshot)
+void DarkSeqData::setParamAt (int pos, double value, int snapshot)
 {
     using vykdata::toInt;
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return;
     auto& u = unit (snapshot);
 
@@ -202,10 +201,9 @@ void DarkSeqData::setParamVal (const juce::String& id, double value, int snapsho
     }
 }
 
-bool DarkSeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+bool DarkSeqData::getParamAt (int pos, int snapshot, double& value) const
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return false;
     const auto& u = unit (snapshot);
 

@@ -68,9 +68,9 @@ public:
     DarkSeqData();
 
     void createParamMap();
-    void setParamVal (const juce::String& id, double value, int snapshot);
+    void setParamAt (int pos, double value, int snapshot);
     // The stored value of an ID in unit `snapshot`, as its host parameter shows it.
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+    bool getParamAt (int pos, int snapshot, double& value) const;
 
     void updateJumpState (int snapshot) { unit (snapshot).updateJumpState(); }
 };

@@ -202,11 +202,10 @@ EuclidDataUnit* EuclidSeqData::unitFor (int snapshot) noexcept
     return juce::isPositiveAndBelow (snapshot, numUnits) ? &units[(size_t) snapshot] : nullptr;
 }
 
-void EuclidSeqData::setParamVal (const juce::String& id, double value, int snapshot)
+void EuclidSeqData::setParamAt (int pos, double value, int snapshot)
 {
-    const int pos = paramIDs.indexOf (id);
     auto* unit = unitFor (snapshot);
-    if (pos < 0 || unit == nullptr || ! std::isfinite (value))
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()) || unit == nullptr || ! std::isfinite (value))
         return;
 
     const int track = pos / P::trackSize, k = pos % P::trackSize;
@@ -234,10 +233,9 @@ void EuclidSeqData::setParamVal (const juce::String& id, double value, int snaps
         trkPatternDirty[(size_t) track].store (true);
 }
 
-bool EuclidSeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+bool EuclidSeqData::getParamAt (int pos, int snapshot, double& value) const
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0 || ! juce::isPositiveAndBelow (snapshot, numUnits))
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()) || ! juce::isPositiveAndBelow (snapshot, numUnits))
         return false;
 
     const auto& tr = units[(size_t) snapshot].trk[(size_t) (pos / P::trackSize)];
@@ -294,31 +292,23 @@ void EuclidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
 //==============================================================================
 bool EuclidSeqData::setTrkPatterns (const EuclidPatternSet& patterns, const std::array<int, numTracks>& rotations)
 {
-    const juce::ScopedTryLock sl (dataLock);
-    if (! sl.isLocked())
-        return false;
-
-    for (size_t i = 0; i < patterns.size(); ++i)
-    {
-        const auto& in = patterns[i];
-        auto& out = trkPatterns[i];
-        const int n = juce::jlimit (0, EuclidPattern::maxSteps, in.length);
-        out.length = n;
-        out.steps.fill (0);
-        const int r = n > 0 ? rotations[i] % n : 0; // a negative rotation leaves it unrotated
-        for (int j = 0; j < n; ++j)
-            out.steps[(size_t) (r >= 1 ? (j + r) % n : j)] = in.steps[(size_t) j];
-    }
-    patternsChanged.store (true);
-    return true;
+    return published.tryPost ([&] (EuclidPatternSet& outs)
+                              {
+        for (size_t i = 0; i < patterns.size(); ++i)
+        {
+            const auto& in = patterns[i];
+            auto& out = outs[i];
+            const int n = juce::jlimit (0, EuclidPattern::maxSteps, in.length);
+            out.length = n;
+            out.steps.fill (0);
+            const int r = n > 0 ? rotations[i] % n : 0; // a negative rotation leaves it unrotated
+            for (int j = 0; j < n; ++j)
+                out.steps[(size_t) (r >= 1 ? (j + r) % n : j)] = in.steps[(size_t) j];
+        } });
 }
 
 bool EuclidSeqData::takePatterns (EuclidPatternSet& displayPatterns)
 {
-    if (! patternsChanged.load())
-        return false;
-    const juce::ScopedLock sl (dataLock);
-    std::swap (displayPatterns, trkPatterns);
-    patternsChanged.store (false);
-    return true;
+    return published.take ([&displayPatterns] (EuclidPatternSet& p)
+                           { std::swap (displayPatterns, p); });
 }

@@ -4,6 +4,7 @@
 #include "core/SnapshotModel.h"
 #include "core/UnitParams.h"
 #include "core/ProcBase.h"
+#include "core/TableHandover.h"
 #include <array>
 
 // One Euclid rhythm as a fixed list of at most 16 entries (1 = pulse, 0 = rest).
@@ -79,10 +80,10 @@ public:
 
     // Data-model protocol.
     void createParamMap();
-    void setParamVal (const juce::String& id, double value, int snapshot);
+    void setParamAt (int pos, double value, int snapshot);
     // Stored value of a per-snapshot ID as its host parameter shows it. False for IDs
     // that are not in the list or have no field ("_prob").
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+    bool getParamAt (int pos, int snapshot, double& value) const;
 
     // Every unit back to its defaults; all tracks are rebuilt at the next step.
     void init();
@@ -94,18 +95,17 @@ public:
     void loadSnapshotStateFromVt (juce::ValueTree source);
 
     // Publication (audio thread): rotates each unrotated pattern by its rotation into
-    // `trkPatterns` and sets `patternsChanged`. Never waits: returns false, publishing
-    // nothing, when `dataLock` is busy, so the caller retries on a later block.
+    // `published` and marks it new. Never waits: returns false, publishing nothing, when
+    // the display holds the hand-over, so the caller retries on a later block.
     bool setTrkPatterns (const EuclidPatternSet& patterns, const std::array<int, numTracks>& rotations);
     // Hand-over to the display (message thread): when a publication is waiting, swaps
-    // it into `displayPatterns` and clears `patternsChanged`. Returns whether it did.
+    // it into `displayPatterns`. Returns whether it did.
     bool takePatterns (EuclidPatternSet& displayPatterns);
 
-    std::atomic<bool> patternsChanged { false };
     std::array<std::atomic<bool>, numTracks> trkPatternDirty;
     std::shared_ptr<Scurve<float>> depthCurve;
-    EuclidPatternSet trkPatterns {}; // guarded by dataLock; lengths 0 until the first publication
-    juce::CriticalSection dataLock;
+    // The rotated rhythms on their way to the display; lengths 0 until the first publication.
+    vykdata::TableHandover<EuclidPatternSet> published;
     int numSnapshots = numUnits;
 
 private:

@@ -182,10 +182,9 @@ void HexaSeqData::createParamMap()
     paramIDs.assign (P::declare());
 }
 
-void HexaSeqData::setParamVal (const juce::String& id, float value, int snapshot)
+void HexaSeqData::setParamAt (int pos, float value, int snapshot)
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return;
     auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 
@@ -221,10 +220,9 @@ void HexaSeqData::setParamVal (const juce::String& id, float value, int snapshot
     }
 }
 
-bool HexaSeqData::getParamVal (const juce::String& id, int snapshot, double& value) const
+bool HexaSeqData::getParamAt (int pos, int snapshot, double& value) const
 {
-    const int pos = paramIDs.indexOf (id);
-    if (pos < 0)
+    if (! juce::isPositiveAndBelow (pos, paramIDs.size()))
         return false;
     const auto& u = units[(size_t) juce::jlimit (0, numUnits - 1, snapshot)];
 

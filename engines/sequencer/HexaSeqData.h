@@ -41,9 +41,9 @@ public:
     HexaSeqData();
 
     void createParamMap();
-    void setParamVal (const juce::String& id, float value, int snapshot);
+    void setParamAt (int pos, float value, int snapshot);
     // The stored value of a per-snapshot ID in one unit, as its parameter shows it.
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const;
+    bool getParamAt (int pos, int snapshot, double& value) const;
 
     int numSnapshots = numUnits;
 };

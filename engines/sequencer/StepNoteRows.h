@@ -68,10 +68,9 @@ public:
             firstModSlotOfStep[s] = 2 * s;
     }
 
-    void setParamVal (const juce::String& id, double value, int snapshot)
+    void setParamAt (int pos, double value, int snapshot)
     {
-        const int pos = this->paramIDs.indexOf (id);
-        if (pos < 0)
+        if (! juce::isPositiveAndBelow (pos, this->paramIDs.size()))
             return;
         auto& u = this->unit (snapshot);
         if (pos < StepNoteRows::numListIds)
@@ -82,10 +81,9 @@ public:
 
     // Stored value of a per-snapshot ID as its host parameter shows it; false for IDs
     // that are not this model's.
-    bool getParamVal (const juce::String& id, int snapshot, double& value) const
+    bool getParamAt (int pos, int snapshot, double& value) const
     {
-        const int pos = this->paramIDs.indexOf (id);
-        if (pos < 0)
+        if (! juce::isPositiveAndBelow (pos, this->paramIDs.size()))
             return false;
         const auto& u = this->unit (snapshot);
         if (pos >= StepNoteRows::numListIds)

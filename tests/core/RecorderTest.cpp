@@ -187,7 +187,7 @@ TEST (Recorder, BusyExportLockDelaysPublication)
     std::atomic<bool> holding { false }, release { false };
     std::thread exporter ([&]
                           {
-        const juce::ScopedLock sl (r.rec.recLock);
+        const juce::ScopedLock sl (r.rec.finishedTake.getLock());
         holding = true;
         while (! release) std::this_thread::yield(); });
     while (! holding)

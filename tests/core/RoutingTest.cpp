@@ -87,7 +87,7 @@ TEST (Routing, SnapshotCopyTakesTheUnitsOfEveryMode)
         double from = 0.0, before = 0.0, after = 0.0;
         ASSERT_TRUE (m.getParamVal (id, 8, before));
         const auto range = hostParam->getNormalisableRange();
-        m.store (id, before == (double) range.end ? range.start : range.end, 3);
+        m.storeAt (0, before == (double) range.end ? range.start : range.end, 3);
         ASSERT_TRUE (m.getParamVal (id, 3, from));
         ASSERT_NE (from, before) << m.name << " " << id;
         p.processCopyAndPasteSnapshot (3, 8); // "seq_mode" stays Acid throughout
@@ -338,4 +338,57 @@ TEST (Routing, NoteMapChangesActOnTheKeys)
     feedKeys (p, { 36 + 6 }); // the old base's key is an ordinary note now
     vykhost::pumpMessages (150);
     EXPECT_FLOAT_EQ (param (p, "snapshot_snap"), 4.0f);
+}
+
+// The route table is built once from the models' ID lists: the first model listing an ID
+// owns it, a change reaches it with its position in that model's list, and indices no
+// model lists go nowhere.
+TEST (ParamRouter, FirstListingModelOwnsAnIndexAndGetsItsPosition)
+{
+    const juce::StringArray table { "a", "b", "c", "d", "e" };
+    auto indexOf = [&table] (const juce::String& id)
+    { return table.indexOf (id); };
+    std::vector<std::pair<int, int>> stored; // (model, position)
+    VykParamRouter router;
+    router.reset (table.size());
+    const int m0 = router.addModel (
+        { "c", "a" }, [&] (int pos, double)
+        { stored.push_back ({ 0, pos }); },
+        indexOf);
+    const int m1 = router.addModel (
+        { "x", "a", "b" }, [&] (int pos, double)
+        { stored.push_back ({ 1, pos }); },
+        indexOf);
+    EXPECT_EQ (m0, 0);
+    EXPECT_EQ (m1, 1);
+
+    for (int index = 0; index < table.size() + 2; ++index)
+        router.route (index, 1.0);
+    EXPECT_EQ (stored, (std::vector<std::pair<int, int>> { { 0, 1 }, { 1, 2 }, { 0, 0 } })); // a, b, c
+    EXPECT_FALSE (router.route (3, 1.0)); // "d": listed by none
+    EXPECT_FALSE (router.route (-1, 1.0));
+    EXPECT_EQ (router.ownerOf (0), 0);
+    EXPECT_EQ (router.ownerOf (1), 1);
+    EXPECT_EQ (router.tableIndex (1, 0), -1); // "x" is not in the table
+    EXPECT_EQ (router.tableIndex (1, 1), 0); // listed, though owned by model 0
+    EXPECT_EQ (router.tableIndex (0, 0), 2);
+}
+
+// Every host parameter reaches a model, but the randomise buttons and the step LFO's
+// pattern wave and locks, which only the editor reads; the control data, offered every
+// change first, owns its IDs.
+TEST (Routing, EveryParameterHasItsModel)
+{
+    Proc p;
+    const auto& router = p.paramRouter();
+    for (int index = 0; index < p.getNumParams(); ++index)
+    {
+        const auto id = p.paramProfile.getParamID (index);
+        if (id.startsWith ("rnd_button") || id.contains ("_slfo_wave") || id.contains ("_slfo_lk"))
+            EXPECT_LT (router.ownerOf (index), 0) << id;
+        else
+            EXPECT_GE (router.ownerOf (index), 0) << id;
+    }
+    for (const auto& id : p.seqCtrlData.paramIDs.strings())
+        EXPECT_EQ (router.ownerOf (p.paramProfile.indexOf (id)), 0) << id;
 }

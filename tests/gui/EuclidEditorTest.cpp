@@ -355,12 +355,11 @@ TEST (EuclidRhythmDisplay, TakesPublicationsOnlyWhenShowingAndMarked)
     const EuclidPatternSet first { allPulses (3), allPulses (4), allPulses (5), allPulses (6) };
     ASSERT_TRUE (s.publish (first));
     // After the swap the model holds the display's previous lists (the initial sixteen 1s).
-    {
-        const juce::ScopedLock sl (s.data.dataLock);
-        EXPECT_EQ (s.data.trkPatterns[0].length, 16);
-    }
+    EXPECT_EQ (s.data.published.access ([] (const EuclidPatternSet& p)
+                                        { return p[0].length; }),
+               16);
     EXPECT_EQ (s.display.patterns[2].length, 5);
-    EXPECT_FALSE (s.data.patternsChanged.load());
+    EXPECT_FALSE (s.data.published.isNew());
 
     // A second refresh with nothing published changes nothing.
     const auto before = s.display.displayImage;
@@ -372,7 +371,7 @@ TEST (EuclidRhythmDisplay, TakesPublicationsOnlyWhenShowingAndMarked)
     EXPECT_FALSE (s.display.isTimerRunning (EuclidSeq_RhythmDispPanel::refreshTimer));
     ASSERT_TRUE (s.data.setTrkPatterns ({ allPulses (9), allPulses (4), allPulses (5), allPulses (6) }, { 0, 0, 0, 0 }));
     s.display.timerCallback (EuclidSeq_RhythmDispPanel::refreshTimer);
-    EXPECT_TRUE (s.data.patternsChanged.load());
+    EXPECT_TRUE (s.data.published.isNew());
     EXPECT_EQ (s.display.patterns[0].length, 3);
     s.display.setVisible (true);
     EXPECT_TRUE (s.display.isTimerRunning (EuclidSeq_RhythmDispPanel::refreshTimer));
@@ -395,7 +394,7 @@ TEST (EuclidRhythmDisplay, TakesPublicationsOnlyWhenShowingAndMarked)
     {
         EuclidSeq_RhythmDispPanel gone (s.data, s.step);
     }
-    EXPECT_TRUE (s.data.patternsChanged.load());
+    EXPECT_TRUE (s.data.published.isNew());
     s.display.timerCallback (EuclidSeq_RhythmDispPanel::refreshTimer);
     EXPECT_EQ (s.display.patterns[0].length, 2);
 }
@@ -425,7 +424,7 @@ TEST_F (EuclidEditor, RingsFollowThePlayingEngine)
         pumpMessages (50);
         // The display takes the last publication on its own timer.
         vyktest::waitUntil ([this]
-                            { return ! proc->euclidSeqData.patternsChanged.load(); },
+                            { return ! proc->euclidSeqData.published.isNew(); },
                             2000);
     };
     auto pulses = [] (const EuclidPattern& p)

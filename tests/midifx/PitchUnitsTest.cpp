@@ -330,21 +330,21 @@ TEST (ScaleUnit, TableReachesTheEngineAtTheNextBlockAndEmptyTextKeepsIt)
 
     EXPECT_EQ (run (61), 61);
     data.setNewScaleWithString (sharpsDown);
-    EXPECT_TRUE (data.pending.load());
+    EXPECT_TRUE (data.scaleMap.isNew());
     EXPECT_EQ (run (61), 60);
-    EXPECT_FALSE (data.pending.load());
+    EXPECT_FALSE (data.scaleMap.isNew());
 
     data.setNewScaleWithString ("");
-    EXPECT_FALSE (data.pending.load());
+    EXPECT_FALSE (data.scaleMap.isNew());
     EXPECT_EQ (run (61), 60);
     EXPECT_EQ (data.lastScaleString, "");
 
     // The same string again costs nothing.
     data.setNewScaleWithString (sharpsDown);
-    EXPECT_TRUE (data.pending.load());
+    EXPECT_TRUE (data.scaleMap.isNew());
     run (61);
     data.setNewScaleWithString (sharpsDown);
-    EXPECT_FALSE (data.pending.load());
+    EXPECT_FALSE (data.scaleMap.isNew());
 }
 
 TEST (ScaleUnit, PendingTableWaitsWhileTheLockIsHeld)
@@ -360,7 +360,7 @@ TEST (ScaleUnit, PendingTableWaitsWhileTheLockIsHeld)
     {
         juce::WaitableEvent locked, release;
         holder = std::thread ([&]
-                              { const juce::ScopedLock sl (data.lock); locked.signal(); release.wait(); });
+                              { const juce::ScopedLock sl (data.scaleMap.getLock()); locked.signal(); release.wait(); });
         locked.wait();
         runUnit (engine, ev, lists, mod);
         EXPECT_EQ (ev[0].note, 61); // the old table plays one more block
@@ -378,7 +378,9 @@ TEST (ScaleUnit, TreePropertyChangeSetsTheMap)
     MidiFxScaleData data (tree);
     tree.setProperty ("scale_map", sharpsDown, nullptr);
     EXPECT_EQ (data.lastScaleString, sharpsDown);
-    EXPECT_EQ (data.pendingTable[1], 0);
+    EXPECT_EQ (data.scaleMap.access ([] (const MidiFxScaleData::Table& t)
+                                     { return t[1]; }),
+               0);
 }
 
 TEST (ScaleUnit, RootModulationRoundsToNearest)

@@ -61,16 +61,16 @@ TEST (VelocityUnit, DrawnCurveReplacesTheTableAtTheNextBlock)
     auto inverse = curve ([] (int i)
                           { return 1.0f - (float) i / 1023.0f; });
     v.data.setArray (inverse);
-    EXPECT_TRUE (v.data.pending.load());
+    EXPECT_TRUE (v.data.curve.isNew());
     EXPECT_EQ (inverse.size(), MidiFxVeloData::curveSize); // came back with the old pending values (zeros)
     EXPECT_EQ (inverse[500], 0.0f);
     EXPECT_NEAR (v.runOne (0.2f), 0.8f, 1.0e-4f);
-    EXPECT_FALSE (v.data.pending.load());
+    EXPECT_FALSE (v.data.curve.isNew());
 
     // A curve of the wrong size is refused; bad values are limited.
     auto shortCurve = juce::Array<float> { 0.5f, 0.5f };
     v.data.setArray (shortCurve);
-    EXPECT_FALSE (v.data.pending.load());
+    EXPECT_FALSE (v.data.curve.isNew());
     auto bad = curve ([] (int i)
                       { return i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : 7.0f; });
     v.data.setArray (bad);
@@ -87,7 +87,7 @@ TEST (VelocityUnit, PendingCurveWaitsWhileTheLockIsHeld)
     {
         juce::WaitableEvent locked, release;
         std::thread holder ([&]
-                            { const juce::ScopedLock sl (v.data.lock); locked.signal(); release.wait(); });
+                            { const juce::ScopedLock sl (v.data.curve.getLock()); locked.signal(); release.wait(); });
         locked.wait();
         EXPECT_NEAR (v.runOne (0.7f), 0.7f, 1.0e-5f); // old curve for one more block
         release.signal();

@@ -104,7 +104,7 @@ TEST_F (MpeFixture, TableStringRoundTrip)
 
     MpeData<float> loaded;
     ASSERT_TRUE (loaded.setMpEnvTableStateFromString (text));
-    EXPECT_TRUE (loaded.tableChanged.load());
+    EXPECT_TRUE (loaded.editTable.isNew());
     ASSERT_EQ (loaded.stateTable.size(), 1024);
     for (int i = 0; i < 1024; ++i)
         ASSERT_EQ (loaded.stateTable[i], table[(size_t) i]) << i;
@@ -135,16 +135,18 @@ TEST_F (MpeFixture, OutOfRangeAndNonFiniteValuesAreMendedAndTheRestKept)
         table[c.index] = c.stored;
 
     ASSERT_TRUE (data.setMpEnvTableStateFromString (encode (table)));
-    EXPECT_TRUE (data.tableChanged.load());
+    EXPECT_TRUE (data.editTable.isNew());
     ASSERT_EQ (data.stateTable.size(), 1024);
-    ASSERT_EQ (data.editTable.size(), 1024);
+    const auto handedOver = data.editTable.access ([] (const juce::Array<float>& t)
+                                                   { return t; });
+    ASSERT_EQ (handedOver.size(), 1024);
     auto expected = ramp;
     for (const auto& c : cases)
         expected[c.index] = c.loaded;
     for (int i = 0; i < 1024; ++i)
     {
         ASSERT_EQ (data.stateTable[i], expected[(size_t) i]) << i;
-        ASSERT_EQ (data.editTable[i], expected[(size_t) i]) << i;
+        ASSERT_EQ (handedOver[i], expected[(size_t) i]) << i;
     }
     EXPECT_EQ (data.getMpEnvTabelStateAsString(), encode (expected));
 }
@@ -153,7 +155,7 @@ TEST_F (MpeFixture, MalformedStringsChangeNothing)
 {
     const auto table = rampTable();
     ASSERT_TRUE (data.setNewTable (table.data(), 1024));
-    data.tableChanged.store (false);
+    data.editTable.clearMark();
     const auto good = data.getMpEnvTabelStateAsString();
 
     const juce::String cases[] = {
@@ -171,7 +173,7 @@ TEST_F (MpeFixture, MalformedStringsChangeNothing)
     {
         SCOPED_TRACE (text.substring (0, 20));
         EXPECT_FALSE (data.setMpEnvTableStateFromString (text));
-        EXPECT_FALSE (data.tableChanged.load());
+        EXPECT_FALSE (data.editTable.isNew());
         EXPECT_EQ (data.getMpEnvTabelStateAsString(), good);
     }
     EXPECT_FALSE (data.setNewTable (table.data(), 1000)); // the editor must hand over a whole table
@@ -185,7 +187,7 @@ TEST_F (MpeFixture, BusyLockKeepsTheOldTableForABlock)
     std::atomic<bool> locked { false }, release { false };
     std::thread writer ([&]
                         {
-        const juce::ScopedLock sl (data.lock);
+        const juce::ScopedLock sl (data.editTable.getLock());
         locked = true;
         while (! release) std::this_thread::yield(); });
     while (! locked)
@@ -193,13 +195,13 @@ TEST_F (MpeFixture, BusyLockKeepsTheOldTableForABlock)
 
     auto out = modtest::render (engine, 480, 480);
     EXPECT_EQ (out[0], 0.0f); // still the old (empty) table
-    EXPECT_TRUE (data.tableChanged.load());
+    EXPECT_TRUE (data.editTable.isNew());
     release = true;
     writer.join();
 
     out = modtest::render (engine, 480, 480);
     EXPECT_EQ (out[0], 1.0f);
-    EXPECT_FALSE (data.tableChanged.load());
+    EXPECT_FALSE (data.editTable.isNew());
 }
 
 TEST_F (MpeFixture, PublishesThePositionEveryThousandSamples)

@@ -297,7 +297,7 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
 
     struct Change
     {
-        juce::String id;
+        int index;
         float value;
     };
     std::vector<Change> changes;
@@ -307,7 +307,7 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
         {
             const auto range = ranged->getNormalisableRange();
             for (float v : { range.start, range.end, range.convertFrom0to1 (random.nextFloat()) })
-                changes.push_back ({ ranged->getParameterID(), range.snapToLegalValue (v) });
+                changes.push_back ({ rig.p.paramProfile.indexOf (ranged->getParameterID()), range.snapToLegalValue (v) });
         }
 
     vykrt::Counts c;
@@ -319,7 +319,7 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
             {
                 vykrt::ScopedCount scope (c);
                 for (int k = 0; k < 16 && next < changes.size(); ++k, ++next)
-                    rig.p.parameterChanged (changes[next].id, changes[next].value);
+                    rig.p.parameterChanged (changes[next].index, changes[next].value);
             }
             rig.block (rig.nextBlockLength(), &c);
         } });

@@ -60,25 +60,27 @@ using EuclidPublish = EuclidRig;
 
 TEST_F (EuclidPublish, NothingBeforeTheFirstStep)
 {
-    EXPECT_FALSE (data.patternsChanged.load());
+    EXPECT_FALSE (data.published.isNew());
     EuclidPatternSet display;
     EXPECT_FALSE (data.takePatterns (display));
-    for (auto& p : data.trkPatterns)
-        EXPECT_EQ (p.length, 0);
+    data.published.access ([] (const EuclidPatternSet& set)
+                           {
+        for (auto& p : set)
+            EXPECT_EQ (p.length, 0); });
 }
 
 TEST_F (EuclidPublish, FirstStepPublishesTheRhythmsAsPlayed)
 {
     step();
-    ASSERT_TRUE (data.patternsChanged.load());
+    ASSERT_TRUE (data.published.isNew());
     EuclidPatternSet display;
     ASSERT_TRUE (data.takePatterns (display));
-    EXPECT_FALSE (data.patternsChanged.load());
+    EXPECT_FALSE (data.published.isNew());
     EXPECT_EQ (texts (display), (std::vector<std::string> { "x...x...x...x...", "..x...x.", "..x...x...x.", "xxx.xxx." }));
 
     // Nothing changed: the next step publishes nothing.
     step();
-    EXPECT_FALSE (data.patternsChanged.load());
+    EXPECT_FALSE (data.published.isNew());
 }
 
 TEST_F (EuclidPublish, RotationChangePublishesWithoutARebuild)
@@ -128,18 +130,20 @@ TEST_F (EuclidPublish, DisplayHandsBackItsOldList)
     EuclidPatternSet display {};
     display[0] = pattern ("x.");
     ASSERT_TRUE (data.takePatterns (display));
-    EXPECT_EQ (data.trkPatterns[0], pattern ("x.")); // the model keeps what the display gave back
+    // The model keeps what the display gave back.
+    EXPECT_TRUE (data.published.access ([] (const EuclidPatternSet& p)
+                                        { return p[0] == pattern ("x."); }));
 }
 
 TEST_F (EuclidPublish, BusyLockMakesTheEngineRetryOnTheNextBlock)
 {
     {
-        LockHolder display (data.dataLock);
+        LockHolder display (data.published.getLock());
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto notes = step();
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 200.0); // did not wait for the lock
         EXPECT_EQ (notes.size(), 2u); // and still played
-        EXPECT_FALSE (data.patternsChanged.load());
+        EXPECT_FALSE (data.published.isNew());
         EXPECT_TRUE (engine.isPublishPending());
 
         block (false); // still busy: still pending

@@ -19,8 +19,9 @@ public:
     }
     ~RowHost() override = default;
 
-    void parameterChanged (const juce::String& id, float v) override
+    void parameterChanged (int index, float v) override
     {
+        const auto id = paramProfile.getParamID (index);
         if (! acid.isContain (id, v, 0))
             dark.isContain (id, v, 0);
     }
