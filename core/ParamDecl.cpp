@@ -4,17 +4,27 @@ namespace vykparams
 {
 void DeclList::add (const juce::String& id, const juce::String& name, float start, float end, bool whole, float def)
 {
-    entries.push_back ({ id, name, start, end, whole, def });
+    entries.push_back ({ id, name, start, end, whole, def, {} });
+}
+
+juce::String sourceId (const juce::String& id, int k) { return id + "_modsrc" + juce::String (k); }
+juce::String depthId (const juce::String& id, int k) { return id + "_moddep" + juce::String (k); }
+juce::String stepId (const juce::String& row, int n) { return row + juce::String (n); }
+
+void DeclList::addStep (const juce::String& row, int n, const juce::String& name, float start, float end, bool whole,
+                        float def)
+{
+    entries.push_back ({ stepId (row, n), name, start, end, whole, def, row });
 }
 
 void DeclList::addSource (const juce::String& id, const juce::String& stem, int k)
 {
-    add (id + "_modsrc" + juce::String (k), stem + " ModS" + juce::String (k), 0.0f, 12.0f, true, 0.0f);
+    add (sourceId (id, k), stem + " ModS" + juce::String (k), 0.0f, 12.0f, true, 0.0f);
 }
 
 void DeclList::addDepth (const juce::String& id, const juce::String& stem, int k)
 {
-    add (id + "_moddep" + juce::String (k), stem + " ModD" + juce::String (k), -1.0f, 1.0f, false, 0.0f);
+    add (depthId (id, k), stem + " ModD" + juce::String (k), -1.0f, 1.0f, false, 0.0f);
 }
 
 void DeclList::addSlots (const juce::String& id, const juce::String& stem, int numSlots)
@@ -36,13 +46,13 @@ void DeclList::addStepRow (const juce::String& id, const juce::String& name, int
                            bool whole, float def, int numSlots)
 {
     for (int n = 1; n <= count; ++n)
-        add (id + juce::String (n), name + juce::String (n), start, end, whole, def);
+        addStep (id, n, name + juce::String (n), start, end, whole, def);
     for (int n = 1; n <= count; ++n)
         for (int k = 1; k <= numSlots; ++k)
-            addSource (id + juce::String (n), name + juce::String (n), k);
+            addSource (stepId (id, n), name + juce::String (n), k);
     for (int n = 1; n <= count; ++n)
         for (int k = 1; k <= numSlots; ++k)
-            addDepth (id + juce::String (n), name + juce::String (n), k);
+            addDepth (stepId (id, n), name + juce::String (n), k);
 }
 
 void DeclList::expect (int offset) noexcept

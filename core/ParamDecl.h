@@ -16,7 +16,15 @@ struct Decl
     float start = 0.0f, end = 1.0f;
     bool whole = false;
     float def = 0.0f;
+    juce::String row; // an entry of a per-step row: the row's ID (see stepId)
 };
+
+// The IDs built from another ID: modulation slot k (1 or 2) of a value, its source
+// "<id>_modsrc<k>" and its depth "<id>_moddep<k>"; step n (from 1) of a per-step row
+// "<row><n>".
+juce::String sourceId (const juce::String& id, int k);
+juce::String depthId (const juce::String& id, int k);
+juce::String stepId (const juce::String& row, int n);
 
 class DeclList
 {
@@ -27,6 +35,8 @@ public:
     std::vector<Decl>::const_iterator end() const noexcept { return entries.end(); }
 
     void add (const juce::String& id, const juce::String& name, float start, float end, bool whole, float def);
+    // An entry of a per-step row: step n of `row`.
+    void addStep (const juce::String& row, int n, const juce::String& name, float start, float end, bool whole, float def);
 
     // Source (0..12) and depth (-1..1) of modulation slot k: "<id>_modsrc<k>" named
     // "<stem> ModS<k>", "<id>_moddep<k>" named "<stem> ModD<k>".

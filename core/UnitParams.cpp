@@ -80,7 +80,7 @@ const DeclList& Hexa::declare()
                         {
         // Cells are named from 0 (the centre).
         for (int n = 1; n <= numCells; ++n)
-            d.add ("hexa_pitch" + num (n), "Hexa Pitch" + num (n - 1), 0, 12, true, 0);
+            d.addStep ("hexa_pitch", n, "Hexa Pitch" + num (n - 1), 0, 12, true, 0);
         d.expect (pitchSrc);
         for (int n = 1; n <= numCells; ++n)
             for (int k = 1; k <= 2; ++k)
@@ -94,7 +94,7 @@ const DeclList& Hexa::declare()
         // forward, staying in the centre, the middle octave.
         auto weightRow = [&d] (const juce::String& id, const juce::String& name, int count, int onAtStart) {
             for (int n = 1; n <= count; ++n)
-                d.add (id + num (n), name + num (n), 0, 1, false, n == onAtStart ? 1.0f : 0.0f);
+                d.addStep (id, n, name + num (n), 0, 1, false, n == onAtStart ? 1.0f : 0.0f);
             for (int n = 1; n <= count; ++n)
                 d.addSource (id + num (n), name + num (n), 1);
             for (int n = 1; n <= count; ++n)

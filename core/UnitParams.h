@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ParamDecl.h"
+#include <array>
 
 // The declarations of every unit's host parameters, each in its data model's ID order,
 // with the list positions the model's decoder uses. A modulatable group takes five
@@ -19,6 +20,19 @@ struct SeqCtrl
     enum : int
     {
         firstGroup = 0,
+        dir = 0,
+        clkMul = 5,
+        shuffle = 10,
+        start = 15,
+        size = 20,
+        velo = 25,
+        gate = 30,
+        acc = 35,
+        darkDir1 = 40,
+        darkDir2 = 45,
+        darkOct1 = 50,
+        darkOct2 = 55,
+        darkKnobRng = 60,
         veloGlobal = 65,
         gateGlobal = 66,
         reset = 67,
@@ -192,6 +206,14 @@ struct Euclid
         prelmode = 2,
         firstGroup = 3,
         groupSize = 5,
+        steps = 3,
+        pulse = 8,
+        rot = 13,
+        pitch = 18,
+        velo = 23,
+        gate = 28,
+        acc = 33,
+        pshift = 38,
         prob = 43,
         trackSize = 44,
         count = 176
@@ -466,4 +488,61 @@ struct MidiCc
     };
     static const DeclList& declare();
 };
+
+//==============================================================================
+// IDs for code that binds to parameters, read from the declarations at their named
+// positions: idOf<Lfo> (Lfo::rate, 2) is "mod2_lfo_rate", rowOf<Acid> (Acid::acc) is
+// "seq_acc" (its steps: stepId (row, n)). A renamed position fails to compile, and an
+// ID changes in its declaration only.
+
+// The declaration of modulation unit 1..4, built on first use and kept.
+template <typename Unit>
+const DeclList& declaredFor (int unit)
+{
+    static const std::array<DeclList, 4> lists { Unit::declare (1), Unit::declare (2), Unit::declare (3),
+                                                 Unit::declare (4) };
+    return lists[(size_t) juce::jlimit (1, 4, unit) - 1];
+}
+
+template <typename Unit>
+const Decl& declAt (int position)
+{
+    const auto& list = Unit::declare();
+    jassert (juce::isPositiveAndBelow (position, list.size()));
+    return list[juce::jlimit (0, list.size() - 1, position)];
+}
+
+template <typename Unit>
+const Decl& declAt (int position, int unit)
+{
+    const auto& list = declaredFor<Unit> (unit);
+    jassert (juce::isPositiveAndBelow (position, list.size()));
+    return list[juce::jlimit (0, list.size() - 1, position)];
+}
+
+// The ID at a position: of a unit declared once, or of modulation unit 1..4.
+template <typename Unit>
+const juce::String& idOf (int position)
+{
+    return declAt<Unit> (position).id;
+}
+template <typename Unit>
+const juce::String& idOf (int position, int unit)
+{
+    return declAt<Unit> (position, unit).id;
+}
+
+// The row ID of the per-step row that holds a position.
+template <typename Unit>
+const juce::String& rowOf (int position)
+{
+    jassert (declAt<Unit> (position).row.isNotEmpty());
+    return declAt<Unit> (position).row;
+}
+template <typename Unit>
+const juce::String& rowOf (int position, int unit)
+{
+    jassert (declAt<Unit> (position, unit).row.isNotEmpty());
+    return declAt<Unit> (position, unit).row;
+}
 } // namespace vykparams

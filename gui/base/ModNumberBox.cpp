@@ -1,5 +1,6 @@
 #include "gui/base/ModNumberBox.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 void VykNumbBoxSlider::valueChanged()
 {
@@ -42,8 +43,8 @@ bool VykModulatableNumbBox::setAttachments (juce::AudioProcessorValueTreeState& 
     const bool haveValue = apvts.getParameter (id) != nullptr;
     if (haveValue)
         valueAttachment = std::make_unique<vyk::SliderAttachment> (apvts, id, numbBox);
-    const bool slot1 = circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1");
-    const bool slot2 = circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2");
+    const bool slot1 = circle1.setAttachments (apvts, vykparams::sourceId (id, 1), vykparams::depthId (id, 1));
+    const bool slot2 = circle2.setAttachments (apvts, vykparams::sourceId (id, 2), vykparams::depthId (id, 2));
     return haveValue && slot1 && slot2;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/base/ModulatableKnob.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 //==============================================================================
 FxKnob::FxKnob()
@@ -69,8 +70,8 @@ bool VykModulatableKnob::setAttachments (juce::AudioProcessorValueTreeState& apv
     const bool haveValue = apvts.getParameter (id) != nullptr;
     if (haveValue)
         knobAttachment = std::make_unique<vyk::SliderAttachment> (apvts, id, knob);
-    const bool slot1 = circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1");
-    const bool slot2 = circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2");
+    const bool slot1 = circle1.setAttachments (apvts, vykparams::sourceId (id, 1), vykparams::depthId (id, 1));
+    const bool slot2 = circle2.setAttachments (apvts, vykparams::sourceId (id, 2), vykparams::depthId (id, 2));
     // The circles' depths may be unchanged by binding: show them on the knob now.
     setModValProp (0, circle1.getModDepVal());
     setModValProp (1, circle2.getModDepVal());

@@ -1,5 +1,6 @@
 #include "gui/midifx/MidiFxCc.h"
 #include "gui/midifx/FxPresetFiles.h"
+#include "core/UnitParams.h"
 
 //============================================================================== strip
 CcCtrlUnit::CcCtrlUnit()
@@ -72,8 +73,11 @@ void CcCtrlUnit::setUnitIndex (int k)
     unitIndex = juce::jlimit (0, 7, k);
     const juce::String n (unitIndex + 1);
     knob.knob.setName (n);
-    const auto v = "fx_ccctrl_val" + n;
-    keys = { v, v + "_moddep1", v + "_moddep2", v + "_modsrc1", v + "_modsrc2", v + "max", v + "min", "fx_ccctrl_target" + n };
+    using P = vykparams::MidiCc;
+    const int first = P::firstSlot + unitIndex * P::slotSize;
+    const auto& v = vykparams::idOf<P> (first + P::value);
+    keys = { v, vykparams::depthId (v, 1), vykparams::depthId (v, 2), vykparams::sourceId (v, 1), vykparams::sourceId (v, 2),
+             vykparams::idOf<P> (first + P::maximum), vykparams::idOf<P> (first + P::minimum), vykparams::idOf<P> (first + P::target) };
 }
 
 void CcCtrlUnit::setAttachments (juce::AudioProcessorValueTreeState& state)
@@ -287,7 +291,7 @@ VykMidiFX_CC::~VykMidiFX_CC()
 
 void VykMidiFX_CC::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_ccctrl_onoff");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::MidiCc> (vykparams::MidiCc::onoff));
     for (int k = 0; k < 8; ++k)
         strip (k).setAttachments (state);
     onoffButtonStateChange (powerButton.getToggleState());

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxHarmonizer.h"
+#include "core/UnitParams.h"
 
 //============================================================================== voice strip
 HarmCtrlUnit2::HarmCtrlUnit2()
@@ -41,13 +42,14 @@ void HarmCtrlUnit2::setUnitIndex (int index)
     voiceIndex = juce::jlimit (0, 5, index);
     const juce::String k (voiceIndex + 1);
     numberLabel.setText (k + ":", juce::dontSendNotification);
-    auto ids = [&k] (const juce::String& base)
+    auto ids = [this] (int member)
     {
-        const auto v = base + k;
-        return juce::StringArray { v, v + "_moddep1", v + "_moddep2", v + "_modsrc1", v + "_modsrc2" };
+        using P = vykparams::Harmonizer;
+        const auto& v = vykparams::idOf<P> (P::firstVoice + voiceIndex * P::voiceSize + member);
+        return juce::StringArray { v, vykparams::depthId (v, 1), vykparams::depthId (v, 2), vykparams::sourceId (v, 1), vykparams::sourceId (v, 2) };
     };
-    pitchIds = ids ("fx_harm_pshift");
-    veloIds = ids ("fx_harm_vel");
+    pitchIds = ids (vykparams::Harmonizer::interval);
+    veloIds = ids (vykparams::Harmonizer::velRatio);
 }
 
 void HarmCtrlUnit2::updateStateFromVt (const juce::ValueTree& tree)
@@ -115,7 +117,7 @@ VykMidiFX_Harmonizer::VykMidiFX_Harmonizer (MidiFxHarmonizerData& d) : VykMidiFx
 
 void VykMidiFX_Harmonizer::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_harm_onoff");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::Harmonizer> (vykparams::Harmonizer::onoff));
     for (auto& v : voices)
     {
         v.pitchBox.setAttachments (state, v.pitchIds[0]);

@@ -1,5 +1,6 @@
 #include "gui/midifx/MidiFxMidiCtrl.h"
 #include "gui/midifx/FxPresetFiles.h"
+#include "core/UnitParams.h"
 
 //============================================================================== strip
 MidiCtrlUnit::MidiCtrlUnit (const juce::String& n) : name (n)
@@ -42,8 +43,13 @@ MidiCtrlUnit::~MidiCtrlUnit()
 
 juce::String MidiCtrlUnit::valueId() const
 {
-    if (name == "MW" || name == "PB" || name == "AT")
-        return "fx_midictrl_" + name.toLowerCase();
+    using P = vykparams::MidiCtrl;
+    if (name == "MW")
+        return vykparams::idOf<P> (P::wheel);
+    if (name == "PB")
+        return vykparams::idOf<P> (P::bend);
+    if (name == "AT")
+        return vykparams::idOf<P> (P::pressure);
     return {};
 }
 
@@ -82,9 +88,9 @@ void MidiCtrlUnit::updateStateFromVt (const juce::ValueTree& tree)
         knob.setKnobVal (0, (float) v);
     for (int slot = 1; slot <= 2; ++slot)
     {
-        if (vykfxpresets::readNumber (tree, id + "_modsrc" + juce::String (slot), v))
+        if (vykfxpresets::readNumber (tree, vykparams::sourceId (id, slot), v))
             (slot == 1 ? knob.circle1 : knob.circle2).setSrcVal (juce::jlimit (0.0, (double) FxModKnob::numSources, v));
-        if (vykfxpresets::readNumber (tree, id + "_moddep" + juce::String (slot), v))
+        if (vykfxpresets::readNumber (tree, vykparams::depthId (id, slot), v))
             knob.setKnobVal (slot, (float) juce::jlimit (-1.0, 1.0, v));
     }
     if (vykfxpresets::readNumber (tree, id + "max", v))
@@ -132,7 +138,7 @@ VykMidiFX_MidiCtrl::VykMidiFX_MidiCtrl (MidiFxMidiCtrlData& d) : VykMidiFxPlated
 
 void VykMidiFX_MidiCtrl::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_midictrl_onoff");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::MidiCtrl> (vykparams::MidiCtrl::onoff));
     for (auto& s : strips)
         s.setAttachments (state);
     onoffButtonStateChange (powerButton.getToggleState());

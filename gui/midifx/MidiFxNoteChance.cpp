@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxNoteChance.h"
+#include "core/UnitParams.h"
 
 //============================================================================== keyboard
 void myMidiKeyComp::keyButton::paintButton (juce::Graphics& g, bool over, bool)
@@ -57,7 +58,7 @@ void myMidiKeyComp::loadStateFromVt (const juce::ValueTree& tree)
 {
     auto load = [&tree] (keyButton& k)
     {
-        const juce::Identifier id ("fx_chance_tarkey" + juce::String (k.pitchClass + 1));
+        const juce::Identifier id (vykparams::stepId (vykparams::rowOf<vykparams::NoteChance> (vykparams::NoteChance::targetKeys), k.pitchClass + 1));
         if (tree.hasProperty (id))
             k.setToggleState (tree.getProperty (id).toString().getFloatValue() > 0.5f
                                   || tree.getProperty (id).toString().equalsIgnoreCase ("true"),
@@ -74,7 +75,7 @@ void myMidiKeyComp::setAttachments (juce::AudioProcessorValueTreeState& state)
     attachments.clear();
     for (int pc = 0; pc < 12; ++pc)
     {
-        const auto id = "fx_chance_tarkey" + juce::String (pc + 1);
+        const auto id = vykparams::stepId (vykparams::rowOf<vykparams::NoteChance> (vykparams::NoteChance::targetKeys), pc + 1);
         if (state.getParameter (id) != nullptr)
             attachments.push_back (std::make_unique<vyk::ButtonAttachment> (state, id, keyOf (pc)));
     }
@@ -154,10 +155,10 @@ VykMidiFX_TrigChance::~VykMidiFX_TrigChance()
 
 void VykMidiFX_TrigChance::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_chance_onoff");
-    chanceBox.setAttachments (state, "fx_chance_ch");
-    hiBox.setAttachments (state, "fx_chance_tarhi");
-    loBox.setAttachments (state, "fx_chance_tarlo");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::NoteChance> (vykparams::NoteChance::onoff));
+    chanceBox.setAttachments (state, vykparams::idOf<vykparams::NoteChance> (vykparams::NoteChance::chance));
+    hiBox.setAttachments (state, vykparams::idOf<vykparams::NoteChance> (vykparams::NoteChance::high));
+    loBox.setAttachments (state, vykparams::idOf<vykparams::NoteChance> (vykparams::NoteChance::low));
     keys.setAttachments (state);
     onoffButtonStateChange (powerButton.getToggleState());
 }
@@ -182,9 +183,9 @@ void VykMidiFX_TrigChance::onoffButtonStateChange (bool on)
 void VykMidiFX_TrigChance::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);
-    loadModBoxKeys (chanceBox, tree, "fx_chance_ch");
-    loadModBoxKeys (hiBox, tree, "fx_chance_tarhi");
-    loadModBoxKeys (loBox, tree, "fx_chance_tarlo");
+    loadModBoxKeys (chanceBox, tree, vykparams::idOf<vykparams::NoteChance> (vykparams::NoteChance::chance));
+    loadModBoxKeys (hiBox, tree, vykparams::idOf<vykparams::NoteChance> (vykparams::NoteChance::high));
+    loadModBoxKeys (loBox, tree, vykparams::idOf<vykparams::NoteChance> (vykparams::NoteChance::low));
     keys.loadStateFromVt (tree);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxNoteEcho.h"
+#include "core/UnitParams.h"
 
 VykMidiFX_NoteEcho::VykMidiFX_NoteEcho (MidiFxNoteEchoData& d) : data (d)
 {
@@ -88,21 +89,21 @@ void VykMidiFX_NoteEcho::repeatChanged()
 
 void VykMidiFX_NoteEcho::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_necho_onoff");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::onoff));
     sliderAttachments.clear();
-    const std::pair<juce::Slider*, const char*> knobs[] = {
-        { &syncDelayKnob, "fx_necho_delay_stime" },
-        { &freeDelayKnob, "fx_necho_delay_ftime" },
-        { &offsetKnob, "fx_necho_offset" },
-        { &repeatKnob, "fx_necho_repeat" },
-        { &pitchKnob, "fx_necho_pitch" },
+    const std::pair<juce::Slider*, juce::String> knobs[] = {
+        { &syncDelayKnob, vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::syncTime) },
+        { &freeDelayKnob, vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::freeTime) },
+        { &offsetKnob, vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::offset) },
+        { &repeatKnob, vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::repeat) },
+        { &pitchKnob, vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::pitch) },
     };
     for (const auto& [knob, id] : knobs)
         if (state.getParameter (id) != nullptr)
             sliderAttachments.push_back (std::make_unique<vyk::SliderAttachment> (state, id, *knob));
     syncAttachment.reset();
-    if (state.getParameter ("fx_necho_delay_sync") != nullptr)
-        syncAttachment = std::make_unique<vyk::ButtonAttachment> (state, "fx_necho_delay_sync", syncButton);
+    if (state.getParameter (vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::sync)) != nullptr)
+        syncAttachment = std::make_unique<vyk::ButtonAttachment> (state, vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::sync), syncButton);
     steps.setAttachments (state);
     syncChanged();
     repeatChanged();
@@ -139,7 +140,7 @@ void VykMidiFX_NoteEcho::onoffButtonStateChange (bool on)
 void VykMidiFX_NoteEcho::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);
-    auto read = [&tree] (const char* id, double& v)
+    auto read = [&tree] (const juce::String& id, double& v)
     {
         if (! tree.hasProperty (id))
             return false;
@@ -149,17 +150,17 @@ void VykMidiFX_NoteEcho::updateFxStateFromVt (const juce::ValueTree& tree)
         return true;
     };
     double v = 0.0;
-    if (read ("fx_necho_delay_stime", v))
+    if (read (vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::syncTime), v))
         syncDelayKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_delay_ftime", v))
+    if (read (vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::freeTime), v))
         freeDelayKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_delay_sync", v))
+    if (read (vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::sync), v))
         syncButton.setToggleState (v > 0.5, juce::sendNotificationSync);
-    if (read ("fx_necho_offset", v))
+    if (read (vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::offset), v))
         offsetKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_repeat", v))
+    if (read (vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::repeat), v))
         repeatKnob.setValue (v, juce::sendNotificationSync);
-    if (read ("fx_necho_pitch", v))
+    if (read (vykparams::idOf<vykparams::NoteEcho> (vykparams::NoteEcho::pitch), v))
         pitchKnob.setValue (v, juce::sendNotificationSync);
     steps.loadStateFromVt (tree);
     syncChanged();

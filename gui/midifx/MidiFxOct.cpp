@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxOct.h"
+#include "core/UnitParams.h"
 
 VykMidiFX_Oct::VykMidiFX_Oct (MidiFxOctData& d) : data (d)
 {
@@ -33,8 +34,8 @@ VykMidiFX_Oct::~VykMidiFX_Oct()
 
 void VykMidiFX_Oct::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_oct_onoff");
-    knob.setAttachments (state, "fx_oct");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::Octave> (vykparams::Octave::onoff));
+    knob.setAttachments (state, vykparams::idOf<vykparams::Octave> (vykparams::Octave::octave));
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
@@ -54,7 +55,7 @@ void VykMidiFX_Oct::onoffButtonStateChange (bool on)
 void VykMidiFX_Oct::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);
-    loadModKnobKeys (knob, tree, "fx_oct");
+    loadModKnobKeys (knob, tree, vykparams::idOf<vykparams::Octave> (vykparams::Octave::octave));
 }
 
 void VykMidiFX_Oct::paint (juce::Graphics& g)

@@ -7,6 +7,7 @@
 #include "gui/base/EditorActions.h"
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -132,9 +133,9 @@ void VykMidiFxPanelBase::loadModKnobKeys (VykModulatableKnob& knob, const juce::
     FxModKnob* circles[] = { &knob.circle1, &knob.circle2 };
     for (int slot = 1; slot <= 2; ++slot)
     {
-        if (vykfxpresets::readNumber (tree, id + "_modsrc" + juce::String (slot), v))
+        if (vykfxpresets::readNumber (tree, vykparams::sourceId (id, slot), v))
             circles[slot - 1]->setSrcVal (juce::jlimit (0.0, (double) FxModKnob::numSources, v));
-        if (vykfxpresets::readNumber (tree, id + "_moddep" + juce::String (slot), v))
+        if (vykfxpresets::readNumber (tree, vykparams::depthId (id, slot), v))
             knob.setKnobVal (slot, (float) juce::jlimit (-1.0, 1.0, v));
     }
 }
@@ -146,9 +147,9 @@ void VykMidiFxPanelBase::loadModBoxKeys (VykModulatableNumbBox& box, const juce:
         box.setValue (0, (float) v);
     for (int slot = 1; slot <= 2; ++slot)
     {
-        if (vykfxpresets::readNumber (tree, id + "_modsrc" + juce::String (slot), v))
+        if (vykfxpresets::readNumber (tree, vykparams::sourceId (id, slot), v))
             box.setValue (slot + 2, (float) juce::jlimit (0.0, (double) FxModKnob::numSources, v));
-        if (vykfxpresets::readNumber (tree, id + "_moddep" + juce::String (slot), v))
+        if (vykfxpresets::readNumber (tree, vykparams::depthId (id, slot), v))
             box.setValue (slot, (float) juce::jlimit (-1.0, 1.0, v));
     }
 }

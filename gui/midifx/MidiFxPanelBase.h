@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/LabelLooks.h"
 #include "engines/midifx/MidiFxBase.h"
 #include "gui/base/ParamAttachments.h"
+#include "core/UnitParams.h"
 
 class VykMidiFX_RackContentPanel;
 class VykModulatableKnob;
@@ -112,7 +113,7 @@ public:
     bool dragOver = false;
     juce::StringArray presetFileList;
     juce::String presetFolder, presetExtension, currentPresetFile;
-    const juce::Identifier powerKey { "fx_harm_onoff" }, minimiseKey { "minimized" };
+    const juce::Identifier powerKey { vykparams::idOf<vykparams::Harmonizer> (vykparams::Harmonizer::onoff) }, minimiseKey { "minimized" };
 
 protected:
     // The unit tree of `model` with the power and minimised states added.

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxScaler.h"
+#include "core/UnitParams.h"
 
 VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& d)
     : mapEditor (scaleTree, d), scaleData (d)
@@ -84,11 +85,11 @@ void VykMidiFX_Scaler::rootChanged()
 
 void VykMidiFX_Scaler::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_scale_onoff");
-    rootKnob.setAttachments (state, "fx_scale_root");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::Scale> (vykparams::Scale::onoff));
+    rootKnob.setAttachments (state, vykparams::idOf<vykparams::Scale> (vykparams::Scale::root));
     rootShiftAttachment.reset();
-    if (state.getParameter ("fx_scale_rootshft") != nullptr)
-        rootShiftAttachment = std::make_unique<vyk::ButtonAttachment> (state, "fx_scale_rootshft", rootShiftButton);
+    if (state.getParameter (vykparams::idOf<vykparams::Scale> (vykparams::Scale::rootShift)) != nullptr)
+        rootShiftAttachment = std::make_unique<vyk::ButtonAttachment> (state, vykparams::idOf<vykparams::Scale> (vykparams::Scale::rootShift), rootShiftButton);
     const int root = currentRoot();
     rootLabel.setText (noteNames[root], juce::dontSendNotification);
     mapEditor.setCurRoot (root);

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxTransp.h"
+#include "core/UnitParams.h"
 
 //============================================================================== keyboard
 void myMidiKeyComp2::keyButton::paintButton (juce::Graphics& g, bool over, bool)
@@ -156,14 +157,14 @@ VykMidiFX_Transp::~VykMidiFX_Transp()
 
 void VykMidiFX_Transp::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_tp_onoff");
-    knob.setAttachments (state, "fx_tp");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::onoff));
+    knob.setAttachments (state, vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::transpose));
     cancelPendingUpdate();
     triggerAsyncUpdate();
     onoffButtonStateChange (powerButton.getToggleState());
     midiCtrlAttachment.reset();
-    if (state.getParameter ("fx_tp_midictrl") != nullptr)
-        midiCtrlAttachment = std::make_unique<vyk::ButtonAttachment> (state, "fx_tp_midictrl", midiCtrlButton);
+    if (state.getParameter (vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::midiCtrl)) != nullptr)
+        midiCtrlAttachment = std::make_unique<vyk::ButtonAttachment> (state, vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::midiCtrl), midiCtrlButton);
     keyRangeLabel.setVisible (midiCtrlButton.getToggleState());
 }
 
@@ -213,7 +214,7 @@ void VykMidiFX_Transp::onoffButtonStateChange (bool on)
 void VykMidiFX_Transp::updateFxStateFromVt (const juce::ValueTree& tree)
 {
     loadGlobalState (tree);
-    loadModKnobKeys (knob, tree, "fx_tp");
+    loadModKnobKeys (knob, tree, vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::transpose));
 }
 
 void VykMidiFX_Transp::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "gui/midifx/MidiFxVelo.h"
 #include "gui/midifx/FxPresetFiles.h"
+#include "core/UnitParams.h"
 
 //============================================================================== grid display
 VeloShapePanel::VeloShapePanel (juce::ValueTree curveTree, juce::UndoManager& undo)
@@ -147,10 +148,10 @@ VykMidiFX_Velo::~VykMidiFX_Velo()
 
 void VykMidiFX_Velo::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    setPowerButtonAttach (state, "fx_vel_onoff");
-    rndBox.setAttachments (state, "fx_vel_rnd");
-    hiBox.setAttachments (state, "fx_vel_rnghi");
-    loBox.setAttachments (state, "fx_vel_rnglo");
+    setPowerButtonAttach (state, vykparams::idOf<vykparams::Velocity> (vykparams::Velocity::onoff));
+    rndBox.setAttachments (state, vykparams::idOf<vykparams::Velocity> (vykparams::Velocity::amount));
+    hiBox.setAttachments (state, vykparams::idOf<vykparams::Velocity> (vykparams::Velocity::high));
+    loBox.setAttachments (state, vykparams::idOf<vykparams::Velocity> (vykparams::Velocity::low));
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
@@ -199,18 +200,18 @@ void VykMidiFX_Velo::updateFxStateFromVt (const juce::ValueTree& tree)
     loadGlobalState (tree);
     double v = 0.0;
     VykModulatableNumbBox* boxes[] = { &rndBox, &hiBox, &loBox };
-    const char* ids[] = { "fx_vel_rnd", "fx_vel_rnghi", "fx_vel_rnglo" };
+    const juce::String ids[] = { vykparams::idOf<vykparams::Velocity> (vykparams::Velocity::amount), vykparams::idOf<vykparams::Velocity> (vykparams::Velocity::high), vykparams::idOf<vykparams::Velocity> (vykparams::Velocity::low) };
     for (int b = 0; b < 3; ++b)
         if (vykfxpresets::readNumber (tree, ids[b], v))
             boxes[b]->setValue (0, (float) juce::jlimit (0.0, 1.0, v));
     for (int slot = 1; slot <= 2; ++slot)
         for (int b = 0; b < 3; ++b)
         {
-            const juce::String id (ids[b]);
+            const auto& id = ids[b];
             // The source first: a depth only holds while its slot has a source.
-            if (vykfxpresets::readNumber (tree, id + "_modsrc" + juce::String (slot), v))
+            if (vykfxpresets::readNumber (tree, vykparams::sourceId (id, slot), v))
                 boxes[b]->setValue (slot + 2, (float) juce::jlimit (0.0, (double) FxModKnob::numSources, v));
-            if (vykfxpresets::readNumber (tree, id + "_moddep" + juce::String (slot), v))
+            if (vykfxpresets::readNumber (tree, vykparams::depthId (id, slot), v))
                 boxes[b]->setValue (slot, (float) juce::jlimit (-1.0, 1.0, v));
         }
 

@@ -1,4 +1,5 @@
 #include "gui/midifx/NoteEchoStepCtrls.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -54,7 +55,7 @@ void NoteEcho_MsliderPanel::setAttachments (juce::AudioProcessorValueTreeState& 
     attachments.clear();
     for (int i = 0; i < 8; ++i)
     {
-        const auto id = "fx_necho_stepvel" + juce::String (i + 1);
+        const auto id = vykparams::stepId (vykparams::rowOf<vykparams::NoteEcho> (vykparams::NoteEcho::stepVel), i + 1);
         if (state.getParameter (id) != nullptr)
             attachments.push_back (std::make_unique<vyk::SliderAttachment> (state, id, bars[(size_t) i]));
     }
@@ -64,7 +65,7 @@ void NoteEcho_MsliderPanel::loadStateFromVt (const juce::ValueTree& tree)
 {
     double v = 0.0;
     for (int i = 0; i < 8; ++i)
-        if (readDouble (tree, "fx_necho_stepvel" + juce::String (i + 1), v))
+        if (readDouble (tree, vykparams::stepId (vykparams::rowOf<vykparams::NoteEcho> (vykparams::NoteEcho::stepVel), i + 1), v))
             bars[(size_t) i].setValue (v, juce::sendNotificationSync);
 }
 
@@ -177,7 +178,7 @@ void NoteEcho_Buttonx16::setAttachments (juce::AudioProcessorValueTreeState& sta
     attachments.clear();
     for (int i = 0; i < 8; ++i)
     {
-        const auto id = "fx_necho_steponoff" + juce::String (i + 1);
+        const auto id = vykparams::stepId (vykparams::rowOf<vykparams::NoteEcho> (vykparams::NoteEcho::stepOn), i + 1);
         if (state.getParameter (id) != nullptr)
             attachments.push_back (std::make_unique<vyk::ButtonAttachment> (state, id, buttons[(size_t) i]));
     }
@@ -187,7 +188,7 @@ void NoteEcho_Buttonx16::loadStateFromVt (const juce::ValueTree& tree)
 {
     double v = 0.0;
     for (int i = 0; i < 8; ++i)
-        if (readDouble (tree, "fx_necho_steponoff" + juce::String (i + 1), v))
+        if (readDouble (tree, vykparams::stepId (vykparams::rowOf<vykparams::NoteEcho> (vykparams::NoteEcho::stepOn), i + 1), v))
             buttons[(size_t) i].setToggleState (v > 0.5, juce::sendNotificationSync);
 }
 
@@ -302,7 +303,7 @@ void NoteEcho_StepShiftPanel::setAttachments (juce::AudioProcessorValueTreeState
     attachments.clear();
     for (int i = 0; i < 8; ++i)
     {
-        const auto id = "fx_necho_stepshift" + juce::String (i + 1);
+        const auto id = vykparams::stepId (vykparams::rowOf<vykparams::NoteEcho> (vykparams::NoteEcho::stepShift), i + 1);
         if (state.getParameter (id) != nullptr)
             attachments.push_back (std::make_unique<vyk::SliderAttachment> (state, id, boxes[(size_t) i]));
         // Bound, a box shows its parameter's own text (the signed percentage the host shows).
@@ -314,7 +315,7 @@ void NoteEcho_StepShiftPanel::loadStateFromVt (const juce::ValueTree& tree)
 {
     double v = 0.0;
     for (int i = 0; i < 8; ++i)
-        if (readDouble (tree, "fx_necho_stepshift" + juce::String (i + 1), v))
+        if (readDouble (tree, vykparams::stepId (vykparams::rowOf<vykparams::NoteEcho> (vykparams::NoteEcho::stepShift), i + 1), v))
             boxes[(size_t) i].setValue (v, juce::sendNotificationSync);
 }
 

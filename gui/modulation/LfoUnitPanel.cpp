@@ -1,6 +1,7 @@
 #include "gui/modulation/LfoUnitPanel.h"
 #include "gui/modulation/ModAttach.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -262,19 +263,19 @@ bool LfoUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state, in
 {
     bool ok = true;
     const int u = juce::jlimit (0, 3, unitIndex_);
-    ok = waveButtons.setAttachment (state, vykmod::unitId (u, "_lfo_wave")) && ok;
+    ok = waveButtons.setAttachment (state, vykmod::unitId<vykparams::Lfo> (u, vykparams::Lfo::wave)) && ok;
     sliderAttachments.clear();
     buttonAttachments.clear();
-    const std::pair<FxKnob*, const char*> sliders[] = { { &rateKnob, "_lfo_rate" }, { &phaseKnob, "_lfo_ph" }, { &offsetKnob, "_lfo_offst" }, { &jitterKnob, "_lfo_jit" }, { &widthSlider, "_lfo_wid" }, { &smoothKnob, "_lfo_smth" } };
-    for (auto& [slider, suffix] : sliders)
-        if (auto a = vykmod::attach<SA> (state, vykmod::unitId (u, suffix), *slider, ok))
+    const std::pair<FxKnob*, int> sliders[] = { { &rateKnob, vykparams::Lfo::rate }, { &phaseKnob, vykparams::Lfo::phase }, { &offsetKnob, vykparams::Lfo::offset }, { &jitterKnob, vykparams::Lfo::jitter }, { &widthSlider, vykparams::Lfo::width }, { &smoothKnob, vykparams::Lfo::smooth } };
+    for (auto& [slider, position] : sliders)
+        if (auto a = vykmod::attach<SA> (state, vykmod::unitId<vykparams::Lfo> (u, position), *slider, ok))
             sliderAttachments.add (a.release());
-    const std::pair<juce::TextButton*, const char*> toggles[] = { { &syncButton, "_lfo_sync" },
-                                                                  { &invertButton, "_lfo_inv" },
-                                                                  { &squareButton, "_lfo_squ" },
-                                                                  { &saturateButton, "_lfo_sat" } };
-    for (auto& [button, suffix] : toggles)
-        if (auto a = vykmod::attach<BA> (state, vykmod::unitId (u, suffix), *button, ok))
+    const std::pair<juce::TextButton*, int> toggles[] = { { &syncButton, vykparams::Lfo::sync },
+                                                          { &invertButton, vykparams::Lfo::invert },
+                                                          { &squareButton, vykparams::Lfo::square },
+                                                          { &saturateButton, vykparams::Lfo::saturate } };
+    for (auto& [button, position] : toggles)
+        if (auto a = vykmod::attach<BA> (state, vykmod::unitId<vykparams::Lfo> (u, position), *button, ok))
             buttonAttachments.add (a.release());
 
     rateKnob.textFromValueFunction = [this] (double v)

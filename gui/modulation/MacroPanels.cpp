@@ -1,5 +1,6 @@
 #include "gui/modulation/MacroPanels.h"
 #include "gui/modulation/ModAttach.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ bool VykMarq2_MacroKnobUnit::setAttachments (juce::AudioProcessorValueTreeState&
     bool ok = true;
     attachment.reset();
     attachment = vykmod::attach<vyk::SliderAttachment> (
-        state, "mod_macro" + juce::String (index + 1), knob, ok);
+        state, vykparams::idOf<vykparams::Macro> (vykparams::Macro::macro + index), knob, ok);
     return ok;
 }
 
@@ -165,7 +166,7 @@ bool VykMarq2_MacroButtonUnit::setAttachments (juce::AudioProcessorValueTreeStat
     bool ok = true;
     attachment.reset();
     attachment = vykmod::attach<vyk::ButtonAttachment> (
-        state, "mod_macro" + juce::String (index + 5), button, ok);
+        state, vykparams::idOf<vykparams::Macro> (vykparams::Macro::macro + index + 4), button, ok);
     return ok;
 }
 

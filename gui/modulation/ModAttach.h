@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "core/UnitParams.h"
 
 // Binding helpers of the modulation editors: an attachment is made only when the
 // parameter exists; a missing ID leaves the control unbound and clears `allFound`, so
@@ -19,9 +20,11 @@ std::unique_ptr<Attachment> attach (juce::AudioProcessorValueTreeState& state, c
     return std::make_unique<Attachment> (state, id, control);
 }
 
-// "mod" + (unit + 1) + suffix, the parameter family of one modulation unit.
-inline juce::String unitId (int unitIndex, const char* suffix)
+// The ID at a position of a modulation unit's declaration (unitIndex 0..3), as
+// unitId<vykparams::Lfo> (0, vykparams::Lfo::rate) for "mod1_lfo_rate".
+template <typename Decl>
+const juce::String& unitId (int unitIndex, int position)
 {
-    return "mod" + juce::String (unitIndex + 1) + suffix;
+    return vykparams::idOf<Decl> (position, unitIndex + 1);
 }
 } // namespace vykmod

@@ -1,5 +1,6 @@
 #include "gui/modulation/ModFloatingWndw.h"
 #include "gui/modulation/ModAttach.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -72,7 +73,7 @@ bool VykModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
     bool ok = true;
     typeAttachment.reset();
     typeAttachment = vykmod::attach<vyk::SliderAttachment> (
-        state, "mod_unit" + juce::String (unit + 1) + "_type", typeSlider, ok);
+        state, vykparams::idOf<vykparams::ModGlobal> (vykparams::ModGlobal::type + unit), typeSlider, ok);
     typeSlider.onValueChange = [this]
     {
         typeTabs.setCurrentTabIndex (juce::jlimit (0, 4, (int) typeSlider.getValue()), true);

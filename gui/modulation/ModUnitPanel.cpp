@@ -2,6 +2,7 @@
 #include "gui/modulation/ModAttach.h"
 #include "gui/sequencer/SeqModeMainPanel.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 ModSigDispCom::ModSigDispCom()
 {
@@ -103,7 +104,7 @@ bool VykMarq2_ModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& 
     bool ok = true;
     powerAttachment.reset();
     powerAttachment = vykmod::attach<vyk::ButtonAttachment> (
-        state, "mod_unit" + juce::String (unit + 1) + "_onoff", powerButton, ok);
+        state, vykparams::idOf<vykparams::ModGlobal> (vykparams::ModGlobal::onoff + unit), powerButton, ok);
     powerButton.onClick = [this]
     { applyPowerState(); };
     applyPowerState();

@@ -6,6 +6,7 @@
 #include "plugin/PlatformServices.h"
 #include "plugin/SettingsState.h"
 #include "gui/base/MessageWindow.h"
+#include "core/UnitParams.h"
 
 //============================================================================== preset bar
 VykMPE_PresetPanel::VykMPE_PresetPanel()
@@ -341,11 +342,11 @@ bool VykMod2_MpePanel::setAttachment (juce::AudioProcessorValueTreeState& state,
 {
     using APVTS = juce::AudioProcessorValueTreeState;
     bool ok = true;
-    if (auto a = vykmod::attach<vyk::SliderAttachment> (state, vykmod::unitId (unit, "_mpenv_frate"), freeRateSlider, ok))
+    if (auto a = vykmod::attach<vyk::SliderAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::freeRate), freeRateSlider, ok))
         sliderAttachments.add (a.release());
-    if (auto a = vykmod::attach<APVTS::ComboBoxAttachment> (state, vykmod::unitId (unit, "_mpenv_srate"), syncRateBox, ok))
+    if (auto a = vykmod::attach<APVTS::ComboBoxAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::syncedRate), syncRateBox, ok))
         comboBoxAttachments.add (a.release());
-    if (auto a = vykmod::attach<vyk::ButtonAttachment> (state, vykmod::unitId (unit, "_mpenv_sync"), syncButton, ok))
+    if (auto a = vykmod::attach<vyk::ButtonAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::sync), syncButton, ok))
         buttonAttachments.add (a.release());
     updateSpeedVisibility();
     return ok;

@@ -1,6 +1,7 @@
 #include "gui/modulation/ProbLfoBars.h"
 #include "gui/modulation/ModAttach.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ bool VykProbLFO_WaveProbSliderPanel::setAttachments (juce::AudioProcessorValueTr
     attachments.clear();
     for (int k = 0; k < 8; ++k)
     {
-        const auto id = "mod" + juce::String (juce::jlimit (0, 3, unit) + 1) + "_plfo_wp" + juce::String (k + 1);
+        const auto id = vykmod::unitId<vykparams::ProbLfo> (juce::jlimit (0, 3, unit), vykparams::ProbLfo::weights + k);
         if (auto a = vykmod::attach<vyk::SliderAttachment> (state, id, bars[(size_t) k], ok))
             attachments.add (a.release());
     }

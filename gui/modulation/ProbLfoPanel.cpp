@@ -1,6 +1,7 @@
 #include "gui/modulation/ProbLfoPanel.h"
 #include "gui/modulation/ModAttach.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -150,40 +151,41 @@ bool VykMod_ProbLfoPanel::setAttachments (juce::AudioProcessorValueTreeState& st
     rangeAttachments.clear();
     sliderAttachments.clear();
 
-    auto slider = [&] (juce::Slider& s, const char* suffix)
+    using P = vykparams::ProbLfo;
+    auto slider = [&] (juce::Slider& s, int position)
     {
-        const auto id = vykmod::unitId (u, suffix);
+        const auto& id = vykmod::unitId<P> (u, position);
         if (auto a = vykmod::attach<SA> (state, id, s, ok))
             sliderAttachments.add (a.release());
         s.setComponentID (id);
     };
-    auto button = [&] (juce::Button& b, const char* suffix, bool setId)
+    auto button = [&] (juce::Button& b, int position, bool setId)
     {
-        const auto id = vykmod::unitId (u, suffix);
+        const auto& id = vykmod::unitId<P> (u, position);
         if (auto a = vykmod::attach<BA> (state, id, b, ok))
             buttonAttachments.add (a.release());
         if (setId)
             b.setComponentID (id);
     };
-    auto range = [&] (juce::Slider& s, const char* minSuffix, const char* maxSuffix)
+    auto range = [&] (juce::Slider& s, int minPosition, int maxPosition)
     {
-        const auto minId = vykmod::unitId (u, minSuffix), maxId = vykmod::unitId (u, maxSuffix);
+        const auto &minId = vykmod::unitId<P> (u, minPosition), &maxId = vykmod::unitId<P> (u, maxPosition);
         if (state.getParameter (minId) == nullptr || state.getParameter (maxId) == nullptr)
             ok = false;
         else
             rangeAttachments.add (new TwoValueSliderAttachment (state, minId, maxId, s));
     };
 
-    slider (rateBox, "_plfo_rate");
-    slider (phaseBox, "_plfo_ph");
-    button (syncButton, "_plfo_sync", true);
-    button (rateRangePower, "_plfo_raterngonoff", true);
-    button (phaseRangePower, "_plfo_phrngonoff", true);
-    range (rateRange, "_plfo_raterngmin", "_plfo_raterngmax");
-    range (phaseRange, "_plfo_phrngmin", "_plfo_phrngmax");
-    button (phiButton, "_plfo_phinv", false);
-    button (satButton, "_plfo_sat", false);
-    button (expButton, "_plfo_squ", false);
+    slider (rateBox, P::rate);
+    slider (phaseBox, P::phase);
+    button (syncButton, P::sync, true);
+    button (rateRangePower, P::rateRangeOn, true);
+    button (phaseRangePower, P::phaseRangeOn, true);
+    range (rateRange, P::rateRangeMin, P::rateRangeMax);
+    range (phaseRange, P::phaseRangeMin, P::phaseRangeMax);
+    button (phiButton, P::invert, false);
+    button (satButton, P::sat, false);
+    button (expButton, P::squ, false);
     ok = bars->setAttachments (state, u) && ok;
 
     for (int pass = 0; pass < 2; ++pass)

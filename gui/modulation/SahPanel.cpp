@@ -1,6 +1,7 @@
 #include "gui/modulation/SahPanel.h"
 #include "gui/modulation/ModAttach.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -226,14 +227,14 @@ bool VykMod_SahPanel::setAttachment (juce::AudioProcessorValueTreeState& state, 
     waveAttachment.reset();
     sliderAttachments.clear();
     buttonAttachments.clear();
-    waveAttachment = vykmod::attach<CA> (state, vykmod::unitId (u, "_sah_srcwave"), waveBox, ok);
-    const std::pair<juce::Slider*, const char*> sliders[] = { { &phaseKnob, "_sah_srcph" }, { &srcRateKnob, "_sah_srcrate" }, { &dstRateKnob, "_sah_dstrate" }, { &smoothKnob, "_sah_smth" } };
-    for (auto& [s, suffix] : sliders)
-        if (auto a = vykmod::attach<SA> (state, vykmod::unitId (u, suffix), *s, ok))
+    waveAttachment = vykmod::attach<CA> (state, vykmod::unitId<vykparams::Sah> (u, vykparams::Sah::sourceWave), waveBox, ok);
+    const std::pair<juce::Slider*, int> sliders[] = { { &phaseKnob, vykparams::Sah::sourcePhase }, { &srcRateKnob, vykparams::Sah::sourceRate }, { &dstRateKnob, vykparams::Sah::samplingRate }, { &smoothKnob, vykparams::Sah::smooth } };
+    for (auto& [s, position] : sliders)
+        if (auto a = vykmod::attach<SA> (state, vykmod::unitId<vykparams::Sah> (u, position), *s, ok))
             sliderAttachments.add (a.release());
-    const std::pair<juce::Button*, const char*> buttons[] = { { &srcSyncButton, "_sah_srcsync" }, { &dstSyncButton, "_sah_dstsync" } };
-    for (auto& [b, suffix] : buttons)
-        if (auto a = vykmod::attach<BA> (state, vykmod::unitId (u, suffix), *b, ok))
+    const std::pair<juce::Button*, int> buttons[] = { { &srcSyncButton, vykparams::Sah::sourceSync }, { &dstSyncButton, vykparams::Sah::samplingSync } };
+    for (auto& [b, position] : buttons)
+        if (auto a = vykmod::attach<BA> (state, vykmod::unitId<vykparams::Sah> (u, position), *b, ok))
             buttonAttachments.add (a.release());
     applyWaveVisibility();
     rateSyncChanged (0);

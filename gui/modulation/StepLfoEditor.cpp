@@ -5,6 +5,7 @@
 #include "plugin/SettingsState.h"
 #include "gui/base/MessageWindow.h"
 #include "gui/base/EditorActions.h"
+#include "core/UnitParams.h"
 
 using namespace vykslfo;
 
@@ -479,26 +480,29 @@ VykMod_StepLfoPanel::~VykMod_StepLfoPanel() { stopTimer (0); }
 
 bool VykMod_StepLfoPanel::setAttachments (juce::AudioProcessorValueTreeState& state, int unit)
 {
-    const auto n = "mod" + juce::String (unit + 1);
+    using P = vykparams::StepLfo;
+    auto id = [unit] (int position) -> const juce::String&
+    { return vykparams::idOf<P> (position, unit + 1); };
+    auto row = [unit] (int position) -> const juce::String&
+    { return vykparams::rowOf<P> (position, unit + 1); };
     // The rows bind every step at once, so the whole family is checked first: with any ID
     // missing nothing is bound and the caller learns of it.
     juce::StringArray ids;
-    for (auto id : { "_slfo_wave", "_slfo_start", "_slfo_size", "_slfo_spd", "_slfo_stepratemode", "_slfo_swg" })
-        ids.add (n + id);
-    for (auto base : { "_slfo_w", "_slfo_vl", "_slfo_lk", "_slfo_m1_r", "_slfo_m2_r", "_slfo_on" })
+    for (int position : { P::patternWave, P::start, P::size, P::speed, P::stepRateMode, P::swing })
+        ids.add (id (position));
+    for (int position : { P::wave, P::value, P::lock, P::mode1Rate, P::mode2Rate, P::on })
         for (int k = 1; k <= numSteps; ++k)
-            ids.add (n + base + juce::String (k));
+            ids.add (vykparams::stepId (row (position), k));
     for (const auto& id : ids)
         if (state.getParameter (id) == nullptr)
             return false;
 
-    waveSelectPanel.setAttachment (state, n + "_slfo_wave");
-    stepPanel.setAttachment (state, n + "_slfo_w", n + "_slfo_vl");
-    lockPanel.setAttachment (state, n + "_slfo_lk");
-    ratePanel.setAttachment (state, n + "_slfo_m1_r", n + "_slfo_m2_r");
-    onOffPanel.setAttachment (state, n + "_slfo_on");
-    controlPanel.setAttachment (state, n + "_slfo_start", n + "_slfo_size", n + "_slfo_spd", n + "_slfo_stepratemode",
-                                n + "_slfo_swg");
+    waveSelectPanel.setAttachment (state, id (P::patternWave));
+    stepPanel.setAttachment (state, row (P::wave), row (P::value));
+    lockPanel.setAttachment (state, row (P::lock));
+    ratePanel.setAttachment (state, row (P::mode1Rate), row (P::mode2Rate));
+    onOffPanel.setAttachment (state, row (P::on));
+    controlPanel.setAttachment (state, id (P::start), id (P::size), id (P::speed), id (P::stepRateMode), id (P::swing));
     ratePanel.stepRateMode = controlPanel.stepRateModeButton.getToggleState() ? 1 : 0;
     ratePanel.updateStepRateMode();
     startTimer (0, 60);

@@ -1,5 +1,6 @@
 #include "gui/performance/MidiTrigPanel.h"
 #include "gui/performance/MidiMapNotes.h"
+#include "core/UnitParams.h"
 
 //============================================================================== mode buttons
 MidiTrigModeButton::MidiTrigModeButton() : VykMarq2_RadioParamRow ("Midi Trig Mode")
@@ -74,11 +75,11 @@ VykMarq2_MidiTrigMainPanel::~VykMarq2_MidiTrigMainPanel()
 void VykMarq2_MidiTrigMainPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
     powerAttachment.reset();
-    if (state.getParameter ("miditrig_onoff") != nullptr)
-        powerAttachment = std::make_unique<vyk::ButtonAttachment> (state, "miditrig_onoff", powerButton);
+    if (state.getParameter (vykparams::idOf<vykparams::MidiTrig> (vykparams::MidiTrig::onoff)) != nullptr)
+        powerAttachment = std::make_unique<vyk::ButtonAttachment> (state, vykparams::idOf<vykparams::MidiTrig> (vykparams::MidiTrig::onoff), powerButton);
     else
         jassertfalse;
-    modeButtons.setAttachment (state, "miditrig_mode");
+    modeButtons.setAttachment (state, vykparams::idOf<vykparams::MidiTrig> (vykparams::MidiTrig::mode));
 }
 
 void VykMarq2_MidiTrigMainPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)

@@ -1,6 +1,7 @@
 #include "gui/performance/RecorderPanel.h"
 #include "gui/base/EditorActions.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 //============================================================================== knob
 RecLengKnob::RecLengKnob()
@@ -180,8 +181,8 @@ juce::String VykMarq2_RecorderPanel::lengthText (double value)
 void VykMarq2_RecorderPanel::setAttachment (juce::AudioProcessorValueTreeState& state)
 {
     lengthAttachment.reset();
-    if (state.getParameter ("record_leng") != nullptr)
-        lengthAttachment = std::make_unique<vyk::SliderAttachment> (state, "record_leng", lengthKnob);
+    if (state.getParameter (vykparams::idOf<vykparams::Recorder> (vykparams::Recorder::length)) != nullptr)
+        lengthAttachment = std::make_unique<vyk::SliderAttachment> (state, vykparams::idOf<vykparams::Recorder> (vykparams::Recorder::length), lengthKnob);
     lengthKnob.textFromValueFunction = [] (double v)
     { return lengthText (v); };
     lengthKnob.updateText();

@@ -1,4 +1,5 @@
 #include "gui/performance/SnapChainerPanel.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -103,7 +104,7 @@ void VykMarq2_ChainerStepPanel::setAttachments (juce::AudioProcessorValueTreeSta
     attachments.clear();
     for (int n = 1; n <= numSteps; ++n)
     {
-        const juce::String id ("snapshot_chainer_step" + juce::String (n));
+        const juce::String id (vykparams::stepId (vykparams::rowOf<vykparams::SnapChainer> (vykparams::SnapChainer::steps), n));
         if (state.getParameter (id) == nullptr)
         {
             jassertfalse;
@@ -204,13 +205,13 @@ void VykMarq2_SnapChainerMainPanel::setAttachments (juce::AudioProcessorValueTre
     stepPanel.setAttachments (state);
 
     powerAttachment.reset();
-    if (state.getParameter ("snapshot_chainer_onoff") != nullptr)
-        powerAttachment = std::make_unique<vyk::ButtonAttachment> (state, "snapshot_chainer_onoff", powerButton);
+    if (state.getParameter (vykparams::idOf<vykparams::SnapChainer> (vykparams::SnapChainer::onoff)) != nullptr)
+        powerAttachment = std::make_unique<vyk::ButtonAttachment> (state, vykparams::idOf<vykparams::SnapChainer> (vykparams::SnapChainer::onoff), powerButton);
     else
         jassertfalse;
 
-    for (auto [knob, id] : { std::pair<juce::Slider*, const char*> { &sizeKnob, "snapshot_chainer_size" },
-                             std::pair<juce::Slider*, const char*> { &stepIncKnob, "snapshot_chainer_stepinc" } })
+    for (auto [knob, id] : { std::pair<juce::Slider*, juce::String> { &sizeKnob, vykparams::idOf<vykparams::SnapChainer> (vykparams::SnapChainer::size) },
+                             std::pair<juce::Slider*, juce::String> { &stepIncKnob, vykparams::idOf<vykparams::SnapChainer> (vykparams::SnapChainer::stepInc) } })
     {
         if (state.getParameter (id) != nullptr)
             knobAttachments.add (new SliderAttachment (state, id, *knob));

@@ -1,5 +1,6 @@
 #include "gui/performance/SnapMainPanel.h"
 #include "gui/performance/MidiMapNotes.h"
+#include "core/UnitParams.h"
 
 VykMarq2_SnapMainPanel::VykMarq2_SnapMainPanel (const juce::Value& chainerPos, juce::ValueTree midiMapState)
     : chainer (chainerPos), midiMapTree (midiMapState)
@@ -52,11 +53,11 @@ VykMarq2_SnapMainPanel::~VykMarq2_SnapMainPanel()
 
 void VykMarq2_SnapMainPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
 {
-    snapButtons.setAttachment (state, "snapshot_snap");
+    snapButtons.setAttachment (state, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot));
     chainer.setAttachments (state);
     toggleAttachment.reset();
-    if (state.getParameter ("snapshot_snapmidi") != nullptr)
-        toggleAttachment = std::make_unique<vyk::ButtonAttachment> (state, "snapshot_snapmidi", midiCtrlToggle);
+    if (state.getParameter (vykparams::idOf<vykparams::SnapChainer> (vykparams::SnapChainer::snapMidi)) != nullptr)
+        toggleAttachment = std::make_unique<vyk::ButtonAttachment> (state, vykparams::idOf<vykparams::SnapChainer> (vykparams::SnapChainer::snapMidi), midiCtrlToggle);
     else
         jassertfalse;
     noteRangeLabel.setVisible (midiCtrlToggle.getToggleState());
@@ -81,9 +82,9 @@ int VykMarq2_SnapMainPanel::chainerSnapshotAt (int position) const
         auto* p = params->getParameter (id);
         return p == nullptr ? -1.0f : p->convertFrom0to1 (p->getValue());
     };
-    if (plain ("snapshot_chainer_onoff") <= 0.5f)
+    if (plain (vykparams::idOf<vykparams::SnapChainer> (vykparams::SnapChainer::onoff)) <= 0.5f)
         return -1;
-    const float step = plain ("snapshot_chainer_step" + juce::String (position + 1));
+    const float step = plain (vykparams::stepId (vykparams::rowOf<vykparams::SnapChainer> (vykparams::SnapChainer::steps), position + 1));
     // As the engine reads it: whole snapshots, a step set above 11 plays the twelfth.
     return step < 0.0f ? -1 : juce::jlimit (0, SnapshotButton::numSnapshots - 1, (int) step);
 }

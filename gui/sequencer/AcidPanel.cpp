@@ -1,4 +1,5 @@
 #include "gui/sequencer/AcidPanel.h"
+#include "core/UnitParams.h"
 
 //============================================================================== randomise column
 AcidSeq_RndPanel::AcidSeq_RndPanel()
@@ -49,10 +50,10 @@ VykMarq2_AcidPanel::VykMarq2_AcidPanel (const juce::Value& stepPos)
 bool VykMarq2_AcidPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     bool ok = pitchColumn.setAttachments (apvts);
-    ok = accentRow.setAttachments (apvts, "seq_acc") && ok;
-    ok = slideRow.setAttachments (apvts, "seq_sld") && ok;
-    ok = onOffRow.setAttachments (apvts, "seq_on") && ok;
-    ok = probRow.setAttachments (apvts, "seq_prob") && ok;
+    ok = accentRow.setAttachments (apvts, vykparams::rowOf<vykparams::Acid> (vykparams::Acid::acc)) && ok;
+    ok = slideRow.setAttachments (apvts, vykparams::rowOf<vykparams::Acid> (vykparams::Acid::sld)) && ok;
+    ok = onOffRow.setAttachments (apvts, vykparams::rowOf<vykparams::Acid> (vykparams::Acid::on)) && ok;
+    ok = probRow.setAttachments (apvts, vykparams::rowOf<vykparams::Acid> (vykparams::Acid::prob)) && ok;
     ok = modRow.setAttachments (apvts) && ok;
     return ok;
 }

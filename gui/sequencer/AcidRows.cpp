@@ -1,5 +1,6 @@
 #include "gui/sequencer/AcidRows.h"
 #include "gui/sequencer/StepStrips.h"
+#include "core/UnitParams.h"
 
 //============================================================================== pitch column
 AcidSeq_PitchOctx16Panel::AcidSeq_PitchOctx16Panel()
@@ -52,9 +53,9 @@ bool AcidSeq_PitchOctx16Panel::setAttachments (juce::AudioProcessorValueTreeStat
     for (int n = 0; n < 16; ++n)
     {
         const auto num = juce::String (n + 1);
-        ok = knobs[(size_t) n]->setAttachments (apvts, "seq_pitch" + num) && ok;
-        if (vykstep::hasParam (apvts, "seq_oct" + num))
-            attachments.add (new vyk::SliderAttachment (apvts, "seq_oct" + num, octaves[(size_t) n]));
+        ok = knobs[(size_t) n]->setAttachments (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Acid> (vykparams::Acid::pitch), n + 1)) && ok;
+        if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Acid> (vykparams::Acid::oct), n + 1)))
+            attachments.add (new vyk::SliderAttachment (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Acid> (vykparams::Acid::oct), n + 1), octaves[(size_t) n]));
         else
             ok = false;
     }
@@ -188,9 +189,9 @@ bool AcidSeq_ButtonModUnit::setAttachments (juce::AudioProcessorValueTreeState& 
     bool ok = true;
     for (size_t k = 0; k < 4; ++k)
     {
-        const auto id = families[k] + juce::String (step);
-        ok = pairs[k]->circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1") && ok;
-        ok = pairs[k]->circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2") && ok;
+        const auto id = vykparams::stepId (vykparams::rowOf<vykparams::Acid> (families[k]), step);
+        ok = pairs[k]->circle1.setAttachments (apvts, vykparams::sourceId (id, 1), vykparams::depthId (id, 1)) && ok;
+        ok = pairs[k]->circle2.setAttachments (apvts, vykparams::sourceId (id, 2), vykparams::depthId (id, 2)) && ok;
     }
     return ok;
 }

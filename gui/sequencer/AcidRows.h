@@ -8,6 +8,7 @@
 #include "gui/lookandfeel/SliderLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/base/ParamAttachments.h"
+#include "core/UnitParams.h"
 
 // The Acid pitch column: per step a pitch knob with its two modulation circles, the
 // note name under it and the five-cell octave selector.
@@ -47,7 +48,7 @@ private:
 class AcidSeq_ButtonModUnit : public VykMarquill2_GuiBase
 {
 public:
-    static constexpr const char* families[] = { "seq_oct", "seq_acc", "seq_sld", "seq_on" };
+    static constexpr int families[] = { vykparams::Acid::oct, vykparams::Acid::acc, vykparams::Acid::sld, vykparams::Acid::on };
 
     AcidSeq_ButtonModUnit();
     ~AcidSeq_ButtonModUnit() override;

@@ -1,5 +1,6 @@
 #include "gui/sequencer/ClockSetPanel.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -140,32 +141,32 @@ ClockSetPanel::~ClockSetPanel()
 bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     using APVTS = juce::AudioProcessorValueTreeState;
-    bool ok = clockType.setAttachment (apvts, "seq_clktype");
+    bool ok = clockType.setAttachment (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::clockType));
 
     clockAttachment.reset();
-    if (apvts.getParameter ("seq_clock") != nullptr)
-        clockAttachment = std::make_unique<vyk::SliderAttachment> (apvts, "seq_clock", clockSlider);
+    if (apvts.getParameter (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::clock)) != nullptr)
+        clockAttachment = std::make_unique<vyk::SliderAttachment> (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::clock), clockSlider);
     else
         ok = false;
 
     buttonAttachments.clear();
-    auto bindButton = [&] (const char* id, juce::Button& b)
+    auto bindButton = [&] (const juce::String& id, juce::Button& b)
     {
         if (apvts.getParameter (id) != nullptr)
             buttonAttachments.add (new vyk::ButtonAttachment (apvts, id, b));
         else
             ok = false;
     };
-    bindButton ("seq_clkstrthostsync", hostSync);
+    bindButton (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::hostSync), hostSync);
 
     channelAttachment.reset();
-    if (apvts.getParameter ("seq_midich") != nullptr)
-        channelAttachment = std::make_unique<APVTS::ComboBoxAttachment> (apvts, "seq_midich", midiChannel);
+    if (apvts.getParameter (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::midiCh)) != nullptr)
+        channelAttachment = std::make_unique<APVTS::ComboBoxAttachment> (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::midiCh), midiChannel);
     else
         ok = false;
 
-    bindButton ("seq_restart", restart);
-    bindButton ("seq_resync", resync);
+    bindButton (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::restart), restart);
+    bindButton (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::resync), resync);
 
     clockSlider.textFromValueFunction = [] (double v)
     { return clockText (v); };

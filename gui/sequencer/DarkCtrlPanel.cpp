@@ -1,4 +1,5 @@
 #include "gui/sequencer/DarkCtrlPanel.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -12,8 +13,8 @@ void standardColours (VykHiddenSliderSelector& s)
 
 bool bindSlots (VykPairOfModKnobs& slots, juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
 {
-    const bool a = slots.circle1.setAttachments (apvts, id + "_modsrc1", id + "_moddep1");
-    const bool b = slots.circle2.setAttachments (apvts, id + "_modsrc2", id + "_moddep2");
+    const bool a = slots.circle1.setAttachments (apvts, vykparams::sourceId (id, 1), vykparams::depthId (id, 1));
+    const bool b = slots.circle2.setAttachments (apvts, vykparams::sourceId (id, 2), vykparams::depthId (id, 2));
     return a && b;
 }
 
@@ -175,15 +176,15 @@ DarkSeq_CtrlPanel::~DarkSeq_CtrlPanel()
 bool DarkSeq_CtrlPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     bool ok = VykSeqCtrlPanelBase::setAttachments (apvts);
-    ok = knobRange.setAttachments (apvts, "darkseq_knobrng") && ok;
+    ok = knobRange.setAttachments (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::darkKnobRng)) && ok;
     knobRange.knob.textFromValueFunction = [] (double v)
     { return juce::String (juce::jlimit (0, 4, std::isfinite (v) ? (int) v : 0) + 1) + "oct"; };
     knobRange.knob.updateText();
-    ok = dir1.setAttachments (apvts, "darkseq_dir1") && ok;
-    ok = dir2.setAttachments (apvts, "darkseq_dir2") && ok;
-    ok = oct1.setAttachments (apvts, "darkseq_oct1") && ok;
-    ok = oct2.setAttachments (apvts, "darkseq_oct2") && ok;
-    ok = knobRangeSelector.setAttachments (apvts, "darkseq_knobrng") && ok;
+    ok = dir1.setAttachments (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::darkDir1)) && ok;
+    ok = dir2.setAttachments (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::darkDir2)) && ok;
+    ok = oct1.setAttachments (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::darkOct1)) && ok;
+    ok = oct2.setAttachments (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::darkOct2)) && ok;
+    ok = knobRangeSelector.setAttachments (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::darkKnobRng)) && ok;
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "gui/sequencer/DarkPanel.h"
 #include "gui/base/EditorActions.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -100,7 +101,7 @@ DarkSeq_StepUnit::~DarkSeq_StepUnit()
 bool DarkSeq_StepUnit::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     const auto n = juce::String (stepIndex + 1);
-    const bool a = pitch.setAttachments (apvts, "darkseq_pitch" + n);
+    const bool a = pitch.setAttachments (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Dark> (vykparams::Dark::pitch), stepIndex + 1));
     const bool b = stepButtons.setAttachments (apvts, stepIndex + 1);
     return a && b;
 }
@@ -437,7 +438,7 @@ bool VykMarq2_DarkPanel::setAttachments (juce::AudioProcessorValueTreeState& apv
     const bool a = upperBank.setAttachments (apvts);
     const bool b = lowerBank.setAttachments (apvts);
     knobRangeAttachment.reset();
-    auto* range = apvts.getParameter ("darkseq_knobrng");
+    auto* range = apvts.getParameter (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::darkKnobRng));
     if (range == nullptr)
         return false;
     knobRangeAttachment = std::make_unique<juce::ParameterAttachment> (

@@ -1,5 +1,6 @@
 #include "gui/sequencer/DarkStepButton.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ DarkSeq_StepButton::~DarkSeq_StepButton()
 bool DarkSeq_StepButton::setAttachments (juce::AudioProcessorValueTreeState& apvts, int stepNumber)
 {
     attachments.clear();
-    const juce::String ids[] = { "darkseq_buttona" + juce::String (stepNumber), "darkseq_buttonb" + juce::String (stepNumber) };
+    const juce::String ids[] = { vykparams::stepId (vykparams::rowOf<vykparams::Dark> (vykparams::Dark::trigger), stepNumber), vykparams::stepId (vykparams::rowOf<vykparams::Dark> (vykparams::Dark::flow), stepNumber) };
     bool ok = true;
     for (int group = 0; group < 2; ++group)
     {

@@ -1,6 +1,7 @@
 #include "gui/sequencer/EuclidPanel.h"
 #include "gui/sequencer/SeqCtrlPanels.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -10,17 +11,17 @@ struct KnobInfo
 {
     const char* name;
     const char* tooltip;
-    const char* suffix;
+    int position; // in a track's block of the mode's list
 };
 const KnobInfo knobInfo[] = {
-    { "Steps", "Set the step size", "_steps" },
-    { "Pulse", "Set the the number of trigger pulses", "_pulse" },
-    { "Rotate", "Rotate the sequence pattern", "_rot" },
-    { "Pitch", "Set the output note of this track", "_pitch" },
-    { "Velo", "Set the velocity level of this track", "_velo" },
-    { "Gate", "Set the gate time factor of this track", "_gate" },
-    { "Acc", "", "_acc" },
-    { "P-Shift", "Set the shift value, actual pitch value will be track1 pitch + this value", "_pshift" },
+    { "Steps", "Set the step size", vykparams::Euclid::steps },
+    { "Pulse", "Set the the number of trigger pulses", vykparams::Euclid::pulse },
+    { "Rotate", "Rotate the sequence pattern", vykparams::Euclid::rot },
+    { "Pitch", "Set the output note of this track", vykparams::Euclid::pitch },
+    { "Velo", "Set the velocity level of this track", vykparams::Euclid::velo },
+    { "Gate", "Set the gate time factor of this track", vykparams::Euclid::gate },
+    { "Acc", "", vykparams::Euclid::acc },
+    { "P-Shift", "Set the shift value, actual pitch value will be track1 pitch + this value", vykparams::Euclid::pshift },
 };
 } // namespace
 
@@ -115,7 +116,10 @@ juce::String EuclidSeq_TrkCtrlPanel::rotateText (double v)
 bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     using APVTS = juce::AudioProcessorValueTreeState;
-    const auto base = "euclid_trk" + juce::String (trackIndex + 1);
+    using P = vykparams::Euclid;
+    const int first = trackIndex * P::trackSize;
+    auto idAt = [first] (int position)
+    { return vykparams::idOf<P> (first + position); };
     bool ok = true;
 
     auto bindButton = [&] (std::unique_ptr<vyk::ButtonAttachment>& a, juce::Button& b, const juce::String& id)
@@ -126,13 +130,13 @@ bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState&
         a = std::make_unique<vyk::ButtonAttachment> (apvts, id, b);
         return true;
     };
-    ok = bindButton (powerAttachment, power, base + "_onoff") && ok;
+    ok = bindButton (powerAttachment, power, idAt (P::onoff)) && ok;
     if (hasRelativeMode())
-        ok = bindButton (relativeAttachment, relative, base + "_prelmode") && ok;
+        ok = bindButton (relativeAttachment, relative, idAt (P::prelmode)) && ok;
 
     rangeAttachment.reset();
-    if (apvts.getParameter (base + "_pmodrng") != nullptr)
-        rangeAttachment = std::make_unique<APVTS::ComboBoxAttachment> (apvts, base + "_pmodrng", rangeChoice);
+    if (apvts.getParameter (idAt (P::pmodrng)) != nullptr)
+        rangeAttachment = std::make_unique<APVTS::ComboBoxAttachment> (apvts, idAt (P::pmodrng), rangeChoice);
     else
         ok = false;
 
@@ -141,7 +145,7 @@ bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState&
         if (i == pshift && ! hasRelativeMode())
             continue;
         auto& k = knobs[(size_t) i];
-        ok = k.setAttachments (apvts, base + knobInfo[i].suffix) && ok;
+        ok = k.setAttachments (apvts, idAt (knobInfo[i].position)) && ok;
         switch (i)
         {
             case steps:
@@ -316,12 +320,12 @@ bool VykMarq2_EuclidPanel::setAttachments (juce::AudioProcessorValueTreeState& a
     EuclidPatternSet first;
     for (int t = 0; t < 4; ++t)
     {
-        auto valueOf = [&] (const char* suffix)
+        auto valueOf = [&] (int position)
         {
-            auto* p = apvts.getParameter ("euclid_trk" + juce::String (t + 1) + suffix);
+            auto* p = apvts.getParameter (vykparams::idOf<vykparams::Euclid> (t * vykparams::Euclid::trackSize + position));
             return p != nullptr ? (double) p->convertFrom0to1 (p->getValue()) : 0.0;
         };
-        first[(size_t) t] = EuclidSeq_RhythmDispPanel::rhythmFor (valueOf ("_steps"), valueOf ("_pulse"), valueOf ("_rot"));
+        first[(size_t) t] = EuclidSeq_RhythmDispPanel::rhythmFor (valueOf (vykparams::Euclid::steps), valueOf (vykparams::Euclid::pulse), valueOf (vykparams::Euclid::rot));
     }
     rhythmDisplay.showFirstPicture (first);
     return ok;

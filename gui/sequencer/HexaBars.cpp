@@ -1,17 +1,18 @@
 #include "gui/sequencer/HexaBars.h"
+#include "core/UnitParams.h"
 
 namespace
 {
 struct GroupType
 {
     const char* title;
-    const char* id;
+    int row; // position of the weight row
     std::array<const char*, 7> texts;
 };
 const GroupType groupTypes[] = {
-    { "Step Action", "hexa_stepact", { ">", "<", "=", "?", "C", "", "" } },
-    { "Center Step Action", "hexa_centerstepact", { "=", "1", "2", "3", "4", "5", "6" } },
-    { "Step Octave", "hexa_stepoct", { "-2", "-1", "0", "+1", "+2", "", "" } },
+    { "Step Action", vykparams::Hexa::move, { ">", "<", "=", "?", "C", "", "" } },
+    { "Center Step Action", vykparams::Hexa::center, { "=", "1", "2", "3", "4", "5", "6" } },
+    { "Step Octave", vykparams::Hexa::octave, { "-2", "-1", "0", "+1", "+2", "", "" } },
 };
 
 const GroupType& typeOf (int t) { return groupTypes[juce::jlimit (0, 2, t)]; }
@@ -71,7 +72,7 @@ HexaSeq_MSlider::~HexaSeq_MSlider()
 
 juce::String HexaSeq_MSlider::baseId() const
 {
-    return typeOf (groupType).id;
+    return vykparams::rowOf<vykparams::Hexa> (typeOf (groupType).row);
 }
 
 bool HexaSeq_MSlider::setAttachments (juce::AudioProcessorValueTreeState& apvts)
@@ -80,12 +81,12 @@ bool HexaSeq_MSlider::setAttachments (juce::AudioProcessorValueTreeState& apvts)
     bool ok = true;
     for (int k = 0; k < barCount; ++k)
     {
-        const auto id = baseId() + juce::String (k + 1);
+        const auto id = vykparams::stepId (baseId(), k + 1);
         if (apvts.getParameter (id) != nullptr)
             attachments.add (new vyk::SliderAttachment (apvts, id, bars[(size_t) k]));
         else
             ok = false;
-        ok = barKnobs[(size_t) k].setAttachments (apvts, id + "_modsrc1", id + "_moddep1") && ok;
+        ok = barKnobs[(size_t) k].setAttachments (apvts, vykparams::sourceId (id, 1), vykparams::depthId (id, 1)) && ok;
     }
     return ok;
 }

@@ -2,6 +2,7 @@
 #include "gui/sequencer/HexaPanel.h"
 #include "gui/lookandfeel/LookDrawing.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 //============================================================================== knob
 HexaSeq_Knob::HexaSeq_Knob()
@@ -99,7 +100,7 @@ bool HexaSeq_HexaPanel::setAttachments (juce::AudioProcessorValueTreeState& apvt
 {
     bool ok = true;
     for (int k = 0; k < numCells; ++k)
-        ok = knobs[(size_t) k].setAttachments (apvts, "hexa_pitch" + juce::String (k + 1)) && ok;
+        ok = knobs[(size_t) k].setAttachments (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Hexa> (vykparams::Hexa::pitch), (int) k + 1)) && ok;
     return ok;
 }
 

@@ -1,4 +1,5 @@
 #include "gui/sequencer/HexaPanel.h"
+#include "core/UnitParams.h"
 
 VykMarq2_HexaPanel::VykMarq2_HexaPanel (const juce::Value& stepPos)
     : hexagon (stepPos),
@@ -17,7 +18,7 @@ VykMarq2_HexaPanel::VykMarq2_HexaPanel (const juce::Value& stepPos)
 
 bool VykMarq2_HexaPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
-    const char* const ids[] = { "hexa_trigprob", "hexa_slurprob", "hexa_accprob" };
+    const juce::String ids[] = { vykparams::idOf<vykparams::Hexa> (vykparams::Hexa::trigProb), vykparams::idOf<vykparams::Hexa> (vykparams::Hexa::slurProb), vykparams::idOf<vykparams::Hexa> (vykparams::Hexa::accProb) };
     bool ok = true;
     for (size_t i = 0; i < boxes.size(); ++i)
         ok = boxes[i].numbBox.setAttachments (apvts, ids[i]) && ok;

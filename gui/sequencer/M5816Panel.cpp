@@ -1,8 +1,9 @@
 #include "gui/sequencer/M5816Panel.h"
+#include "core/UnitParams.h"
 
 //============================================================================== pitch row
 M5816Seq_Pitchx16Panel::M5816Seq_Pitchx16Panel()
-    : VykPitchRow ("m5816_pitch")
+    : VykPitchRow (vykparams::rowOf<vykparams::M5816> (vykparams::NoteRows::pitch))
 {
     for (auto& k : knobs)
     {
@@ -124,14 +125,14 @@ VykMarq2_M5816Panel::VykMarq2_M5816Panel (const juce::Value& stepPos)
 bool VykMarq2_M5816Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     bool ok = pitchRow.setAttachments (apvts);
-    ok = octRow.setAttachments (apvts, "m5816_oct") && ok;
-    ok = veloRow.setAttachments (apvts, "m5816_velo") && ok;
-    ok = gateRow.setAttachments (apvts, "m5816_gate") && ok;
+    ok = octRow.setAttachments (apvts, vykparams::rowOf<vykparams::M5816> (vykparams::NoteRows::oct)) && ok;
+    ok = veloRow.setAttachments (apvts, vykparams::rowOf<vykparams::M5816> (vykparams::NoteRows::velo)) && ok;
+    ok = gateRow.setAttachments (apvts, vykparams::rowOf<vykparams::M5816> (vykparams::NoteRows::gate)) && ok;
     ok = actionRow.setAttachments (apvts) && ok;
-    ok = slideRow.setAttachments (apvts, "m5816_sld") && ok;
-    ok = skipRow.setAttachments (apvts, "m5816_skip") && ok;
-    ok = onOffRow.setAttachments (apvts, "m5816_on") && ok;
-    ok = probRow.setAttachments (apvts, "m5816_prob") && ok;
+    ok = slideRow.setAttachments (apvts, vykparams::rowOf<vykparams::M5816> (vykparams::M5816::sld)) && ok;
+    ok = skipRow.setAttachments (apvts, vykparams::rowOf<vykparams::M5816> (vykparams::M5816::skip)) && ok;
+    ok = onOffRow.setAttachments (apvts, vykparams::rowOf<vykparams::M5816> (vykparams::M5816::on)) && ok;
+    ok = probRow.setAttachments (apvts, vykparams::rowOf<vykparams::M5816> (vykparams::M5816::prob)) && ok;
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "gui/sequencer/M5816StepAct.h"
 #include "gui/sequencer/StepStrips.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
+#include "core/UnitParams.h"
 
 namespace vykm5816
 {
@@ -121,13 +122,13 @@ M5816Seq_StepActUnit::~M5816Seq_StepActUnit()
 bool M5816Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     using Attach = juce::AudioProcessorValueTreeState;
-    const auto step = juce::String (stepIndex + 1);
+    const int step = stepIndex + 1;
     buttonAttachments.clear();
     comboAttachment.reset();
     boundParams = &apvts;
     bool ok = true;
-    if (vykstep::hasParam (apvts, "m5816_scount" + step))
-        comboAttachment = std::make_unique<Attach::ComboBoxAttachment> (apvts, "m5816_scount" + step, countBox);
+    if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step)))
+        comboAttachment = std::make_unique<Attach::ComboBoxAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step), countBox);
     else
         ok = false;
     auto bind = [&] (juce::Button& b, const juce::String& id)
@@ -138,9 +139,9 @@ bool M5816Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& a
             ok = false;
     };
     for (int k = 0; k < 4; ++k)
-        bind (subSwitches[(size_t) k], "m5816_step" + step + "_subonoff" + juce::String (k + 1));
+        bind (subSwitches[(size_t) k], vykparams::idOf<vykparams::M5816> (vykparams::M5816::subOnOff + (step - 1) * vykparams::M5816::numSubSteps + (int) k));
     for (int k = 0; k < 3; ++k)
-        bind (connectSwitches[(size_t) k], "m5816_step" + step + "_subconnect" + juce::String (k + 1));
+        bind (connectSwitches[(size_t) k], vykparams::idOf<vykparams::M5816> (vykparams::M5816::subConnect + (step - 1) * vykparams::M5816::numConnections + (int) k));
     return ok;
 }
 
@@ -348,14 +349,14 @@ M5816Seq_StepActUnit::StepActPopupWndw::StepActPopupWndw (int colourSet, M5816Se
     using Attach = juce::AudioProcessorValueTreeState;
     if (auto* apvts = ownerUnit.boundParams)
     {
-        const auto step = juce::String (ownerUnit.stepIndex + 1);
-        if (apvts->getParameter ("m5816_scount" + step) != nullptr)
-            comboAttachment = std::make_unique<Attach::ComboBoxAttachment> (*apvts, "m5816_scount" + step, countBox);
+        const int step = ownerUnit.stepIndex + 1;
+        if (apvts->getParameter (vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step)) != nullptr)
+            comboAttachment = std::make_unique<Attach::ComboBoxAttachment> (*apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step), countBox);
         for (int k = 0; k < 4; ++k)
-            if (const auto id = "m5816_step" + step + "_subonoff" + juce::String (k + 1); apvts->getParameter (id) != nullptr)
+            if (const auto id = vykparams::idOf<vykparams::M5816> (vykparams::M5816::subOnOff + (step - 1) * vykparams::M5816::numSubSteps + (int) k); apvts->getParameter (id) != nullptr)
                 buttonAttachments.add (new vyk::ButtonAttachment (*apvts, id, subSwitches[(size_t) k]));
         for (int k = 0; k < 3; ++k)
-            if (const auto id = "m5816_step" + step + "_subconnect" + juce::String (k + 1); apvts->getParameter (id) != nullptr)
+            if (const auto id = vykparams::idOf<vykparams::M5816> (vykparams::M5816::subConnect + (step - 1) * vykparams::M5816::numConnections + (int) k); apvts->getParameter (id) != nullptr)
                 buttonAttachments.add (new vyk::ButtonAttachment (*apvts, id, connectSwitches[(size_t) k]));
     }
     else

@@ -1,6 +1,7 @@
 #include "gui/sequencer/SeqCtrlPanels.h"
 #include <cmath>
 #include <cstdio>
+#include "core/UnitParams.h"
 
 //============================================================================== base
 namespace
@@ -8,21 +9,21 @@ namespace
 struct KnobBinding
 {
     const char* name;
-    const char* id;
+    int position; // in the control data's list
 };
 
 const std::vector<KnobBinding>& knobBindings()
 {
     static const std::vector<KnobBinding> table {
-        { "Clk Mul", "seq_clkmul" },
-        { "Shuffle", "seq_shuffle" },
-        { "Start", "seq_strt" },
-        { "Size", "seq_size" },
-        { "Velo", "seq_velo" },
-        { "Gate", "seq_gate" },
-        { "Acc", "seq_acc" },
-        { "Reset", "seq_reset" },
-        { "P-Shift", "seq_pshift" },
+        { "Clk Mul", vykparams::SeqCtrl::clkMul },
+        { "Shuffle", vykparams::SeqCtrl::shuffle },
+        { "Start", vykparams::SeqCtrl::start },
+        { "Size", vykparams::SeqCtrl::size },
+        { "Velo", vykparams::SeqCtrl::velo },
+        { "Gate", vykparams::SeqCtrl::gate },
+        { "Acc", vykparams::SeqCtrl::acc },
+        { "Reset", vykparams::SeqCtrl::reset },
+        { "P-Shift", vykparams::SeqCtrl::pitchShift },
     };
     return table;
 }
@@ -76,7 +77,7 @@ bool VykSeqCtrlPanelBase::setAttachments (juce::AudioProcessorValueTreeState& ap
             if (k->knob.getName() != b.name)
                 continue;
             // The value text is the parameter's own, as the host shows it.
-            ok = k->setAttachments (apvts, b.id) && ok;
+            ok = k->setAttachments (apvts, vykparams::idOf<vykparams::SeqCtrl> (b.position)) && ok;
             k->knob.updateText();
             k->knob.repaint();
         }
@@ -84,9 +85,9 @@ bool VykSeqCtrlPanelBase::setAttachments (juce::AudioProcessorValueTreeState& ap
     if (dirSelector != nullptr)
         ok = dirSelector->setAttachments (apvts) && ok;
     if (veloSelector != nullptr)
-        ok = veloSelector->setAttachment (apvts, "seqctrl_velo_globalstep") && ok;
+        ok = veloSelector->setAttachment (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::veloGlobal)) && ok;
     if (gateSelector != nullptr)
-        ok = gateSelector->setAttachment (apvts, "seqctrl_gate_globalstep") && ok;
+        ok = gateSelector->setAttachment (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::gateGlobal)) && ok;
     return ok;
 }
 

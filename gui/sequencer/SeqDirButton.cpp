@@ -1,4 +1,5 @@
 #include "gui/sequencer/SeqDirButton.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -38,9 +39,9 @@ SeqDirButton::SeqDirButton()
 
 bool SeqDirButton::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
-    const bool a = setAttachment (apvts, "seq_dir");
-    const bool b = modSlots.circle1.setAttachments (apvts, "seq_dir_modsrc1", "seq_dir_moddep1");
-    const bool c = modSlots.circle2.setAttachments (apvts, "seq_dir_modsrc2", "seq_dir_moddep2");
+    const bool a = setAttachment (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::dir));
+    const bool b = modSlots.circle1.setAttachments (apvts, vykparams::sourceId (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::dir), 1), vykparams::depthId (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::dir), 1));
+    const bool c = modSlots.circle2.setAttachments (apvts, vykparams::sourceId (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::dir), 2), vykparams::depthId (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::dir), 2));
     return a && b && c;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/sequencer/SeqModeMainPanel.h"
 #include <cmath>
+#include "core/UnitParams.h"
 
 const juce::Identifier VykMarq2_SeqModeMainPanel::bottomPageProperty { "modsnapwndw" };
 
@@ -89,7 +90,7 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
     floatWindow.setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, false);
 
     addAndMakeVisible (modeSelector);
-    modeSelector.setAttachment (apvts, "seq_mode");
+    modeSelector.setAttachment (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::mode));
 
     const int page = storedBottomPage (uiState);
     bottomTabs.setCurrentTabIndex (page, true);

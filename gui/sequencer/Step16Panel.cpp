@@ -1,4 +1,5 @@
 #include "gui/sequencer/Step16Panel.h"
+#include "core/UnitParams.h"
 
 //============================================================================== randomise column
 Step16Seq_RndPanel::Step16Seq_RndPanel()
@@ -51,11 +52,11 @@ VykMarq2_Step16Panel::VykMarq2_Step16Panel (const juce::Value& stepPos)
 bool VykMarq2_Step16Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
     bool ok = pitchRow.setAttachments (apvts);
-    ok = octRow.setAttachments (apvts, "step16_oct") && ok;
-    ok = veloRow.setAttachments (apvts, "step16_velo") && ok;
-    ok = gateRow.setAttachments (apvts, "step16_gate") && ok;
+    ok = octRow.setAttachments (apvts, vykparams::rowOf<vykparams::Step16> (vykparams::NoteRows::oct)) && ok;
+    ok = veloRow.setAttachments (apvts, vykparams::rowOf<vykparams::Step16> (vykparams::NoteRows::velo)) && ok;
+    ok = gateRow.setAttachments (apvts, vykparams::rowOf<vykparams::Step16> (vykparams::NoteRows::gate)) && ok;
     ok = actionRow.setAttachments (apvts) && ok;
-    ok = probRow.setAttachments (apvts, "step16_prob") && ok;
+    ok = probRow.setAttachments (apvts, vykparams::rowOf<vykparams::Step16> (vykparams::Step16::prob)) && ok;
     return ok;
 }
 

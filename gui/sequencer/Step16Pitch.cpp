@@ -1,8 +1,9 @@
 #include "gui/sequencer/Step16Pitch.h"
 #include "gui/sequencer/StepStrips.h"
+#include "core/UnitParams.h"
 
 Step16Seq_Pitchx16Panel::Step16Seq_Pitchx16Panel()
-    : VykPitchRow ("step16_pitch")
+    : VykPitchRow (vykparams::rowOf<vykparams::Step16> (vykparams::NoteRows::pitch))
 {
     for (auto& k : knobs)
     {

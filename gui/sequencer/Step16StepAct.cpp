@@ -1,5 +1,6 @@
 #include "gui/sequencer/Step16StepAct.h"
 #include "gui/sequencer/StepStrips.h"
+#include "core/UnitParams.h"
 
 namespace
 {
@@ -68,16 +69,15 @@ Step16Seq_StepActUnit::~Step16Seq_StepActUnit()
 
 bool Step16Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& apvts, int step)
 {
-    const auto n = juce::String (step);
     actionAttachment.reset();
     switchAttachment.reset();
     bool ok = true;
-    if (vykstep::hasParam (apvts, "step16_stepact" + n))
-        actionAttachment = std::make_unique<vyk::SliderAttachment> (apvts, "step16_stepact" + n, actionSlider);
+    if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::stepAct), step)))
+        actionAttachment = std::make_unique<vyk::SliderAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::stepAct), step), actionSlider);
     else
         ok = false;
-    if (vykstep::hasParam (apvts, "step16_stepactdivmul" + n))
-        switchAttachment = std::make_unique<vyk::ButtonAttachment> (apvts, "step16_stepactdivmul" + n, divMulButton);
+    if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::divMul), step)))
+        switchAttachment = std::make_unique<vyk::ButtonAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::divMul), step), divMulButton);
     else
         ok = false;
     sliderValueChanged (&actionSlider);

@@ -1,4 +1,5 @@
 #include "gui/sequencer/StepStrips.h"
+#include "core/UnitParams.h"
 
 //============================================================================== lock flags
 void VykStepLockFlags::set (int step, bool locked)
@@ -208,8 +209,8 @@ bool NumbBox16Panel::setAttachments (juce::AudioProcessorValueTreeState& apvts, 
     {
         const auto id = baseId + juce::String (n + 1);
         // One slot: only slot 1's IDs exist for these rows.
-        ok = vykstep::hasParam (apvts, id) && vykstep::hasParam (apvts, id + "_modsrc1")
-             && vykstep::hasParam (apvts, id + "_moddep1") && ok;
+        ok = vykstep::hasParam (apvts, id) && vykstep::hasParam (apvts, vykparams::sourceId (id, 1))
+             && vykstep::hasParam (apvts, vykparams::depthId (id, 1)) && ok;
         boxes[(size_t) n]->setAttachments (apvts, id);
     }
     return ok;

@@ -108,3 +108,79 @@ TEST (UnitParams, AMisplacedOffsetIsReported)
     d.expect (5); // the group took five positions: 6 is next
     EXPECT_FALSE (d.isConsistent());
 }
+
+// The editor binds its controls through the named positions: each name must give the ID
+// the host table holds for that control.
+TEST (UnitParams, NamedPositionsGiveTheirIds)
+{
+    struct Case
+    {
+        juce::String got;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { idOf<SeqCtrl> (SeqCtrl::dir), "seq_dir" },
+        { idOf<SeqCtrl> (SeqCtrl::clkMul), "seq_clkmul" },
+        { idOf<SeqCtrl> (SeqCtrl::shuffle), "seq_shuffle" },
+        { idOf<SeqCtrl> (SeqCtrl::start), "seq_strt" },
+        { idOf<SeqCtrl> (SeqCtrl::size), "seq_size" },
+        { idOf<SeqCtrl> (SeqCtrl::velo), "seq_velo" },
+        { idOf<SeqCtrl> (SeqCtrl::gate), "seq_gate" },
+        { idOf<SeqCtrl> (SeqCtrl::acc), "seq_acc" },
+        { idOf<SeqCtrl> (SeqCtrl::darkDir1), "darkseq_dir1" },
+        { idOf<SeqCtrl> (SeqCtrl::darkDir2), "darkseq_dir2" },
+        { idOf<SeqCtrl> (SeqCtrl::darkOct1), "darkseq_oct1" },
+        { idOf<SeqCtrl> (SeqCtrl::darkOct2), "darkseq_oct2" },
+        { idOf<SeqCtrl> (SeqCtrl::darkKnobRng), "darkseq_knobrng" },
+        { idOf<SeqCtrl> (SeqCtrl::snapshot), "snapshot_snap" },
+        { idOf<Euclid> (Euclid::steps), "euclid_trk1_steps" },
+        { idOf<Euclid> (Euclid::pulse), "euclid_trk1_pulse" },
+        { idOf<Euclid> (Euclid::rot), "euclid_trk1_rot" },
+        { idOf<Euclid> (Euclid::pitch), "euclid_trk1_pitch" },
+        { idOf<Euclid> (Euclid::velo), "euclid_trk1_velo" },
+        { idOf<Euclid> (Euclid::gate), "euclid_trk1_gate" },
+        { idOf<Euclid> (Euclid::acc), "euclid_trk1_acc" },
+        { idOf<Euclid> (3 * Euclid::trackSize + Euclid::pshift), "euclid_trk4_pshift" },
+        { idOf<M5816> (M5816::subOnOff + 2 * M5816::numSubSteps + 3), "m5816_step3_subonoff4" },
+        { idOf<M5816> (M5816::subConnect + 15 * M5816::numConnections + 2), "m5816_step16_subconnect3" },
+        { idOf<MidiCc> (MidiCc::firstSlot + 7 * MidiCc::slotSize + MidiCc::minimum), "fx_ccctrl_val8min" },
+        { idOf<Harmonizer> (Harmonizer::firstVoice + 5 * Harmonizer::voiceSize + Harmonizer::velRatio), "fx_harm_vel6" },
+        { idOf<Lfo> (Lfo::rate, 3), "mod3_lfo_rate" },
+        { idOf<StepLfo> (StepLfo::patternWave, 4), "mod4_slfo_wave" },
+        { idOf<ModGlobal> (ModGlobal::onoff + 2), "mod_unit3_onoff" },
+        { rowOf<Acid> (Acid::acc), "seq_acc" },
+        { rowOf<Hexa> (Hexa::center), "hexa_centerstepact" },
+        { rowOf<Step16> (NoteRows::velo), "step16_velo" },
+        { rowOf<StepLfo> (StepLfo::lock, 2), "mod2_slfo_lk" },
+        { stepId (rowOf<SnapChainer> (SnapChainer::steps), 16), "snapshot_chainer_step16" },
+        { sourceId (stepId (rowOf<Dark> (Dark::pitch), 4), 2), "darkseq_pitch4_modsrc2" },
+        { depthId (idOf<Octave> (Octave::octave), 1), "fx_oct_moddep1" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.got, c.expected);
+}
+
+// Every entry of a per-step row knows its row: its ID is the row's ID and its step
+// number, and the row's steps are numbered from 1 in list order.
+TEST (UnitParams, StepRowEntriesNameTheirRow)
+{
+    int rows = 0;
+    for (const auto& u : allDeclarations())
+        for (int i = 0; i < u.list.size(); ++i)
+        {
+            const auto& e = u.list[i];
+            if (e.row.isEmpty())
+                continue;
+            SCOPED_TRACE (e.id);
+            const auto number = e.id.substring (e.row.length());
+            ASSERT_TRUE (e.id.startsWith (e.row));
+            ASSERT_TRUE (number.containsOnly ("0123456789") && number.isNotEmpty());
+            const int n = number.getIntValue();
+            EXPECT_EQ (e.id, stepId (e.row, n));
+            if (n > 1)
+                EXPECT_EQ (u.list[i - 1].id, stepId (e.row, n - 1));
+            else
+                ++rows;
+        }
+    EXPECT_GT (rows, 0);
+}

@@ -70,3 +70,27 @@ if(_violations)
   message(FATAL_ERROR "Against the layer order:\n  ${_text}")
 endif()
 message(STATUS "Layer order kept")
+
+# The editor takes parameter IDs from their declarations (core/UnitParams.h), never from
+# string literals: a literal in a parameter family, or a slot or unit suffix, outside a
+# comment fails. The scale unit's table key is a tree property, not a parameter.
+set(_id_literal "\"((seq|darkseq|seqctrl|hexa|m5816|step16|euclid|mod[0-9]?|mod_unit|mod_macro|fx|snapshot|miditrig|record)_[a-z0-9_]*|_(modsrc|moddep|lfo|plfo|slfo|mpenv|sah)[a-z0-9_]*)\"")
+set(_not_params "\"fx_scale_table\"")
+set(_literals "")
+file(GLOB_RECURSE _gui_files RELATIVE ${ROOT} ${ROOT}/gui/*.h ${ROOT}/gui/*.cpp)
+foreach(_file ${_gui_files})
+  file(STRINGS ${ROOT}/${_file} _lines REGEX "${_id_literal}")
+  foreach(_line ${_lines})
+    string(REGEX REPLACE "//.*$" "" _code "${_line}")
+    string(REPLACE "${_not_params}" "" _code "${_code}")
+    if(_code MATCHES "${_id_literal}")
+      list(APPEND _literals "${_file}: ${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
+endforeach()
+
+if(_literals)
+  list(JOIN _literals "\n  " _text)
+  message(FATAL_ERROR "Parameter IDs spelled as literals in the editor:\n  ${_text}")
+endif()
+message(STATUS "No parameter ID literals in the editor")
