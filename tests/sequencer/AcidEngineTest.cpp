@@ -1,7 +1,7 @@
-#include "tests/sequencer/SeqTestRig.h"
+#include "tests/sequencer/SeqDriver.h"
 #include "engines/sequencer/AcidEngine.h"
 
-using vyktest::SeqRig;
+using vyktest::SeqDriver;
 
 namespace
 {
@@ -20,7 +20,7 @@ protected:
 
     AcidSeqData data;
     VykMarq2_AcidEngine engine { data };
-    SeqRig rig { engine };
+    SeqDriver rig { engine, SeqDriver::shortSteps };
 };
 
 struct SequenceCase

@@ -1,7 +1,7 @@
-#include "tests/sequencer/SeqTestRig.h"
+#include "tests/sequencer/SeqDriver.h"
 #include "engines/sequencer/DarkEngine.h"
 
-using vyktest::SeqRig;
+using vyktest::SeqDriver;
 
 namespace
 {
@@ -39,7 +39,7 @@ protected:
 
     DarkSeqData data;
     VykMarq2_DarkEngine engine { data };
-    SeqRig rig { engine };
+    SeqDriver rig { engine, SeqDriver::shortSteps };
 };
 
 struct FlowCase

@@ -1,36 +1,26 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include "engines/pipeline/SeqCtrlData.h"
+#include "tests/sequencer/SeqDriver.h"
 #include "engines/sequencer/EuclidEngine.h"
 
-// Drives the Euclid engine directly: a data model, a control unit, a 12-channel
-// modulation block and one processSeqBlock call per step.
-class EuclidRig : public ::testing::Test
+// Drives the Euclid engine directly through the sequencer test driver: a data model,
+// whole blocks of 512 samples at 44.1 kHz and 120 bpm, one step per call.
+class EuclidRig : public ::testing::Test, protected vyktest::SeqDriver
 {
 protected:
     static constexpr int blockSize = 512;
-    static constexpr double samplesPerTick = 44100.0 * 0.5 / 480.0; // 120 bpm
-    static constexpr double ticksPerStep = 120.0; // sixteenth notes
-    static constexpr double samplesPerStep = samplesPerTick * ticksPerStep;
+    static constexpr double samplesPerStep = 44100.0 * 0.5 / 480.0 * 120.0;
 
     EuclidSeqData data;
-    SeqCtrlDataUnit ctrl;
-    juce::AudioBuffer<float> modBuffer { 12, blockSize };
     VykMarq2_EuclidEngine engine { data };
-    juce::Value stepValue;
-    int stepCounter = 0;
-    int resetCount = 0;
-    int snapshot = 0;
-    int offset = 10;
+
+    EuclidRig() : vyktest::SeqDriver ({ 44100.0, blockSize, 44100.0 * 0.5 / 480.0, 120.0 }) {}
 
     void SetUp() override
     {
         data.createParamMap();
-        modBuffer.clear();
-        engine.prepare ({ 44100.0, (juce::uint32) blockSize, 2 });
-        engine.setModBuf (juce::dsp::AudioBlock<float> (modBuffer));
-        engine.reset();
+        attach (engine);
     }
 
     void set (const juce::String& id, double v, int snap = 0) { ASSERT_TRUE (data.isContain (id, v, snap)) << id; }
@@ -45,18 +35,7 @@ protected:
         juce::FloatVectorOperations::fill (modBuffer.getWritePointer (src - 1), level, blockSize);
     }
 
-    std::vector<NoteEvent> block (bool trig)
-    {
-        std::vector<NoteEvent> notes;
-        notes.reserve (64);
-        bool t = trig, sub = false;
-        int off = offset;
-        engine.processSeqBlock (notes, t, sub, 0, samplesPerTick, 0, stepValue, ticksPerStep, off,
-                                stepCounter, resetCount, snapshot, ctrl, blockSize);
-        if (trig)
-            ++stepCounter;
-        return notes;
-    }
+    std::vector<NoteEvent> block (bool trig) { return process (trig); }
     std::vector<NoteEvent> step() { return block (true); }
 
     static std::vector<int> noteNumbers (const std::vector<NoteEvent>& notes)

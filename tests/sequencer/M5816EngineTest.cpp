@@ -1,4 +1,4 @@
-#include "SeqEngineRig.h"
+#include "tests/sequencer/SeqDriver.h"
 #include "engines/sequencer/M5816Engine.h"
 
 namespace
@@ -7,7 +7,7 @@ struct M5816Engine : ::testing::Test
 {
     M5816SeqData data;
     VykMarq2_M5816Engine eng { data };
-    vyktest::SeqEngineRig rig;
+    vyktest::SeqDriver rig;
 
     void SetUp() override
     {
@@ -50,13 +50,13 @@ TEST_F (M5816Engine, DividedStepSubStepPositionsForEachCountAndBlockSize)
         M5816SeqData d;
         d.createParamMap();
         VykMarq2_M5816Engine e (d);
-        vyktest::SeqEngineRig r;
+        vyktest::SeqDriver r;
         r.attach (e);
         r.firstStep = c.first;
         d.setParamVal ("m5816_scount1", c.scount, 0);
         r.ctrl.size.value = 0.0f; // window of one step: step 0 on every clock step
 
-        r.runSteps (e, 1, c.blockSize);
+        r.runSteps (1, c.blockSize);
 
         const double len = 1.0 / c.subs * r.samplesPerTick * r.ticksPerStep;
         const int q = (int) len;
@@ -78,7 +78,7 @@ TEST_F (M5816Engine, SubStepsDueFasterThanBlocksComeOnePerBlockAtOffsetZero)
     rig.firstStep = 100;
     set ("m5816_scount1", 0); // "/4": sub-steps every 1501 samples
     rig.ctrl.size.value = 0.0f;
-    rig.run (eng, 6000, 2048);
+    rig.run (6000, 2048);
 
     ASSERT_EQ (rig.hits.size(), 3u);
     EXPECT_EQ (rig.hits[0].pos, 100);
@@ -93,7 +93,7 @@ TEST_F (M5816Engine, SubStepSwitchesSilenceSingleSubSteps)
     set ("m5816_step1_subonoff2", 0);
     set ("m5816_step1_subonoff4", 0);
     rig.ctrl.size.value = 0.0f;
-    rig.runSteps (eng, 1);
+    rig.runSteps (1);
 
     ASSERT_EQ (rig.hits.size(), 2u);
     EXPECT_EQ (rig.hits[0].pos, 0);
@@ -116,7 +116,7 @@ TEST_F (M5816Engine, ConnectedSubStepsMakeOneNote)
         M5816SeqData d;
         d.createParamMap();
         VykMarq2_M5816Engine e (d);
-        vyktest::SeqEngineRig r;
+        vyktest::SeqDriver r;
         r.attach (e);
         r.firstStep = 40;
         d.setParamVal ("m5816_scount1", 0, 0);
@@ -124,7 +124,7 @@ TEST_F (M5816Engine, ConnectedSubStepsMakeOneNote)
             d.setParamVal ("m5816_step1_subconnect" + juce::String (k), 1, 0);
         d.setParamVal ("m5816_sld1", c.slide ? 1 : 0, 0);
         r.ctrl.size.value = 0.0f;
-        r.runSteps (e, 1);
+        r.runSteps (1);
 
         ASSERT_EQ (r.hits.size(), 1u);
         EXPECT_EQ (r.hits[0].pos, 40);
@@ -138,7 +138,7 @@ TEST_F (M5816Engine, PartialConnectionHoldsOnlyTheJoinedSubSteps)
     set ("m5816_scount1", 0);
     set ("m5816_step1_subconnect1", 1);
     rig.ctrl.size.value = 0.0f;
-    rig.runSteps (eng, 1);
+    rig.runSteps (1);
 
     ASSERT_EQ (rig.hits.size(), 3u); // 1+2 held, 3, 4
     EXPECT_EQ (rig.hits[0].e.gateLength, 750 + 1500);
@@ -151,7 +151,7 @@ TEST_F (M5816Engine, RepeatedStepHoldsTheStepOverClockSteps)
     window (0, 0, 3); // steps 0..3
     set ("m5816_scount2", 5); // "x3"
     set ("m5816_step2_subonoff2", 0); // second repetition silent
-    rig.runSteps (eng, 8);
+    rig.runSteps (8);
 
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 0, 1, -1, 1, 2, 3, 0, 1 }));
     EXPECT_EQ (rig.hits.size(), 7u);
@@ -185,14 +185,14 @@ TEST_F (M5816Engine, WindowAndDirectionSequences)
         M5816SeqData d;
         d.createParamMap();
         VykMarq2_M5816Engine e (d);
-        vyktest::SeqEngineRig r;
+        vyktest::SeqDriver r;
         r.attach (e);
         r.ctrl.dir.value = (float) c.dir;
         r.ctrl.start.value = (float) c.start;
         r.ctrl.size.value = (float) c.sizeParam;
         for (int s : c.skips)
             d.setParamVal ("m5816_skip" + juce::String (s + 1), 1, 0);
-        r.runSteps (e, (int) c.expected.size());
+        r.runSteps ((int) c.expected.size());
         EXPECT_EQ (r.stepValues, c.expected);
         // A rest for every -1, a note for every played step.
         const auto played = std::count_if (c.expected.begin(), c.expected.end(), [] (int s)
@@ -204,7 +204,7 @@ TEST_F (M5816Engine, WindowAndDirectionSequences)
 TEST_F (M5816Engine, RandomDirectionStaysInTheWindow)
 {
     window (4, 4, 3);
-    rig.runSteps (eng, 64);
+    rig.runSteps (64);
     std::set<int> seen (rig.stepValues.begin(), rig.stepValues.end());
     EXPECT_EQ (seen, (std::set<int> { 4, 5, 6, 7 }));
 }
@@ -212,7 +212,7 @@ TEST_F (M5816Engine, RandomDirectionStaysInTheWindow)
 TEST_F (M5816Engine, RandomWithoutRepeatsPlaysEachWindowStepOncePerRun)
 {
     window (5, 4, 3);
-    rig.runSteps (eng, 1 + 4 * 6);
+    rig.runSteps (1 + 4 * 6);
     ASSERT_EQ (rig.stepValues.front(), -1) << "the first clock step only shuffles";
     for (int run = 0; run < 6; ++run)
     {
@@ -224,10 +224,10 @@ TEST_F (M5816Engine, RandomWithoutRepeatsPlaysEachWindowStepOncePerRun)
 TEST_F (M5816Engine, RandomWithoutRepeatsDropsStepsOutsideAShrunkWindow)
 {
     window (5, 0, 15);
-    rig.runSteps (eng, 3);
+    rig.runSteps (3);
     rig.ctrl.size.value = 1.0f; // window 0..1 while the order still holds 16 entries
     rig.stepValues.clear();
-    rig.runSteps (eng, 20);
+    rig.runSteps (20);
     for (int s : rig.stepValues)
         EXPECT_TRUE (s == 0 || s == 1 || s == -1) << s;
 }
@@ -235,7 +235,7 @@ TEST_F (M5816Engine, RandomWithoutRepeatsDropsStepsOutsideAShrunkWindow)
 TEST_F (M5816Engine, ResetCountRestartsThePattern)
 {
     rig.resetCount = 4;
-    rig.runSteps (eng, 10);
+    rig.runSteps (10);
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 0, 1, 2, 3, 0, 1, 2, 3, 0, 1 }));
 }
 
@@ -252,13 +252,13 @@ TEST_F (M5816Engine, NoteNumberLimits)
         M5816SeqData d;
         d.createParamMap();
         VykMarq2_M5816Engine e (d);
-        vyktest::SeqEngineRig r;
+        vyktest::SeqDriver r;
         r.attach (e);
         d.setParamVal ("m5816_pitch1", c.pitch, 0);
         d.setParamVal ("m5816_oct1", c.oct, 0);
         r.ctrl.pitchShift.value = (float) c.shift;
         r.ctrl.size.value = 0.0f;
-        r.runSteps (e, 1);
+        r.runSteps (1);
         ASSERT_EQ (r.hits.size(), 1u);
         EXPECT_EQ (r.hits[0].e.note, c.note);
     }
@@ -280,7 +280,7 @@ TEST_F (M5816Engine, StepValuesAndModulationFollowTheSlots)
     set ("m5816_velo1_moddep1", 0.5);
     set ("m5816_gate1", 0.25);
     rig.ctrl.size.value = 0.0f;
-    rig.runSteps (eng, 1);
+    rig.runSteps (1);
 
     ASSERT_EQ (rig.hits.size(), 1u);
     EXPECT_EQ (rig.hits[0].e.note, 60);
@@ -295,7 +295,7 @@ TEST_F (M5816Engine, DirectionModulationChangesTheRun)
     window (0, 0, 3);
     rig.ctrl.dir.store (1, 5); // macro knob 1
     rig.ctrl.dir.store (3, 0.3); // 5 * shaped depth (0.75) rounds to 1: backward
-    rig.runSteps (eng, 4);
+    rig.runSteps (4);
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 3, 2, 1, 0 }));
 }
 
@@ -306,7 +306,7 @@ TEST_F (M5816Engine, OffOrImprobableStepsRest)
     set ("m5816_scount3", 0);
     set ("m5816_prob3", 0); // a divided step that fails its test is silent throughout
     window (0, 0, 2);
-    rig.runSteps (eng, 3);
+    rig.runSteps (3);
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 0, 1, 2 }));
     EXPECT_TRUE (rig.hits.empty());
 }
@@ -317,7 +317,7 @@ TEST_F (M5816Engine, BadCountsAndOddClocksStaySafe)
     set ("m5816_scount1", 99); // read as "x4"
     set ("m5816_scount2", -7); // read as "/4"
     window (0, 0, 1);
-    rig.runSteps (eng, 5);
+    rig.runSteps (5);
     EXPECT_EQ (rig.stepValues, (std::vector<int> { 0, 0, 0, 0, 1 }));
 
     for (double spt : { 0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e12 })
@@ -346,7 +346,7 @@ TEST_F (M5816Engine, OneProbabilityTestCoversADividedStepButItsLastSubStep)
     set ("m5816_prob1", 0.5);
     rig.ctrl.size.value = 0.0f;
     const int steps = 200;
-    rig.runSteps (eng, steps);
+    rig.runSteps (steps);
 
     std::map<int, int> perStep; // notes per clock step
     for (const auto& h : rig.hits)

@@ -1,4 +1,4 @@
-#include "SeqEngineRig.h"
+#include "tests/sequencer/SeqDriver.h"
 #include "engines/sequencer/Step16Engine.h"
 
 namespace
@@ -7,7 +7,7 @@ struct Step16Engine : ::testing::Test
 {
     Step16SeqData data;
     VykMarq2_Step16Engine eng { data };
-    vyktest::SeqEngineRig rig;
+    vyktest::SeqDriver rig;
 
     void SetUp() override
     {
@@ -48,14 +48,14 @@ TEST_F (Step16Engine, StepActionSequences)
         Step16SeqData d;
         d.createParamMap();
         VykMarq2_Step16Engine e (d);
-        vyktest::SeqEngineRig r;
+        vyktest::SeqDriver r;
         r.attach (e);
         r.ctrl.dir.value = 1.0f; // Step16 never reads direction, start or size
         r.ctrl.start.value = 5.0f;
         r.ctrl.size.value = 3.0f;
         for (auto [n, a] : c.actions)
             d.setParamVal ("step16_stepact" + juce::String (n), a, 0);
-        r.runSteps (e, (int) c.expected.size());
+        r.runSteps ((int) c.expected.size());
         EXPECT_EQ (r.stepValues, c.expected);
         EXPECT_EQ (r.hits.size(), c.expected.size());
     }
@@ -64,7 +64,7 @@ TEST_F (Step16Engine, StepActionSequences)
 TEST_F (Step16Engine, MuteKeepsTheStepValueButSendsNothing)
 {
     act (3, 4);
-    rig.runSteps (eng, 4);
+    rig.runSteps (4);
     EXPECT_EQ (rig.stepValues, seq ({ 0, 1, 2, 3 }));
     EXPECT_EQ (rig.hits.size(), 3u);
     for (const auto& h : rig.hits)
@@ -75,7 +75,7 @@ TEST_F (Step16Engine, ResetOrSkipEverywhereGivesRests)
 {
     for (int n = 1; n <= 16; ++n)
         act (n, n % 2 == 0 ? 5 : 7);
-    rig.runSteps (eng, 3);
+    rig.runSteps (3);
     EXPECT_EQ (rig.stepValues, seq ({ -1, -1, -1 }));
     EXPECT_TRUE (rig.hits.empty());
 }
@@ -83,7 +83,7 @@ TEST_F (Step16Engine, ResetOrSkipEverywhereGivesRests)
 TEST_F (Step16Engine, PassLimitEndsAResetOnTheFirstStep)
 {
     act (1, 7);
-    rig.runSteps (eng, 3);
+    rig.runSteps (3);
     EXPECT_EQ (rig.stepValues, seq ({ -1, -1, -1 }));
     EXPECT_TRUE (rig.hits.empty());
     EXPECT_EQ (eng.stepSearchCount, VykMarq2_Step16Engine::maxSearchPasses);
@@ -91,7 +91,7 @@ TEST_F (Step16Engine, PassLimitEndsAResetOnTheFirstStep)
     // Once the reset leaves step 0 the pattern plays again.
     act (1, 0);
     rig.stepValues.clear();
-    rig.runSteps (eng, 2);
+    rig.runSteps (2);
     EXPECT_EQ (rig.stepValues, seq ({ 0, 1 }));
 }
 
@@ -108,12 +108,12 @@ TEST_F (Step16Engine, DividedAndRepeatedCounts)
         Step16SeqData d;
         d.createParamMap();
         VykMarq2_Step16Engine e (d);
-        vyktest::SeqEngineRig r;
+        vyktest::SeqDriver r;
         r.attach (e);
         r.firstStep = 30;
         d.setParamVal ("step16_stepact1", c.action, 0);
         d.setParamVal ("step16_stepactdivmul1", c.divMul, 0);
-        r.runSteps (e, c.clockSteps + 1);
+        r.runSteps (c.clockSteps + 1);
 
         std::vector<int> expectedSteps (c.clockSteps, 0);
         expectedSteps.push_back (1);
@@ -150,7 +150,7 @@ TEST_F (Step16Engine, ProbabilityZeroSilencesCountedSteps)
     act (2, 2, 1);
     data.setParamVal ("step16_prob1", 0, 0);
     data.setParamVal ("step16_prob2", 0, 0);
-    rig.runSteps (eng, 5);
+    rig.runSteps (5);
     EXPECT_EQ (rig.stepValues, seq ({ 0, 1, 1, 1, 2 }));
     ASSERT_EQ (rig.hits.size(), 1u);
     EXPECT_EQ (rig.hits[0].pos, 4 * rig.stepLen());
@@ -160,7 +160,7 @@ TEST_F (Step16Engine, ResetCountRestartsAndClearsAReverseRun)
 {
     act (4, 6);
     rig.resetCount = 5;
-    rig.runSteps (eng, 10);
+    rig.runSteps (10);
     // 0 1 2 3(<) 2 | reset | 0 1 2 3 2
     EXPECT_EQ (rig.stepValues, seq ({ 0, 1, 2, 3, 2, 0, 1, 2, 3, 2 }));
 }
@@ -173,10 +173,10 @@ TEST_F (Step16Engine, NotesUseTheGlobalOrStepValues)
     data.setParamVal ("step16_oct1", -1, 0);
     data.setParamVal ("step16_velo2", 0.9, 0);
     data.setParamVal ("step16_gate2", 1.0, 0);
-    rig.runSteps (eng, 1);
+    rig.runSteps (1);
     rig.ctrl.veloGlobalStep = true;
     rig.ctrl.gateGlobalStep = true;
-    rig.runSteps (eng, 2); // runs from sample 0 again: the engine now plays step 1
+    rig.runSteps (2); // runs from sample 0 again: the engine now plays step 1
 
     ASSERT_EQ (rig.hits.size(), 3u);
     EXPECT_EQ (rig.hits[0].e.note, 48 + 7 - 12);
@@ -191,7 +191,7 @@ TEST_F (Step16Engine, OutOfRangeActionsStaySafe)
     act (1, 42); // not an action: plays plain
     act (2, -3);
     act (3, 2, 9); // a switch above 1 repeats
-    rig.runSteps (eng, 6);
+    rig.runSteps (6);
     EXPECT_EQ (rig.stepValues, seq ({ 0, 1, 2, 2, 2, 3 }));
 }
 
@@ -203,7 +203,7 @@ TEST_F (Step16Engine, OneProbabilityTestCoversADividedStepButItsLastSubStep)
         data.setParamVal ("step16_prob" + juce::String (n), 0.5, 0);
     }
     const int steps = 200;
-    rig.runSteps (eng, steps);
+    rig.runSteps (steps);
 
     std::map<int, int> perStep;
     for (const auto& h : rig.hits)
