@@ -25,9 +25,8 @@ public:
     template <typename Edit>
     void post (Edit&& edit)
     {
-        const juce::ScopedLock sl (lock);
-        edit (table);
-        fresh.store (true, std::memory_order_release);
+        access ([this, &edit] (Table& t)
+                { editAndMark (edit, t); });
     }
 
     // When a new table waits, hands it to `use` under the lock and clears the mark.
@@ -64,12 +63,8 @@ public:
     template <typename Edit>
     bool tryPost (Edit&& edit) noexcept
     {
-        const juce::ScopedTryLock sl (lock);
-        if (! sl.isLocked())
-            return false;
-        edit (table);
-        fresh.store (true, std::memory_order_release);
-        return true;
+        return tryAccess ([this, &edit] (Table& t)
+                          { editAndMark (edit, t); });
     }
 
     template <typename Use>
@@ -106,6 +101,13 @@ public:
     juce::CriticalSection& getLock() const noexcept { return lock; }
 
 private:
+    template <typename Edit>
+    void editAndMark (Edit& edit, Table& t)
+    {
+        edit (t);
+        fresh.store (true, std::memory_order_release);
+    }
+
     mutable juce::CriticalSection lock;
     Table table {};
     std::atomic<bool> fresh { false };

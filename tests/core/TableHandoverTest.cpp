@@ -1,34 +1,11 @@
 #include <gtest/gtest.h>
-#include <thread>
 #include "core/TableHandover.h"
+#include "support/BusyLock.h"
 #include "support/RtHooks.h"
 
 namespace
 {
 using Table = std::array<int, 4>;
-
-// Holds the hand-over's lock on another thread, as a message thread in the middle of a
-// post or a take does.
-struct BusyOtherSide
-{
-    explicit BusyOtherSide (juce::CriticalSection& cs)
-        : thread ([this, &cs]
-                  {
-              const juce::ScopedLock sl (cs);
-              held.signal();
-              release.wait (-1); })
-    {
-        held.wait (-1);
-    }
-    ~BusyOtherSide()
-    {
-        release.signal();
-        thread.join();
-    }
-
-    juce::WaitableEvent held, release;
-    std::thread thread;
-};
 
 int first (vykdata::TableHandover<Table>& h)
 {
@@ -52,7 +29,7 @@ TEST (TableHandover, AudioSideNeverWaitsAndRetriesOnTheNextBlock)
     auto takeInto = [&played] (const Table& t)
     { played = t; };
     {
-        BusyOtherSide busy (h.getLock());
+        vyktest::BusyLock busy (h.getLock());
         vykrt::Counts c;
         {
             vykrt::ScopedCount scope (c);

@@ -1,5 +1,6 @@
 #include "EuclidTestRig.h"
 #include <thread>
+#include "support/BusyLock.h"
 
 namespace
 {
@@ -33,27 +34,6 @@ EuclidPattern pattern (const std::string& s)
     return p;
 }
 
-// Holds a lock on another thread until released, as the display would.
-struct LockHolder
-{
-    explicit LockHolder (juce::CriticalSection& cs)
-        : thread ([this, &cs]
-                  {
-              const juce::ScopedLock sl (cs);
-              held.signal();
-              release.wait (-1); })
-    {
-        held.wait (-1);
-    }
-    ~LockHolder()
-    {
-        release.signal();
-        thread.join();
-    }
-
-    juce::WaitableEvent held, release;
-    std::thread thread;
-};
 } // namespace
 
 using EuclidPublish = EuclidRig;
@@ -138,7 +118,7 @@ TEST_F (EuclidPublish, DisplayHandsBackItsOldList)
 TEST_F (EuclidPublish, BusyLockMakesTheEngineRetryOnTheNextBlock)
 {
     {
-        LockHolder display (data.published.getLock());
+        vyktest::BusyLock display (data.published.getLock());
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto notes = step();
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 200.0); // did not wait for the lock
