@@ -143,7 +143,7 @@ void VykMarq2_MainEngine::releaseSoundingNotes (juce::MidiBuffer& out, int sweep
 
 VykMarq2_MainEngine::DisplaySnapshot VykMarq2_MainEngine::currentDisplay() const noexcept
 {
-    return { runningStep.load(), chainerPosition.load(), midiRecData.state.load() };
+    return { runningStep.load(), chainerPosition.load(), midiRecData.state.load(), transportRunning.load() };
 }
 
 bool VykMarq2_MainEngine::publishDisplayValues()
@@ -151,6 +151,7 @@ bool VykMarq2_MainEngine::publishDisplayValues()
     const auto now = currentDisplay();
     procStepValue = now.step;
     procChainerValue = now.chainer;
+    transportRunningValue = now.running;
     midiRecData.publishState();
     const bool moved = now != publishedDisplay;
     publishedDisplay = now;
@@ -287,7 +288,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     c.n = n;
     takeChannel (c, midiOut);
     chooseSnapshot (c, keyTriggers);
-    if (! readTransport (c))
+    const bool running = readTransport (c);
+    transportRunning.store (running, std::memory_order_relaxed);
+    if (! running)
         return stoppedHandling (midiOut, n);
     restartAfterStop (c, midiOut);
     runModulation (c);

@@ -56,10 +56,14 @@ public:
     // by a bypassed block.
     void releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel);
 
-    // Message thread: forwards the running step, the chainer position and the
-    // recorder state written by the audio thread to their values.
+    // Message thread: forwards the running step, the chainer position, the recorder
+    // state and whether the sequencer runs, written by the audio thread, to their values.
     // Returns whether any of them changed since the last call.
     bool publishDisplayValues();
+
+    // Whether the sequencer ran in the last block (the host's transport plays): the
+    // editor's moving displays poll only while it is true. Message thread.
+    juce::Value transportRunningValue { juce::var (false) };
     // Audio thread: whether the values have moved since this was last asked (the
     // message thread then has something to forward).
     bool displayValuesMoved() noexcept;
@@ -72,6 +76,7 @@ public:
 
     // Written on the audio thread, read by publishDisplayValues() and tests.
     std::atomic<int> runningStep { 0 }, chainerPosition { -1 };
+    std::atomic<bool> transportRunning { false }; // the last block ran the sequencer
 
     // State, public for tests and the lead's wiring.
     bool alignPending = true, loopEndArmed = false;
@@ -173,7 +178,11 @@ private:
     struct DisplaySnapshot
     {
         int step = -1000, chainer = -1000, rec = -1000;
-        bool operator!= (const DisplaySnapshot& o) const noexcept { return step != o.step || chainer != o.chainer || rec != o.rec; }
+        bool running = false;
+        bool operator!= (const DisplaySnapshot& o) const noexcept
+        {
+            return step != o.step || chainer != o.chainer || rec != o.rec || running != o.running;
+        }
     };
     DisplaySnapshot currentDisplay() const noexcept;
     DisplaySnapshot publishedDisplay, audioSeenDisplay; // message thread, audio thread

@@ -108,7 +108,8 @@ juce::AudioProcessorEditor* VykmarQuill2_freeAudioProcessor::createEditor()
 {
     auto* editor = new VykmarQuill2_freeAudioProcessorEditor (
         *this, uiStateTree,
-        VykSeqAreaModels { euclidSeqData, lfoData, probLfoData, stepLfoData, mpeData, sahData, modSigState },
+        VykSeqAreaModels { euclidSeqData, lfoData, probLfoData, stepLfoData, mpeData, sahData, modSigState,
+                           mainEngine->transportRunningValue },
         VykRackModels { midiFxOctData, midiFxHarmonizerData, midiFxCcData, midiFxMidiCtrlData, midiFxNoteChanceData,
                         midiFxNoteEchoData, midiFxScaleData, midiFxTranspData, midiFxVeloData, midiRecData },
         midiMapTree);

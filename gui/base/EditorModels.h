@@ -23,7 +23,8 @@
 // them on). The models belong to the processor and outlive the editor.
 
 // What the sequencer area reads: the Euclid model, the four units of each modulator
-// kind and the modulation display values.
+// kind, the modulation display values and whether the host's transport runs (a value
+// that shares the processor's; its listeners hear when the sequencer starts or stops).
 struct VykSeqAreaModels
 {
     EuclidSeqData& euclid;
@@ -33,6 +34,7 @@ struct VykSeqAreaModels
     std::array<MpeData<float>, 4>& mpe;
     std::array<SahData<float>, 4>& sah;
     ModSigState& modSig;
+    juce::Value transportRunning;
 };
 
 // What the effect rack reads: the nine effect models and the recorder's.

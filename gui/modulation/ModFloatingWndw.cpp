@@ -84,7 +84,20 @@ bool VykModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
     ok = mpePanel.setAttachment (state, unit) && ok;
     ok = sahPanel.setAttachment (state, unit) && ok;
     typeTabs.setCurrentTabIndex (juce::jlimit (0, 4, (int) typeSlider.getValue()), true);
+
+    if (state.getParameter ("mod_unit" + juce::String (unit + 1) + "_onoff") != nullptr)
+    {
+        const auto on = state.getParameterAsValue ("mod_unit" + juce::String (unit + 1) + "_onoff");
+        stepLfoPanel.stepPanel.stepTimer.whileTrue (on);
+        mpePanel.envPanel.posBar.posTimer.whileTrue (on);
+    }
     return ok;
+}
+
+void VykModUnitPanel::setTransport (const juce::Value& running)
+{
+    stepLfoPanel.stepPanel.stepTimer.whileTrue (running);
+    mpePanel.envPanel.posBar.posTimer.whileTrue (running);
 }
 
 void VykModUnitPanel::updateModTypeDisp()
@@ -175,6 +188,12 @@ bool ModFloatingWndw::setAttachments (juce::AudioProcessorValueTreeState& state)
     for (auto& p : unitPanels)
         ok = p->setAttachments (state) && ok;
     return ok;
+}
+
+void ModFloatingWndw::setTransport (const juce::Value& running)
+{
+    for (auto& p : unitPanels)
+        p->setTransport (running);
 }
 
 void ModFloatingWndw::setModUnitIndex (int unit)

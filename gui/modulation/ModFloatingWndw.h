@@ -28,8 +28,12 @@ public:
                      SahData<float>&);
     ~VykModUnitPanel() override;
 
-    // Binds the type and the five editors; false when any ID is unknown.
+    // Binds the type and the five editors; false when any ID is unknown. The running
+    // step and the envelope position move only while the unit is on.
     bool setAttachments (juce::AudioProcessorValueTreeState&);
+    // The host transport's running value: the running step and the envelope position
+    // move only while it is true.
+    void setTransport (const juce::Value& running);
     void presetChanged();
     void initButtonClicked();
     // Redraws the LFO display and reloads the envelope points.
@@ -68,6 +72,7 @@ public:
     ~ModFloatingWndw() override;
 
     bool setAttachments (juce::AudioProcessorValueTreeState&);
+    void setTransport (const juce::Value& running);
     // Shows unit 0..3 (out-of-range numbers are limited).
     void setModUnitIndex (int unit);
     int getModUnitIndex() const noexcept { return modUnitIndex; }

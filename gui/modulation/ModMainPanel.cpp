@@ -6,12 +6,19 @@ VykMarq2_ModMainPanel::VykMarq2_ModMainPanel (juce::ValueTree uiState, ModSigSta
     for (int u = 0; u < 4; ++u)
     {
         tiles[(size_t) u] = std::make_unique<VykMarq2_ModUnitPanel> (u);
+        tiles[(size_t) u]->onPowerChanged = [this]
+        { levelTimer.update(); };
         addAndMakeVisible (*tiles[(size_t) u]);
     }
     addAndMakeVisible (macroKnobs);
     addAndMakeVisible (macroButtons);
     setOpaque (true);
-    startTimer (0, 40);
+    levelTimer.setCondition ([this]
+                             {
+        for (auto& t : tiles)
+            if (t->powerButton.getToggleState())
+                return true;
+        return false; });
 }
 
 VykMarq2_ModMainPanel::~VykMarq2_ModMainPanel()
@@ -34,15 +41,6 @@ bool VykMarq2_ModMainPanel::setAttachments (juce::AudioProcessorValueTreeState& 
 void VykMarq2_ModMainPanel::presetChanged()
 {
     macroButtons.presetChanged();
-}
-
-void VykMarq2_ModMainPanel::visibilityChanged()
-{
-    // The levels are drawn only while the strip can be seen.
-    if (isVisible())
-        startTimer (0, 40);
-    else
-        stopTimer (0);
 }
 
 void VykMarq2_ModMainPanel::timerCallback (int)

@@ -3,9 +3,11 @@
 #include "gui/modulation/ModUnitPanel.h"
 #include "gui/modulation/MacroPanels.h"
 #include "engines/modulation/ModGlobalData.h"
+#include "gui/shell/MotionTimer.h"
 
 // The modulation strip ("Mod" page of the sequencer area): four unit tiles, the macro
-// knobs and the macro buttons. While showing it polls the unit levels every 40 ms.
+// knobs and the macro buttons. It polls the unit levels every 40 ms while it is showing,
+// the transport runs and a unit is on.
 class VykMarq2_ModMainPanel : public VykMarquill2_GuiBase
 {
 public:
@@ -16,11 +18,13 @@ public:
     bool setAttachments (juce::AudioProcessorValueTreeState&);
     // After a state or preset load: re-reads the macro button modes.
     void presetChanged();
+    // The host transport's running value: the levels move only while it is true.
+    void setTransport (const juce::Value& running) { levelTimer.whileTrue (running); }
+    bool isPollingLevels() const { return levelTimer.isTimerRunning(); }
 
     void paint (juce::Graphics&) override;
     void resized() override;
     void resize_guiBounds() override;
-    void visibilityChanged() override;
     void timerCallback (int) override;
 
     juce::Array<juce::Rectangle<int>> tileRects;
@@ -31,6 +35,7 @@ public:
 private:
     ModSigState& modSig;
     juce::Rectangle<int> knobPanelRect, buttonPanelRect;
+    VykMotionTimer levelTimer { *this, 0, 40 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_ModMainPanel)
 };

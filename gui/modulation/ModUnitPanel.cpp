@@ -117,6 +117,8 @@ void VykMarq2_ModUnitPanel::applyPowerState()
     levelBar.setVisible (on);
     dragHandle.setVisible (on);
     openButton.setVisible (on);
+    if (onPowerChanged != nullptr)
+        onPowerChanged();
 }
 
 void VykMarq2_ModUnitPanel::resize_guiBounds()

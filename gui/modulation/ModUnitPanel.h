@@ -54,6 +54,8 @@ public:
     juce::TextButton powerButton { "Power" }, openButton;
     DraggableItemBase dragHandle;
     ModSigDispCom levelBar;
+    // Called after the unit is switched on or off.
+    std::function<void()> onPowerChanged;
 
 private:
     // Level bar, drag handle and open button show exactly while the unit is on.

@@ -684,7 +684,6 @@ void VykMPE_EnvPointsControlField::updateCompColor()
 VykMPE_PosBar::VykMPE_PosBar()
 {
     barColour = fixedColor (vykcolor::panelBackground).brighter (0.5f).withAlpha (0.5f);
-    startTimer (0, 40);
 }
 
 void VykMPE_PosBar::timerCallback (int)

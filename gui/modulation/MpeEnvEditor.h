@@ -5,6 +5,7 @@
 #include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "engines/modulation/MpeData.h"
+#include "gui/shell/MotionTimer.h"
 
 class VykMPE_EnvPointsControlField;
 
@@ -180,6 +181,9 @@ public:
 
     float position = 0.0f;
     juce::Colour barColour;
+    // Follows the position every 40 ms while the bar shows and the unit runs (the owner
+    // adds the transport's and the unit's on values).
+    VykMotionTimer posTimer { *this, 0, 40 };
 
 private:
     const std::atomic<float>* source = nullptr;

@@ -207,7 +207,6 @@ VykStepLfo_StepPanel::VykStepLfo_StepPanel (int unit)
     setTooltip ("Step Wave/Amp: Sets the waveform that is triggered on that step and amplitude level of that waveform");
     setOpaque (true);
     updateCompColor();
-    startTimer (0, 40);
 }
 
 VykStepLfo_StepPanel::~VykStepLfo_StepPanel()

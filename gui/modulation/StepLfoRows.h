@@ -10,6 +10,7 @@
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "engines/modulation/StepLfoData.h"
 #include "gui/base/ParamAttachments.h"
+#include "gui/shell/MotionTimer.h"
 
 // The per-step rows of the step-LFO editor: the step bars with the shape palette, the
 // lock row, the on/off row and the rate row. Every row keeps a row tree (the form in
@@ -104,7 +105,8 @@ public:
                         const juce::String& valuePrefix);
     void shiftStepVal (int direction, int start, int size);
     void setStepStartAndSize (juce::Point<int> window);
-    // The running step comes from here (polled while showing).
+    // The running step comes from here (polled every 40 ms while showing and moving; see
+    // stepTimer).
     void setRunningStepSource (const std::atomic<int>* src) { runningStep = src; }
     // Moves the highlight to a step (values outside 0..15 go to the nearest, -1 is ignored).
     void showStep (int step);
@@ -131,6 +133,9 @@ public:
     std::array<juce::Slider, 16> waveSliders;
     juce::Label stepHighlight;
     int shownStep = 0;
+    // Follows the running step while the panel shows and the unit runs (the owner adds
+    // the transport's and the unit's on values).
+    VykMotionTimer stepTimer { *this, 0, 40 };
 
 private:
     void editAt (juce::Point<int> p);

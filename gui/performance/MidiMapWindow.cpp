@@ -54,6 +54,11 @@ VykTevrin2_MidiMapPanel::VykTevrin2_MidiMapPanel (juce::ValueTree mapTree) : tre
                     (int) juce::MidiKeyboardComponent::upDownButtonArrowColourId, (int) juce::MidiKeyboardComponent::shadowColourId })
         keyboard.setColour (id, juce::Colours::transparentBlack);
     addAndMakeVisible (keyboard);
+    // The picture never shows played keys (nothing feeds its state and it takes no
+    // clicks), so the keyboard's own 20 Hz poll of that state only wakes the message
+    // thread: it is stopped for good. The framework keeps that timer a private base, which
+    // only an explicit conversion reaches.
+    ((juce::Timer&) keyboard).stopTimer();
 
     for (int i = 0; i < 3; ++i)
     {

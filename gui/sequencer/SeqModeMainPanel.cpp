@@ -67,6 +67,7 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
     euclidEditor.setAttachments (apvts);
 
     modStrip.setAttachments (apvts);
+    modStrip.setTransport (models.transportRunning);
     snapPanel.setAttachments (apvts);
     trigPanel.setAttachments (apvts);
 
@@ -82,6 +83,7 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
 
     floatWindow.setComponentID (MyDocumentWindow::windowId);
     floatContent.setAttachments (apvts);
+    floatContent.setTransport (models.transportRunning);
     floatContent.setSize (100, 100);
     floatWindow.setContentNonOwned (&floatContent, false);
     floatWindow.setDropShadowEnabled (true);

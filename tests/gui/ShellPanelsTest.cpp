@@ -13,7 +13,7 @@ struct RecordingEditor : public Editor
     explicit RecordingEditor (Proc& p)
         : Editor (p, p.uiStateTree,
                   VykSeqAreaModels { p.euclidSeqData, p.lfoData, p.probLfoData, p.stepLfoData, p.mpeData, p.sahData,
-                                     p.modSigState },
+                                     p.modSigState, p.mainEngine->transportRunningValue },
                   VykRackModels { p.midiFxOctData, p.midiFxHarmonizerData, p.midiFxCcData, p.midiFxMidiCtrlData,
                                   p.midiFxNoteChanceData, p.midiFxNoteEchoData, p.midiFxScaleData, p.midiFxTranspData,
                                   p.midiFxVeloData, p.midiRecData },
