@@ -29,12 +29,26 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
                                                       int colourSet, const juce::Value& stepPos,
                                                       const juce::Value& chainerPos, const VykSeqAreaModels& models,
                                                       juce::ValueTree midiMapState)
-    : acidEditor (stepPos),
-      darkEditor (stepPos),
-      m5816Editor (stepPos),
-      step16Editor (stepPos),
-      hexaEditor (stepPos),
-      euclidEditor (models.euclid, stepPos),
+    : acidPage ([this, &apvts, &stepPos]
+                { return bindModePage (std::make_unique<VykMarq2_AcidPanel> (stepPos), apvts); },
+                [] (VykMarq2_AcidPanel& p)
+                { p.scaleIsUpdated(); }),
+      darkPage ([this, &apvts, &stepPos]
+                { return bindModePage (std::make_unique<VykMarq2_DarkPanel> (stepPos), apvts); }),
+      m5816Page ([this, &apvts, &stepPos]
+                 { return bindModePage (std::make_unique<VykMarq2_M5816Panel> (stepPos), apvts); },
+                 [] (VykMarq2_M5816Panel& p)
+                 { p.scaleIsUpdated(); }),
+      step16Page ([this, &apvts, &stepPos]
+                  { return bindModePage (std::make_unique<VykMarq2_Step16Panel> (stepPos), apvts); },
+                  [] (VykMarq2_Step16Panel& p)
+                  { p.scaleIsUpdated(); }),
+      hexaPage ([this, &apvts, &stepPos]
+                { return bindModePage (std::make_unique<VykMarq2_HexaPanel> (stepPos), apvts); },
+                [] (VykMarq2_HexaPanel& p)
+                { p.scaleIsUpdated(); }),
+      euclidPage ([this, &apvts, &stepPos, &euclid = models.euclid]
+                  { return bindModePage (std::make_unique<VykMarq2_EuclidPanel> (euclid, stepPos), apvts); }),
       snapPanel (chainerPos, midiMapState),
       modStrip (ui, models.modSig),
       trigPanel (midiMapState),
@@ -53,18 +67,13 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
     addAndMakeVisible (modeTabs);
     modeTabs.setOutline (0);
     const auto modeTabColour = themeColor (vykcolor::rowBackground);
-    modeTabs.addTab ("Acid", modeTabColour, &acidEditor, false);
-    modeTabs.addTab ("Dark", modeTabColour, &darkEditor, false);
-    modeTabs.addTab ("M5816", modeTabColour, &m5816Editor, false);
-    modeTabs.addTab ("Step16", modeTabColour, &step16Editor, false);
-    modeTabs.addTab ("Hexa", modeTabColour, &hexaEditor, false);
-    modeTabs.addTab ("Euclid", modeTabColour, &euclidEditor, false);
-    acidEditor.setAttachments (apvts);
-    darkEditor.setAttachments (apvts);
-    m5816Editor.setAttachments (apvts);
-    step16Editor.setAttachments (apvts);
-    hexaEditor.setAttachments (apvts);
-    euclidEditor.setAttachments (apvts);
+    // No page is built before the stored mode is known (below).
+    juce::Component* pages[] = { &acidPage, &darkPage, &m5816Page, &step16Page, &hexaPage, &euclidPage };
+    const char* const pageNames[] = { "Acid", "Dark", "M5816", "Step16", "Hexa", "Euclid" };
+    forEachModePage ([] (auto& page)
+                     { page.setBuildWhenShown (false); });
+    for (int m = 0; m < numModes; ++m)
+        modeTabs.addTab (pageNames[m], modeTabColour, pages[m], false);
 
     modStrip.setAttachments (apvts);
     modStrip.setTransport (models.transportRunning);
@@ -93,6 +102,9 @@ VykMarq2_SeqModeMainPanel::VykMarq2_SeqModeMainPanel (juce::AudioProcessorValueT
 
     addAndMakeVisible (modeSelector);
     modeSelector.setAttachment (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::mode));
+    // The page of the stored mode is built now, the others when first shown.
+    forEachModePage ([] (auto& page)
+                     { page.setBuildWhenShown (true); });
 
     const int page = storedBottomPage (uiState);
     bottomTabs.setCurrentTabIndex (page, true);
@@ -131,7 +143,29 @@ void VykMarq2_SeqModeMainPanel::showMode (int mode)
         return;
     modeTabs.setCurrentTabIndex (mode, true);
     ctrlPanel.showMode (mode);
-    hexaEditor.scaleIsUpdated();
+    if (auto* hexa = hexaPage.getIfBuilt())
+        hexa->scaleIsUpdated();
+}
+
+VykMarquill2_GuiBase* VykMarq2_SeqModeMainPanel::builtModePage (int mode) const
+{
+    switch (mode)
+    {
+        case 0:
+            return acidPage.getIfBuilt();
+        case 1:
+            return darkPage.getIfBuilt();
+        case 2:
+            return m5816Page.getIfBuilt();
+        case 3:
+            return step16Page.getIfBuilt();
+        case 4:
+            return hexaPage.getIfBuilt();
+        case 5:
+            return euclidPage.getIfBuilt();
+        default:
+            return nullptr;
+    }
 }
 
 void VykMarq2_SeqModeMainPanel::showBottomPage (int page)
@@ -148,10 +182,15 @@ void VykMarq2_SeqModeMainPanel::initButtonClicked()
 
 void VykMarq2_SeqModeMainPanel::scaleIsUpdated()
 {
-    hexaEditor.scaleIsUpdated();
-    acidEditor.scaleIsUpdated();
-    m5816Editor.scaleIsUpdated();
-    step16Editor.scaleIsUpdated();
+    // Pages not built yet take the names when they are.
+    if (auto* p = hexaPage.getIfBuilt())
+        p->scaleIsUpdated();
+    if (auto* p = acidPage.getIfBuilt())
+        p->scaleIsUpdated();
+    if (auto* p = m5816Page.getIfBuilt())
+        p->scaleIsUpdated();
+    if (auto* p = step16Page.getIfBuilt())
+        p->scaleIsUpdated();
 }
 
 void VykMarq2_SeqModeMainPanel::presetChanged()
@@ -319,11 +358,12 @@ void VykMarq2_SeqModeMainPanel::colorMapping()
         if (bottomTabs.getTabContentComponent (i) != nullptr)
             bottomTabs.setTabBackgroundColour (i, themeColor (vykcolor::panelBackground));
 
-    VykMarquill2_GuiBase* editors[] = { &acidEditor, &darkEditor, &m5816Editor, &step16Editor, &hexaEditor, &euclidEditor };
-    for (auto* e : editors)
-    {
-        e->colorSet = colorSet;
-        e->colorMapping();
-    }
+    // Pages not built yet take the colours when they are.
+    for (int m = 0; m < numModes; ++m)
+        if (auto* e = builtModePage (m))
+        {
+            e->colorSet = colorSet;
+            e->colorMapping();
+        }
     repaint();
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/base/GuiBase.h"
 #include "gui/base/EditorModels.h"
+#include "gui/shell/LazyPage.h"
 #include "gui/sequencer/CtrlPanel.h"
 #include "gui/sequencer/ModeButton.h"
 #include "gui/sequencer/HexaPanel.h"
@@ -80,12 +81,21 @@ public:
     CtrlPanel ctrlPanel;
     ModeButton2 modeSelector;
     juce::TabbedComponent modeTabs { juce::TabbedButtonBar::TabsAtTop };
-    VykMarq2_AcidPanel acidEditor;
-    VykMarq2_DarkPanel darkEditor;
-    VykMarq2_M5816Panel m5816Editor;
-    VykMarq2_Step16Panel step16Editor;
-    VykMarq2_HexaPanel hexaEditor;
-    VykMarq2_EuclidPanel euclidEditor;
+    // The mode pages, each built when first shown or first asked for.
+    VykLazyPage<VykMarq2_AcidPanel> acidPage;
+    VykLazyPage<VykMarq2_DarkPanel> darkPage;
+    VykLazyPage<VykMarq2_M5816Panel> m5816Page;
+    VykLazyPage<VykMarq2_Step16Panel> step16Page;
+    VykLazyPage<VykMarq2_HexaPanel> hexaPage;
+    VykLazyPage<VykMarq2_EuclidPanel> euclidPage;
+    VykMarq2_AcidPanel& acidEditor() { return acidPage.get(); }
+    VykMarq2_DarkPanel& darkEditor() { return darkPage.get(); }
+    VykMarq2_M5816Panel& m5816Editor() { return m5816Page.get(); }
+    VykMarq2_Step16Panel& step16Editor() { return step16Page.get(); }
+    VykMarq2_HexaPanel& hexaEditor() { return hexaPage.get(); }
+    VykMarq2_EuclidPanel& euclidEditor() { return euclidPage.get(); }
+    // The page of mode 0..5 if it has been built, else nullptr.
+    VykMarquill2_GuiBase* builtModePage (int mode) const;
     ClockSetPanel clockPanel;
     VykMarq2_SnapMainPanel snapPanel;
     VykMarq2_ModMainPanel modStrip;
@@ -101,5 +111,26 @@ public:
     juce::CriticalSection imageLock;
 
 private:
+    template <class Fn>
+    void forEachModePage (Fn&& fn)
+    {
+        fn (acidPage);
+        fn (darkPage);
+        fn (m5816Page);
+        fn (step16Page);
+        fn (hexaPage);
+        fn (euclidPage);
+    }
+
+    // Binds a new mode page and gives it the area's colours.
+    template <class Page>
+    std::unique_ptr<Page> bindModePage (std::unique_ptr<Page> page, juce::AudioProcessorValueTreeState& apvts)
+    {
+        page->setAttachments (apvts);
+        page->colorSet = colorSet;
+        page->colorMapping();
+        return page;
+    }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VykMarq2_SeqModeMainPanel)
 };

@@ -18,7 +18,7 @@ struct AcidEditor : public SeqAreaFixture
         e.addToDesktop (0);
         e.setVisible (true);
         hostSets ("seq_mode", 0.0f);
-        return seq().acidEditor;
+        return seq().acidEditor();
     }
 
     static juce::String id (const char* base, int n) { return base + juce::String (n); }
@@ -316,8 +316,8 @@ TEST_F (AcidEditor, NoteNamesFollowTheScale)
     EXPECT_EQ (acid.pitchColumn.labels[1].getText(), "D");
     // Pages not showing catch up when they are shown.
     hostSets ("seq_mode", 2.0f);
-    EXPECT_EQ (seq().m5816Editor.pitchRow.labels[1].getText(), "D");
+    EXPECT_EQ (seq().m5816Editor().pitchRow.labels[1].getText(), "D");
     hostSets ("seq_mode", 3.0f);
-    EXPECT_EQ (seq().step16Editor.pitchRow.labels[1].getText(), "D");
+    EXPECT_EQ (seq().step16Editor().pitchRow.labels[1].getText(), "D");
     EXPECT_EQ (acid.pitchColumn.labels[0].getText(), "C");
 }

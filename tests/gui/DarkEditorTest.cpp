@@ -21,7 +21,7 @@ struct DarkEditor : public SeqAreaFixture
         e.setVisible (true);
         hostSets ("seq_mode", 1.0f);
         pumpMessages (20);
-        return seq().darkEditor;
+        return seq().darkEditor();
     }
 
     juce::String step (const char* base, int n) { return base + juce::String (n); }

@@ -63,7 +63,7 @@ TEST_F (EditorPointer, HexaBarsFollowADragThatStartsOnACaption)
     auto& e = openShown();
     hostSets ("seq_mode", 4.0f);
     pumpMessages (20);
-    auto& group = seq().hexaEditor.stepAction;
+    auto& group = seq().hexaEditor().stepAction;
     ASSERT_TRUE (group.isShowing());
     ASSERT_EQ (group.columns.size(), 5u);
 
@@ -111,7 +111,7 @@ TEST_F (EditorPointer, RandomiseButtonsNeverLookPressedAndActOnThePress)
     auto& e = openShown();
     hostSets ("seq_mode", 4.0f);
     pumpMessages (20);
-    auto& dice = seq().hexaEditor.hexagon.randomButton;
+    auto& dice = seq().hexaEditor().hexagon.randomButton;
     ASSERT_TRUE (dice.isShowing());
     bool clicked = false;
     dice.onClick = [&clicked]
@@ -170,8 +170,8 @@ TEST_F (EditorPointer, ToggleRowsKeepNoHoverFaceAfterAClick)
         juce::String stepId; // of step 3
     };
     const Case cases[] = {
-        { "Acid accent", 0, &seq().acidEditor.accentRow, "seq_acc3" },
-        { "M5816 skip", 2, &seq().m5816Editor.skipRow, "m5816_skip3" },
+        { "Acid accent", 0, &seq().acidEditor().accentRow, "seq_acc3" },
+        { "M5816 skip", 2, &seq().m5816Editor().skipRow, "m5816_skip3" },
     };
     for (const auto& c : cases)
     {
@@ -213,7 +213,7 @@ TEST_F (EditorPointer, ProbabilityPopUpsShowOnThePageShownFirst)
 {
     VYK_REQUIRE_DISPLAY();
     auto& e = openShown();
-    auto& acid = seq().acidEditor;
+    auto& acid = seq().acidEditor();
     ASSERT_TRUE (acid.isShowing()); // the editor opens on the Acid page
     auto& knob = acid.probRow.knobs[4];
     const auto centre = knob.getLocalBounds().toFloat().getCentre();

@@ -20,7 +20,7 @@ struct EuclidEditor : public SeqAreaFixture
         e.setVisible (true);
         hostSets ("seq_mode", 5.0f);
         pumpMessages (20);
-        return seq().euclidEditor;
+        return seq().euclidEditor();
     }
 };
 

@@ -19,7 +19,7 @@ struct HexaEditor : public SeqAreaFixture
         e.addToDesktop (0);
         e.setVisible (true);
         hostSets ("seq_mode", 4.0f);
-        return seq().hexaEditor;
+        return seq().hexaEditor();
     }
 
     // Index of the LED the dot sits on, or -1.

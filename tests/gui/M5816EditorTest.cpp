@@ -19,7 +19,7 @@ struct M5816Editor : public SeqAreaFixture
         e.addToDesktop (0);
         e.setVisible (true);
         hostSets ("seq_mode", 2.0f);
-        return seq().m5816Editor;
+        return seq().m5816Editor();
     }
 
     static juce::String id (const char* base, int n) { return base + juce::String (n); }

@@ -227,10 +227,10 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
     VYK_REQUIRE_DISPLAY();
     const Area areas[] = {
         { "Step16 editor", [] (MidiLearnEditor& t) -> juce::Component&
-          { t.seq().showMode (3); return t.seq().step16Editor; },
+          { t.seq().showMode (3); return t.seq().step16Editor(); },
           { Kind::knob, Kind::button, Kind::bar } },
         { "Hexa editor", [] (MidiLearnEditor& t) -> juce::Component&
-          { t.seq().showMode (4); return t.seq().hexaEditor; },
+          { t.seq().showMode (4); return t.seq().hexaEditor(); },
           { Kind::knob, Kind::box, Kind::bar } },
         { "control strip", [] (MidiLearnEditor& t) -> juce::Component&
           { t.seq().showMode (0); return t.seq().ctrlPanel; },

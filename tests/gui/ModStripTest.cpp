@@ -31,6 +31,14 @@ struct ModStrip : SeqAreaFixture
         b.mouseDown (mouseAt (b, { 2.0f, 2.0f }, mods, { 2.0f, 2.0f }, false));
     }
     void release (juce::Component& b) { b.mouseUp (mouseAt (b, { 2.0f, 2.0f }, {}, { 2.0f, 2.0f }, false)); }
+
+    // What the audio thread reports when the host starts or stops, published as the
+    // processor's poll does.
+    void setTransport (bool running)
+    {
+        proc->mainEngine->transportRunning.store (running);
+        proc->mainEngine->publishDisplayValues();
+    }
 };
 
 template <typename T>
@@ -150,12 +158,23 @@ TEST_F (ModStrip, PowerFromTheHostShowsOrHidesLevelEditorButtonAndHandle)
     EXPECT_EQ (shownParts(), (std::array<bool, 3> { false, false, false }));
 }
 
-TEST_F (ModStrip, LevelBarsFollowThePublishedLevelsWhileShowing)
+TEST_F (ModStrip, LevelBarsFollowThePublishedLevelsWhileShowingAndMoving)
 {
+    makeProcessor().modSigState[0].store (0.75f);
     openShown();
     auto& bar = strip().tiles[0]->levelBar;
     ASSERT_GT (bar.getWidth(), 4);
+    auto polling = [&]
+    { return strip().isTimerRunning (0); };
 
+    // Transport stopped: nothing moves, nothing polls, yet the strip shows the level it
+    // found when it appeared.
+    EXPECT_FALSE (polling());
+    EXPECT_EQ (bar.getCurVal(), 0.75f);
+
+    setTransport (true);
+    vyktest::waitUntil (polling);
+    EXPECT_TRUE (polling());
     proc->modSigState[0].store (1.0f);
     vyktest::waitUntil ([&]
                         { return bar.getCurVal() == 1.0f; });
@@ -180,18 +199,36 @@ TEST_F (ModStrip, LevelBarsFollowThePublishedLevelsWhileShowing)
         EXPECT_EQ (bar.getCurVal(), shown) << in;
     }
 
-    // Another bottom page in front: the strip stops polling.
+    // Another bottom page in front: the strip stops polling; shown again, it shows the
+    // level published meanwhile and polls again.
     seq().showBottomPage (1);
     vyktest::waitUntil ([&]
-                        { return ! strip().isTimerRunning (0); });
-    EXPECT_FALSE (strip().isTimerRunning (0));
+                        { return ! polling(); });
+    EXPECT_FALSE (polling());
     proc->modSigState[0].store (0.25f);
     pumpMessages (100);
     EXPECT_EQ (bar.getCurVal(), 0.5f);
     seq().showBottomPage (0);
-    vyktest::waitUntil ([&]
-                        { return bar.getCurVal() == 0.25f; });
     EXPECT_EQ (bar.getCurVal(), 0.25f);
+    EXPECT_TRUE (polling());
+
+    // Every unit switched off (units 2 to 4 are off by default): nothing polls; one
+    // switched on again: polling again.
+    hostSets ("mod_unit1_onoff", 0.0f);
+    vyktest::waitUntil ([&]
+                        { return ! polling(); });
+    EXPECT_FALSE (polling());
+    hostSets ("mod_unit3_onoff", 1.0f);
+    vyktest::waitUntil (polling);
+    EXPECT_TRUE (polling());
+
+    // The transport stops: the last level published stays shown.
+    proc->modSigState[0].store (0.125f);
+    setTransport (false);
+    vyktest::waitUntil ([&]
+                        { return ! polling(); });
+    EXPECT_FALSE (polling());
+    EXPECT_EQ (bar.getCurVal(), 0.125f);
 }
 
 TEST_F (ModStrip, OpenButtonsOpenSwitchAndCloseTheWindow)

@@ -26,8 +26,87 @@ struct ModWindow : SeqAreaFixture
     }
 
     juce::String id (int u, const char* suffix) { return "mod" + juce::String (u + 1) + suffix; }
+
+    // What the audio thread reports when the host starts or stops, published as the
+    // processor's poll does.
+    void setTransport (bool running)
+    {
+        proc->mainEngine->transportRunning.store (running);
+        proc->mainEngine->publishDisplayValues();
+    }
 };
 } // namespace
+
+// The step LFO's running step and the envelope's position: each polls only while its
+// page shows, the transport runs and its unit is on, and shows the current value again
+// whenever it appears or stops.
+TEST_F (ModWindow, RunningStepAndEnvelopePositionPollOnlyWhileShownAndMoving)
+{
+    struct Case
+    {
+        const char* name;
+        float type;
+        std::function<VykMotionTimer&(VykModUnitPanel&)> timer;
+        std::function<void (float)> publish; // the audio side's value, 0..1
+        std::function<float (VykModUnitPanel&)> shown;
+    };
+    const Case cases[] = {
+        { "step LFO", 2.0f, [] (VykModUnitPanel& p) -> VykMotionTimer& { return p.stepLfoPanel.stepPanel.stepTimer; },
+          [this] (float v) { proc->stepLfoData[1].curStepValue.store ((int) (v * 15.0f)); },
+          [] (VykModUnitPanel& p) { return (float) p.stepLfoPanel.stepPanel.shownStep / 15.0f; } },
+        { "envelope", 3.0f, [] (VykModUnitPanel& p) -> VykMotionTimer& { return p.mpePanel.envPanel.posBar.posTimer; },
+          [this] (float v) { proc->mpeData[1].phaseValue.store (v); },
+          [] (VykModUnitPanel& p) { return p.mpePanel.envPanel.posBar.position; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        open();
+        hostSets ("mod_unit2_onoff", 1.0f);
+        hostSets ("mod_unit2_type", c.type);
+        setTransport (true);
+        pumpMessages (30);
+        auto& p = unitPanel (1);
+        auto& timer = c.timer (p);
+        // The window is closed: nothing polls although the unit runs.
+        EXPECT_FALSE (timer.isTimerRunning());
+
+        c.publish (0.4f);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        seq().openModFloatWndw (1);
+        vyktest::waitUntil ([&]
+                            { return timer.isTimerRunning(); });
+        EXPECT_TRUE (timer.isTimerRunning());
+        EXPECT_NEAR (c.shown (p), 0.4f, 0.04f);
+        c.publish (0.8f);
+        vyktest::waitUntil ([&]
+                            { return std::abs (c.shown (p) - 0.8f) < 0.04f; });
+        EXPECT_NEAR (c.shown (p), 0.8f, 0.04f);
+
+        // Unit off, then transport stopped, then window closed: each stops the poll.
+        hostSets ("mod_unit2_onoff", 0.0f);
+        vyktest::waitUntil ([&]
+                            { return ! timer.isTimerRunning(); });
+        EXPECT_FALSE (timer.isTimerRunning());
+        hostSets ("mod_unit2_onoff", 1.0f);
+        vyktest::waitUntil ([&]
+                            { return timer.isTimerRunning(); });
+        EXPECT_TRUE (timer.isTimerRunning());
+        c.publish (0.2f);
+        setTransport (false);
+        vyktest::waitUntil ([&]
+                            { return ! timer.isTimerRunning(); });
+        EXPECT_FALSE (timer.isTimerRunning());
+        EXPECT_NEAR (c.shown (p), 0.2f, 0.04f); // the last position stays shown
+        setTransport (true);
+        vyktest::waitUntil ([&]
+                            { return timer.isTimerRunning(); });
+        seq().closeModFloatWndw();
+        EXPECT_FALSE (timer.isTimerRunning());
+        close();
+    }
+}
 
 TEST_F (ModWindow, TypeTabsWriteAndFollowEachUnitsType)
 {

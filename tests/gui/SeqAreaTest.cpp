@@ -105,6 +105,46 @@ TEST_F (SeqArea, PaintBeforeTheFirstLayoutOnlyFills)
     EXPECT_EQ (s.floatWindow.getParentComponent(), nullptr);
 }
 
+// Opening builds only the page of the stored mode; another page is built when it is
+// first shown, with the values the state holds by then.
+TEST_F (SeqArea, ModePagesAreBuiltWhenFirstShown)
+{
+    makeProcessor();
+    hostSets ("seq_mode", 4.0f);
+    open();
+    auto& s = seq();
+    auto built = [&]
+    {
+        juce::Array<int> modes;
+        for (int m = 0; m < 6; ++m)
+            if (s.builtModePage (m) != nullptr)
+                modes.add (m);
+        return modes;
+    };
+    EXPECT_EQ (built(), juce::Array<int> ({ 4 }));
+    EXPECT_TRUE (s.hexaEditor().isVisible());
+
+    hostSets ("darkseq_pitch3", 0.25f);
+    hostSets ("darkseq_buttona3", 2.0f);
+    click (s.modeSelector.getButton (1));
+    EXPECT_EQ (built(), juce::Array<int> ({ 1, 4 }));
+    auto& dark = s.darkEditor();
+    EXPECT_TRUE (dark.isVisible());
+    EXPECT_EQ (dark.getBounds(), s.modeTabs.getLocalBounds());
+    auto& unit = dark.upperBank.units[2];
+    EXPECT_NEAR (unit.pitch.knob.getValue(), 0.25, 1e-6);
+    EXPECT_TRUE (unit.stepButtons.button (0, 2).getToggleState());
+    // Bound from the start: a host change reaches it, a click reaches the host.
+    hostSets ("darkseq_pitch3", 0.5f);
+    EXPECT_NEAR (unit.pitch.knob.getValue(), 0.5, 1e-6);
+    click (unit.stepButtons.button (0, 0));
+    EXPECT_EQ (value ("darkseq_buttona3"), 0.0f);
+
+    // Asking for a page builds it too, hidden behind the shown one.
+    EXPECT_FALSE (s.euclidEditor().isShowing());
+    EXPECT_EQ (built(), juce::Array<int> ({ 1, 4, 5 }));
+}
+
 TEST_F (SeqArea, ModeButtonsWriteTheModeAndShowItsPages)
 {
     open();
@@ -117,15 +157,17 @@ TEST_F (SeqArea, ModeButtonsWriteTheModeAndShowItsPages)
     EXPECT_EQ (sel.getButton (4).getButtonText(), "HEXA");
     EXPECT_NE (dynamic_cast<VykCLAF_SeqModeButton2*> (&sel.getButton (0).getLookAndFeel()), nullptr);
 
-    juce::Component* pages[] = { &s.acidEditor, &s.darkEditor, &s.m5816Editor, &s.step16Editor, &s.hexaEditor, &s.euclidEditor };
+    juce::Component* pages[] = { &s.acidEditor(), &s.darkEditor(), &s.m5816Editor(), &s.step16Editor(), &s.hexaEditor(), &s.euclidEditor() };
     for (int i : { 4, 2, 5, 0, 3, 1 })
     {
         SCOPED_TRACE (i);
         click (sel.getButton (i));
         // The page switches at once; the parameter follows from the hidden slider.
         EXPECT_EQ (s.modeTabs.getCurrentTabIndex(), i);
-        EXPECT_EQ (s.modeTabs.getCurrentContentComponent(), pages[i]);
-        EXPECT_EQ (pages[i]->getParentComponent(), &s.modeTabs);
+        // Each page sits in its holder, the tab's content, which it fills.
+        EXPECT_EQ (s.modeTabs.getCurrentContentComponent(), pages[i]->getParentComponent());
+        EXPECT_EQ (pages[i]->getParentComponent()->getParentComponent(), &s.modeTabs);
+        EXPECT_EQ (pages[i]->getBounds(), s.modeTabs.getCurrentContentComponent()->getLocalBounds());
         EXPECT_TRUE (pages[i]->isVisible());
         EXPECT_EQ (s.ctrlPanel.tabs.getCurrentTabIndex(), i);
         EXPECT_EQ (value ("seq_mode"), (float) i);

@@ -143,7 +143,7 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     mode->setValueNotifyingHost (mode->convertTo0to1 (4.0f));
     // A Hexa pitch knob shows when the note names were refreshed: at 1 it reads "C#",
     // and with pitch class 1 blocked by the scale it reads "--" after a refresh.
-    auto& knob = seq.hexaEditor.hexagon.knobs[0].knob;
+    auto& knob = seq.hexaEditor().hexagon.knobs[0].knob;
     auto pitchName = [&knob]
     { return knob.getProperties()["Pitch"].toString(); };
     knob.setValue (1.0, juce::sendNotificationSync);

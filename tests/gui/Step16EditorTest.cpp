@@ -18,7 +18,7 @@ struct Step16Editor : public SeqAreaFixture
         e.addToDesktop (0);
         e.setVisible (true);
         hostSets ("seq_mode", 3.0f);
-        return seq().step16Editor;
+        return seq().step16Editor();
     }
 
     static juce::String id (const char* base, int n) { return base + juce::String (n); }

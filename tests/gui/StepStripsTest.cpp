@@ -310,11 +310,11 @@ TEST_F (StepEditors, OutOfRangeValuesFromAState)
     vykgui::pumpMessages (50);
 
     auto& seq = this->seq();
-    EXPECT_EQ (seq.acidEditor.pitchColumn.octaves[2].getValue(), 2.0);
-    EXPECT_EQ (OctSlider::selectedCell (seq.acidEditor.pitchColumn.octaves[2].getValue()), 4);
-    EXPECT_EQ (seq.acidEditor.pitchColumn.knobs[3]->knob.getValue(), 0.0);
-    EXPECT_EQ (seq.step16Editor.actionRow.units[1].litButton(), 0);
-    EXPECT_EQ (seq.step16Editor.actionRow.units[2].litButton(), 7);
-    EXPECT_EQ (seq.m5816Editor.actionRow.units[3]->countItem(), 7);
-    EXPECT_EQ (seq.m5816Editor.veloRow.boxes[4]->numbBox.getValue(), 1.0);
+    EXPECT_EQ (seq.acidEditor().pitchColumn.octaves[2].getValue(), 2.0);
+    EXPECT_EQ (OctSlider::selectedCell (seq.acidEditor().pitchColumn.octaves[2].getValue()), 4);
+    EXPECT_EQ (seq.acidEditor().pitchColumn.knobs[3]->knob.getValue(), 0.0);
+    EXPECT_EQ (seq.step16Editor().actionRow.units[1].litButton(), 0);
+    EXPECT_EQ (seq.step16Editor().actionRow.units[2].litButton(), 7);
+    EXPECT_EQ (seq.m5816Editor().actionRow.units[3]->countItem(), 7);
+    EXPECT_EQ (seq.m5816Editor().veloRow.boxes[4]->numbBox.getValue(), 1.0);
 }
