@@ -51,7 +51,8 @@ void runMessageLoopFor (int ms)
 #if JUCE_LINUX
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
     bool done = false;
-    juce::Timer::callAfterDelay (ms, [&done] { done = true; });
+    juce::Timer::callAfterDelay (ms, [&done]
+                                 { done = true; });
     while (! done || juce::Time::getMillisecondCounter() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
 #else
@@ -90,7 +91,8 @@ public:
         playHead.info.setIsPlaying (playing);
         playHead.info.setPpqPosition (0.0);
         processor.setPlayHead (&playHead);
-        thread = std::thread ([this] { run(); });
+        thread = std::thread ([this]
+                              { run(); });
     }
 
     ~HostThread()

@@ -2,35 +2,22 @@
 #include "gui/midifx/MidiFxMainPanel.h"
 #include "gui/midifx/RackOrder.h"
 
-VykMidiFX_RackContentPanel::VykMidiFX_RackContentPanel (juce::AudioProcessorValueTreeState& params, juce::UndoManager& undo,
+VykMidiFX_RackContentPanel::VykMidiFX_RackContentPanel (juce::AudioProcessorValueTreeState& p, juce::UndoManager& undo,
                                                         juce::ValueTree midifx, juce::ValueTree velocurve,
-                                                        juce::ValueTree scale, const VykRackModels& models,
+                                                        juce::ValueTree scale, const VykRackModels& m,
                                                         juce::ValueTree midiMapState)
-    : octave (models.oct),
-      transpose (models.transp, midiMapState),
-      harmonizer (models.harmonizer),
-      noteChance (models.noteChance),
-      scaler (scale, models.scale),
-      velocity (velocurve, undo, models.velo),
-      cc (models.cc),
-      midiCtrl (models.midiCtrl),
-      noteEcho (models.noteEcho),
-      midifxTree (midifx),
-      defaultRackTree ("midifx")
+    : midifxTree (midifx),
+      defaultRackTree ("midifx"),
+      params (p),
+      undoManager (undo),
+      velocurveTree (velocurve),
+      scaleTree (scale),
+      midiMapTree (midiMapState),
+      models (m)
 {
     unitTreeTypes = { "MidiFX_Octave", "MidiFX_Transpose", "MidiFX_Harmonizer", "MidiFX_Scale", "MidiFX_Velocity",
                       "MidiFX_Chance", "MidiFX_NoteEcho", "MidiFX_MidiCtrl", "MidiFX_MidiCC" };
     defaultRackTree.setProperty (orderKey, "MIDIFX:20 10 40", nullptr);
-
-    for (int t = 0; t < vykrack::numUnitTypes; ++t)
-    {
-        auto& unit = unitPanel (t);
-        unit.setAttachments (params);
-        unit.setUnitType (t);
-    }
-
-    if (midifxTree.isValid())
-        scaler.setLableText (midifxTree.getProperty ("midifx_scalelabel", "Scale").toString());
 
     setOpaque (true);
     recallMidiFxState();
@@ -45,29 +32,52 @@ VykMidiFX_RackContentPanel::~VykMidiFX_RackContentPanel()
     addSlots.clear();
 }
 
-VykMidiFxPanelBase& VykMidiFX_RackContentPanel::unitPanel (int type)
+std::unique_ptr<VykMidiFxPanelBase> VykMidiFX_RackContentPanel::makeUnitPanel (int type)
 {
     switch (type)
     {
         case 1:
-            return transpose;
+            return std::make_unique<VykMidiFX_Transp> (models.transp, midiMapTree);
         case 2:
-            return harmonizer;
+            return std::make_unique<VykMidiFX_Harmonizer> (models.harmonizer);
         case 3:
+        {
+            auto scaler = std::make_unique<VykMidiFX_Scaler> (scaleTree, models.scale);
+            if (midifxTree.isValid())
+                scaler->setLableText (midifxTree.getProperty ("midifx_scalelabel", "Scale").toString());
             return scaler;
+        }
         case 4:
-            return velocity;
+            return std::make_unique<VykMidiFX_Velo> (velocurveTree, undoManager, models.velo);
         case 5:
-            return noteChance;
+            return std::make_unique<VykMidiFX_TrigChance> (models.noteChance);
         case 6:
-            return noteEcho;
+            return std::make_unique<VykMidiFX_NoteEcho> (models.noteEcho);
         case 7:
-            return midiCtrl;
+            return std::make_unique<VykMidiFX_MidiCtrl> (models.midiCtrl);
         case 8:
-            return cc;
+            return std::make_unique<VykMidiFX_CC> (models.cc);
         default:
-            return octave;
+            return std::make_unique<VykMidiFX_Oct> (models.oct);
     }
+}
+
+VykMidiFxPanelBase& VykMidiFX_RackContentPanel::unitPanel (int type)
+{
+    type = juce::isPositiveAndBelow (type, vykrack::numUnitTypes) ? type : 0;
+    auto& unit = units[(size_t) type];
+    if (unit == nullptr)
+    {
+        unit = makeUnitPanel (type);
+        unit->setAttachments (params);
+        unit->setUnitType (type);
+    }
+    return *unit;
+}
+
+VykMidiFxPanelBase* VykMidiFX_RackContentPanel::builtUnitPanel (int type) const
+{
+    return juce::isPositiveAndBelow (type, vykrack::numUnitTypes) ? units[(size_t) type].get() : nullptr;
 }
 
 bool VykMidiFX_RackContentPanel::isShown (int type) const
@@ -302,10 +312,15 @@ void VykMidiFX_RackContentPanel::loadFxRackStateFromVt (const juce::ValueTree& r
 
 void VykMidiFX_RackContentPanel::presetChanged()
 {
-    velocity.presetChanged();
-    scaler.presetChanged();
-    if (midifxTree.isValid())
-        scaler.setLableText (midifxTree.getProperty ("midifx_scalelabel", "Scale").toString());
+    // Panels not built yet read the state when they are.
+    if (auto* velo = builtUnitPanel (4))
+        static_cast<VykMidiFX_Velo*> (velo)->presetChanged();
+    if (auto* scale = static_cast<VykMidiFX_Scaler*> (builtUnitPanel (3)))
+    {
+        scale->presetChanged();
+        if (midifxTree.isValid())
+            scale->setLableText (midifxTree.getProperty ("midifx_scalelabel", "Scale").toString());
+    }
     recallMidiFxState();
 }
 

@@ -4,6 +4,7 @@
 #include "gui/base/GuiBase.h"
 #include "gui/base/EditorModels.h"
 #include "gui/midifx/RackAddSlot.h"
+#include "gui/midifx/RackOrder.h"
 #include "gui/midifx/MidiFxOct.h"
 #include "gui/midifx/MidiFxTransp.h"
 #include "gui/midifx/MidiFxHarmonizer.h"
@@ -48,7 +49,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override {}
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
-    // The panel of a unit type (0..8).
+    // The panel of a unit type (0..8), built and bound now if it was not yet.
     VykMidiFxPanelBase& unitPanel (int type);
     bool isShown (int type) const;
     const std::vector<VykMidiFxPanelBase*>& getShownUnits() const noexcept { return shownUnits; }
@@ -57,15 +58,19 @@ public:
     std::vector<juce::Rectangle<int>> layoutList;
     juce::Rectangle<int> layoutArea;
 
-    VykMidiFX_Oct octave;
-    VykMidiFX_Transp transpose;
-    VykMidiFX_Harmonizer harmonizer;
-    VykMidiFX_TrigChance noteChance;
-    VykMidiFX_Scaler scaler;
-    VykMidiFX_Velo velocity;
-    VykMidiFX_CC cc;
-    VykMidiFX_MidiCtrl midiCtrl;
-    VykMidiFX_NoteEcho noteEcho;
+    // The unit panels by type; each is built when first asked for (when its unit first
+    // goes into the rack).
+    VykMidiFX_Oct& octave() { return static_cast<VykMidiFX_Oct&> (unitPanel (0)); }
+    VykMidiFX_Transp& transpose() { return static_cast<VykMidiFX_Transp&> (unitPanel (1)); }
+    VykMidiFX_Harmonizer& harmonizer() { return static_cast<VykMidiFX_Harmonizer&> (unitPanel (2)); }
+    VykMidiFX_Scaler& scaler() { return static_cast<VykMidiFX_Scaler&> (unitPanel (3)); }
+    VykMidiFX_Velo& velocity() { return static_cast<VykMidiFX_Velo&> (unitPanel (4)); }
+    VykMidiFX_TrigChance& noteChance() { return static_cast<VykMidiFX_TrigChance&> (unitPanel (5)); }
+    VykMidiFX_NoteEcho& noteEcho() { return static_cast<VykMidiFX_NoteEcho&> (unitPanel (6)); }
+    VykMidiFX_MidiCtrl& midiCtrl() { return static_cast<VykMidiFX_MidiCtrl&> (unitPanel (7)); }
+    VykMidiFX_CC& cc() { return static_cast<VykMidiFX_CC&> (unitPanel (8)); }
+    // The panel of a unit type when it has been built, else nullptr.
+    VykMidiFxPanelBase* builtUnitPanel (int type) const;
 
     juce::StringArray unitTreeTypes;
     juce::ValueTree midifxTree, defaultRackTree;
@@ -73,10 +78,16 @@ public:
     static constexpr float minimisedWidth = 0.028f;
 
 private:
+    std::unique_ptr<VykMidiFxPanelBase> makeUnitPanel (int type);
     void rebuildAddSlots();
     void relayout (bool layoutWithoutMainPanel = true);
     void removeAllShown (bool initialiseThem);
 
+    juce::AudioProcessorValueTreeState& params;
+    juce::UndoManager& undoManager;
+    juce::ValueTree velocurveTree, scaleTree, midiMapTree;
+    VykRackModels models;
+    std::array<std::unique_ptr<VykMidiFxPanelBase>, vykrack::numUnitTypes> units;
     std::vector<VykMidiFxPanelBase*> shownUnits;
     juce::OwnedArray<AddComp> addSlots;
     juce::CriticalSection loadLock;

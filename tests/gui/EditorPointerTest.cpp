@@ -258,7 +258,7 @@ TEST_F (EditorPointer, NoteEchoAddedThroughPlusStartsInitialised)
                             1000);
     }
     ASSERT_TRUE (rack.isShown (6));
-    auto& echo = rack.noteEcho;
+    auto& echo = rack.noteEcho();
     EXPECT_EQ (value ("fx_necho_repeat"), 3.0f);
     EXPECT_EQ (echo.repeatKnob.getValue(), 3.0);
     // What "Initialize" gives.

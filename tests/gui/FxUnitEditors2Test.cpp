@@ -44,7 +44,7 @@ struct FxUnitEditors2 : RackFixture
 
 TEST_F (FxUnitEditors2, HarmonizerVoicesInitialiseAndLoadOnlyWhatTheTreeHolds)
 {
-    auto& harm = content().harmonizer;
+    auto& harm = content().harmonizer();
     EXPECT_EQ (harm.voices[2].numberLabel.getText(), "3:");
     setParam ("fx_harm_pshift2", 5.0f);
     setParam ("fx_harm_vel4_modsrc1", 3.0f);
@@ -76,7 +76,7 @@ TEST_F (FxUnitEditors2, HarmonizerVoicesInitialiseAndLoadOnlyWhatTheTreeHolds)
 
 TEST_F (FxUnitEditors2, NoteChanceKeysLayoutAndTrees)
 {
-    auto& ch = content().noteChance;
+    auto& ch = content().noteChance();
     ch.initialize();
     EXPECT_EQ (param ("fx_chance_ch"), 1.0f);
     EXPECT_EQ (param ("fx_chance_tarhi"), 1.0f);
@@ -116,7 +116,7 @@ TEST_F (FxUnitEditors2, NoteChanceKeysLayoutAndTrees)
 
 TEST_F (FxUnitEditors2, NoteEchoRepeatSyncAndSteps)
 {
-    auto& echo = content().noteEcho;
+    auto& echo = content().noteEcho();
     struct Repeat
     {
         float value;
@@ -203,7 +203,7 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatFromThePanelAddsEchoesToTheOutput)
 {
     showOnly (6);
     ASSERT_TRUE (content().isShown (6));
-    auto& echo = content().noteEcho;
+    auto& echo = content().noteEcho();
     setParam ("fx_necho_onoff", 0.0f);
     const int plain = renderNoteOns();
     ASSERT_GT (plain, 4);
@@ -224,7 +224,7 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatFromThePanelAddsEchoesToTheOutput)
 
 TEST_F (FxUnitEditors2, MidiControlStrips)
 {
-    auto& mc = content().midiCtrl;
+    auto& mc = content().midiCtrl();
     EXPECT_FALSE (mc.strips[1].minSlider.isVisible()); // pitch bend has no minimum
     setParam ("fx_midictrl_mw", 0.4f);
     setParam ("fx_midictrl_atmax", 0.3f);
@@ -252,7 +252,7 @@ TEST_F (FxUnitEditors2, MidiControlStrips)
 
 TEST_F (FxUnitEditors2, CcTargetMenuPagesAndTrees)
 {
-    auto& cc = content().cc;
+    auto& cc = content().cc();
     // A fresh unit lights the page it shows.
     EXPECT_TRUE (cc.pageSelector.buttons[0].getToggleState());
     EXPECT_FALSE (cc.pageSelector.buttons[1].getToggleState());
@@ -300,8 +300,8 @@ TEST_F (FxUnitEditors2, MapClicksAndDrawnCurvesChangeWhatPlays)
     const int pitch = plain.front().first;
 
     // Blocking the played pitch class in the map (root C) silences those notes.
-    auto& map = content().scaler.mapEditor;
-    content().scaler.setBounds (0, 0, 295, 186);
+    auto& map = content().scaler().mapEditor;
+    content().scaler().setBounds (0, 0, 295, 186);
     const int pc = pitch % 12;
     const auto cell = map.cells[(size_t) (pc * 13 + pc)].getCentre();
     const juce::Point<float> p ((float) cell.x, (float) cell.y);
@@ -315,7 +315,7 @@ TEST_F (FxUnitEditors2, MapClicksAndDrawnCurvesChangeWhatPlays)
     // A curve drawn in the velocity unit lowers the velocities.
     showOnly (4);
     const auto before = renderNotes();
-    auto& velo = content().velocity;
+    auto& velo = content().velocity();
     velo.setBounds (0, 0, 345, 186);
     auto& field = velo.shapePanel.curveEditor;
     field.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),

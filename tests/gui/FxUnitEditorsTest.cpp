@@ -45,7 +45,7 @@ struct FxUnitEditors : RackFixture
 //============================================================================== transpose
 TEST_F (FxUnitEditors, TransposeKeysAndKnobFollowEachOther)
 {
-    auto& tp = content().transpose;
+    auto& tp = content().transpose();
     tp.setBounds (0, 0, 270, 186);
     struct Key
     {
@@ -79,7 +79,7 @@ TEST_F (FxUnitEditors, TransposeKeysAndKnobFollowEachOther)
 
 TEST_F (FxUnitEditors, TransposeKeyRangeMidiControlPowerAndInitialise)
 {
-    auto& tp = content().transpose;
+    auto& tp = content().transpose();
     tp.setBounds (0, 0, 270, 186);
     struct Range
     {
@@ -129,7 +129,7 @@ TEST_F (FxUnitEditors, TransposeKeyRangeMidiControlPowerAndInitialise)
 //============================================================================== scale map
 TEST_F (FxUnitEditors, MapClicksWriteTheTextAndReachTheEngine)
 {
-    auto& scale = content().scaler;
+    auto& scale = content().scaler();
     scale.setBounds (0, 0, 295, 186);
     auto& ed = scale.mapEditor;
     ASSERT_EQ (ed.cells.size(), 156u);
@@ -197,7 +197,7 @@ TEST_F (FxUnitEditors, ScaleTextReader)
     EXPECT_EQ (MapEditor::mapToText ({ -7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 99 }), "SCALE:-1 1 2 3 4 5 6 7 8 9 10 12");
 
     // An empty text leaves the map, the tree and the data model alone.
-    auto& ed = content().scaler.mapEditor;
+    auto& ed = content().scaler().mapEditor;
     ed.loadScaleMapFromString ("SCALE:1 1 2 3 4 5 6 7 8 9 10 11");
     ed.loadScaleMapFromString ("");
     EXPECT_EQ (ed.scaleMap[0], 1);
@@ -206,7 +206,7 @@ TEST_F (FxUnitEditors, ScaleTextReader)
 
 TEST_F (FxUnitEditors, ScaleDisplayGetsTheIdentityWhenTheUnitIsOffOrAbsent)
 {
-    auto& scale = content().scaler;
+    auto& scale = content().scaler();
     auto& main = mainPanel();
     scale.mapEditor.loadScaleMapFromString ("SCALE:0 0 2 2 4 5 5 7 7 9 9 11");
     setParam ("fx_scale_root", 2.0f);
@@ -235,7 +235,7 @@ TEST_F (FxUnitEditors, ScaleDisplayGetsTheIdentityWhenTheUnitIsOffOrAbsent)
 
 TEST_F (FxUnitEditors, MapEditorLeavesALaterLoadedMapAlone)
 {
-    auto& ed = content().scaler.mapEditor;
+    auto& ed = content().scaler().mapEditor;
     ed.loadScaleMapFromString ("SCALE:0 0 2 3 4 5 6 7 8 9 10 11");
     // A state load replaces the text while the editor still shows the old map; the
     // editor closes before it has caught up.
@@ -320,7 +320,7 @@ TEST_F (FxUnitEditors, CurveEditsKeepTheTreeInXOrderWithUndo)
 
 TEST_F (FxUnitEditors, VelocityPanelHandsItsCurveToTheUnitAndInitialises)
 {
-    auto& velo = content().velocity;
+    auto& velo = content().velocity();
     velo.setBounds (0, 0, 345, 186);
     auto& field = velo.shapePanel.curveEditor;
     EXPECT_FALSE (field.getBounds().isEmpty());
@@ -357,7 +357,7 @@ TEST_F (FxUnitEditors, VelocityPanelHandsItsCurveToTheUnitAndInitialises)
 
 TEST_F (FxUnitEditors, VelocityUnitTreesApplyWhatTheyHold)
 {
-    auto& velo = content().velocity;
+    auto& velo = content().velocity();
     setParam ("fx_vel_rnd", 0.25f);
     velo.updateFxStateFromVt (juce::ValueTree::fromXml ("<MidiFX_Velocity fx_vel_rnghi=\"0.6\"/>"));
     EXPECT_FLOAT_EQ (param ("fx_vel_rnghi"), 0.6f);
@@ -403,9 +403,9 @@ TEST_F (FxUnitEditors, UnitPresetsRoundTripForEveryUnitType)
         if (hasValue)
             setParam (c.id, c.saved);
         if (c.type == 3)
-            content().scaler.mapEditor.loadScaleMapFromString ("SCALE:0 0 2 2 4 4 6 6 8 8 10 10");
+            content().scaler().mapEditor.loadScaleMapFromString ("SCALE:0 0 2 2 4 4 6 6 8 8 10 10");
         if (c.type == 4)
-            press (content().velocity.shapePanel.curveEditor, 10.0f, 10.0f, true);
+            press (content().velocity().shapePanel.curveEditor, 10.0f, 10.0f, true);
         const auto curveBefore = proc->veloCurveTree.createCopy();
 
         auto xml = unit.getXmlStateForSaveingPreset ("P");
@@ -416,9 +416,9 @@ TEST_F (FxUnitEditors, UnitPresetsRoundTripForEveryUnitType)
         if (hasValue)
             setParam (c.id, c.other);
         if (c.type == 3)
-            content().scaler.mapEditor.initialize();
+            content().scaler().mapEditor.initialize();
         if (c.type == 4)
-            content().velocity.initialize();
+            content().velocity().initialize();
         unit.powerButton.setToggleState (false, juce::sendNotificationSync);
 
         unit.updateFxStateFromVt (juce::ValueTree::fromXml (*xml));
@@ -441,7 +441,7 @@ TEST_F (FxUnitEditors, UnitPresetsRoundTripForEveryUnitType)
 
 TEST_F (FxUnitEditors, CurveEditedJustBeforeTheEditorClosesStillReachesTheUnit)
 {
-    auto& velo = content().velocity;
+    auto& velo = content().velocity();
     velo.setBounds (0, 0, 345, 186);
     auto& field = velo.shapePanel.curveEditor;
     press (field, 0.3f * (float) field.getWidth(), 0.2f * (float) field.getHeight(), true);

@@ -10,7 +10,7 @@ struct UnitPanel : RackFixture
 
 TEST_F (UnitPanel, FrameLayoutExpandedAndMinimised)
 {
-    auto& oct = content().octave;
+    auto& oct = content().octave();
     oct.setBounds (0, 0, 120, 186);
     EXPECT_EQ (oct.contentArea, R (24, 0, 96, 186));
     EXPECT_EQ (oct.powerButton.getBounds(), R (2, 4, 20, 20));
@@ -42,7 +42,7 @@ TEST_F (UnitPanel, FrameLayoutExpandedAndMinimised)
 
 TEST_F (UnitPanel, PowerAndInitialiseOfTheOctaveUnit)
 {
-    auto& oct = content().octave;
+    auto& oct = content().octave();
     setParam ("fx_oct", -2.0f);
     setParam ("fx_oct_modsrc1", 3.0f);
     setParam ("fx_oct_moddep1", 0.25f);
@@ -67,7 +67,7 @@ TEST_F (UnitPanel, PowerAndInitialiseOfTheOctaveUnit)
 
 TEST_F (UnitPanel, MenuListsSubFoldersSideBySideThenTheFolderItself)
 {
-    auto& oct = content().octave;
+    auto& oct = content().octave();
     proc->midiFxPresetFolders[0] = "";
     EXPECT_FALSE (describeMenu (oct.getMyMenu()).contains ("Preset>"));
 
@@ -93,7 +93,7 @@ TEST_F (UnitPanel, MenuListsSubFoldersSideBySideThenTheFolderItself)
 
 TEST_F (UnitPanel, OctavePresetSaveAndLoad)
 {
-    auto& oct = content().octave;
+    auto& oct = content().octave();
     auto& services = vyktest::TestServices::current();
     useFolder (0);
     oct.getMyMenu();
@@ -155,7 +155,7 @@ TEST_F (UnitPanel, OctavePresetSaveAndLoad)
 
 TEST_F (UnitPanel, BadPresetFilesChangeOnlyWhatIsSound)
 {
-    auto& oct = content().octave;
+    auto& oct = content().octave();
     useFolder (0);
     setParam ("fx_oct", 1.0f);
     setParam ("fx_oct_modsrc1", 1.0f);
@@ -189,7 +189,7 @@ TEST_F (UnitPanel, BadPresetFilesChangeOnlyWhatIsSound)
 
 TEST_F (UnitPanel, ArrowsWrapAndTheScaleTitleFollowsItsPreset)
 {
-    auto& scale = content().scaler;
+    auto& scale = content().scaler();
     useFolder (3);
     writeFile ("Dorian.midifxscale", "<MidiFX_Scale/>");
     writeFile ("Major.midifxscale", "<MidiFX_Scale/>");
@@ -208,7 +208,7 @@ TEST_F (UnitPanel, ArrowsWrapAndTheScaleTitleFollowsItsPreset)
 
 TEST_F (UnitPanel, FolderCommandsAndTheirFailures)
 {
-    auto& oct = content().octave;
+    auto& oct = content().octave();
     auto& services = vyktest::TestServices::current();
     services.openedFolders.clear();
 

@@ -51,12 +51,18 @@ TEST_F (ModWindow, RunningStepAndEnvelopePositionPollOnlyWhileShownAndMoving)
         std::function<float (VykModUnitPanel&)> shown;
     };
     const Case cases[] = {
-        { "step LFO", 2.0f, [] (VykModUnitPanel& p) -> VykMotionTimer& { return p.stepLfoPanel.stepPanel.stepTimer; },
-          [this] (float v) { proc->stepLfoData[1].curStepValue.store ((int) (v * 15.0f)); },
-          [] (VykModUnitPanel& p) { return (float) p.stepLfoPanel.stepPanel.shownStep / 15.0f; } },
-        { "envelope", 3.0f, [] (VykModUnitPanel& p) -> VykMotionTimer& { return p.mpePanel.envPanel.posBar.posTimer; },
-          [this] (float v) { proc->mpeData[1].phaseValue.store (v); },
-          [] (VykModUnitPanel& p) { return p.mpePanel.envPanel.posBar.position; } },
+        { "step LFO", 2.0f, [] (VykModUnitPanel& p) -> VykMotionTimer&
+          { return p.stepLfoPanel.stepPanel.stepTimer; },
+          [this] (float v)
+          { proc->stepLfoData[1].curStepValue.store ((int) (v * 15.0f)); },
+          [] (VykModUnitPanel& p)
+          { return (float) p.stepLfoPanel.stepPanel.shownStep / 15.0f; } },
+        { "envelope", 3.0f, [] (VykModUnitPanel& p) -> VykMotionTimer&
+          { return p.mpePanel.envPanel.posBar.posTimer; },
+          [this] (float v)
+          { proc->mpeData[1].phaseValue.store (v); },
+          [] (VykModUnitPanel& p)
+          { return p.mpePanel.envPanel.posBar.position; } },
     };
     for (const auto& c : cases)
     {

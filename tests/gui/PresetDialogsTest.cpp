@@ -70,7 +70,7 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
     std::vector<Kind> kinds()
     {
         auto& e = *editor;
-        auto& oct = content().octave;
+        auto& oct = content().octave();
         auto& r = rack();
         auto& env = *envelope;
         auto& slfo = *stepLfo;

@@ -8,6 +8,28 @@ struct RackContent : RackFixture
 {
 };
 
+// Only the units in the rack have panels when the editor opens; a unit's panel is built
+// when the unit first goes into the rack, showing the values the state holds by then.
+TEST_F (RackContent, UnitPanelsAreBuiltWhenTheirUnitFirstGoesIntoTheRack)
+{
+    auto& c = content();
+    ASSERT_EQ (order(), "MIDIFX:20 10 40");
+    for (int type = 0; type < 9; ++type)
+        EXPECT_EQ (c.builtUnitPanel (type) != nullptr, type == 0 || type == 1 || type == 3) << type;
+
+    setParam ("fx_necho_repeat", 5.0f);
+    c.addMidiFxItem (6, 1);
+    ASSERT_NE (c.builtUnitPanel (6), nullptr);
+    auto& echo = c.noteEcho();
+    EXPECT_EQ (c.getShownUnits()[1], &echo);
+    EXPECT_EQ (echo.getParentComponent(), &c);
+    EXPECT_FALSE (echo.getBounds().isEmpty());
+    EXPECT_EQ (echo.repeatKnob.getValue(), 5.0);
+    setParam ("fx_necho_repeat", 2.0f);
+    EXPECT_EQ (echo.repeatKnob.getValue(), 2.0);
+    EXPECT_EQ (c.builtUnitPanel (8), nullptr);
+}
+
 TEST_F (RackContent, ChildBoundsAtSeveralSizes)
 {
     auto& c = content();
@@ -17,8 +39,8 @@ TEST_F (RackContent, ChildBoundsAtSeveralSizes)
     EXPECT_EQ (c.calcChildBounds ({ 0, 0, 1000, 200 }), 790);
     const std::vector<R> expected { { 6, 6, 12, 188 }, { 24, 8, 270, 186 }, { 300, 6, 12, 188 }, { 318, 8, 120, 186 }, { 444, 6, 12, 188 }, { 462, 8, 295, 186 }, { 763, 6, 12, 188 } };
     EXPECT_EQ (c.layoutList, expected);
-    EXPECT_EQ (c.transpose.getBounds(), expected[1]);
-    EXPECT_EQ (c.octave.getBounds(), expected[3]);
+    EXPECT_EQ (c.transpose().getBounds(), expected[1]);
+    EXPECT_EQ (c.octave().getBounds(), expected[3]);
     EXPECT_EQ (c.getAddSlots()[3]->getBounds(), expected[6]);
 
     struct Case
@@ -31,10 +53,10 @@ TEST_F (RackContent, ChildBoundsAtSeveralSizes)
         EXPECT_EQ (c.calcChildBounds ({ 0, 0, k.w, k.h }), k.result) << k.w << " x " << k.h;
 
     // A minimised octave is 28 wide and the scale unit moves left.
-    c.octave.minimizeButton.setToggleState (true, juce::dontSendNotification);
+    c.octave().minimizeButton.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (c.calcChildBounds ({ 0, 0, 1000, 200 }), 698);
-    EXPECT_EQ (c.octave.getBounds(), R (318, 8, 28, 186));
-    EXPECT_EQ (c.scaler.getX(), 370);
+    EXPECT_EQ (c.octave().getBounds(), R (318, 8, 28, 186));
+    EXPECT_EQ (c.scaler().getX(), 370);
 
     // An empty rack: one slot.
     for (int t : { 1, 0, 3 })
@@ -64,11 +86,11 @@ TEST_F (RackContent, AddDeleteMoveAndMinimiseRewriteTheOrder)
     EXPECT_EQ (order(), "MIDIFX:50 90 10 40 20");
 
     // Minimising (as a click does) relays the strip out and marks the token.
-    const int scaleWidth = c.scaler.getWidth();
-    c.scaler.minimizeButton.setToggleState (true, juce::sendNotificationSync);
+    const int scaleWidth = c.scaler().getWidth();
+    c.scaler().minimizeButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (order(), "MIDIFX:50 90 10 41 20");
-    EXPECT_LT (c.scaler.getWidth(), scaleWidth / 5);
-    EXPECT_GT (c.scaler.getWidth(), 0);
+    EXPECT_LT (c.scaler().getWidth(), scaleWidth / 5);
+    EXPECT_GT (c.scaler().getWidth(), 0);
 
     c.minimizeAllFxPanels();
     EXPECT_EQ (order(), "MIDIFX:51 91 11 41 21");
@@ -82,7 +104,7 @@ TEST_F (RackContent, AddDeleteMoveAndMinimiseRewriteTheOrder)
     EXPECT_EQ (order(), "MIDIFX:50 90 40 20");
     EXPECT_EQ (param ("fx_oct"), 0.0f);
     EXPECT_EQ (param ("fx_oct_onoff"), 1.0f);
-    EXPECT_EQ (c.octave.getParentComponent(), nullptr);
+    EXPECT_EQ (c.octave().getParentComponent(), nullptr);
     c.deleteFxItem (0); // not there: only a rewrite
     EXPECT_EQ (order(), "MIDIFX:50 90 40 20");
 
@@ -120,7 +142,7 @@ TEST_F (RackContent, RecallFromTheTreeAndDefaults)
 
     // Any rack, then deleteAll: transpose, octave, scale, none minimised.
     c.addMidiFxItem (3, 0);
-    c.scaler.minimizeButton.setToggleState (true, juce::sendNotificationSync);
+    c.scaler().minimizeButton.setToggleState (true, juce::sendNotificationSync);
     c.deleteAll();
     EXPECT_EQ (order(), "MIDIFX:20 10 40");
     EXPECT_EQ (shownTypes(), (std::vector<int> { 1, 0, 3 }));
@@ -155,25 +177,25 @@ TEST_F (RackContent, DropsOnlyFromUnitsOfTheSameRack)
     using SD = juce::DragAndDropTarget::SourceDetails;
     const juce::Point<int> at { 5, 5 };
 
-    EXPECT_TRUE (c.scaler.isInterestedInDragSource (SD ("midifx1", &c.transpose, at)));
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx3", &c.scaler, at))); // itself
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("Mod1", &c.transpose, at))); // a modulation source
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx4", &c.velocity, at))); // not shown any more
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx1", nullptr, at)));
+    EXPECT_TRUE (c.scaler().isInterestedInDragSource (SD ("midifx1", &c.transpose(), at)));
+    EXPECT_FALSE (c.scaler().isInterestedInDragSource (SD ("midifx3", &c.scaler(), at))); // itself
+    EXPECT_FALSE (c.scaler().isInterestedInDragSource (SD ("Mod1", &c.transpose(), at))); // a modulation source
+    EXPECT_FALSE (c.scaler().isInterestedInDragSource (SD ("midifx4", &c.velocity(), at))); // not shown any more
+    EXPECT_FALSE (c.scaler().isInterestedInDragSource (SD ("midifx1", nullptr, at)));
 
     // A unit of another editor instance.
     Proc otherProc;
     std::unique_ptr<Editor> other (dynamic_cast<Editor*> (otherProc.createEditorIfNeeded()));
-    auto& otherTranspose = other->getMainPanel()->rack.getContentPanel()->transpose;
-    EXPECT_FALSE (c.scaler.isInterestedInDragSource (SD ("midifx1", &otherTranspose, at)));
-    c.scaler.itemDropped (SD ("midifx1", &otherTranspose, at));
+    auto& otherTranspose = other->getMainPanel()->rack.getContentPanel()->transpose();
+    EXPECT_FALSE (c.scaler().isInterestedInDragSource (SD ("midifx1", &otherTranspose, at)));
+    c.scaler().itemDropped (SD ("midifx1", &otherTranspose, at));
     EXPECT_EQ (order(), "MIDIFX:20 10 40");
     other.reset();
 
-    c.scaler.itemDragEnter (SD ("midifx1", &c.transpose, at));
-    EXPECT_TRUE (c.scaler.dragOver);
-    c.scaler.itemDropped (SD ("midifx1", &c.transpose, at));
-    EXPECT_FALSE (c.scaler.dragOver);
+    c.scaler().itemDragEnter (SD ("midifx1", &c.transpose(), at));
+    EXPECT_TRUE (c.scaler().dragOver);
+    c.scaler().itemDropped (SD ("midifx1", &c.transpose(), at));
+    EXPECT_FALSE (c.scaler().dragOver);
     EXPECT_EQ (order(), "MIDIFX:10 40 20");
 }
 

@@ -16,7 +16,7 @@ TEST_F (RackPicture, FramesUnitsAndRecorder)
 
     EXPECT_TRUE (pixelNear (image, 2, 60, r.fixedColor (vykcolor::windowFill))); // outside the frames
     EXPECT_TRUE (pixelNear (image, 8, 60, r.fixedColor (vykcolor::panelBackground))); // rack frame, left margin
-    const auto strip = at (c.octave, 1, (int) (0.38 * c.octave.getHeight())); // below the buttons, beside the title
+    const auto strip = at (c.octave(), 1, (int) (0.38 * c.octave().getHeight())); // below the buttons, beside the title
     EXPECT_TRUE (pixelNear (image, strip.x, strip.y, r.fixedColor (vykcolor::fxTitleBar))); // octave title strip
     const auto slot = at (*c.getAddSlots()[0], 0, 0);
     EXPECT_TRUE (areaIs (image, { slot.x, slot.y, c.getAddSlots()[0]->getWidth(), 10 }, r.fixedColor (vykcolor::panelBackground)));
@@ -31,12 +31,12 @@ TEST_F (RackPicture, FramesUnitsAndRecorder)
     EXPECT_TRUE (pixelNear (image, frameLeft - 2, midY, r.fixedColor (vykcolor::windowFill))); // gap between the frames
 
     // Minimised, the octave is a narrow strip and the scale unit follows it closely.
-    c.octave.minimizeButton.setToggleState (true, juce::sendNotificationSync);
+    c.octave().minimizeButton.setToggleState (true, juce::sendNotificationSync);
     image = renderAndSave (r, 1140, 180, "rack-octave-minimised");
-    EXPECT_EQ (c.octave.getWidth(), (int) (0.028f * (float) r.viewport.getWidth()));
-    const auto body = at (c.octave, c.octave.getWidth() / 2, (int) (0.38 * c.octave.getHeight()));
+    EXPECT_EQ (c.octave().getWidth(), (int) (0.028f * (float) r.viewport.getWidth()));
+    const auto body = at (c.octave(), c.octave().getWidth() / 2, (int) (0.38 * c.octave().getHeight()));
     EXPECT_TRUE (pixelNear (image, body.x, body.y, r.fixedColor (vykcolor::fxTitleBar)));
-    EXPECT_LT (c.scaler.getX() - c.octave.getRight(), 20);
+    EXPECT_LT (c.scaler().getX() - c.octave().getRight(), 20);
 }
 
 TEST_F (RackPicture, RecorderWithATake)

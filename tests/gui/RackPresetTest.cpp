@@ -27,7 +27,7 @@ TEST_F (RackPresets, SaveWritesTheRackAndLoadBringsItBack)
     rack().getMyMidiFxMenu();
     auto& c = content();
     c.deleteFxItem (0);
-    c.scaler.minimizeButton.setToggleState (true, juce::sendNotificationSync);
+    c.scaler().minimizeButton.setToggleState (true, juce::sendNotificationSync);
     setParam ("fx_tp", 5.0f);
     saveAs ("My Rack");
 
