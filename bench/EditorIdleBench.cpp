@@ -161,7 +161,9 @@ static void BM_IdleEditorMessageThread (benchmark::State& state)
             editor->addAndMakeVisible (counter);
             counter.setBounds (editor->getLocalBounds());
         }
-        runMessageLoopFor (1000);
+        // Settling: the window releases its back buffer and lets its vblank timer sleep
+        // three seconds after the last paint.
+        runMessageLoopFor (4000);
 
         double cpu = 0.0, processCpu = 0.0, seconds = 0.0;
         int paints = 0;
