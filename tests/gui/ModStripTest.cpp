@@ -31,14 +31,6 @@ struct ModStrip : SeqAreaFixture
         b.mouseDown (mouseAt (b, { 2.0f, 2.0f }, mods, { 2.0f, 2.0f }, false));
     }
     void release (juce::Component& b) { b.mouseUp (mouseAt (b, { 2.0f, 2.0f }, {}, { 2.0f, 2.0f }, false)); }
-
-    // What the audio thread reports when the host starts or stops, published as the
-    // processor's poll does.
-    void setTransport (bool running)
-    {
-        proc->mainEngine->transportRunning.store (running);
-        proc->mainEngine->publishDisplayValues();
-    }
 };
 
 template <typename T>

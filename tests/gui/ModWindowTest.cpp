@@ -26,14 +26,6 @@ struct ModWindow : SeqAreaFixture
     }
 
     juce::String id (int u, const char* suffix) { return "mod" + juce::String (u + 1) + suffix; }
-
-    // What the audio thread reports when the host starts or stops, published as the
-    // processor's poll does.
-    void setTransport (bool running)
-    {
-        proc->mainEngine->transportRunning.store (running);
-        proc->mainEngine->publishDisplayValues();
-    }
 };
 } // namespace
 

@@ -18,6 +18,14 @@ struct SeqAreaFixture : public EditorFixture
     void hostSets (const juce::String& id, float v) { vyktest::hostSets (params(), id, v); }
     float value (const juce::String& id) { return vyktest::plainValue (params(), id); }
 
+    // What the audio thread reports when the host starts or stops, published as the
+    // processor's poll does.
+    void setTransport (bool running)
+    {
+        proc->mainEngine->transportRunning.store (running);
+        proc->mainEngine->publishDisplayValues();
+    }
+
     // A user's click: the button's own click route, then the message loop.
     static void click (juce::Button& b, int ms = 30)
     {
