@@ -85,9 +85,9 @@ bool VykModUnitPanel::setAttachments (juce::AudioProcessorValueTreeState& state)
     ok = sahPanel.setAttachment (state, unit) && ok;
     typeTabs.setCurrentTabIndex (juce::jlimit (0, 4, (int) typeSlider.getValue()), true);
 
-    if (state.getParameter ("mod_unit" + juce::String (unit + 1) + "_onoff") != nullptr)
+    if (state.getParameter (vykparams::idOf<vykparams::ModGlobal> (vykparams::ModGlobal::onoff + unit)) != nullptr)
     {
-        const auto on = state.getParameterAsValue ("mod_unit" + juce::String (unit + 1) + "_onoff");
+        const auto on = state.getParameterAsValue (vykparams::idOf<vykparams::ModGlobal> (vykparams::ModGlobal::onoff + unit));
         stepLfoPanel.stepPanel.stepTimer.whileTrue (on);
         mpePanel.envPanel.posBar.posTimer.whileTrue (on);
     }

@@ -3,7 +3,7 @@
 #include "gui/modulation/ModUnitPanel.h"
 #include "gui/modulation/MacroPanels.h"
 #include "engines/modulation/ModGlobalData.h"
-#include "gui/shell/MotionTimer.h"
+#include "gui/base/MotionTimer.h"
 
 // The modulation strip ("Mod" page of the sequencer area): four unit tiles, the macro
 // knobs and the macro buttons. It polls the unit levels every 40 ms while it is showing,

@@ -5,7 +5,7 @@
 #include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "engines/modulation/MpeData.h"
-#include "gui/shell/MotionTimer.h"
+#include "gui/base/MotionTimer.h"
 
 class VykMPE_EnvPointsControlField;
 

@@ -10,7 +10,7 @@
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "engines/modulation/StepLfoData.h"
 #include "gui/base/ParamAttachments.h"
-#include "gui/shell/MotionTimer.h"
+#include "gui/base/MotionTimer.h"
 
 // The per-step rows of the step-LFO editor: the step bars with the shape palette, the
 // lock row, the on/off row and the rate row. Every row keeps a row tree (the form in

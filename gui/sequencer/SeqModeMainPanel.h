@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/base/GuiBase.h"
 #include "gui/base/EditorModels.h"
-#include "gui/shell/LazyPage.h"
+#include "gui/base/LazyPage.h"
 #include "gui/sequencer/CtrlPanel.h"
 #include "gui/sequencer/ModeButton.h"
 #include "gui/sequencer/HexaPanel.h"

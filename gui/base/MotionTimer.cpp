@@ -1,5 +1,5 @@
-#include "gui/shell/MotionTimer.h"
-#include "gui/shell/GuiBase.h"
+#include "gui/base/MotionTimer.h"
+#include "gui/base/GuiBase.h"
 
 VykMotionTimer::VykMotionTimer (VykMarquill2_GuiBase& o, int id, int ms)
     : juce::ComponentMovementWatcher (&o), owner (o), timerId (id), intervalMs (ms)
