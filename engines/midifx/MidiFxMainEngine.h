@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engines/midifx/MidiFxBase.h"
-#include "engines/midifx/MidiFxOctave.h"
-#include "engines/midifx/MidiFxTranspose.h"
-#include "engines/midifx/MidiFxHarmonizer.h"
-#include "engines/midifx/MidiFxScale.h"
-#include "engines/midifx/MidiFxVelocity.h"
-#include "engines/midifx/MidiFxNoteChance.h"
-#include "engines/midifx/MidiFxNoteEcho.h"
-#include "engines/midifx/MidiFxMidiCtrl.h"
-#include "engines/midifx/MidiFxCc.h"
+#include "engines/midifx/OctaveEngine.h"
+#include "engines/midifx/TransposeEngine.h"
+#include "engines/midifx/HarmonizerEngine.h"
+#include "engines/midifx/ScaleEngine.h"
+#include "engines/midifx/VelocityEngine.h"
+#include "engines/midifx/NoteChanceEngine.h"
+#include "engines/midifx/NoteEchoEngine.h"
+#include "engines/midifx/MidiCtrlEngine.h"
+#include "engines/midifx/CcEngine.h"
 #include "core/TableHandover.h"
 
 class NoteHandler;

@@ -1,5 +1,5 @@
 #include "gui/midifx/ScaleMapEditor.h"
-#include "gui/midifx/MidiFxScaler.h"
+#include "gui/midifx/ScalePanel.h"
 #include "gui/midifx/RackContentPanel.h"
 #include "gui/base/EditorActions.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/base/GuiBase.h"
-#include "engines/midifx/MidiFxScale.h"
+#include "engines/midifx/ScaleData.h"
 
 // The scale unit's map: 12 columns (input notes above the root) by 13 rows (output
 // notes above the root, row 12 the root an octave up). A click chooses the output of

@@ -1,5 +1,5 @@
 #include "gui/midifx/VeloCurveEditor.h"
-#include "gui/midifx/MidiFxVelo.h"
+#include "gui/midifx/VelocityPanel.h"
 
 namespace
 {

@@ -1,0 +1,54 @@
+#include "engines/midifx/CcEngine.h"
+#include "engines/midifx/MidiCtrlEngine.h"
+#include "core/UnitParams.h"
+using P = vykparams::MidiCc;
+
+//==============================================================================
+void VykMidiFX_CCEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    interval = VykMidiFX_MidiCtrlEngine::intervalFor (spec.sampleRate);
+}
+
+void VykMidiFX_CCEngine::reset()
+{
+    countdown = 0;
+    lastSent.fill (0.0f);
+}
+
+void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                                        std::vector<FxNoteEvent>&, std::vector<FxNoteEvent>&,
+                                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                        double, int channel, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+    countdown -= numSamples;
+    if (countdown > 0)
+        return;
+
+    const int pos = VykMidiFX_MidiCtrlEngine::messagePosition (countdown, numSamples);
+    const int readPos = modReadPos (events, numSamples);
+    const int ch = juce::jlimit (1, 16, channel);
+
+    for (size_t s = 0; s < (size_t) MidiFxCcData::numSlots; ++s)
+    {
+        const int target = data.target[s].load();
+        if (target < 1)
+            continue;
+        const auto& v = data.value[s];
+        float x = vykfx::finiteOr (v.value.load(), 0.0f);
+        if (v.modActiveState.load())
+            x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));
+        const float minimum = data.minimum[s].load();
+        const float o = x * (1.0f - minimum) * data.maximum[s].load() + minimum;
+        if (o != lastSent[s])
+        {
+            lastSent[s] = o;
+            out.addEvent (juce::MidiMessage::controllerEvent (ch, juce::jmin (target - 1, 127),
+                                                              VykMidiFX_MidiCtrlEngine::toMidi7 (o)),
+                          pos);
+        }
+    }
+
+    countdown += interval;
+}

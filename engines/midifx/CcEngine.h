@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engines/midifx/CcData.h"
+
+// Sends each slot's controller when its value changes, at most once per 11 ms.
+class VykMidiFX_CCEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_CCEngine (MidiFxCcData& d) : data (d) {}
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+private:
+    MidiFxCcData& data;
+    std::array<float, MidiFxCcData::numSlots> lastSent {};
+    int interval = 1100, countdown = 0;
+};

@@ -1,0 +1,64 @@
+#include "engines/midifx/HarmonizerEngine.h"
+#include "core/UnitParams.h"
+using P = vykparams::Harmonizer;
+
+//==============================================================================
+bool VykMidiFX_HarmonizerEngine::prepareHarmPitchVel (juce::dsp::AudioBlock<float>& modBlock, int pos)
+{
+    numActiveVoices = 0;
+    for (int k = 0; k < MidiFxHarmonizerData::numVoices; ++k)
+    {
+        const auto& ivGroup = data.interval[(size_t) k];
+        const auto& ratioGroup = data.velRatio[(size_t) k];
+
+        int iv = (int) juce::jlimit (-36.0f, 36.0f, vykfx::finiteOr (ivGroup.value.load(), 0.0f));
+        float ratio = juce::jlimit (0.0f, 2.0f, vykfx::finiteOr (ratioGroup.value.load(), 0.0f));
+
+        if (ivGroup.modActiveState.load())
+        {
+            const float m = getModSig (modBlock, ivGroup, pos);
+            iv = juce::jlimit (-36, 36, (int) std::round (m * 36.0f + (float) iv));
+        }
+        if (ratioGroup.modActiveState.load())
+            ratio = juce::jlimit (0.0f, 2.0f, ratio + getModSig (modBlock, ratioGroup, pos));
+
+        if (iv != 0 && ratio > 0.0f)
+            voices[(size_t) numActiveVoices++] = { iv, ratio };
+    }
+    return numActiveVoices > 0;
+}
+
+void VykMidiFX_HarmonizerEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                                std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                                juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                                double, int, int numSamples)
+{
+    if (! data.onoff.load() || events.empty())
+        return;
+    if (! prepareHarmPitchVel (modBlock, modReadPos (events, numSamples)))
+        return;
+
+    auto harmonize = [this] (std::vector<FxNoteEvent>& list, int note, float velocity, int position, int key)
+    {
+        for (int v = 0; v < numActiveVoices; ++v)
+        {
+            const auto& voice = voices[(size_t) v];
+            vykfx::appendBounded (list, FxNoteEvent { vykfx::clampNote (note + voice.interval),
+                                                      juce::jlimit (0.001f, 1.0f, velocity * voice.ratio),
+                                                      position, key });
+        }
+    };
+
+    for (const auto& e : events)
+        if (isEditable (e))
+            harmonize (harmony, e.note, vykfx::finiteOr (e.velocity, 0.0f), e.sampleOffset, e.noteId);
+
+    // Echoes made earlier in this block; the entries added here are not harmonized again.
+    const size_t echoCount = echoes.size();
+    for (size_t i = 0; i < echoCount; ++i)
+    {
+        const auto src = echoes[i];
+        if (src.note >= 0 && src.position >= 0)
+            harmonize (echoes, src.note, vykfx::finiteOr (src.velocity, 0.0f), src.position, src.key);
+    }
+}

@@ -1,0 +1,88 @@
+#include "engines/midifx/MidiCtrlEngine.h"
+#include "core/UnitParams.h"
+using P = vykparams::MidiCtrl;
+
+//==============================================================================
+int VykMidiFX_MidiCtrlEngine::intervalFor (double sampleRate) noexcept
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+        return 1100;
+    return juce::jlimit (1, 1 << 24, (int) (sampleRate * 0.011));
+}
+
+int VykMidiFX_MidiCtrlEngine::messagePosition (int c, int numSamples) noexcept
+{
+    if (c + numSamples < 0)
+        return 0;
+    if (c == 0)
+        return numSamples - 1;
+    return juce::jlimit (0, juce::jmax (0, numSamples - 1), c + numSamples);
+}
+
+int VykMidiFX_MidiCtrlEngine::toMidi7 (float v) noexcept
+{
+    return std::isfinite (v) ? juce::jlimit (0, 127, (int) std::round (v * 127.0f)) : 0;
+}
+
+void VykMidiFX_MidiCtrlEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    interval = intervalFor (spec.sampleRate);
+}
+
+void VykMidiFX_MidiCtrlEngine::reset()
+{
+    countdown = 0;
+    lastWheel = 0.0f;
+}
+
+void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                                              std::vector<FxNoteEvent>&, std::vector<FxNoteEvent>&,
+                                              juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
+                                              double, int channel, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+    countdown -= numSamples;
+    if (countdown > 0)
+        return;
+
+    const int pos = messagePosition (countdown, numSamples);
+    const int readPos = modReadPos (events, numSamples);
+    const int ch = juce::jlimit (1, 16, channel);
+
+    auto mapped = [&] (const vykdata::ModValue& v, float minimum, float maximum)
+    {
+        float x = vykfx::finiteOr (v.value.load(), 0.0f);
+        if (v.modActiveState.load())
+            x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));
+        return x * (1.0f - minimum) * maximum + minimum;
+    };
+
+    const float w = mapped (data.wheel, data.wheelMin.load(), data.wheelMax.load());
+    const float a = mapped (data.pressure, data.pressureMin.load(), data.pressureMax.load());
+
+    float b = vykfx::finiteOr (data.bend.value.load(), 0.0f);
+    if (data.bend.modActiveState.load())
+        b = juce::jlimit (-1.0f, 1.0f, b + 2.0f * getModSig (modBlock, data.bend, readPos));
+    const float bendOut = b * data.bendMax.load();
+
+    if (w != lastWheel)
+    {
+        lastWheel = w;
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, toMidi7 (w)), pos);
+    }
+    if (a != lastPressure)
+    {
+        lastPressure = a;
+        out.addEvent (juce::MidiMessage::channelPressureChange (ch, toMidi7 (a)), pos);
+    }
+    if (bendOut != lastBend)
+    {
+        lastBend = bendOut;
+        const float scaled = std::isfinite (bendOut) ? juce::jlimit (-100000.0f, 100000.0f, bendOut * 8192.0f) : 0.0f;
+        const int v = juce::jmin ((int) scaled, 8191);
+        out.addEvent (juce::MidiMessage::pitchWheel (ch, v < -8192 ? 0 : v + 8192), pos);
+    }
+
+    countdown += interval;
+}

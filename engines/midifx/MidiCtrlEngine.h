@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engines/midifx/MidiCtrlData.h"
+
+// Sends modulation wheel, channel pressure and pitch bend when they change, at most
+// once per 11 ms.
+class VykMidiFX_MidiCtrlEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_MidiCtrlEngine (MidiFxMidiCtrlData& d) : data (d) {}
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+    // Shared with the MIDI CC unit: the send interval (11 ms), the countdown step and
+    // the message position in the block.
+    static int intervalFor (double sampleRate) noexcept;
+    static int messagePosition (int countdown, int numSamples) noexcept;
+    static int toMidi7 (float v) noexcept;
+
+private:
+    MidiFxMidiCtrlData& data;
+    float lastWheel = 0.0f, lastPressure = 0.0f, lastBend = 0.0f;
+    int interval = 1100, countdown = 0;
+};

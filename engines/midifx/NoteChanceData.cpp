@@ -1,0 +1,31 @@
+#include "engines/midifx/NoteChanceData.h"
+#include "core/UnitParams.h"
+
+using P = vykparams::NoteChance;
+
+MidiFxNoteChanceData::MidiFxNoteChanceData() : MidiFxDataModelBase ("MidiFX_Chance", P::declare())
+{
+    addGroup (P::chance, chance);
+    addGroup (P::high, high);
+    addGroup (P::low, low);
+    for (auto& k : targetKeys)
+        k.store (true);
+}
+
+void MidiFxNoteChanceData::storeAt (int i, float value)
+{
+    if (! storeShared (i, value) && i >= P::targetKeys && i < P::count)
+    {
+        targetKeys[(size_t) (i - P::targetKeys)].store (vykdata::toSwitch (value));
+        keysChanged.store (true);
+    }
+}
+
+void MidiFxNoteChanceData::updateVtState()
+{
+    if (! unitTree.isValid())
+        return;
+    writeGroups();
+    for (int k = 0; k < numKeys; ++k)
+        unitTree.setProperty (idAt (P::targetKeys + k), targetKeys[(size_t) k].load(), nullptr);
+}

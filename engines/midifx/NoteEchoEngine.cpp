@@ -1,0 +1,197 @@
+#include "engines/midifx/NoteEchoEngine.h"
+#include "core/UnitParams.h"
+using P = vykparams::NoteEcho;
+
+//==============================================================================
+VykMidiFX_NoteEchoEngine::VykMidiFX_NoteEchoEngine (MidiFxNoteEchoData& d) : data (d)
+{
+    records.reserve (maxRecords);
+    sounding.reserve (maxSounding);
+    sources.reserve (maxSources);
+}
+
+void VykMidiFX_NoteEchoEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    if (std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0)
+        sampleRate = spec.sampleRate;
+}
+
+void VykMidiFX_NoteEchoEngine::reset()
+{
+    records.clear();
+    sounding.clear();
+    sources.clear();
+    echoCounter = 0;
+}
+
+int VykMidiFX_NoteEchoEngine::delayInSamples (double samplesPerBeat) const noexcept
+{
+    double d;
+    if (data.sync.load())
+    {
+        const double stime = vykfx::finiteOr (data.syncTime.value.load(), 0.0f);
+        const double offset = vykfx::finiteOr (data.offset.value.load(), 0.0f);
+        d = std::trunc (samplesPerBeat * 0.25 * (stime + 1.0) * (offset * 0.3333 + 1.0));
+    }
+    else
+    {
+        // 20^ftime through the [4/4] Pade approximation of e^x, then 30 ms .. ~1 s in
+        // tenths of a millisecond.
+        const float x = juce::jlimit (0.0f, 1.0f, vykfx::finiteOr (data.freeTime.load(), 0.0f)) * 2.9957323f;
+        const float x2 = x * x, x3 = x2 * x, x4 = x3 * x;
+        const float q = (1680.0f + 840.0f * x + 180.0f * x2 + 20.0f * x3 + x4)
+                        / (1680.0f - 840.0f * x + 180.0f * x2 - 20.0f * x3 + x4);
+        const float tenthsMs = (q - 1.0f) / 19.0f * 9711.0f + 300.0f;
+        d = std::trunc (sampleRate * (double) tenthsMs * 0.0001);
+    }
+    if (! std::isfinite (d))
+        return 1024;
+    return (int) juce::jlimit (1024.0, (double) (1 << 26), d);
+}
+
+void VykMidiFX_NoteEchoEngine::setLength (int key, int length) noexcept
+{
+    for (auto& s : sounding)
+        if (s.key == key)
+            s.length = length;
+    for (auto& r : records)
+        if (r.key == key)
+            r.sourceLength = length;
+}
+
+void VykMidiFX_NoteEchoEngine::addSource (int noteId, int age) noexcept
+{
+    if (sources.size() >= (size_t) maxSources)
+    {
+        // A source that never ended (its note-off was lost): its echoes last as long as
+        // it has sounded so far.
+        setLength (sources.front().noteId, juce::jmax (0, sources.front().age));
+        sources.erase (sources.begin());
+    }
+    sources.push_back ({ noteId, age });
+}
+
+void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                              std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                              juce::dsp::AudioBlock<float>&, std::vector<KeyTriggerEvent>&,
+                                              double samplesPerBeat, int, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+    const int n = juce::jmax (0, numSamples);
+
+    for (const auto& e : events)
+    {
+        if (! isEditable (e) || records.size() >= (size_t) maxRecords)
+            continue;
+        records.push_back ({ e.noteId, -1, vykfx::finiteOr (e.velocity, 0.0f), e.note, 0, -(juce::int64) e.sampleOffset });
+        addSource (e.noteId, -e.sampleOffset);
+    }
+
+    for (const auto& h : harmony)
+    {
+        if (! isEditable (h) || records.size() >= (size_t) maxRecords)
+            continue;
+        records.push_back ({ h.key, -1, vykfx::finiteOr (h.velocity, 0.0f), h.note, 0, -(juce::int64) h.position });
+        // Normally the source is listed already; when a unit dropped it, list it here
+        // so that its note-off still tells the echoes their length.
+        const bool listed = std::any_of (sources.begin(), sources.end(), [&] (const Source& s)
+                                         { return s.noteId == h.key; });
+        if (! listed)
+            addSource (h.key, -h.position);
+    }
+
+    if (! records.empty())
+    {
+        const double delay = (double) delayInSamples (samplesPerBeat);
+        const int repeats = juce::jlimit (0, 7, (int) juce::jlimit (-8.0f, 8.0f, vykfx::finiteOr (data.repeat.value.load(), 0.0f)));
+        const int climb = (int) juce::jlimit (-127.0f, 127.0f, vykfx::finiteOr (data.pitch.value.load(), 0.0f));
+        const int lastSample = juce::jmax (0, n - 1);
+
+        for (auto& r : records)
+        {
+            r.elapsed += n;
+            const int k = r.step;
+            if (k > repeats)
+                continue;
+            const double shift = vykfx::finiteOr (data.stepShift[(size_t) k].load(), 0.0f);
+            const double due = delay * (1.0 + 0.3333 * shift);
+            if (due > (double) r.elapsed)
+                continue;
+
+            if (data.stepOn[(size_t) k].load())
+            {
+                r.pitch = vykfx::clampNote (r.pitch + climb);
+                const int id = ++echoCounter;
+                const float stepVel = vykfx::finiteOr (data.stepVel[(size_t) k].load(), 1.0f);
+                const float velocity = juce::jlimit (0.001f, 1.0f, r.velocity * stepVel);
+                const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) lastSample,
+                                                         (juce::int64) delay - r.elapsed + n);
+                // The echo sounds only when both its note-on and its note-off can be kept.
+                if (sounding.size() < (size_t) maxSounding
+                    && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
+                    sounding.push_back ({ r.key, r.sourceLength, id, (int) ((double) r.elapsed - due - n) });
+            }
+            r.step += 1;
+            r.elapsed -= (juce::int64) delay;
+        }
+        records.erase (std::remove_if (records.begin(), records.end(), [repeats] (const Record& r)
+                                       { return r.step > repeats; }),
+                       records.end());
+    }
+
+    if (echoCounter >= maxEchoId)
+        echoCounter = 0;
+
+    for (auto& s : sources)
+        s.age += n;
+    for (auto& s : sounding)
+        s.age += n;
+}
+
+void VykMidiFX_NoteEchoEngine::processNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs,
+                                               std::vector<EchoNoteOff>& echoOffs, int, int numSamples)
+{
+    const int n = juce::jmax (0, numSamples);
+
+    for (const auto& o : offs)
+    {
+        for (size_t i = 0; i < sources.size();)
+        {
+            if (sources[i].noteId == o.noteId)
+            {
+                setLength (o.noteId, juce::jmax (0, sources[i].age + o.sampleOffset - n));
+                sources.erase (sources.begin() + (std::ptrdiff_t) i);
+            }
+            else
+            {
+                ++i;
+            }
+        }
+    }
+
+    const bool on = data.onoff.load();
+    for (size_t i = 0; i < sounding.size();)
+    {
+        const auto& s = sounding[i];
+        if (! on || (s.length >= 0 && s.age >= s.length))
+        {
+            const int pos = on ? juce::jlimit (0, juce::jmax (0, n - 1), s.length - s.age + n) : 0;
+            echoOffs.push_back ({ s.echoId, pos });
+            sounding.erase (sounding.begin() + (std::ptrdiff_t) i);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+void VykMidiFX_NoteEchoEngine::endAll (std::vector<EchoNoteOff>& echoOffs)
+{
+    for (const auto& s : sounding)
+        echoOffs.push_back ({ s.echoId, 0 });
+    sounding.clear();
+    records.clear();
+    sources.clear();
+}

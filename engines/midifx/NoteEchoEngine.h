@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engines/midifx/NoteEchoData.h"
+
+// Repeats every sequencer and harmony note up to eight times; each echo lasts as long
+// as its source note, learnt from the source's note-off.
+class VykMidiFX_NoteEchoEngine : public VykMidiFxProcBase
+{
+public:
+    static constexpr int maxRecords = 256, maxSounding = 512, maxSources = 128;
+    static constexpr int maxEchoId = 8192;
+
+    explicit VykMidiFX_NoteEchoEngine (MidiFxNoteEchoData& d);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+    void processNoteOff (juce::MidiBuffer& out, std::vector<NoteOffEvent>& offs,
+                         std::vector<EchoNoteOff>& echoOffs, int channel, int numSamples) override;
+
+    // Ends every sounding echo at sample 0 and forgets all pending echoes; used when
+    // the unit has left the rack.
+    void endAll (std::vector<EchoNoteOff>& echoOffs);
+
+    // The delay in samples for the current settings.
+    int delayInSamples (double samplesPerBeat) const noexcept;
+
+    bool isIdle() const noexcept { return records.empty() && sounding.empty() && sources.empty(); }
+    int getNumSounding() const noexcept { return (int) sounding.size(); }
+    int getNumRecords() const noexcept { return (int) records.size(); }
+
+private:
+    struct Record
+    {
+        int key;
+        int sourceLength;
+        float velocity;
+        int pitch;
+        int step;
+        juce::int64 elapsed;
+    };
+    struct Sounding
+    {
+        int key;
+        int length;
+        int echoId;
+        int age;
+    };
+    struct Source
+    {
+        int noteId;
+        int age;
+    };
+
+    void setLength (int key, int length) noexcept;
+    // Lists a source note, making room by ending the oldest one when the list is full.
+    void addSource (int noteId, int age) noexcept;
+
+    MidiFxNoteEchoData& data;
+    double sampleRate = 44100.0;
+    int echoCounter = 0;
+    std::vector<Record> records;
+    std::vector<Sounding> sounding;
+    std::vector<Source> sources;
+};

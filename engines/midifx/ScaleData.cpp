@@ -1,0 +1,81 @@
+#include "engines/midifx/ScaleData.h"
+#include "core/UnitParams.h"
+
+using P = vykparams::Scale;
+
+MidiFxScaleData::MidiFxScaleData (juce::ValueTree tree) : MidiFxDataModelBase ("MidiFX_Scale", P::declare()), scaleTree (tree)
+{
+    addGroup (P::root, root);
+    scaleTree.addListener (this);
+}
+
+MidiFxScaleData::~MidiFxScaleData()
+{
+    scaleTree.removeListener (this);
+}
+
+void MidiFxScaleData::storeAt (int i, float value)
+{
+    if (! storeShared (i, value) && i == P::rootShift)
+        rootShift.store (vykdata::toSwitch (value));
+}
+
+void MidiFxScaleData::updateVtState()
+{
+    if (! unitTree.isValid())
+        return;
+    writeGroups();
+    unitTree.setProperty (idAt (P::rootShift), rootShift.load(), nullptr);
+    const juce::ScopedLock sl (lock);
+    unitTree.setProperty ("fx_scale_table", lastScaleString, nullptr);
+}
+
+MidiFxScaleData::Table MidiFxScaleData::identityTable() noexcept
+{
+    Table t {};
+    for (int i = 0; i < tableSize; ++i)
+        t[(size_t) i] = i;
+    return t;
+}
+
+MidiFxScaleData::Table MidiFxScaleData::parseScaleString (const juce::String& text)
+{
+    auto t = identityTable();
+    juce::StringArray tokens;
+    // Twelve numbers need little room; a longer text cannot add anything.
+    tokens.addTokens (text.substring (6, 6 + 512), " \t\r\n", "");
+    for (int k = 0; k < juce::jmin (tokens.size(), tableSize); ++k)
+    {
+        int v = juce::jmin (vykfx::leadingInt (tokens[k]), 12);
+        if (v < 0)
+            v = -1;
+        t[(size_t) k] = v;
+    }
+    return t;
+}
+
+void MidiFxScaleData::setNewScaleWithString (const juce::String& text)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        if (text == lastScaleString)
+            return;
+        lastScaleString = text;
+    }
+    if (text.isEmpty())
+        return;
+    const auto parsed = parseScaleString (text);
+    scaleMap.post ([&parsed] (Table& t)
+                   { t = parsed; });
+}
+
+void MidiFxScaleData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    setNewScaleWithString (tree.getProperty (property).toString());
+}
+
+bool MidiFxScaleData::takePendingTable (Table& target) noexcept
+{
+    return scaleMap.tryTake ([&target] (const Table& t)
+                             { target = t; });
+}

@@ -1,0 +1,37 @@
+#include "engines/midifx/TransposeEngine.h"
+#include "core/UnitParams.h"
+using P = vykparams::Transpose;
+
+//==============================================================================
+void VykMidiFX_TranspEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
+                                            std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                                            juce::dsp::AudioBlock<float>& modBlock,
+                                            std::vector<KeyTriggerEvent>& triggers, double, int, int numSamples)
+{
+    if (! data.onoff.load())
+        return;
+
+    float t = vykfx::finiteOr (data.transpose.value.load(), 0.0f);
+
+    // A transpose key played in this block sets the transposition for the whole block;
+    // the last key of the block wins.
+    if (data.midiCtrl.load())
+    {
+        const int base = data.keyBase.load();
+        for (const auto& k : triggers)
+            if (k.note >= base && k.note <= base + MidiFxTranspData::numKeys - 1)
+                t = (float) (k.note - base - 12);
+    }
+
+    if (data.transpose.modActiveState.load())
+    {
+        const float m = getModSig (modBlock, data.transpose, modReadPos (events, numSamples));
+        t = juce::jlimit (-12.0f, 12.0f, std::floor (t + m * 24.5f));
+    }
+
+    const int semitones = juce::jlimit (-12, 12, (int) juce::jlimit (-100.0f, 100.0f, t));
+    if (semitones == 0)
+        return;
+
+    shiftAll (events, harmony, echoes, semitones);
+}

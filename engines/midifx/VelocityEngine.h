@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engines/midifx/VelocityData.h"
+
+// Scatters and reshapes the velocity of every note inside the velocity window.
+class VykMidiFX_VeloEngine : public VykMidiFxProcBase
+{
+public:
+    explicit VykMidiFX_VeloEngine (MidiFxVeloData& d);
+
+    void processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+                        std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
+                        juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
+                        double samplesPerBeat, int channel, int numSamples) override;
+
+    // The curve read at x (0..1), linearly interpolated.
+    float lookup (float x) const noexcept;
+
+    juce::Random random;
+
+private:
+    MidiFxVeloData& data;
+    // The curve plus a guard point (a copy of the first value) for the interpolation.
+    std::array<float, MidiFxVeloData::curveSize + 1> table {};
+    juce::Array<float> received;
+};
