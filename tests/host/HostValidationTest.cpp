@@ -311,7 +311,7 @@ TEST_P (Validation, StateSavedRestoredAndSavedAgainIsByteIdentical)
                                  << whereStatesDiffer (GetParam(), first, third);
 }
 
-TEST_P (Validation, RandomAndEdgeParameterValuesWhilePlaying)
+TEST_P (Validation, RandomAndOutOfRangeParameterValuesWhilePlaying)
 {
     prepare (48000.0, 128);
     auto params = ownParameters();
@@ -319,8 +319,14 @@ TEST_P (Validation, RandomAndEdgeParameterValuesWhilePlaying)
 
     // A host sends normalised values, 0 to 1 (both formats' hosting interfaces take nothing
     // else): the ends, the middle and the values next to the ends.
-    const float special[] = { 0.0f, 1.0f, 0.5f, std::numeric_limits<float>::min(), 1.0e-7f,
-                              std::nextafter (1.0f, 0.0f), 0.999f, 0.001f, 1.0f, 0.0f };
+    std::vector<float> special { 0.0f, 1.0f, 0.5f, std::numeric_limits<float>::min(), 1.0e-7f,
+                                 std::nextafter (1.0f, 0.0f), 0.999f, 0.001f, 1.0f, 0.0f };
+#if ! JUCE_DEBUG
+    // A faulty host may still send anything. The framework asserts on such values in a
+    // debug build, so only a release build is fed them: the plug-in must play on safely.
+    special.insert (special.end(), { -0.5f, 1.5f, -1.0e9f, 1.0e9f, std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() });
+#endif
     juce::Random random (17);
     for (int round = 0; round < 60 && ! HasFailure(); ++round)
     {
@@ -328,8 +334,8 @@ TEST_P (Validation, RandomAndEdgeParameterValuesWhilePlaying)
         // and random ones mixed.
         for (size_t i = (size_t) round % 20; i < params.size(); i += 20)
         {
-            const int pick = random.nextInt (16);
-            const float v = pick < (int) std::size (special) ? special[pick] : random.nextFloat();
+            const int pick = random.nextInt ((int) special.size() + 6);
+            const float v = pick < (int) special.size() ? special[(size_t) pick] : random.nextFloat();
             params[i]->setValue (v);
         }
         for (int b = 0; b < 3; ++b)
