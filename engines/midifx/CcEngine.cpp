@@ -1,9 +1,6 @@
 #include "engines/midifx/CcEngine.h"
 #include "engines/midifx/MidiCtrlEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::MidiCc;
 
-//==============================================================================
 void VykMidiFX_CCEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     interval = VykMidiFX_MidiCtrlEngine::intervalFor (spec.sampleRate);

@@ -1,8 +1,5 @@
 #include "engines/midifx/HarmonizerEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::Harmonizer;
 
-//==============================================================================
 bool VykMidiFX_HarmonizerEngine::prepareHarmPitchVel (juce::dsp::AudioBlock<float>& modBlock, int pos)
 {
     numActiveVoices = 0;

@@ -1,8 +1,5 @@
 #include "engines/midifx/MidiCtrlEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::MidiCtrl;
 
-//==============================================================================
 int VykMidiFX_MidiCtrlEngine::intervalFor (double sampleRate) noexcept
 {
     if (! std::isfinite (sampleRate) || sampleRate <= 0.0)

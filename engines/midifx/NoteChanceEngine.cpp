@@ -1,8 +1,5 @@
 #include "engines/midifx/NoteChanceEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::NoteChance;
 
-//==============================================================================
 VykMidiFX_TrigChanceEngine::VykMidiFX_TrigChanceEngine (MidiFxNoteChanceData& d) : data (d)
 {
     keys.fill (true);

@@ -1,8 +1,5 @@
 #include "engines/midifx/NoteEchoEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::NoteEcho;
 
-//==============================================================================
 VykMidiFX_NoteEchoEngine::VykMidiFX_NoteEchoEngine (MidiFxNoteEchoData& d) : data (d)
 {
     records.reserve (maxRecords);

@@ -1,8 +1,5 @@
 #include "engines/midifx/OctaveEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::Octave;
 
-//==============================================================================
 void VykMidiFX_OctEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                          std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                          juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,

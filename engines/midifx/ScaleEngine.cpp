@@ -1,8 +1,5 @@
 #include "engines/midifx/ScaleEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::Scale;
 
-//==============================================================================
 int VykMidiFX_ScalerEngine::mapNote (int n, const MidiFxScaleData::Table& table, int r, bool rootShift) noexcept
 {
     if (rootShift)

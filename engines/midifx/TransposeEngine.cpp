@@ -1,8 +1,5 @@
 #include "engines/midifx/TransposeEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::Transpose;
 
-//==============================================================================
 void VykMidiFX_TranspEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                             std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                             juce::dsp::AudioBlock<float>& modBlock,

@@ -1,8 +1,5 @@
 #include "engines/midifx/VelocityEngine.h"
-#include "core/UnitParams.h"
-using P = vykparams::Velocity;
 
-//==============================================================================
 VykMidiFX_VeloEngine::VykMidiFX_VeloEngine (MidiFxVeloData& d) : data (d)
 {
     // Until a curve has been drawn the unit passes velocities through unchanged.
