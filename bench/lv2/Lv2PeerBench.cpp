@@ -125,39 +125,10 @@ std::string toJuceBase64 (const std::vector<unsigned char>& bytes)
 
 // One instance with its ports connected, run block by block with a rolling transport
 // (a time:Position in every block, as Ardour sends it).
-class Instance
+class Instance : public vyklv2::PluginInstance
 {
 public:
-    Instance (const LilvPlugin* p, int maxBlockSize) : plugin (p), maxBlock (maxBlockSize)
-    {
-        auto& u = urids();
-        options[0] = { LV2_OPTIONS_INSTANCE, 0, u.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), u.map (LV2_ATOM__Int), &maxBlock };
-        options[1] = { LV2_OPTIONS_INSTANCE, 0, u.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), u.map (LV2_ATOM__Int), &minBlock };
-        options[2] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
-        features[0] = { LV2_URID__map, &u.mapFeature };
-        features[1] = { LV2_URID__unmap, &u.unmapFeature };
-        features[2] = { LV2_OPTIONS__options, options };
-        features[3] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        featureList = { &features[0], &features[1], &features[2], &features[3], nullptr };
-
-        instance = lilv_plugin_instantiate (plugin, sampleRate, featureList.data());
-        if (instance == nullptr)
-            return;
-        connectPorts();
-        lv2_atom_forge_init (&forge, &u.mapFeature);
-        lilv_instance_activate (instance);
-    }
-
-    ~Instance()
-    {
-        if (instance != nullptr)
-        {
-            lilv_instance_deactivate (instance);
-            lilv_instance_free (instance);
-        }
-    }
-
-    bool ready() const { return instance != nullptr && inPort >= 0 && outPort >= 0; }
+    Instance (const LilvPlugin* p, int maxBlockSize) : PluginInstance (world(), p, sampleRate, urids(), maxBlockSize) {}
 
     // Parameter changes sent as patch:Set in the next block.
     void setParameter (const std::string& uri, float value) { pending.emplace_back (uri, value); }
@@ -268,62 +239,8 @@ public:
     void run() { lilv_instance_run (instance, (uint32_t) blockLength); }
 
 private:
-    void connectPorts()
-    {
-        LilvWorld* w = world();
-        LilvNode* audio = lilv_new_uri (w, LV2_CORE__AudioPort);
-        LilvNode* control = lilv_new_uri (w, LV2_CORE__ControlPort);
-        LilvNode* atom = lilv_new_uri (w, LV2_ATOM__AtomPort);
-        LilvNode* input = lilv_new_uri (w, LV2_CORE__InputPort);
-        const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
-        audioBuffers.resize (numPorts);
-        controlValues.resize (numPorts, 0.0f);
-        for (uint32_t i = 0; i < numPorts; ++i)
-        {
-            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
-            const bool isInput = lilv_port_is_a (plugin, port, input);
-            if (lilv_port_is_a (plugin, port, audio))
-            {
-                audioBuffers[i].assign ((size_t) maxBlock, 0.0f);
-                lilv_instance_connect_port (instance, i, audioBuffers[i].data());
-            }
-            else if (lilv_port_is_a (plugin, port, atom))
-            {
-                // The first atom input carries the transport; others get an empty sequence.
-                if (isInput && inPort < 0)
-                    inPort = (int) i;
-                else if (! isInput && outPort < 0)
-                    outPort = (int) i;
-                lilv_instance_connect_port (instance, i, isInput ? inBuffer.data() : outBuffer.data());
-            }
-            else if (lilv_port_is_a (plugin, port, control))
-            {
-                LilvNode* def = nullptr;
-                lilv_port_get_range (plugin, port, &def, nullptr, nullptr);
-                controlValues[i] = def != nullptr ? lilv_node_as_float (def) : 0.0f;
-                lilv_node_free (def);
-                lilv_instance_connect_port (instance, i, &controlValues[i]);
-            }
-        }
-        lilv_node_free (audio);
-        lilv_node_free (control);
-        lilv_node_free (atom);
-        lilv_node_free (input);
-    }
-
-    const LilvPlugin* plugin;
-    LilvInstance* instance = nullptr;
-    int32_t maxBlock, minBlock = 1;
-    LV2_Options_Option options[3] {};
-    LV2_Feature features[4] {};
-    std::vector<const LV2_Feature*> featureList;
-    LV2_Atom_Forge forge {};
-    std::vector<std::vector<float>> audioBuffers;
-    std::vector<float> controlValues;
-    std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 18);
-    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 18);
     std::vector<std::pair<std::string, float>> pending;
-    int inPort = -1, outPort = -1, blockLength = 0;
+    int blockLength = 0;
 };
 
 std::string param (const char* id) { return std::string (VYK_LV2_URI) + ":" + id; }

@@ -14,6 +14,7 @@
 #include <lv2/urid/urid.h>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,103 @@ enum class Style
     jalvFrameOnly
 };
 
+// One instance of a plug-in with the features a host gives (URID map and unmap, bounded
+// block lengths), its ports connected to buffers of ours, and activated. The first atom
+// input and output are the event ports; other atom ports get the same buffers.
+class PluginInstance
+{
+public:
+    PluginInstance (LilvWorld* world, const LilvPlugin* p, double rate, UridMap& urids, int32_t maxBlockSize)
+        : plugin (p), maxBlock (maxBlockSize)
+    {
+        options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlock };
+        options[1] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &minBlock };
+        options[2] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+        features[0] = { LV2_URID__map, &urids.mapFeature };
+        features[1] = { LV2_URID__unmap, &urids.unmapFeature };
+        features[2] = { LV2_OPTIONS__options, options };
+        features[3] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        featureList = { &features[0], &features[1], &features[2], &features[3], nullptr };
+
+        instance = lilv_plugin_instantiate (plugin, rate, featureList.data());
+        if (instance == nullptr)
+            return;
+        connectPorts (world);
+        lv2_atom_forge_init (&forge, &urids.mapFeature);
+        lilv_instance_activate (instance);
+    }
+
+    ~PluginInstance()
+    {
+        if (instance != nullptr)
+        {
+            lilv_instance_deactivate (instance);
+            lilv_instance_free (instance);
+        }
+    }
+
+    PluginInstance (const PluginInstance&) = delete;
+    PluginInstance& operator= (const PluginInstance&) = delete;
+
+    bool ready() const { return instance != nullptr && inPort >= 0 && outPort >= 0; }
+
+    const LilvPlugin* plugin;
+    LilvInstance* instance = nullptr;
+    int32_t maxBlock, minBlock = 1;
+    LV2_Options_Option options[3] {};
+    LV2_Feature features[4] {};
+    std::vector<const LV2_Feature*> featureList;
+    LV2_Atom_Forge forge {};
+    std::vector<std::vector<float>> audioBuffers;
+    std::vector<float> controlValues;
+    std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 18);
+    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 20);
+    int inPort = -1, outPort = -1;
+
+private:
+    void connectPorts (LilvWorld* world)
+    {
+        LilvNode* audio = lilv_new_uri (world, LV2_CORE__AudioPort);
+        LilvNode* control = lilv_new_uri (world, LV2_CORE__ControlPort);
+        LilvNode* atom = lilv_new_uri (world, LV2_ATOM__AtomPort);
+        LilvNode* input = lilv_new_uri (world, LV2_CORE__InputPort);
+
+        const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
+        audioBuffers.resize (numPorts);
+        controlValues.resize (numPorts, 0.0f);
+        for (uint32_t i = 0; i < numPorts; ++i)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
+            const bool isInput = lilv_port_is_a (plugin, port, input);
+            if (lilv_port_is_a (plugin, port, audio))
+            {
+                audioBuffers[i].assign ((size_t) maxBlock, 0.0f);
+                lilv_instance_connect_port (instance, i, audioBuffers[i].data());
+            }
+            else if (lilv_port_is_a (plugin, port, atom))
+            {
+                if (isInput && inPort < 0)
+                    inPort = (int) i;
+                else if (! isInput && outPort < 0)
+                    outPort = (int) i;
+                lilv_instance_connect_port (instance, i, isInput ? inBuffer.data() : outBuffer.data());
+            }
+            else if (lilv_port_is_a (plugin, port, control))
+            {
+                LilvNode* def = nullptr;
+                lilv_port_get_range (plugin, port, &def, nullptr, nullptr);
+                controlValues[i] = def != nullptr ? lilv_node_as_float (def) : 0.0f;
+                lilv_node_free (def);
+                lilv_instance_connect_port (instance, i, &controlValues[i]);
+            }
+        }
+        lilv_node_free (audio);
+        lilv_node_free (control);
+        lilv_node_free (atom);
+        lilv_node_free (input);
+    }
+};
+
 // Loads the bundle, instantiates the plug-in and runs it block by block.
 class Host
 {
@@ -80,46 +178,28 @@ public:
         : world (sharedWorld != nullptr ? sharedWorld : loadWorld()), ownsWorld (sharedWorld == nullptr)
     {
         LilvNode* uri = lilv_new_uri (world, VYK_LV2_URI);
-        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
         lilv_node_free (uri);
-        if (plugin == nullptr)
-            return;
-
-        options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlock };
-        options[1] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &minBlock };
-        options[2] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
-        features[0] = { LV2_URID__map, &urids.mapFeature };
-        features[1] = { LV2_URID__unmap, &urids.unmapFeature };
-        features[2] = { LV2_OPTIONS__options, options };
-        features[3] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        const LV2_Feature* featureList[] { &features[0], &features[1], &features[2], &features[3], nullptr };
-
-        instance = lilv_plugin_instantiate (plugin, sampleRate, featureList);
-        if (instance == nullptr)
-            return;
-
-        connectPorts();
-        lv2_atom_forge_init (&forge, &urids.mapFeature);
-        lilv_instance_activate (instance);
+        if (plugin != nullptr)
+            lv2 = std::make_unique<PluginInstance> (world, plugin, sampleRate, urids, 4096);
     }
 
     ~Host()
     {
-        if (instance != nullptr)
-        {
-            lilv_instance_deactivate (instance);
-            lilv_instance_free (instance);
-        }
+        lv2.reset();
         if (ownsWorld)
             lilv_world_free (world);
     }
 
-    bool ready() const { return instance != nullptr && inPort >= 0 && outPort >= 0; }
+    bool ready() const { return lv2 != nullptr && lv2->ready(); }
 
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
     // fields unless `frameOnly`).
     void run (bool position, bool rolling, bool frameOnly)
     {
+        auto& forge = lv2->forge;
+        auto& inBuffer = lv2->inBuffer;
+        auto& outBuffer = lv2->outBuffer;
         lv2_atom_forge_set_buffer (&forge, inBuffer.data(), inBuffer.size());
         LV2_Atom_Forge_Frame seqFrame;
         lv2_atom_forge_sequence_head (&forge, &seqFrame, 0);
@@ -155,7 +235,7 @@ public:
         out->atom.type = urids.map (LV2_ATOM__Chunk);
         out->atom.size = (uint32_t) (outBuffer.size() - sizeof (LV2_Atom));
 
-        lilv_instance_run (instance, blockSize);
+        lilv_instance_run (lv2->instance, blockSize);
 
         const LV2_URID midiType = urids.map (LV2_MIDI__MidiEvent);
         LV2_ATOM_SEQUENCE_FOREACH (out, ev)
@@ -188,62 +268,10 @@ public:
     std::vector<MidiEvent> events;
 
 private:
-    void connectPorts()
-    {
-        LilvNode* audio = lilv_new_uri (world, LV2_CORE__AudioPort);
-        LilvNode* control = lilv_new_uri (world, LV2_CORE__ControlPort);
-        LilvNode* atom = lilv_new_uri (world, LV2_ATOM__AtomPort);
-        LilvNode* input = lilv_new_uri (world, LV2_CORE__InputPort);
-
-        const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
-        audioBuffers.resize (numPorts);
-        controlValues.resize (numPorts, 0.0f);
-        for (uint32_t i = 0; i < numPorts; ++i)
-        {
-            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
-            const bool isInput = lilv_port_is_a (plugin, port, input);
-            if (lilv_port_is_a (plugin, port, audio))
-            {
-                audioBuffers[i].assign (maxBlock, 0.0f);
-                lilv_instance_connect_port (instance, i, audioBuffers[i].data());
-            }
-            else if (lilv_port_is_a (plugin, port, atom))
-            {
-                if (isInput)
-                    inPort = (int) i;
-                else
-                    outPort = (int) i;
-                lilv_instance_connect_port (instance, i, isInput ? inBuffer.data() : outBuffer.data());
-            }
-            else if (lilv_port_is_a (plugin, port, control))
-            {
-                LilvNode* def = nullptr;
-                lilv_port_get_range (plugin, port, &def, nullptr, nullptr);
-                controlValues[i] = def != nullptr ? lilv_node_as_float (def) : 0.0f;
-                lilv_node_free (def);
-                lilv_instance_connect_port (instance, i, &controlValues[i]);
-            }
-        }
-        lilv_node_free (audio);
-        lilv_node_free (control);
-        lilv_node_free (atom);
-        lilv_node_free (input);
-    }
-
     LilvWorld* world = nullptr;
     bool ownsWorld = true;
-    const LilvPlugin* plugin = nullptr;
-    LilvInstance* instance = nullptr;
     UridMap urids;
-    int32_t maxBlock = 4096, minBlock = 1;
-    LV2_Options_Option options[3] {};
-    LV2_Feature features[4] {};
-    LV2_Atom_Forge forge {};
-    std::vector<std::vector<float>> audioBuffers;
-    std::vector<float> controlValues;
-    alignas (8) std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 16);
-    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 20);
-    int inPort = -1, outPort = -1;
+    std::unique_ptr<PluginInstance> lv2;
     long hostSample = 0;
     int64_t transportFrame = 0;
     double bpm = 120.0;
