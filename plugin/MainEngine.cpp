@@ -80,10 +80,7 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
         spec.maximumBlockSize = (juce::uint32) wanted;
         modSigBuffer.setSize (VykMarq2_ModHandler<float>::numChannels, wanted);
         modSigBuffer.clear();
-        clockRampBuffer.setSize (1, wanted);
-        clockRampBuffer.clear();
         modSigBlock = juce::dsp::AudioBlock<float> (modSigBuffer);
-        clockRamp = juce::dsp::AudioBlock<double> (clockRampBuffer);
     }
 
     juce::dsp::ProcessSpec current { spec.sampleRate, s.maximumBlockSize, s.numChannels };
@@ -430,13 +427,12 @@ void VykMarq2_MainEngine::finishModulation()
 void VykMarq2_MainEngine::runClock (BlockContext& c)
 {
     const double sh = shuffleFor (*c.unit, c.n);
-    c.rampView = clockRamp.getSubBlock (0, (size_t) c.n);
-    masterClock.processBlock (c.rampView, false, c.snapshot, c.ppq, c.n);
+    c.ramp = masterClock.processBlock (c.snapshot, c.ppq, c.n);
     if (sh != 0.5)
     {
         const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * 0.54 + 0.23;
         swinger.setSwingDepth (depth);
-        swinger.process (c.rampView.getChannelPointer (0), c.n);
+        c.ramp.swing = &swinger;
     }
     detectStep (c);
 }
@@ -444,7 +440,6 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
 void VykMarq2_MainEngine::detectStep (BlockContext& c)
 {
     const int n = c.n;
-    const double* ramp = c.rampView.getChannelPointer (0);
     c.trig = false;
     c.offset = 0;
     c.step = -1;
@@ -467,21 +462,19 @@ void VykMarq2_MainEngine::detectStep (BlockContext& c)
         return;
     }
 
-    auto stepOf = [] (double r)
-    { return juce::jmin ((int) std::floor (r * 15.998), 15); };
-    c.step = ramp[n - 1] < 0.0 ? -1 : stepOf (ramp[n - 1]);
+    const double last = c.ramp[n - 1];
+    c.step = last < 0.0 ? -1 : ClockRamp::stepOf (last);
     if (c.loop.nearEnd)
         c.step = prevStep;
     if (c.step >= 0 && c.step != prevStep)
     {
-        for (int i = 0; i < n; ++i)
-            if (ramp[i] >= 0.0 && stepOf (ramp[i]) == c.step)
-            {
-                c.trig = true;
-                c.offset = i;
-                prevStep = c.step;
-                break;
-            }
+        const int first = c.ramp.firstInStep (c.step);
+        if (first < n)
+        {
+            c.trig = true;
+            c.offset = first;
+            prevStep = c.step;
+        }
     }
 }
 
@@ -647,5 +640,5 @@ void VykMarq2_MainEngine::writeNotes (BlockContext& c, juce::MidiBuffer& midiOut
 // The recorder takes the output as sent.
 void VykMarq2_MainEngine::runRecorder (BlockContext& c, juce::MidiBuffer& midiOut)
 {
-    recorder.processBlock (midiOut, c.rampView, c.ppq, c.n);
+    recorder.processBlock (midiOut, c.ramp, c.ppq, c.n);
 }

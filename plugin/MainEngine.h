@@ -138,7 +138,7 @@ private:
         double ppq = 0.0, tempo = 0.0;
         LoopInfo loop;
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
-        juce::dsp::AudioBlock<double> rampView; // this block's part of the clock ramp
+        ClockRamp ramp; // this block's clock ramp, swung
         int step = -1, offset = 0;
         bool trig = false, subStep = false, trigOn = false;
         int mode = 0;
@@ -188,9 +188,7 @@ private:
     DisplaySnapshot publishedDisplay, audioSeenDisplay; // message thread, audio thread
 
     juce::AudioBuffer<float> modSigBuffer;
-    juce::AudioBuffer<double> clockRampBuffer;
     juce::dsp::AudioBlock<float> modSigBlock;
     ModBlockPeaks modPeaks; // maxima of this block's modulation channels
-    juce::dsp::AudioBlock<double> clockRamp;
     int lastMode = -1;
 };

@@ -46,10 +46,8 @@ void MasterClock::recompute() noexcept
     samplesPerTick = std::floor (samplesPerBeat / (double) ticksPerQuarter * 99.999999) * 0.01;
 }
 
-void MasterClock::processBlock (juce::dsp::AudioBlock<double>& ramp, bool, int snapshot, double pos, int n) noexcept
+ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
 {
-    n = juce::jmin (n, (int) ramp.getNumSamples());
-
     if (seqCtrlData.clockDirty.exchange (false) || recalc)
     {
         recompute();
@@ -72,20 +70,66 @@ void MasterClock::processBlock (juce::dsp::AudioBlock<double>& ramp, bool, int s
     ppq = pos;
 
     if (n < 1)
-        return;
+        return {};
 
-    // Each sample is computed from the block start (no running sum), nudged by a
-    // millionth of a sample's worth of phase: a step boundary that falls exactly on a
-    // sample then lands on the same sample whatever the host's block size and rounding.
-    const double x0 = x + (x >= 0.0 ? phaseInc * 1.0e-6 : 0.0);
-    double* out = ramp.getChannelPointer (0);
-    for (int i = 0; i < n; ++i)
-    {
-        // The fraction of a non-negative phase; subtracting the whole part is exact, so
-        // this equals fmod (xi, 1) without its cost.
-        const double xi = x0 + (double) (i + 1) * phaseInc;
-        const double whole = xi < 4.0e15 ? (double) (juce::int64) xi : std::floor (xi);
-        out[i] = xi >= 0.0 ? xi - whole : -1.0;
-    }
     phase = x + (double) n * phaseInc;
+    // The ramp is nudged by a millionth of a sample's worth of phase: a step boundary
+    // that falls exactly on a sample then lands on the same sample whatever the host's
+    // block size and rounding.
+    return { x + (x >= 0.0 ? phaseInc * 1.0e-6 : 0.0), phaseInc, n, nullptr };
+}
+
+int ClockRamp::firstNonNegative() const noexcept
+{
+    if (swing != nullptr || length < 1)
+        return 0; // swung, a value before the start reads as the cycle's start
+    int lo = 0, hi = length;
+    while (lo < hi)
+    {
+        const int mid = (lo + hi) / 2;
+        if (position (mid) >= 0.0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+int ClockRamp::firstInStep (int step) const noexcept
+{
+    // The step of a sample, -1 before the start; within one cycle it only rises.
+    auto stepAt = [this] (int i)
+    {
+        const double v = (*this)[i];
+        return v >= 0.0 ? stepOf (v) : -1;
+    };
+    // The first sample in [lo, hi) for which `isPast` holds, which once true stays true.
+    auto firstWhere = [] (int lo, int hi, auto isPast)
+    {
+        while (lo < hi)
+        {
+            const int mid = lo + (hi - lo) / 2;
+            if (isPast (mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+
+    if (step < 0)
+        return length;
+    // Cycle by cycle (a block holds one wrap at most unless it is longer than a cycle).
+    for (int from = 0; from < length;)
+    {
+        const double cycle = cycleOf (from);
+        const int end = firstWhere (from + 1, length, [this, cycle] (int i)
+                                    { return cycleOf (i) > cycle; });
+        const int at = firstWhere (from, end, [&stepAt, step] (int i)
+                                   { return stepAt (i) >= step; });
+        if (at < end && stepAt (at) == step)
+            return at;
+        from = end;
+    }
+    return length;
 }

@@ -1,12 +1,54 @@
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
+#include "core/DspHelpers.h"
 
 class SeqCtrlData;
 
-// The sequencer's time base: a per-sample phase ramp over one cycle of 16 steps,
-// taken from the host position in every block (so it follows jumps and loops).
-// The sequencer clock counts 480 ticks per quarter note.
+// One block of the clock's phase ramp over the 16-step cycle (0..1, -1 before the song
+// start), swung when a swing is set. The ramp is not stored: a sample's value is worked
+// out when asked, from the block's start and the increment (never a running sum), so it
+// is the same whichever samples are asked and in which order. Within a cycle the values
+// only rise, which lets the searches below look at a handful of samples instead of all.
+struct ClockRamp
+{
+    double start = 0.0; // the phase before the block's first sample
+    double inc = 0.0; // phase per sample
+    int length = 0;
+    const vyk::vykdsp::VykSwinger* swing = nullptr;
+
+    // The step (0..15) a ramp value lies in.
+    static int stepOf (double value) noexcept { return juce::jmin ((int) std::floor (value * 15.998), 15); }
+
+    double operator[] (int i) const noexcept { return swing != nullptr ? swing->map (unswung (i)) : unswung (i); }
+
+    // The first sample whose value is not negative (`length` when there is none).
+    int firstNonNegative() const noexcept;
+    // The first sample whose value is not negative and lies in `step` (`length` when
+    // there is none).
+    int firstInStep (int step) const noexcept;
+
+private:
+    double position (int i) const noexcept { return start + (double) (i + 1) * inc; }
+    static double whole (double x) noexcept { return x < 4.0e15 ? (double) (juce::int64) x : std::floor (x); }
+    double unswung (int i) const noexcept
+    {
+        // The fraction of a non-negative phase; subtracting the whole part is exact, so
+        // this equals fmod (x, 1) without its cost.
+        const double x = position (i);
+        return x >= 0.0 ? x - whole (x) : -1.0;
+    }
+    // Which cycle sample i is in (-1 before the start); it never falls along the block.
+    double cycleOf (int i) const noexcept
+    {
+        const double x = position (i);
+        return x >= 0.0 ? whole (x) : -1.0;
+    }
+};
+
+// The sequencer's time base: a phase ramp over one cycle of 16 steps, taken from the
+// host position in every block (so it follows jumps and loops). The sequencer clock
+// counts 480 ticks per quarter note.
 class MasterClock
 {
 public:
@@ -19,8 +61,8 @@ public:
     void reset() noexcept;
     void setBpm (double tempo) noexcept;
 
-    // Fills channel 0 of `ramp` with n phase values in 0..1 (-1 before the song start).
-    void processBlock (juce::dsp::AudioBlock<double>& ramp, bool, int snapshot, double ppq, int n) noexcept;
+    // The ramp of the next n samples from the host position `ppq` (unswung).
+    ClockRamp processBlock (int snapshot, double ppq, int n) noexcept;
 
     // Rate factor of a clock type: triplet steps are two thirds as long, dotted ones 1.5x.
     static double rateFactor (int clockType) noexcept;

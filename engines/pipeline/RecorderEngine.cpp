@@ -111,26 +111,20 @@ void VykMarq2_RecorderEngine::closeHangingNotes (double minTick) noexcept
             }
 }
 
-void VykMarq2_RecorderEngine::processBlock (const juce::MidiBuffer& midiOut, const juce::dsp::AudioBlock<double>& ramp,
-                                            double position, int n)
+void VykMarq2_RecorderEngine::processBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n)
 {
     if (! takeRecording)
     {
         setRecArmOffIfNecessary();
         return;
     }
-    n = juce::jmin (n, (int) ramp.getNumSamples());
+    n = juce::jmin (n, ramp.length);
     if (n < 1)
         return;
-    const double* r = ramp.getChannelPointer (0);
-    if (r[n - 1] < 0.0)
+    // The take counts from the first sample the clock runs at.
+    const int first = ramp.firstNonNegative();
+    if (first >= n)
         return;
-
-    int first = 0;
-    while (first < n && r[first] < 0.0)
-        ++first;
-    if (first == n)
-        first = 0;
 
     // Take the host's position within the beat; near a beat boundary leave the count alone.
     if (std::isfinite (position))

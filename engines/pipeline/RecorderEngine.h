@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <vector>
 #include "core/TableHandover.h"
+#include "engines/pipeline/MasterClock.h"
 
 class MidiRecData;
 
@@ -28,8 +29,7 @@ public:
     void setBpm (double b) noexcept;
     void reset();
     // Reads the block's output (does not change it). `ramp` is the swung step ramp.
-    void processBlock (const juce::MidiBuffer& midiOut, const juce::dsp::AudioBlock<double>& ramp,
-                       double position, int n);
+    void processBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n);
     void setRecArmOffIfNecessary();
     bool isPublishPending() const noexcept { return publishPending; }
 

@@ -6,7 +6,7 @@
 
 namespace
 {
-// The recorder alone, fed block by block with a running ramp.
+// The recorder alone, fed block by block with a running clock.
 struct RecRig
 {
     explicit RecRig (int bars, double bpm = 120.0)
@@ -15,9 +15,6 @@ struct RecRig
         data.setParamVal ("record_leng", (float) bars);
         rec.prepare ({ 48000.0, 512, 2 });
         rec.setBpm (bpm);
-        ramp.clear();
-        for (int i = 0; i < 512; ++i)
-            ramp.setSample (0, i, 0.5);
     }
 
     void start()
@@ -28,8 +25,7 @@ struct RecRig
 
     void block (juce::MidiBuffer& out, int n = 512, double position = 0.0)
     {
-        juce::dsp::AudioBlock<double> b (ramp);
-        rec.processBlock (out, b.getSubBlock (0, (size_t) n), position, n);
+        rec.processBlock (out, ClockRamp { 0.5, 0.0, n, nullptr }, position, n);
     }
 
     std::vector<VykMarq2_RecorderEngine::RecordedEvent> published()
@@ -44,7 +40,6 @@ struct RecRig
 
     MidiRecData data;
     VykMarq2_RecorderEngine rec { data };
-    juce::AudioBuffer<double> ramp { 1, 512 };
 };
 } // namespace
 
