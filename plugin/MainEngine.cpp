@@ -343,11 +343,13 @@ void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<Key
 bool VykMarq2_MainEngine::readTransport (BlockContext& c)
 {
     auto* ph = getPlayHead();
-    const auto info = ph != nullptr ? ph->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    if (ph == nullptr)
+        return false;
+    c.position = ph->getPosition();
+    const auto& info = c.position;
     const auto ppqOpt = info ? info->getPpqPosition() : juce::Optional<double>();
     if (! info || ! info->getIsPlaying() || ! ppqOpt || ! std::isfinite (*ppqOpt))
         return false;
-    c.position = *info;
     c.ppq = *ppqOpt;
 
     // A missing, zero or non-finite tempo keeps the last good one.
@@ -390,14 +392,14 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
     // All notes off after a state load: every note that sounds ends (as often as it was
     // started, on its own channel, and every note of the channel once) before this
     // block's notes, which are built from the loaded state.
-    if (allNotesOffRequest.exchange (false))
+    if (allNotesOffRequest.load (std::memory_order_relaxed) && allNotesOffRequest.exchange (false))
         releaseSoundingNotes (midiOut, c.channel);
 }
 
 // The host loop, then the modulation signals of the block and their peaks.
 void VykMarq2_MainEngine::runModulation (BlockContext& c)
 {
-    c.loop = trackHostLoop (c.position, c.ppq, c.tempo, c.n);
+    c.loop = trackHostLoop (*c.position, c.ppq, c.tempo, c.n);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     if (modHandler != nullptr)

@@ -134,7 +134,7 @@ private:
         int snapshot = 0, chainerPos = -1; // the snapshot this block plays, the chainer position
         SeqCtrlDataUnit* unit = nullptr; // the snapshot's data
         double ticksPerStep = 0.0;
-        juce::AudioPlayHead::PositionInfo position;
+        juce::Optional<juce::AudioPlayHead::PositionInfo> position; // the host's, as it gave it
         double ppq = 0.0, tempo = 0.0;
         LoopInfo loop;
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals

@@ -48,7 +48,9 @@ void MasterClock::recompute() noexcept
 
 ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
 {
-    if (seqCtrlData.clockDirty.exchange (false) || recalc)
+    // Read first: the exchange, a locked instruction, only when the flag is set.
+    auto& dirty = seqCtrlData.clockDirty;
+    if ((dirty.load (std::memory_order_relaxed) && dirty.exchange (false)) || recalc)
     {
         recompute();
         recalc = false;
