@@ -14,6 +14,7 @@
 #include <lv2/urid/urid.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,7 @@ struct MidiEvent
 enum class Style
 {
     ardour,
+    ardourReordered, // as Ardour, the properties in another order in every block
     jalv,
     jalvFrameOnly
 };
@@ -194,8 +196,8 @@ public:
     bool ready() const { return lv2 != nullptr && lv2->ready(); }
 
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
-    // fields unless `frameOnly`).
-    void run (bool position, bool rolling, bool frameOnly)
+    // fields unless `frameOnly`), its properties rotated by `rotation` places.
+    void run (bool position, bool rolling, bool frameOnly, int rotation = 0)
     {
         auto& forge = lv2->forge;
         auto& inBuffer = lv2->inBuffer;
@@ -208,25 +210,48 @@ public:
             lv2_atom_forge_frame_time (&forge, 0);
             LV2_Atom_Forge_Frame obj;
             lv2_atom_forge_object (&forge, &obj, 0, urids.map (LV2_TIME__Position));
-            lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
-            lv2_atom_forge_long (&forge, transportFrame);
-            lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
-            lv2_atom_forge_float (&forge, rolling ? 1.0f : 0.0f);
-            if (! frameOnly)
-            {
-                // 4/4 at a constant tempo: beats since the start from the frame.
-                const double beats = (double) transportFrame / sampleRate * bpm / 60.0;
-                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__barBeat));
-                lv2_atom_forge_float (&forge, (float) std::fmod (beats, 4.0));
-                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__bar));
-                lv2_atom_forge_long (&forge, (int64_t) std::floor (beats / 4.0));
-                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatUnit));
-                lv2_atom_forge_int (&forge, 4);
-                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerBar));
-                lv2_atom_forge_float (&forge, 4.0f);
-                lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
-                lv2_atom_forge_float (&forge, (float) bpm);
-            }
+            // 4/4 at a constant tempo: beats since the start from the frame.
+            const double beats = (double) transportFrame / sampleRate * bpm / 60.0;
+            const std::function<void()> properties[] = {
+                [&]
+                {
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
+                    lv2_atom_forge_long (&forge, transportFrame);
+                },
+                [&]
+                {
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
+                    lv2_atom_forge_float (&forge, rolling ? 1.0f : 0.0f);
+                },
+                [&]
+                {
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__barBeat));
+                    lv2_atom_forge_float (&forge, (float) std::fmod (beats, 4.0));
+                },
+                [&]
+                {
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__bar));
+                    lv2_atom_forge_long (&forge, (int64_t) std::floor (beats / 4.0));
+                },
+                [&]
+                {
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatUnit));
+                    lv2_atom_forge_int (&forge, 4);
+                },
+                [&]
+                {
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerBar));
+                    lv2_atom_forge_float (&forge, 4.0f);
+                },
+                [&]
+                {
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
+                    lv2_atom_forge_float (&forge, (float) bpm);
+                },
+            };
+            const int count = frameOnly ? 2 : (int) std::size (properties);
+            for (int k = 0; k < count; ++k)
+                properties[(k + rotation) % count]();
             lv2_atom_forge_pop (&forge, &obj);
         }
         lv2_atom_forge_pop (&forge, &seqFrame);
@@ -255,14 +280,14 @@ public:
     void play (Style style, double seconds)
     {
         const long rollingBlocks = (long) std::lround (seconds * sampleRate / blockSize);
+        const bool everyBlock = style == Style::ardour || style == Style::ardourReordered;
+        auto rotation = [style] (long b)
+        { return style == Style::ardourReordered ? (int) (b * 3 % 7) : 0; };
         for (long b = 0; b < rollingBlocks; ++b)
-        {
-            const bool position = style == Style::ardour || b == 0;
-            run (position, true, style == Style::jalvFrameOnly);
-        }
+            run (everyBlock || b == 0, true, style == Style::jalvFrameOnly, rotation (b));
         // A stop: jalv sends it once, Ardour in the next block as well.
         for (long b = 0; b < 40; ++b)
-            run (b == 0 || style == Style::ardour, false, style == Style::jalvFrameOnly);
+            run (b == 0 || everyBlock, false, style == Style::jalvFrameOnly, rotation (b));
     }
 
     std::vector<MidiEvent> events;
