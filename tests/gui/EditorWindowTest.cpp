@@ -3,6 +3,7 @@
 // everything that must survive odd input and odd orders of calls.
 #include "tests/gui/EditorTestSupport.h"
 #include <limits>
+#include <set>
 #include <thread>
 
 using namespace vykgui;
@@ -495,4 +496,47 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     pumpMessages (1500);
     EXPECT_EQ (probe.paints, 0);
     e.removeChildComponent (&probe);
+}
+
+TEST_F (EditorWindow, EveryFontOfTheEditorAndTheFrameworkResolvesToAnEmbeddedFace)
+{
+    // As in a fresh process: no look installed, no typeface cached. Opening the editor
+    // installs its look before anything resolves a font; after that, the fonts of the
+    // framework's own components (and the default names) resolve to the embedded faces,
+    // so the system's font folders are never read.
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+    auto& ed = open();
+    ed.setVisible (true);
+    auto image = ed.createComponentSnapshot (ed.getLocalBounds());
+
+    std::set<const juce::Typeface*> embedded;
+    for (auto* name : { "Regular", "Medium", "SemiBold", "Bold", "Logo", "Numb" })
+        embedded.insert (VykCLAF_Base::getEmbeddedTypeface (name).get());
+
+    auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+    juce::ComboBox combo;
+    juce::Label label;
+    juce::TextButton button ("OK");
+    juce::TextEditor textEditor;
+    juce::TabbedButtonBar tabs (juce::TabbedButtonBar::TabsAtTop);
+    tabs.addTab ("Tab", juce::Colours::grey, 0);
+    const std::pair<const char*, juce::Font> fonts[] = {
+        { "default", juce::Font (14.0f) },
+        { "sans", juce::Font (juce::Font::getDefaultSansSerifFontName(), 14.0f, juce::Font::bold) },
+        { "serif", juce::Font (juce::Font::getDefaultSerifFontName(), 14.0f, juce::Font::italic) },
+        { "mono", juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain) },
+        { "popup menu", look.getPopupMenuFont() },
+        { "combo box", look.getComboBoxFont (combo) },
+        { "label", look.getLabelFont (label) },
+        { "text button", look.getTextButtonFont (button, 24) },
+        { "text editor", textEditor.getFont() },
+        { "tab", look.getTabButtonFont (*tabs.getTabButton (0), 20.0f) },
+        { "tooltip", juce::Font (13.0f, juce::Font::bold) },
+        { "alert title", look.getAlertWindowTitleFont() },
+        { "alert message", look.getAlertWindowMessageFont() },
+        { "alert", look.getAlertWindowFont() },
+    };
+    for (const auto& [what, font] : fonts)
+        EXPECT_EQ (embedded.count (font.getTypefacePtr().get()), 1u) << what;
 }

@@ -234,3 +234,56 @@ TEST (LookLasso, GreenFillWithAFrameInTheOutlineColour)
     EXPECT_TRUE (vykgui::pixelNear (image, 0, 15, juce::Colour (0xff0000ff)));
     EXPECT_TRUE (vykgui::pixelNear (image, 20, 29, juce::Colour (0xff0000ff)));
 }
+
+TEST (LookTypefaces, EmbeddedFacesMatchTheFrameworksOwnReader)
+{
+    // The editor reads its font files itself; the framework's reader of the same data is
+    // the reference: same names, metrics, glyphs, advances and kerning, so text looks the
+    // same to the pixel.
+    struct FileCase
+    {
+        const char* file;
+        const char* name;
+    };
+    const FileCase cases[] = {
+        { "AsapRegular.ttf", "Regular" },
+        { "AsapMedium.ttf", "Medium" },
+        { "AsapSemiBold.ttf", "SemiBold" },
+        { "AsapBold.ttf", "Bold" },
+        { "MograRegular.ttf", "Logo" },
+        { "ChelseaMarketRegular.ttf", "Numb" },
+    };
+    const juce::String text = juce::String ("AVATAR Tough Way, fiords 0.316 Hz ") + juce::String (juce::CharPointer_UTF8 ("\xc3\x84\xc3\xb6\xc3\x9f"));
+    const auto fonts = juce::File (VYK_TEST_DATA_DIR).getSiblingFile ("../resources/fonts");
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (fonts.getChildFile (c.file).loadFileAsData (data)) << c.file;
+        auto reference = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+        auto ours = VykCLAF_Base::getEmbeddedTypeface (c.name);
+        ASSERT_NE (reference, nullptr);
+        ASSERT_NE (ours, nullptr);
+
+        EXPECT_EQ (ours->getName(), reference->getName()) << c.file;
+        EXPECT_EQ (ours->getStyle(), reference->getStyle()) << c.file;
+        EXPECT_EQ (ours->getAscent(), reference->getAscent()) << c.file;
+        EXPECT_EQ (ours->getDescent(), reference->getDescent()) << c.file;
+        EXPECT_EQ (ours->getHeightToPointsFactor(), reference->getHeightToPointsFactor()) << c.file;
+        EXPECT_EQ (ours->getStringWidth (text), reference->getStringWidth (text)) << c.file;
+
+        juce::Array<int> ourGlyphs, referenceGlyphs;
+        juce::Array<float> ourOffsets, referenceOffsets;
+        ours->getGlyphPositions (text, ourGlyphs, ourOffsets);
+        reference->getGlyphPositions (text, referenceGlyphs, referenceOffsets);
+        EXPECT_EQ (ourGlyphs, referenceGlyphs) << c.file;
+        EXPECT_EQ (ourOffsets, referenceOffsets) << c.file; // kerning included
+
+        for (auto glyph : referenceGlyphs)
+        {
+            juce::Path ourPath, referencePath;
+            EXPECT_EQ (ours->getOutlineForGlyph (glyph, ourPath), reference->getOutlineForGlyph (glyph, referencePath));
+            EXPECT_TRUE (ourPath == referencePath) << c.file << " glyph " << glyph;
+        }
+    }
+}
