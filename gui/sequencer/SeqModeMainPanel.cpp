@@ -301,7 +301,8 @@ void VykMarq2_SeqModeMainPanel::resized()
     modeSelector.setBounds (modeSelBounds);
     bottomTabs.setBounds (bottomTabsBounds);
     bottomSelector.setBounds (bottomSelBounds);
-    floatContent.setBounds (floatBounds);
+    // The window lays its content out below its title bar (once: sizing the content to
+    // the whole window first would lay out all four units twice).
     floatWindow.setBounds (floatBounds);
 }
 
