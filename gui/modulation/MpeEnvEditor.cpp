@@ -635,7 +635,7 @@ void VykMPE_EnvPointsControlField::resized()
     layoutPoints();
     for (auto* p : points)
         p->addComponentListener (this);
-    createBgImg();
+    bgImage = {}; // made again at the next paint (a field that is never shown makes none)
 }
 
 void VykMPE_EnvPointsControlField::createBgImg()
@@ -653,8 +653,9 @@ void VykMPE_EnvPointsControlField::createBgImg()
 void VykMPE_EnvPointsControlField::paint (juce::Graphics& g)
 {
     g.fillAll (fixedColor (vykcolor::panelBackground));
-    if (bgImage.isValid())
-        g.drawImage (bgImage, getLocalBounds().toFloat());
+    if (bgImage.isNull())
+        createBgImg();
+    g.drawImage (bgImage, getLocalBounds().toFloat());
     sortPoints();
     int ps = 0;
     const auto geo = renderGeometry (ps);
@@ -676,7 +677,7 @@ void VykMPE_EnvPointsControlField::updateCompColor()
         p->pointColour = baseColor;
         p->repaint();
     }
-    createBgImg();
+    bgImage = {};
     repaint();
 }
 
