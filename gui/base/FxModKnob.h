@@ -29,6 +29,7 @@ public:
     class PopupSlider : public juce::Slider
     {
     public:
+        PopupSlider() : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox) {}
         void mouseDown (const juce::MouseEvent&) override;
         double snapValue (double value, DragMode) override { return snapDepth (value); }
         void valueChanged() override;
@@ -84,7 +85,7 @@ public:
     juce::SharedResourcePointer<VykCLAF_ModKnob2> modKnob2Look;
     int slotIndex = 0;
     PopupSlider depthKnob;
-    juce::Slider sourceSlider;
+    juce::Slider sourceSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
     juce::Colour circleBgColor { 0xff000000 };
     juce::Colour circleOutlineColor { 0xff909090 };
 

@@ -36,12 +36,14 @@ void VykMarquill2_GuiBase::handleAsyncUpdate() {}
 void VykMarquill2_GuiBase::makePanelKnob (juce::Slider& slider, juce::LookAndFeel_V4& look, juce::String name,
                                           juce::String tooltip, bool, juce::Component*)
 {
+    // The text box goes first: until then every change of look, style or colour builds
+    // the slider's text box again.
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
     addAndMakeVisible (slider);
     slider.setName (name);
     slider.setTooltip (tooltip);
     slider.setLookAndFeel (&look);
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
     slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, true);
     slider.setRange (0.0, 1.0, 0.0);
     slider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));

@@ -8,6 +8,7 @@
 class VykNumbBoxSlider : public juce::Slider
 {
 public:
+    VykNumbBoxSlider() : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox) {}
     ~VykNumbBoxSlider() override { setLookAndFeel (nullptr); }
     void valueChanged() override;
 };

@@ -3,7 +3,7 @@
 #include "core/UnitParams.h"
 
 //==============================================================================
-FxKnob::FxKnob()
+FxKnob::FxKnob() : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
 {
     modDepth1.addListener (this);
     modDepth2.addListener (this);

@@ -56,6 +56,7 @@ protected:
 class IndexSlider : public juce::Slider
 {
 public:
+    IndexSlider() : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox) {}
     int index = 0;
     void paint (juce::Graphics&) override;
 };

@@ -1,6 +1,6 @@
 #include "gui/sequencer/OctSlider.h"
 
-OctSlider::OctSlider()
+OctSlider::OctSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)
 {
     setRange (-2.0, 2.0, 1.0);
     setSliderStyle (juce::Slider::LinearHorizontal);
