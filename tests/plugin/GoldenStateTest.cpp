@@ -1,12 +1,13 @@
 // A saved state with edits in every subsystem, kept under tests/data/golden/ both as
 // the state XML and as the host blob. Loading it must give back the edited values, and
 // saving it again must give the same bytes: a change that would break users' saved
-// projects fails here.
+// projects fails here. Beside it, the host blob a new instance saves before anything is
+// edited (gzip-compressed): how an instance is built must not change what it saves.
 //
 // The files were written by this build through the processor. To write them again
 // (only when the saved format changes on purpose), run
-//   vyk_tests_core --gtest_also_run_disabled_tests --gtest_filter=GoldenState.DISABLED_Write
-// and commit the two files after checking the differences.
+//   vyk_tests_plugin --gtest_also_run_disabled_tests --gtest_filter='GoldenState.DISABLED_Write*'
+// and commit the files after checking the differences.
 #include "support/ProcessorRig.h"
 
 namespace
@@ -18,6 +19,41 @@ using vyktest::saveBlob;
 juce::File goldenDir() { return juce::File (VYK_TEST_DATA_DIR).getChildFile ("golden"); }
 juce::File goldenXml() { return goldenDir().getChildFile ("state.xml"); }
 juce::File goldenBlob() { return goldenDir().getChildFile ("state.bin"); }
+juce::File freshBlob() { return goldenDir().getChildFile ("fresh-state.bin.gz"); }
+
+juce::MemoryBlock loadGzipped (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (auto in = file.createInputStream())
+    {
+        juce::GZIPDecompressorInputStream unzip (in.get(), false, juce::GZIPDecompressorInputStream::gzipFormat);
+        unzip.readIntoMemoryBlock (data);
+    }
+    return data;
+}
+
+bool saveGzipped (const juce::File& file, const juce::MemoryBlock& data)
+{
+    juce::MemoryOutputStream packed;
+    {
+        juce::GZIPCompressorOutputStream zip (packed, 9, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        zip.write (data.getData(), data.getSize());
+    }
+    return file.replaceWithData (packed.getData(), packed.getDataSize());
+}
+
+// The first line where two saved blobs differ (they hold the state as XML text).
+std::string firstDifference (const juce::MemoryBlock& got, const juce::MemoryBlock& want)
+{
+    juce::StringArray a, b;
+    a.addLines (got.toString());
+    b.addLines (want.toString());
+    for (int i = 0; i < juce::jmax (a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return "line " + std::to_string (i + 1) + ":\n  saved:  " + a[i].substring (0, 300).toStdString()
+                   + "\n  golden: " + b[i].substring (0, 300).toStdString();
+    return "same text, sizes " + std::to_string (got.getSize()) + " and " + std::to_string (want.getSize());
+}
 
 // Snapshots that get their own values; the last one stays selected.
 constexpr int editedSnapshots[] = { 0, 3, 7, 11, 5 };
@@ -192,6 +228,47 @@ TEST (GoldenState, DISABLED_Write)
     ASSERT_TRUE (goldenXml().replaceWithText (saveText (p)));
     const auto blob = saveBlob (p);
     ASSERT_TRUE (goldenBlob().replaceWithData (blob.getData(), blob.getSize()));
+}
+
+TEST (GoldenState, DISABLED_WriteFresh)
+{
+    Proc p;
+    ASSERT_TRUE (goldenDir().createDirectory());
+    ASSERT_TRUE (saveGzipped (freshBlob(), saveBlob (p)));
+}
+
+// A new instance saves the golden fresh state, also after what a host does before it
+// saves: preparing and playing, or loading the state it saved before.
+TEST (GoldenState, NewInstanceSavesTheSameBytes)
+{
+    const auto golden = loadGzipped (freshBlob());
+    ASSERT_GT (golden.getSize(), 0u) << freshBlob().getFullPathName();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (vyktest::ProcessorRig&)> before;
+    };
+    const Case cases[] = {
+        { "new", [] (vyktest::ProcessorRig&) {} },
+        { "prepared and played", [] (vyktest::ProcessorRig& rig)
+          {
+              rig.prepare();
+              for (int b = 0; b < 8; ++b)
+                  rig.block();
+          } },
+        { "own state loaded", [] (vyktest::ProcessorRig& rig)
+          { vyktest::loadBlob (rig.p, saveBlob (rig.p)); } },
+        { "golden fresh state loaded", [&] (vyktest::ProcessorRig& rig)
+          { vyktest::loadBlob (rig.p, golden); } },
+    };
+    for (const auto& c : cases)
+    {
+        vyktest::ProcessorRig rig (48000.0, 512, false);
+        c.before (rig);
+        const auto saved = saveBlob (rig.p);
+        EXPECT_TRUE (saved == golden) << c.what << ": " << firstDifference (saved, golden);
+    }
 }
 
 TEST (GoldenState, BlobLoadsAndSavesTheSameBytes)
