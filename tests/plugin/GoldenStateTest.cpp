@@ -20,6 +20,7 @@ juce::File goldenDir() { return juce::File (VYK_TEST_DATA_DIR).getChildFile ("go
 juce::File goldenXml() { return goldenDir().getChildFile ("state.xml"); }
 juce::File goldenBlob() { return goldenDir().getChildFile ("state.bin"); }
 juce::File freshBlob() { return goldenDir().getChildFile ("fresh-state.bin.gz"); }
+juce::File hostParameters() { return goldenDir().getChildFile ("host-parameters.txt.gz"); }
 
 juce::MemoryBlock loadGzipped (const juce::File& file)
 {
@@ -119,6 +120,33 @@ void writeEditedState (Proc& p)
             table[i] = (float) ((i * (size_t) (u + 3)) % 1024) / 1023.0f;
         mpe.setNewTable (table.data(), (int) table.size());
     }
+}
+
+// One line per host parameter, in host order: everything a host reads of it.
+juce::MemoryBlock describeHostParameters (Proc& p)
+{
+    juce::MemoryOutputStream text;
+    for (auto* param : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        if (ranged == nullptr)
+        {
+            text << param->getParameterIndex() << " not ranged\n";
+            continue;
+        }
+        const auto& r = ranged->getNormalisableRange();
+        const float def = ranged->getDefaultValue();
+        text << param->getParameterIndex() << " " << ranged->paramID << " v" << ranged->getVersionHint() << " \""
+             << param->getName (1024) << "\" label \"" << param->getLabel() << "\" range " << juce::String (r.start, 9)
+             << " " << juce::String (r.end, 9) << " " << juce::String (r.interval, 9) << " " << juce::String (r.skew, 9)
+             << " default " << juce::String (def, 9) << " value " << juce::String (param->getValue(), 9) << " steps "
+             << param->getNumSteps() << (param->isDiscrete() ? " discrete" : "") << (param->isBoolean() ? " boolean" : "")
+             << (param->isAutomatable() ? " automatable" : "") << (param->isMetaParameter() ? " meta" : "")
+             << " category " << (int) param->getCategory() << " texts \"" << param->getText (0.0f, 1024) << "\" \""
+             << param->getText (def, 1024) << "\" \"" << param->getText (1.0f, 1024) << "\" "
+             << juce::String (param->getValueForText (param->getText (0.37f, 1024)), 9) << "\n";
+    }
+    return text.getMemoryBlock();
 }
 
 juce::String saveText (Proc& p)
@@ -235,6 +263,24 @@ TEST (GoldenState, DISABLED_WriteFresh)
     Proc p;
     ASSERT_TRUE (goldenDir().createDirectory());
     ASSERT_TRUE (saveGzipped (freshBlob(), saveBlob (p)));
+}
+
+TEST (GoldenState, DISABLED_WriteHostParameters)
+{
+    Proc p;
+    ASSERT_TRUE (goldenDir().createDirectory());
+    ASSERT_TRUE (saveGzipped (hostParameters(), describeHostParameters (p)));
+}
+
+// What a host sees of every parameter (ID, name, label, range, default, steps, flags,
+// texts) and their order stay as they are, whatever builds them.
+TEST (GoldenState, HostParametersStayTheSame)
+{
+    const auto golden = loadGzipped (hostParameters());
+    ASSERT_GT (golden.getSize(), 0u) << hostParameters().getFullPathName();
+    Proc p;
+    const auto text = describeHostParameters (p);
+    EXPECT_TRUE (text == golden) << firstDifference (text, golden);
 }
 
 // A new instance saves the golden fresh state, also after what a host does before it
