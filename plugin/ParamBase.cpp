@@ -3,7 +3,7 @@
 #include "plugin/rows/LockedModeRows.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
-    : valueTreeState (processor, &undoManager)
+    : valueTreeState (processor, &undoManager), paramProfile (sharedProfile())
 {
 }
 
@@ -53,6 +53,48 @@ void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
         parameterChanged (index, value);
 }
 
+namespace
+{
+// What every instance's parameters share: the table, and per parameter its value text
+// and its attributes. Worked out by the first instance in the process, read-only after.
+struct ParameterCatalogue
+{
+    VykMidiFX_ParamProfile profile;
+    std::vector<juce::AudioProcessorValueTreeStateParameterAttributes> attributes;
+
+    ParameterCatalogue()
+    {
+        const int numParams = profile.size();
+        attributes.reserve ((size_t) numParams);
+        for (int i = 0; i < numParams; ++i)
+        {
+            auto a = juce::AudioProcessorValueTreeStateParameterAttributes()
+                         .withLabel (profile.getParamLabel (i))
+                         .withAutomatable (! profile.nonAutomatableIndices.contains (i));
+            if (auto* text = vykparamtext::forParameter (profile.getParamID (i)))
+                a = a.withStringFromValueFunction ([text] (float v, int)
+                                                   { return text (v); });
+            attributes.push_back (std::move (a));
+        }
+    }
+
+    static const ParameterCatalogue& get()
+    {
+        static const ParameterCatalogue catalogue;
+        return catalogue;
+    }
+};
+
+// The framework's parameter tree: one child of this type per parameter, holding its ID
+// and its value.
+const juce::Identifier parameterChildType ("PARAM"), parameterIdKey ("id"), parameterValueKey ("value");
+} // namespace
+
+const VykMidiFX_ParamProfile& VykValueTreeHandler::sharedProfile()
+{
+    return ParameterCatalogue::get().profile;
+}
+
 void VykParamBase::makeMyParamState()
 {
     // A plug-in format may build the processor on the host's thread while the framework's
@@ -62,30 +104,32 @@ void VykParamBase::makeMyParamState()
     // tree to write to.
     const juce::MessageManagerLock messageThreadHeld;
 
+    const auto& catalogue = ParameterCatalogue::get();
     const int numParams = paramProfile.size();
-    paramIDList.clearQuick();
+    paramIDList = paramProfile.paramIDs;
     rawValues.clear();
     params.clear();
     tableIndexOfHostIndex.clear();
+    rawValues.reserve ((size_t) numParams);
+    params.reserve ((size_t) numParams);
     lastRouted.reset (new std::atomic<float>[(size_t) numParams]);
+
+    // The tree gets every parameter's child, with the value the parameter starts from,
+    // before the value tree state takes it: it then finds each parameter's child in one
+    // pass and has nothing to add or write.
+    juce::ValueTree tree { juce::Identifier (stateTypeName) };
 
     for (int i = 0; i < numParams; ++i)
     {
-        const auto id = paramProfile.getParamID (i);
+        const auto& id = paramIDList.getReference (i);
         const auto def = paramProfile.getDefVal (i);
-        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                              .withLabel (paramProfile.getParamLabel (i))
-                              .withAutomatable (! paramProfile.nonAutomatableIndices.contains (i));
-        if (auto* text = vykparamtext::forParameter (id))
-            attributes = attributes.withStringFromValueFunction ([text] (float v, int)
-                                                                 { return text (v); });
-
         auto* p = valueTreeState.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { id, 1 }, paramProfile.getParamName (i), paramProfile.getValRange (i), def, attributes));
+            juce::ParameterID { id, 1 }, paramProfile.getParamName (i), paramProfile.getValRange (i), def,
+            catalogue.attributes[(size_t) i]));
 
-        paramIDList.add (id);
         params.push_back (p);
-        rawValues.push_back (valueTreeState.getRawParameterValue (id));
+        auto* raw = valueTreeState.getRawParameterValue (id);
+        rawValues.push_back (raw);
         const int hostIndex = p->getParameterIndex();
         if (hostIndex >= (int) tableIndexOfHostIndex.size())
             tableIndexOfHostIndex.resize ((size_t) hostIndex + 1, -1);
@@ -93,9 +137,14 @@ void VykParamBase::makeMyParamState()
         lastRouted[(size_t) i].store (p->convertFrom0to1 (p->getValue()));
         p->addListener (this);
         parameterChanged (i, def);
+
+        juce::ValueTree child (parameterChildType);
+        child.setProperty (parameterIdKey, id, nullptr);
+        child.setProperty (parameterValueKey, raw->load(), nullptr);
+        tree.appendChild (child, nullptr);
     }
 
-    valueTreeState.state = juce::ValueTree (juce::Identifier (stateTypeName));
+    valueTreeState.state = tree;
 
     juce::ValueTree velo ("velocurve");
     for (int k = 0; k < 2; ++k)

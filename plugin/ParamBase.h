@@ -24,9 +24,12 @@ public:
 
     int getNumParams() const noexcept { return paramProfile.size(); }
 
+    static const VykMidiFX_ParamProfile& sharedProfile();
+
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState valueTreeState;
-    VykMidiFX_ParamProfile paramProfile;
+    // The parameter table, one for all instances (it never changes).
+    const VykMidiFX_ParamProfile& paramProfile;
     bool paramStateReady = false;
     juce::StringArray paramIDList;
     juce::ValueTree uiStateTree, midiFxTree, veloCurveTree, scaleTree;
