@@ -23,8 +23,16 @@ public:
         for (int i = 0; i < numUnits; ++i)
             units[(size_t) i].index = i;
         init();
-        const Unit fresh;
-        fresh.getStateForVt (defaultTree);
+        // The same for every model of this type: written once in the process and shared,
+        // read-only, by all of them.
+        static const juce::ValueTree sharedDefaults = []
+        {
+            juce::ValueTree t ("DefaultTree");
+            const Unit fresh;
+            fresh.getStateForVt (t);
+            return t;
+        }();
+        defaultTree = sharedDefaults;
     }
 
     // Stores the value when the ID is one of this model's.
@@ -75,6 +83,6 @@ public:
     std::array<Unit, numUnits> units;
     ParamIdList paramIDs;
     juce::ValueTree snapshotTree;
-    juce::ValueTree defaultTree { "DefaultTree" };
+    juce::ValueTree defaultTree; // never changed: models of one type share it
 };
 } // namespace vykdata

@@ -44,12 +44,18 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     paramStateReady = true;
 
     // Every control named after its parameter can be learned, except the modulation
-    // slots (their circles have a right-click menu of their own).
-    juce::StringArray learnable;
-    for (const auto& id : paramIDList)
-        if (! (id.contains ("_modsrc") || id.contains ("_moddep")))
-            learnable.add (id);
-    addLearnableIds (learnable);
+    // slots (their circles have a right-click menu of their own). The list is the same
+    // for every instance: the first one in the process works it out.
+    static const juce::StringArray learnable = [this]
+    {
+        juce::StringArray ids;
+        for (const auto& id : paramIDList)
+            if (! (id.contains ("_modsrc") || id.contains ("_moddep")))
+                ids.add (id);
+        addLearnableIds (ids);
+        return learnableIds;
+    }();
+    learnableIds = learnable;
     paramIndexForId = [this] (const juce::String& id)
     { return paramProfile.indexOf (id); };
 
