@@ -61,13 +61,16 @@ struct ParameterCatalogue
 {
     VykMidiFX_ParamProfile profile;
     std::vector<juce::AudioProcessorValueTreeStateParameterAttributes> attributes;
+    std::vector<juce::Identifier> identifiers;
 
     ParameterCatalogue()
     {
         const int numParams = profile.size();
         attributes.reserve ((size_t) numParams);
+        identifiers.reserve ((size_t) numParams);
         for (int i = 0; i < numParams; ++i)
         {
+            identifiers.emplace_back (profile.getParamID (i));
             auto a = juce::AudioProcessorValueTreeStateParameterAttributes()
                          .withLabel (profile.getParamLabel (i))
                          .withAutomatable (! profile.nonAutomatableIndices.contains (i));
@@ -93,6 +96,11 @@ const juce::Identifier parameterChildType ("PARAM"), parameterIdKey ("id"), para
 const VykMidiFX_ParamProfile& VykValueTreeHandler::sharedProfile()
 {
     return ParameterCatalogue::get().profile;
+}
+
+const juce::Identifier& VykValueTreeHandler::getParamIdentifier (int index)
+{
+    return ParameterCatalogue::get().identifiers[(size_t) index];
 }
 
 void VykParamBase::makeMyParamState()

@@ -25,6 +25,9 @@ public:
     int getNumParams() const noexcept { return paramProfile.size(); }
 
     static const VykMidiFX_ParamProfile& sharedProfile();
+    // The ID of the parameter at a table index (0 .. getNumParams() - 1), as an attribute
+    // or property name.
+    static const juce::Identifier& getParamIdentifier (int index);
 
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState valueTreeState;

@@ -136,7 +136,7 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
     {
         float value = 0.0f;
         getValueFromValueTree (value, i);
-        element.setAttribute (paramIDList[i], (double) (std::isfinite (value) ? value : paramProfile.getDefVal (i)));
+        element.setAttribute (getParamIdentifier (i), (double) (std::isfinite (value) ? value : paramProfile.getDefVal (i)));
     }
 
     seqCtrlData.updateSnapVt();
