@@ -284,11 +284,18 @@ TEST (GoldenState, HostParametersStayTheSame)
 }
 
 // A new instance saves the golden fresh state, also after what a host does before it
-// saves: preparing and playing, or loading the state it saved before.
+// saves: preparing and playing, or loading the state it saved before; and whatever
+// another instance in the process was given (instances share their fixed tables).
 TEST (GoldenState, NewInstanceSavesTheSameBytes)
 {
     const auto golden = loadGzipped (freshBlob());
     ASSERT_GT (golden.getSize(), 0u) << freshBlob().getFullPathName();
+
+    Proc edited;
+    writeEditedState (edited);
+    juce::MemoryBlock editedGolden;
+    ASSERT_TRUE (goldenBlob().loadFileAsData (editedGolden));
+    vyktest::loadBlob (edited, editedGolden);
 
     struct Case
     {
