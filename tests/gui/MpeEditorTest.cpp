@@ -630,9 +630,8 @@ TEST_F (MpeProc, ControlsUseTheModulationLooksAndTheirColours)
 // text) loads as the same text without the instruction.
 TEST_F (MpePresets, HostilePresetAndClipboardTextLoadSafely)
 {
-    juce::String deep ("<mpe1>");
-    for (int k = 0; k < 150000; ++k)
-        deep << "<a>";
+    // Built in one allocation: appending piece by piece copies the text every time.
+    const auto deep = "<mpe1>" + juce::String::repeatedString ("<a>", 150000);
     struct Case
     {
         const char* name;

@@ -407,9 +407,8 @@ TEST_F (SlfoFixture, ControlsUseTheModulationLooksAndTheirColours)
 // refused deep text leaves the name too (the other is a well-formed element without rows).
 TEST_F (SlfoFixture, HostilePresetAndClipboardTextLoadNothing)
 {
-    juce::String deep ("<STEPLFO>");
-    for (int k = 0; k < 150000; ++k)
-        deep << "<a>";
+    // Built in one allocation: appending piece by piece copies the text every time.
+    const auto deep = "<STEPLFO>" + juce::String::repeatedString ("<a>", 150000);
     struct Case
     {
         const char* name;
