@@ -10,6 +10,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vyklv2
@@ -195,6 +197,10 @@ public:
 
     bool ready() const { return lv2 != nullptr && lv2->ready(); }
 
+    // A patch:Set of the parameter `id` (a plain value, as hosts send it) at frame 0 of the
+    // next block.
+    void setParameter (const std::string& id, float value) { parameterSets.emplace_back (id, value); }
+
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
     // fields unless `frameOnly`), its properties rotated by `rotation` places.
     void run (bool position, bool rolling, bool frameOnly, int rotation = 0)
@@ -205,6 +211,18 @@ public:
         lv2_atom_forge_set_buffer (&forge, inBuffer.data(), inBuffer.size());
         LV2_Atom_Forge_Frame seqFrame;
         lv2_atom_forge_sequence_head (&forge, &seqFrame, 0);
+        for (const auto& [id, value] : parameterSets)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame obj;
+            lv2_atom_forge_object (&forge, &obj, 0, urids.map (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, urids.map ((std::string (VYK_LV2_URI) + ":" + id).c_str()));
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
+            lv2_atom_forge_float (&forge, value);
+            lv2_atom_forge_pop (&forge, &obj);
+        }
+        parameterSets.clear();
         if (position)
         {
             lv2_atom_forge_frame_time (&forge, 0);
@@ -297,6 +315,7 @@ private:
     bool ownsWorld = true;
     UridMap urids;
     std::unique_ptr<PluginInstance> lv2;
+    std::vector<std::pair<std::string, float>> parameterSets;
     long hostSample = 0;
     int64_t transportFrame = 0;
     double bpm = 120.0;

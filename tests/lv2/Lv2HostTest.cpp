@@ -8,6 +8,7 @@
 // In every style, 10 s rolling at 120 BPM give the 80 sixteenth notes of the default
 // pattern at their samples, and a stop ends every note.
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include "Lv2Host.h"
 
@@ -65,5 +66,49 @@ TEST (Lv2Host, PlaysSixteenthsInEveryPositionStyleAndAStopEndsEveryNote)
 
         for (const auto& [key, count] : sounding)
             EXPECT_EQ (count, 0) << "channel " << key.first + 1 << " note " << key.second << " still sounds after the stop";
+    }
+}
+
+// A faulty host's parameter values while the transport rolls: one that is not a finite
+// number changes nothing, one outside the parameter's range acts as the nearest end of
+// it. The output channel (seq_midich, 0..15 for channels 1..16) shows what the plug-in
+// took.
+TEST (Lv2Host, FaultyParameterValuesAreSkippedOrLimitedToTheirRange)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value;
+        int channel;
+        const char* what;
+    };
+    const Case cases[] = {
+        { 5.0f, 6, "in the range" },
+        { nan, 6, "not a number: skipped" },
+        { 1.0e9f, 16, "far above: the maximum" },
+        { -inf, 16, "minus infinity: skipped" },
+        { -0.5f, 1, "just below: the minimum" },
+        { inf, 1, "infinity: skipped" },
+        { 15.25f, 16, "just above: the maximum" },
+        { std::numeric_limits<float>::lowest(), 1, "the lowest float: the minimum" },
+    };
+
+    Host host;
+    ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        host.setParameter ("seq_midich", c.value);
+        host.events.clear();
+        host.play (Style::ardour, 1.0);
+        int ons = 0;
+        for (const auto& e : host.events)
+            if (isNoteOn (e))
+            {
+                ++ons;
+                EXPECT_EQ ((e.status & 0x0f) + 1, c.channel) << "note " << (int) e.data1 << " at " << e.sample;
+            }
+        EXPECT_GT (ons, 0);
     }
 }
