@@ -321,12 +321,19 @@ TEST_P (Validation, RandomAndOutOfRangeParameterValuesWhilePlaying)
     // else): the ends, the middle and the values next to the ends.
     std::vector<float> special { 0.0f, 1.0f, 0.5f, std::numeric_limits<float>::min(), 1.0e-7f,
                                  std::nextafter (1.0f, 0.0f), 0.999f, 0.001f, 1.0f, 0.0f };
-#if ! JUCE_DEBUG
-    // A faulty host may still send anything. The framework asserts on such values in a
-    // debug build, so only a release build is fed them: the plug-in must play on safely.
-    special.insert (special.end(), { -0.5f, 1.5f, -1.0e9f, 1.0e9f, std::numeric_limits<float>::quiet_NaN(),
-                                     std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() });
+    // A faulty host may still send anything: the plug-in skips a value that is not a
+    // finite number and limits any other to the parameter's range. The framework's LV2
+    // hosting asserts on such values itself (while it converts them to the parameter's
+    // range, before the plug-in sees them), so in a debug build only the VST3 is fed
+    // them here; our own LV2 host (tests/lv2) sends them to the LV2 in every build.
+#if JUCE_DEBUG
+    const bool hostPassesFaultyValues = juce::String (GetParam().name) == "VST3";
+#else
+    const bool hostPassesFaultyValues = true;
 #endif
+    if (hostPassesFaultyValues)
+        special.insert (special.end(), { -0.5f, 1.5f, -1.0e9f, 1.0e9f, std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() });
     juce::Random random (17);
     for (int round = 0; round < 60 && ! HasFailure(); ++round)
     {
