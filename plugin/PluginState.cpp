@@ -2,6 +2,7 @@
 // interface, effect-rack and scale trees and the envelope state of the modulation units.
 #include "plugin/PluginProcessor.h"
 #include "core/UntrustedXml.h"
+#include <unordered_map>
 
 namespace
 {
@@ -34,6 +35,31 @@ void limitInterfaceState (juce::ValueTree& ui)
         limitWholeNumber (ui, "macrobutton_mode" + juce::String (k), 0, 1, [] (double d)
                           { return std::abs (d) >= 1.0 ? 1.0 : 0.0; });
 }
+
+// An element's attributes by name, read in one pass. Looking each of thousands of
+// parameters up in the element itself walks its list of attributes every time. The
+// first of two attributes with one name counts, as in the element's own look-up.
+class AttributeIndex
+{
+public:
+    explicit AttributeIndex (const juce::XmlElement& element)
+    {
+        values.setFromXmlAttributes (element);
+        for (int i = 0; i < values.size(); ++i)
+            byName.emplace (values.getName (i).getCharPointer().getAddress(), i);
+    }
+
+    // A name's value as a number, or `fallback` without the attribute.
+    double getDouble (const juce::Identifier& name, double fallback) const
+    {
+        const auto it = byName.find (name.getCharPointer().getAddress());
+        return it == byName.end() ? fallback : values.getValueAt (it->second).toString().getDoubleValue();
+    }
+
+private:
+    juce::NamedValueSet values;
+    std::unordered_map<const void*, int> byName; // identifiers are pooled: one address per name
+};
 
 // Envelope points lie in the unit square: a point with a coordinate that is not a finite
 // number is dropped, others are limited to 0..1. Coordinates in range keep their text.
@@ -189,6 +215,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
     const bool firstRestore = isFirstRestore;
+    const AttributeIndex attributes (*element);
 
     for (int i = 0; i < paramIDList.size(); ++i)
     {
@@ -203,7 +230,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         // A missing attribute gives 0 for the original parameters; parameters added
         // later keep their default so that older states load as they sounded.
         const float fallback = i < VykMidiFX_ParamProfile::numCoreParams ? 0.0f : paramProfile.getDefVal (i);
-        double value = element->getDoubleAttribute (paramIDList[i], fallback);
+        double value = attributes.getDouble (paramIDList[i], fallback);
         if (! std::isfinite (value))
             value = paramProfile.getDefVal (i);
         setValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));
