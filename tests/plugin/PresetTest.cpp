@@ -44,15 +44,14 @@ void touch (const juce::File& f)
 }
 
 // An archive with the given entries (name, text), built without our writer. Entries carry
-// a date a zip can hold (its dates start in 1980).
+// a date a zip can hold (its dates start in 1980). Each stream takes its block over: the
+// framework copies an empty block with a null pointer.
 juce::File makeZip (const juce::File& file, std::vector<std::pair<juce::String, juce::String>> entries)
 {
     juce::ZipFile::Builder b;
     for (auto& [name, text] : entries)
-    {
-        auto data = std::make_unique<juce::MemoryBlock> (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        b.addEntry (new juce::MemoryInputStream (*data, true), 1, name, juce::Time (2024, 0, 1, 12, 0));
-    }
+        b.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())), 1, name,
+                    juce::Time (2024, 0, 1, 12, 0));
     file.deleteFile();
     juce::FileOutputStream out (file);
     b.writeToStream (out, nullptr);
