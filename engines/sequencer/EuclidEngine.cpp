@@ -1,4 +1,5 @@
 #include "engines/sequencer/EuclidEngine.h"
+#include "engines/sequencer/SeqEngineHelpers.h"
 #include "engines/pipeline/SeqCtrlData.h"
 
 namespace
@@ -179,7 +180,7 @@ void VykMarq2_EuclidEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool
     if (curStep < 0)
         curStep = 0;
 
-    const auto mod = modBlock.getSubBlock (0, (size_t) juce::jlimit (0, (int) modBlock.getNumSamples(), n));
+    const auto mod = vykseq::narrowModBlock (modBlock, n);
     const int pos = offset;
     auto sig = [&] (const vykdata::ModValue& v)
     {

@@ -1,4 +1,5 @@
 #include "engines/sequencer/HexaEngine.h"
+#include "engines/sequencer/SeqEngineHelpers.h"
 #include "engines/pipeline/SeqCtrlData.h"
 
 namespace
@@ -205,8 +206,7 @@ void VykMarq2_HexaEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool& 
 
     snapshot = juce::jlimit (0, HexaSeqData::numUnits - 1, snapshot);
     const auto& u = engineData.units[(size_t) snapshot];
-    const int n = juce::jlimit (0, (int) modBlock.getNumSamples(), numSamples);
-    const auto view = modBlock.getSubBlock (0, (size_t) n);
+    const auto view = vykseq::narrowModBlock (modBlock, numSamples);
     const int offset = sampleOffset;
 
     prepareProbTable (snapshot);

@@ -1,4 +1,5 @@
 #include "engines/sequencer/M5816Engine.h"
+#include "engines/sequencer/SeqEngineHelpers.h"
 
 namespace
 {
@@ -94,8 +95,7 @@ int VykMarq2_M5816Engine::truncLimited (double x, int lo, int hi) noexcept
 
 juce::dsp::AudioBlock<float> VykMarq2_M5816Engine::blockView (int n) const noexcept
 {
-    const auto len = juce::jlimit<size_t> (0, modBuf.getNumSamples(), (size_t) juce::jmax (0, n));
-    return modBuf.getSubBlock (0, len);
+    return vykseq::narrowModBlock (modBuf, n);
 }
 
 void VykMarq2_M5816Engine::publishStep (juce::Value& stepValue, int s)

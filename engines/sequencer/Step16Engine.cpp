@@ -1,4 +1,5 @@
 #include "engines/sequencer/Step16Engine.h"
+#include "engines/sequencer/SeqEngineHelpers.h"
 
 namespace
 {
@@ -20,8 +21,7 @@ void VykMarq2_Step16Engine::reset()
 
 juce::dsp::AudioBlock<float> VykMarq2_Step16Engine::blockView (int n) const noexcept
 {
-    const auto len = juce::jlimit<size_t> (0, modBuf.getNumSamples(), (size_t) juce::jmax (0, n));
-    return modBuf.getSubBlock (0, len);
+    return vykseq::narrowModBlock (modBuf, n);
 }
 
 void VykMarq2_Step16Engine::generateStepTrigList() noexcept
