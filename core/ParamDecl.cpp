@@ -57,10 +57,9 @@ void DeclList::addStepRow (const juce::String& id, const juce::String& name, int
 
 void DeclList::expect (int offset) noexcept
 {
+    // Not an assertion: a test checks every declaration, and one checks that a misplaced
+    // offset is reported here.
     if (size() != offset)
-    {
-        jassertfalse;
         consistent = false;
-    }
 }
 } // namespace vykparams
