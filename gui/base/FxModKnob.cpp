@@ -100,6 +100,9 @@ void FxModKnob::setValue (double depth)
 
 void FxModKnob::setSrcVal (double source)
 {
+    // A source number that is not a finite number shows as no source, any other is limited
+    // to the sources there are (the slider's parameter converts nothing else).
+    source = std::isfinite (source) ? juce::jlimit (0.0, (double) numSources, source) : 0.0;
     sourceSlider.setValue (source, juce::sendNotificationSync);
     updateModTargetDisp();
 }

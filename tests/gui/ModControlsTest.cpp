@@ -372,8 +372,13 @@ TEST_F (ControlFixture, BadValuesFromHostOrStateAreShownSafely)
         knob.circle1.setValue (v);
         knob.circle1.setSrcVal (v);
         box.numbBox.setValue (v, juce::sendNotificationSync);
+#if ! JUCE_DEBUG
+        // A parameter set directly, as by a host wrapper that passed such a value on. The
+        // framework's parameters assert on it in a debug build (our wrappers skip or limit
+        // such values from a host), so only a release build sets them here.
         if (auto* p = apvts.getParameter ("seq_shuffle_moddep2"))
             p->setValueNotifyingHost (v);
+#endif
         EXPECT_TRUE (std::isfinite (knob.knob.getValue())) << v;
         EXPECT_TRUE (std::isfinite (knob.circle1.getModDepVal())) << v;
         EXPECT_GE (knob.circle1.getSourceIndex(), 0);
