@@ -16,6 +16,21 @@ using Proc = VykmarQuill2_freeAudioProcessor;
 
 inline juce::File settingsFile() { return PluginSettingState::getSettingsFile(); }
 
+// Deletes an editor as a host closes it: the processor hears of it first.
+struct ClosedAsByAHost
+{
+    void operator() (juce::AudioProcessorEditor* e) const
+    {
+        if (e == nullptr)
+            return;
+        e->processor.editorBeingDeleted (e);
+        delete e;
+    }
+};
+
+template <typename EditorType>
+using HostedEditor = std::unique_ptr<EditorType, ClosedAsByAHost>;
+
 // Writes a settings file with the given keys (the properties-file XML format).
 inline void writeSettings (std::initializer_list<std::pair<const char*, juce::String>> values)
 {
@@ -91,6 +106,6 @@ struct EditorFixture : ::testing::Test
 
     // Declared in this order so that the editor always goes before its processor.
     std::unique_ptr<Proc> proc;
-    std::unique_ptr<Editor> editor;
+    HostedEditor<Editor> editor;
 };
 } // namespace vykgui

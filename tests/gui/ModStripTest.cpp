@@ -330,7 +330,7 @@ TEST_F (ModStrip, LayoutPlacesFourTilesAndBothMacroPanels)
 TEST (ModStripToNotes, ADroppedMacroMovesTheRenderedVelocities)
 {
     vyktest::ProcessorRig rig;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.p.createEditorIfNeeded());
+    vykgui::HostedEditor<juce::AudioProcessorEditor> editor (rig.p.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     auto& apvts = rig.p.getValueTreeState();
     auto* seqPanel = findFirstAnywhere<VykMarq2_SeqModeMainPanel> (*editor);

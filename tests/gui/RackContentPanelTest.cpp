@@ -185,7 +185,7 @@ TEST_F (RackContent, DropsOnlyFromUnitsOfTheSameRack)
 
     // A unit of another editor instance.
     Proc otherProc;
-    std::unique_ptr<Editor> other (dynamic_cast<Editor*> (otherProc.createEditorIfNeeded()));
+    HostedEditor<Editor> other (dynamic_cast<Editor*> (otherProc.createEditorIfNeeded()));
     auto& otherTranspose = other->getMainPanel()->rack.getContentPanel()->transpose();
     EXPECT_FALSE (c.scaler().isInterestedInDragSource (SD ("midifx1", &otherTranspose, at)));
     c.scaler().itemDropped (SD ("midifx1", &otherTranspose, at));
