@@ -217,6 +217,23 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, c
     return parseUntrustedXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
 }
 
+namespace
+{
+    void dropText (juce::XmlElement& xml)
+    {
+        xml.deleteAllTextElements();
+        for (auto* child : xml.getChildIterator())
+            dropText (*child);
+    }
+} // namespace
+
+juce::ValueTree treeFromXml (const juce::XmlElement& xml)
+{
+    juce::XmlElement copy (xml);
+    dropText (copy);
+    return juce::ValueTree::fromXml (copy);
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_t numBytes, const UntrustedXmlLimits& limits)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
 // The one entry for XML text that comes from outside the plug-in (host state blobs, the
@@ -38,4 +39,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_
 
 // The checks alone, for callers that only need to know whether text would be accepted.
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits = {});
+
+// A value tree of an element read from outside. Text between its elements means nothing
+// to a tree and is left out: the framework's conversion refuses text.
+juce::ValueTree treeFromXml (const juce::XmlElement&);
 } // namespace vyk

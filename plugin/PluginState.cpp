@@ -86,23 +86,9 @@ void limitEnvelopePoints (juce::ValueTree& tree)
             }
     }
 }
-
-// A value tree has no text: text between the elements of a loaded state means nothing
-// here and is left out before the framework converts the element (it refuses text).
-void dropText (juce::XmlElement& xml)
-{
-    xml.deleteAllTextElements();
-    for (auto* child : xml.getChildIterator())
-        dropText (*child);
-}
-
-juce::ValueTree treeFromXml (const juce::XmlElement& xml)
-{
-    juce::XmlElement copy (xml);
-    dropText (copy);
-    return juce::ValueTree::fromXml (copy);
-}
 } // namespace
+
+using vyk::treeFromXml;
 
 bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element) const
 {

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxMainPanel.h"
+#include "core/UntrustedXml.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/base/EditorActions.h"
 #include "plugin/SettingsState.h"
@@ -386,7 +387,7 @@ void VykMidiFX_MainPanel::presetLoadHandler (int index)
     auto xml = vykfxpresets::parsePresetFile (file);
     if (xml == nullptr || contentPanel == nullptr)
         return;
-    contentPanel->loadFxRackStateFromVt (juce::ValueTree::fromXml (*xml));
+    contentPanel->loadFxRackStateFromVt (vyk::treeFromXml (*xml));
 }
 
 void VykMidiFX_MainPanel::openPresetFolderNotFoundWndw()

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxPanelBase.h"
+#include "core/UntrustedXml.h"
 #include "gui/base/ModNumberBox.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/midifx/RackContentPanel.h"
@@ -511,7 +512,7 @@ void VykMidiFxPanelBase::presetLoadHandler (int index)
     auto xml = vykfxpresets::parsePresetFile (file);
     if (xml == nullptr)
         return;
-    updateFxStateFromVt (juce::ValueTree::fromXml (*xml));
+    updateFxStateFromVt (vyk::treeFromXml (*xml));
 
     if (unitType == 3)
     {

@@ -1,4 +1,5 @@
 #include "gui/modulation/StepLfoEditor.h"
+#include "core/UntrustedXml.h"
 #include "gui/modulation/ModPresetFiles.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
@@ -356,7 +357,7 @@ void VykStepLfo_PresetMenuHandler::getStateAsString (juce::String& text)
 
 bool VykStepLfo_PresetMenuHandler::loadFromXml (const juce::XmlElement& xml)
 {
-    auto tree = juce::ValueTree::fromXml (xml);
+    auto tree = vyk::treeFromXml (xml);
     if (! tree.isValid())
         return false;
     auto child = [&tree] (int k)

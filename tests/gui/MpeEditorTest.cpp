@@ -490,7 +490,7 @@ TEST_F (MpePresets, BrokenFilesAndFailedSavesChangeNothing)
     folder.getChildFile ("Broken.vykmpe").replaceWithText ("<mpe1><poinst1 xfactor=");
     folder.getChildFile ("Nan.vykmpe").replaceWithText (pointsXml ({ { "nan", "nan", "1" } }));
     // A folder that links back to itself.
-    folder.getChildFile ("loop").createSymbolicLink (folder, true);
+    ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("loop"), true));
 
     p.field().clearAllPoints();
     p.getMyPresetMenu();
