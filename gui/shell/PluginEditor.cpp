@@ -60,6 +60,10 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
 
 VykmarQuill2_freeAudioProcessorEditor::~VykmarQuill2_freeAudioProcessorEditor()
 {
+    // A panel that hides its page while it goes would hand the keyboard focus to a parent
+    // no longer on screen (the host has taken the window away): the focus goes first.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
     stopTimer (saveSizeTimer);
     mainPanel->bottomPanel.tooltipBar.setProvider (nullptr);
     midiLearnHook.reset();

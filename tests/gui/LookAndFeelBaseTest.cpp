@@ -65,9 +65,12 @@ TEST (LookTypefaces, FontsResolveThroughTheDefaultLook)
 {
     vykgui::ScopedDefaultLook scoped;
     // Fonts made anywhere resolve through the installed look's map, also the plain
-    // default font (made without a typeface name).
+    // default font (made without a typeface name). The framework's font cache takes no
+    // empty name (it asserts), so the look's answer to one is checked above only.
     for (const auto& c : faceCases)
     {
+        if (juce::String (c.requested).isEmpty())
+            continue;
         auto face = juce::Font (c.requested, 30.0f, juce::Font::plain).getTypefacePtr();
         ASSERT_NE (face, nullptr) << c.requested;
         EXPECT_EQ (face->getName(), juce::String (c.family)) << c.requested;
