@@ -272,10 +272,12 @@ TEST (GuiBaseWindows, OutsideAnEditorNothingOpens)
 
 TEST (GuiBaseWindows, OverwriteQuestionOpensOnTheEditor)
 {
+    VYK_REQUIRE_DISPLAY();
     FactoryGuard factories;
     DummyProcessor processor;
     {
         DummyEditor editor (processor);
+        vykgui::showAsAHostDoes (editor);
         ProbePanel panel;
         editor.addAndMakeVisible (panel);
         panel.setBounds (100, 100, 200, 40);
@@ -301,9 +303,11 @@ TEST (GuiBaseWindows, OverwriteQuestionOpensOnTheEditor)
 
 TEST (GuiBaseWindows, FolderNoticeUsesTheMessageColours)
 {
+    VYK_REQUIRE_DISPLAY();
     FactoryGuard factories;
     DummyProcessor processor;
     DummyEditor editor (processor);
+    vykgui::showAsAHostDoes (editor);
     ProbePanel panel;
     editor.addAndMakeVisible (panel);
     panel.setBounds (10, 10, 50, 20);

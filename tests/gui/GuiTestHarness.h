@@ -134,6 +134,14 @@ inline bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
+// Puts a component on screen as a host shows its editor. A call-out or other modal window
+// takes the keyboard focus, which only a component on screen can have.
+inline void showAsAHostDoes (juce::Component& c)
+{
+    c.addToDesktop (0);
+    c.setVisible (true);
+}
+
 #define VYK_REQUIRE_DISPLAY()   \
     if (! vykgui::hasDisplay()) \
     GTEST_SKIP() << "needs an X display: run under xvfb-run"

@@ -267,9 +267,11 @@ TEST (MessageWindow, LayoutColoursAndClickClosesThroughTheEditor)
 
 TEST (OverwriteWindow, LayoutColoursAndAnswers)
 {
+    VYK_REQUIRE_DISPLAY();
     InstalledWindows windows;
     VykmarQuill2_freeAudioProcessor processor;
     RecordingEditor editor (processor);
+    vykgui::showAsAHostDoes (editor);
     ProbePanel panel;
     editor.addAndMakeVisible (panel);
     panel.setBounds (700, 10, 60, 20);
@@ -311,9 +313,11 @@ TEST (OverwriteWindow, LayoutColoursAndAnswers)
 
 TEST (OverwriteWindow, AnswerAfterTheOwnerIsGoneOnlyCloses)
 {
+    VYK_REQUIRE_DISPLAY();
     InstalledWindows windows;
     VykmarQuill2_freeAudioProcessor processor;
     RecordingEditor editor (processor);
+    vykgui::showAsAHostDoes (editor);
     auto panel = std::make_unique<ProbePanel>();
     editor.addAndMakeVisible (*panel);
     panel->openOverWritePresetWndw (*panel);
@@ -332,9 +336,11 @@ TEST (OverwriteWindow, AnswerAfterTheOwnerIsGoneOnlyCloses)
 // the tooltip bar's (about 12 px there), and a click on it closes the call-out.
 TEST (MessageWindow, FolderNoticeReadsAndClosesOnAClick)
 {
+    VYK_REQUIRE_DISPLAY();
     InstalledWindows windows;
     VykmarQuill2_freeAudioProcessor processor;
     RecordingEditor editor (processor);
+    vykgui::showAsAHostDoes (editor);
     editor.setSize (1140, 650);
     ProbePanel panel;
     editor.addAndMakeVisible (panel);
@@ -365,9 +371,11 @@ TEST (MessageWindow, FolderNoticeReadsAndClosesOnAClick)
 
 TEST (MessageWindow, FolderNoticeIsAMessageWindow)
 {
+    VYK_REQUIRE_DISPLAY();
     InstalledWindows windows;
     VykmarQuill2_freeAudioProcessor processor;
     RecordingEditor editor (processor);
+    vykgui::showAsAHostDoes (editor);
     ProbePanel panel;
     editor.addAndMakeVisible (panel);
     panel.openPresetFolderNotFoundWndw (panel);

@@ -208,6 +208,8 @@ TEST_F (UnitPanel, ArrowsWrapAndTheScaleTitleFollowsItsPreset)
 
 TEST_F (UnitPanel, FolderCommandsAndTheirFailures)
 {
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
     auto& oct = content().octave();
     auto& services = vyktest::TestServices::current();
     services.openedFolders.clear();

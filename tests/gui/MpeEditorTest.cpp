@@ -417,6 +417,8 @@ struct MpePresets : EditorFixture
 
 TEST_F (MpePresets, SaveListStepAndLoad)
 {
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
     auto& p = *panels[0];
     ASSERT_TRUE (p.field().setStateFromString (pointsXml ({ { "0", "0.5", "1" }, { "0.5", "0.25", "0" } })));
     saveAs (p, "Beta");

@@ -267,6 +267,7 @@ TEST_F (DesktopPresetDialogs, EveryDialogOpensOverTheEditorAndClosesWithIt)
 TEST_F (FreshInstall, EnvelopeAndStepLfoSaveAskOkOrCancel)
 {
     VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
     struct Case
     {
         const char* name;

@@ -65,6 +65,8 @@ struct PresetWiring : EditorFixture
 
 TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
 {
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
     auto& services = vyktest::TestServices::current();
     set ("seq_velo", 0.2f);
 
@@ -226,6 +228,8 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
 
 TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
 {
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
     auto& services = vyktest::TestServices::current();
     services.openedFolders.clear();
     services.openedPages.clear();
@@ -273,6 +277,8 @@ TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
 
 TEST_F (PresetWiring, FailedSaveTellsAndChooserResultsAfterCloseDoNothing)
 {
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
     // The current preset lies where nothing can be written.
     proc->presetFilePath = "/proc/vyk-no-such-folder/p.zip";
     proc->presetNameValue = "p";

@@ -192,6 +192,7 @@ TEST_F (SnapPanel, CopyConfirmationAndItsAnswers)
     writeVelocity (6, 0.2f);
     hostSet ("snapshot_snap", 0.0f);
     auto& editor = makeEditor (proc);
+    vykgui::showAsAHostDoes (editor);
     auto& panel = build (editor);
     auto* three = panel.snapButtons.getSnapButton (2);
     auto* seven = panel.snapButtons.getSnapButton (6);
@@ -242,6 +243,7 @@ TEST_F (SnapPanel, CopyOntoTheShownSnapshotUpdatesTheControls)
     writeVelocity (2, 0.9f);
     writeVelocity (6, 0.2f); // snapshot 7 stays shown
     auto& editor = makeEditor (proc);
+    vykgui::showAsAHostDoes (editor);
     auto& panel = build (editor);
     auto* seven = panel.snapButtons.getSnapButton (6);
     seven->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
@@ -323,6 +325,7 @@ TEST_F (SnapPanel, CopiedSnapshotPlaysLikeItsSource)
     ASSERT_NE (play (6), three);
 
     auto& editor = makeEditor (proc);
+    vykgui::showAsAHostDoes (editor);
     auto& panel = build (editor);
     panel.snapButtons.getSnapButton (6)->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
     vyktest::waitUntil ([&]
@@ -339,6 +342,7 @@ TEST_F (SnapPanel, AnswerAfterThePanelIsGoneCopiesNothing)
     writeVelocity (2, 0.9f);
     writeVelocity (6, 0.2f);
     auto& editor = makeEditor (proc);
+    vykgui::showAsAHostDoes (editor);
     auto& panel = build (editor);
     panel.snapButtons.getSnapButton (6)->itemDropped (drag ("snap3", panel.snapButtons.getSnapButton (2)));
     vyktest::waitUntil ([&]
