@@ -69,10 +69,14 @@ VykmarQuill2_freeAudioProcessorEditor::~VykmarQuill2_freeAudioProcessorEditor()
     midiLearnHook.reset();
 
     // Call-outs and menus shown on the editor end now; their callbacks run later with
-    // "dismissed" and find no editor.
+    // "dismissed" and find no editor. Their windows are deleted later too, after this
+    // editor's looks: a menu's window lets go of the look it took from the editor.
     for (int i = getNumChildComponents(); --i >= 0;)
         if (auto* child = getChildComponent (i); child != nullptr && child->isCurrentlyModal (false))
+        {
             child->exitModalState (0);
+            child->setLookAndFeel (nullptr);
+        }
 
     fileChooser.reset();
     removeChildComponent (&midiMapWindow);
