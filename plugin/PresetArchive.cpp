@@ -1,5 +1,6 @@
 #include "plugin/PresetArchive.h"
 #include "core/UntrustedXml.h"
+#include <cstring>
 
 std::unique_ptr<juce::XmlElement> VykPresetArchive::parseXml (const juce::String& text)
 {
@@ -21,12 +22,81 @@ bool VykPresetArchive::isUnsafeEntryName (const juce::String& name)
     return parts.contains ("..");
 }
 
+namespace
+{
+// The framework's zip reader takes each name in the archive's central directory as UTF-8
+// without a check (and asserts on a name that is not). The names it will read are checked
+// here first, found as it finds them: the end-of-directory record nearest the end of the
+// last megabyte, looked for backwards in steps of 22 bytes, and the entries from the
+// directory offset that record gives.
+bool entryNamesAreUtf8 (const juce::MemoryBlock& file)
+{
+    const auto* d = static_cast<const unsigned char*> (file.getData());
+    const auto total = (juce::int64) file.getSize();
+    auto u16 = [] (const unsigned char* p)
+    { return (int) p[0] | ((int) p[1] << 8); };
+    auto u32 = [] (const unsigned char* p)
+    { return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24); };
+    constexpr juce::uint32 endOfDirectory = 0x06054b50, directoryEntry = 0x02014b50;
+
+    int numEntries = 0;
+    juce::int64 directory = 0;
+    unsigned char buffer[32] = {};
+    const auto lowest = juce::jmax ((juce::int64) 0, total - 1048576);
+    for (auto pos = total; pos > lowest;)
+    {
+        pos = juce::jmax ((juce::int64) 0, pos - 22);
+        std::memcpy (buffer + 22, buffer, 4);
+        if (total - pos < 22)
+            return true; // too short for a record: no entries
+        std::memcpy (buffer, d + pos, 22);
+        int i = 0;
+        while (i < 22 && u32 (buffer + i) != endOfDirectory)
+            ++i;
+        if (i == 22)
+            continue;
+
+        const auto record = pos + i;
+        std::memcpy (buffer, d + record, (size_t) juce::jmin ((juce::int64) 22, total - record));
+        numEntries = u16 (buffer + 10);
+        directory = (juce::int64) u32 (buffer + 16);
+        auto intAt = [&] (juce::int64 p)
+        { return p >= 0 && p + 4 <= total ? u32 (d + p) : 0u; };
+        // Some writers give the offset just past the directory's first signature.
+        if (directory >= 4 && intAt (directory) != directoryEntry && intAt (directory - 4) == directoryEntry)
+            directory -= 4;
+        break;
+    }
+
+    if (directory < 0 || directory >= total)
+        return true;
+    const auto size = (size_t) (total - directory);
+    const auto* headers = d + directory;
+    for (size_t p = 0, n = 0; n < (size_t) numEntries; ++n)
+    {
+        if (p + 46 > size)
+            break;
+        const auto nameLength = (size_t) u16 (headers + p + 28);
+        if (p + 46 + nameLength > size)
+            break;
+        if (nameLength > 0 && ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (headers + p + 46), (int) nameLength))
+            return false;
+        p += 46 + nameLength + (size_t) u16 (headers + p + 30) + (size_t) u16 (headers + p + 32);
+    }
+    return true;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> VykPresetArchive::read (const juce::File& archive)
 {
     if (! archive.existsAsFile() || archive.getSize() <= 0 || archive.getSize() > maxArchiveBytes)
         return nullptr;
 
-    juce::ZipFile zip (archive);
+    juce::MemoryBlock bytes;
+    if (! archive.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxArchiveBytes || ! entryNamesAreUtf8 (bytes))
+        return nullptr;
+
+    juce::ZipFile zip (new juce::MemoryInputStream (bytes, false), true);
     if (zip.getNumEntries() < 1)
         return nullptr;
 

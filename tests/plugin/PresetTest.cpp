@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
 #include <csignal>
@@ -170,6 +171,18 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
           { return makeZip (f, { { "/tmp/a.vykpreset", good } }); } },
         { "backslash entry", [&] (const juce::File& f)
           { return makeZip (f, { { "..\\a.vykpreset", good } }); } },
+        { "entry name that is not UTF-8", [&] (const juce::File& f)
+          {
+              makeZip (f, { { "qzqz.vykpreset", good } });
+              juce::MemoryBlock bytes;
+              f.loadFileAsData (bytes);
+              // Both headers' copies of the name start with a byte that starts no UTF-8 text.
+              auto* b = static_cast<char*> (bytes.getData());
+              for (size_t i = 0; i + 4 <= bytes.getSize(); ++i)
+                  if (std::memcmp (b + i, "qzqz", 4) == 0)
+                      b[i] = (char) 0xff;
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+              return f; } },
         { "entity expansion", [&] (const juce::File& f)
           { return makeZip (f, { { "a.vykpreset", entityBomb } }); } },
         { "deep nesting", [&] (const juce::File& f)
