@@ -217,16 +217,7 @@ public:
         lv2_atom_forge_float (&forge, 120.0f);
         lv2_atom_forge_pop (&forge, &obj);
         for (const auto& [uri, value] : pending)
-        {
-            lv2_atom_forge_frame_time (&forge, 0);
-            LV2_Atom_Forge_Frame set;
-            lv2_atom_forge_object (&forge, &set, 0, u.map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, u.map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, u.map (uri.c_str()));
-            lv2_atom_forge_key (&forge, u.map (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, value);
-            lv2_atom_forge_pop (&forge, &set);
-        }
+            vyklv2::forgeParameterSet (forge, u, uri.c_str(), value);
         pending.clear();
         lv2_atom_forge_pop (&forge, &seq);
 

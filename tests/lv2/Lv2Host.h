@@ -64,6 +64,20 @@ enum class Style
     jalvFrameOnly
 };
 
+// A patch:Set of the property `uri` to a plain value at frame 0, as a host sets a
+// parameter.
+inline void forgeParameterSet (LV2_Atom_Forge& forge, UridMap& urids, const char* uri, float value)
+{
+    lv2_atom_forge_frame_time (&forge, 0);
+    LV2_Atom_Forge_Frame set;
+    lv2_atom_forge_object (&forge, &set, 0, urids.map (LV2_PATCH__Set));
+    lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+    lv2_atom_forge_urid (&forge, urids.map (uri));
+    lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
+    lv2_atom_forge_float (&forge, value);
+    lv2_atom_forge_pop (&forge, &set);
+}
+
 // One instance of a plug-in with the features a host gives (URID map and unmap, bounded
 // block lengths), its ports connected to buffers of ours, and activated. The first atom
 // input and output are the event ports; other atom ports get the same buffers.
@@ -212,16 +226,7 @@ public:
         LV2_Atom_Forge_Frame seqFrame;
         lv2_atom_forge_sequence_head (&forge, &seqFrame, 0);
         for (const auto& [id, value] : parameterSets)
-        {
-            lv2_atom_forge_frame_time (&forge, 0);
-            LV2_Atom_Forge_Frame obj;
-            lv2_atom_forge_object (&forge, &obj, 0, urids.map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, urids.map ((std::string (VYK_LV2_URI) + ":" + id).c_str()));
-            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, value);
-            lv2_atom_forge_pop (&forge, &obj);
-        }
+            forgeParameterSet (forge, urids, (std::string (VYK_LV2_URI) + ":" + id).c_str(), value);
         parameterSets.clear();
         if (position)
         {
