@@ -118,6 +118,29 @@ public:
         return offset == 0.0 ? p : wrap01 (offset + p);
     }
     bool isGliding() const noexcept { return glideLeft > 0; }
+
+    // The same, with the number of turns before sample i: the wraps of the phase and of the
+    // phase with its offset, counted so that it never falls as i grows. Samples with the
+    // same turns lie on one rising stretch of phases.
+    double phaseAt (int i, juce::int64& turns) const noexcept
+    {
+        const double x = anchor + (double) (count + i) * (current / sampleRate);
+        const juce::int64 whole = x < 1.0 ? 0 : (juce::int64) x;
+        const double p = steadyPhase (anchor, current / sampleRate, count + i);
+        if (offset == 0.0)
+        {
+            turns = 2 * whole;
+            return p;
+        }
+        const double y = offset + p;
+        turns = 2 * whole + (y >= 1.0 ? 1 : 0);
+        return wrap01 (y);
+    }
+    // The phase getPhase() gives after advance (n) (without the offset; valid while the
+    // rate does not glide).
+    double phaseAfter (int n) const noexcept { return steadyPhase (anchor, current / sampleRate, count + n); }
+    // Phase step per sample at the current rate.
+    double getIncrement() const noexcept { return current / sampleRate; }
     void process (juce::dsp::AudioBlock<T>& block, int n) noexcept
     {
         n = juce::jlimit (0, (int) block.getNumSamples(), n);
@@ -360,6 +383,13 @@ public:
         const T x = phase * scale;
         const int i = juce::jlimit (0, juce::jmax (0, size() - 2), (int) x);
         return values[(size_t) i] + (values[(size_t) i + 1] - values[(size_t) i]) * (x - (T) i);
+    }
+    // The segment get() reads at a phase: between two segment boundaries its value follows
+    // the phase in one direction.
+    int segmentOf (T phase) const noexcept
+    {
+        phase = phase > T (0) ? (phase < T (1) ? phase : T (1)) : T (0);
+        return juce::jlimit (0, juce::jmax (0, size() - 2), (int) (phase * scale));
     }
 
 private:

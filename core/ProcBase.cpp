@@ -67,12 +67,14 @@ double VykProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, int sr
     {
         if (src < 1 || src > numChannels || dep == 0.0 || len <= 0)
             return 0.0f;
-        const float* ch = modPeaks != nullptr ? modPeaks->channel (block, src - 1) : block.getChannelPointer ((size_t) (src - 1));
         float v;
-        if (pos >= 0)
-            v = ch[juce::jmin (pos, len - 1)];
+        if (modPeaks != nullptr)
+            v = pos >= 0 ? modPeaks->value (block, src - 1, juce::jmin (pos, len - 1)) : modPeaks->peak (block, src - 1);
         else
-            v = modPeaks != nullptr ? modPeaks->peak (block, src - 1) : *std::max_element (ch, ch + len);
+        {
+            const float* ch = block.getChannelPointer ((size_t) (src - 1));
+            v = pos >= 0 ? ch[juce::jmin (pos, len - 1)] : *std::max_element (ch, ch + len);
+        }
         return v * depthCurve->calcModDep ((float) dep);
     };
 

@@ -23,12 +23,24 @@ private:
     juce::dsp::LookupTableTransform<T> table;
 };
 
-// Renders a channel of the modulation block that was left for its first reader.
+// Renders a channel of the modulation block that was left for its first reader, or
+// reads it without rendering where it can: the value at one sample, the block's maximum.
+// A read returns false when the channel must be rendered for it.
 class ModChannelSource
 {
 public:
     virtual ~ModChannelSource() = default;
     virtual void renderChannel (int channel) noexcept = 0;
+    virtual bool readValue (int channel, int sample, float& value) noexcept
+    {
+        juce::ignoreUnused (channel, sample, value);
+        return false;
+    }
+    virtual bool readPeak (int channel, float& value) noexcept
+    {
+        juce::ignoreUnused (channel, value);
+        return false;
+    }
 };
 
 // The reader's view of this block's modulation channels: a channel left unrendered is
@@ -64,8 +76,7 @@ public:
     const float* channel (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
     {
         const float* data = block.getChannelPointer ((size_t) ch);
-        if (pending != 0 && ch < numChannels && (pending >> ch & 1u) != 0 && data == channels[(size_t) ch]
-            && block.getNumSamples() == length)
+        if (isPending (block, ch))
         {
             pending &= ~(1u << ch);
             renderer->renderChannel (ch);
@@ -73,22 +84,45 @@ public:
         return data;
     }
 
+    // Sample `pos` of channel `ch` of `block` (0 <= pos < its length), read without
+    // rendering the channel where its source can.
+    float value (const juce::dsp::AudioBlock<float>& block, int ch, int pos) const noexcept
+    {
+        float v = 0.0f;
+        if (isPending (block, ch) && renderer->readValue (ch, pos, v))
+            return v;
+        return channel (block, ch)[pos];
+    }
+
     // The largest sample of channel `ch` of `block` (which holds at least one sample).
     float peak (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
     {
-        const float* data = channel (block, ch);
         const size_t len = block.getNumSamples();
-        if (ch >= numChannels || data != channels[(size_t) ch] || len != length)
-            return *std::max_element (data, data + len);
-        if (! known[(size_t) ch])
+        const bool ours = ch < numChannels && block.getChannelPointer ((size_t) ch) == channels[(size_t) ch]
+                          && len == length;
+        if (ours && known[(size_t) ch])
+            return peaks[(size_t) ch];
+        float v = 0.0f;
+        if (! (isPending (block, ch) && renderer->readPeak (ch, v)))
         {
-            peaks[(size_t) ch] = *std::max_element (data, data + len);
+            const float* data = channel (block, ch);
+            v = *std::max_element (data, data + len);
+        }
+        if (ours)
+        {
+            peaks[(size_t) ch] = v;
             known[(size_t) ch] = true;
         }
-        return peaks[(size_t) ch];
+        return v;
     }
 
 private:
+    bool isPending (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
+    {
+        return pending != 0 && ch < numChannels && (pending >> ch & 1u) != 0
+               && block.getChannelPointer ((size_t) ch) == channels[(size_t) ch] && block.getNumSamples() == length;
+    }
+
     std::array<const float*, maxChannels> channels {};
     mutable std::array<float, maxChannels> peaks {};
     mutable std::array<bool, maxChannels> known {};

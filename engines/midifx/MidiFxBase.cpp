@@ -32,10 +32,10 @@ float VykMidiFxProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, i
     {
         if (src < 1 || src > numChannels || dep == 0.0f || len <= 0 || ! std::isfinite (dep))
             return 0.0f;
-        const float* ch = modPeaks != nullptr ? modPeaks->channel (block, src - 1) : block.getChannelPointer ((size_t) (src - 1));
-        const float v = pos >= 0              ? ch[juce::jmin (pos, len - 1)]
-                        : modPeaks != nullptr ? modPeaks->peak (block, src - 1)
-                                              : *std::max_element (ch, ch + len);
+        const float* ch = block.getChannelPointer ((size_t) (src - 1));
+        const float v = modPeaks != nullptr ? (pos >= 0 ? modPeaks->value (block, src - 1, juce::jmin (pos, len - 1))
+                                                        : modPeaks->peak (block, src - 1))
+                                            : (pos >= 0 ? ch[juce::jmin (pos, len - 1)] : *std::max_element (ch, ch + len));
         return v * depthCurve->calcModDep (dep);
     };
 

@@ -103,17 +103,90 @@ void VykMod_LfoEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
+void VykMod_LfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
+{
+    if (data.sync.load() && isPlaying)
+        syncToHost (ppq);
+    phasor.setPhaseOffset (data.phase.load());
+}
+
+template <typename T>
+bool VykMod_LfoEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+{
+    startBlock (ppq, isPlaying);
+    this->readsBegun = true;
+    reading.table = &tables[(size_t) juce::jlimit (0, LfoData<T>::numWaves - 1, data.wave.load())];
+    reading.invert = data.invert.load();
+    reading.square = data.square.load();
+    reading.saturate = data.saturate.load();
+    reading.width = data.width.load();
+    reading.offset = data.offset.load();
+    reading.n = juce::jlimit (0, this->capacity, numSamples);
+    return reading.n > 0 && ! phasor.isGliding() && ! (data.jitter.load() > 0.0f) && ! (data.smooth.load() > 0.0f);
+}
+
+template <typename T>
+T VykMod_LfoEngine<T>::shapeAt (float phase) const noexcept
+{
+    // The stages of render(), sample by sample.
+    T v = (*reading.table) (phase);
+    if (reading.invert)
+        v = T (1) - v;
+    if (reading.square)
+        v = v * v;
+    if (reading.saturate)
+        v = juce::dsp::FastMathApproximations::tanh (T (2) * v);
+    if (reading.width != 1.0f)
+        v = v * reading.width + (1.0f - reading.width) * 0.5f;
+    if (reading.offset != 0.0f)
+        v += reading.offset;
+    return vykUnipolar (v);
+}
+
+template <typename T>
+T VykMod_LfoEngine<T>::readAt (int i) const noexcept
+{
+    return shapeAt ((float) (T) phasor.phaseAt (i));
+}
+
+template <typename T>
+bool VykMod_LfoEngine<T>::readPeak (T& peak) const noexcept
+{
+    // Every stage keeps or reverses the order of its input, except the saturation (not
+    // shown to) and the square of values outside 0..1.
+    if (reading.saturate || ! std::isfinite (reading.width) || ! std::isfinite (reading.offset)
+        || (reading.square && ! reading.table->isWithinUnit()))
+        return false;
+    constexpr int segments = VykMod_WaveTable::numPoints - 1;
+    const auto key = [this] (int i)
+    {
+        juce::int64 turns = 0;
+        const auto phase = (float) (T) phasor.phaseAt (i, turns);
+        return turns * (segments + 1) + VykMod_WaveTable::segmentOf (phase);
+    };
+    const double increment = phasor.getIncrement();
+    const auto guess = [this, increment] (int i)
+    {
+        const double phase = phasor.phaseAt (i);
+        const int segment = VykMod_WaveTable::segmentOf ((float) phase);
+        return vykreads::samplesBefore (i, phase, (double) (segment + 1) / segments, increment);
+    };
+    const auto value = [this] (int i)
+    { return readAt (i); };
+    return vykreads::stretchPeak (reading.n, key, guess, value, reading.n / 4 + 8, peak);
+}
+
+template <typename T>
 void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
 {
+    const bool starts = this->startsBlock();
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
 
-    if (data.sync.load() && isPlaying)
-        syncToHost (ppq);
-
-    phasor.setPhaseOffset (data.phase.load());
+    if (starts)
+        startBlock (ppq, isPlaying);
     // The jitter generator and the smoothing run only while they are on; with both off
     // nothing but the phase moves.
     if (! write && ! (data.jitter.load() > 0.0f) && ! (data.smooth.load() > 0.0f))

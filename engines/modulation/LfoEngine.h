@@ -3,6 +3,7 @@
 #include "engines/modulation/ModEngineBase.h"
 #include "core/DspHelpers.h"
 #include "engines/modulation/LfoData.h"
+#include "engines/modulation/BlockReads.h"
 
 // Smooth random signal: a ramp from the previous random target to a new one, with a new
 // target drawn whenever its own phase wraps (at most once per block).
@@ -49,11 +50,20 @@ public:
     // Free: 0.01 * 2000^rate Hz; synced: the synced length at the phasor's tempo * 1.0001.
     double computeRate() const noexcept;
 
+    // Reads without jitter and smoothing (their state follows the signal).
+    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    T readAt (int i) const noexcept override;
+    bool readPeak (T& peak) const noexcept override;
+
     vyk::vykdsp::VykPhasor<T> phasor;
     RndSigGen<T> jitterGen;
 
 private:
     void updateRate() noexcept;
+    // The host position and the phase offset, at the start of every block.
+    void startBlock (float ppq, bool isPlaying) noexcept;
+    // The stages after the table for a block read without rendering.
+    T shapeAt (float phase) const noexcept;
     // A skipped block without jitter and smoothing only moves the phase on.
     void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
@@ -62,4 +72,13 @@ private:
     std::vector<VykMod_WaveTable> tables;
     juce::HeapBlock<T> phaseScratch, jitterScratch;
     vyk::vykdsp::VykSlide slide;
+
+    // The settings of a block read without rendering.
+    struct Reading
+    {
+        const VykMod_WaveTable* table = nullptr;
+        bool invert = false, square = false, saturate = false;
+        float width = 1.0f, offset = 0.0f;
+        int n = 0;
+    } reading;
 };

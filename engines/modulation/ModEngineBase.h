@@ -60,6 +60,30 @@ public:
         processBlock (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
     }
 
+    // Reads of a block without rendering it. beginReads() starts the block as processBlock()
+    // would (host position, pending settings) and says whether this block's signal follows
+    // from the engine's state at its start; if so, readAt (i) gives sample i (0 <= i <
+    // numSamples) and readPeak() the block's maximum, bit for bit as rendered (readPeak()
+    // declines where finding it would cost about as much as rendering). Either way the
+    // block then ends with processBlock() or skipBlock(), which leave out the start.
+    virtual bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+    {
+        juce::ignoreUnused (ppq, isPlaying, loopSample, loopFlag, numSamples);
+        return false;
+    }
+    virtual T readAt (int i) const noexcept
+    {
+        juce::ignoreUnused (i);
+        return T (0);
+    }
+    virtual bool readPeak (T& peak) const noexcept
+    {
+        juce::ignoreUnused (peak);
+        return false;
+    }
+    // Forgets a block that beginReads() started (its unit changed type on the way).
+    void cancelReads() noexcept { readsBegun = false; }
+
     T getSyncedLfoRate (T norm, T tempo) const noexcept { return (T) VykSyncedRates::rateHz ((float) norm, (float) tempo); }
 
     // Samples an engine can render per call: the scratch size chosen in prepare
@@ -95,8 +119,17 @@ protected:
             random.setSeedRandomly();
     }
 
+    // Whether this call starts the block: false once, after beginReads() started it.
+    bool startsBlock() noexcept
+    {
+        const bool starts = ! readsBegun;
+        readsBegun = false;
+        return starts;
+    }
+
     int capacity = 0;
     bool fixedSeed = false;
+    bool readsBegun = false;
 };
 
 // Base of the engines whose skipped block is their rendered block without the signal:

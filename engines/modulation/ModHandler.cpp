@@ -69,6 +69,7 @@ juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> bl
                                                  int loopWrapSample, bool loopFlag, int n)
 {
     unrendered = 0;
+    readState = {};
     n = juce::jlimit (0, (int) block.getNumSamples(), n);
     current = {};
     if (n == 0)
@@ -105,6 +106,39 @@ void VykMarq2_ModHandler<T>::renderChannel (int k) noexcept
     auto view = unitView (k);
     units[(size_t) k]->processBlock (view, current.ppq, current.isPlaying, current.loopWrapSample, current.loopFlag,
                                      current.n);
+}
+
+template <typename T>
+bool VykMarq2_ModHandler<T>::readable (int k) noexcept
+{
+    if (k < 0 || k >= numUnits || (unrendered >> k & 1u) == 0)
+        return false;
+    auto& state = readState[(size_t) k];
+    if (state == 0)
+        state = units[(size_t) k]->beginReads (current.ppq, current.isPlaying, current.loopWrapSample,
+                                               current.loopFlag, current.n)
+                    ? 1
+                    : -1;
+    return state > 0;
+}
+
+template <typename T>
+bool VykMarq2_ModHandler<T>::readValue (int k, int sample, float& value) noexcept
+{
+    if (! readable (k) || sample < 0 || sample >= current.n)
+        return false;
+    value = (float) units[(size_t) k]->readAt (sample);
+    return true;
+}
+
+template <typename T>
+bool VykMarq2_ModHandler<T>::readPeak (int k, float& value) noexcept
+{
+    T peak {};
+    if (! readable (k) || ! units[(size_t) k]->readPeak (peak))
+        return false;
+    value = (float) peak;
+    return true;
 }
 
 template <typename T>

@@ -13,7 +13,8 @@
 // while an editor shows the units, the units; renderChannel() renders a unit when a value
 // first reads it; finishBlock() moves every unit nobody read on through the block without
 // rendering its signal, so a unit that is read later plays exactly as if it had been
-// rendered all along.
+// rendered all along. Where a unit's signal follows from its state at the block's start,
+// readValue() and readPeak() read it without rendering it at all.
 template <typename T>
 class VykMarq2_ModHandler : public VykProcBase, public ModChannelSource
 {
@@ -44,6 +45,10 @@ public:
     juce::uint32 beginBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
                              int loopWrapSample, bool loopFlag, int n);
     void renderChannel (int channel) noexcept override;
+    // A value or the maximum of a unit's channel without rendering it, where the unit's
+    // type and settings allow (false: render it for this read).
+    bool readValue (int channel, int sample, float& value) noexcept override;
+    bool readPeak (int channel, float& value) noexcept override;
     void finishBlock() noexcept;
 
     VykMarq2_ModUnitEngine<T>& getUnit (int k) noexcept { return *units[(size_t) juce::jlimit (0, numUnits - 1, k)]; }
@@ -60,10 +65,13 @@ private:
         int loopWrapSample = -1, n = 0;
     };
     juce::dsp::AudioBlock<float> unitView (int k) const noexcept;
+    // Whether unit k's block can be read without rendering (asked once per block).
+    bool readable (int k) noexcept;
 
     std::array<std::unique_ptr<VykMarq2_ModUnitEngine<T>>, numUnits> units;
     BlockArgs current;
     juce::uint32 unrendered = 0;
+    std::array<juce::int8, numUnits> readState {}; // 0 not asked yet, 1 readable, -1 not
     VykMod_MacroEngine<T> macroEngine;
     ModSigState* sigState = nullptr;
     int displayCountdown = 0;

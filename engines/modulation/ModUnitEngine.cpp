@@ -46,11 +46,13 @@ void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel,
     const int type = global.getType (unitIndex);
     if (! global.isOn (unitIndex) || type < 0 || type >= numEngines)
     {
+        endReads (nullptr);
         std::fill (out, out + n, T (0));
         return;
     }
 
     auto& engine = *engines[(size_t) type];
+    endReads (&engine);
     // An engine renders at most its scratch length; a longer block holds the last value.
     const int rendered = juce::jmin (n, engine.getCapacity());
     if (rendered <= 0)
@@ -70,13 +72,59 @@ void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, fl
     const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
     const int type = global.getType (unitIndex);
     if (n == 0 || channel.getNumChannels() == 0 || ! global.isOn (unitIndex) || type < 0 || type >= numEngines)
+    {
+        endReads (nullptr);
         return;
+    }
     auto& engine = *engines[(size_t) type];
+    endReads (&engine);
     const int rendered = juce::jmin (n, engine.getCapacity());
     if (rendered <= 0)
         return;
     auto view = channel.getSubBlock (0, (size_t) rendered);
     engine.skipBlock (view, ppq, isPlaying, loopSample < rendered ? loopSample : -1, loopFlag, rendered);
+}
+
+template <typename T>
+void VykMarq2_ModUnitEngine<T>::endReads (const VykMod2_EngineBase<T>* selected) noexcept
+{
+    if (reader != nullptr && reader != selected)
+        reader->cancelReads();
+    reader = nullptr;
+}
+
+template <typename T>
+bool VykMarq2_ModUnitEngine<T>::beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+{
+    // As processBlock(): nothing but zeros when off, at most the scratch length rendered
+    // and the last value held after it.
+    endReads (nullptr);
+    readLength = 0;
+    const int type = global.getType (unitIndex);
+    if (numSamples < 1 || ! global.isOn (unitIndex) || type < 0 || type >= numEngines)
+        return true;
+    auto& engine = *engines[(size_t) type];
+    const int rendered = juce::jmin (numSamples, engine.getCapacity());
+    if (rendered <= 0)
+        return true;
+    reader = &engine;
+    readLength = rendered;
+    return engine.beginReads (ppq, isPlaying, loopSample < rendered ? loopSample : -1, loopFlag, rendered);
+}
+
+template <typename T>
+T VykMarq2_ModUnitEngine<T>::readAt (int i) const noexcept
+{
+    return readLength > 0 ? reader->readAt (juce::jlimit (0, readLength - 1, i)) : T (0);
+}
+
+template <typename T>
+bool VykMarq2_ModUnitEngine<T>::readPeak (T& peak) const noexcept
+{
+    if (readLength > 0)
+        return reader->readPeak (peak);
+    peak = T (0);
+    return true;
 }
 
 template class VykMarq2_ModUnitEngine<float>;

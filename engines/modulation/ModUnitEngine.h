@@ -33,11 +33,22 @@ public:
     void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                     int loopSample, bool loopFlag, int numSamples);
 
+    // Reads of a block without rendering it (see the engines' beginReads()); a unit that is
+    // off reads 0. The block then ends with processBlock() or skipBlock().
+    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples);
+    T readAt (int i) const noexcept;
+    bool readPeak (T& peak) const noexcept;
+
     VykMod2_EngineBase<T>& getEngine (int type) noexcept { return *engines[(size_t) juce::jlimit (0, numEngines - 1, type)]; }
 
     int unitIndex = 0;
 
 private:
+    // Ends what beginReads() started on an engine that is no longer the selected one.
+    void endReads (const VykMod2_EngineBase<T>* selected) noexcept;
+
     ModGlobalData<T>& global;
+    VykMod2_EngineBase<T>* reader = nullptr; // the engine whose block beginReads() started
+    int readLength = 0; // 0: the unit reads 0
     std::array<std::unique_ptr<VykMod2_EngineBase<T>>, numEngines> engines;
 };

@@ -52,15 +52,14 @@ void VykMod_MpeEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
+void VykMod_MpeEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 {
-    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
-    if (n == 0 || channel.getNumChannels() == 0)
-        return;
-    T* out = channel.getChannelPointer (0);
-
     if (data.tryTakePendingTable (values.data()))
+    {
         table.setTableFromArray (values.data(), (int) values.size());
+        tableFinite = std::all_of (values.begin(), values.end(), [] (T v)
+                                   { return std::isfinite (v); });
+    }
 
     phasor.setSynced (data.sync.load());
     if (phasor.isSynced())
@@ -74,6 +73,58 @@ void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, 
 
     if (isPlaying)
         syncToHost (ppq);
+}
+
+template <typename T>
+bool VykMod_MpeEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+{
+    startBlock (ppq, isPlaying);
+    this->readsBegun = true;
+    readLength = juce::jlimit (0, this->capacity, numSamples);
+    return readLength > 0 && ! phasor.isGliding();
+}
+
+template <typename T>
+T VykMod_MpeEngine<T>::readAt (int i) const noexcept
+{
+    return vykUnipolar (table.get ((T) phasor.phaseAt (i)));
+}
+
+template <typename T>
+bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
+{
+    // Linear between the table's points, so monotone within each segment.
+    if (! tableFinite)
+        return false;
+    const int segments = table.size();
+    const auto key = [this, segments] (int i)
+    {
+        juce::int64 turns = 0;
+        const auto phase = (T) phasor.phaseAt (i, turns);
+        return turns * segments + table.segmentOf (phase);
+    };
+    const double increment = phasor.getIncrement(), scale = (double) table.getScale();
+    const auto guess = [this, increment, scale] (int i)
+    {
+        const double phase = phasor.phaseAt (i);
+        const int segment = table.segmentOf ((T) phase);
+        return vykreads::samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
+    };
+    const auto value = [this] (int i)
+    { return readAt (i); };
+    return vykreads::stretchPeak (readLength, key, guess, value, readLength / 4 + 8, peak);
+}
+
+template <typename T>
+void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
+{
+    const bool starts = this->startsBlock();
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+    if (starts)
+        startBlock (ppq, isPlaying);
 
     if (write)
     {

@@ -3,6 +3,7 @@
 #include "engines/modulation/ModEngineBase.h"
 #include "core/DspHelpers.h"
 #include "engines/modulation/MpeData.h"
+#include "engines/modulation/BlockReads.h"
 
 // Multi-point envelope: loops a drawn 1024-value table at a free rate or a synced length.
 template <typename T>
@@ -23,9 +24,16 @@ public:
     double computeRate() const noexcept;
     const vyk::vykdsp::VykLookupTable<T>& getTable() const noexcept { return table; }
 
+    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    T readAt (int i) const noexcept override;
+    bool readPeak (T& peak) const noexcept override;
+
     vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
+    // A new table, the rate and the host position, at the start of every block.
+    void startBlock (float ppq, bool isPlaying) noexcept;
+
     // Takes a new table, follows the rate and advances the phase.
     void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
@@ -36,4 +44,6 @@ private:
     std::vector<T> values;
     juce::HeapBlock<T> phaseScratch;
     int displayCountdown = 0;
+    int readLength = 0;
+    bool tableFinite = true;
 };

@@ -121,13 +121,8 @@ void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
+void VykMod_ProbLfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 {
-    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
-    if (n == 0 || channel.getNumChannels() == 0)
-        return;
-    T* out = channel.getChannelPointer (0);
-
     if (isPlaying)
         syncToHost (ppq);
 
@@ -147,6 +142,77 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float p
         updatePhasorRate();
     if (! data.phaseRangeOn.load())
         setOffset (data.phase.load());
+}
+
+template <typename T>
+bool VykMod_ProbLfoEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+{
+    startBlock (ppq, isPlaying);
+    this->readsBegun = true;
+    reading.invert = data.invert.load();
+    reading.square = data.squareSwitch.load();
+    reading.saturate = data.saturateSwitch.load();
+    reading.n = juce::jlimit (0, this->capacity, numSamples);
+    return reading.n > 0 && currentWave >= 0 && ! phasor.isGliding() && ! (phasor.phaseAfter (reading.n) < lastEndPhase);
+}
+
+template <typename T>
+T VykMod_ProbLfoEngine<T>::readAt (int i) const noexcept
+{
+    // The stages of render(), sample by sample.
+    T v = currentWave == ProbLfoData<T>::numWaves - 1
+              ? randomValue
+              : tables[(size_t) juce::jlimit (0, ProbLfoData<T>::numWaves - 1, currentWave)]((float) (T) phasor.phaseAt (i));
+    if (reading.invert)
+        v = T (1) - v;
+    if (reading.square)
+        v = v * v;
+    if (reading.saturate)
+        v = juce::dsp::FastMathApproximations::tanh (T (2) * v);
+    return vykUnipolar (v);
+}
+
+template <typename T>
+bool VykMod_ProbLfoEngine<T>::readPeak (T& peak) const noexcept
+{
+    if (currentWave == ProbLfoData<T>::numWaves - 1)
+    {
+        peak = readAt (0);
+        return true;
+    }
+    const auto& table = tables[(size_t) juce::jlimit (0, ProbLfoData<T>::numWaves - 1, currentWave)];
+    // As the LFO's: the saturation is not shown to keep order, the square only does for 0..1.
+    if (reading.saturate || (reading.square && ! table.isWithinUnit()))
+        return false;
+    constexpr int segments = VykMod_WaveTable::numPoints - 1;
+    const auto key = [this] (int i)
+    {
+        juce::int64 turns = 0;
+        const auto phase = (float) (T) phasor.phaseAt (i, turns);
+        return turns * (segments + 1) + VykMod_WaveTable::segmentOf (phase);
+    };
+    const double increment = phasor.getIncrement();
+    const auto guess = [this, increment] (int i)
+    {
+        const double phase = phasor.phaseAt (i);
+        const int segment = VykMod_WaveTable::segmentOf ((float) phase);
+        return vykreads::samplesBefore (i, phase, (double) (segment + 1) / segments, increment);
+    };
+    const auto value = [this] (int i)
+    { return readAt (i); };
+    return vykreads::stretchPeak (reading.n, key, guess, value, reading.n / 4 + 8, peak);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
+{
+    const bool starts = this->startsBlock();
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+    if (starts)
+        startBlock (ppq, isPlaying);
 
     if (write)
         phasor.process (phaseScratch.get(), n);

@@ -3,6 +3,7 @@
 #include "engines/modulation/ModEngineBase.h"
 #include "core/DspHelpers.h"
 #include "engines/modulation/ProbLfoData.h"
+#include "engines/modulation/BlockReads.h"
 
 // Probability LFO: at every cycle start draws a wave by weight, a random level, and
 // optionally a rate and a phase offset within ranges, then plays that cycle.
@@ -28,10 +29,17 @@ public:
     T getRandomValue() const noexcept { return randomValue; }
     double getPhaseOffset() const noexcept { return phaseOffset; }
 
+    // Reads of a block within one cycle (a new cycle draws its wave).
+    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    T readAt (int i) const noexcept override;
+    bool readPeak (T& peak) const noexcept override;
+
     vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
     void setOffset (double v) noexcept;
+    // The host position, pending rate and phase ranges, at the start of every block.
+    void startBlock (float ppq, bool isPlaying) noexcept;
     // Advances the phase and makes the same random draws; the level display keeps its value.
     void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
@@ -43,4 +51,11 @@ private:
     double lastEndPhase = 1.0, phaseOffset = 0.0;
     std::array<int, ProbLfoData<T>::numWaves> cachedWeights {};
     juce::HeapBlock<T> phaseScratch;
+
+    // The settings of a block read without rendering.
+    struct Reading
+    {
+        bool invert = false, square = false, saturate = false;
+        int n = 0;
+    } reading;
 };

@@ -26,7 +26,17 @@ class VykMod_WaveTable
 public:
     static constexpr int numPoints = 128;
 
-    void initialise (const vykWavetableHandler::WaveFunc& f) { table.initialise (f, 0.0f, 1.0f, (size_t) numPoints); }
+    void initialise (const vykWavetableHandler::WaveFunc& f)
+    {
+        bool unit = true;
+        table.initialise ([&f, &unit] (float x)
+                          {
+                              const float v = f (x);
+                              unit = unit && v >= 0.0f && v <= 1.0f;
+                              return v; },
+                          0.0f, 1.0f, (size_t) numPoints);
+        withinUnit = unit;
+    }
 
     // Phases outside 0..1 (and non-finite ones) are limited so the read stays inside the table.
     float operator() (float phase) const noexcept
@@ -35,8 +45,19 @@ public:
         return table.processSampleUnchecked (phase);
     }
 
+    // The table segment a phase is read from (0..numPoints - 1, the last one holding phase
+    // 1 alone). Between two segment boundaries the value follows the phase in one direction.
+    static int segmentOf (float phase) noexcept
+    {
+        phase = phase > 0.0f ? (phase < 1.0f ? phase : 1.0f) : 0.0f;
+        return (int) ((float) (numPoints - 1) * phase);
+    }
+    // Whether every point of the table lies in 0..1 (and so every value read).
+    bool isWithinUnit() const noexcept { return withinUnit; }
+
 private:
     juce::dsp::LookupTableTransform<float> table;
+    bool withinUnit = false;
 };
 
 // Builds the tables of the given shape ids in order.

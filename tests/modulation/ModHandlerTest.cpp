@@ -531,3 +531,141 @@ TEST (ModHandlerUnread, UnitsRenderWhileShownAndOnlyReadOnesOtherwise)
         EXPECT_EQ (rig.sigState.get (0) >= 0.0f, shown);
     }
 }
+
+// A unit read without rendering (a value at a sample, the block's maximum) must give bit
+// for bit what the rendered channel holds, and then play on as if rendered, whatever the
+// shape, stages, rate, phase, block size, tempo and transport. Settings whose signal
+// cannot be read that way (jitter, smoothing, a wrap of the probability LFO) render, and
+// must match too.
+TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::vector<std::pair<const char*, float>> settings;
+        // How the reads go without rendering: 'p' values and maxima in most blocks, 'v' values
+        // in most blocks and maxima never, 's' some blocks, 'r' none.
+        char reads;
+    };
+    const Case cases[] = {
+        { "lfo bell", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.55f } }, 'p' },
+        { "lfo fast saw, phase", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.97f }, { "mod2_lfo_wave", 2 }, { "mod2_lfo_ph", 0.63f } }, 'p' },
+        { "lfo slow s-curve, width", 0, { { "mod2_lfo_rate", 0.5f }, { "mod2_lfo_wave", 3 }, { "mod2_lfo_wid", 0.6f } }, 'p' },
+        { "lfo synced triangle, invert", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_sync", 1 }, { "mod2_lfo_rate", 0.7f }, { "mod2_lfo_wave", 1 }, { "mod2_lfo_inv", 1 } }, 'p' },
+        { "lfo square stage, offset", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.8f }, { "mod2_lfo_wave", 4 }, { "mod2_lfo_squ", 1 }, { "mod2_lfo_offst", 0.3f } }, 'p' },
+        { "lfo pulse, offset up", 0, { { "mod2_lfo_wid", 0.8f }, { "mod2_lfo_rate", 0.75f }, { "mod2_lfo_wave", 5 }, { "mod2_lfo_offst", 0.7f }, { "mod2_lfo_inv", 1 } }, 'p' },
+        { "lfo steps, saturate", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.85f }, { "mod2_lfo_wave", 7 }, { "mod2_lfo_sat", 1 } }, 'v' },
+        { "lfo jitter", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_jit", 0.5f } }, 'r' },
+        { "lfo smoothing", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.9f }, { "mod2_lfo_smth", 0.2f } }, 'r' },
+        { "probability lfo", 1, { { "mod2_plfo_rate", 0.6f }, { "mod2_plfo_phinv", 1 } }, 'p' },
+        { "probability lfo, ranges", 1, { { "mod2_plfo_rate", 0.9f }, { "mod2_plfo_raterngonoff", 1 }, { "mod2_plfo_raterngmax", 0.15f }, { "mod2_plfo_phrngonoff", 1 }, { "mod2_plfo_sat", 1 } }, 's' },
+        { "probability lfo synced", 1, { { "mod2_plfo_sync", 1 }, { "mod2_plfo_rate", 0.8f }, { "mod2_plfo_squ", 1 } }, 's' },
+        { "envelope free", 3, { { "mod2_mpenv_frate", 0.6f } }, 'p' },
+        { "envelope fast", 3, { { "mod2_mpenv_frate", 0.95f } }, 's' },
+        { "envelope synced", 3, { { "mod2_mpenv_sync", 1 }, { "mod2_mpenv_srate", 17 } }, 'p' },
+        { "step lfo", 2, { { "mod2_slfo_spd", 14 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.3f } }, 'r' },
+        { "sample and hold", 4, { { "mod2_sah_dstrate", 0.6f } }, 'r' },
+    };
+    const int blockSizes[] = { 64, 7, 512, 1, 4096, 333, 64, 512 };
+    constexpr float marker = 7.0f;
+    const auto bits = [] (float v)
+    {
+        juce::uint32 u;
+        std::memcpy (&u, &v, sizeof (u));
+        return u;
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig every, lazy;
+        std::vector<float> table (1024);
+        for (int i = 0; i < 1024; ++i) // rises, falls, and holds flat stretches
+            table[(size_t) i] = juce::jlimit (0.0f, 1.0f, 0.5f + 0.7f * std::sin ((float) i * 0.0123f) * std::cos ((float) i * 0.002f));
+        for (auto* rig : { &every, &lazy })
+        {
+            rig->global.isContain ("mod_unit2_onoff", 1.0f);
+            rig->global.isContain ("mod_unit2_type", (float) c.type);
+            for (const auto& [id, v] : c.settings)
+                EXPECT_TRUE (rig->lfo[1].isContain (id, v) || rig->prob[1].isContain (id, v) || rig->step[1].isContain (id, v)
+                             || rig->mpe[1].isContain (id, v) || rig->sah[1].isContain (id, v))
+                    << id;
+            rig->mpe[1].setNewTable (table.data(), 1024);
+            for (int type = 0; type < 5; ++type)
+                rig->handler->getUnit (1).getEngine (type).setRandomSeed (42 + type);
+            dynamic_cast<VykMod_LfoEngine<float>&> (rig->handler->getUnit (1).getEngine (0)).jitterGen.setRandomSeed (41);
+            rig->handler->prepare (modtest::spec (4096));
+            rig->handler->reset();
+            rig->handler->setBpm (120.0f);
+        }
+
+        juce::AudioBuffer<float> a (12, 4096), b (12, 4096);
+        juce::Random positions (7);
+        double ppq = 0.0;
+        int readBlocks = 0, valuesUnrendered = 0, peaksUnrendered = 0;
+        float lo = 1.0f, hi = 0.0f;
+        for (int blockIndex = 0; blockIndex < 240; ++blockIndex)
+        {
+            const int n = blockSizes[blockIndex % 8];
+            const bool playing = blockIndex < 50 || blockIndex > 70; // stopped for a while
+            if (blockIndex == 90)
+                for (auto* rig : { &every, &lazy })
+                    rig->handler->setBpm (83.0f);
+            // Most blocks read; some only read values, some render after reading, some are not read.
+            const int what = blockIndex % 6;
+
+            juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+            auto viewA = blockA.getSubBlock (0, (size_t) n), viewB = blockB.getSubBlock (0, (size_t) n);
+            every.handler->processBlock (viewA, (float) ppq, playing, -1, false, n);
+            juce::FloatVectorOperations::fill (b.getWritePointer (1), marker, n);
+            ModBlockPeaks peaks;
+            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, (float) ppq, playing, -1, false, n));
+            const float* rendered = a.getReadPointer (1);
+            if (what != 5)
+            {
+                ++readBlocks;
+                const int at[] = { 0, n - 1, n / 2, positions.nextInt (n), positions.nextInt (n) };
+                for (int pos : at)
+                    ASSERT_EQ (bits (rendered[pos]), bits (peaks.value (viewB, 1, pos)))
+                        << c.name << ", block " << blockIndex << ", sample " << pos;
+                valuesUnrendered += b.getReadPointer (1)[0] == marker ? 1 : 0;
+                if (what != 4)
+                {
+                    ASSERT_EQ (bits (*std::max_element (rendered, rendered + n)), bits (peaks.peak (viewB, 1)))
+                        << c.name << ", block " << blockIndex;
+                    peaksUnrendered += b.getReadPointer (1)[0] == marker ? 1 : 0;
+                }
+                if (what == 3)
+                {
+                    peaks.channel (viewB, 1);
+                    ASSERT_EQ (0, std::memcmp (rendered, b.getReadPointer (1), sizeof (float) * (size_t) n))
+                        << c.name << ", block " << blockIndex;
+                }
+                const auto range = juce::FloatVectorOperations::findMinAndMax (rendered, n);
+                lo = std::min (lo, range.getStart());
+                hi = std::max (hi, range.getEnd());
+            }
+            peaks.endBlock();
+            lazy.handler->finishBlock();
+            if (playing)
+                ppq += modtest::quarters (n, blockIndex >= 90 ? 83.0 : 120.0);
+        }
+        EXPECT_GT (hi - lo, 0.2f) << c.name << ": the unit must move to show a difference";
+        const int peakBlocks = readBlocks * 4 / 5;
+        switch (c.reads)
+        {
+            case 'p':
+                EXPECT_GT (peaksUnrendered, peakBlocks * 3 / 4) << c.name;
+                break;
+            case 'v':
+                EXPECT_GT (valuesUnrendered, readBlocks * 3 / 4) << c.name;
+                EXPECT_EQ (peaksUnrendered, 0) << c.name;
+                break;
+            case 's':
+                EXPECT_GT (peaksUnrendered, 0) << c.name;
+                break;
+            default:
+                EXPECT_EQ (valuesUnrendered, 0) << c.name;
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <cmath>
+
+// The maximum of a block's signal without rendering it, for signals that are monotone on
+// stretches of samples: a table read by linear interpolation at a phase that rises between
+// wraps, followed by stages that keep order (or reverse it). Each stretch is the samples
+// that share one key (the phase's turn and the table segment it falls in); its largest
+// value lies at one of its two ends, so only the ends are evaluated.
+namespace vykreads
+{
+// The largest value (i) over samples 0..n-1. key (i) must never fall as i grows and value()
+// must be monotone over the samples of one key; guess (i) estimates the last sample of the
+// stretch that starts at i. Gives up (false) once more than `budget` keys were evaluated.
+template <typename Key, typename Guess, typename Value>
+bool stretchPeak (int n, const Key& key, const Guess& guess, const Value& value, int budget, float& peak) noexcept
+{
+    if (n < 1)
+        return false;
+    float best = value (0);
+    int i = 0;
+    while (i < n)
+    {
+        const auto k = key (i);
+        // The stretch's last sample lo: key (lo) == k, and key (hi) != k or hi == n.
+        int lo = i, hi = n;
+        int g = juce::jlimit (i, n - 1, guess (i));
+        --budget;
+        if (key (g) == k)
+        {
+            lo = g;
+            for (int step = 1; lo + step < hi; step *= 2)
+            {
+                --budget;
+                if (key (lo + step) == k)
+                    lo += step;
+                else
+                {
+                    hi = lo + step;
+                    break;
+                }
+            }
+        }
+        else
+        {
+            hi = g;
+            for (int step = 1; hi - step > i; step *= 2)
+            {
+                --budget;
+                if (key (hi - step) == k)
+                {
+                    lo = hi - step;
+                    break;
+                }
+                hi -= step;
+            }
+        }
+        while (hi - lo > 1)
+        {
+            const int mid = lo + (hi - lo) / 2;
+            --budget;
+            if (key (mid) == k)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        if (budget < 0)
+            return false;
+        if (i > 0)
+            best = std::max (best, value (i));
+        if (lo > i)
+            best = std::max (best, value (lo));
+        i = lo + 1;
+    }
+    peak = best;
+    return true;
+}
+
+// The last sample before the phase (rising by `increment` a sample from `phase` at sample
+// i) reaches `boundary`: a guess for stretchPeak().
+inline int samplesBefore (int i, double phase, double boundary, double increment) noexcept
+{
+    if (! (increment > 0.0))
+        return 1 << 30;
+    const double k = (boundary - phase) / increment;
+    return k < (double) (1 << 30) ? i + juce::jmax (0, (int) k) : 1 << 30;
+}
+} // namespace vykreads
