@@ -165,114 +165,222 @@ double VykMod_StepLfoEngine<T>::stepRateFor (int step, int mode) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool, int loopSample, bool loopFlag, int numSamples, bool write)
+void VykMod_StepLfoEngine<T>::startBlock (float ppq) noexcept
 {
-    lastStepStart = -1;
-    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
-    if (n == 0 || channel.getNumChannels() == 0)
-        return;
-    T* out = channel.getChannelPointer (0);
-
     // 1-2: position and pending rate changes.
     syncToHost (ppq);
     if (data.speedChanged.exchange (false, std::memory_order_acq_rel))
         setPatternRate();
     if (data.stepRatesChanged.load (std::memory_order_acquire))
         updateMode1Rates();
+}
 
+template <typename T>
+void VykMod_StepLfoEngine<T>::loadSettings() noexcept
+{
     // 3: pattern settings and the running step's settings.
-    const int mode = juce::jlimit (0, 1, data.stepRateMode.load());
-    const int start = juce::jlimit (0, 15, data.start.load());
-    const int size = juce::jlimit (0, 15, data.size.load());
-    const float swing = data.swing.load();
-    {
-        const auto k = (size_t) juce::jlimit (0, 15, currentStep);
-        curWave = data.wave[k].load();
-        curValue = data.value[k].load();
-        curOn = data.stepOn[k].load() > 0.5f;
-    }
+    settings.mode = juce::jlimit (0, 1, data.stepRateMode.load());
+    settings.start = juce::jlimit (0, 15, data.start.load());
+    settings.size = juce::jlimit (0, 15, data.size.load());
+    settings.swing = data.swing.load();
+    const auto k = (size_t) juce::jlimit (0, 15, currentStep);
+    curWave = data.wave[k].load();
+    curValue = data.value[k].load();
+    curOn = data.stepOn[k].load() > 0.5f;
+    swinger.setSwingDepth (settings.swing);
+}
 
-    // 4-5: pattern phases (with swing) and the cycle counter.
-    swinger.setSwingDepth (swing);
-    patternPhasor.process (patternScratch.get(), n);
-    const double patternEnd = patternPhasor.getPhase();
-    if (patternEnd < lastPatternEnd)
-        ++cycleCounter;
-    lastPatternEnd = patternEnd;
-    if (swing != 0.5f)
-        swinger.process (patternScratch.get(), n);
+template <typename T>
+typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::planBlock (const double* phases, double end, int n,
+                                                                           int loopSample, bool loopFlag) const noexcept
+{
+    // The pattern phase at sample i: the block's phases with swing, or without swing at a
+    // steady rate read from the phasor's anchor (the phasor not yet advanced).
+    const auto phaseAt = [this, phases] (int i)
+    { return phases != nullptr ? phases[i] : patternPhasor.phaseAt (i); };
+
+    // 5: the cycle counter.
+    Plan p { -1, storedRawStep, currentStep, cycleCounter, end };
+    if (end < lastPatternEnd)
+        ++p.cycleCounter;
 
     // 6-7: step change.
-    int s = rawStepOf (patternScratch[n - 1]);
+    int s = rawStepOf (phaseAt (n - 1));
     if (loopFlag)
-        s = storedRawStep;
+        s = p.storedRawStep;
 
-    int newStepAt = -1;
     if (loopSample < 0)
     {
-        if (s != storedRawStep)
+        if (s != p.storedRawStep)
         {
+            // The first sample past the stored step. Without the phases, the samples that
+            // share the first one's turn and step are found by bisection (both only rise).
             int j = 0;
-            while (j < n && rawStepOf (patternScratch[j]) == storedRawStep)
+            if (phases == nullptr && rawStepOf (phaseAt (0)) == p.storedRawStep)
+            {
+                const auto key = [this] (int i)
+                {
+                    juce::int64 turns = 0;
+                    const int step = rawStepOf (patternPhasor.phaseAt (i, turns));
+                    return turns * 16 + step;
+                };
+                const auto first = key (0);
+                int lo = 0, hi = n;
+                while (hi - lo > 1)
+                {
+                    const int mid = lo + (hi - lo) / 2;
+                    if (key (mid) == first)
+                        lo = mid;
+                    else
+                        hi = mid;
+                }
+                j = lo + 1;
+            }
+            while (j < n && rawStepOf (phaseAt (j)) == p.storedRawStep)
                 ++j;
-            newStepAt = juce::jlimit (0, n - 1, j - 30);
-            storedRawStep = s;
-            const juce::int64 position = (juce::int64) s + 16 * (juce::int64) cycleCounter;
-            currentStep = orderIndex (position, size, start);
+            p.newStepAt = juce::jlimit (0, n - 1, j - 30);
+            p.storedRawStep = s;
+            const juce::int64 position = (juce::int64) s + 16 * (juce::int64) p.cycleCounter;
+            p.currentStep = orderIndex (position, settings.size, settings.start);
         }
     }
     else
     {
-        const double p = std::fmod (patternPhasor.getPhase() + 0.015, 1.0) * stepScale;
-        const double f = std::fmod (p, 1.0);
+        const double ph = std::fmod (end + 0.015, 1.0) * stepScale;
+        const double f = std::fmod (ph, 1.0);
         const double d = f > 0.9 ? 1.0 - f : f;
-        storedRawStep = (int) std::floor (p + 0.5);
-        cycleCounter = 0;
-        currentStep = orderIndex (storedRawStep, size, start);
+        p.storedRawStep = (int) std::floor (ph + 0.5);
+        p.cycleCounter = 0;
+        p.currentStep = orderIndex (p.storedRawStep, settings.size, settings.start);
         if (d < 0.3)
-            newStepAt = juce::jlimit (0, n - 1, juce::jmin (loopSample, n) - 10);
+            p.newStepAt = juce::jlimit (0, n - 1, juce::jmin (loopSample, n) - 10);
     }
+    return p;
+}
 
-    // 8-9: step phases and output.
-    auto stepPhases = [this, write] (int from, int count)
+template <typename T>
+bool VykMod_StepLfoEngine<T>::beginReads (float ppq, bool, int loopSample, bool loopFlag, int numSamples)
+{
+    startBlock (ppq);
+    this->readsBegun = true;
+    const int n = juce::jlimit (0, this->capacity, numSamples);
+    loadSettings();
+    // Readable: the pattern phases need no rendering (steady, no swing) and every step the
+    // block plays holds one value (the flat wave, or off).
+    if (n == 0 || patternPhasor.isGliding() || settings.swing != 0.5f || ! (! curOn || curWave == 12))
+        return false;
+    const auto p = planBlock (nullptr, patternPhasor.phaseAfter (n), n, loopSample, loopFlag);
+    before = vykUnipolar (! curOn ? T (0) : curValue);
+    after = before;
+    readSplit = n;
+    if (p.newStepAt >= 0)
     {
-        if (write)
+        const auto k = (size_t) juce::jlimit (0, 15, p.currentStep);
+        const bool on = data.stepOn[k].load() > 0.5f;
+        if (on && data.wave[k].load() != 12)
+            return false;
+        after = vykUnipolar (! on ? T (0) : data.value[k].load());
+        readSplit = p.newStepAt;
+    }
+    return true;
+}
+
+template <typename T>
+T VykMod_StepLfoEngine<T>::readAt (int i) const noexcept
+{
+    return i < readSplit ? before : after;
+}
+
+template <typename T>
+bool VykMod_StepLfoEngine<T>::readPeak (T& peak) const noexcept
+{
+    peak = readSplit > 0 ? std::max (before, after) : after;
+    return true;
+}
+
+template <typename T>
+void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool, int loopSample, bool loopFlag, int numSamples, bool write)
+{
+    const bool starts = this->startsBlock();
+    lastStepStart = -1;
+    const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
+    if (n == 0 || channel.getNumChannels() == 0)
+        return;
+    T* out = channel.getChannelPointer (0);
+
+    if (starts)
+        startBlock (ppq);
+    loadSettings();
+
+    // 4: pattern phases (with swing); without swing at a steady rate they are read from
+    // the phasor where needed.
+    Plan p;
+    if (! patternPhasor.isGliding() && settings.swing == 0.5f)
+    {
+        p = planBlock (nullptr, patternPhasor.phaseAfter (n), n, loopSample, loopFlag);
+        patternPhasor.advance (n);
+    }
+    else
+    {
+        patternPhasor.process (patternScratch.get(), n);
+        if (settings.swing != 0.5f)
+            swinger.process (patternScratch.get(), n);
+        p = planBlock (patternScratch.get(), patternPhasor.getPhase(), n, loopSample, loopFlag);
+    }
+    cycleCounter = p.cycleCounter;
+    lastPatternEnd = p.lastPatternEnd;
+    storedRawStep = p.storedRawStep;
+    currentStep = p.currentStep;
+    const int newStepAt = p.newStepAt;
+
+    // 8-9: step phases and output. A step that holds one value needs no phases.
+    auto stepPhases = [this, write] (int from, int count, bool needed)
+    {
+        if (write && needed)
             stepPhasor.process (stepScratch.get() + from, count);
         else
             stepPhasor.advance (count);
     };
     if (newStepAt < 0)
     {
-        stepPhasor.glideTo (stepRateFor (currentStep, mode));
-        stepPhases (0, n);
+        stepPhasor.glideTo (stepRateFor (currentStep, settings.mode));
+        stepPhases (0, n, curOn && curWave != 12);
     }
     else
     {
-        stepPhases (0, newStepAt);
         const auto k = (size_t) juce::jlimit (0, 15, currentStep);
-        stepPhasor.glideTo (stepRateFor (currentStep, mode));
+        const int nextWave = data.wave[k].load();
+        const float nextValue = data.value[k].load();
+        const bool nextOn = data.stepOn[k].load() > 0.5f;
+        stepPhases (0, newStepAt, curOn && curWave != 12);
+        stepPhasor.glideTo (stepRateFor (currentStep, settings.mode));
         stepPhasor.setPhase (0.0);
-        stepPhases (newStepAt, n - newStepAt);
+        stepPhases (newStepAt, n - newStepAt, nextOn && nextWave != 12);
         lastStepStart = newStepAt;
         if (! write)
         {
-            curWave = data.wave[k].load();
-            curValue = data.value[k].load();
-            curOn = data.stepOn[k].load() > 0.5f;
+            curWave = nextWave;
+            curValue = nextValue;
+            curOn = nextOn;
             data.curStepValue.store (currentStep, std::memory_order_release);
             return;
         }
 
         auto render = [this, out] (int from, int to)
         {
+            if (! curOn || curWave == 12)
+            {
+                std::fill (out + from, out + to, ! curOn ? T (0) : curValue);
+                return;
+            }
             const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
             for (int i = from; i < to; ++i)
-                out[i] = ! curOn ? T (0) : (curWave == 12 ? curValue : curValue * table ((float) stepScratch[i]));
+                out[i] = curValue * table ((float) stepScratch[i]);
         };
         render (0, newStepAt);
-        curWave = data.wave[k].load();
-        curValue = data.value[k].load();
-        curOn = data.stepOn[k].load() > 0.5f;
+        curWave = nextWave;
+        curValue = nextValue;
+        curOn = nextOn;
         render (newStepAt, n);
         for (int i = 0; i < n; ++i)
             out[i] = vykUnipolar (out[i]);
@@ -280,9 +388,17 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float p
         return;
     }
 
-    const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
-    for (int i = 0; write && i < n; ++i)
-        out[i] = vykUnipolar (! curOn ? T (0) : (curWave == 12 ? curValue : curValue * table ((float) stepScratch[i])));
+    if (write)
+    {
+        if (! curOn || curWave == 12)
+            std::fill (out, out + n, vykUnipolar (! curOn ? T (0) : curValue));
+        else
+        {
+            const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
+            for (int i = 0; i < n; ++i)
+                out[i] = vykUnipolar (curValue * table ((float) stepScratch[i]));
+        }
+    }
 
     data.curStepValue.store (currentStep, std::memory_order_release);
 }

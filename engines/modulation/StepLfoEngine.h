@@ -39,12 +39,33 @@ public:
     // Sample of the last block at which a new step started, or -1.
     int getLastStepStart() const noexcept { return lastStepStart; }
 
+    // Reads of a block whose steps each hold one value, with the pattern at a steady rate
+    // and no swing.
+    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    T readAt (int i) const noexcept override;
+    bool readPeak (T& peak) const noexcept override;
+
     vyk::vykdsp::VykPhasor<double> patternPhasor, stepPhasor;
     vyk::vykdsp::VykSwinger swinger;
 
 private:
     int orderIndex (juce::int64 position, int size, int start) const noexcept;
     double stepRateFor (int step, int mode) const noexcept;
+
+    // What a block does to the pattern: where its new step starts (-1: none), and the
+    // pattern state after it.
+    struct Plan
+    {
+        int newStepAt = -1, storedRawStep = -1, currentStep = 0, cycleCounter = 0;
+        double lastPatternEnd = -1.0;
+    };
+    // The host position and pending rate changes, at the start of every block.
+    void startBlock (float ppq) noexcept;
+    // The pattern settings and the running step's settings, every block.
+    void loadSettings() noexcept;
+    // The block's plan from its pattern phases (nullptr: read from the steady phasor,
+    // without swing) and the phase at its end. Changes nothing.
+    Plan planBlock (const double* phases, double end, int n, int loopSample, bool loopFlag) const noexcept;
     // Follows the pattern and the steps as processBlock() does, without writing the signal.
     void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
@@ -59,4 +80,12 @@ private:
     int curWave = 0;
     float curValue = 0.0f;
     bool curOn = true;
+    struct Settings
+    {
+        int mode = 0, start = 0, size = 15;
+        float swing = 0.5f;
+    } settings;
+    // A block read without rendering: `before` up to sample readSplit, `after` from there.
+    T before = 0, after = 0;
+    int readSplit = 0;
 };

@@ -564,7 +564,9 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
         { "envelope free", 3, { { "mod2_mpenv_frate", 0.6f } }, 'p' },
         { "envelope fast", 3, { { "mod2_mpenv_frate", 0.95f } }, 's' },
         { "envelope synced", 3, { { "mod2_mpenv_sync", 1 }, { "mod2_mpenv_srate", 17 } }, 'p' },
-        { "step lfo", 2, { { "mod2_slfo_spd", 14 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.3f } }, 'r' },
+        { "step lfo, flat steps", 2, { { "mod2_slfo_w1", 12 }, { "mod2_slfo_w2", 12 }, { "mod2_slfo_w3", 12 }, { "mod2_slfo_w4", 12 }, { "mod2_slfo_w5", 12 }, { "mod2_slfo_w6", 12 }, { "mod2_slfo_w7", 12 }, { "mod2_slfo_w8", 12 }, { "mod2_slfo_w9", 12 }, { "mod2_slfo_w10", 12 }, { "mod2_slfo_w11", 12 }, { "mod2_slfo_w12", 12 }, { "mod2_slfo_w13", 12 }, { "mod2_slfo_w14", 12 }, { "mod2_slfo_w15", 12 }, { "mod2_slfo_w16", 12 }, { "mod2_slfo_swg", 0.5f }, { "mod2_slfo_spd", 3 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_vl2", 0.3f }, { "mod2_slfo_vl4", 0.6f }, { "mod2_slfo_on3", 0 }, { "mod2_slfo_size", 6 }, { "mod2_slfo_start", 1 } }, 'p' },
+        { "step lfo, a shaped step", 2, { { "mod2_slfo_w2", 12 }, { "mod2_slfo_w3", 12 }, { "mod2_slfo_w4", 12 }, { "mod2_slfo_w5", 12 }, { "mod2_slfo_w6", 12 }, { "mod2_slfo_w7", 12 }, { "mod2_slfo_w8", 12 }, { "mod2_slfo_w9", 12 }, { "mod2_slfo_w10", 12 }, { "mod2_slfo_w11", 12 }, { "mod2_slfo_w12", 12 }, { "mod2_slfo_w13", 12 }, { "mod2_slfo_w14", 12 }, { "mod2_slfo_w15", 12 }, { "mod2_slfo_w16", 12 }, { "mod2_slfo_swg", 0.5f }, { "mod2_slfo_spd", 6 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.3f } }, 's' },
+        { "step lfo, swing", 2, { { "mod2_slfo_spd", 3 }, { "mod2_slfo_swg", 0.7f }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_vl3", 0.4f } }, 'r' },
         { "sample and hold", 4, { { "mod2_sah_dstrate", 0.6f } }, 'r' },
     };
     const int blockSizes[] = { 64, 7, 512, 1, 4096, 333, 64, 512 };
@@ -614,12 +616,16 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
             // Most blocks read; some only read values, some render after reading, some are not read.
             const int what = blockIndex % 6;
 
+            // Now and then the host loops back in the middle of a block.
+            const int loopSample = blockIndex % 37 == 36 && n > 1 ? n / 2 : -1;
+            const bool loopFlag = blockIndex % 37 == 0 && blockIndex > 0;
+
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
             auto viewA = blockA.getSubBlock (0, (size_t) n), viewB = blockB.getSubBlock (0, (size_t) n);
-            every.handler->processBlock (viewA, (float) ppq, playing, -1, false, n);
+            every.handler->processBlock (viewA, (float) ppq, playing, loopSample, loopFlag, n);
             juce::FloatVectorOperations::fill (b.getWritePointer (1), marker, n);
             ModBlockPeaks peaks;
-            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, (float) ppq, playing, -1, false, n));
+            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, (float) ppq, playing, loopSample, loopFlag, n));
             const float* rendered = a.getReadPointer (1);
             if (what != 5)
             {
@@ -649,6 +655,8 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
             lazy.handler->finishBlock();
             if (playing)
                 ppq += modtest::quarters (n, blockIndex >= 90 ? 83.0 : 120.0);
+            if (loopSample >= 0)
+                ppq = std::max (0.0, ppq - 8.0);
         }
         EXPECT_GT (hi - lo, 0.2f) << c.name << ": the unit must move to show a difference";
         const int peakBlocks = readBlocks * 4 / 5;
