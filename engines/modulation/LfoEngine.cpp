@@ -65,8 +65,10 @@ double VykMod_LfoEngine<T>::computeRate() const noexcept
 template <typename T>
 void VykMod_LfoEngine<T>::updateRate() noexcept
 {
-    phasor.setSynced (data.sync.load());
-    phasor.setRate (computeRate());
+    const bool synced = data.sync.load();
+    phasor.setSynced (synced);
+    phasor.setRate (rateMemo.get (data.rate.load(), synced ? 1.0f : 0.0f, phasor.getBpm(), [this]
+                                  { return computeRate(); }));
 }
 
 template <typename T>

@@ -72,6 +72,7 @@ private:
     std::vector<VykMod_WaveTable> tables;
     juce::HeapBlock<T> phaseScratch, jitterScratch;
     vyk::vykdsp::VykSlide slide;
+    VykRateMemo rateMemo;
 
     // The settings of a block read without rendering.
     struct Reading

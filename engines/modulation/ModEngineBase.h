@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 #include "engines/modulation/WaveShapes.h"
+#include <array>
+#include <cstring>
 
 // The 27 tempo-synced note lengths, from "16/1" (index 0) to "1/64" (index 26).
 namespace VykSyncedRates
@@ -153,6 +155,30 @@ public:
 protected:
     virtual void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                          int loopSample, bool loopFlag, int numSamples, bool write) = 0;
+};
+
+// The last rate an engine worked out and the settings it came from (compared bit for
+// bit): a rate whose settings did not change is not worked out again every block.
+class VykRateMemo
+{
+public:
+    template <typename Compute>
+    double get (float a, float b, float c, Compute&& compute) noexcept
+    {
+        const std::array<float, 3> key { a, b, c };
+        if (! valid || std::memcmp (key.data(), last.data(), sizeof (key)) != 0)
+        {
+            value = compute();
+            last = key;
+            valid = true;
+        }
+        return value;
+    }
+
+private:
+    std::array<float, 3> last {};
+    double value = 0.0;
+    bool valid = false;
 };
 
 // Limits a signal value to 0..1; NaN becomes 0.

@@ -69,7 +69,9 @@ void VykMod_MpeEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
     }
     else
         freeRate = data.freeRate.load();
-    phasor.setRate (computeRate());
+    const bool synced = phasor.isSynced();
+    phasor.setRate (rateMemo.get (synced ? syncedRateNorm : freeRate, synced ? 1.0f : 0.0f, phasor.getBpm(), [this]
+                                  { return computeRate(); }));
 
     if (isPlaying)
         syncToHost (ppq);

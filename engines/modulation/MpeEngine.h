@@ -44,6 +44,7 @@ private:
     std::vector<T> values;
     juce::HeapBlock<T> phaseScratch;
     int displayCountdown = 0;
+    VykRateMemo rateMemo;
     int readLength = 0;
     bool tableFinite = true;
 };

@@ -31,6 +31,34 @@ struct MpeFixture : ::testing::Test
     VykMod_MpeEngine<float> engine { data, 0 };
 };
 
+// As the LFO's: every change of rate, synced length, sync and tempo reaches the phasor
+// with the next block.
+TEST_F (MpeFixture, EveryRateSettingReachesThePhasor)
+{
+    struct Step
+    {
+        const char* suffix;
+        float value, bpm;
+    };
+    const Step steps[] = {
+        { "_mpenv_frate", 0.3f, 120 },
+        { "_mpenv_sync", 1, 120 },
+        { "_mpenv_srate", 20, 120 },
+        { "_mpenv_srate", 20, 90 },
+        { "_mpenv_sync", 0, 90 },
+        { "_mpenv_frate", 0.8f, 90 },
+        { "_mpenv_sync", 1, 90 },
+        { "_mpenv_srate", 3, 90 },
+    };
+    for (const auto& st : steps)
+    {
+        set (st.suffix, st.value);
+        engine.setBpm (st.bpm);
+        modtest::render (engine, 480, 480, st.bpm);
+        EXPECT_EQ (engine.phasor.getTargetRate(), engine.computeRate()) << st.suffix << " " << st.value << " at " << st.bpm;
+    }
+}
+
 TEST_F (MpeFixture, WithoutATableTheOutputIsZero)
 {
     for (float rate : { 0.0f, 0.5f, 1.0f })
