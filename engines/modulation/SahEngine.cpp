@@ -87,6 +87,53 @@ int VykMod_SahEngine<T>::beginBlock (float ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
+int VykMod_SahEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
+{
+    if (this->startsBlock())
+        return beginBlock (ppq, isPlaying);
+    return juce::jlimit (0, SahData<T>::numSources - 1, data.sourceWave.load());
+}
+
+template <typename T>
+bool VykMod_SahEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+{
+    const int source = beginBlock (ppq, isPlaying);
+    this->readsBegun = true;
+    const int n = juce::jlimit (0, this->capacity, numSamples);
+    if (n == 0 || data.smooth.load() > 0.0f || (source < 4 && sourcePhasor.isGliding()) || samplingPhasor.isGliding())
+        return false;
+    if (source < 4)
+        sourcePhasor.setPhaseOffset (data.sourcePhase.load());
+    // As the block will: the held value, and where the sampling clock wraps the source's
+    // value at that sample (or the next random draw, drawn then).
+    before = vykUnipolar (std::max (heldValue, T (0)));
+    after = before;
+    readSplit = n;
+    const double end = samplingPhasor.phaseAfter (n);
+    if (end < lastSamplingEnd)
+    {
+        readSplit = wrapSample (end, n);
+        auto draws = this->random;
+        after = vykUnipolar (source == 4 ? draws.nextFloat()
+                                         : tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (readSplit)));
+    }
+    return true;
+}
+
+template <typename T>
+T VykMod_SahEngine<T>::readAt (int i) const noexcept
+{
+    return i < readSplit ? before : after;
+}
+
+template <typename T>
+bool VykMod_SahEngine<T>::readPeak (T& peak) const noexcept
+{
+    peak = readSplit > 0 ? std::max (before, after) : after;
+    return true;
+}
+
+template <typename T>
 int VykMod_SahEngine<T>::wrapSample (double end, int n) const noexcept
 {
     const double increment = samplingPhasor.getTargetRate() / samplingPhasor.getSampleRate();
@@ -107,7 +154,7 @@ void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float pp
     if (n == 0 || channel.getNumChannels() == 0)
         return;
 
-    const int source = beginBlock (ppq, isPlaying);
+    const int source = startBlock (ppq, isPlaying);
     if (source < 4)
         sourcePhasor.setPhaseOffset (data.sourcePhase.load());
     bool sourceDone = source >= 4;
@@ -155,7 +202,7 @@ void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
         return;
     T* out = channel.getChannelPointer (0);
 
-    const int source = beginBlock (ppq, isPlaying);
+    const int source = startBlock (ppq, isPlaying);
     if (source < 4)
     {
         sourcePhasor.setPhaseOffset (data.sourcePhase.load());

@@ -27,6 +27,12 @@ public:
                     int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
+    // Reads without smoothing (it follows the signal): the held value, and the new one from
+    // the sample where the sampling clock wraps.
+    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    T readAt (int i) const noexcept override;
+    bool readPeak (T& peak) const noexcept override;
+
     // Applies both clocks at once (source and sampling rate and sync).
     void updateDstPhasorRate() noexcept;
 
@@ -38,6 +44,8 @@ private:
     double sourceRateHz (bool withFactor) const noexcept;
     // Settings read at the start of every block; returns the source wave.
     int beginBlock (float ppq, bool isPlaying) noexcept;
+    // The source wave of a block that beginReads() began, else beginBlock().
+    int startBlock (float ppq, bool isPlaying) noexcept;
     // Where the sampling clock wrapped in a block of n ending at `end`: the first sample
     // of the new value.
     int wrapSample (double end, int n) const noexcept;
@@ -49,4 +57,7 @@ private:
     double lastSamplingEnd = 0.0;
     vyk::vykdsp::VykSlide slide;
     int displayPos = 0;
+    // A block read without rendering: `before` up to sample readSplit, `after` from there.
+    T before = 0, after = 0;
+    int readSplit = 0;
 };

@@ -567,7 +567,10 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
         { "step lfo, flat steps", 2, { { "mod2_slfo_w1", 12 }, { "mod2_slfo_w2", 12 }, { "mod2_slfo_w3", 12 }, { "mod2_slfo_w4", 12 }, { "mod2_slfo_w5", 12 }, { "mod2_slfo_w6", 12 }, { "mod2_slfo_w7", 12 }, { "mod2_slfo_w8", 12 }, { "mod2_slfo_w9", 12 }, { "mod2_slfo_w10", 12 }, { "mod2_slfo_w11", 12 }, { "mod2_slfo_w12", 12 }, { "mod2_slfo_w13", 12 }, { "mod2_slfo_w14", 12 }, { "mod2_slfo_w15", 12 }, { "mod2_slfo_w16", 12 }, { "mod2_slfo_swg", 0.5f }, { "mod2_slfo_spd", 3 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_vl2", 0.3f }, { "mod2_slfo_vl4", 0.6f }, { "mod2_slfo_on3", 0 }, { "mod2_slfo_size", 6 }, { "mod2_slfo_start", 1 } }, 'p' },
         { "step lfo, a shaped step", 2, { { "mod2_slfo_w2", 12 }, { "mod2_slfo_w3", 12 }, { "mod2_slfo_w4", 12 }, { "mod2_slfo_w5", 12 }, { "mod2_slfo_w6", 12 }, { "mod2_slfo_w7", 12 }, { "mod2_slfo_w8", 12 }, { "mod2_slfo_w9", 12 }, { "mod2_slfo_w10", 12 }, { "mod2_slfo_w11", 12 }, { "mod2_slfo_w12", 12 }, { "mod2_slfo_w13", 12 }, { "mod2_slfo_w14", 12 }, { "mod2_slfo_w15", 12 }, { "mod2_slfo_w16", 12 }, { "mod2_slfo_swg", 0.5f }, { "mod2_slfo_spd", 6 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.3f } }, 's' },
         { "step lfo, swing", 2, { { "mod2_slfo_spd", 3 }, { "mod2_slfo_swg", 0.7f }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_vl3", 0.4f } }, 'r' },
-        { "sample and hold", 4, { { "mod2_sah_dstrate", 0.6f } }, 'r' },
+        { "sample and hold, random", 4, { { "mod2_sah_dstrate", 0.6f } }, 'p' },
+        { "sample and hold, wave", 4, { { "mod2_sah_srcwave", 1 }, { "mod2_sah_srcrate", 0.7f }, { "mod2_sah_dstrate", 0.55f } }, 'p' },
+        { "sample and hold, synced", 4, { { "mod2_sah_srcwave", 2 }, { "mod2_sah_srcsync", 1 }, { "mod2_sah_dstsync", 1 }, { "mod2_sah_dstrate", 0.8f } }, 'p' },
+        { "sample and hold, smoothed", 4, { { "mod2_sah_srcwave", 0 }, { "mod2_sah_smth", 0.3f } }, 'r' },
     };
     const int blockSizes[] = { 64, 7, 512, 1, 4096, 333, 64, 512 };
     constexpr float marker = 7.0f;
