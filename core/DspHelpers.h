@@ -162,6 +162,8 @@ private:
         const double x = start + (double) k * inc;
         return x < 1.0 ? x : x - (double) (juce::int64) x;
     }
+    // x - floor (x) for 0 <= x < 2^31, as steadyPhase() and wrap01() give it.
+    static double fractionOf (double x) noexcept { return x - (double) (int) x; }
     void rebase() noexcept
     {
         anchor = phase;
@@ -191,13 +193,29 @@ private:
         const double inc = current / sampleRate;
         if constexpr (write)
         {
+            // The values of steadyPhase() and wrap01() without branches, so that the loops
+            // vectorise: the phases stay far below 2^31 and are never negative, so the whole
+            // part is the truncation to int, and count + k is exact as a double. The samples
+            // come in a multiple of four first, which the compiler vectorises without a
+            // remainder loop of its own.
             T* d = dest + i;
+            const double base = (double) count;
+            const int quads = m & ~3;
             if (offset == 0.0)
-                for (int k = 0; k < m; ++k)
-                    d[k] = (T) steadyPhase (anchor, inc, count + k);
+            {
+                for (int k = 0; k < quads; ++k)
+                    d[k] = (T) fractionOf (anchor + (base + (double) k) * inc);
+                for (int k = quads; k < m; ++k)
+                    d[k] = (T) fractionOf (anchor + (base + (double) k) * inc);
+            }
             else
-                for (int k = 0; k < m; ++k)
-                    d[k] = (T) wrap01 (offset + steadyPhase (anchor, inc, count + k));
+            {
+                const double o = offset;
+                for (int k = 0; k < quads; ++k)
+                    d[k] = (T) fractionOf (o + fractionOf (anchor + (base + (double) k) * inc));
+                for (int k = quads; k < m; ++k)
+                    d[k] = (T) fractionOf (o + fractionOf (anchor + (base + (double) k) * inc));
+            }
         }
         count += m;
         phase = steadyPhase (anchor, inc, count);

@@ -82,6 +82,67 @@ TEST (VykPhasor, GlideInBlocksLongerThanFourThousandSamples)
     EXPECT_NEAR (x[8191] - x[8190], 3.0f / 48000.0f, 1e-6f);
 }
 
+// process() writes its phases in vectorised loops; phaseAt() reads them one by one from
+// the anchor. Both must agree bit for bit at any rate, offset and block size, far from the
+// anchor too (up to where the phasor moves it), and phaseAt()'s turns must order the
+// block's samples: equal turns, rising phases.
+template <typename T>
+static void checkWrittenPhases()
+{
+    struct Case
+    {
+        double sampleRate, hz, offset;
+    };
+    const Case cases[] = {
+        { 48000.0, 1.0, 0.0 },
+        { 48000.0, 0.01, 0.37 },
+        { 44100.0, 20.0, 0.0 },
+        { 44100.0, 7.3, 0.9999 },
+        { 48000.0, 12000.0, 0.5 },
+        { 96000.0, 333.3, 0.0 },
+        { 48000.0, 0.0, 0.25 },
+    };
+    const int blockSizes[] = { 1, 7, 64, 512, 4096, 3, 100 };
+    std::vector<T> out (4096);
+    for (const auto& c : cases)
+    {
+        VykPhasor<T> ph;
+        ph.prepare ({ c.sampleRate, 4096, 1 });
+        ph.setRate (c.hz);
+        ph.setPhaseOffset ((float) c.offset);
+        for (int b = 0; b < 40; ++b)
+        {
+            const int n = blockSizes[b % 7];
+            std::vector<double> expected ((size_t) n);
+            juce::int64 lastTurns = -1;
+            double lastPhase = 0.0;
+            for (int i = 0; i < n; ++i)
+            {
+                juce::int64 turns = 0;
+                expected[(size_t) i] = ph.phaseAt (i, turns);
+                ASSERT_EQ (expected[(size_t) i], ph.phaseAt (i));
+                ASSERT_GE (turns, lastTurns);
+                if (turns == lastTurns)
+                    ASSERT_GE (expected[(size_t) i], lastPhase);
+                lastTurns = turns;
+                lastPhase = expected[(size_t) i];
+            }
+            const double after = ph.phaseAfter (n);
+            ph.process (out.data(), n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ ((T) expected[(size_t) i], out[(size_t) i]) << c.hz << " Hz, block " << b << ", sample " << i;
+            ASSERT_EQ (after, ph.getPhase());
+            ph.advance (b % 3 == 0 ? 1 << 20 : 777); // far from the anchor, past where it moves
+        }
+    }
+}
+
+TEST (VykPhasor, WrittenPhasesAreTheAnchoredPhasesBitForBit)
+{
+    checkWrittenPhases<float>();
+    checkWrittenPhases<double>();
+}
+
 TEST (VykPhasor, OffsetAndHostSync)
 {
     VykPhasor<float> ph;
