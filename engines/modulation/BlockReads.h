@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <algorithm>
 #include <cmath>
 
 // The maximum of a block's signal without rendering it, for signals that are monotone on
@@ -86,4 +87,38 @@ inline int samplesBefore (int i, double phase, double boundary, double increment
     const double k = (boundary - phase) / increment;
     return k < (double) (1 << 30) ? i + juce::jmax (0, (int) k) : 1 << 30;
 }
+// The largest value (i) over samples 0..n-1 of a signal read through a linearly
+// interpolated table at the phasor's phase i (the phasor not yet advanced and not gliding):
+// segmentOf (phase) gives the table segment, below `segments` (the keys' spacing), and a
+// segment spans 1 / scale of a phase.
+template <typename Phasor, typename Segment, typename Value>
+bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const Segment& segmentOf,
+                const Value& value, float& peak) noexcept
+{
+    const auto key = [&phasor, &segmentOf, segments] (int i)
+    {
+        juce::int64 turns = 0;
+        const auto phase = (float) phasor.phaseAt (i, turns);
+        return turns * segments + segmentOf (phase);
+    };
+    const double increment = phasor.getIncrement();
+    const auto guess = [&phasor, &segmentOf, increment, scale] (int i)
+    {
+        const double phase = phasor.phaseAt (i);
+        const int segment = segmentOf ((float) phase);
+        return samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
+    };
+    return stretchPeak (n, key, guess, value, n / 4 + 8, peak);
+}
+
+// A block that holds one value up to a sample and another from there.
+template <typename T>
+struct SplitBlock
+{
+    T before {}, after {};
+    int split = 0;
+
+    T at (int i) const noexcept { return i < split ? before : after; }
+    T peak() const noexcept { return split > 0 ? std::max (before, after) : after; }
+};
 } // namespace vykreads

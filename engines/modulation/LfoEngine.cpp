@@ -159,23 +159,11 @@ bool VykMod_LfoEngine<T>::readPeak (T& peak) const noexcept
     if (reading.saturate || ! std::isfinite (reading.width) || ! std::isfinite (reading.offset)
         || (reading.square && ! reading.table->isWithinUnit()))
         return false;
-    constexpr int segments = VykMod_WaveTable::numPoints - 1;
-    const auto key = [this] (int i)
-    {
-        juce::int64 turns = 0;
-        const auto phase = (float) (T) phasor.phaseAt (i, turns);
-        return turns * (segments + 1) + VykMod_WaveTable::segmentOf (phase);
-    };
-    const double increment = phasor.getIncrement();
-    const auto guess = [this, increment] (int i)
-    {
-        const double phase = phasor.phaseAt (i);
-        const int segment = VykMod_WaveTable::segmentOf ((float) phase);
-        return vykreads::samplesBefore (i, phase, (double) (segment + 1) / segments, increment);
-    };
-    const auto value = [this] (int i)
-    { return readAt (i); };
-    return vykreads::stretchPeak (reading.n, key, guess, value, reading.n / 4 + 8, peak);
+    return vykreads::tablePeak (
+        phasor, reading.n, VykMod_WaveTable::numPoints, VykMod_WaveTable::numPoints - 1,
+        VykMod_WaveTable::segmentOf, [this] (int i)
+        { return readAt (i); },
+        peak);
 }
 
 template <typename T>

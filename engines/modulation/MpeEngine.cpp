@@ -98,23 +98,12 @@ bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
     // Linear between the table's points, so monotone within each segment.
     if (! tableFinite)
         return false;
-    const int segments = table.size();
-    const auto key = [this, segments] (int i)
-    {
-        juce::int64 turns = 0;
-        const auto phase = (T) phasor.phaseAt (i, turns);
-        return turns * segments + table.segmentOf (phase);
-    };
-    const double increment = phasor.getIncrement(), scale = (double) table.getScale();
-    const auto guess = [this, increment, scale] (int i)
-    {
-        const double phase = phasor.phaseAt (i);
-        const int segment = table.segmentOf ((T) phase);
-        return vykreads::samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
-    };
-    const auto value = [this] (int i)
-    { return readAt (i); };
-    return vykreads::stretchPeak (readLength, key, guess, value, readLength / 4 + 8, peak);
+    return vykreads::tablePeak (
+        phasor, readLength, table.size(), (double) table.getScale(), [this] (float phase)
+        { return table.segmentOf (phase); },
+        [this] (int i)
+        { return readAt (i); },
+        peak);
 }
 
 template <typename T>

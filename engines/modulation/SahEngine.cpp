@@ -106,16 +106,16 @@ bool VykMod_SahEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int 
         sourcePhasor.setPhaseOffset (data.sourcePhase.load());
     // As the block will: the held value, and where the sampling clock wraps the source's
     // value at that sample (or the next random draw, drawn then).
-    before = vykUnipolar (std::max (heldValue, T (0)));
-    after = before;
-    readSplit = n;
+    reads.before = vykUnipolar (std::max (heldValue, T (0)));
+    reads.after = reads.before;
+    reads.split = n;
     const double end = samplingPhasor.phaseAfter (n);
     if (end < lastSamplingEnd)
     {
-        readSplit = wrapSample (end, n);
+        reads.split = wrapSample (end, n);
         auto draws = this->random;
-        after = vykUnipolar (source == 4 ? draws.nextFloat()
-                                         : tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (readSplit)));
+        reads.after = vykUnipolar (source == 4 ? draws.nextFloat()
+                                               : tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (reads.split)));
     }
     return true;
 }
@@ -123,13 +123,13 @@ bool VykMod_SahEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int 
 template <typename T>
 T VykMod_SahEngine<T>::readAt (int i) const noexcept
 {
-    return i < readSplit ? before : after;
+    return reads.at (i);
 }
 
 template <typename T>
 bool VykMod_SahEngine<T>::readPeak (T& peak) const noexcept
 {
-    peak = readSplit > 0 ? std::max (before, after) : after;
+    peak = reads.peak();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engines/modulation/ModEngineBase.h"
 #include "core/DspHelpers.h"
+#include "engines/modulation/BlockReads.h"
 #include "engines/modulation/SahData.h"
 
 // Sample-and-hold: a sampling clock picks a value from a source wave (or a fresh random
@@ -57,7 +58,6 @@ private:
     double lastSamplingEnd = 0.0;
     vyk::vykdsp::VykSlide slide;
     int displayPos = 0;
-    // A block read without rendering: `before` up to sample readSplit, `after` from there.
-    T before = 0, after = 0;
-    int readSplit = 0;
+    // A block read without rendering.
+    vykreads::SplitBlock<T> reads;
 };

@@ -270,17 +270,17 @@ bool VykMod_StepLfoEngine<T>::beginReads (float ppq, bool, int loopSample, bool 
     if (n == 0 || patternPhasor.isGliding() || settings.swing != 0.5f || ! (! curOn || curWave == 12))
         return false;
     const auto p = planBlock (nullptr, patternPhasor.phaseAfter (n), n, loopSample, loopFlag);
-    before = vykUnipolar (! curOn ? T (0) : curValue);
-    after = before;
-    readSplit = n;
+    reads.before = vykUnipolar (! curOn ? T (0) : curValue);
+    reads.after = reads.before;
+    reads.split = n;
     if (p.newStepAt >= 0)
     {
         const auto k = (size_t) juce::jlimit (0, 15, p.currentStep);
         const bool on = data.stepOn[k].load() > 0.5f;
         if (on && data.wave[k].load() != 12)
             return false;
-        after = vykUnipolar (! on ? T (0) : data.value[k].load());
-        readSplit = p.newStepAt;
+        reads.after = vykUnipolar (! on ? T (0) : data.value[k].load());
+        reads.split = p.newStepAt;
     }
     return true;
 }
@@ -288,13 +288,13 @@ bool VykMod_StepLfoEngine<T>::beginReads (float ppq, bool, int loopSample, bool 
 template <typename T>
 T VykMod_StepLfoEngine<T>::readAt (int i) const noexcept
 {
-    return i < readSplit ? before : after;
+    return reads.at (i);
 }
 
 template <typename T>
 bool VykMod_StepLfoEngine<T>::readPeak (T& peak) const noexcept
 {
-    peak = readSplit > 0 ? std::max (before, after) : after;
+    peak = reads.peak();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engines/modulation/ModEngineBase.h"
 #include "core/DspHelpers.h"
+#include "engines/modulation/BlockReads.h"
 #include "engines/modulation/StepLfoData.h"
 
 // Step LFO: a 16-step pattern locked to the host position. Each step plays one of 13
@@ -85,7 +86,6 @@ private:
         int mode = 0, start = 0, size = 15;
         float swing = 0.5f;
     } settings;
-    // A block read without rendering: `before` up to sample readSplit, `after` from there.
-    T before = 0, after = 0;
-    int readSplit = 0;
+    // A block read without rendering.
+    vykreads::SplitBlock<T> reads;
 };

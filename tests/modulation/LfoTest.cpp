@@ -52,28 +52,18 @@ TEST_F (LfoFixture, FreeAndSyncedRates)
 TEST_F (LfoFixture, EveryRateSettingReachesThePhasor)
 {
     prepare();
-    struct Step
-    {
-        const char* suffix;
-        float value, bpm;
-    };
-    const Step steps[] = {
-        { "_lfo_rate", 0.3f, 120 },
-        { "_lfo_sync", 1, 120 },
-        { "_lfo_sync", 1, 97 },
-        { "_lfo_rate", 0.9f, 97 },
-        { "_lfo_sync", 0, 97 },
-        { "_lfo_sync", 0, 140 },
-        { "_lfo_rate", 0.3f, 140 },
-        { "_lfo_sync", 1, 140 },
-    };
-    for (const auto& st : steps)
-    {
-        set (st.suffix, st.value);
-        engine.setBpm (st.bpm);
-        render (engine, 480, 480, st.bpm);
-        EXPECT_EQ (engine.phasor.getTargetRate(), engine.computeRate()) << st.suffix << " " << st.value << " at " << st.bpm;
-    }
+    modtest::expectEveryRateStepApplies (engine, {
+                                                     { "_lfo_rate", 0.3f, 120 },
+                                                     { "_lfo_sync", 1, 120 },
+                                                     { "_lfo_sync", 1, 97 },
+                                                     { "_lfo_rate", 0.9f, 97 },
+                                                     { "_lfo_sync", 0, 97 },
+                                                     { "_lfo_sync", 0, 140 },
+                                                     { "_lfo_rate", 0.3f, 140 },
+                                                     { "_lfo_sync", 1, 140 },
+                                                 },
+                                         [this] (const char* suffix, float v)
+                                         { set (suffix, v); });
 }
 
 TEST_F (LfoFixture, RampAtTwentyHertzWrapsTwentyTimesASecond)

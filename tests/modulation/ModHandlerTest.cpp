@@ -416,6 +416,29 @@ TEST (ModParamIds, ModelsStoreByTheirOwnRules)
 }
 } // namespace
 
+namespace
+{
+// Unit 2 of a rig switched on with a type and settings, an envelope table and fixed random
+// seeds, prepared for blocks of up to maxBlock samples at 120 bpm.
+void setUpUnit2 (Rig& rig, int type, const std::vector<std::pair<const char*, float>>& settings,
+                 const std::vector<float>& table, int maxBlock)
+{
+    rig.global.isContain ("mod_unit2_onoff", 1.0f);
+    rig.global.isContain ("mod_unit2_type", (float) type);
+    for (const auto& [id, v] : settings)
+        EXPECT_TRUE (rig.lfo[1].isContain (id, v) || rig.prob[1].isContain (id, v) || rig.step[1].isContain (id, v)
+                     || rig.mpe[1].isContain (id, v) || rig.sah[1].isContain (id, v))
+            << id;
+    rig.mpe[1].setNewTable (table.data(), (int) table.size());
+    for (int k = 0; k < 5; ++k)
+        rig.handler->getUnit (1).getEngine (k).setRandomSeed (42 + k);
+    dynamic_cast<VykMod_LfoEngine<float>&> (rig.handler->getUnit (1).getEngine (0)).jitterGen.setRandomSeed (41);
+    rig.handler->prepare (modtest::spec (maxBlock));
+    rig.handler->reset();
+    rig.handler->setBpm (120.0f);
+}
+} // namespace
+
 // A unit that nobody reads is moved on through its blocks without rendering its signal.
 // When it is read again its channel must be bit for bit what a handler that rendered
 // every block gives, whatever the unit type and settings (random draws, host stops,
@@ -450,21 +473,7 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
         for (int i = 0; i < 1024; ++i)
             table[(size_t) i] = 0.5f + 0.5f * std::sin ((float) i * 0.0123f);
         for (auto* rig : { &every, &lazy })
-        {
-            rig->global.isContain ("mod_unit2_onoff", 1.0f);
-            rig->global.isContain ("mod_unit2_type", (float) c.type);
-            for (const auto& [id, v] : c.settings)
-                EXPECT_TRUE (rig->lfo[1].isContain (id, v) || rig->prob[1].isContain (id, v) || rig->step[1].isContain (id, v)
-                             || rig->mpe[1].isContain (id, v) || rig->sah[1].isContain (id, v))
-                    << id;
-            rig->mpe[1].setNewTable (table.data(), 1024);
-            for (int type = 0; type < 5; ++type)
-                rig->handler->getUnit (1).getEngine (type).setRandomSeed (42 + type);
-            dynamic_cast<VykMod_LfoEngine<float>&> (rig->handler->getUnit (1).getEngine (0)).jitterGen.setRandomSeed (41);
-            rig->handler->prepare (modtest::spec (512));
-            rig->handler->reset();
-            rig->handler->setBpm (120.0f);
-        }
+            setUpUnit2 (*rig, c.type, c.settings, table, 512);
 
         juce::AudioBuffer<float> a (12, 512), b (12, 512);
         double ppq = 0.0;
@@ -588,21 +597,7 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
         for (int i = 0; i < 1024; ++i) // rises, falls, and holds flat stretches
             table[(size_t) i] = juce::jlimit (0.0f, 1.0f, 0.5f + 0.7f * std::sin ((float) i * 0.0123f) * std::cos ((float) i * 0.002f));
         for (auto* rig : { &every, &lazy })
-        {
-            rig->global.isContain ("mod_unit2_onoff", 1.0f);
-            rig->global.isContain ("mod_unit2_type", (float) c.type);
-            for (const auto& [id, v] : c.settings)
-                EXPECT_TRUE (rig->lfo[1].isContain (id, v) || rig->prob[1].isContain (id, v) || rig->step[1].isContain (id, v)
-                             || rig->mpe[1].isContain (id, v) || rig->sah[1].isContain (id, v))
-                    << id;
-            rig->mpe[1].setNewTable (table.data(), 1024);
-            for (int type = 0; type < 5; ++type)
-                rig->handler->getUnit (1).getEngine (type).setRandomSeed (42 + type);
-            dynamic_cast<VykMod_LfoEngine<float>&> (rig->handler->getUnit (1).getEngine (0)).jitterGen.setRandomSeed (41);
-            rig->handler->prepare (modtest::spec (4096));
-            rig->handler->reset();
-            rig->handler->setBpm (120.0f);
-        }
+            setUpUnit2 (*rig, c.type, c.settings, table, 4096);
 
         juce::AudioBuffer<float> a (12, 4096), b (12, 4096);
         juce::Random positions (7);

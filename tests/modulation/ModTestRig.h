@@ -36,6 +36,27 @@ std::vector<float> render (Engine& engine, int total, int blockSize, double bpm 
     return out;
 }
 
+// A setting of an engine's rate and the tempo with it.
+struct RateStep
+{
+    const char* suffix;
+    float value, bpm;
+};
+
+// Applies each step in turn (set (suffix, value), then the tempo), renders a block and
+// expects the engine's phasor at the rate the engine works out for those settings.
+template <typename Engine, typename Set>
+void expectEveryRateStepApplies (Engine& engine, const std::vector<RateStep>& steps, Set&& set)
+{
+    for (const auto& st : steps)
+    {
+        set (st.suffix, st.value);
+        engine.setBpm (st.bpm);
+        render (engine, 480, 480, st.bpm);
+        EXPECT_EQ (engine.phasor.getTargetRate(), engine.computeRate()) << st.suffix << " " << st.value << " at " << st.bpm;
+    }
+}
+
 // Number of downward jumps larger than `size` (wraps of a rising wave).
 inline int countDrops (const std::vector<float>& v, size_t from, size_t to, float size = 0.5f)
 {

@@ -35,28 +35,18 @@ struct MpeFixture : ::testing::Test
 // with the next block.
 TEST_F (MpeFixture, EveryRateSettingReachesThePhasor)
 {
-    struct Step
-    {
-        const char* suffix;
-        float value, bpm;
-    };
-    const Step steps[] = {
-        { "_mpenv_frate", 0.3f, 120 },
-        { "_mpenv_sync", 1, 120 },
-        { "_mpenv_srate", 20, 120 },
-        { "_mpenv_srate", 20, 90 },
-        { "_mpenv_sync", 0, 90 },
-        { "_mpenv_frate", 0.8f, 90 },
-        { "_mpenv_sync", 1, 90 },
-        { "_mpenv_srate", 3, 90 },
-    };
-    for (const auto& st : steps)
-    {
-        set (st.suffix, st.value);
-        engine.setBpm (st.bpm);
-        modtest::render (engine, 480, 480, st.bpm);
-        EXPECT_EQ (engine.phasor.getTargetRate(), engine.computeRate()) << st.suffix << " " << st.value << " at " << st.bpm;
-    }
+    modtest::expectEveryRateStepApplies (engine, {
+                                                     { "_mpenv_frate", 0.3f, 120 },
+                                                     { "_mpenv_sync", 1, 120 },
+                                                     { "_mpenv_srate", 20, 120 },
+                                                     { "_mpenv_srate", 20, 90 },
+                                                     { "_mpenv_sync", 0, 90 },
+                                                     { "_mpenv_frate", 0.8f, 90 },
+                                                     { "_mpenv_sync", 1, 90 },
+                                                     { "_mpenv_srate", 3, 90 },
+                                                 },
+                                         [this] (const char* suffix, float v)
+                                         { set (suffix, v); });
 }
 
 TEST_F (MpeFixture, WithoutATableTheOutputIsZero)
