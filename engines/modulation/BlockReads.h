@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "engines/modulation/WaveShapes.h"
 #include <algorithm>
 #include <cmath>
 
@@ -109,6 +110,14 @@ bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const S
         return samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
     };
     return stretchPeak (n, key, guess, value, n / 4 + 8, peak);
+}
+
+// The same for a signal read through one of the wave tables (VykMod_WaveTable).
+template <typename Phasor, typename Value>
+bool wavePeak (const Phasor& phasor, int n, const Value& value, float& peak) noexcept
+{
+    return tablePeak (phasor, n, VykMod_WaveTable::numPoints, VykMod_WaveTable::numPoints - 1,
+                      VykMod_WaveTable::segmentOf, value, peak);
 }
 
 // A block that holds one value up to a sample and another from there.

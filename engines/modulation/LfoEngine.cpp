@@ -159,24 +159,20 @@ bool VykMod_LfoEngine<T>::readPeak (T& peak) const noexcept
     if (reading.saturate || ! std::isfinite (reading.width) || ! std::isfinite (reading.offset)
         || (reading.square && ! reading.table->isWithinUnit()))
         return false;
-    return vykreads::tablePeak (
-        phasor, reading.n, VykMod_WaveTable::numPoints, VykMod_WaveTable::numPoints - 1,
-        VykMod_WaveTable::segmentOf, [this] (int i)
+    return vykreads::wavePeak (
+        phasor, reading.n, [this] (int i)
         { return readAt (i); },
         peak);
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
+void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int, bool, int numSamples, bool write)
 {
-    const bool starts = this->startsBlock();
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
 
-    if (starts)
-        startBlock (ppq, isPlaying);
     // The jitter generator and the smoothing run only while they are on; with both off
     // nothing but the phase moves.
     if (! write && ! (data.jitter.load() > 0.0f) && ! (data.smooth.load() > 0.0f))

@@ -61,7 +61,7 @@ public:
 private:
     void updateRate() noexcept;
     // The host position and the phase offset, at the start of every block.
-    void startBlock (float ppq, bool isPlaying) noexcept;
+    void startBlock (float ppq, bool isPlaying) noexcept override;
     // The stages after the table for a block read without rendering.
     T shapeAt (float phase) const noexcept;
     // A skipped block without jitter and smoothing only moves the phase on.

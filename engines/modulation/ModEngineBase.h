@@ -135,7 +135,8 @@ protected:
 };
 
 // Base of the engines whose skipped block is their rendered block without the signal:
-// both calls go to render(), with `write` false for a block nobody reads.
+// both calls go to render(), with `write` false for a block nobody reads, after
+// startBlock() unless beginReads() already started the block.
 template <typename T>
 class VykMod2_SkippingEngine : public VykMod2_EngineBase<T>
 {
@@ -143,18 +144,36 @@ public:
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override
     {
+        start (channel, ppq, isPlaying, numSamples);
         render (channel, ppq, isPlaying, loopSample, loopFlag, numSamples, true);
     }
     void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                     int loopSample, bool loopFlag, int numSamples) override
     {
+        start (channel, ppq, isPlaying, numSamples);
         render (channel, ppq, isPlaying, loopSample, loopFlag, numSamples, false);
     }
     using VykMod2_EngineBase<T>::processBlock;
 
 protected:
+    // The part of a block that follows the host position and pending settings, before any
+    // sample (also what beginReads() does first).
+    virtual void startBlock (float ppq, bool isPlaying) noexcept
+    {
+        juce::ignoreUnused (ppq, isPlaying);
+    }
+
     virtual void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                          int loopSample, bool loopFlag, int numSamples, bool write) = 0;
+
+private:
+    // Only a block with samples to render starts.
+    void start (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples) noexcept
+    {
+        const int n = juce::jmin (this->capacity, (int) channel.getNumSamples(), numSamples);
+        if (this->startsBlock() && n > 0 && channel.getNumChannels() > 0)
+            startBlock (ppq, isPlaying);
+    }
 };
 
 // The last rate an engine worked out and the settings it came from (compared bit for

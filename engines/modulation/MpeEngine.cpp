@@ -107,15 +107,12 @@ bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
+void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int, bool, int numSamples, bool write)
 {
-    const bool starts = this->startsBlock();
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
-    if (starts)
-        startBlock (ppq, isPlaying);
 
     if (write)
     {

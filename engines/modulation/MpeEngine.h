@@ -32,7 +32,7 @@ public:
 
 private:
     // A new table, the rate and the host position, at the start of every block.
-    void startBlock (float ppq, bool isPlaying) noexcept;
+    void startBlock (float ppq, bool isPlaying) noexcept override;
 
     // Takes a new table, follows the rate and advances the phase.
     void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,

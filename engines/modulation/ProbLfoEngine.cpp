@@ -184,23 +184,19 @@ bool VykMod_ProbLfoEngine<T>::readPeak (T& peak) const noexcept
     // As the LFO's: the saturation is not shown to keep order, the square only does for 0..1.
     if (reading.saturate || (reading.square && ! table.isWithinUnit()))
         return false;
-    return vykreads::tablePeak (
-        phasor, reading.n, VykMod_WaveTable::numPoints, VykMod_WaveTable::numPoints - 1,
-        VykMod_WaveTable::segmentOf, [this] (int i)
+    return vykreads::wavePeak (
+        phasor, reading.n, [this] (int i)
         { return readAt (i); },
         peak);
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int, bool, int numSamples, bool write)
+void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int, bool, int numSamples, bool write)
 {
-    const bool starts = this->startsBlock();
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
-    if (starts)
-        startBlock (ppq, isPlaying);
 
     if (write)
         phasor.process (phaseScratch.get(), n);

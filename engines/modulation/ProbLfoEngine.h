@@ -39,7 +39,7 @@ public:
 private:
     void setOffset (double v) noexcept;
     // The host position, pending rate and phase ranges, at the start of every block.
-    void startBlock (float ppq, bool isPlaying) noexcept;
+    void startBlock (float ppq, bool isPlaying) noexcept override;
     // Advances the phase and makes the same random draws; the level display keeps its value.
     void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;

@@ -165,7 +165,7 @@ double VykMod_StepLfoEngine<T>::stepRateFor (int step, int mode) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::startBlock (float ppq) noexcept
+void VykMod_StepLfoEngine<T>::startBlock (float ppq, bool) noexcept
 {
     // 1-2: position and pending rate changes.
     syncToHost (ppq);
@@ -259,9 +259,9 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::planBlock (const
 }
 
 template <typename T>
-bool VykMod_StepLfoEngine<T>::beginReads (float ppq, bool, int loopSample, bool loopFlag, int numSamples)
+bool VykMod_StepLfoEngine<T>::beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
 {
-    startBlock (ppq);
+    startBlock (ppq, isPlaying);
     this->readsBegun = true;
     const int n = juce::jlimit (0, this->capacity, numSamples);
     loadSettings();
@@ -299,17 +299,14 @@ bool VykMod_StepLfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float ppq, bool, int loopSample, bool loopFlag, int numSamples, bool write)
+void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int loopSample, bool loopFlag, int numSamples, bool write)
 {
-    const bool starts = this->startsBlock();
     lastStepStart = -1;
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
 
-    if (starts)
-        startBlock (ppq);
     loadSettings();
 
     // 4: pattern phases (with swing); without swing at a steady rate they are read from

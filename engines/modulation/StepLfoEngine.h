@@ -61,7 +61,7 @@ private:
         double lastPatternEnd = -1.0;
     };
     // The host position and pending rate changes, at the start of every block.
-    void startBlock (float ppq) noexcept;
+    void startBlock (float ppq, bool isPlaying) noexcept override;
     // The pattern settings and the running step's settings, every block.
     void loadSettings() noexcept;
     // The block's plan from its pattern phases (nullptr: read from the steady phasor,
