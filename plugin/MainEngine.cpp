@@ -624,8 +624,10 @@ void VykMarq2_MainEngine::writeNotes (BlockContext& c, juce::MidiBuffer& midiOut
     {
         // The rack also ends what it generated from notes a tie took over.
         rackOffEvents.clear();
-        rackOffEvents.insert (rackOffEvents.end(), noteOffEvents.begin(), noteOffEvents.end());
-        rackOffEvents.insert (rackOffEvents.end(), noteHandler.absorbedOffs.begin(), noteHandler.absorbedOffs.end());
+        if (! noteOffEvents.empty())
+            rackOffEvents.insert (rackOffEvents.end(), noteOffEvents.begin(), noteOffEvents.end());
+        if (! noteHandler.absorbedOffs.empty())
+            rackOffEvents.insert (rackOffEvents.end(), noteHandler.absorbedOffs.begin(), noteHandler.absorbedOffs.end());
         midiFxEngine->processNoteOff (midiOut, rackOffEvents, echoNoteOffs, c.channel, n);
     }
     for (size_t k = 0; k < noteOffEvents.size(); ++k)

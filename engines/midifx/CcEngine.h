@@ -15,6 +15,8 @@ public:
                         std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                         juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
                         double samplesPerBeat, int channel, int numSamples) override;
+    // Its send clock runs in every block while the unit is on.
+    bool movesWithoutNotes() const noexcept override { return data.onoff.load(); }
 
 private:
     MidiFxCcData& data;

@@ -69,6 +69,11 @@ public:
     virtual void processNoteOff (juce::MidiBuffer& /*out*/, std::vector<NoteOffEvent>& /*offs*/,
                                  std::vector<EchoNoteOff>& /*echoOffs*/, int /*channel*/, int /*numSamples*/) {}
 
+    // Whether a block with no note to edit still changes what the unit sends or keeps
+    // (a unit that sends on its own clock). Units that only act on notes need no such
+    // block: the rack leaves them out of it.
+    virtual bool movesWithoutNotes() const noexcept { return false; }
+
     // Sum of two modulation slots read at sample pos of the block (pos < 0: the
     // channel's maximum over the block), each scaled by its shaped depth; the result
     // is kept just inside +-1. A slot counts when its source is 1..12 and its depth

@@ -87,6 +87,19 @@ void VykMidiFX_MainEngine::takePendingOrder() noexcept
     echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
 }
 
+bool VykMidiFX_MainEngine::isQuiet (const std::vector<NoteEvent>& notes) const noexcept
+{
+    if (! skipQuietBlocks || ! echoEngine.isIdle())
+        return false;
+    for (const auto& e : notes)
+        if (isEditable (e))
+            return false;
+    for (const int type : activeOrder)
+        if (units[(size_t) type]->movesWithoutNotes())
+            return false;
+    return true;
+}
+
 //==============================================================================
 void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& midiOut, NoteHandler&,
                                          std::vector<NoteEvent>& notes, juce::dsp::AudioBlock<float>& modBlock,
@@ -96,6 +109,8 @@ void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& mi
     takePendingOrder();
     harmonyList.clear();
     echoList.clear();
+    if (isQuiet (notes))
+        return;
 
     const int tracked = juce::jmin ((int) notes.size(), maxTrackedEvents);
     for (int i = 0; i < tracked; ++i)
@@ -164,6 +179,10 @@ void VykMidiFX_MainEngine::endHeld (std::vector<Held>& held, int key, juce::Midi
 void VykMidiFX_MainEngine::processNoteOff (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
                                            std::vector<EchoNoteOff>& echoOffs, int channel, int n)
 {
+    // Nothing ends and nothing is held by the echo: every list below stays empty.
+    if (skipQuietBlocks && offs.empty() && orphans.empty() && echoEngine.isIdle())
+        return;
+
     const int ch = juce::jlimit (1, 16, channel);
 
     // The block's note-offs plus those of dropped notes that fall due now.

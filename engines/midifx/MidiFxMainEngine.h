@@ -84,6 +84,12 @@ public:
     int getNumHeldEchoNotes() const noexcept { return (int) heldEcho.size(); }
 
     VykMidiFxProcBase& getUnit (int type) noexcept { return *units[(size_t) type]; }
+
+    // A block with no note to edit, while no unit runs a clock, no echo is pending and
+    // no dropped note still has to end its generated notes, changes nothing: the rack
+    // leaves it out (tables handed over meanwhile are taken in the next block that
+    // plays a note). Off only to compare the two paths in tests.
+    bool skipQuietBlocks = true;
     // Lets every unit read the block maxima of the modulation block from `peaks`.
     void setModPeaks (const ModBlockPeaks* peaks) noexcept
     {
@@ -113,6 +119,7 @@ private:
                    int channel, int n);
     static void endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int pos);
     void takePendingOrder() noexcept;
+    bool isQuiet (const std::vector<NoteEvent>& notes) const noexcept;
 
     VykMidiFX_OctEngine octEngine;
     VykMidiFX_TranspEngine transpEngine;

@@ -1,11 +1,16 @@
 #include "engines/pipeline/NoteHandler.h"
 #include "engines/pipeline/SnapChainerData.h"
+#include <algorithm>
 
 void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
                                  int mode, double samplesPerTick, bool running, int n)
 {
     absorbedOffs.clear();
     if (notes.empty() || n < 1)
+        return;
+    // Rests only lengthen the last note when it is tied: otherwise a block of rests does nothing.
+    if ((activeNotes.empty() || ! activeNotes.back().tie) && std::all_of (notes.begin(), notes.end(), [] (const NoteEvent& e)
+                                                                          { return e.note < 0 || e.gateLength < 0; }))
         return;
 
     const int sixteenth = std::isfinite (samplesPerTick)
@@ -80,6 +85,8 @@ void NoteHandler::processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEv
 {
     offsStart = offs.size();
     numOffChannels = 0;
+    if (activeNotes.empty())
+        return;
     for (auto& a : activeNotes)
     {
         a.start = -1;

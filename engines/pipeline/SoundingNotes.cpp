@@ -57,6 +57,8 @@ void SoundingNotes::countOnly (const juce::MidiBuffer& out)
 void SoundingNotes::finishBlock (juce::MidiBuffer& out)
 {
     items.clear();
+    if (out.isEmpty())
+        return;
     bool fits = out.getNumEvents() <= maxEventsPerBlock;
     if (fits)
         for (const auto m : out)

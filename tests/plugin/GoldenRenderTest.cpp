@@ -14,6 +14,7 @@
 #include "support/ProcessorRig.h"
 #include "engines/sequencer/DarkEngine.h"
 #include "engines/sequencer/HexaEngine.h"
+#include "engines/midifx/MidiFxMainEngine.h"
 #include <functional>
 #include <map>
 
@@ -381,6 +382,58 @@ TEST (GoldenRender, UnitsRoutedLaterPlayAsIfRenderedAllAlong)
                                                if (start == 0)
                                                    rig.p.mpeData[1].setNewTable (envelope.data(), (int) envelope.size()); }))
                 << "unit type " << type << ", " << pattern.name;
+        }
+    }
+}
+
+// The effect rack and the note handler leave out blocks with no note to work on. A
+// sparse pattern (a short note every fourth step) leaves most blocks without one; with
+// an echo ringing on, a unit that sends on its own clock, random draws per note or tied
+// notes that rests lengthen, the output is the one of running every block through the
+// rack.
+TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
+{
+    std::vector<Setting> sparse { { "seq_mode", 0 }, { "seq_gate", 0.15f }, { "fx_midictrl_onoff", 0 }, { "fx_ccctrl_onoff", 0 }, { "fx_necho_onoff", 0 } };
+    for (int step = 1; step <= 16; ++step)
+        if (step % 4 != 1)
+            sparse.push_back ({ "seq_on" + juce::String (step), 0 });
+
+    struct Variant
+    {
+        const char* name;
+        std::vector<Setting> settings;
+    };
+    const Variant variants[] = {
+        { "echo", { { "fx_necho_onoff", 1 }, { "fx_necho_delay_stime", 5 }, { "fx_harm_pshift1", 7 } } },
+        { "midictrl", { { "fx_midictrl_onoff", 1 }, { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.8f }, { "fx_midictrl_mw_modsrc1", 1 }, { "fx_midictrl_mw_moddep1", 0.8f } } },
+        { "cc", { { "fx_ccctrl_onoff", 1 }, { "fx_ccctrl_target1", 21 }, { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.7f }, { "fx_ccctrl_val1_modsrc1", 1 }, { "fx_ccctrl_val1_moddep1", 0.9f } } },
+        { "random", { { "fx_chance_ch", 0.5f }, { "fx_vel_rnd", 0.7f }, { "fx_harm_pshift1", 4 } } },
+        { "slides", { { "seq_sld1", 1 }, { "seq_sld9", 1 }, { "fx_harm_pshift1", -5 } } },
+    };
+
+    for (const auto& v : variants)
+    {
+        Case c { v.name, 0, sparse, true };
+        c.settings.insert (c.settings.end(), v.settings.begin(), v.settings.end());
+        for (const auto& pattern : patterns)
+        {
+            auto play = [&] (bool skip)
+            {
+                return render (c, pattern, [skip] (ProcessorRig& rig, juce::int64 start)
+                               {
+                                   auto& rack = *rig.p.mainEngine->midiFxEngine;
+                                   rack.skipQuietBlocks = skip;
+                                   if (start > 0)
+                                       return;
+                                   // The random units draw repeatable sequences.
+                                   auto& chance = dynamic_cast<VykMidiFX_TrigChanceEngine&> (rack.getUnit (VykMidiFX_MainEngine::noteChance));
+                                   chance.reseedEachBlock = false;
+                                   chance.random.setSeed (23);
+                                   dynamic_cast<VykMidiFX_VeloEngine&> (rack.getUnit (VykMidiFX_MainEngine::velocity)).random.setSeed (29); });
+            };
+            const auto everyBlock = play (false);
+            EXPECT_FALSE (everyBlock.startsWith ("0 ")) << v.name << ", " << pattern.name;
+            EXPECT_EQ (everyBlock, play (true)) << v.name << ", " << pattern.name;
         }
     }
 }
