@@ -402,6 +402,8 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
     {
         const char* name;
         std::vector<Setting> settings;
+        // Scale maps handed over at the start and in the second bar (-1 drops a note).
+        const char* scales[2] = { nullptr, nullptr };
     };
     const Variant variants[] = {
         { "echo", { { "fx_necho_onoff", 1 }, { "fx_necho_delay_stime", 5 }, { "fx_harm_pshift1", 7 } } },
@@ -409,6 +411,9 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
         { "cc", { { "fx_ccctrl_onoff", 1 }, { "fx_ccctrl_target1", 21 }, { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.7f }, { "fx_ccctrl_val1_modsrc1", 1 }, { "fx_ccctrl_val1_moddep1", 0.9f } } },
         { "random", { { "fx_chance_ch", 0.5f }, { "fx_vel_rnd", 0.7f }, { "fx_harm_pshift1", 4 } } },
         { "slides", { { "seq_sld1", 1 }, { "seq_sld9", 1 }, { "fx_harm_pshift1", -5 } } },
+        // The scale unit drops notes the harmonizer has played from: the rack ends those
+        // harmonies itself.
+        { "dropped", { { "fx_harm_pshift1", 7 }, { "seq_pitch5", 3 }, { "seq_pitch9", 7 }, { "seq_pitch13", 10 } }, { "SCALE:-1 1 2 -1 4 5 6 7 8 9 10 11", "SCALE:0 1 2 3 4 5 6 -1 8 9 -1 11" } },
     };
 
     for (const auto& v : variants)
@@ -419,12 +424,20 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
         {
             auto play = [&] (bool skip)
             {
-                return render (c, pattern, [skip] (ProcessorRig& rig, juce::int64 start)
+                bool secondScale = false;
+                return render (c, pattern, [&v, skip, &secondScale] (ProcessorRig& rig, juce::int64 start)
                                {
                                    auto& rack = *rig.p.mainEngine->midiFxEngine;
                                    rack.skipQuietBlocks = skip;
+                                   if (v.scales[1] != nullptr && ! secondScale && start >= 96000 + 1000)
+                                   {
+                                       secondScale = true;
+                                       rig.p.midiFxScaleData.setNewScaleWithString (v.scales[1]);
+                                   }
                                    if (start > 0)
                                        return;
+                                   if (v.scales[0] != nullptr)
+                                       rig.p.midiFxScaleData.setNewScaleWithString (v.scales[0]);
                                    // The random units draw repeatable sequences.
                                    auto& chance = dynamic_cast<VykMidiFX_TrigChanceEngine&> (rack.getUnit (VykMidiFX_MainEngine::noteChance));
                                    chance.reseedEachBlock = false;
