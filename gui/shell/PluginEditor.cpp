@@ -78,6 +78,11 @@ VykmarQuill2_freeAudioProcessorEditor::~VykmarQuill2_freeAudioProcessorEditor()
             child->setLookAndFeel (nullptr);
         }
 
+    // A menu on the desktop (a control's right-click menu) holds the editor's look too and
+    // is not one of its children: menus are closed when the editor goes, and clicking
+    // outside a menu, as closing a window does, would have closed it anyway.
+    juce::PopupMenu::dismissAllActiveMenus();
+
     fileChooser.reset();
     removeChildComponent (&midiMapWindow);
     midiMapWindow.clearContentComponent();
