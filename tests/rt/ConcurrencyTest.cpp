@@ -122,11 +122,17 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         } });
 
-    const auto end = juce::Time::getMillisecondCounterHiRes() + stressSeconds() * 1000.0;
+    // The threads run together for the stress time, and longer on a slow or loaded machine
+    // (a sanitizer build, a busy CI runner) until each has done enough to overlap the others.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto end = start + stressSeconds() * 1000.0;
+    const auto giveUp = start + juce::jmax (60.0, stressSeconds() * 10.0) * 1000.0;
     juce::Random r (3);
     const auto& params = p.getParameters();
     int round = 0;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    const auto overlapped = [&]
+    { return workerSaves.load() >= 2 && blocksPlayed.load() > 10 && round > 10; };
+    for (auto now = start; now < end || (! overlapped() && now < giveUp); now = juce::Time::getMillisecondCounterHiRes())
     {
         ++round;
         for (int k = 0; k < 8; ++k)
@@ -163,7 +169,7 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
     worker.join();
     EXPECT_FALSE (audioFault.load()) << "audio output was not silent";
     EXPECT_FALSE (workerFault.load()) << "a state saved on the worker thread was broken";
-    EXPECT_GE (workerSaves.load(), 2); // few under ThreadSanitizer, which slows each save a lot
+    EXPECT_GE (workerSaves.load(), 2);
     EXPECT_GT (blocksPlayed.load(), 10);
     EXPECT_GT (round, 10);
 
