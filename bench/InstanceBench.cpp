@@ -30,6 +30,23 @@ static void BM_CreateInstance (benchmark::State& state)
 }
 BENCHMARK (BM_CreateInstance)->Unit (benchmark::kMillisecond);
 
+// What a host pays when it saves the state, as the framework's VST3 hosting does while it
+// creates an instance: every parameter, the snapshot trees of every mode, the rest.
+static void BM_SaveState (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    VykmarQuill2_freeAudioProcessor p;
+    juce::MemoryBlock block;
+    for (auto _ : state)
+    {
+        block.reset();
+        p.getStateInformation (block);
+        benchmark::DoNotOptimize (block.getData());
+    }
+    state.counters["bytes"] = (double) block.getSize();
+}
+BENCHMARK (BM_SaveState)->Unit (benchmark::kMillisecond);
+
 static void BM_IdleInstance (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;

@@ -3,15 +3,75 @@
 #include "core/DataModel.h"
 #include "core/SnapshotTree.h"
 #include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace vykdata
 {
-// The shell of a data model with 12 snapshot units: the units, the parameter-ID list, the
-// snapshot tree and the all-defaults tree that unchanged units are left out against.
-// Unit provides `index`, init(), copyFrom(), getStateForVt() and loadStateFromVt();
-// Model (the derived class) stores and reads by list position: setParamAt (pos, value,
-// snapshot) and getParamAt (pos, snapshot, value). The ID-taking forms below are for
-// callers that hold only an ID; they resolve it once.
+// The bytes of a freshly built unit, to tell a unit that still holds exactly a fresh
+// unit's values (all but its `index`) without writing its properties out: same value
+// bytes, same properties, so it matches the all-defaults tree. Bytes that construction
+// leaves alone (padding) are not compared. A unit type whose tree depends on such bytes,
+// or whose fresh tree does not match the defaults, is never matched and always written.
+template <typename Unit>
+class FreshUnitImage
+{
+public:
+    explicit FreshUnitImage (const juce::ValueTree& defaults) : bytes (std::make_unique<unsigned char[]> (sizeof (Unit)))
+    {
+        static_assert (alignof (Unit) <= alignof (std::max_align_t));
+        // Two units built over different fillings: the bytes where they differ are ones
+        // their constructor leaves alone.
+        auto other = std::make_unique<unsigned char[]> (sizeof (Unit));
+        std::memset (bytes.get(), 0x00, sizeof (Unit));
+        std::memset (other.get(), 0xff, sizeof (Unit));
+        auto* unit = new (bytes.get()) Unit();
+        auto* twin = new (other.get()) Unit();
+        const auto indexFrom = (size_t) (reinterpret_cast<const unsigned char*> (&unit->index) - bytes.get());
+        const auto indexTo = indexFrom + sizeof (unit->index);
+
+        for (size_t i = 0; i < sizeof (Unit);)
+        {
+            const bool value = (i < indexFrom || i >= indexTo) && bytes[i] == other[i];
+            size_t j = i + 1;
+            while (j < sizeof (Unit) && ((j < indexFrom || j >= indexTo) && bytes[j] == other[j]) == value)
+                ++j;
+            if (value)
+                ranges.emplace_back (i, j);
+            i = j;
+        }
+
+        // Both must write the defaults: then nothing the tree holds lies in the bytes left out.
+        juce::ValueTree written ("DefaultTree"), writtenByTwin ("DefaultTree");
+        unit->getStateForVt (written);
+        twin->getStateForVt (writtenByTwin);
+        usable = treesEquivalent (defaults, written) && treesEquivalent (defaults, writtenByTwin);
+        twin->~Unit();
+        unit->~Unit(); // the bytes stay as they were left
+    }
+
+    bool matches (const Unit& u) const noexcept
+    {
+        if (! usable)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*> (&u);
+        for (const auto& [from, to] : ranges)
+            if (std::memcmp (p + from, bytes.get() + from, to - from) != 0)
+                return false;
+        return true;
+    }
+
+    bool isUsable() const noexcept { return usable; }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes;
+    std::vector<std::pair<size_t, size_t>> ranges; // [from, to) of the value bytes
+    bool usable = false;
+};
+
 template <typename Model, typename Unit>
 class SnapshotModel
 {
@@ -33,6 +93,8 @@ public:
             return t;
         }();
         defaultTree = sharedDefaults;
+        static const FreshUnitImage<Unit> image (sharedDefaults);
+        freshImage = &image;
     }
 
     // Stores the value when the ID is one of this model's.
@@ -77,12 +139,21 @@ public:
             units[(size_t) to].copyFrom (units[(size_t) from]);
     }
 
-    void updateSnapVt() { writeUnits (snapshotTree, defaultTree, units); }
+    // Units that still hold a fresh unit's values are left out without being written.
+    void updateSnapVt()
+    {
+        writeUnits (snapshotTree, defaultTree, units, [this] (int i)
+                    { return freshImage->matches (units[(size_t) i]); });
+    }
+
+    // The same tree, every unit written out and compared with the defaults.
+    void updateSnapVtUnitByUnit() { writeUnits (snapshotTree, defaultTree, units); }
     void loadSnapshotStateFromVt (juce::ValueTree source) { readUnits (source, defaultTree, units); }
 
     std::array<Unit, numUnits> units;
     ParamIdList paramIDs;
     juce::ValueTree snapshotTree;
     juce::ValueTree defaultTree; // never changed: models of one type share it
+    const FreshUnitImage<Unit>* freshImage = nullptr; // shared like the defaults
 };
 } // namespace vykdata

@@ -49,13 +49,16 @@ bool treesEquivalent (const juce::ValueTree& a, const juce::ValueTree& b)
 }
 
 void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTree, int numUnits,
-                        const std::function<void (int, juce::ValueTree&)>& writeUnit)
+                        const std::function<void (int, juce::ValueTree&)>& writeUnit,
+                        const std::function<bool (int)>& isKnownDefault)
 {
     root.removeAllChildren (nullptr);
     juce::ValueTree scratch ("DefaultTree");
 
     for (int i = 0; i < numUnits; ++i)
     {
+        if (isKnownDefault && isKnownDefault (i))
+            continue;
         writeUnit (i, scratch);
         if (treesEquivalent (defaultTree, scratch))
             continue;

@@ -12,9 +12,11 @@ namespace vykdata
 bool treesEquivalent (const juce::ValueTree& a, const juce::ValueTree& b);
 
 // Rebuilds `root` from the units: `writeUnit (index, scratch)` sets every property of
-// one unit on the scratch tree.
+// one unit on the scratch tree. Units for which `isKnownDefault (index)` says true are
+// left out without being written: the caller knows they match the defaults.
 void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTree, int numUnits,
-                        const std::function<void (int, juce::ValueTree&)>& writeUnit);
+                        const std::function<void (int, juce::ValueTree&)>& writeUnit,
+                        const std::function<bool (int)>& isKnownDefault = {});
 
 // Loads every unit from the first "snap<n>" child of `source`, or from the defaults
 // when there is none. An invalid source changes nothing.
@@ -23,11 +25,14 @@ void readSnapshotTree (const juce::ValueTree& source, const juce::ValueTree& def
 
 // The same for a model's array of units, each with getStateForVt / loadStateFromVt.
 template <typename Units>
-void writeUnits (juce::ValueTree& root, const juce::ValueTree& defaultTree, const Units& units)
+void writeUnits (juce::ValueTree& root, const juce::ValueTree& defaultTree, const Units& units,
+                 const std::function<bool (int)>& isKnownDefault = {})
 {
-    writeSnapshotTree (root, defaultTree, (int) units.size(),
-                       [&units] (int i, juce::ValueTree& t)
-                       { units[(size_t) i].getStateForVt (t); });
+    writeSnapshotTree (
+        root, defaultTree, (int) units.size(),
+        [&units] (int i, juce::ValueTree& t)
+        { units[(size_t) i].getStateForVt (t); },
+        isKnownDefault);
 }
 
 template <typename Units>

@@ -2,7 +2,9 @@
 // interface, effect-rack and scale trees and the envelope state of the modulation units.
 #include "plugin/PluginProcessor.h"
 #include "core/UntrustedXml.h"
+#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -86,6 +88,42 @@ void limitEnvelopePoints (juce::ValueTree& tree)
             }
     }
 }
+double pluginVersion()
+{
+    return (double) juce::String ("1.4.0").getFloatValue();
+}
+
+// The version, preset name and parameter attributes of a state, as one save wrote them.
+class ParameterAttributes
+{
+public:
+    ParameterAttributes (const juce::String& tag, const std::vector<double>& parameterValues)
+        : element (tag), values (parameterValues)
+    {
+        element.setAttribute ("pluginVersion", pluginVersion());
+        element.setAttribute ("presetName", juce::String());
+        for (size_t i = 0; i < values.size(); ++i)
+            element.setAttribute (VykValueTreeHandler::getParamIdentifier ((int) i), values[i]);
+    }
+
+    // Gives an empty element of the same tag these attributes, with `parameterValues`
+    // for the parameters (the preset name left empty); false for any other element.
+    bool copyTo (juce::XmlElement& target, const std::vector<double>& parameterValues) const
+    {
+        if (target.getNumAttributes() != 0 || target.getNumChildElements() != 0
+            || target.getTagName() != element.getTagName() || parameterValues.size() != values.size())
+            return false;
+        target = element;
+        for (size_t i = 0; i < values.size(); ++i)
+            if (std::memcmp (&values[i], &parameterValues[i], sizeof (double)) != 0) // -0 is written apart from 0
+                target.setAttribute (VykValueTreeHandler::getParamIdentifier ((int) i), parameterValues[i]);
+        return true;
+    }
+
+private:
+    juce::XmlElement element;
+    std::vector<double> values;
+};
 } // namespace
 
 using vyk::treeFromXml;
@@ -141,15 +179,27 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
 {
     // Rebuilds the shared snapshot trees: one save or load at a time.
     const juce::ScopedLock sl (stateLock);
-    element.setAttribute ("pluginVersion", (double) juce::String ("1.4.0").getFloatValue());
-    element.setAttribute ("presetName", presetNameValue.toString());
-
+    std::vector<double> values ((size_t) paramIDList.size());
     for (int i = 0; i < paramIDList.size(); ++i)
     {
         float value = 0.0f;
         getValueFromValueTree (value, i);
-        element.setAttribute (getParamIdentifier (i), (double) (std::isfinite (value) ? value : paramProfile.getDefVal (i)));
+        values[(size_t) i] = (double) (std::isfinite (value) ? value : paramProfile.getDefVal (i));
     }
+
+    // The element's attributes are a list that each new attribute is added to the end of
+    // by walking it: thousands of parameters written one by one walk it millions of
+    // times. They are copied in one pass from the ones the first save in the process
+    // wrote, and only values that differ from those are written again.
+    static const ParameterAttributes first (stateTypeName, values);
+    if (! first.copyTo (element, values))
+    {
+        element.setAttribute ("pluginVersion", pluginVersion());
+        element.setAttribute ("presetName", juce::String());
+        for (size_t i = 0; i < values.size(); ++i)
+            element.setAttribute (getParamIdentifier ((int) i), values[i]);
+    }
+    element.setAttribute ("presetName", presetNameValue.toString());
 
     seqCtrlData.updateSnapVt();
     if (auto xml = seqCtrlData.snapshotTree.createXml())

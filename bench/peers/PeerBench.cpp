@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iostream>
 #include <thread>
+#include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // Block-call cost of reference LV2 MIDI sequencers from Debian (x42-plugins' step
@@ -197,11 +200,17 @@ static void BM_OurLv2Block (benchmark::State& state)
 BENCHMARK (BM_OurLv2Block)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })->ArgNames ({ "mode", "block" });
 
 //==============================================================================
-// This plug-in's VST3 through the framework's VST3 hosting: creating an instance (the
-// module loaded once, as hosts keep it; aim under 20 ms), and an idle instance with no
-// editor and a stopped transport, called like JACK would every 5.3 ms, where the
-// plug-in's message thread should sleep (`cpu_%` of one core for the whole process,
-// next to the calling loop alone, argument 0; aim under 1 %).
+// This plug-in's VST3 through the framework's VST3 hosting. BM_Vst3Create: creating
+// instances as a host does from its list of scanned plug-ins, each run in a fresh
+// process of this program (started with --vst3-create-child), so that the first instance
+// pays for loading the module as it does in a host: `first_ms`, the first instance in the
+// process (module loaded, its one-time tables built); `second_ms`, the next while the
+// first is alive; `further_ms`, the third to sixth. Medians over the runs; aim under
+// 20 ms. `scan_ms`: the host's scan of the file (it makes an instance of its own too),
+// in this process. BM_Vst3IdleInstance: an idle instance with no editor and a stopped
+// transport, called like JACK would every 5.3 ms, where the plug-in's message thread
+// should sleep (`cpu_%` of one core for the whole process, next to the calling loop
+// alone, argument 0; aim under 1 %).
 namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (juce::String& why)
@@ -229,30 +238,99 @@ double processCpuSeconds()
     clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
+
+double millisecondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+double median (std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+constexpr const char* childFlag = "--vst3-create-child";
+constexpr int instancesPerChild = 6;
+
+// The child: creates instances from the saved description, keeping each alive, and
+// prints each creation's milliseconds on one line after "times:".
+int runCreateChild (const juce::File& descriptionFile)
+{
+    juce::PluginDescription description;
+    const auto xml = juce::parseXML (descriptionFile);
+    if (xml == nullptr || ! description.loadFromXml (*xml))
+        return 2;
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new juce::VST3PluginFormat());
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> alive;
+    juce::String line ("times:");
+    for (int i = 0; i < instancesPerChild; ++i)
+    {
+        juce::String why;
+        const auto start = std::chrono::steady_clock::now();
+        auto p = manager.createPluginInstance (description, sampleRate, 256, why);
+        const double ms = millisecondsSince (start);
+        if (p == nullptr)
+            return 3;
+        line << " " << ms;
+        alive.push_back (std::move (p));
+    }
+    std::cout << line << std::endl;
+    return 0;
+}
 } // namespace
 
-static void BM_Vst3CreateInstance (benchmark::State& state)
+static void BM_Vst3Create (benchmark::State& state)
 {
-    juce::String why;
-    auto first = loadVst3 (why); // the module stays loaded from here on
-    if (first == nullptr)
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    const auto scanStart = std::chrono::steady_clock::now();
+    format.findAllTypesForFile (found, VYK_VST3_PATH);
+    const double scanMs = millisecondsSince (scanStart);
+    if (found.isEmpty())
     {
-        state.SkipWithError (("skipped: " + why).toRawUTF8());
+        state.SkipWithError ("skipped: no plug-in in " VYK_VST3_PATH);
         for (auto _ : state)
         {
         }
         return;
     }
+    const juce::TemporaryFile descriptionFile (".xml");
+    found[0]->createXml()->writeTo (descriptionFile.getFile());
+
+    std::vector<double> first, second, further;
     for (auto _ : state)
     {
-        auto p = loadVst3 (why);
-        benchmark::DoNotOptimize (p.get());
-        state.PauseTiming();
-        p.reset();
-        state.ResumeTiming();
+        juce::ChildProcess child;
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        if (! child.start (juce::StringArray { self, childFlag, descriptionFile.getFile().getFullPathName() }, juce::ChildProcess::wantStdOut))
+        {
+            state.SkipWithError ("could not start the child process");
+            break;
+        }
+        auto lines = juce::StringArray::fromLines (child.readAllProcessOutput());
+        lines.removeEmptyStrings();
+        auto times = juce::StringArray::fromTokens (lines[lines.size() - 1].fromFirstOccurrenceOf ("times:", false, false).trim(), false);
+        times.removeEmptyStrings();
+        if (child.getExitCode() != 0 || times.size() != instancesPerChild)
+        {
+            state.SkipWithError ("the child process could not create the instances");
+            break;
+        }
+        first.push_back (times[0].getDoubleValue());
+        second.push_back (times[1].getDoubleValue());
+        for (int i = 2; i < times.size(); ++i)
+            further.push_back (times[i].getDoubleValue());
     }
+    state.counters["first_ms"] = median (first);
+    state.counters["second_ms"] = median (second);
+    state.counters["further_ms"] = median (further);
+    state.counters["scan_ms"] = scanMs;
 }
-BENCHMARK (BM_Vst3CreateInstance)->Unit (benchmark::kMillisecond)->Iterations (15)->UseRealTime();
+BENCHMARK (BM_Vst3Create)->Unit (benchmark::kMillisecond)->Iterations (7)->UseRealTime();
 
 static void BM_Vst3IdleInstance (benchmark::State& state)
 {
@@ -310,6 +388,8 @@ BENCHMARK (BM_Vst3IdleInstance)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchma
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
+    if (argc == 3 && juce::String (argv[1]) == childFlag)
+        return runCreateChild (juce::File (juce::String (argv[2])));
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
