@@ -205,8 +205,10 @@ BENCHMARK (BM_OurLv2Block)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })-
 // process of this program (started with --vst3-create-child), so that the first instance
 // pays for loading the module as it does in a host: `first_ms`, the first instance in the
 // process (module loaded, its one-time tables built); `second_ms`, the next while the
-// first is alive; `further_ms`, the third to sixth. Medians over the runs; aim under
-// 20 ms. `scan_ms`: the host's scan of the file (it makes an instance of its own too),
+// first is alive; `further_ms`, the third to sixth, all kept alive; `recycled_ms`, more
+// made after those but the first were deleted, each deleted before the next (the heap then
+// has room: instances kept alive pay for fresh memory pages). Medians over the runs;
+// aim under 20 ms. `scan_ms`: the host's scan of the file (it makes an instance of its own too),
 // in this process. BM_Vst3IdleInstance: an idle instance with no editor and a stopped
 // transport, called like JACK would every 5.3 ms, where the plug-in's message thread
 // should sleep (`cpu_%` of one core for the whole process, next to the calling loop
@@ -253,10 +255,11 @@ double median (std::vector<double> v)
 }
 
 constexpr const char* childFlag = "--vst3-create-child";
-constexpr int instancesPerChild = 6;
+constexpr int instancesPerChild = 6, recycledPerChild = 4;
 
-// The child: creates instances from the saved description, keeping each alive, and
-// prints each creation's milliseconds on one line after "times:".
+// The child: creates instances from the saved description, keeping each alive, then
+// more, each deleted before the next; prints each creation's milliseconds on one line
+// after "times:".
 int runCreateChild (const juce::File& descriptionFile)
 {
     juce::PluginDescription description;
@@ -277,6 +280,19 @@ int runCreateChild (const juce::File& descriptionFile)
             return 3;
         line << " " << ms;
         alive.push_back (std::move (p));
+    }
+    // Then as a host where instances come and go: each made after the last was deleted,
+    // the first kept so that the module stays loaded.
+    alive.resize (1);
+    for (int i = 0; i < recycledPerChild; ++i)
+    {
+        juce::String why;
+        const auto start = std::chrono::steady_clock::now();
+        auto p = manager.createPluginInstance (description, sampleRate, 256, why);
+        const double ms = millisecondsSince (start);
+        if (p == nullptr)
+            return 3;
+        line << " " << ms;
     }
     std::cout << line << std::endl;
     return 0;
@@ -301,7 +317,7 @@ static void BM_Vst3Create (benchmark::State& state)
     const juce::TemporaryFile descriptionFile (".xml");
     found[0]->createXml()->writeTo (descriptionFile.getFile());
 
-    std::vector<double> first, second, further;
+    std::vector<double> first, second, further, recycled;
     for (auto _ : state)
     {
         juce::ChildProcess child;
@@ -315,19 +331,22 @@ static void BM_Vst3Create (benchmark::State& state)
         lines.removeEmptyStrings();
         auto times = juce::StringArray::fromTokens (lines[lines.size() - 1].fromFirstOccurrenceOf ("times:", false, false).trim(), false);
         times.removeEmptyStrings();
-        if (child.getExitCode() != 0 || times.size() != instancesPerChild)
+        if (child.getExitCode() != 0 || times.size() != instancesPerChild + recycledPerChild)
         {
             state.SkipWithError ("the child process could not create the instances");
             break;
         }
         first.push_back (times[0].getDoubleValue());
         second.push_back (times[1].getDoubleValue());
-        for (int i = 2; i < times.size(); ++i)
+        for (int i = 2; i < instancesPerChild; ++i)
             further.push_back (times[i].getDoubleValue());
+        for (int i = instancesPerChild; i < times.size(); ++i)
+            recycled.push_back (times[i].getDoubleValue());
     }
     state.counters["first_ms"] = median (first);
     state.counters["second_ms"] = median (second);
     state.counters["further_ms"] = median (further);
+    state.counters["recycled_ms"] = median (recycled);
     state.counters["scan_ms"] = scanMs;
 }
 BENCHMARK (BM_Vst3Create)->Unit (benchmark::kMillisecond)->Iterations (7)->UseRealTime();
