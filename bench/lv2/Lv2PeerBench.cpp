@@ -10,6 +10,7 @@
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 #include <algorithm>
+#include <dlfcn.h>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -29,9 +30,11 @@
 // modulation units on, of four types, routed to sequencer values, effect controls and
 // the shuffle; all nine effect units in the rack), in each mode, at 64 and 512 samples:
 // `vyk_us`, `x42_us` and their ratio `x_x42`.
-// BM_PeerCreate: instantiate + activate, the world loaded once: x42's first instance in
-// the process (`x42_first_ms`), the median of further ones, and our median (`vyk_ms`)
-// with its ratio to x42's first.
+// BM_PeerCreate: instantiate + activate, the world loaded once. It runs first, so x42's
+// first instance (`x42_first_ms`) is made cold, before its library was ever loaded in the
+// process (`x42_first_cold` is 1 when it was not); then the median of further ones
+// (`x42_ms`), our first (`vyk_first_ms`) and our median (`vyk_ms`) with its ratio to
+// x42's first (`x_x42_first`).
 //
 // Without x42-plugins installed the benchmarks are skipped with a message.
 namespace
@@ -279,6 +282,20 @@ void setUpFullLoad (Instance& vyk, int mode)
         vyk.setParameter (param (id), value);
 }
 
+// Whether a plug-in's shared library is already loaded in this process.
+bool libraryLoaded (const LilvPlugin* plugin)
+{
+    const LilvNode* library = lilv_plugin_get_library_uri (plugin);
+    char* path = library != nullptr ? lilv_file_uri_parse (lilv_node_as_uri (library), nullptr) : nullptr;
+    if (path == nullptr)
+        return false;
+    void* handle = dlopen (path, RTLD_LAZY | RTLD_NOLOAD);
+    lilv_free (path);
+    if (handle != nullptr)
+        dlclose (handle);
+    return handle != nullptr;
+}
+
 double median (std::vector<double>& v)
 {
     if (v.empty())
@@ -292,6 +309,41 @@ double now()
     return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
+
+static void BM_PeerCreate (benchmark::State& state)
+{
+    const LilvPlugin *x42Plugin = nullptr, *vykPlugin = nullptr;
+    if (! findBoth (state, x42Plugin, vykPlugin))
+        return;
+    auto create = [] (const LilvPlugin* p)
+    {
+        const double t0 = now();
+        auto i = std::make_unique<Instance> (p, 512);
+        const double t = now() - t0;
+        benchmark::DoNotOptimize (i->ready());
+        return t;
+    };
+    // The first of each in this process: its library is loaded and its shared tables
+    // are built. This benchmark is registered first so that nothing has made an x42
+    // instance before; `x42_first_cold` says whether its library was indeed not loaded.
+    static const bool x42Cold = ! libraryLoaded (x42Plugin);
+    static const double x42First = create (x42Plugin);
+    static const double vykFirst = create (vykPlugin);
+    std::vector<double> x42Times, vykTimes;
+    for (auto _ : state)
+    {
+        x42Times.push_back (create (x42Plugin));
+        vykTimes.push_back (create (vykPlugin));
+    }
+    const double v = median (vykTimes);
+    state.counters["x42_first_ms"] = x42First * 1.0e3;
+    state.counters["x42_first_cold"] = x42Cold ? 1.0 : 0.0;
+    state.counters["x42_ms"] = median (x42Times) * 1.0e3;
+    state.counters["vyk_first_ms"] = vykFirst * 1.0e3;
+    state.counters["vyk_ms"] = v * 1.0e3;
+    state.counters["x_x42_first"] = x42First > 0.0 ? v / x42First : 0.0;
+}
+BENCHMARK (BM_PeerCreate)->Iterations (15)->Unit (benchmark::kMillisecond);
 
 static void BM_PeerBlock (benchmark::State& state)
 {
@@ -357,36 +409,5 @@ BENCHMARK (BM_PeerBlock)
     ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })
     ->ArgNames ({ "full", "mode", "block" })
     ->Iterations (40);
-
-static void BM_PeerCreate (benchmark::State& state)
-{
-    const LilvPlugin *x42Plugin = nullptr, *vykPlugin = nullptr;
-    if (! findBoth (state, x42Plugin, vykPlugin))
-        return;
-    auto create = [] (const LilvPlugin* p)
-    {
-        const double t0 = now();
-        auto i = std::make_unique<Instance> (p, 512);
-        const double t = now() - t0;
-        benchmark::DoNotOptimize (i->ready());
-        return t;
-    };
-    // The first of each in this process (libraries loaded, shared tables built), then more.
-    static const double x42First = create (x42Plugin);
-    static const double vykFirst = create (vykPlugin);
-    std::vector<double> x42Times, vykTimes;
-    for (auto _ : state)
-    {
-        x42Times.push_back (create (x42Plugin));
-        vykTimes.push_back (create (vykPlugin));
-    }
-    const double v = median (vykTimes);
-    state.counters["x42_first_ms"] = x42First * 1.0e3;
-    state.counters["x42_ms"] = median (x42Times) * 1.0e3;
-    state.counters["vyk_first_ms"] = vykFirst * 1.0e3;
-    state.counters["vyk_ms"] = v * 1.0e3;
-    state.counters["x_x42_first"] = x42First > 0.0 ? v / x42First : 0.0;
-}
-BENCHMARK (BM_PeerCreate)->Iterations (15)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
