@@ -270,8 +270,12 @@ int runCreateChild (const juce::File& descriptionFile)
     manager.addFormat (new juce::VST3PluginFormat());
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> alive;
     juce::String line ("times:");
-    for (int i = 0; i < instancesPerChild; ++i)
+    for (int i = 0; i < instancesPerChild + recycledPerChild; ++i)
     {
+        // After the kept ones, as a host where instances come and go: each made after the
+        // last was deleted, the first kept so that the module stays loaded.
+        if (i == instancesPerChild)
+            alive.resize (1);
         juce::String why;
         const auto start = std::chrono::steady_clock::now();
         auto p = manager.createPluginInstance (description, sampleRate, 256, why);
@@ -279,20 +283,8 @@ int runCreateChild (const juce::File& descriptionFile)
         if (p == nullptr)
             return 3;
         line << " " << ms;
-        alive.push_back (std::move (p));
-    }
-    // Then as a host where instances come and go: each made after the last was deleted,
-    // the first kept so that the module stays loaded.
-    alive.resize (1);
-    for (int i = 0; i < recycledPerChild; ++i)
-    {
-        juce::String why;
-        const auto start = std::chrono::steady_clock::now();
-        auto p = manager.createPluginInstance (description, sampleRate, 256, why);
-        const double ms = millisecondsSince (start);
-        if (p == nullptr)
-            return 3;
-        line << " " << ms;
+        if (i < instancesPerChild)
+            alive.push_back (std::move (p));
     }
     std::cout << line << std::endl;
     return 0;
