@@ -89,7 +89,10 @@ juce::File VykDesktopServices::getPresetRoot()
 
 juce::PluginHostType::HostType VykDesktopServices::getHostType()
 {
-    return juce::PluginHostType().type;
+    // The host is found from the program's path, which never changes while it runs; the
+    // editor asks for every note name it shows, so the answer is worked out once.
+    static const auto type = juce::PluginHostType().type;
+    return type;
 }
 
 juce::File VykDesktopServices::getTempFolder()

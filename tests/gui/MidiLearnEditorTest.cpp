@@ -208,9 +208,9 @@ struct MidiLearnEditor : EditorFixture
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, cc, value), 10);
         proc->processBlock (audio, midi);
+        // The message thread takes the controller and applies it in one go.
         waitFor ([this]
                  { return ! proc->ccMap.hasPending(); });
-        pumpMessages (30);
     }
 };
 
@@ -264,16 +264,24 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
         {
             SCOPED_TRACE (juce::String (area.name) + ", " + nameOf (kind));
             auto& root = area.open (*this);
-            pumpMessages (60);
             juce::String id;
             juce::Point<int> at;
-            auto* control = findControl (root, kind, id, at);
+            juce::Component* control = nullptr;
+            waitFor ([&]
+                     { return (control = findControl (root, kind, id, at)) != nullptr; });
             ASSERT_NE (control, nullptr) << "no " << nameOf (kind) << " found";
 
             // The control shows its parameter: a host change moves it.
             const float before = normalised (id);
-            proc->getValueTreeState().getParameter (id)->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
-            pumpMessages (30);
+            auto* hostParam = proc->getValueTreeState().getParameter (id);
+            hostParam->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
+            waitFor ([&]
+                     {
+                         if (auto* slider = dynamic_cast<juce::Slider*> (control))
+                             return std::abs (slider->getValue() - hostParam->convertFrom0to1 (normalised (id))) <= 1.0e-3;
+                         if (auto* button = dynamic_cast<juce::Button*> (control))
+                             return button->getToggleState() == (normalised (id) >= 0.5f);
+                         return true; });
             if (auto* slider = dynamic_cast<juce::Slider*> (control))
             {
                 EXPECT_NEAR (slider->getValue(), proc->getValueTreeState().getParameter (id)->convertFrom0to1 (normalised (id)), 1.0e-3)

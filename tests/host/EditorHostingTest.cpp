@@ -1,4 +1,5 @@
 #include "HostSupport.h"
+#include "support/WaitUntil.h"
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -61,7 +62,7 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
         GTEST_SKIP() << "needs an X display: run under xvfb-run";
     ASSERT_TRUE (p->hasEditor());
 
-    std::atomic<bool> play { true }, run { true };
+    std::atomic<bool> play { true }, run { true }, editorsCycling { true };
     std::atomic<int> blocks { 0 };
     std::array<int, 128> sounding {};
     int noteOns = 0;
@@ -93,8 +94,10 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
             transport.advance (blockSize, sampleRate);
             pos += blockSize;
             ++blocks;
-            // Roughly real time, so that the host's message thread keeps up.
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            // Roughly real time while editors come and go, so that the host's message
+            // thread keeps up; the stop after them plays as fast as it can.
+            if (editorsCycling)
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
         } });
 
     for (int i = 0; i < 20; ++i)
@@ -104,15 +107,22 @@ TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
         showEditor (*editor);
-        pump (40);
+        // Blocks run while the editor is on the screen (and the window system's answers
+        // to its opening are delivered) before the host closes it.
+        const int shownAt = blocks;
+        EXPECT_TRUE (vyktest::waitUntil ([&]
+                                         { return blocks >= shownAt + 2; }))
+            << "round " << i;
+        drainMessages (1);
         closeEditor (editor);
     }
 
     // Played to a stop: every note that sounded has ended.
+    editorsCycling = false;
     play = false;
     const int stoppedAt = blocks;
-    while (blocks < stoppedAt + 200)
-        pump (10);
+    EXPECT_TRUE (vyktest::waitUntil ([&]
+                                     { return blocks >= stoppedAt + 200; }));
     run = false;
     audio.join();
 
@@ -220,6 +230,8 @@ TEST_P (EditorHosting, EuclidAndDarkPagesOpenWhileTheEnginesPlay)
             std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
             showEditor (*editor);
+            // Open longer than the rhythm display's 40 ms refresh, so that each editor
+            // takes a publication (nothing a host sees tells when it has).
             pump (60);
             closeEditor (editor);
         }
@@ -292,28 +304,35 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
         editor->addToDesktop (0);
         editor->setTopLeftPosition (origin);
         editor->setVisible (true);
-        pump (300);
+        drainMessages();
         // Other tests' windows may share the display: the editor's window is raised
         // before each try, and a click lost to a window still settling is tried again.
+        // A menu takes no click in its first 250 ms (the framework's rule against a
+        // press that opened it also choosing an item), so the next click waits for that.
         const auto window = juce::String ((juce::uint64) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
         for (int attempt = 0; attempt < 3 && windowsTitled (c.title) == 0; ++attempt)
         {
             xdotool ({ "windowraise", window });
-            pump (100);
-            for (auto at : c.clicks)
+            drainMessages();
+            for (size_t k = 0; k < c.clicks.size(); ++k)
             {
-                const auto screen = origin + at;
+                const auto screen = origin + c.clicks[k];
                 ASSERT_TRUE (xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "1" }));
-                pump (300);
+                if (k + 1 < c.clicks.size())
+                    pump (300);
             }
-            for (int i = 0; i < 40 && windowsTitled (c.title) == 0; ++i)
-                pump (50);
+            vyktest::waitUntil ([&]
+                                { return windowsTitled (c.title) > 0; },
+                                2000);
         }
         ASSERT_EQ (windowsTitled (c.title), 1) << "the dialog did not open";
 
+        // Gone with the editor (the bound is only for the window system's latency).
         closeEditor (editor);
-        pump (200);
-        EXPECT_EQ (windowsTitled (c.title), 0) << "the dialog outlived the editor";
+        EXPECT_TRUE (vyktest::waitUntil ([&]
+                                         { return windowsTitled (c.title) == 0; },
+                                         1000))
+            << "the dialog outlived the editor";
     }
 }
 

@@ -62,7 +62,7 @@ inline void drainMessages (int rounds = 3)
                                          { arrived->store (true); });
         const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
         while (! arrived->load() && juce::Time::getMillisecondCounter() < giveUpAt)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <string>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 
@@ -226,14 +227,20 @@ Audit randomRender (unsigned seed, double seconds)
 }
 } // namespace
 
-TEST (NoteEnding, RandomisedRendersEndEveryNoteOnItsChannel)
+// One render per seed (odd seeds play straight on, even ones loop), each a test of its
+// own so that they run side by side.
+class NoteEnding : public ::testing::TestWithParam<unsigned>
 {
-    for (unsigned seed : { 1u, 2u, 3u, 4u, 5u, 6u })
-    {
-        SCOPED_TRACE (seed);
-        const auto a = randomRender (seed, 20.0);
-        EXPECT_GT (a.ons, 100);
-        EXPECT_EQ (a.hanging(), 0);
-        EXPECT_EQ (a.offAfterOnAtOneSample, 0) << a.faults.joinIntoString ("; ");
-    }
+};
+
+TEST_P (NoteEnding, RandomisedRendersEndEveryNoteOnItsChannel)
+{
+    const auto a = randomRender (GetParam(), 20.0);
+    EXPECT_GT (a.ons, 100);
+    EXPECT_EQ (a.hanging(), 0);
+    EXPECT_EQ (a.offAfterOnAtOneSample, 0) << a.faults.joinIntoString ("; ");
 }
+
+INSTANTIATE_TEST_SUITE_P (Seeds, NoteEnding, ::testing::Values (1u, 2u, 3u, 4u, 5u, 6u),
+                          [] (const auto& info)
+                          { return "seed" + std::to_string (info.param); });
