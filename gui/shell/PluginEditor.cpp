@@ -87,6 +87,9 @@ VykmarQuill2_freeAudioProcessorEditor::~VykmarQuill2_freeAudioProcessorEditor()
     removeChildComponent (&midiMapWindow);
     midiMapWindow.clearContentComponent();
     messageWindow.reset();
+    // Hidden first, so that none of the many controls going with it asks the window
+    // system whether it was showing (a round trip to the X server each).
+    mainPanel->setVisible (false);
     mainPanel.reset();
 }
 
