@@ -76,54 +76,65 @@ inline void showEditor (juce::AudioProcessorEditor& editor)
 }
 
 #if JUCE_LINUX || JUCE_BSD
-// Lets every X11 embedding in a hosted editor let go of its foreign window. An embedding
-// that does not allow its client to resize it answers each configure event of that window
-// with a call it posts to itself; once the client is gone it cannot post another, so the
-// calls already queued are the last ones.
-inline void detachEmbeddedWindows (juce::Component& c)
+// Returns once the message thread has handled every X event the server sent this program
+// before the call: the framework reads events ahead into a queue of its own (with each
+// reply it waits for) and handles them only when more arrive, so an old event can wait
+// there for a long time. False when that could not be made sure of within the timeout.
+bool handleQueuedWindowEvents (int timeoutMs = 5000);
+
+// Every X11 embedding in the component and its children.
+inline void findEmbeddings (juce::Component& c, juce::Array<juce::Component::SafePointer<juce::XEmbedComponent>>& found)
 {
     if (auto* embed = dynamic_cast<juce::XEmbedComponent*> (&c))
-        embed->removeClient();
+        if (! found.contains (embed))
+            found.add (embed);
     for (auto* child : c.getChildren())
-        detachEmbeddedWindows (*child);
+        findEmbeddings (*child, found);
 }
 #endif
 
 // Closes a hosted editor as a careful host does. The framework's X11 embedding of a
-// plug-in's window posts calls to itself whenever that window changes, and such a call
-// that is still queued when the editor is deleted runs on freed memory; the window
-// system can deliver such a change at any moment, so no fixed wait or drain is enough
-// on its own. The editor's embeddings let go of their windows (from then on nothing posts
-// such calls), the editor is hidden, and the message loop delivers everything still
-// queued while the editor still exists; only then is it deleted. The editor's own window stays on the
-// desktop until then: the plug-in's view is detached while the window it lives in still
-// exists (a VST3 view whose parent window is gone fails on its next X call).
+// plug-in's window answers each configure event of its client (when it does not let the
+// client resize it) with a call it posts to itself, and such a call still queued when the
+// editor is deleted runs on freed memory. So every embedding lets go of its window (from
+// then on it posts nothing), the editor is hidden, and the message loop handles every
+// window event from before and delivers the calls they posted while the editor still
+// exists; only then is it deleted. An old event can attach a window again (the notice of
+// the embedding's own first reparent, still queued), so the embeddings let go once more
+// after those have been handled. The embeddings are found while the editor shows: the
+// framework's LV2 editor takes the plug-in's view out of its children when it is hidden,
+// and its view keeps the plug-in's window in an embedding of its own on the desktop. The
+// editor's own window stays on the desktop until then: the plug-in's view is detached
+// while the window it lives in still exists (a VST3 view whose parent window is gone fails
+// on its next X call).
 inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     if (editor == nullptr)
         return;
 #if JUCE_LINUX || JUCE_BSD
-    // Every embedding on the desktop, the editor's own and the windows of their own an
-    // embedding may keep there (the framework's LV2 view holds the plug-in's window in
-    // one), while the editor is showing: an LV2 editor of the framework takes the
-    // plug-in's view out of its children when it is hidden. A window-system event from
-    // before (a reparent or create notice still queued) may attach a window again, so
-    // they are let go once more after the queue has been delivered.
-    const auto detachAll = []
+    juce::Array<juce::Component::SafePointer<juce::XEmbedComponent>> embeddings;
+    const auto detachAll = [&embeddings]
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = desktop.getNumComponents(); --i >= 0;)
             if (auto* c = desktop.getComponent (i))
-                detachEmbeddedWindows (*c);
+                findEmbeddings (*c, embeddings);
+        for (auto& embed : embeddings)
+            if (embed != nullptr)
+                embed->removeClient();
     };
     detachAll();
 #endif
     editor->setVisible (false);
-    drainMessages();
 #if JUCE_LINUX || JUCE_BSD
-    detachAll();
+    for (int round = 0; round < 2; ++round)
+    {
+        handleQueuedWindowEvents();
+        drainMessages();
+        detachAll();
+    }
+#else
     drainMessages();
-    detachAll();
 #endif
     editor.reset();
     drainMessages (1);
