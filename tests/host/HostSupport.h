@@ -127,12 +127,12 @@ inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
 #endif
     editor->setVisible (false);
 #if JUCE_LINUX || JUCE_BSD
-    for (int round = 0; round < 2; ++round)
-    {
-        handleQueuedWindowEvents();
-        drainMessages();
-        detachAll();
-    }
+    handleQueuedWindowEvents();
+    drainMessages();
+    detachAll();
+    // The calls posted while the last of those events were handled (after the drain's
+    // mark) are delivered; nothing can post another now.
+    drainMessages();
 #else
     drainMessages();
 #endif
