@@ -53,11 +53,26 @@ void VykMod_MacroEngine<T>::fillConstant (int channel, T* out, int n, T value) n
 }
 
 template <typename T>
+bool VykMod_MacroEngine<T>::isRamping() const noexcept
+{
+    for (const auto& r : ramps)
+        if (r.isSmoothing())
+            return true;
+    return false;
+}
+
+template <typename T>
 void VykMod_MacroEngine<T>::processBlock (juce::dsp::AudioBlock<T>& block, float, bool, int, bool, int numSamples)
+{
+    updateParamState();
+    render (block, numSamples);
+}
+
+template <typename T>
+void VykMod_MacroEngine<T>::render (juce::dsp::AudioBlock<T>& block, int numSamples) noexcept
 {
     const int n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);
     const int channels = juce::jmin ((int) block.getNumChannels(), 2 * numKnobs);
-    updateParamState();
     for (int c = 0; c < channels; ++c)
     {
         T* out = block.getChannelPointer ((size_t) c);

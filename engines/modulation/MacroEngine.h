@@ -18,7 +18,13 @@ public:
                        int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
+    // The block in two steps: the knobs' targets taken at the block's start, then the
+    // channels written (processBlock() does both).
     void updateParamState() noexcept;
+    void render (juce::dsp::AudioBlock<T>& block, int numSamples) noexcept;
+    // Whether a knob's ramp is on its way: its channels must then be written in every
+    // block, read or not, for the ramp to move on.
+    bool isRamping() const noexcept;
     int getRampLength() const noexcept { return rampLength; }
 
 private:

@@ -53,7 +53,7 @@ void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, f
                                            int loopWrapSample, bool loopFlag, int n)
 {
     if (beginBlock (block, ppq, isPlaying, loopWrapSample, loopFlag, n) != 0)
-        for (int k = 0; k < numUnits; ++k)
+        for (int k = 0; k < numChannels; ++k)
             renderChannel (k);
     finishBlock();
 }
@@ -89,19 +89,32 @@ juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> bl
 
     if (channels > firstMacroChannel)
     {
-        auto macros = block.getSubsetChannelBlock ((size_t) firstMacroChannel,
-                                                   (size_t) juce::jmin (numMacroChannels, channels - firstMacroChannel))
-                          .getSubBlock (0, (size_t) n);
-        macroEngine.processBlock (macros, ppq, isPlaying, loopWrapSample, loopFlag, n);
+        macroEngine.updateParamState();
+        for (int c = firstMacroChannel; c < juce::jmin (numChannels, channels); ++c)
+            unrendered |= 1u << c;
     }
     return unrendered;
 }
 
 template <typename T>
+void VykMarq2_ModHandler<T>::renderMacros() noexcept
+{
+    unrendered &= unitBits;
+    const int channels = (int) current.block.getNumChannels();
+    auto macros = current.block
+                      .getSubsetChannelBlock ((size_t) firstMacroChannel,
+                                              (size_t) juce::jmin (numMacroChannels, channels - firstMacroChannel))
+                      .getSubBlock (0, (size_t) current.n);
+    macroEngine.render (macros, current.n);
+}
+
+template <typename T>
 void VykMarq2_ModHandler<T>::renderChannel (int k) noexcept
 {
-    if (k < 0 || k >= numUnits || (unrendered >> k & 1u) == 0)
+    if (k < 0 || k >= numChannels || (unrendered >> k & 1u) == 0)
         return;
+    if (k >= firstMacroChannel)
+        return renderMacros();
     unrendered &= ~(1u << k);
     auto view = unitView (k);
     units[(size_t) k]->processBlock (view, current.ppq, current.isPlaying, current.loopWrapSample, current.loopFlag,
@@ -150,10 +163,14 @@ void VykMarq2_ModHandler<T>::finishBlock() noexcept
     const auto& block = current.block;
     const int channels = (int) block.getNumChannels();
 
+    // A ramping knob moves on only as its channel is written.
+    if ((unrendered & ~unitBits) != 0 && macroEngine.isRamping())
+        renderMacros();
+
     // The levels are measured on rendered units only: with an editor showing them, or
     // when every unit was read.
     displayCountdown -= n;
-    if (displayCountdown < 1 && unrendered != 0)
+    if (displayCountdown < 1 && (unrendered & unitBits) != 0)
         displayCountdown = displayInterval;
     if (displayCountdown < 1)
     {
@@ -174,7 +191,7 @@ void VykMarq2_ModHandler<T>::finishBlock() noexcept
     }
 
     for (int k = 0; k < numUnits; ++k)
-        if ((unrendered >> k & 1u) != 0)
+        if ((unrendered >> k & 1u) != 0 && (readState[(size_t) k] != 0 || units[(size_t) k]->isOn()))
         {
             auto view = unitView (k);
             units[(size_t) k]->skipBlock (view, current.ppq, current.isPlaying, current.loopWrapSample,

@@ -9,12 +9,15 @@
 // a modulation source s = 1..12 reads channel s - 1) and publishes each unit's display
 // level into ModSigState every 40 ms.
 //
-// A unit's channel can be left for its first reader: beginBlock() renders the macros and,
-// while an editor shows the units, the units; renderChannel() renders a unit when a value
-// first reads it; finishBlock() moves every unit nobody read on through the block without
-// rendering its signal, so a unit that is read later plays exactly as if it had been
-// rendered all along. Where a unit's signal follows from its state at the block's start,
-// readValue() and readPeak() read it without rendering it at all.
+// A channel can be left for its first reader: beginBlock() renders the units only while an
+// editor shows them, and takes the macro knobs' targets; renderChannel() renders a unit, or
+// the macros, when a value first reads them; finishBlock() moves every unit nobody read on
+// through the block without rendering its signal (a unit that is off and was not read has
+// nothing to move on), so a unit that is read later plays exactly as if it had been
+// rendered all along. The macros' channels are written in finishBlock() only while a knob
+// ramps; at rest they keep what they were last written with, or are written when next read.
+// Where a unit's signal follows from its state at the block's start, readValue() and
+// readPeak() read it without rendering it at all.
 template <typename T>
 class VykMarq2_ModHandler : public VykProcBase, public ModChannelSource
 {
@@ -65,6 +68,8 @@ private:
         int loopWrapSample = -1, n = 0;
     };
     juce::dsp::AudioBlock<float> unitView (int k) const noexcept;
+    void renderMacros() noexcept;
+    static constexpr juce::uint32 unitBits = (1u << numUnits) - 1;
     // Whether unit k's block can be read without rendering (asked once per block).
     bool readable (int k) noexcept;
 

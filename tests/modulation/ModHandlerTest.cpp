@@ -534,10 +534,81 @@ TEST (ModHandlerUnread, UnitsRenderWhileShownAndOnlyReadOnesOtherwise)
         {
             buffer.clear();
             const auto unrendered = rig.handler->beginBlock (block, 0.0f, true, -1, false, 64);
-            EXPECT_EQ (unrendered, shown ? 0u : 0xfu);
+            EXPECT_EQ (unrendered, shown ? 0xff0u : 0xfffu); // the macros wait for a reader
             rig.handler->finishBlock();
         }
         EXPECT_EQ (rig.sigState.get (0) >= 0.0f, shown);
+    }
+}
+
+// Channels left for their readers must read as a handler that renders every block gives
+// them: macros written only when read (at rest they keep an earlier block's values) or
+// while a knob ramps, whether the ramp ends on a read block or an unread one; a unit that
+// stood off, not even moved on, and is switched on between reads; readers that come only
+// every few blocks.
+TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
+{
+    struct Change
+    {
+        int block;
+        const char* id;
+        float value;
+    };
+    struct Case
+    {
+        const char* name;
+        int readEvery; // blocks
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        { "knob ramps between reads", 5, { { 3, "mod_macro1", 0.8f }, { 40, "mod_macro1", 0.1f } } },
+        { "knob moved again mid-ramp, read each block", 1, { { 2, "mod_macro3", 1.0f }, { 4, "mod_macro3", 0.25f } } },
+        { "buttons and knobs at rest", 7, { { 1, "mod_macro5", 1.0f }, { 9, "mod_macro8", 1.0f }, { 15, "mod_macro4", 0.6f }, { 30, "mod_macro5", 0.0f } } },
+        { "unit 2 switched on between reads", 6, { { 11, "mod_unit2_onoff", 1.0f }, { 11, "mod_unit2_type", 0.0f }, { 50, "mod_unit2_onoff", 0.0f }, { 57, "mod_unit2_onoff", 1.0f } } },
+        { "unit 3 switched on as a step LFO", 4, { { 8, "mod_unit3_type", 2.0f }, { 21, "mod_unit3_onoff", 1.0f } } },
+    };
+    const int blockSizes[] = { 64, 129, 7, 512, 33 };
+
+    for (const auto& c : cases)
+    {
+        Rig every, lazy;
+        for (auto* rig : { &every, &lazy })
+        {
+            rig->lfo[1].isContain ("mod2_lfo_wid", 1.0f);
+            rig->lfo[1].isContain ("mod2_lfo_rate", 0.8f);
+            rig->step[2].isContain ("mod3_slfo_vl1", 0.9f);
+            rig->step[2].isContain ("mod3_slfo_vl2", 0.2f);
+            rig->handler->prepare (modtest::spec (512));
+            rig->handler->setBpm (120.0f);
+        }
+        juce::AudioBuffer<float> a (12, 512), b (12, 512);
+        a.clear();
+        b.clear();
+        double ppq = 0.0;
+        for (int blockIndex = 0; blockIndex < 80; ++blockIndex)
+        {
+            for (const auto& ch : c.changes)
+                if (ch.block == blockIndex)
+                    for (auto* rig : { &every, &lazy })
+                        ASSERT_TRUE (rig->global.isContain (ch.id, ch.value) || rig->macros.isContain (ch.id, ch.value)) << ch.id;
+
+            const int n = blockSizes[blockIndex % 5];
+            const bool playing = blockIndex < 25 || blockIndex > 35; // the host stops a while
+            juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
+            const bool read = blockIndex % c.readEvery == 0;
+            if (read)
+                for (int ch = 11; ch >= 0; --ch) // a macro first: all eight come with it
+                    lazy.handler->renderChannel (ch);
+            lazy.handler->finishBlock();
+            if (read)
+                for (int ch = 0; ch < 12; ++ch)
+                    ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n))
+                        << c.name << ", block " << blockIndex << ", channel " << ch;
+            if (playing)
+                ppq += modtest::quarters (n, 120.0);
+        }
     }
 }
 
