@@ -285,7 +285,10 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     c.n = n;
     takeChannel (c, midiOut);
     chooseSnapshot (c, keyTriggers);
-    const bool running = readTransport (c);
+    // The position is large: it is taken straight from the play head, never copied.
+    auto* ph = getPlayHead();
+    const auto position = ph != nullptr ? ph->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const bool running = readTransport (c, position);
     transportRunning.store (running, std::memory_order_relaxed);
     if (! running)
         return stoppedHandling (midiOut, n);
@@ -340,15 +343,13 @@ void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<Key
 
 // Position and tempo from the host. No position, not playing, a position that is not a
 // number, the pre-roll, or a start that waits for its beat: the block counts as stopped.
-bool VykMarq2_MainEngine::readTransport (BlockContext& c)
+bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& info)
 {
-    auto* ph = getPlayHead();
-    if (ph == nullptr)
+    if (! info)
         return false;
-    c.position = ph->getPosition();
-    const auto& info = c.position;
-    const auto ppqOpt = info ? info->getPpqPosition() : juce::Optional<double>();
-    if (! info || ! info->getIsPlaying() || ! ppqOpt || ! std::isfinite (*ppqOpt))
+    c.position = &*info;
+    const auto ppqOpt = info->getPpqPosition();
+    if (! info->getIsPlaying() || ! ppqOpt || ! std::isfinite (*ppqOpt))
         return false;
     c.ppq = *ppqOpt;
 

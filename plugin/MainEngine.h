@@ -134,7 +134,7 @@ private:
         int snapshot = 0, chainerPos = -1; // the snapshot this block plays, the chainer position
         SeqCtrlDataUnit* unit = nullptr; // the snapshot's data
         double ticksPerStep = 0.0;
-        juce::Optional<juce::AudioPlayHead::PositionInfo> position; // the host's, as it gave it
+        const juce::AudioPlayHead::PositionInfo* position = nullptr; // the host's, as it gave it
         double ppq = 0.0, tempo = 0.0;
         LoopInfo loop;
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
@@ -148,7 +148,8 @@ private:
     // The stages of processBlock(), in the order it runs them.
     void takeChannel (BlockContext& c, juce::MidiBuffer& midiOut);
     void chooseSnapshot (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
-    bool readTransport (BlockContext& c); // false: the transport counts as stopped
+    // false: the transport counts as stopped. `position` lives on processBlock()'s stack.
+    bool readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
     void finishModulation();

@@ -17,6 +17,7 @@ void VykMod_MacroEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
         r.reset (rampLength);
         r.setCurrentAndTargetValue (r.getTargetValue());
     }
+    ramping = false;
 }
 
 template <typename T>
@@ -32,6 +33,7 @@ void VykMod_MacroEngine<T>::updateParamState() noexcept
                 r.setCurrentAndTargetValue (v);
             else
                 r.setTargetValue (v);
+            ramping = anyRampMoving();
         }
     }
 }
@@ -53,7 +55,7 @@ void VykMod_MacroEngine<T>::fillConstant (int channel, T* out, int n, T value) n
 }
 
 template <typename T>
-bool VykMod_MacroEngine<T>::isRamping() const noexcept
+bool VykMod_MacroEngine<T>::anyRampMoving() const noexcept
 {
     for (const auto& r : ramps)
         if (r.isSmoothing())
@@ -91,6 +93,7 @@ void VykMod_MacroEngine<T>::render (juce::dsp::AudioBlock<T>& block, int numSamp
         else
             fillConstant (c, out, n, (T) data.get (c));
     }
+    ramping = anyRampMoving();
 }
 
 template class VykMod_MacroEngine<float>;

@@ -24,7 +24,7 @@ public:
     void render (juce::dsp::AudioBlock<T>& block, int numSamples) noexcept;
     // Whether a knob's ramp is on its way: its channels must then be written in every
     // block, read or not, for the ramp to move on.
-    bool isRamping() const noexcept;
+    bool isRamping() const noexcept { return ramping; }
     int getRampLength() const noexcept { return rampLength; }
 
 private:
@@ -32,7 +32,10 @@ private:
     // block (a macro at rest costs nothing).
     void fillConstant (int channel, T* out, int n, T value) noexcept;
 
+    bool anyRampMoving() const noexcept;
+
     MacroData<T>& data;
+    bool ramping = false; // anyRampMoving(), kept up to date where the ramps change
     std::array<juce::SmoothedValue<T, juce::ValueSmoothingTypes::Linear>, numKnobs> ramps;
     int rampLength = 0;
 

@@ -1,7 +1,7 @@
 #include "engines/modulation/ModHandler.h"
 
 template <typename T>
-VykMarq2_ModHandler<T>::VykMarq2_ModHandler (ModGlobalData<T>& global,
+VykMarq2_ModHandler<T>::VykMarq2_ModHandler (ModGlobalData<T>& globalData,
                                              LfoData<T>& lfo1, LfoData<T>& lfo2, LfoData<T>& lfo3, LfoData<T>& lfo4,
                                              ProbLfoData<T>& prob1, ProbLfoData<T>& prob2, ProbLfoData<T>& prob3,
                                              ProbLfoData<T>& prob4,
@@ -10,7 +10,7 @@ VykMarq2_ModHandler<T>::VykMarq2_ModHandler (ModGlobalData<T>& global,
                                              MpeData<T>& mpe1, MpeData<T>& mpe2, MpeData<T>& mpe3, MpeData<T>& mpe4,
                                              SahData<T>& sah1, SahData<T>& sah2, SahData<T>& sah3, SahData<T>& sah4,
                                              MacroData<T>& macros, ModSigState& state)
-    : macroEngine (macros), sigState (&state)
+    : global (globalData), macroEngine (macros), sigState (&state)
 {
     LfoData<T>* lfo[] = { &lfo1, &lfo2, &lfo3, &lfo4 };
     ProbLfoData<T>* prob[] = { &prob1, &prob2, &prob3, &prob4 };
@@ -191,7 +191,7 @@ void VykMarq2_ModHandler<T>::finishBlock() noexcept
     }
 
     for (int k = 0; k < numUnits; ++k)
-        if ((unrendered >> k & 1u) != 0 && (readState[(size_t) k] != 0 || units[(size_t) k]->isOn()))
+        if ((unrendered >> k & 1u) != 0 && (readState[(size_t) k] != 0 || global.isOn (k)))
         {
             auto view = unitView (k);
             units[(size_t) k]->skipBlock (view, current.ppq, current.isPlaying, current.loopWrapSample,

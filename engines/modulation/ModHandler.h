@@ -73,6 +73,7 @@ private:
     // Whether unit k's block can be read without rendering (asked once per block).
     bool readable (int k) noexcept;
 
+    ModGlobalData<T>& global;
     std::array<std::unique_ptr<VykMarq2_ModUnitEngine<T>>, numUnits> units;
     BlockArgs current;
     juce::uint32 unrendered = 0;

@@ -39,8 +39,6 @@ public:
     T readAt (int i) const noexcept;
     bool readPeak (T& peak) const noexcept;
 
-    bool isOn() const noexcept { return global.isOn (unitIndex); }
-
     VykMod2_EngineBase<T>& getEngine (int type) noexcept { return *engines[(size_t) juce::jlimit (0, numEngines - 1, type)]; }
 
     int unitIndex = 0;

@@ -66,7 +66,7 @@ ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
 
     // Phase of the host position within the 16-step cycle.
     const double cycles = std::abs (pos) * phaseInc * samplesPerBeat;
-    double x = cycles - std::floor (cycles);
+    double x = cycles - ClockRamp::whole (cycles);
     if (pos < 0.0)
         x = -x;
     ppq = pos;

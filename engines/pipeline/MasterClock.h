@@ -18,7 +18,11 @@ struct ClockRamp
     const vyk::vykdsp::VykSwinger* swing = nullptr;
 
     // The step (0..15) a ramp value lies in.
-    static int stepOf (double value) noexcept { return juce::jmin ((int) std::floor (value * 15.998), 15); }
+    static int stepOf (double value) noexcept { return juce::jmin ((int) whole (value * 15.998), 15); }
+
+    // The whole part of x (std::floor without a library call for the values a ramp holds:
+    // truncation is the floor of a non-negative number).
+    static double whole (double x) noexcept { return x >= 0.0 && x < 4.0e15 ? (double) (juce::int64) x : std::floor (x); }
 
     double operator[] (int i) const noexcept { return swing != nullptr ? swing->map (unswung (i)) : unswung (i); }
 
@@ -30,7 +34,6 @@ struct ClockRamp
 
 private:
     double position (int i) const noexcept { return start + (double) (i + 1) * inc; }
-    static double whole (double x) noexcept { return x < 4.0e15 ? (double) (juce::int64) x : std::floor (x); }
     double unswung (int i) const noexcept
     {
         // The fraction of a non-negative phase; subtracting the whole part is exact, so
