@@ -6,6 +6,9 @@
 #include "engines/sequencer/M5816Engine.h"
 #include "engines/sequencer/Step16Engine.h"
 #include "engines/sequencer/EuclidEngine.h"
+#if JUCE_USE_SSE_INTRINSICS
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -16,6 +19,33 @@ bool isStartAlignHost (juce::PluginHostType::HostType type)
     host.type = type;
     return host.isLogic() || host.isCubase();
 }
+
+// Denormals flushed to zero for the block, as juce::ScopedNoDenormals does, inline and
+// with the status register written only when its flags are not set already (a host that
+// sets them itself pays nothing for it).
+class NoDenormalsInBlock
+{
+#if JUCE_USE_SSE_INTRINSICS
+public:
+    NoDenormalsInBlock() noexcept
+    {
+        if ((saved & flags) != flags)
+            _mm_setcsr (saved | flags);
+    }
+    ~NoDenormalsInBlock()
+    {
+        if ((saved & flags) != flags)
+            _mm_setcsr (saved);
+    }
+
+private:
+    static constexpr unsigned int flags = 0x8040; // flush to zero, denormals are zero
+    const unsigned int saved = _mm_getcsr();
+#else
+    juce::ScopedNoDenormals scoped;
+#endif
+    JUCE_DECLARE_NON_COPYABLE (NoDenormalsInBlock)
+};
 
 } // namespace
 
@@ -179,7 +209,7 @@ void VykmarQuill2_freeAudioProcessor::prepareToPlay (double sampleRate, int maxi
 
 void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormalsInBlock noDenormals;
 
     const int n = buffer.getNumSamples();
     if (n > preparedBlockSize)

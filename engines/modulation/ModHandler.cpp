@@ -81,8 +81,7 @@ juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> bl
         loopWrapSample = -1;
     current = { block, ppq, isPlaying, loopFlag, loopWrapSample, n };
 
-    for (int k = 0; k < juce::jmin (numUnits, channels); ++k)
-        unrendered |= 1u << k;
+    unrendered = channelBits (juce::jmin (numUnits, channels));
     if (sigState->shown.load (std::memory_order_relaxed))
         for (int k = 0; k < numUnits; ++k)
             renderChannel (k);
@@ -90,8 +89,7 @@ juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> bl
     if (channels > firstMacroChannel)
     {
         macroEngine.updateParamState();
-        for (int c = firstMacroChannel; c < juce::jmin (numChannels, channels); ++c)
-            unrendered |= 1u << c;
+        unrendered |= channelBits (juce::jmin (numChannels, channels)) & ~unitBits;
     }
     return unrendered;
 }

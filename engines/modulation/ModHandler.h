@@ -69,7 +69,9 @@ private:
     };
     juce::dsp::AudioBlock<float> unitView (int k) const noexcept;
     void renderMacros() noexcept;
-    static constexpr juce::uint32 unitBits = (1u << numUnits) - 1;
+    // Bits 0 .. count - 1.
+    static constexpr juce::uint32 channelBits (int count) noexcept { return (1u << count) - 1u; }
+    static constexpr juce::uint32 unitBits = channelBits (numUnits);
     // Whether unit k's block can be read without rendering (asked once per block).
     bool readable (int k) noexcept;
 
