@@ -1,5 +1,8 @@
 #include "support/ProcessorRig.h"
 #include <set>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -180,6 +183,41 @@ TEST (Processor, ZeroLengthBlockReturnsMidiUnchanged)
     p.processBlock (audio, midi);
     EXPECT_EQ (midi.getNumEvents(), 2);
 }
+
+#if defined(__SSE__)
+// The block runs with denormals flushed (seen from the play head, which the block asks
+// for the position), and the host's floating-point flags are as it left them afterwards,
+// whichever of the flags it had set itself.
+TEST (Processor, BlocksFlushDenormalsAndLeaveTheHostsFlagsAsTheyWere)
+{
+    struct FlagsSeen : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            seen = _mm_getcsr();
+            return {};
+        }
+        mutable unsigned int seen = 0;
+    } playHead;
+    Proc p;
+    p.setPlayHead (&playHead);
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    const auto before = _mm_getcsr();
+    for (const unsigned int flags : { 0x0000u, 0x8000u, 0x0040u, 0x8040u }) // flush to zero, denormals are zero
+    {
+        const auto host = (before & ~0x8040u) | flags;
+        _mm_setcsr (host);
+        for (int block = 0; block < 3; ++block)
+            p.processBlock (audio, midi);
+        const auto after = _mm_getcsr();
+        _mm_setcsr (before);
+        EXPECT_EQ (after, host) << std::hex << flags;
+        EXPECT_EQ (playHead.seen & 0x8040u, 0x8040u) << std::hex << flags;
+    }
+}
+#endif
 
 TEST (Processor, PrepareGrowsButNeverShrinks)
 {
