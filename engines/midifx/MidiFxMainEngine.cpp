@@ -87,13 +87,16 @@ void VykMidiFX_MainEngine::takePendingOrder() noexcept
     echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
 }
 
-bool VykMidiFX_MainEngine::isQuiet (const std::vector<NoteEvent>& notes) const noexcept
+bool VykMidiFX_MainEngine::hasEditable (const std::vector<NoteEvent>& notes) noexcept
 {
-    if (! skipQuietBlocks || ! echoEngine.isIdle())
+    return std::any_of (notes.begin(), notes.end(), [] (const NoteEvent& e)
+                        { return isEditable (e); });
+}
+
+bool VykMidiFX_MainEngine::isQuiet() const noexcept
+{
+    if (! echoEngine.isIdle())
         return false;
-    for (const auto& e : notes)
-        if (isEditable (e))
-            return false;
     for (const int type : activeOrder)
         if (units[(size_t) type]->movesWithoutNotes())
             return false;
@@ -109,16 +112,23 @@ void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& mi
     takePendingOrder();
     harmonyList.clear();
     echoList.clear();
-    if (isQuiet (notes))
+    const bool noNotes = skipQuietBlocks && ! hasEditable (notes);
+    if (noNotes && isQuiet())
         return;
 
     const int tracked = juce::jmin ((int) notes.size(), maxTrackedEvents);
     for (int i = 0; i < tracked; ++i)
         liveBefore[(size_t) i] = isEditable (notes[(size_t) i]);
 
+    // Without a note of the sequencer's, a unit that only edits notes has nothing to do
+    // until a unit before it has made some (harmony or echo notes).
     for (const int type : activeOrder)
-        units[(size_t) type]->processMidiFx (midiOut, notes, harmonyList, echoList, modBlock, keyTriggers,
-                                             samplesPerBeat, channel, n);
+    {
+        auto* unit = units[(size_t) type];
+        if (noNotes && harmonyList.empty() && echoList.empty() && ! unit->movesWithoutNotes())
+            continue;
+        unit->processMidiFx (midiOut, notes, harmonyList, echoList, modBlock, keyTriggers, samplesPerBeat, channel, n);
+    }
 
     // A note that a unit dropped gets no note-off from the note handler; remember
     // when it would have ended so that the notes made from it end too.

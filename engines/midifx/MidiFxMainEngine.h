@@ -88,7 +88,9 @@ public:
     // A block with no note to edit, while no unit runs a clock, no echo is pending and
     // no dropped note still has to end its generated notes, changes nothing: the rack
     // leaves it out (tables handed over meanwhile are taken in the next block that
-    // plays a note). Off only to compare the two paths in tests.
+    // plays a note). When units do run in such a block, those that only edit notes are
+    // left out until a unit before them has made a note. Off only to compare the paths
+    // in tests.
     bool skipQuietBlocks = true;
     // Lets every unit read the block maxima of the modulation block from `peaks`.
     void setModPeaks (const ModBlockPeaks* peaks) noexcept
@@ -119,7 +121,9 @@ private:
                    int channel, int n);
     static void endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int pos);
     void takePendingOrder() noexcept;
-    bool isQuiet (const std::vector<NoteEvent>& notes) const noexcept;
+    static bool hasEditable (const std::vector<NoteEvent>& notes) noexcept;
+    // No unit sends on its own clock and no echo is pending.
+    bool isQuiet() const noexcept;
 
     VykMidiFX_OctEngine octEngine;
     VykMidiFX_TranspEngine transpEngine;

@@ -18,10 +18,14 @@ void VykMidiFX_TrigChanceEngine::processMidiFx (juce::MidiBuffer&, std::vector<N
         return;
 
     float chance = vykfx::finiteOr (data.chance.value.load(), 1.0f);
-    if (reseedEachBlock)
-        random.setSeedRandomly();
     if (data.chance.modActiveState.load())
         chance = juce::jlimit (0.0f, 1.0f, chance + getModSig (modBlock, data.chance, modReadPos (events, numSamples)));
+    // No draw can drop a note, and the next block draws from a new seed: the target
+    // range and the draws would change nothing.
+    if (reseedEachBlock && chance >= 1.0f)
+        return;
+    if (reseedEachBlock)
+        random.setSeedRandomly();
 
     auto toNote = [] (float bound)
     { return (int) (juce::jlimit (0.0f, 1.0f, bound) * 127.0f); };

@@ -31,6 +31,8 @@ public:
     int delayInSamples (double samplesPerBeat) const noexcept;
 
     bool isIdle() const noexcept { return records.empty() && sounding.empty() && sources.empty(); }
+    // Pending echoes fall due, and sounding ones age, in blocks without notes too.
+    bool movesWithoutNotes() const noexcept override { return ! isIdle(); }
     int getNumSounding() const noexcept { return (int) sounding.size(); }
     int getNumRecords() const noexcept { return (int) records.size(); }
 

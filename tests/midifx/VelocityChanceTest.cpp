@@ -249,7 +249,9 @@ TEST (NoteChanceUnit, ModulatedChanceIsLimited)
         float reading;
         bool silenced;
     };
-    for (auto t : { Case { 0.3f, -0.5f, true }, Case { 0.7f, 0.5f, false } })
+    // A full chance that the modulation lowers drops notes too (all but about one in a
+    // million draws).
+    for (auto t : { Case { 0.3f, -0.5f, true }, Case { 0.7f, 0.5f, false }, Case { 1.0f, -1.0f, true } })
     {
         ChanceRun c;
         c.data.setParamVal ("fx_chance_ch", t.chance);

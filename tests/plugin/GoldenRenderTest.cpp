@@ -386,11 +386,13 @@ TEST (GoldenRender, UnitsRoutedLaterPlayAsIfRenderedAllAlong)
     }
 }
 
-// The effect rack and the note handler leave out blocks with no note to work on. A
-// sparse pattern (a short note every fourth step) leaves most blocks without one; with
-// an echo ringing on, a unit that sends on its own clock, random draws per note or tied
-// notes that rests lengthen, the output is the one of running every block through the
-// rack.
+// The effect rack and the note handler leave out blocks with no note to work on, and
+// where the rack runs such a block (for a unit's clock or a ringing echo) it leaves out
+// the units that only edit notes until one has made a note. A sparse pattern (a short
+// note every fourth step) leaves most blocks without one; with an echo ringing on, a
+// unit that sends on its own clock, random draws per note, tables handed over or tied
+// notes that rests lengthen, the output is the one of running every block through every
+// unit of the rack.
 TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
 {
     std::vector<Setting> sparse { { "seq_mode", 0 }, { "seq_gate", 0.15f }, { "fx_midictrl_onoff", 0 }, { "fx_ccctrl_onoff", 0 }, { "fx_necho_onoff", 0 } };
@@ -404,6 +406,8 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
         std::vector<Setting> settings;
         // Scale maps handed over at the start and in the second bar (-1 drops a note).
         const char* scales[2] = { nullptr, nullptr };
+        // Another order than every unit in type order.
+        const char* order = nullptr;
     };
     const Variant variants[] = {
         { "echo", { { "fx_necho_onoff", 1 }, { "fx_necho_delay_stime", 5 }, { "fx_harm_pshift1", 7 } } },
@@ -414,6 +418,12 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
         // The scale unit drops notes the harmonizer has played from: the rack ends those
         // harmonies itself.
         { "dropped", { { "fx_harm_pshift1", 7 }, { "seq_pitch5", 3 }, { "seq_pitch9", 7 }, { "seq_pitch13", 10 } }, { "SCALE:-1 1 2 -1 4 5 6 7 8 9 10 11", "SCALE:0 1 2 3 4 5 6 -1 8 9 -1 11" } },
+        // A clock runs the rack in every block, past units that draw at random or take
+        // tables handed over while no note plays.
+        { "clock-random", { { "fx_midictrl_onoff", 1 }, { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.8f }, { "fx_midictrl_mw_modsrc1", 1 }, { "fx_midictrl_mw_moddep1", 0.8f }, { "fx_chance_ch", 0.5f }, { "fx_vel_rnd", 0.7f }, { "fx_harm_pshift1", 4 } } },
+        { "clock-dropped", { { "fx_ccctrl_onoff", 1 }, { "fx_ccctrl_target1", 21 }, { "fx_harm_pshift1", 7 }, { "seq_pitch5", 3 }, { "seq_pitch9", 7 }, { "seq_pitch13", 10 } }, { "SCALE:-1 1 2 -1 4 5 6 7 8 9 10 11", "SCALE:0 1 2 3 4 5 6 -1 8 9 -1 11" } },
+        // The echo first: its echoes in blocks without notes go through the units after it.
+        { "echo-first", { { "fx_necho_onoff", 1 }, { "fx_necho_delay_stime", 5 }, { "fx_harm_pshift1", 5 }, { "fx_chance_ch", 0.6f }, { "fx_vel_rnd", 0.5f }, { "fx_midictrl_onoff", 1 } }, { "SCALE:0 -1 2 3 4 5 -1 7 8 9 10 -1", nullptr }, "MIDIFX:70 30 50 60 40 80" },
     };
 
     for (const auto& v : variants)
@@ -438,6 +448,8 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
                                        return;
                                    if (v.scales[0] != nullptr)
                                        rig.p.midiFxScaleData.setNewScaleWithString (v.scales[0]);
+                                   if (v.order != nullptr)
+                                       rack.setOrder (v.order);
                                    // The random units draw repeatable sequences.
                                    auto& chance = dynamic_cast<VykMidiFX_TrigChanceEngine&> (rack.getUnit (VykMidiFX_MainEngine::noteChance));
                                    chance.reseedEachBlock = false;
