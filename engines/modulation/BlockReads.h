@@ -22,20 +22,30 @@ bool stretchPeak (int n, const Key& key, const Guess& guess, const Value& value,
         return false;
     float best = value (0);
     int i = 0;
+    auto k = key (0);
     while (i < n)
     {
-        const auto k = key (i);
-        // The stretch's last sample lo: key (lo) == k, and key (hi) != k or hi == n.
+        // The stretch's last sample lo: key (lo) == k, and key (hi) != k or hi == n. Every
+        // hi below n is a sample whose key was looked at: the next stretch starts there.
         int lo = i, hi = n;
+        auto next = k;
+        auto isPast = [&] (int s)
+        {
+            const auto ks = key (s);
+            if (ks == k)
+                return false;
+            next = ks;
+            return true;
+        };
         int g = juce::jlimit (i, n - 1, guess (i));
         --budget;
-        if (key (g) == k)
+        if (! isPast (g))
         {
             lo = g;
             for (int step = 1; lo + step < hi; step *= 2)
             {
                 --budget;
-                if (key (lo + step) == k)
+                if (! isPast (lo + step))
                     lo += step;
                 else
                 {
@@ -50,7 +60,7 @@ bool stretchPeak (int n, const Key& key, const Guess& guess, const Value& value,
             for (int step = 1; hi - step > i; step *= 2)
             {
                 --budget;
-                if (key (hi - step) == k)
+                if (! isPast (hi - step))
                 {
                     lo = hi - step;
                     break;
@@ -62,7 +72,7 @@ bool stretchPeak (int n, const Key& key, const Guess& guess, const Value& value,
         {
             const int mid = lo + (hi - lo) / 2;
             --budget;
-            if (key (mid) == k)
+            if (! isPast (mid))
                 lo = mid;
             else
                 hi = mid;
@@ -74,6 +84,7 @@ bool stretchPeak (int n, const Key& key, const Guess& guess, const Value& value,
         if (lo > i)
             best = std::max (best, value (lo));
         i = lo + 1;
+        k = next;
     }
     peak = best;
     return true;
@@ -116,8 +127,10 @@ bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const S
 template <typename Phasor, typename Value>
 bool wavePeak (const Phasor& phasor, int n, const Value& value, float& peak) noexcept
 {
-    return tablePeak (phasor, n, VykMod_WaveTable::numPoints, VykMod_WaveTable::numPoints - 1,
-                      VykMod_WaveTable::segmentOf, value, peak);
+    return tablePeak (
+        phasor, n, VykMod_WaveTable::numPoints, VykMod_WaveTable::numPoints - 1, [] (float phase)
+        { return VykMod_WaveTable::segmentOf (phase); },
+        value, peak);
 }
 
 // A block that holds one value up to a sample and another from there.
