@@ -635,6 +635,8 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
         { "lfo synced triangle, invert", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_sync", 1 }, { "mod2_lfo_rate", 0.7f }, { "mod2_lfo_wave", 1 }, { "mod2_lfo_inv", 1 } }, 'p' },
         { "lfo square stage, offset", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.8f }, { "mod2_lfo_wave", 4 }, { "mod2_lfo_squ", 1 }, { "mod2_lfo_offst", 0.3f } }, 'p' },
         { "lfo pulse, offset up", 0, { { "mod2_lfo_wid", 0.8f }, { "mod2_lfo_rate", 0.75f }, { "mod2_lfo_wave", 5 }, { "mod2_lfo_offst", 0.7f }, { "mod2_lfo_inv", 1 } }, 'p' },
+        { "lfo fast sine", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.95f } }, 'p' },
+        { "lfo narrow triangle, phase, invert, offset down", 0, { { "mod2_lfo_wid", 0.35f }, { "mod2_lfo_rate", 0.9f }, { "mod2_lfo_wave", 1 }, { "mod2_lfo_ph", 0.4f }, { "mod2_lfo_inv", 1 }, { "mod2_lfo_offst", 0.35f } }, 'p' },
         { "lfo steps, saturate", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.85f }, { "mod2_lfo_wave", 7 }, { "mod2_lfo_sat", 1 } }, 'v' },
         { "lfo jitter", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_jit", 0.5f } }, 'r' },
         { "lfo smoothing", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.9f }, { "mod2_lfo_smth", 0.2f } }, 'r' },
