@@ -293,11 +293,13 @@ public:
     VykSwinger() { rebuild(); }
 
     // A swing amount 0..1; 0.5 plays even, non-finite amounts count as 0.5.
-    void setSwingDepth (double s) noexcept
+    void setSwingDepth (double s) noexcept { depth = depthFor (s); }
+    // The map's depth for a swing amount; the map's values fall as the depth grows.
+    static double depthFor (double s) noexcept
     {
         if (! std::isfinite (s))
             s = 0.5;
-        depth = s == 0.5 ? 1.0 : s * 1.5 + 0.3;
+        return s == 0.5 ? 1.0 : s * 1.5 + 0.3;
     }
     double getDepth() const noexcept { return depth; }
 

@@ -10,6 +10,9 @@ namespace
 constexpr double ticksPerStepTable[MasterClock::numClockValues] { 15360, 7680, 3840, 1920, 960, 480, 240, 120, 60, 30 };
 constexpr int hexaMode = 4;
 constexpr float modLimit = 0.9999989867210388f;
+// The swing amount: the shaped shuffle (0..1) scaled into this range.
+constexpr double minSwing = 0.23, maxSwingSpan = 0.54;
+const ClockRamp::SwingRange swingAmounts = ClockRamp::swingRange (minSwing, minSwing + maxSwingSpan);
 
 // Shuffle to swing depth: flat around the middle, steeper towards the ends.
 double shuffleShape (double x) noexcept
@@ -426,18 +429,36 @@ void VykMarq2_MainEngine::finishModulation()
         modHandler->finishBlock();
 }
 
-// Shuffle, the clock ramp, swing, then the step the ramp reaches.
+// The clock ramp, shuffle and swing, then the step the ramp reaches.
 void VykMarq2_MainEngine::runClock (BlockContext& c)
 {
-    const double sh = shuffleFor (*c.unit, c.n);
     c.ramp = masterClock.processBlock (c.snapshot, c.ppq, c.n);
-    if (sh != 0.5)
+    if (swingDecides (c))
     {
-        const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * 0.54 + 0.23;
-        swinger.setSwingDepth (depth);
-        c.ramp.swing = &swinger;
+        const double sh = shuffleFor (*c.unit, c.n);
+        if (sh != 0.5)
+        {
+            const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * maxSwingSpan + minSwing;
+            swinger.setSwingDepth (depth);
+            c.ramp.swing = &swinger;
+        }
     }
     detectStep (c);
+}
+
+// The swing moves samples within their pair of steps. A block that starts no step, whose
+// last sample lies in the same step under every swing, and that no take records plays the
+// same whatever the shuffle: its modulation is not read.
+bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
+{
+    if (! skipUndecidedSwing || recorder.takeRecording)
+        return true;
+    if (c.loop.wrapSample >= 0)
+        return false;
+    int step = -1;
+    if (! c.ramp.stepUnderSwings (c.n - 1, swingAmounts, step))
+        return true;
+    return ! c.loop.nearEnd && step != prevStep;
 }
 
 void VykMarq2_MainEngine::detectStep (BlockContext& c)

@@ -95,6 +95,9 @@ public:
     std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
     vyk::vykdsp::VykSwinger swinger;
+    // Blocks the shuffle cannot change leave its modulation unread (see swingDecides()).
+    // Off only to compare the two paths in tests.
+    bool skipUndecidedSwing = true;
     bool trigRunning = false;
     // The modulation handler and the effect rack are built by the processor from its
     // data models and handed over before the first prepare; without them the
@@ -154,6 +157,7 @@ private:
     void runModulation (BlockContext& c);
     void finishModulation();
     void runClock (BlockContext& c);
+    bool swingDecides (const BlockContext& c) const noexcept;
     void detectStep (BlockContext& c);
     void applyTriggers (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);

@@ -81,6 +81,49 @@ ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
     return { x + (x >= 0.0 ? phaseInc * 1.0e-6 : 0.0), phaseInc, n, nullptr };
 }
 
+ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noexcept
+{
+    using vyk::vykdsp::VykSwinger;
+    SwingRange r;
+    const double amounts[2] = { lowest, highest };
+    for (size_t k = 0; k < 2; ++k)
+    {
+        // As VykSwinger::swingMap() limits it.
+        const double half = juce::jlimit (0.01, 0.99, VykSwinger::depthFor (amounts[k]) * 0.5);
+        r.half[k] = half;
+        r.rise[k] = 0.5 / half;
+        r.fall[k] = 0.5 / (1.0 - half);
+    }
+    return r;
+}
+
+bool ClockRamp::stepUnderSwings (int i, const SwingRange& range, int& step) const noexcept
+{
+    const double x = unswung (i);
+    // Before the start a swung ramp reads as the cycle's start, an unswung one does not.
+    if (x < 0.0)
+        return false;
+    step = stepOf (x);
+    // The swing map (VykSwinger::swingMap) within the sample's pair of steps; its value
+    // falls as the depth grows, so the two ends of the range bound every amount between
+    // (the even swing among them). The swinger interpolates the map between points 1/511
+    // apart, and the slopes here are rounded apart from its divisions: both move the value
+    // by far less than the margin.
+    constexpr double margin = 2.0e-3;
+    const double pairPos = x * 8.0;
+    const double pair = std::min (std::floor (pairPos), 7.0);
+    const double u = pairPos - pair;
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const double h = range.half[k];
+        const double local = u < h ? u * range.rise[k] : 0.5 + (u - h) * range.fall[k];
+        const double v = (pair + local) * 0.125;
+        if (v - margin < 0.0 || stepOf (v - margin) != step || stepOf (v + margin) != step)
+            return false;
+    }
+    return true;
+}
+
 int ClockRamp::firstNonNegative() const noexcept
 {
     if (swing != nullptr || length < 1)

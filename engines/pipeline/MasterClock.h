@@ -26,6 +26,19 @@ struct ClockRamp
 
     double operator[] (int i) const noexcept { return swing != nullptr ? swing->map (unswung (i)) : unswung (i); }
 
+    // The swing amounts from `lowest` to `highest` (see VykSwinger::setSwingDepth), as
+    // stepUnderSwings() reads them: the map's turning point within a pair of steps and
+    // its slopes on either side, for the deepest and the shallowest swing.
+    struct SwingRange
+    {
+        std::array<double, 2> half {}, rise {}, fall {};
+    };
+    static SwingRange swingRange (double lowest, double highest) noexcept;
+
+    // The step of sample i when the ramp unswung and swung by every amount of the range
+    // puts the sample in one step; false when the amount decides it.
+    bool stepUnderSwings (int i, const SwingRange& range, int& step) const noexcept;
+
     // The first sample whose value is not negative (`length` when there is none).
     int firstNonNegative() const noexcept;
     // The first sample whose value is not negative and lies in `step` (`length` when

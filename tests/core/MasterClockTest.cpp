@@ -172,3 +172,60 @@ TEST (MasterClock, SwingMapNeverFallsWithinACycle)
             }
         }
 }
+
+// A sample that stepUnderSwings() places in one step lies in that step unswung and under
+// every swing amount of the range, through the exact map and a built table; across each
+// cycle the ramp runs through, and for ranges that reach the swing's extremes.
+TEST (MasterClock, StepUnderSwingsHoldsForEveryAmount)
+{
+    SeqCtrlData data;
+    MasterClock clock (data);
+    clock.prepare ({ 48000.0, 512, 2 });
+    clock.setBpm (120.0);
+    struct Range
+    {
+        double lowest, highest;
+    };
+    for (const auto range : { Range { 0.23, 0.77 }, Range { 0.0, 1.0 }, Range { 0.5, 0.5 }, Range { 0.4, 0.6 } })
+    {
+        std::vector<double> amounts;
+        for (int k = 0; k <= 40; ++k)
+            amounts.push_back (range.lowest + (range.highest - range.lowest) * k / 40.0);
+        amounts.push_back (0.5);
+        const auto swings = ClockRamp::swingRange (range.lowest, range.highest);
+        int placed = 0, left = 0;
+        // Two cycles of 16th steps at 120 bpm in blocks of 512 (positions in quarters).
+        for (double pos = 0.0; pos < 16.0; pos += 512.0 / 24000.0)
+        {
+            const auto ramp = clock.processBlock (0, pos, 512);
+            for (const int i : { 0, 100, 511 })
+            {
+                int step = -1;
+                if (! ramp.stepUnderSwings (i, swings, step))
+                {
+                    ++left;
+                    continue;
+                }
+                ++placed;
+                ASSERT_EQ (step, ClockRamp::stepOf (ramp[i])) << "unswung, at " << pos;
+                for (const double amount : amounts)
+                    for (const bool table : { false, true })
+                    {
+                        if (amount < range.lowest || amount > range.highest)
+                            continue;
+                        VykSwinger swinger;
+                        swinger.setSwingDepth (amount);
+                        if (table)
+                            swinger.updateSwingTable();
+                        auto swung = ramp;
+                        swung.swing = &swinger;
+                        ASSERT_EQ (step, ClockRamp::stepOf (swung[i])) << "swing " << amount << (table ? " (table)" : "") << ", at " << pos;
+                    }
+            }
+        }
+        // The shortcut is taken where it can be, and left where the amount decides.
+        EXPECT_GT (placed, 0) << range.lowest;
+        if (range.highest > range.lowest)
+            EXPECT_GT (left, 0) << range.lowest;
+    }
+}
