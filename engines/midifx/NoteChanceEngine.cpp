@@ -53,11 +53,15 @@ void VykMidiFX_TrigChanceEngine::processMidiFx (juce::MidiBuffer&, std::vector<N
         return note >= 0 && lower <= note && note < upper && keys[(size_t) (note % 12)];
     };
 
+    // A draw can be exactly 0: a chance of 0 drops the note whatever was drawn. The
+    // draw is still taken, so the notes after it draw what they always did.
+    auto dropped = [&]
+    { return random.nextFloat() > chance || chance <= 0.0f; };
     for (auto& e : events)
-        if (e.sampleOffset >= 0 && isTarget (e.note) && random.nextFloat() > chance)
+        if (e.sampleOffset >= 0 && isTarget (e.note) && dropped())
             e.velocity = 0.0f;
     for (auto* list : { &harmony, &echoes })
         for (auto& e : *list)
-            if (e.key >= 0 && isTarget (e.note) && random.nextFloat() > chance)
+            if (e.key >= 0 && isTarget (e.note) && dropped())
                 e.velocity = 0.0f;
 }

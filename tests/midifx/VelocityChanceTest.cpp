@@ -249,8 +249,8 @@ TEST (NoteChanceUnit, ModulatedChanceIsLimited)
         float reading;
         bool silenced;
     };
-    // A full chance that the modulation lowers drops notes too (all but about one in a
-    // million draws).
+    // A full chance that the modulation lowers drops notes too. Lowered to 0, every
+    // note is dropped, also one whose draw is exactly 0.
     for (auto t : { Case { 0.3f, -0.5f, true }, Case { 0.7f, 0.5f, false }, Case { 1.0f, -1.0f, true } })
     {
         ChanceRun c;
@@ -261,6 +261,16 @@ TEST (NoteChanceUnit, ModulatedChanceIsLimited)
         for (int i = 0; i < 50; ++i)
             ASSERT_EQ (c.runOne (0.7f), t.silenced ? 0.0f : 0.7f);
     }
+}
+
+TEST (NoteChanceUnit, ChanceZeroDropsANoteWhoseDrawIsExactlyZero)
+{
+    ChanceRun c;
+    c.engine.reseedEachBlock = false;
+    c.engine.random.setSeed (107048004364969); // its first draw is exactly 0
+    c.data.setParamVal ("fx_chance_ch", 0.0f);
+    EXPECT_EQ (c.runOne (0.7f), 0.0f);
+    EXPECT_EQ (c.runOne (0.7f), 0.0f);
 }
 
 TEST (NoteChanceUnit, HalfChanceSilencesSomeAndKeepsSome)
