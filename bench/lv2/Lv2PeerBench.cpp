@@ -345,6 +345,12 @@ static void BM_PeerCreate (benchmark::State& state)
 }
 BENCHMARK (BM_PeerCreate)->Iterations (15)->Unit (benchmark::kMillisecond);
 
+// Each iteration runs 256 blocks of each plug-in; a profiling build may ask for more
+// (-DVYK_PEER_ITERS=3000) so that the blocks outweigh the set-up.
+#ifndef VYK_PEER_ITERS
+#define VYK_PEER_ITERS 40
+#endif
+
 static void BM_PeerBlock (benchmark::State& state)
 {
     const bool full = state.range (0) != 0;
@@ -408,6 +414,6 @@ static void BM_PeerBlock (benchmark::State& state)
 BENCHMARK (BM_PeerBlock)
     ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })
     ->ArgNames ({ "full", "mode", "block" })
-    ->Iterations (40);
+    ->Iterations (VYK_PEER_ITERS);
 
 BENCHMARK_MAIN();
