@@ -448,10 +448,11 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
 
 // The swing moves samples within their pair of steps. A block that starts no step, whose
 // last sample lies in the same step under every swing, and that no take records plays the
-// same whatever the shuffle: its modulation is not read.
+// same whatever the shuffle: its modulation is not read. An unmodulated shuffle has no
+// modulation to leave unread, so it is always taken (cheaper than the range test).
 bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
 {
-    if (! skipUndecidedSwing || recorder.takeRecording)
+    if (! skipUndecidedSwing || recorder.takeRecording || ! c.unit->shuffle.modActiveState.load (std::memory_order_relaxed))
         return true;
     if (c.loop.wrapSample >= 0)
         return false;

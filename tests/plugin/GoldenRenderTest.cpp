@@ -465,13 +465,15 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
 // Blocks whose steps no shuffle can move leave the shuffle's modulation unread. With
 // the shuffle modulated by each unit type, at its extremes, for faster and triplet
 // clocks and swung notes that the effect units read modulation at, the output is the one
-// of reading the shuffle in every block.
+// of reading the shuffle in every block. A shuffle nothing modulates is taken in every
+// block without the test; it swings every mode as the full path does.
 TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadEveryBlock)
 {
     struct Variant
     {
         const char* name;
         std::vector<Setting> settings;
+        std::vector<int> modes { 0, 3 };
     };
     const Variant variants[] = {
         { "lfo", { { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.85f }, { "seq_shuffle", 0.68f }, { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 0.9f } } },
@@ -480,9 +482,11 @@ TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadEveryBlock)
         { "sample and hold, no shuffle", { { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 4 }, { "mod3_sah_dstrate", 0.8f }, { "seq_shuffle", 0.0f }, { "seq_shuffle_modsrc1", 3 }, { "seq_shuffle_moddep1", 1.0f } } },
         { "probability lfo, triplets, eighths", { { "mod_unit4_onoff", 1 }, { "mod_unit4_type", 1 }, { "mod4_plfo_rate", 0.7f }, { "seq_clktype", 2 }, { "seq_clock", 6 }, { "seq_shuffle", 0.6f }, { "seq_shuffle_modsrc1", 4 }, { "seq_shuffle_moddep1", 0.7f } } },
         { "macro, fast clock, effects", { { "mod_macro1", 0.9f }, { "seq_clock", 8 }, { "seq_shuffle", 0.55f }, { "seq_shuffle_modsrc1", 5 }, { "seq_shuffle_moddep1", 0.5f }, { "mod_unit1_onoff", 1 }, { "fx_vel_rnghi_modsrc1", 1 }, { "fx_vel_rnghi_moddep1", -0.5f }, { "fx_tp_modsrc1", 1 }, { "fx_tp_moddep1", 0.4f } } },
+        { "unmodulated, units on", { { "mod_unit1_onoff", 1 }, { "seq_shuffle", 0.72f } }, { 0, 1, 2, 3, 4, 5 } },
+        { "unmodulated, depth 0, triplets", { { "mod_unit2_onoff", 1 }, { "seq_clktype", 1 }, { "seq_shuffle", 0.2f }, { "seq_shuffle_modsrc1", 2 } }, { 0, 2 } },
     };
     for (const auto& v : variants)
-        for (int mode : { 0, 3 })
+        for (int mode : v.modes)
         {
             Case c { v.name, mode, v.settings, true };
             c.settings.push_back ({ "seq_mode", (float) mode });
