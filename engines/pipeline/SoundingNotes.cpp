@@ -88,6 +88,11 @@ void SoundingNotes::finishBlock (juce::MidiBuffer& out)
         begin = end;
     }
 
+    // Most blocks already hold every sample's note-offs of earlier notes first and drop
+    // nothing: their output stays as it is.
+    if (inOrder())
+        return;
+
     out.clear();
     for (size_t begin = 0; begin < items.size();)
     {
@@ -101,6 +106,20 @@ void SoundingNotes::finishBlock (juce::MidiBuffer& out)
                     out.addEvent (items[i].bytes, items[i].size, items[i].sample);
         begin = end;
     }
+}
+
+bool SoundingNotes::inOrder() const noexcept
+{
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const auto& it = items[i];
+        if (it.dropped)
+            return false;
+        // A note-off that goes first after something of its own sample that does not.
+        if (it.offFirst && i > 0 && items[i - 1].sample == it.sample && ! items[i - 1].offFirst)
+            return false;
+    }
+    return true;
 }
 
 void SoundingNotes::orderGroup (size_t begin, size_t end)

@@ -42,6 +42,8 @@ private:
     static int keyOf (int channel, int note) noexcept { return (channel - 1) * 128 + note; }
     void countOnly (const juce::MidiBuffer& out);
     void orderGroup (size_t begin, size_t end);
+    // Whether the items, as orderGroup() marked them, stand in the order they are written in.
+    bool inOrder() const noexcept;
 
     std::array<juce::uint16, 16 * 128> counts {};
     std::array<juce::uint16, 16 * 128> pendingOns {};
