@@ -60,6 +60,7 @@ enum class Style
 {
     ardour,
     ardourReordered, // as Ardour, the properties in another order in every block
+    ardourSwapped, // as Ardour, the speed and the beat in the bar (both floats) trade places in every other block
     jalv,
     jalvFrameOnly
 };
@@ -216,8 +217,9 @@ public:
     void setParameter (const std::string& id, float value) { parameterSets.emplace_back (id, value); }
 
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
-    // fields unless `frameOnly`), its properties rotated by `rotation` places.
-    void run (bool position, bool rolling, bool frameOnly, int rotation = 0)
+    // fields unless `frameOnly`), its properties rotated by `rotation` places, the
+    // second and third (speed, beat in the bar) swapped with `swap`.
+    void run (bool position, bool rolling, bool frameOnly, int rotation = 0, bool swap = false)
     {
         auto& forge = lv2->forge;
         auto& inBuffer = lv2->inBuffer;
@@ -274,7 +276,10 @@ public:
             };
             const int count = frameOnly ? 2 : (int) std::size (properties);
             for (int k = 0; k < count; ++k)
-                properties[(k + rotation) % count]();
+            {
+                const int at = (k + rotation) % count;
+                properties[swap && (at == 1 || at == 2) ? 3 - at : at]();
+            }
             lv2_atom_forge_pop (&forge, &obj);
         }
         lv2_atom_forge_pop (&forge, &seqFrame);
@@ -303,14 +308,16 @@ public:
     void play (Style style, double seconds)
     {
         const long rollingBlocks = (long) std::lround (seconds * sampleRate / blockSize);
-        const bool everyBlock = style == Style::ardour || style == Style::ardourReordered;
+        const bool everyBlock = style == Style::ardour || style == Style::ardourReordered || style == Style::ardourSwapped;
         auto rotation = [style] (long b)
         { return style == Style::ardourReordered ? (int) (b * 3 % 7) : 0; };
+        auto swap = [style] (long b)
+        { return style == Style::ardourSwapped && b % 2 == 1; };
         for (long b = 0; b < rollingBlocks; ++b)
-            run (everyBlock || b == 0, true, style == Style::jalvFrameOnly, rotation (b));
+            run (everyBlock || b == 0, true, style == Style::jalvFrameOnly, rotation (b), swap (b));
         // A stop: jalv sends it once, Ardour in the next block as well.
         for (long b = 0; b < 40; ++b)
-            run (b == 0 || everyBlock, false, style == Style::jalvFrameOnly, rotation (b));
+            run (b == 0 || everyBlock, false, style == Style::jalvFrameOnly, rotation (b), swap (b));
     }
 
     std::vector<MidiEvent> events;
