@@ -148,7 +148,8 @@ int ClockRamp::firstInStep (int step) const noexcept
         const double v = (*this)[i];
         return v >= 0.0 ? stepOf (v) : -1;
     };
-    // The first sample in [lo, hi) for which `isPast` holds, which once true stays true.
+    // The first sample in [lo, hi) for which `isPast` holds, which once true stays true
+    // (hi when there is none).
     auto firstWhere = [] (int lo, int hi, auto isPast)
     {
         while (lo < hi)
@@ -161,6 +162,33 @@ int ClockRamp::firstInStep (int step) const noexcept
         }
         return lo;
     };
+    // The same from a guess: taken when its neighbours show it is the answer (two probes
+    // instead of a search, whose every probe waits on the one before); otherwise searched.
+    auto firstNear = [&firstWhere] (int lo, int hi, int guess, auto isPast)
+    {
+        if (guess >= 0)
+        {
+            guess = juce::jlimit (lo, hi, guess);
+            if ((guess == hi || isPast (guess)) && (guess == lo || ! isPast (guess - 1)))
+                return guess;
+        }
+        return firstWhere (lo, hi, isPast);
+    };
+    // Where the unswung ramp reaches `value`: the first sample whose position is not
+    // below it, as far as rounding lets the increment tell (0 and `length` for one
+    // before and after the block, -1 when it cannot be told).
+    auto reaching = [this] (double value)
+    {
+        const double samples = (value - start) / inc; // the sample is std::ceil of this, less one
+        if (! (inc > 0.0 && std::isfinite (samples)))
+            return -1;
+        if (samples <= 1.0)
+            return 0;
+        if (samples > (double) length)
+            return length;
+        const double w = whole (samples);
+        return (int) (w == samples ? w : w + 1.0) - 1;
+    };
 
     if (step < 0)
         return length;
@@ -168,10 +196,14 @@ int ClockRamp::firstInStep (int step) const noexcept
     for (int from = 0; from < length;)
     {
         const double cycle = cycleOf (from);
-        const int end = firstWhere (from + 1, length, [this, cycle] (int i)
-                                    { return cycleOf (i) > cycle; });
-        const int at = firstWhere (from, end, [&stepAt, step] (int i)
-                                   { return stepAt (i) >= step; });
+        const int end = firstNear (from + 1, length, reaching (cycle + 1.0), [this, cycle] (int i)
+                                   { return cycleOf (i) > cycle; });
+        // Unswung, the step's start follows from the increment; a swung ramp is searched.
+        const int at = swing == nullptr && cycle >= 0.0
+                           ? firstNear (from, end, reaching (cycle + (double) step / 15.998), [this, step] (int i)
+                                        { return stepOf (unswung (i)) >= step; })
+                           : firstWhere (from, end, [&stepAt, step] (int i)
+                                         { return stepAt (i) >= step; });
         if (at < end && stepAt (at) == step)
             return at;
         from = end;
