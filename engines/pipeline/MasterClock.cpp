@@ -140,6 +140,35 @@ int ClockRamp::firstNonNegative() const noexcept
     return lo;
 }
 
+double ClockRamp::unswungFor (const vyk::vykdsp::VykSwinger& swinger, double value) noexcept
+{
+    using vyk::vykdsp::VykSwinger;
+    // The exact map's inverse within the value's pair of steps.
+    const double d = swinger.getDepth();
+    const double half = juce::jlimit (0.01, 0.99, d * 0.5);
+    const double pair = std::min (whole (value * 8.0), 7.0);
+    const double local = value * 8.0 - pair;
+    const double x = (pair + (local < 0.5 ? local * 2.0 * half : half + (local - 0.5) * 2.0 * (1.0 - half))) * 0.125;
+    // The swinger interpolates between points of the exact map: the value lies between
+    // the points around x (rounding may put it one segment on).
+    constexpr int last = VykSwinger::tableSize - 1;
+    int i = juce::jlimit (0, last - 1, (int) (x * last));
+    double a = VykSwinger::swingMap ((double) i / last, d), b = VykSwinger::swingMap ((double) (i + 1) / last, d);
+    if (value < a && i > 0)
+    {
+        --i;
+        b = a;
+        a = VykSwinger::swingMap ((double) i / last, d);
+    }
+    else if (value >= b && i < last - 1)
+    {
+        ++i;
+        a = b;
+        b = VykSwinger::swingMap ((double) (i + 1) / last, d);
+    }
+    return b > a ? ((double) i + (value - a) / (b - a)) / last : x;
+}
+
 int ClockRamp::firstInStep (int step) const noexcept
 {
     // The step of a sample, -1 before the start; within one cycle it only rises.
@@ -198,12 +227,16 @@ int ClockRamp::firstInStep (int step) const noexcept
         const double cycle = cycleOf (from);
         const int end = firstNear (from + 1, length, reaching (cycle + 1.0), [this, cycle] (int i)
                                    { return cycleOf (i) > cycle; });
-        // Unswung, the step's start follows from the increment; a swung ramp is searched.
-        const int at = swing == nullptr && cycle >= 0.0
-                           ? firstNear (from, end, reaching (cycle + (double) step / 15.998), [this, step] (int i)
-                                        { return stepOf (unswung (i)) >= step; })
-                           : firstWhere (from, end, [&stepAt, step] (int i)
-                                         { return stepAt (i) >= step; });
+        // The step's start follows from the increment (through the swing's inverse when
+        // swung).
+        const double stepStart = (double) step / 15.998;
+        const int at = swing == nullptr
+                           ? (cycle >= 0.0 ? firstNear (from, end, reaching (cycle + stepStart), [this, step] (int i)
+                                                        { return stepOf (unswung (i)) >= step; })
+                                           : end)
+                           : firstNear (from, end, cycle >= 0.0 ? reaching (cycle + unswungFor (*swing, stepStart)) : 0,
+                                        [&stepAt, step] (int i)
+                                        { return stepAt (i) >= step; });
         if (at < end && stepAt (at) == step)
             return at;
         from = end;

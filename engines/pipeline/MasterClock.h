@@ -46,6 +46,9 @@ struct ClockRamp
     int firstInStep (int step) const noexcept;
 
 private:
+    // Where, within a cycle, the unswung ramp is when `swinger` maps it to `value`
+    // (closely: a guess for the searches).
+    static double unswungFor (const vyk::vykdsp::VykSwinger& swinger, double value) noexcept;
     double position (int i) const noexcept { return start + (double) (i + 1) * inc; }
     double unswung (int i) const noexcept
     {
