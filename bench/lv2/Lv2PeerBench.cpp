@@ -202,21 +202,21 @@ public:
         lv2_atom_forge_sequence_head (&forge, &seq, 0);
         lv2_atom_forge_frame_time (&forge, 0);
         LV2_Atom_Forge_Frame obj;
-        lv2_atom_forge_object (&forge, &obj, 0, u.map (LV2_TIME__Position));
+        lv2_atom_forge_object (&forge, &obj, 0, ids.position);
         const double beats = (double) frame / sampleRate * 2.0; // 120 bpm
-        lv2_atom_forge_key (&forge, u.map (LV2_TIME__frame));
+        lv2_atom_forge_key (&forge, ids.frame);
         lv2_atom_forge_long (&forge, frame);
-        lv2_atom_forge_key (&forge, u.map (LV2_TIME__speed));
+        lv2_atom_forge_key (&forge, ids.speed);
         lv2_atom_forge_float (&forge, 1.0f);
-        lv2_atom_forge_key (&forge, u.map (LV2_TIME__barBeat));
+        lv2_atom_forge_key (&forge, ids.barBeat);
         lv2_atom_forge_float (&forge, (float) std::fmod (beats, 4.0));
-        lv2_atom_forge_key (&forge, u.map (LV2_TIME__bar));
+        lv2_atom_forge_key (&forge, ids.bar);
         lv2_atom_forge_long (&forge, (int64_t) std::floor (beats / 4.0));
-        lv2_atom_forge_key (&forge, u.map (LV2_TIME__beatUnit));
+        lv2_atom_forge_key (&forge, ids.beatUnit);
         lv2_atom_forge_int (&forge, 4);
-        lv2_atom_forge_key (&forge, u.map (LV2_TIME__beatsPerBar));
+        lv2_atom_forge_key (&forge, ids.beatsPerBar);
         lv2_atom_forge_float (&forge, 4.0f);
-        lv2_atom_forge_key (&forge, u.map (LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_key (&forge, ids.beatsPerMinute);
         lv2_atom_forge_float (&forge, 120.0f);
         lv2_atom_forge_pop (&forge, &obj);
         for (const auto& [uri, value] : pending)
@@ -225,7 +225,7 @@ public:
         lv2_atom_forge_pop (&forge, &seq);
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outBuffer.data());
-        out->atom.type = u.map (LV2_ATOM__Chunk);
+        out->atom.type = ids.chunk;
         out->atom.size = (uint32_t) (outBuffer.size() - sizeof (LV2_Atom));
         blockLength = n;
     }
@@ -233,6 +233,19 @@ public:
     void run() { lilv_instance_run (instance, (uint32_t) blockLength); }
 
 private:
+    // The URIDs of every block's input, mapped once as a host does.
+    struct BlockIds
+    {
+        LV2_URID position = urids().map (LV2_TIME__Position);
+        LV2_URID frame = urids().map (LV2_TIME__frame);
+        LV2_URID speed = urids().map (LV2_TIME__speed);
+        LV2_URID barBeat = urids().map (LV2_TIME__barBeat);
+        LV2_URID bar = urids().map (LV2_TIME__bar);
+        LV2_URID beatUnit = urids().map (LV2_TIME__beatUnit);
+        LV2_URID beatsPerBar = urids().map (LV2_TIME__beatsPerBar);
+        LV2_URID beatsPerMinute = urids().map (LV2_TIME__beatsPerMinute);
+        LV2_URID chunk = urids().map (LV2_ATOM__Chunk);
+    } ids;
     std::vector<std::pair<std::string, float>> pending;
     int blockLength = 0;
 };
