@@ -10,6 +10,7 @@ void VykMidiFX_CCEngine::reset()
 {
     countdown = 0;
     lastSent.fill (0.0f);
+    settled = false;
 }
 
 void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
@@ -22,11 +23,18 @@ void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteE
     countdown -= numSamples;
     if (countdown > 0)
         return;
+    const auto settings = data.settingsCount();
+    if (keepsWorkedOut && settled && settings == settledSettings)
+    {
+        countdown += interval;
+        return;
+    }
 
     const int pos = VykMidiFX_MidiCtrlEngine::messagePosition (countdown, numSamples);
     const int readPos = modReadPos (events, numSamples);
     const int ch = juce::jlimit (1, 16, channel);
 
+    bool steady = true;
     for (size_t s = 0; s < (size_t) MidiFxCcData::numSlots; ++s)
     {
         const int target = data.target[s].load();
@@ -35,7 +43,10 @@ void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteE
         const auto& v = data.value[s];
         float x = vykfx::finiteOr (v.value.load(), 0.0f);
         if (v.modActiveState.load())
+        {
+            steady = false;
             x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));
+        }
         const float minimum = data.minimum[s].load();
         const float o = x * (1.0f - minimum) * data.maximum[s].load() + minimum;
         if (o != lastSent[s])
@@ -45,7 +56,11 @@ void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteE
                                                               VykMidiFX_MidiCtrlEngine::toMidi7 (o)),
                           pos);
         }
+        // A value that is not a number never equals what was sent and goes out every time.
+        steady = steady && o == lastSent[s];
     }
 
+    settled = steady;
+    settledSettings = settings;
     countdown += interval;
 }

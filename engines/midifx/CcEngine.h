@@ -22,4 +22,8 @@ private:
     MidiFxCcData& data;
     std::array<float, MidiFxCcData::numSlots> lastSent {};
     int interval = 1100, countdown = 0;
+    // The values last worked out were sent and nothing modulates them: until a setting
+    // changes, working them out again would send nothing.
+    bool settled = false;
+    juce::uint32 settledSettings = 0;
 };

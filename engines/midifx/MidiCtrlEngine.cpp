@@ -30,6 +30,7 @@ void VykMidiFX_MidiCtrlEngine::reset()
 {
     countdown = 0;
     lastWheel = 0.0f;
+    settled = false;
 }
 
 void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
@@ -42,6 +43,12 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
     countdown -= numSamples;
     if (countdown > 0)
         return;
+    const auto settings = data.settingsCount();
+    if (keepsWorkedOut && settled && settings == settledSettings)
+    {
+        countdown += interval;
+        return;
+    }
 
     const int pos = messagePosition (countdown, numSamples);
     const int readPos = modReadPos (events, numSamples);
@@ -81,5 +88,9 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
         out.addEvent (juce::MidiMessage::pitchWheel (ch, v < -8192 ? 0 : v + 8192), pos);
     }
 
+    // A value that is not a number never equals what was sent and goes out every time.
+    const bool modulated = data.wheel.modActiveState.load() || data.pressure.modActiveState.load() || data.bend.modActiveState.load();
+    settled = ! modulated && w == lastWheel && a == lastPressure && bendOut == lastBend;
+    settledSettings = settings;
     countdown += interval;
 }

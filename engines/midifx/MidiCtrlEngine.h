@@ -29,4 +29,8 @@ private:
     MidiFxMidiCtrlData& data;
     float lastWheel = 0.0f, lastPressure = 0.0f, lastBend = 0.0f;
     int interval = 1100, countdown = 0;
+    // The values last worked out were sent and nothing modulates them: until a setting
+    // changes, working them out again would send nothing.
+    bool settled = false;
+    juce::uint32 settledSettings = 0;
 };

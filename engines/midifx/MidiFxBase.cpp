@@ -106,7 +106,10 @@ bool MidiFxDataModelBase::storeShared (int pos, float value) noexcept
 void MidiFxDataModelBase::updateModActiveStates (int group)
 {
     if (juce::isPositiveAndBelow (group, numGroups))
+    {
         groups[(size_t) group].group->updateActive();
+        settingsChanges.fetch_add (1, std::memory_order_release);
+    }
 }
 
 void MidiFxDataModelBase::writeGroups()
@@ -126,7 +129,7 @@ bool MidiFxDataModelBase::isContain (const juce::String& id, float value)
     const int pos = paramIDs.indexOf (id);
     if (pos < 0)
         return false;
-    storeAt (pos, value);
+    store (pos, value);
     return true;
 }
 

@@ -98,6 +98,10 @@ public:
                           std::vector<FxNoteEvent>& echoes, int semitones) noexcept;
 
     std::shared_ptr<Scurve<float>> depthCurve;
+    // Whether the unit may keep what it worked out from its settings until they change,
+    // and leave out work a block cannot change. The rack sets it; off only to compare
+    // the paths in tests.
+    bool keepsWorkedOut = true;
     // The main engine's block maxima (none: every block maximum is scanned).
     const ModBlockPeaks* modPeaks = nullptr;
 };
@@ -120,12 +124,17 @@ public:
     void setParamAt (int pos, float value)
     {
         if (juce::isPositiveAndBelow (pos, paramIDs.size()))
-            storeAt (pos, value);
+            store (pos, value);
     }
-    // Stores a value at a position inside the list.
+    // Stores a value at a position inside the list. Callers go through setParamAt or
+    // setParamVal, which count the change.
     virtual void storeAt (int pos, float value) = 0;
     // Recomputes the active flag of one modulatable group (numbered in the unit's order).
     virtual void updateModActiveStates (int group);
+
+    // Moves on with every setting stored (after the store). An engine that keeps what it
+    // worked out from the settings works it out again when this count has moved since.
+    juce::uint32 settingsCount() const noexcept { return settingsChanges.load (std::memory_order_acquire); }
     // Copies the current values into the unit tree (message thread); by default the
     // named groups.
     virtual void updateVtState();
@@ -168,4 +177,11 @@ private:
     static constexpr int maxGroups = 8;
     std::array<GroupAt, maxGroups> groups {};
     int numGroups = 0;
+    std::atomic<juce::uint32> settingsChanges { 0 };
+
+    void store (int pos, float value)
+    {
+        storeAt (pos, value);
+        settingsChanges.fetch_add (1, std::memory_order_release);
+    }
 };

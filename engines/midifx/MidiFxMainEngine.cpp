@@ -112,6 +112,8 @@ void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& mi
     takePendingOrder();
     harmonyList.clear();
     echoList.clear();
+    for (auto* u : units)
+        u->keepsWorkedOut = skipQuietBlocks;
     const bool noNotes = skipQuietBlocks && ! hasEditable (notes);
     if (noNotes && isQuiet())
         return;

@@ -11,6 +11,7 @@ void VykMidiFX_NoteEchoEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     if (std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0)
         sampleRate = spec.sampleRate;
+    settingsKnown = false;
 }
 
 void VykMidiFX_NoteEchoEngine::reset()
@@ -46,6 +47,64 @@ int VykMidiFX_NoteEchoEngine::delayInSamples (double samplesPerBeat) const noexc
     return (int) juce::jlimit (1024.0, (double) (1 << 26), d);
 }
 
+bool VykMidiFX_NoteEchoEngine::settingsUnchanged (double samplesPerBeat) noexcept
+{
+    const auto count = data.settingsCount();
+    if (keepsWorkedOut && settingsKnown && count == knownSettings && samplesPerBeat == knownSamplesPerBeat)
+        return true;
+    settingsKnown = true;
+    knownSettings = count;
+    knownSamplesPerBeat = samplesPerBeat;
+
+    delay = delayInSamples (samplesPerBeat);
+    repeats = juce::jlimit (0, 7, (int) juce::jlimit (-8.0f, 8.0f, vykfx::finiteOr (data.repeat.value.load(), 0.0f)));
+    climb = (int) juce::jlimit (-127.0f, 127.0f, vykfx::finiteOr (data.pitch.value.load(), 0.0f));
+    for (size_t k = 0; k < due.size(); ++k)
+        due[k] = (double) delay * (1.0 + 0.3333 * (double) vykfx::finiteOr (data.stepShift[k].load(), 0.0f));
+    return false;
+}
+
+void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept
+{
+    const int lastSample = juce::jmax (0, n - 1);
+    for (auto& r : records)
+    {
+        r.elapsed += n;
+        const int k = r.step;
+        if (k > repeats)
+            continue;
+        const double stepDue = due[(size_t) k];
+        if (stepDue > (double) r.elapsed)
+            continue;
+
+        if (data.stepOn[(size_t) k].load())
+        {
+            r.pitch = vykfx::clampNote (r.pitch + climb);
+            const int id = ++echoCounter;
+            const float stepVel = vykfx::finiteOr (data.stepVel[(size_t) k].load(), 1.0f);
+            const float velocity = juce::jlimit (0.001f, 1.0f, r.velocity * stepVel);
+            const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) lastSample,
+                                                     (juce::int64) delay - r.elapsed + n);
+            // The echo sounds only when both its note-on and its note-off can be kept.
+            if (sounding.size() < (size_t) maxSounding
+                && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
+                sounding.push_back ({ r.key, r.sourceLength, id, (int) ((double) r.elapsed - stepDue - n) });
+        }
+        r.step += 1;
+        r.elapsed -= (juce::int64) delay;
+    }
+    records.erase (std::remove_if (records.begin(), records.end(), [this] (const Record& r)
+                                   { return r.step > repeats; }),
+                   records.end());
+
+    // The record falls due once elapsed reaches its step's due sample; one sample off
+    // the rounded gap keeps the count on the safe side of the rounding.
+    double gap = std::numeric_limits<double>::max();
+    for (const auto& r : records)
+        gap = juce::jmin (gap, due[(size_t) r.step] - (double) r.elapsed);
+    quietFor = (juce::int64) std::floor (juce::jlimit (-1.0e15, 1.0e15, gap)) - 1;
+}
+
 void VykMidiFX_NoteEchoEngine::setLength (int key, int length) noexcept
 {
     for (auto& s : sounding)
@@ -76,6 +135,7 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
     if (! data.onoff.load())
         return;
     const int n = juce::jmax (0, numSamples);
+    const size_t known = records.size();
 
     for (const auto& e : events)
     {
@@ -100,41 +160,19 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
 
     if (! records.empty())
     {
-        const double delay = (double) delayInSamples (samplesPerBeat);
-        const int repeats = juce::jlimit (0, 7, (int) juce::jlimit (-8.0f, 8.0f, vykfx::finiteOr (data.repeat.value.load(), 0.0f)));
-        const int climb = (int) juce::jlimit (-127.0f, 127.0f, vykfx::finiteOr (data.pitch.value.load(), 0.0f));
-        const int lastSample = juce::jmax (0, n - 1);
-
-        for (auto& r : records)
+        // With the settings and the tempo as before and no new record, a block shorter
+        // than the time left until the next step falls due only lets time pass.
+        const bool unchanged = settingsUnchanged (samplesPerBeat);
+        if (keepsWorkedOut && unchanged && records.size() == known && (juce::int64) n <= quietFor)
         {
-            r.elapsed += n;
-            const int k = r.step;
-            if (k > repeats)
-                continue;
-            const double shift = vykfx::finiteOr (data.stepShift[(size_t) k].load(), 0.0f);
-            const double due = delay * (1.0 + 0.3333 * shift);
-            if (due > (double) r.elapsed)
-                continue;
-
-            if (data.stepOn[(size_t) k].load())
-            {
-                r.pitch = vykfx::clampNote (r.pitch + climb);
-                const int id = ++echoCounter;
-                const float stepVel = vykfx::finiteOr (data.stepVel[(size_t) k].load(), 1.0f);
-                const float velocity = juce::jlimit (0.001f, 1.0f, r.velocity * stepVel);
-                const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) lastSample,
-                                                         (juce::int64) delay - r.elapsed + n);
-                // The echo sounds only when both its note-on and its note-off can be kept.
-                if (sounding.size() < (size_t) maxSounding
-                    && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
-                    sounding.push_back ({ r.key, r.sourceLength, id, (int) ((double) r.elapsed - due - n) });
-            }
-            r.step += 1;
-            r.elapsed -= (juce::int64) delay;
+            quietFor -= n;
+            for (auto& r : records)
+                r.elapsed += n;
         }
-        records.erase (std::remove_if (records.begin(), records.end(), [repeats] (const Record& r)
-                                       { return r.step > repeats; }),
-                       records.end());
+        else
+        {
+            playRecords (echoes, n);
+        }
     }
 
     if (echoCounter >= maxEchoId)

@@ -59,12 +59,28 @@ private:
         int age;
     };
 
+    // Works the settings out again when one has changed or the tempo has; false then.
+    bool settingsUnchanged (double samplesPerBeat) noexcept;
+    // Each record moves on by n samples and plays its echo when its step is due.
+    void playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept;
     void setLength (int key, int length) noexcept;
     // Lists a source note, making room by ending the oldest one when the list is full.
     void addSource (int noteId, int age) noexcept;
 
     MidiFxNoteEchoData& data;
     double sampleRate = 44100.0;
+
+    // Worked out from the settings and the tempo: the delay, the repeats, the pitch
+    // climb and the sample at which each step is due.
+    bool settingsKnown = false;
+    juce::uint32 knownSettings = 0;
+    double knownSamplesPerBeat = 0.0;
+    int delay = 1024, repeats = 0, climb = 0;
+    std::array<double, MidiFxNoteEchoData::numSteps> due {};
+    // Samples that can still pass before any record's step falls due (negative: one
+    // may be due now).
+    juce::int64 quietFor = -1;
+
     int echoCounter = 0;
     std::vector<Record> records;
     std::vector<Sounding> sounding;

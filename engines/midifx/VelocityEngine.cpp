@@ -38,7 +38,12 @@ void VykMidiFX_VeloEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEve
     float amount = juce::jlimit (0.0f, 1.0f, vykfx::finiteOr (data.amount.value.load(), 0.0f));
     if (data.amount.modActiveState.load())
         amount = juce::jlimit (0.0f, 1.0f, amount + getModSig (modBlock, data.amount, modReadPos (events, numSamples)));
-    const float a = std::pow (amount, 1.3f);
+    if (amount != shapedFor)
+    {
+        shapedFor = amount;
+        shapedAmount = std::pow (amount, 1.3f);
+    }
+    const float a = shapedAmount;
 
     float lo = vykfx::finiteOr (data.low.value.load(), 0.0f);
     float hi = juce::jmax (vykfx::finiteOr (data.high.value.load(), 1.0f) + 0.008f, lo);

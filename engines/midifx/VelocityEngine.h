@@ -23,4 +23,6 @@ private:
     // The curve plus a guard point (a copy of the first value) for the interpolation.
     std::array<float, MidiFxVeloData::curveSize + 1> table {};
     juce::Array<float> received;
+    // The scatter amount shaped for the last amount seen (0 shapes to 0).
+    float shapedFor = 0.0f, shapedAmount = 0.0f;
 };

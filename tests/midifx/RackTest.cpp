@@ -310,3 +310,102 @@ TEST_F (RackNotes, GeneratedNoteOnsAreNeverSilent)
     for (const auto& m : ons)
         EXPECT_EQ (m.velocity, 1);
 }
+
+//==============================================================================
+// Units keep what they work out from their settings until one changes, and the echo
+// lets blocks in which no step falls due only pass time. Played through settings
+// changes, tempo and rate changes and a reset in the middle of the play, in block
+// lengths that vary, the output is the one of working everything out in every block.
+TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
+{
+    struct Change
+    {
+        int block;
+        const char* id; // nullptr: only the tempo, the rate or a reset
+        float value;
+        double samplesPerBeat = 0.0; // 0: as it was
+        double rate = 0.0; // 0: as it was
+        bool reset = false;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        { "echo delay", { { 240, "fx_necho_delay_stime", 2 }, { 540, "fx_necho_offset", -0.5f } } },
+        { "echo step shift and repeats", { { 180, "fx_necho_stepshift2", 0.7f }, { 360, "fx_necho_repeat", 1 }, { 600, "fx_necho_repeat", 6 } } },
+        { "echo step switched off", { { 210, "fx_necho_steponoff1", 0 }, { 420, "fx_necho_pitch", 5 } } },
+        { "tempo", { { 198, nullptr, 0, 18000.0 }, { 462, nullptr, 0, 30000.0 } } },
+        { "free delay and rate", { { 120, "fx_necho_delay_sync", 0 }, { 300, "fx_necho_delay_ftime", 0.3f }, { 480, nullptr, 0, 0.0, 44100.0 } } },
+        { "echo off and on", { { 270, "fx_necho_onoff", 0 }, { 312, "fx_necho_onoff", 1 } } },
+        { "controllers", { { 150, "fx_midictrl_mw", 0.4f }, { 330, "fx_midictrl_pbmax", 0.5f }, { 390, "fx_ccctrl_val1", 0.9f }, { 450, "fx_ccctrl_target2", 12 }, { 510, "fx_ccctrl_val1min", 0.2f } } },
+        { "controllers routed and unrouted", { { 180, "fx_midictrl_at_modsrc1", 2 }, { 180, "fx_midictrl_at_moddep1", 0.7f }, { 360, "fx_midictrl_at_moddep1", 0.0f }, { 240, "fx_ccctrl_val1_modsrc1", 2 }, { 240, "fx_ccctrl_val1_moddep1", -0.5f }, { 570, "fx_ccctrl_val1_modsrc1", 0 } } },
+        { "reset", { { 300, nullptr, 0, 0.0, 0.0, true } } },
+        { "velocity scatter", { { 120, "fx_vel_rnd", 0.6f }, { 420, "fx_vel_rnd", 0.2f } } },
+    };
+    const int lengths[] = { 1, 7, 63, 130, 333, 512, 17, 255 };
+
+    for (const auto& c : cases)
+    {
+        auto play = [&c, &lengths] (bool skip)
+        {
+            Rig rig ("MIDIFX:30 50 70 80 90");
+            rig.rack.skipQuietBlocks = skip;
+            rig.harm.setParamVal ("fx_harm_pshift1", 4.0f);
+            rig.echo.setParamVal ("fx_necho_repeat", 3.0f);
+            rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.2f);
+            rig.midiCtrl.setParamVal ("fx_midictrl_pb", -0.3f);
+            rig.cc.setParamVal ("fx_ccctrl_target1", 21.0f);
+            rig.cc.setParamVal ("fx_ccctrl_val1", 0.5f);
+            dynamic_cast<VykMidiFX_VeloEngine&> (rig.rack.getUnit (VykMidiFX_MainEngine::velocity)).random.setSeed (5);
+            juce::String text;
+            long start = 0;
+            for (int b = 0; b < 800; ++b)
+            {
+                const int n = lengths[(size_t) b % std::size (lengths)];
+                for (const auto& ch : c.changes)
+                {
+                    if (ch.block != b)
+                        continue;
+                    if (ch.id != nullptr)
+                        for (auto* model : std::initializer_list<MidiFxDataModelBase*> { &rig.echo, &rig.midiCtrl, &rig.cc, &rig.velo })
+                            model->setParamVal (ch.id, ch.value);
+                    if (ch.samplesPerBeat > 0.0)
+                        rig.samplesPerBeat = ch.samplesPerBeat;
+                    if (ch.rate > 0.0)
+                        rig.rack.prepare ({ ch.rate, 4096, 2 });
+                    if (ch.reset)
+                        rig.rack.reset();
+                }
+                // A modulation that moves, for the routed controllers.
+                rig.setMod (1, (float) (b % 7) / 7.0f);
+                // A note every 3000 samples, 1000 long, with a rest long enough for every
+                // echo to end; a note-off comes 1000 samples after its note.
+                auto plays = [] (long t)
+                { return t < 60000 || t >= 100000; };
+                rig.notes.clear();
+                rig.offs.clear();
+                for (long t = (start + 2999) / 3000 * 3000; t < start + n; t += 3000)
+                    if (plays (t))
+                        rig.notes.push_back (note (48 + (int) (t / 3000) % 12, 0.7f, (int) (t - start), (int) (t / 3000) + 1));
+                for (long t = (start + 2999 - 1000) / 3000 * 3000 + 1000; t < start + n; t += 3000)
+                    if (t >= 1000 && plays (t - 1000))
+                        rig.offs.push_back ({ (int) ((t - 1000) / 3000) + 1, (int) (t - start) + 1, 0 });
+                rig.block (n);
+                for (const auto meta : rig.out)
+                {
+                    text << (start + meta.samplePosition) << ":";
+                    for (int i = 0; i < meta.numBytes; ++i)
+                        text << juce::String::toHexString (meta.data[i]);
+                    text << " ";
+                }
+                start += n;
+            }
+            return text;
+        };
+        const auto everyBlock = play (false);
+        EXPECT_GT (everyBlock.length(), 2000) << c.name;
+        EXPECT_EQ (everyBlock, play (true)) << c.name;
+    }
+}
