@@ -141,8 +141,10 @@ void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& mi
             vykfx::appendBounded (orphans, OrphanOff { e.noteId, e.sampleOffset + juce::jmax (1, e.gateLength - 5), 0 });
     }
 
-    emitList (harmonyList, heldHarmony, midiOut, channel, n);
-    emitList (echoList, heldEcho, midiOut, channel, n);
+    if (! harmonyList.empty())
+        emitList (harmonyList, heldHarmony, midiOut, channel, n);
+    if (! echoList.empty())
+        emitList (echoList, heldEcho, midiOut, channel, n);
 }
 
 void VykMidiFX_MainEngine::emitList (std::vector<FxNoteEvent>& list, std::vector<Held>& held,
@@ -191,16 +193,24 @@ void VykMidiFX_MainEngine::endHeld (std::vector<Held>& held, int key, juce::Midi
 void VykMidiFX_MainEngine::processNoteOff (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
                                            std::vector<EchoNoteOff>& echoOffs, int channel, int n)
 {
-    // Nothing ends and nothing is held by the echo: every list below stays empty.
-    if (skipQuietBlocks && offs.empty() && orphans.empty() && echoEngine.isIdle())
+    // Nothing ends, and the echo holds nothing or nothing it holds ends now (while it
+    // is in the rack): every list below stays empty.
+    if (skipQuietBlocks && offs.empty() && orphans.empty()
+        && (echoEngine.isIdle() || (echoInRack && echoEngine.endsNothingNow())))
         return;
 
     const int ch = juce::jlimit (1, 16, channel);
 
-    // The block's note-offs plus those of dropped notes that fall due now.
-    offScratch.clear();
-    for (const auto& o : offs)
-        vykfx::appendBounded (offScratch, o);
+    // The block's note-offs plus those of dropped notes that fall due now; without
+    // dropped notes (and within the list's room), the block's note-offs as they are.
+    const bool ownList = ! orphans.empty() || offs.size() > offScratch.capacity();
+    auto& ends = ownList ? offScratch : offs;
+    if (ownList)
+    {
+        offScratch.clear();
+        for (const auto& o : offs)
+            vykfx::appendBounded (offScratch, o);
+    }
     for (size_t i = 0; i < orphans.size();)
     {
         auto& o = orphans[i];
@@ -217,15 +227,17 @@ void VykMidiFX_MainEngine::processNoteOff (juce::MidiBuffer& midiOut, std::vecto
         }
     }
 
-    echoEngine.processNoteOff (midiOut, offScratch, echoOffs, ch, n);
+    echoEngine.processNoteOff (midiOut, ends, echoOffs, ch, n);
     if (! echoInRack)
         echoEngine.endAll (echoOffs);
 
     auto position = [n] (int offset)
     { return offset > 0 ? juce::jmin (offset, n) - 1 : 0; };
 
-    for (const auto& o : offScratch)
-        endHeld (heldHarmony, o.noteId, midiOut, position (o.sampleOffset));
-    for (const auto& e : echoOffs)
-        endHeld (heldEcho, e.echoId, midiOut, position (e.samplePos));
+    if (! heldHarmony.empty())
+        for (const auto& o : ends)
+            endHeld (heldHarmony, o.noteId, midiOut, position (o.sampleOffset));
+    if (! heldEcho.empty())
+        for (const auto& e : echoOffs)
+            endHeld (heldEcho, e.echoId, midiOut, position (e.samplePos));
 }

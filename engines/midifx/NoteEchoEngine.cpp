@@ -20,6 +20,18 @@ void VykMidiFX_NoteEchoEngine::reset()
     sounding.clear();
     sources.clear();
     echoCounter = 0;
+    now = 0;
+    uncounted = 0;
+    nextEnd = std::numeric_limits<juce::int64>::max();
+}
+
+void VykMidiFX_NoteEchoEngine::catchUp() noexcept
+{
+    if (uncounted == 0)
+        return;
+    for (auto& r : records)
+        r.elapsed += uncounted;
+    uncounted = 0;
 }
 
 int VykMidiFX_NoteEchoEngine::delayInSamples (double samplesPerBeat) const noexcept
@@ -66,6 +78,7 @@ bool VykMidiFX_NoteEchoEngine::settingsUnchanged (double samplesPerBeat) noexcep
 
 void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept
 {
+    catchUp();
     const int lastSample = juce::jmax (0, n - 1);
     for (auto& r : records)
     {
@@ -88,7 +101,12 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
             // The echo sounds only when both its note-on and its note-off can be kept.
             if (sounding.size() < (size_t) maxSounding
                 && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
-                sounding.push_back ({ r.key, r.sourceLength, id, (int) ((double) r.elapsed - stepDue - n) });
+            {
+                const auto born = now - (int) ((double) r.elapsed - stepDue - n);
+                sounding.push_back ({ r.key, r.sourceLength, id, born });
+                if (r.sourceLength >= 0)
+                    nextEnd = juce::jmin (nextEnd, born + r.sourceLength);
+            }
         }
         r.step += 1;
         r.elapsed -= (juce::int64) delay;
@@ -109,7 +127,11 @@ void VykMidiFX_NoteEchoEngine::setLength (int key, int length) noexcept
 {
     for (auto& s : sounding)
         if (s.key == key)
+        {
             s.length = length;
+            if (length >= 0)
+                nextEnd = juce::jmin (nextEnd, s.born + length);
+        }
     for (auto& r : records)
         if (r.key == key)
             r.sourceLength = length;
@@ -121,10 +143,10 @@ void VykMidiFX_NoteEchoEngine::addSource (int noteId, int age) noexcept
     {
         // A source that never ended (its note-off was lost): its echoes last as long as
         // it has sounded so far.
-        setLength (sources.front().noteId, juce::jmax (0, sources.front().age));
+        setLength (sources.front().noteId, juce::jmax (0, ageOf (sources.front().born)));
         sources.erase (sources.begin());
     }
-    sources.push_back ({ noteId, age });
+    sources.push_back ({ noteId, now - age });
 }
 
 void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
@@ -141,6 +163,7 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
     {
         if (! isEditable (e) || records.size() >= (size_t) maxRecords)
             continue;
+        catchUp();
         records.push_back ({ e.noteId, -1, vykfx::finiteOr (e.velocity, 0.0f), e.note, 0, -(juce::int64) e.sampleOffset });
         addSource (e.noteId, -e.sampleOffset);
     }
@@ -149,6 +172,7 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
     {
         if (! isEditable (h) || records.size() >= (size_t) maxRecords)
             continue;
+        catchUp();
         records.push_back ({ h.key, -1, vykfx::finiteOr (h.velocity, 0.0f), h.note, 0, -(juce::int64) h.position });
         // Normally the source is listed already; when a unit dropped it, list it here
         // so that its note-off still tells the echoes their length.
@@ -166,8 +190,7 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
         if (keepsWorkedOut && unchanged && records.size() == known && (juce::int64) n <= quietFor)
         {
             quietFor -= n;
-            for (auto& r : records)
-                r.elapsed += n;
+            uncounted += n;
         }
         else
         {
@@ -178,10 +201,7 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
     if (echoCounter >= maxEchoId)
         echoCounter = 0;
 
-    for (auto& s : sources)
-        s.age += n;
-    for (auto& s : sounding)
-        s.age += n;
+    now += n;
 }
 
 void VykMidiFX_NoteEchoEngine::processNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs,
@@ -195,7 +215,7 @@ void VykMidiFX_NoteEchoEngine::processNoteOff (juce::MidiBuffer&, std::vector<No
         {
             if (sources[i].noteId == o.noteId)
             {
-                setLength (o.noteId, juce::jmax (0, sources[i].age + o.sampleOffset - n));
+                setLength (o.noteId, juce::jmax (0, ageOf (sources[i].born) + o.sampleOffset - n));
                 sources.erase (sources.begin() + (std::ptrdiff_t) i);
             }
             else
@@ -206,17 +226,21 @@ void VykMidiFX_NoteEchoEngine::processNoteOff (juce::MidiBuffer&, std::vector<No
     }
 
     const bool on = data.onoff.load();
+    nextEnd = std::numeric_limits<juce::int64>::max();
     for (size_t i = 0; i < sounding.size();)
     {
         const auto& s = sounding[i];
-        if (! on || (s.length >= 0 && s.age >= s.length))
+        const int age = ageOf (s.born);
+        if (! on || (s.length >= 0 && age >= s.length))
         {
-            const int pos = on ? juce::jlimit (0, juce::jmax (0, n - 1), s.length - s.age + n) : 0;
+            const int pos = on ? juce::jlimit (0, juce::jmax (0, n - 1), s.length - age + n) : 0;
             echoOffs.push_back ({ s.echoId, pos });
             sounding.erase (sounding.begin() + (std::ptrdiff_t) i);
         }
         else
         {
+            if (s.length >= 0)
+                nextEnd = juce::jmin (nextEnd, s.born + s.length);
             ++i;
         }
     }
@@ -229,4 +253,6 @@ void VykMidiFX_NoteEchoEngine::endAll (std::vector<EchoNoteOff>& echoOffs)
     sounding.clear();
     records.clear();
     sources.clear();
+    uncounted = 0;
+    nextEnd = std::numeric_limits<juce::int64>::max();
 }

@@ -31,6 +31,12 @@ public:
     int delayInSamples (double samplesPerBeat) const noexcept;
 
     bool isIdle() const noexcept { return records.empty() && sounding.empty() && sources.empty(); }
+    // In a block without note-offs, no sounding echo ends: processNoteOff would do
+    // nothing.
+    bool endsNothingNow() const noexcept
+    {
+        return sounding.empty() || (keepsWorkedOut && data.onoff.load() && now < nextEnd);
+    }
     // Pending echoes fall due, and sounding ones age, in blocks without notes too.
     bool movesWithoutNotes() const noexcept override { return ! isIdle(); }
     int getNumSounding() const noexcept { return (int) sounding.size(); }
@@ -46,18 +52,22 @@ private:
         int step;
         juce::int64 elapsed;
     };
+    // Sounding echoes and sources count their age from the sample they were born at.
     struct Sounding
     {
         int key;
         int length;
         int echoId;
-        int age;
+        juce::int64 born;
     };
     struct Source
     {
         int noteId;
-        int age;
+        juce::int64 born;
     };
+    int ageOf (juce::int64 born) const noexcept { return (int) (now - born); }
+    // Adds the samples of blocks that only let time pass to every record's elapsed time.
+    void catchUp() noexcept;
 
     // Works the settings out again when one has changed or the tempo has; false then.
     bool settingsUnchanged (double samplesPerBeat) noexcept;
@@ -78,8 +88,11 @@ private:
     int delay = 1024, repeats = 0, climb = 0;
     std::array<double, MidiFxNoteEchoData::numSteps> due {};
     // Samples that can still pass before any record's step falls due (negative: one
-    // may be due now).
-    juce::int64 quietFor = -1;
+    // may be due now), and the samples passed since that records have not yet counted.
+    juce::int64 quietFor = -1, uncounted = 0;
+    // Samples the unit has played, and the first of them at which a sounding echo
+    // may end (one with a known length).
+    juce::int64 now = 0, nextEnd = std::numeric_limits<juce::int64>::max();
 
     int echoCounter = 0;
     std::vector<Record> records;

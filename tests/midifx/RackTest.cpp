@@ -331,6 +331,8 @@ TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
     {
         const char* name;
         std::vector<Change> changes;
+        long noteLength = 1000; // 0: the note-offs are lost
+        int chord = 1;
     };
     const Case cases[] = {
         { "echo delay", { { 240, "fx_necho_delay_stime", 2 }, { 540, "fx_necho_offset", -0.5f } } },
@@ -343,6 +345,10 @@ TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
         { "controllers routed and unrouted", { { 180, "fx_midictrl_at_modsrc1", 2 }, { 180, "fx_midictrl_at_moddep1", 0.7f }, { 360, "fx_midictrl_at_moddep1", 0.0f }, { 240, "fx_ccctrl_val1_modsrc1", 2 }, { 240, "fx_ccctrl_val1_moddep1", -0.5f }, { 570, "fx_ccctrl_val1_modsrc1", 0 } } },
         { "reset", { { 300, nullptr, 0, 0.0, 0.0, true } } },
         { "velocity scatter", { { 120, "fx_vel_rnd", 0.6f }, { 420, "fx_vel_rnd", 0.2f } } },
+        // Echoes that start before their source ends learn their length later.
+        { "notes longer than the delay", { { 240, "fx_necho_delay_stime", 1 }, { 500, nullptr, 0, 20000.0 } }, 7500 },
+        // Sources that never end: the oldest makes room once too many are listed.
+        { "note-offs lost", { { 300, "fx_necho_repeat", 7 } }, 0, 8 },
     };
     const int lengths[] = { 1, 7, 63, 130, 333, 512, 17, 255 };
 
@@ -380,18 +386,18 @@ TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
                 }
                 // A modulation that moves, for the routed controllers.
                 rig.setMod (1, (float) (b % 7) / 7.0f);
-                // A note every 3000 samples, 1000 long, with a rest long enough for every
-                // echo to end; a note-off comes 1000 samples after its note.
+                // A note every 3000 samples, with a rest long enough for every echo to end.
                 auto plays = [] (long t)
                 { return t < 60000 || t >= 100000; };
                 rig.notes.clear();
                 rig.offs.clear();
                 for (long t = (start + 2999) / 3000 * 3000; t < start + n; t += 3000)
-                    if (plays (t))
-                        rig.notes.push_back (note (48 + (int) (t / 3000) % 12, 0.7f, (int) (t - start), (int) (t / 3000) + 1));
-                for (long t = (start + 2999 - 1000) / 3000 * 3000 + 1000; t < start + n; t += 3000)
-                    if (t >= 1000 && plays (t - 1000))
-                        rig.offs.push_back ({ (int) ((t - 1000) / 3000) + 1, (int) (t - start) + 1, 0 });
+                    for (int k = 0; k < c.chord && plays (t); ++k)
+                        rig.notes.push_back (note (48 + (int) (t / 3000) % 12 + 3 * k, 0.7f, (int) (t - start), (int) (t / 3000) * c.chord + k + 1));
+                const long length = c.noteLength;
+                for (long t = (start + 2999 - length) / 3000 * 3000 + length; length > 0 && t < start + n; t += 3000)
+                    if (t >= length && plays (t - length))
+                        rig.offs.push_back ({ (int) ((t - length) / 3000) + 1, (int) (t - start) + 1, 0 });
                 rig.block (n);
                 for (const auto meta : rig.out)
                 {
