@@ -36,12 +36,23 @@ float VykMidiFxProcBase::getModSig (const juce::dsp::AudioBlock<float>& block, i
         const float v = modPeaks != nullptr ? (pos >= 0 ? modPeaks->value (block, src - 1, juce::jmin (pos, len - 1))
                                                         : modPeaks->peak (block, src - 1))
                                             : (pos >= 0 ? ch[juce::jmin (pos, len - 1)] : *std::max_element (ch, ch + len));
-        return v * depthCurve->calcModDep (dep);
+        return v * depthGain (dep);
     };
 
     const float sum = slot (src1, dep1) + slot (src2, dep2);
     constexpr float limit = 0.999999f;
     return std::isfinite (sum) ? juce::jlimit (-limit, limit, sum) : 0.0f;
+}
+
+float VykMidiFxProcBase::depthGain (float depth) const noexcept
+{
+    // A unit reads the same few depths block after block; a depth keeps its place.
+    juce::uint32 bits;
+    std::memcpy (&bits, &depth, sizeof (bits));
+    auto& known = knownGains[(bits * 2654435761u) >> 30];
+    if (known.depth != depth)
+        known = { depth, depthCurve->calcModDep (depth) };
+    return known.gain;
 }
 
 int VykMidiFxProcBase::modReadPos (const std::vector<NoteEvent>& events, int numSamples) noexcept

@@ -98,12 +98,22 @@ public:
                           std::vector<FxNoteEvent>& echoes, int semitones) noexcept;
 
     std::shared_ptr<Scurve<float>> depthCurve;
+    // The depth curve's gain for a depth (not 0), kept for the last few depths read.
+    float depthGain (float depth) const noexcept;
     // Whether the unit may keep what it worked out from its settings until they change,
     // and leave out work a block cannot change. The rack sets it; off only to compare
     // the paths in tests.
     bool keepsWorkedOut = true;
     // The main engine's block maxima (none: every block maximum is scanned).
     const ModBlockPeaks* modPeaks = nullptr;
+
+private:
+    struct KnownGain
+    {
+        float depth = 0.0f; // 0 is never looked up: free
+        float gain = 0.0f;
+    };
+    mutable std::array<KnownGain, 4> knownGains {};
 };
 
 // Base of the effect data models (and of the recorder's). The host thread stores

@@ -112,8 +112,12 @@ void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& mi
     takePendingOrder();
     harmonyList.clear();
     echoList.clear();
-    for (auto* u : units)
-        u->keepsWorkedOut = skipQuietBlocks;
+    if (unitsKeepWorkedOut != skipQuietBlocks)
+    {
+        unitsKeepWorkedOut = skipQuietBlocks;
+        for (auto* u : units)
+            u->keepsWorkedOut = skipQuietBlocks;
+    }
     const bool noNotes = skipQuietBlocks && ! hasEditable (notes);
     if (noNotes && isQuiet())
         return;

@@ -146,4 +146,5 @@ private:
     std::vector<int> activeOrder;
     vykdata::TableHandover<std::vector<int>> pendingOrder;
     bool echoInRack = false;
+    bool unitsKeepWorkedOut = true; // what the units were last told
 };

@@ -39,6 +39,21 @@ TEST (FxModSig, NegativePositionReadsTheBlockMaximum)
     EXPECT_NEAR (p.getModSig (block, 4, 1.0f, 0, 0.0f, 500), 0.0f, 1.0e-5f); // beyond the block: last sample
 }
 
+// A unit keeps the gains of the depths it reads; reading many depths in turn, again,
+// with the other sign and close neighbours, each read follows its own depth.
+TEST (FxModSig, EveryDepthReadsItsOwnGain)
+{
+    ProbeEngine p;
+    juce::AudioBuffer<float> buf (12, 64);
+    juce::FloatVectorOperations::fill (buf.getWritePointer (0), 0.5f, 64);
+    juce::dsp::AudioBlock<float> block (buf);
+    const auto curve = Scurve<float>::acquire();
+    const float depths[] = { 0.9f, -0.9f, 0.5f, 0.9f, 0.25f, 0.125f, std::nextafter (0.9f, 1.0f), -0.5f, 1.0f, 0.9f,
+                             0.3f, 0.7f, -0.3f, 0.05f, 0.9f, 0.3f, -1.0f, 0.6f, 0.5f, 0.25f };
+    for (const float d : depths)
+        EXPECT_EQ (p.getModSig (block, 1, d, 0, 0.0f, 0), 0.5f * curve->calcModDep (d)) << d;
+}
+
 TEST (FxModSig, ReadPositionIsTheFirstEventAfterSampleZero)
 {
     struct Case
