@@ -57,7 +57,16 @@ void SoundingNotes::countOnly (const juce::MidiBuffer& out)
 void SoundingNotes::finishBlock (juce::MidiBuffer& out)
 {
     items.clear();
-    if (out.isEmpty())
+    // A block without a note-on or note-off (nothing, or controllers only) has nothing
+    // to count or reorder: it stays as it is.
+    bool anyNote = false;
+    for (const auto m : out)
+        if (kindOf (m.data, m.numBytes) != Kind::other)
+        {
+            anyNote = true;
+            break;
+        }
+    if (! anyNote)
         return;
     bool fits = out.getNumEvents() <= maxEventsPerBlock;
     if (fits)

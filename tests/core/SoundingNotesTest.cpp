@@ -25,14 +25,16 @@ struct Msg
 {
     bool on;
     int channel, note, sample;
+    bool controller = false; // a controller change, `note` its number
 };
 
 juce::MidiBuffer buffer (const std::vector<Msg>& msgs)
 {
     juce::MidiBuffer b;
     for (const auto& m : msgs)
-        b.addEvent (m.on ? juce::MidiMessage::noteOn (m.channel, m.note, (juce::uint8) 100)
-                         : juce::MidiMessage::noteOff (m.channel, m.note, (juce::uint8) 0),
+        b.addEvent (m.controller ? juce::MidiMessage::controllerEvent (m.channel, m.note, 64)
+                    : m.on       ? juce::MidiMessage::noteOn (m.channel, m.note, (juce::uint8) 100)
+                                 : juce::MidiMessage::noteOff (m.channel, m.note, (juce::uint8) 0),
                     m.sample);
     return b;
 }
@@ -71,6 +73,14 @@ TEST (SoundingNotes, OrdersEachSampleAndCountsWhatSounds)
         { "a restart: an older note and a note of no length at one sample",
           { { { true, 4, 50, 100 } }, { { true, 4, 50, 0 }, { false, 4, 50, 0 }, { false, 4, 50, 0 } } },
           { "off 4 50 @0" },
+          0 },
+        { "a block of controllers only stands as it is; the note before still sounds",
+          { { { true, 1, 60, 0 } }, { { false, 1, 7, 9, true }, { false, 1, 7, 2, true } } },
+          { "cc 1 7 @2", "cc 1 7 @9" },
+          1 },
+        { "controllers around a note-off do not hide it",
+          { { { true, 1, 60, 0 } }, { { false, 1, 7, 1, true }, { false, 1, 60, 4 }, { false, 1, 7, 4, true } } },
+          { "cc 1 7 @1", "off 1 60 @4", "cc 1 7 @4" },
           0 },
     };
 
