@@ -57,17 +57,37 @@ void SoundingNotes::countOnly (const juce::MidiBuffer& out)
 void SoundingNotes::finishBlock (juce::MidiBuffer& out)
 {
     items.clear();
-    // A block without a note-on or note-off (nothing, or controllers only) has nothing
-    // to count or reorder: it stays as it is.
-    bool anyNote = false;
+    // Only a sample that holds a note-on or note-off together with another event can
+    // need reordering or hold a note of no length. A block without one is counted as
+    // it stands (nothing to count in a block of controllers only).
+    bool anyNote = false, crowded = false, first = true, groupHasNote = false;
+    int groupSample = 0;
     for (const auto m : out)
-        if (kindOf (m.data, m.numBytes) != Kind::other)
+    {
+        const bool note = kindOf (m.data, m.numBytes) != Kind::other;
+        anyNote = anyNote || note;
+        if (! first && m.samplePosition == groupSample)
         {
-            anyNote = true;
-            break;
+            if (note || groupHasNote)
+            {
+                crowded = true;
+                break;
+            }
         }
+        else
+        {
+            groupSample = m.samplePosition;
+            groupHasNote = note;
+        }
+        first = false;
+    }
     if (! anyNote)
         return;
+    if (! crowded)
+    {
+        countOnly (out);
+        return;
+    }
     bool fits = out.getNumEvents() <= maxEventsPerBlock;
     if (fits)
         for (const auto m : out)

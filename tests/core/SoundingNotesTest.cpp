@@ -78,10 +78,15 @@ TEST (SoundingNotes, OrdersEachSampleAndCountsWhatSounds)
           { { { true, 1, 60, 0 } }, { { false, 1, 7, 9, true }, { false, 1, 7, 2, true } } },
           { "cc 1 7 @2", "cc 1 7 @9" },
           1 },
-        { "controllers around a note-off do not hide it",
-          { { { true, 1, 60, 0 } }, { { false, 1, 7, 1, true }, { false, 1, 60, 4 }, { false, 1, 7, 4, true } } },
+        { "controllers do not hide a note-off; it goes ahead of one at its sample",
+          { { { true, 1, 60, 0 } }, { { false, 1, 7, 1, true }, { false, 1, 7, 4, true }, { false, 1, 60, 4 } } },
           { "cc 1 7 @1", "off 1 60 @4", "cc 1 7 @4" },
           0 },
+        { "notes each at a sample of their own stand as they are and are counted",
+          { { { true, 1, 60, 0 }, { true, 2, 61, 3 } },
+            { { false, 1, 7, 0, true }, { false, 1, 60, 2 }, { false, 3, 70, 5 }, { false, 1, 7, 6, true } } },
+          { "cc 1 7 @0", "off 1 60 @2", "off 3 70 @5", "cc 1 7 @6" },
+          1 },
     };
 
     for (const auto& c : cases)
