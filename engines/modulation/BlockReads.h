@@ -20,9 +20,15 @@ bool stretchPeak (int n, const Key& key, const Guess& guess, const Value& value,
 {
     if (n < 1)
         return false;
+    auto k = key (0);
+    // Most blocks of a slow signal are one stretch: its two ends, with no search.
+    if (key (n - 1) == k)
+    {
+        peak = n > 1 ? std::max (value (0), value (n - 1)) : value (0);
+        return true;
+    }
     float best = value (0);
     int i = 0;
-    auto k = key (0);
     while (i < n)
     {
         // The stretch's last sample lo: key (lo) == k, and key (hi) != k or hi == n. Every

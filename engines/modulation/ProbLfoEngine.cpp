@@ -50,7 +50,7 @@ void VykMod_ProbLfoEngine<T>::probRate() noexcept
 template <typename T>
 int VykMod_ProbLfoEngine<T>::probWaveform() noexcept
 {
-    if (data.weightsChanged.exchange (false, std::memory_order_acq_rel))
+    if (vykTakeFlag (data.weightsChanged))
         for (size_t k = 0; k < cachedWeights.size(); ++k)
             cachedWeights[k] = juce::jlimit (0, 100, (int) (data.weights[k].load() * 100.0f));
 
@@ -126,9 +126,9 @@ void VykMod_ProbLfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
     if (isPlaying)
         syncToHost (ppq);
 
-    if (data.rateRangeChanged.exchange (false, std::memory_order_acq_rel))
+    if (vykTakeFlag (data.rateRangeChanged))
         probRate();
-    if (data.phaseRangeChanged.exchange (false, std::memory_order_acq_rel))
+    if (vykTakeFlag (data.phaseRangeChanged))
     {
         if (data.phaseRangeOn.load())
         {
@@ -138,7 +138,7 @@ void VykMod_ProbLfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
         else
             setOffset (data.phase.load());
     }
-    if (data.rateChanged.exchange (false, std::memory_order_acq_rel))
+    if (vykTakeFlag (data.rateChanged))
         updatePhasorRate();
     if (! data.phaseRangeOn.load())
         setOffset (data.phase.load());

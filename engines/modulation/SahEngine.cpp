@@ -75,12 +75,12 @@ int VykMod_SahEngine<T>::beginBlock (float ppq, bool isPlaying) noexcept
     if (isPlaying)
         syncToHost (ppq);
 
-    if (data.sourceChanged.exchange (false, std::memory_order_acq_rel))
+    if (vykTakeFlag (data.sourceChanged))
     {
         sourcePhasor.setSynced (data.sourceSync.load());
         sourcePhasor.glideTo (sourceRateHz (false));
     }
-    if (data.samplingChanged.exchange (false, std::memory_order_acq_rel))
+    if (vykTakeFlag (data.samplingChanged))
         updateDstPhasorRate();
 
     return juce::jlimit (0, SahData<T>::numSources - 1, data.sourceWave.load());

@@ -169,7 +169,7 @@ void VykMod_StepLfoEngine<T>::startBlock (float ppq, bool) noexcept
 {
     // 1-2: position and pending rate changes.
     syncToHost (ppq);
-    if (data.speedChanged.exchange (false, std::memory_order_acq_rel))
+    if (vykTakeFlag (data.speedChanged))
         setPatternRate();
     if (data.stepRatesChanged.load (std::memory_order_acquire))
         updateMode1Rates();
