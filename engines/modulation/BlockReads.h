@@ -20,15 +20,9 @@ bool stretchPeak (int n, const Key& key, const Guess& guess, const Value& value,
 {
     if (n < 1)
         return false;
-    auto k = key (0);
-    // Most blocks of a slow signal are one stretch: its two ends, with no search.
-    if (key (n - 1) == k)
-    {
-        peak = n > 1 ? std::max (value (0), value (n - 1)) : value (0);
-        return true;
-    }
     float best = value (0);
     int i = 0;
+    auto k = key (0);
     while (i < n)
     {
         // The stretch's last sample lo: key (lo) == k, and key (hi) != k or hi == n. Every
@@ -105,19 +99,33 @@ inline int samplesBefore (int i, double phase, double boundary, double increment
     const double k = (boundary - phase) / increment;
     return k < (double) (1 << 30) ? i + juce::jmax (0, (int) k) : 1 << 30;
 }
-// The largest value (i) over samples 0..n-1 of a signal read through a linearly
-// interpolated table at the phasor's phase i (the phasor not yet advanced and not gliding):
-// segmentOf (phase) gives the table segment, below `segments` (the keys' spacing), and a
-// segment spans 1 / scale of a phase.
+// The largest value over samples 0..n-1 of a signal read through a linearly interpolated
+// table at the phasor's phase (the phasor not yet advanced and not gliding): valueAt
+// (phase) is the signal at a phase as phaseAt() gives it, segmentOf (phase) the table
+// segment, below `segments` (the keys' spacing), and a segment spans 1 / scale of a phase.
 template <typename Phasor, typename Segment, typename Value>
 bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const Segment& segmentOf,
-                const Value& value, float& peak) noexcept
+                const Value& valueAt, float& peak) noexcept
 {
-    const auto key = [&phasor, &segmentOf, segments] (int i)
+    if (n < 1)
+        return false;
+    const auto keyOf = [&segmentOf, segments] (double phase, juce::int64 turns)
+    { return turns * segments + segmentOf ((float) phase); };
+    // Most blocks of a slow signal lie in one segment of one turn: the maximum is at one of
+    // the two ends, read from the phases already worked out for their keys.
+    juce::int64 firstTurns = 0, lastTurns = 0;
+    const double first = phasor.phaseAt (0, firstTurns), last = phasor.phaseAt (n - 1, lastTurns);
+    if (keyOf (first, firstTurns) == keyOf (last, lastTurns))
+    {
+        peak = std::max ((float) valueAt (first), (float) valueAt (last));
+        return true;
+    }
+
+    const auto key = [&phasor, &keyOf] (int i)
     {
         juce::int64 turns = 0;
-        const auto phase = (float) phasor.phaseAt (i, turns);
-        return turns * segments + segmentOf (phase);
+        const double phase = phasor.phaseAt (i, turns);
+        return keyOf (phase, turns);
     };
     const double increment = phasor.getIncrement();
     const auto guess = [&phasor, &segmentOf, increment, scale] (int i)
@@ -126,17 +134,18 @@ bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const S
         const int segment = segmentOf ((float) phase);
         return samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
     };
+    const auto value = [&phasor, &valueAt] (int i) { return (float) valueAt (phasor.phaseAt (i)); };
     return stretchPeak (n, key, guess, value, n / 4 + 8, peak);
 }
 
 // The same for a signal read through one of the wave tables (VykMod_WaveTable).
 template <typename Phasor, typename Value>
-bool wavePeak (const Phasor& phasor, int n, const Value& value, float& peak) noexcept
+bool wavePeak (const Phasor& phasor, int n, const Value& valueAt, float& peak) noexcept
 {
     return tablePeak (
         phasor, n, VykMod_WaveTable::numPoints, VykMod_WaveTable::numPoints - 1, [] (float phase)
         { return VykMod_WaveTable::segmentOf (phase); },
-        value, peak);
+        valueAt, peak);
 }
 
 // A block that holds one value up to a sample and another from there.

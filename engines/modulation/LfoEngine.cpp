@@ -160,8 +160,8 @@ bool VykMod_LfoEngine<T>::readPeak (T& peak) const noexcept
         || (reading.square && ! reading.table->isWithinUnit()))
         return false;
     return vykreads::wavePeak (
-        phasor, reading.n, [this] (int i)
-        { return readAt (i); },
+        phasor, reading.n, [this] (double phase)
+        { return shapeAt ((float) (T) phase); },
         peak);
 }
 

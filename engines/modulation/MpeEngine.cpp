@@ -89,7 +89,7 @@ bool VykMod_MpeEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int 
 template <typename T>
 T VykMod_MpeEngine<T>::readAt (int i) const noexcept
 {
-    return vykUnipolar (table.get ((T) phasor.phaseAt (i)));
+    return vykUnipolar (table.get ((T) phasor.phaseAt (i))); // as readPeak() reads a phase
 }
 
 template <typename T>
@@ -101,8 +101,8 @@ bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
     return vykreads::tablePeak (
         phasor, readLength, table.size(), (double) table.getScale(), [this] (float phase)
         { return table.segmentOf (phase); },
-        [this] (int i)
-        { return readAt (i); },
+        [this] (double phase)
+        { return vykUnipolar (table.get ((T) phase)); },
         peak);
 }
 

@@ -159,10 +159,16 @@ bool VykMod_ProbLfoEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, 
 template <typename T>
 T VykMod_ProbLfoEngine<T>::readAt (int i) const noexcept
 {
+    return valueAt (currentWave == ProbLfoData<T>::numWaves - 1 ? 0.0 : phasor.phaseAt (i));
+}
+
+template <typename T>
+T VykMod_ProbLfoEngine<T>::valueAt (double phase) const noexcept
+{
     // The stages of render(), sample by sample.
     T v = currentWave == ProbLfoData<T>::numWaves - 1
               ? randomValue
-              : tables[(size_t) juce::jlimit (0, ProbLfoData<T>::numWaves - 1, currentWave)]((float) (T) phasor.phaseAt (i));
+              : tables[(size_t) juce::jlimit (0, ProbLfoData<T>::numWaves - 1, currentWave)]((float) (T) phase);
     if (reading.invert)
         v = T (1) - v;
     if (reading.square)
@@ -185,8 +191,8 @@ bool VykMod_ProbLfoEngine<T>::readPeak (T& peak) const noexcept
     if (reading.saturate || (reading.square && ! table.isWithinUnit()))
         return false;
     return vykreads::wavePeak (
-        phasor, reading.n, [this] (int i)
-        { return readAt (i); },
+        phasor, reading.n, [this] (double phase)
+        { return valueAt (phase); },
         peak);
 }
 

@@ -38,6 +38,8 @@ public:
 
 private:
     void setOffset (double v) noexcept;
+    // The signal at a phase of the running cycle, through every stage.
+    T valueAt (double phase) const noexcept;
     // The host position, pending rate and phase ranges, at the start of every block.
     void startBlock (float ppq, bool isPlaying) noexcept override;
     // Advances the phase and makes the same random draws; the level display keeps its value.
