@@ -54,17 +54,14 @@ public:
     static constexpr int maxChannels = 12;
 
     // Audio thread, at the start of the block's modulation. The channels in `unrendered`
-    // (bit c for channel c) are asked of `source` when first read.
+    // (bit c for channel c) are asked of `source` when first read. The block's list of
+    // channels must stay valid until endBlock().
     void setBlock (const juce::dsp::AudioBlock<float>& block, ModChannelSource* source = nullptr,
                    juce::uint32 unrendered = 0) noexcept
     {
+        view = block;
         numChannels = juce::jmin (maxChannels, (int) block.getNumChannels());
-        length = block.getNumSamples();
-        for (int c = 0; c < numChannels; ++c)
-        {
-            channels[(size_t) c] = block.getChannelPointer ((size_t) c);
-            known[(size_t) c] = false;
-        }
+        known = 0;
         renderer = source;
         pending = source != nullptr ? unrendered : 0;
     }
@@ -97,37 +94,40 @@ public:
     // The largest sample of channel `ch` of `block` (which holds at least one sample).
     float peak (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
     {
-        const size_t len = block.getNumSamples();
-        const bool ours = ch < numChannels && block.getChannelPointer ((size_t) ch) == channels[(size_t) ch]
-                          && len == length;
-        if (ours && known[(size_t) ch])
+        const bool ours = isOurs (block, ch);
+        const juce::uint32 bit = 1u << (ch & 31);
+        if (ours && (known & bit) != 0)
             return peaks[(size_t) ch];
         float v = 0.0f;
-        if (! (isPending (block, ch) && renderer->readPeak (ch, v)))
+        if (! (ours && (pending & bit) != 0 && renderer->readPeak (ch, v)))
         {
             const float* data = channel (block, ch);
-            v = *std::max_element (data, data + len);
+            v = *std::max_element (data, data + block.getNumSamples());
         }
         if (ours)
         {
             peaks[(size_t) ch] = v;
-            known[(size_t) ch] = true;
+            known |= bit;
         }
         return v;
     }
 
 private:
+    // Whether channel `ch` of `block` is channel `ch` of this block, at its length.
+    bool isOurs (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
+    {
+        return ch >= 0 && ch < numChannels && block.getNumSamples() == view.getNumSamples()
+               && block.getChannelPointer ((size_t) ch) == view.getChannelPointer ((size_t) ch);
+    }
     bool isPending (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
     {
-        return pending != 0 && ch < numChannels && (pending >> ch & 1u) != 0
-               && block.getChannelPointer ((size_t) ch) == channels[(size_t) ch] && block.getNumSamples() == length;
+        return pending != 0 && isOurs (block, ch) && (pending >> ch & 1u) != 0;
     }
 
-    std::array<const float*, maxChannels> channels {};
+    juce::dsp::AudioBlock<float> view;
     mutable std::array<float, maxChannels> peaks {};
-    mutable std::array<bool, maxChannels> known {};
+    mutable juce::uint32 known = 0; // bit c: peaks[c] holds channel c's maximum
     int numChannels = 0;
-    size_t length = 0;
     ModChannelSource* renderer = nullptr;
     mutable juce::uint32 pending = 0;
 };

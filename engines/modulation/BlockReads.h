@@ -134,7 +134,8 @@ bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const S
         const int segment = segmentOf ((float) phase);
         return samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
     };
-    const auto value = [&phasor, &valueAt] (int i) { return (float) valueAt (phasor.phaseAt (i)); };
+    const auto value = [&phasor, &valueAt] (int i)
+    { return (float) valueAt (phasor.phaseAt (i)); };
     return stretchPeak (n, key, guess, value, n / 4 + 8, peak);
 }
 

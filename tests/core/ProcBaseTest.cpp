@@ -64,3 +64,68 @@ TEST (ProcBase, GetModSigIgnoresBadInput)
     juce::dsp::AudioBlock<float> empty;
     EXPECT_EQ (unit.getModSig (empty, 1, 1.0, 0, 0.0, 0), 0.0);
 }
+
+namespace
+{
+// A source that answers block maxima of channel 1 itself (with a value the samples do not
+// hold) and writes 0.5 into a channel it is asked to render.
+struct CountingSource : ModChannelSource
+{
+    explicit CountingSource (juce::AudioBuffer<float>& b) : buffer (b) {}
+    void renderChannel (int channel) noexcept override
+    {
+        ++renders;
+        buffer.getWritePointer (channel)[0] = 0.5f;
+    }
+    bool readPeak (int channel, float& value) noexcept override
+    {
+        ++peakReads;
+        value = 0.75f;
+        return channel == 1;
+    }
+    juce::AudioBuffer<float>& buffer;
+    int renders = 0, peakReads = 0;
+};
+} // namespace
+
+// Only the block handed to setBlock() (the same channels at the same length) is asked of
+// the source and has its maxima kept; any other view is scanned as it is, every time.
+TEST (ModBlockPeaks, OnlyTheBlockSetIsAskedForAndRemembered)
+{
+    struct Case
+    {
+        const char* name;
+        int channel;
+        int start, length; // the view read: samples start .. start + length of the block set
+        float expected, afterChange; // the maximum, and again after sample 2 changes to 0.9
+        int renders, peakReads;
+    };
+    const Case cases[] = {
+        { "the block set, read by its source", 1, 0, 8, 0.75f, 0.75f, 0, 1 },
+        { "the block set, rendered for its maximum", 2, 0, 8, 0.5f, 0.5f, 1, 1 },
+        { "a shorter view", 1, 0, 4, 0.2f, 0.9f, 0, 0 },
+        { "a view that starts later", 2, 1, 7, 0.2f, 0.9f, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> buffer (12, 8);
+        for (int ch = 0; ch < 12; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.2f, 8);
+        CountingSource source (buffer);
+        ModBlockPeaks peaks;
+        juce::dsp::AudioBlock<float> block (buffer);
+        peaks.setBlock (block, &source, 0xfffu);
+
+        const auto view = block.getSubBlock ((size_t) c.start, (size_t) c.length);
+        EXPECT_EQ (peaks.peak (view, c.channel), c.expected) << c.name;
+        buffer.setSample (c.channel, 2, 0.9f);
+        EXPECT_EQ (peaks.peak (view, c.channel), c.afterChange) << c.name;
+        EXPECT_EQ (source.renders, c.renders) << c.name;
+        EXPECT_EQ (source.peakReads, c.peakReads) << c.name;
+
+        // A new block forgets the maxima; channels no longer pending are not asked again.
+        peaks.setBlock (block, &source, 0);
+        EXPECT_EQ (peaks.peak (block, c.channel), 0.9f) << c.name;
+        EXPECT_EQ (source.renders + source.peakReads, c.renders + c.peakReads) << c.name;
+    }
+}
