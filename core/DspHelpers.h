@@ -32,7 +32,7 @@ public:
         glideLength = (int) std::floor (sampleRate * 0.01);
         glideLeft = 0;
         current = target;
-        phase = 0.0;
+        setKnownPhase (0.0);
         rebase();
     }
 
@@ -73,6 +73,7 @@ public:
         target = hz;
         if (glideLength < 1)
         {
+            settlePhase(); // worked out at the rate it ran at
             current = target;
             glideLeft = 0;
             return;
@@ -92,15 +93,15 @@ public:
         const double cycles = target * 60.0 / (double) bpm * ppq;
         if (std::isfinite (cycles))
         {
-            phase = wrap01 (cycles);
+            setKnownPhase (wrap01 (cycles));
             rebase();
         }
     }
 
-    double getPhase() const noexcept { return phase; }
+    double getPhase() const noexcept { return phaseKnown ? phase : steadyPhase (anchor, current / sampleRate, count); }
     void setPhase (double p) noexcept
     {
-        phase = wrap01 (p);
+        setKnownPhase (wrap01 (p));
         rebase();
     }
 
@@ -164,8 +165,21 @@ private:
     }
     // x - floor (x) for 0 <= x < 2^31, as steadyPhase() and wrap01() give it.
     static double fractionOf (double x) noexcept { return x - (double) (int) x; }
+    // A steady run only counts its samples; the phase they lead to is worked out when it is
+    // next needed (getPhase(), a new anchor, a glide), from the same anchor and count.
+    void settlePhase() noexcept
+    {
+        if (! phaseKnown)
+            setKnownPhase (steadyPhase (anchor, current / sampleRate, count));
+    }
+    void setKnownPhase (double p) noexcept
+    {
+        phase = p;
+        phaseKnown = true;
+    }
     void rebase() noexcept
     {
+        settlePhase();
         anchor = phase;
         count = 0;
     }
@@ -174,6 +188,8 @@ private:
     void run (T* dest, int n) noexcept
     {
         int i = 0;
+        if (glideLeft > 0 && n > 0)
+            settlePhase();
         // A glide changes the increment every sample: summed sample by sample.
         for (; i < n && glideLeft > 0; ++i)
         {
@@ -218,7 +234,7 @@ private:
             }
         }
         count += m;
-        phase = steadyPhase (anchor, inc, count);
+        phaseKnown = false;
         if (count >= (juce::int64) 1 << 22) // keeps the product's rounding small
             rebase();
     }
@@ -237,6 +253,7 @@ private:
     int glideLength = 441, glideLeft = 0;
     double current = 0.0, target = 0.0, glideStep = 0.0;
     double phase = 0.0, offset = 0.0;
+    bool phaseKnown = true; // else the phase follows from the anchor and the count
     double anchor = 0.0;
     juce::int64 count = 0;
     float bpm = 120.0f;

@@ -174,12 +174,12 @@ void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool
     T* out = channel.getChannelPointer (0);
 
     // The jitter generator and the smoothing run only while they are on; with both off
-    // nothing but the phase moves.
+    // nothing but the phase moves. The play position is left as it is: only an editor
+    // shows it, and while one is open every unit is rendered.
     if (! write && ! (data.jitter.load() > 0.0f) && ! (data.smooth.load() > 0.0f))
     {
         phasor.advance (n);
         updateRate();
-        data.phaseValue.store ((float) phasor.getPhase(), std::memory_order_release);
         return;
     }
     phasor.process (phaseScratch.get(), n);

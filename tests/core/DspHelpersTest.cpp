@@ -143,6 +143,59 @@ TEST (VykPhasor, WrittenPhasesAreTheAnchoredPhasesBitForBit)
     checkWrittenPhases<double>();
 }
 
+// Runs that are only advanced leave their phase to be worked out later: it must be the
+// phase of the rate each run had, also when the rate changes, glides or the host sets the
+// position afterwards, and over runs long enough to move the anchor.
+TEST (VykPhasor, PhaseOfUnreadRunsFollowsTheRateTheyRanAt)
+{
+    constexpr double rate = 48000.0;
+    struct Step
+    {
+        char op; // 'a' advance, 'p' process, 'r' set rate, 'g' glide to, 's' host position
+        double value; // Hz or quarters
+        int samples;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        double expected; // cycles, before wrapping
+    };
+    const int glide = 480; // 10 ms
+    const double glided = (glide * 2.0 + (5.0 - 2.0) * (glide + 1) / 2.0) / rate; // 2 Hz -> 5 Hz
+    const Case cases[] = {
+        { "new rate", { { 'a', 0, 1000 }, { 'r', 5.0, 0 }, { 'a', 0, 300 } }, (1000 * 2.0 + 300 * 5.0) / rate },
+        { "new rate after a written block", { { 'p', 0, 64 }, { 'a', 0, 936 }, { 'r', 5.0, 0 }, { 'p', 0, 300 } }, (1000 * 2.0 + 300 * 5.0) / rate },
+        { "glide", { { 'a', 0, 1000 }, { 'g', 5.0, 0 }, { 'a', 0, 2000 } }, 1000 * 2.0 / rate + glided + (2000 - glide) * 5.0 / rate },
+        { "glide, written", { { 'a', 0, 1000 }, { 'g', 5.0, 0 }, { 'p', 0, 100 }, { 'a', 0, 1900 } }, 1000 * 2.0 / rate + glided + (2000 - glide) * 5.0 / rate },
+        { "host position", { { 'a', 0, 1000 }, { 's', 3.3, 0 }, { 'a', 0, 100 } }, 2.0 * 60.0 / 120.0 * 3.3 + 100 * 2.0 / rate },
+        { "past the anchor's move", { { 'a', 0, (1 << 22) - 100 }, { 'a', 0, 512 }, { 'a', 0, 512 }, { 'r', 5.0, 0 }, { 'a', 0, 7 } }, (((1 << 22) + 924) * 2.0 + 7 * 5.0) / rate },
+    };
+    std::vector<float> out (4096);
+    for (const auto& c : cases)
+    {
+        VykPhasor<float> ph;
+        ph.prepare ({ rate, 4096, 1 });
+        ph.setSynced (true);
+        ph.setRate (2.0);
+        for (const auto& step : c.steps)
+        {
+            if (step.op == 'a')
+                ph.advance (step.samples);
+            else if (step.op == 'p')
+                ph.process (out.data(), step.samples);
+            else if (step.op == 'r')
+                ph.setRate (step.value);
+            else if (step.op == 'g')
+                ph.glideTo (step.value);
+            else
+                ph.syncToHost (step.value);
+        }
+        const double expected = c.expected - std::floor (c.expected);
+        EXPECT_NEAR (ph.getPhase(), expected, 1e-9) << c.name;
+    }
+}
+
 TEST (VykPhasor, OffsetAndHostSync)
 {
     VykPhasor<float> ph;
