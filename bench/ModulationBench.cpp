@@ -69,3 +69,49 @@ static void BM_ModHandlerBlock (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (BM_ModHandlerBlock)->Arg (64)->Arg (512);
+
+// Blocks whose units are read without rendering or not read at all, as the sequencer reads
+// them under full load (range 1: a block maximum of unit 1 every block, values of units 2
+// and 4 every twelfth block, as at a note) or in the default state (range 0: unit 1 on, unread).
+static void BM_ModHandlerReadBlock (benchmark::State& state)
+{
+    const bool full = state.range (0) != 0;
+    const int blockSize = (int) state.range (1);
+    ModBenchRig rig;
+    const int types[] = { 0, 1, 2, 3 };
+    for (int k = 0; k < 4; ++k)
+    {
+        rig.global.isContain ("mod_unit" + juce::String (k + 1) + "_onoff", full || k == 0 ? 1.0f : 0.0f);
+        rig.global.isContain ("mod_unit" + juce::String (k + 1) + "_type", (float) types[k]);
+    }
+    rig.lfo[0].isContain ("mod1_lfo_jit", 0.0f);
+    rig.lfo[0].isContain ("mod1_lfo_smth", 0.0f);
+    rig.step[2].isContain ("mod3_slfo_swg", 0.5f);
+    rig.handler->prepare ({ 48000.0, (juce::uint32) blockSize, 1 });
+    rig.handler->reset();
+    rig.handler->setBpm (120.0f);
+
+    juce::AudioBuffer<float> buffer (12, blockSize);
+    ModBlockPeaks peaks;
+    double ppq = 0.0;
+    float sum = 0.0f;
+    int blockIndex = 0;
+    for (auto _ : state)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        const auto unrendered = rig.handler->beginBlock (block, (float) ppq, true, -1, false, blockSize);
+        peaks.setBlock (block, rig.handler.get(), unrendered);
+        if (full)
+        {
+            sum += peaks.peak (block, 0);
+            if (++blockIndex % 12 == 0)
+                for (int ch : { 1, 3 })
+                    sum += peaks.value (block, ch, blockSize / 3);
+        }
+        peaks.endBlock();
+        rig.handler->finishBlock();
+        ppq += blockSize / 48000.0 * 2.0;
+    }
+    benchmark::DoNotOptimize (sum);
+}
+BENCHMARK (BM_ModHandlerReadBlock)->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
