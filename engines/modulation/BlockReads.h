@@ -115,10 +115,33 @@ bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const S
     // the two ends, read from the phases already worked out for their keys.
     juce::int64 firstTurns = 0, lastTurns = 0;
     const double first = phasor.phaseAt (0, firstTurns), last = phasor.phaseAt (n - 1, lastTurns);
-    if (keyOf (first, firstTurns) == keyOf (last, lastTurns))
+    const auto firstKey = keyOf (first, firstTurns), lastKey = keyOf (last, lastTurns);
+    if (firstKey == lastKey)
     {
         peak = std::max ((float) valueAt (first), (float) valueAt (last));
         return true;
+    }
+    const double increment = phasor.getIncrement();
+    const auto guess = [&phasor, &segmentOf, increment, scale] (int i)
+    {
+        const double phase = phasor.phaseAt (i);
+        const int segment = segmentOf ((float) phase);
+        return samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
+    };
+    // Most others cross one boundary: where the phase's step says, if the keys on both
+    // sides of it are the first's and the last's (keys never fall, so every sample before
+    // shares the first key and every one after the last).
+    const int before = guess (0);
+    if (before < n - 1)
+    {
+        juce::int64 turnsBefore = 0, turnsAfter = 0;
+        const double a = phasor.phaseAt (before, turnsBefore), b = phasor.phaseAt (before + 1, turnsAfter);
+        if (keyOf (a, turnsBefore) == firstKey && keyOf (b, turnsAfter) == lastKey)
+        {
+            peak = std::max (std::max ((float) valueAt (first), (float) valueAt (a)),
+                             std::max ((float) valueAt (b), (float) valueAt (last)));
+            return true;
+        }
     }
 
     const auto key = [&phasor, &keyOf] (int i)
@@ -126,13 +149,6 @@ bool tablePeak (const Phasor& phasor, int n, int segments, double scale, const S
         juce::int64 turns = 0;
         const double phase = phasor.phaseAt (i, turns);
         return keyOf (phase, turns);
-    };
-    const double increment = phasor.getIncrement();
-    const auto guess = [&phasor, &segmentOf, increment, scale] (int i)
-    {
-        const double phase = phasor.phaseAt (i);
-        const int segment = segmentOf ((float) phase);
-        return samplesBefore (i, phase, scale > 0.0 ? (double) (segment + 1) / scale : 2.0, increment);
     };
     const auto value = [&phasor, &valueAt] (int i)
     { return (float) valueAt (phasor.phaseAt (i)); };
