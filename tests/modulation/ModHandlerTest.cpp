@@ -442,14 +442,22 @@ void setUpUnit2 (Rig& rig, int type, const std::vector<std::pair<const char*, fl
 // A unit that nobody reads is moved on through its blocks without rendering its signal.
 // When it is read again its channel must be bit for bit what a handler that rendered
 // every block gives, whatever the unit type and settings (random draws, host stops,
-// glides, steps and wraps on the skipped blocks included).
+// glides, steps and wraps on the skipped blocks included, and settings changed while
+// nobody reads it).
 TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
 {
+    struct Change
+    {
+        int block;
+        const char* id;
+        float value;
+    };
     struct Case
     {
         const char* name;
         int type;
         std::vector<std::pair<const char*, float>> settings;
+        std::vector<Change> changes {};
     };
     const Case cases[] = {
         { "lfo free", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.83f }, { "mod2_lfo_wave", 3 }, { "mod2_lfo_ph", 0.3f } } },
@@ -463,6 +471,11 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
         { "sample and hold, random", 4, { { "mod2_sah_dstrate", 0.6f } } },
         { "sample and hold, wave", 4, { { "mod2_sah_srcwave", 1 }, { "mod2_sah_srcrate", 0.7f }, { "mod2_sah_dstrate", 0.55f } } },
         { "sample and hold, smoothed", 4, { { "mod2_sah_srcwave", 2 }, { "mod2_sah_smth", 0.3f } } },
+        { "lfo free, rate and phase changed unread", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.7f }, { "mod2_lfo_wave", 2 } }, { { 20, "mod2_lfo_rate", 0.9f }, { 45, "mod2_lfo_ph", 0.4f }, { 70, "mod2_lfo_rate", 0.55f }, { 130, "mod2_lfo_rate", 0.8f } } },
+        { "lfo synced, rate changed unread", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_sync", 1 }, { "mod2_lfo_rate", 0.6f } }, { { 75, "mod2_lfo_rate", 0.7f }, { 95, "mod2_lfo_rate", 0.5f } } },
+        { "probability lfo, rate changed unread", 1, { { "mod2_plfo_rate", 0.7f } }, { { 30, "mod2_plfo_rate", 0.9f }, { 77, "mod2_plfo_rate", 0.6f } } },
+        { "step lfo, speed changed unread", 2, { { "mod2_slfo_spd", 10 }, { "mod2_slfo_m1_r2", 5 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.4f }, { "mod2_slfo_w2", 4 } }, { { 66, "mod2_slfo_spd", 14 }, { 80, "mod2_slfo_m1_r2", 9 } } },
+        { "envelope free, rate changed unread", 3, { { "mod2_mpenv_frate", 0.8f } }, { { 40, "mod2_mpenv_frate", 0.95f }, { 75, "mod2_mpenv_frate", 0.6f } } },
     };
     const int blockSizes[] = { 64, 7, 333, 512, 1, 130, 255 };
 
@@ -487,6 +500,17 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
             if (blockIndex == 100)
                 for (auto* rig : { &every, &lazy })
                     rig->handler->setBpm (97.0f);
+            for (const auto& ch : c.changes)
+            {
+                if (ch.block != blockIndex)
+                    continue;
+                for (auto* rig : { &every, &lazy })
+                {
+                    ASSERT_TRUE (rig->lfo[1].isContain (ch.id, ch.value) || rig->prob[1].isContain (ch.id, ch.value)
+                                 || rig->step[1].isContain (ch.id, ch.value) || rig->mpe[1].isContain (ch.id, ch.value))
+                        << ch.id;
+                }
+            }
             // Unread for the first 150 blocks, then read in two blocks of every five.
             const bool read = blockIndex >= 150 && blockIndex % 5 < 2;
 
@@ -636,6 +660,7 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
         { "lfo square stage, offset", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.8f }, { "mod2_lfo_wave", 4 }, { "mod2_lfo_squ", 1 }, { "mod2_lfo_offst", 0.3f } }, 'p' },
         { "lfo pulse, offset up", 0, { { "mod2_lfo_wid", 0.8f }, { "mod2_lfo_rate", 0.75f }, { "mod2_lfo_wave", 5 }, { "mod2_lfo_offst", 0.7f }, { "mod2_lfo_inv", 1 } }, 'p' },
         { "lfo fast sine", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.95f } }, 'p' },
+        { "lfo slow saw, phase past its wrap", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.3f }, { "mod2_lfo_wave", 2 }, { "mod2_lfo_ph", 0.9f } }, 'p' },
         { "lfo narrow triangle, phase, invert, offset down", 0, { { "mod2_lfo_wid", 0.35f }, { "mod2_lfo_rate", 0.9f }, { "mod2_lfo_wave", 1 }, { "mod2_lfo_ph", 0.4f }, { "mod2_lfo_inv", 1 }, { "mod2_lfo_offst", 0.35f } }, 'p' },
         { "lfo steps, saturate", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.85f }, { "mod2_lfo_wave", 7 }, { "mod2_lfo_sat", 1 } }, 'v' },
         { "lfo jitter", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_jit", 0.5f } }, 'r' },
