@@ -437,6 +437,14 @@ void setUpUnit2 (Rig& rig, int type, const std::vector<std::pair<const char*, fl
     rig.handler->reset();
     rig.handler->setBpm (120.0f);
 }
+
+// A setting a case changes before one of its blocks.
+struct Change
+{
+    int block;
+    const char* id;
+    float value;
+};
 } // namespace
 
 // A unit that nobody reads is moved on through its blocks without rendering its signal.
@@ -446,12 +454,6 @@ void setUpUnit2 (Rig& rig, int type, const std::vector<std::pair<const char*, fl
 // nobody reads it).
 TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
 {
-    struct Change
-    {
-        int block;
-        const char* id;
-        float value;
-    };
     struct Case
     {
         const char* name;
@@ -572,12 +574,6 @@ TEST (ModHandlerUnread, UnitsRenderWhileShownAndOnlyReadOnesOtherwise)
 // every few blocks.
 TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
 {
-    struct Change
-    {
-        int block;
-        const char* id;
-        float value;
-    };
     struct Case
     {
         const char* name;
