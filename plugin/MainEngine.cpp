@@ -1,4 +1,5 @@
 #include "plugin/MainEngine.h"
+#include "core/TableHandover.h"
 #include "engines/pipeline/SeqCtrlData.h"
 #include "engines/pipeline/SnapChainerData.h"
 #include "engines/pipeline/MidiRecData.h"
@@ -396,7 +397,7 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
     // All notes off after a state load: every note that sounds ends (as often as it was
     // started, on its own channel, and every note of the channel once) before this
     // block's notes, which are built from the loaded state.
-    if (allNotesOffRequest.load (std::memory_order_relaxed) && allNotesOffRequest.exchange (false))
+    if (vykTakeFlag (allNotesOffRequest))
         releaseSoundingNotes (midiOut, c.channel);
 }
 

@@ -2,8 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 #include "engines/modulation/WaveShapes.h"
+#include "core/TableHandover.h"
 #include <array>
-#include <atomic>
 #include <cstring>
 
 // The 27 tempo-synced note lengths, from "16/1" (index 0) to "1/64" (index 26).
@@ -200,14 +200,6 @@ private:
     double value = 0.0;
     bool valid = false;
 };
-
-// Clears a "changed" flag and says whether it was set. A flag that is clear costs a plain
-// load, not the locked exchange: settings that did not change cost nothing per block. A
-// flag set just after the load is taken in the next block, as if set after the exchange.
-inline bool vykTakeFlag (std::atomic<bool>& flag) noexcept
-{
-    return flag.load (std::memory_order_relaxed) && flag.exchange (false, std::memory_order_acq_rel);
-}
 
 // Limits a signal value to 0..1; NaN becomes 0.
 inline float vykUnipolar (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }

@@ -1,5 +1,6 @@
 #include "engines/pipeline/MasterClock.h"
 #include "engines/pipeline/SeqCtrlData.h"
+#include "core/TableHandover.h"
 
 double MasterClock::rateFactor (int clockType) noexcept
 {
@@ -48,9 +49,7 @@ void MasterClock::recompute() noexcept
 
 ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
 {
-    // Read first: the exchange, a locked instruction, only when the flag is set.
-    auto& dirty = seqCtrlData.clockDirty;
-    if ((dirty.load (std::memory_order_relaxed) && dirty.exchange (false)) || recalc)
+    if (vykTakeFlag (seqCtrlData.clockDirty) || recalc)
     {
         recompute();
         recalc = false;
