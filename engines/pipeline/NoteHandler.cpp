@@ -2,17 +2,20 @@
 #include "engines/pipeline/SnapChainerData.h"
 #include <algorithm>
 
-void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
-                                 int mode, double samplesPerTick, bool running, int n)
+void NoteHandler::catchUp() noexcept
 {
-    absorbedOffs.clear();
-    if (notes.empty() || n < 1)
+    if (uncounted == 0)
         return;
-    // Rests only lengthen the last note when it is tied: otherwise a block of rests does nothing.
-    if ((activeNotes.empty() || ! activeNotes.back().tie) && std::all_of (notes.begin(), notes.end(), [] (const NoteEvent& e)
-                                                                          { return e.note < 0 || e.gateLength < 0; }))
-        return;
+    for (auto& a : activeNotes)
+        a.remaining -= uncounted;
+    uncounted = 0;
+}
 
+void NoteHandler::startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
+                              int mode, double samplesPerTick, bool running, int n)
+{
+    catchUp();
+    changed = true;
     const int sixteenth = std::isfinite (samplesPerTick)
                               ? (int) juce::jlimit (0.0, 1.0e8, samplesPerTick * 120.0)
                               : 0;
@@ -81,12 +84,10 @@ void NoteHandler::processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& 
     }
 }
 
-void NoteHandler::processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs, int n)
+void NoteHandler::endDueNotes (std::vector<NoteOffEvent>& offs, int n)
 {
-    offsStart = offs.size();
-    numOffChannels = 0;
-    if (activeNotes.empty())
-        return;
+    catchUp();
+    changed = false;
     for (auto& a : activeNotes)
     {
         a.start = -1;
@@ -104,4 +105,7 @@ void NoteHandler::processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEv
                                        [] (const ActiveNote& a)
                                        { return a.remaining <= 0; }),
                        activeNotes.end());
+    untilFirstEnd = maxRemaining;
+    for (const auto& a : activeNotes)
+        untilFirstEnd = juce::jmin (untilFirstEnd, a.remaining);
 }

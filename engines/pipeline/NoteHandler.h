@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
 #include <array>
 #include <vector>
 #include "core/VykTypes.h"
@@ -12,7 +13,9 @@ struct ActiveNote
 {
     int note = 0;
     float velocity = 0.0f;
-    int remaining = 0; // samples from the start of the current block until the note ends
+    // Samples from the start of the current block until the note ends, less the samples
+    // the handler has not counted yet.
+    int remaining = 0;
     bool tie = false;
     int channel = 1;
     int id = -1;
@@ -36,9 +39,36 @@ public:
     }
 
     void processNoteOn (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
-                        int mode, double samplesPerTick, bool running, int n);
+                        int mode, double samplesPerTick, bool running, int n)
+    {
+        absorbedOffs.clear();
+        if (notes.empty() || n < 1)
+            return;
+        // Rests only lengthen the last note when it is tied: otherwise a block of rests does nothing.
+        if ((activeNotes.empty() || ! activeNotes.back().tie)
+            && std::all_of (notes.begin(), notes.end(), [] (const NoteEvent& e)
+                            { return e.note < 0 || e.gateLength < 0; }))
+            return;
+        startNotes (out, notes, trigger, mode, samplesPerTick, running, n);
+    }
+
     // Appends the block's due note-offs to `offs`; writes nothing to `out`.
-    void processNormalNoteOff (juce::MidiBuffer& out, std::vector<NoteOffEvent>& offs, int n);
+    void processNormalNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs, int n)
+    {
+        offsStart = offs.size();
+        numOffChannels = 0;
+        if (activeNotes.empty())
+            return;
+        // No note was started or changed since the last pass and the block ends before
+        // the earliest note does: nothing ends, the notes only age (counted later).
+        if (skipAgeingBlocks && ! changed && n < untilFirstEnd)
+        {
+            untilFirstEnd -= n;
+            uncounted += n;
+            return;
+        }
+        endDueNotes (offs, n);
+    }
 
     // Channel of each note-off appended by the last processNormalNoteOff, in list order
     // (a note ends on the channel it started on, even after a channel change).
@@ -55,8 +85,22 @@ public:
     // processNoteOn: the MIDI note goes on under the new note's id, but whatever the
     // effect rack generated from the old id must end. No MIDI note-off is sent for them.
     std::vector<NoteOffEvent> absorbedOffs;
+    // Lets blocks in which no note ends only count their samples. Off only to compare
+    // the paths in tests.
+    bool skipAgeingBlocks = true;
 
 private:
+    void startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& notes, MidiTrigData& trigger,
+                     int mode, double samplesPerTick, bool running, int n);
+    void endDueNotes (std::vector<NoteOffEvent>& offs, int n);
+    // Takes the samples of blocks in which the notes only aged off their remaining time.
+    void catchUp() noexcept;
+
+    // Whether processNoteOn has started or changed a note since the last full pass
+    // over the notes; samples that can pass before the earliest note ends; samples
+    // passed that the notes' remaining times do not count yet.
+    bool changed = false;
+    int untilFirstEnd = 0, uncounted = 0;
     std::array<int, maxActiveNotes> offChannels {};
     size_t offsStart = 0;
     int numOffChannels = 0;

@@ -54,7 +54,7 @@ void SoundingNotes::countOnly (const juce::MidiBuffer& out)
     }
 }
 
-void SoundingNotes::finishBlock (juce::MidiBuffer& out)
+void SoundingNotes::finishEvents (juce::MidiBuffer& out)
 {
     items.clear();
     // Only a sample that holds a note-on or note-off together with another event can

@@ -21,7 +21,12 @@ public:
     // before note-ons of the same channel and note: a note-off that ends an earlier note
     // moves ahead of a new note-on, and a note-on whose own note-off falls on the same
     // sample (a note of no length) is dropped together with that note-off.
-    void finishBlock (juce::MidiBuffer& out);
+    void finishBlock (juce::MidiBuffer& out)
+    {
+        // Most blocks send nothing at all.
+        if (! out.isEmpty())
+            finishEvents (out);
+    }
 
     // Appends, at `sample`, one note-off per sounding note-on and forgets them all.
     // With `sweepChannel` 1..16, every note of that channel gets at least one note-off.
@@ -40,6 +45,7 @@ private:
     };
 
     static int keyOf (int channel, int note) noexcept { return (channel - 1) * 128 + note; }
+    void finishEvents (juce::MidiBuffer& out);
     void countOnly (const juce::MidiBuffer& out);
     void orderGroup (size_t begin, size_t end);
     // Whether the items, as orderGroup() marked them, stand in the order they are written in.

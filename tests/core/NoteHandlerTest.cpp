@@ -231,3 +231,99 @@ TEST (NoteHandler, ACutNeverEndsANoteBeforeItsOwnNoteOn)
         EXPECT_GT (offs[0], (juce::int64) c.firstAt);
     }
 }
+
+// Blocks in which no note ends only count their samples. Played in block lengths that
+// put note-ons and note-offs on block boundaries and inside blocks, with notes cut by
+// the next, ties to the same and to another pitch, rests that lengthen a tie and chords,
+// the note-ons and note-offs are those of ageing every note in every block.
+TEST (NoteHandler, BlocksWithoutEndsPlayAsIfEveryNoteAged)
+{
+    struct Step
+    {
+        int shift; // samples after the step's start (steps are 1536 samples apart)
+        int pitch; // -1: a rest
+        int gate;
+        bool tie = false;
+        int chord = 1;
+    };
+    // Gates of 64k + 5 samples end on a boundary of 64- and 512-sample blocks.
+    const Step steps[] = {
+        { 0, 60, 517 },
+        { 0, 62, 69 },
+        { 17, 64, 1029 },
+        { 0, 65, 3000 },
+        { 0, 67, 2000, true },
+        { 0, 67, 800, true },
+        { 0, -1, 0 },
+        { 5, -1, 0 },
+        { 0, 69, 1541 },
+        { 300, 71, 600, true },
+        { 0, 72, 1000 },
+        { 511, 74, 6 },
+        { 0, 76, 1541, false, 3 },
+        { 64, 77, 200, true, 2 },
+        { 0, -1, 0 },
+        { 0, 79, 1 },
+        { 1000, 81, 4000, true },
+        { 0, 83, 700, true },
+        { 0, 84, 517 },
+        { 0, 48, 5 },
+    };
+    constexpr juce::int64 stepLength = 1536;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> lengths;
+        int mode;
+        bool restBetweenSteps = false; // a rest in every block without a step, as a mode engine sends
+    };
+    const Case cases[] = {
+        { "1", { 1 }, 0 },
+        { "17", { 17 }, 0 },
+        { "64", { 64 }, 0 },
+        { "512", { 512 }, 0 },
+        { "mixed", { 1, 17, 64, 512, 333, 100 }, 0 },
+        { "512 euclid", { 512 }, NoteHandler::euclidMode },
+        { "mixed euclid", { 17, 512, 64, 1 }, NoteHandler::euclidMode },
+        { "64 rests", { 64 }, 0, true },
+        { "mixed rests", { 512, 1, 17, 64 }, 0, true },
+    };
+    for (const auto& c : cases)
+    {
+        auto play = [&c, &steps] (bool skip)
+        {
+            HandlerRig r;
+            r.mode = c.mode;
+            r.handler.skipAgeingBlocks = skip;
+            int id = 0;
+            const juce::int64 end = (juce::int64) std::size (steps) * stepLength + 8000;
+            for (size_t b = 0; r.blockStart < end; ++b)
+            {
+                const int n = c.lengths[b % c.lengths.size()];
+                std::vector<NoteEvent> notes;
+                for (size_t i = 0; i < std::size (steps); ++i)
+                {
+                    const auto& s = steps[i];
+                    const juce::int64 t = (juce::int64) i * stepLength + s.shift;
+                    if (t < r.blockStart || t >= r.blockStart + n)
+                        continue;
+                    const int offset = (int) (t - r.blockStart);
+                    if (s.pitch < 0)
+                        notes.push_back ({ -1, 0.0f, 0, false, offset, ++id });
+                    for (int k = 0; k < s.chord && s.pitch >= 0; ++k)
+                        notes.push_back (note (s.pitch + 4 * k, s.gate, offset, s.tie, ++id));
+                }
+                if (notes.empty() && c.restBetweenSteps)
+                    notes.push_back (NoteEvent::rest());
+                r.block (notes, n);
+            }
+            std::vector<juce::int64> seen;
+            for (const auto& o : r.out)
+                seen.insert (seen.end(), { o.on ? 1 : 0, o.note, o.sample });
+            return seen;
+        };
+        const auto everyBlock = play (false);
+        EXPECT_GT (everyBlock.size(), 3u * 20) << c.name;
+        EXPECT_EQ (everyBlock, play (true)) << c.name;
+    }
+}
