@@ -17,6 +17,7 @@ public:
                         double samplesPerBeat, int channel, int numSamples) override;
     // Its send clock runs in every block while the unit is on.
     bool movesWithoutNotes() const noexcept override { return data.onoff.load(); }
+    bool canMoveWithoutNotes() const noexcept override { return true; }
 
 private:
     MidiFxCcData& data;

@@ -18,6 +18,7 @@ public:
                         double samplesPerBeat, int channel, int numSamples) override;
     // Its send clock runs in every block while the unit is on.
     bool movesWithoutNotes() const noexcept override { return data.onoff.load(); }
+    bool canMoveWithoutNotes() const noexcept override { return true; }
 
     // Shared with the MIDI CC unit: the send interval (11 ms), the countdown step and
     // the message position in the block.

@@ -73,6 +73,8 @@ public:
     // (a unit that sends on its own clock). Units that only act on notes need no such
     // block: the rack leaves them out of it.
     virtual bool movesWithoutNotes() const noexcept { return false; }
+    // Whether movesWithoutNotes() can ever be true for this kind of unit.
+    virtual bool canMoveWithoutNotes() const noexcept { return false; }
 
     // Sum of two modulation slots read at sample pos of the block (pos < 0: the
     // channel's maximum over the block), each scaled by its shaped depth; the result

@@ -85,53 +85,43 @@ void VykMidiFX_MainEngine::takePendingOrder() noexcept
                                 { std::swap (activeOrder, o); }))
         return;
     echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
+
+    numClockUnits = 0;
+    std::array<bool, numTypes> listed {};
+    for (size_t i = 0; i < activeOrder.size(); ++i)
+    {
+        const auto type = (size_t) activeOrder[i];
+        clockAt[i] = units[type]->canMoveWithoutNotes();
+        if (clockAt[i] && ! listed[type])
+        {
+            listed[type] = true;
+            clockUnits[(size_t) numClockUnits++] = units[type];
+        }
+    }
 }
 
-bool VykMidiFX_MainEngine::hasEditable (const std::vector<NoteEvent>& notes) noexcept
+void VykMidiFX_MainEngine::tellUnitsKeepWorkedOut() noexcept
 {
-    return std::any_of (notes.begin(), notes.end(), [] (const NoteEvent& e)
-                        { return isEditable (e); });
-}
-
-bool VykMidiFX_MainEngine::isQuiet() const noexcept
-{
-    if (! echoEngine.isIdle())
-        return false;
-    for (const int type : activeOrder)
-        if (units[(size_t) type]->movesWithoutNotes())
-            return false;
-    return true;
+    unitsKeepWorkedOut = skipQuietBlocks;
+    for (auto* u : units)
+        u->keepsWorkedOut = skipQuietBlocks;
 }
 
 //==============================================================================
-void VykMidiFX_MainEngine::processBlock (juce::MidiBuffer&, juce::MidiBuffer& midiOut, NoteHandler&,
-                                         std::vector<NoteEvent>& notes, juce::dsp::AudioBlock<float>& modBlock,
-                                         std::vector<KeyTriggerEvent>& keyTriggers, int channel,
-                                         double samplesPerBeat, int n)
+void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<NoteEvent>& notes,
+                                     juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& keyTriggers,
+                                     int channel, double samplesPerBeat, int n, bool noNotes)
 {
-    takePendingOrder();
-    harmonyList.clear();
-    echoList.clear();
-    if (unitsKeepWorkedOut != skipQuietBlocks)
-    {
-        unitsKeepWorkedOut = skipQuietBlocks;
-        for (auto* u : units)
-            u->keepsWorkedOut = skipQuietBlocks;
-    }
-    const bool noNotes = skipQuietBlocks && ! hasEditable (notes);
-    if (noNotes && isQuiet())
-        return;
-
     const int tracked = juce::jmin ((int) notes.size(), maxTrackedEvents);
     for (int i = 0; i < tracked; ++i)
         liveBefore[(size_t) i] = isEditable (notes[(size_t) i]);
 
     // Without a note of the sequencer's, a unit that only edits notes has nothing to do
     // until a unit before it has made some (harmony or echo notes).
-    for (const int type : activeOrder)
+    for (size_t i = 0; i < activeOrder.size(); ++i)
     {
-        auto* unit = units[(size_t) type];
-        if (noNotes && harmonyList.empty() && echoList.empty() && ! unit->movesWithoutNotes())
+        auto* unit = units[(size_t) activeOrder[i]];
+        if (noNotes && harmonyList.empty() && echoList.empty() && ! (clockAt[i] && unit->movesWithoutNotes()))
             continue;
         unit->processMidiFx (midiOut, notes, harmonyList, echoList, modBlock, keyTriggers, samplesPerBeat, channel, n);
     }
@@ -194,15 +184,9 @@ void VykMidiFX_MainEngine::endHeld (std::vector<Held>& held, int key, juce::Midi
     }
 }
 
-void VykMidiFX_MainEngine::processNoteOff (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
-                                           std::vector<EchoNoteOff>& echoOffs, int channel, int n)
+void VykMidiFX_MainEngine::endGenerated (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
+                                         std::vector<EchoNoteOff>& echoOffs, int channel, int n)
 {
-    // Nothing ends, and the echo holds nothing or nothing it holds ends now (while it
-    // is in the rack): every list below stays empty.
-    if (skipQuietBlocks && offs.empty() && orphans.empty()
-        && (echoEngine.isIdle() || (echoInRack && echoEngine.endsNothingNow())))
-        return;
-
     const int ch = juce::jlimit (1, 16, channel);
 
     // The block's note-offs plus those of dropped notes that fall due now; without

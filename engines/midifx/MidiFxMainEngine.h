@@ -21,8 +21,8 @@ class NoteHandler;
 // The order arrives as the text "MIDIFX:" + one token per unit (effect type + 1,
 // followed by the unit's minimised digit), parsed on the message thread and taken
 // over by the audio thread at the start of the next block.
-class VykMidiFX_MainEngine : public VykMidiFxProcBase,
-                             public juce::Value::Listener
+class VykMidiFX_MainEngine final : public VykMidiFxProcBase,
+                                   public juce::Value::Listener
 {
 public:
     enum Type
@@ -63,16 +63,36 @@ public:
     void setOrder (const juce::String& text);
 
     // Audio thread, once per block after the mode engine and before the note handler.
-    void processBlock (juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut, NoteHandler&,
+    void processBlock (juce::MidiBuffer&, juce::MidiBuffer& midiOut, NoteHandler&,
                        std::vector<NoteEvent>& notes, juce::dsp::AudioBlock<float>& modBlock,
                        std::vector<KeyTriggerEvent>& keyTriggers, int channel,
-                       double samplesPerBeat, int n) override;
+                       double samplesPerBeat, int n) override
+    {
+        if (pendingOrder.isNew())
+            takePendingOrder();
+        harmonyList.clear();
+        echoList.clear();
+        if (unitsKeepWorkedOut != skipQuietBlocks)
+            tellUnitsKeepWorkedOut();
+        const bool noNotes = skipQuietBlocks && ! hasEditable (notes);
+        if (noNotes && isQuiet())
+            return;
+        runUnits (midiOut, notes, modBlock, keyTriggers, channel, samplesPerBeat, n, noNotes);
+    }
 
     // Audio thread, after the note handler has listed the block's due note-offs: ends
     // the generated notes whose source note ends or whose echo is due. offs is not
     // changed; echoOffs receives the echo note-offs of this block.
     void processNoteOff (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
-                         std::vector<EchoNoteOff>& echoOffs, int channel, int n) override;
+                         std::vector<EchoNoteOff>& echoOffs, int channel, int n) override
+    {
+        // Nothing ends, and the echo holds nothing or nothing it holds ends now (while it
+        // is in the rack): every list of endGenerated() would stay empty.
+        if (skipQuietBlocks && offs.empty() && orphans.empty()
+            && (echoEngine.isIdle() || (echoInRack && echoEngine.endsNothingNow())))
+            return;
+        endGenerated (midiOut, offs, echoOffs, channel, n);
+    }
 
     // Parses an order text into effect types. False (and `types` untouched) for an
     // empty text or one without tokens.
@@ -121,9 +141,30 @@ private:
                    int channel, int n);
     static void endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int pos);
     void takePendingOrder() noexcept;
-    static bool hasEditable (const std::vector<NoteEvent>& notes) noexcept;
-    // No unit sends on its own clock and no echo is pending.
-    bool isQuiet() const noexcept;
+    void tellUnitsKeepWorkedOut() noexcept;
+    void runUnits (juce::MidiBuffer& midiOut, std::vector<NoteEvent>& notes, juce::dsp::AudioBlock<float>& modBlock,
+                   std::vector<KeyTriggerEvent>& keyTriggers, int channel, double samplesPerBeat, int n, bool noNotes);
+    void endGenerated (juce::MidiBuffer& midiOut, std::vector<NoteOffEvent>& offs,
+                       std::vector<EchoNoteOff>& echoOffs, int channel, int n);
+
+    static bool hasEditable (const std::vector<NoteEvent>& notes) noexcept
+    {
+        for (const auto& e : notes)
+            if (isEditable (e))
+                return true;
+        return false;
+    }
+    // No unit sends on its own clock and no echo is pending. Only the units of the
+    // order that can ever move without notes are asked.
+    bool isQuiet() const noexcept
+    {
+        if (! echoEngine.isIdle())
+            return false;
+        for (int i = 0; i < numClockUnits; ++i)
+            if (clockUnits[(size_t) i]->movesWithoutNotes())
+                return false;
+        return true;
+    }
 
     VykMidiFX_OctEngine octEngine;
     VykMidiFX_TranspEngine transpEngine;
@@ -146,5 +187,10 @@ private:
     std::vector<int> activeOrder;
     vykdata::TableHandover<std::vector<int>> pendingOrder;
     bool echoInRack = false;
+    // Kept with the order: the units in it that can move without notes (each once),
+    // and per place in the order whether its unit can.
+    std::array<VykMidiFxProcBase*, numTypes> clockUnits {};
+    int numClockUnits = 0;
+    std::array<bool, maxOrderLength> clockAt {};
     bool unitsKeepWorkedOut = true; // what the units were last told
 };

@@ -39,6 +39,7 @@ public:
     }
     // Pending echoes fall due, and sounding ones age, in blocks without notes too.
     bool movesWithoutNotes() const noexcept override { return ! isIdle(); }
+    bool canMoveWithoutNotes() const noexcept override { return true; }
     int getNumSounding() const noexcept { return (int) sounding.size(); }
     int getNumRecords() const noexcept { return (int) records.size(); }
 

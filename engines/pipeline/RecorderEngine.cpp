@@ -111,7 +111,7 @@ void VykMarq2_RecorderEngine::closeHangingNotes (double minTick) noexcept
             }
 }
 
-void VykMarq2_RecorderEngine::processBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n)
+void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n)
 {
     if (! takeRecording)
     {

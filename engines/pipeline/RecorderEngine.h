@@ -5,8 +5,7 @@
 #include <vector>
 #include "core/TableHandover.h"
 #include "engines/pipeline/MasterClock.h"
-
-class MidiRecData;
+#include "engines/pipeline/MidiRecData.h"
 
 // Captures the plug-in's MIDI output while the transport runs, as a take of at most
 // the chosen number of bars, in ticks of 960 per quarter note. Storage is reserved at
@@ -29,7 +28,12 @@ public:
     void setBpm (double b) noexcept;
     void reset();
     // Reads the block's output (does not change it). `ramp` is the swung step ramp.
-    void processBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n);
+    void processBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n)
+    {
+        // Neither recording nor armed: nothing to take or to publish.
+        if (takeRecording || data.recArmed.load())
+            recordBlock (midiOut, ramp, position, n);
+    }
     void setRecArmOffIfNecessary();
     bool isPublishPending() const noexcept { return publishPending; }
 
@@ -53,6 +57,7 @@ public:
     MidiRecData& data;
 
 private:
+    void recordBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n);
     void updateTicksPerSample() noexcept;
     juce::MidiMessage tempoEvent() const noexcept;
     void addInOrder (double tick, const juce::MidiMessage& m) noexcept;

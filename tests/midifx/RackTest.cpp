@@ -326,6 +326,7 @@ TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
         double samplesPerBeat = 0.0; // 0: as it was
         double rate = 0.0; // 0: as it was
         bool reset = false;
+        const char* order = nullptr; // another order of units
     };
     struct Case
     {
@@ -345,6 +346,9 @@ TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
         { "controllers routed and unrouted", { { 180, "fx_midictrl_at_modsrc1", 2 }, { 180, "fx_midictrl_at_moddep1", 0.7f }, { 360, "fx_midictrl_at_moddep1", 0.0f }, { 240, "fx_ccctrl_val1_modsrc1", 2 }, { 240, "fx_ccctrl_val1_moddep1", -0.5f }, { 570, "fx_ccctrl_val1_modsrc1", 0 } } },
         { "reset", { { 300, nullptr, 0, 0.0, 0.0, true } } },
         { "velocity scatter", { { 120, "fx_vel_rnd", 0.6f }, { 420, "fx_vel_rnd", 0.2f } } },
+        // Units that send on their own clock, and the echo while it holds echoes, leave
+        // the rack and come back.
+        { "order", { { 200, nullptr, 0, 0.0, 0.0, false, "MIDIFX:30 50 10" }, { 330, nullptr, 0, 0.0, 0.0, false, "MIDIFX:80 30 70 50" }, { 460, nullptr, 0, 0.0, 0.0, false, "MIDIFX:90 90 30" }, { 610, nullptr, 0, 0.0, 0.0, false, "MIDIFX:70 30 50 70 80 90" } } },
         // Echoes that start before their source ends learn their length later.
         { "notes longer than the delay", { { 240, "fx_necho_delay_stime", 1 }, { 500, nullptr, 0, 20000.0 } }, 7500 },
         // Sources that never end: the oldest makes room once too many are listed.
@@ -383,6 +387,8 @@ TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
                         rig.rack.prepare ({ ch.rate, 4096, 2 });
                     if (ch.reset)
                         rig.rack.reset();
+                    if (ch.order != nullptr)
+                        rig.rack.setOrder (ch.order);
                 }
                 // A modulation that moves, for the routed controllers.
                 rig.setMod (1, (float) (b % 7) / 7.0f);
