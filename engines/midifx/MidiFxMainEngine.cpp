@@ -87,11 +87,14 @@ void VykMidiFX_MainEngine::takePendingOrder() noexcept
     echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
 
     numClockUnits = 0;
+    firstClockAt = (int) activeOrder.size();
     std::array<bool, numTypes> listed {};
     for (size_t i = 0; i < activeOrder.size(); ++i)
     {
         const auto type = (size_t) activeOrder[i];
         clockAt[i] = units[type]->canMoveWithoutNotes();
+        if (clockAt[i])
+            firstClockAt = juce::jmin (firstClockAt, (int) i);
         if (clockAt[i] && ! listed[type])
         {
             listed[type] = true;
@@ -112,13 +115,15 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
                                      juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& keyTriggers,
                                      int channel, double samplesPerBeat, int n, bool noNotes)
 {
-    const int tracked = juce::jmin ((int) notes.size(), maxTrackedEvents);
+    // Without a note to edit, no unit can drop one: nothing to watch.
+    const int tracked = noNotes ? 0 : juce::jmin ((int) notes.size(), maxTrackedEvents);
     for (int i = 0; i < tracked; ++i)
         liveBefore[(size_t) i] = isEditable (notes[(size_t) i]);
 
     // Without a note of the sequencer's, a unit that only edits notes has nothing to do
-    // until a unit before it has made some (harmony or echo notes).
-    for (size_t i = 0; i < activeOrder.size(); ++i)
+    // until a unit before it has made some (harmony or echo notes): the units before the
+    // first that can move without notes are all passed over.
+    for (size_t i = noNotes ? (size_t) firstClockAt : 0; i < activeOrder.size(); ++i)
     {
         auto* unit = units[(size_t) activeOrder[i]];
         if (noNotes && harmonyList.empty() && echoList.empty() && ! (clockAt[i] && unit->movesWithoutNotes()))

@@ -188,9 +188,9 @@ private:
     vykdata::TableHandover<std::vector<int>> pendingOrder;
     bool echoInRack = false;
     // Kept with the order: the units in it that can move without notes (each once),
-    // and per place in the order whether its unit can.
+    // per place in the order whether its unit can, and the first place whose unit can.
     std::array<VykMidiFxProcBase*, numTypes> clockUnits {};
-    int numClockUnits = 0;
+    int numClockUnits = 0, firstClockAt = 0;
     std::array<bool, maxOrderLength> clockAt {};
     bool unitsKeepWorkedOut = true; // what the units were last told
 };
