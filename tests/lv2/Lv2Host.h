@@ -61,6 +61,7 @@ enum class Style
     ardour,
     ardourReordered, // as Ardour, the properties in another order in every block
     ardourSwapped, // as Ardour, the speed and the beat in the bar (both floats) trade places in every other block
+    ardourRetyped, // as Ardour, every other block with its whole numbers in other atom types of the same size
     jalv,
     jalvFrameOnly
 };
@@ -218,8 +219,10 @@ public:
 
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
     // fields unless `frameOnly`), its properties rotated by `rotation` places, the
-    // second and third (speed, beat in the bar) swapped with `swap`.
-    void run (bool position, bool rolling, bool frameOnly, int rotation = 0, bool swap = false)
+    // second and third (speed, beat in the bar) swapped with `swap`, and with `retype`
+    // every value but the beat in the bar in another type of the same size (frame and
+    // bar as doubles, the others as ints or floats).
+    void run (bool position, bool rolling, bool frameOnly, int rotation = 0, bool swap = false, bool retype = false)
     {
         auto& forge = lv2->forge;
         auto& inBuffer = lv2->inBuffer;
@@ -241,12 +244,18 @@ public:
                 [&]
                 {
                     lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
-                    lv2_atom_forge_long (&forge, transportFrame);
+                    if (retype)
+                        lv2_atom_forge_double (&forge, (double) transportFrame);
+                    else
+                        lv2_atom_forge_long (&forge, transportFrame);
                 },
                 [&]
                 {
                     lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
-                    lv2_atom_forge_float (&forge, rolling ? 1.0f : 0.0f);
+                    if (retype)
+                        lv2_atom_forge_int (&forge, rolling ? 1 : 0);
+                    else
+                        lv2_atom_forge_float (&forge, rolling ? 1.0f : 0.0f);
                 },
                 [&]
                 {
@@ -256,22 +265,34 @@ public:
                 [&]
                 {
                     lv2_atom_forge_key (&forge, urids.map (LV2_TIME__bar));
-                    lv2_atom_forge_long (&forge, (int64_t) std::floor (beats / 4.0));
+                    if (retype)
+                        lv2_atom_forge_double (&forge, std::floor (beats / 4.0));
+                    else
+                        lv2_atom_forge_long (&forge, (int64_t) std::floor (beats / 4.0));
                 },
                 [&]
                 {
                     lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatUnit));
-                    lv2_atom_forge_int (&forge, 4);
+                    if (retype)
+                        lv2_atom_forge_float (&forge, 4.0f);
+                    else
+                        lv2_atom_forge_int (&forge, 4);
                 },
                 [&]
                 {
                     lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerBar));
-                    lv2_atom_forge_float (&forge, 4.0f);
+                    if (retype)
+                        lv2_atom_forge_int (&forge, 4);
+                    else
+                        lv2_atom_forge_float (&forge, 4.0f);
                 },
                 [&]
                 {
                     lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
-                    lv2_atom_forge_float (&forge, (float) bpm);
+                    if (retype)
+                        lv2_atom_forge_int (&forge, (int32_t) bpm);
+                    else
+                        lv2_atom_forge_float (&forge, (float) bpm);
                 },
             };
             const int count = frameOnly ? 2 : (int) std::size (properties);
@@ -308,16 +329,19 @@ public:
     void play (Style style, double seconds)
     {
         const long rollingBlocks = (long) std::lround (seconds * sampleRate / blockSize);
-        const bool everyBlock = style == Style::ardour || style == Style::ardourReordered || style == Style::ardourSwapped;
+        const bool everyBlock = style == Style::ardour || style == Style::ardourReordered || style == Style::ardourSwapped
+                                || style == Style::ardourRetyped;
         auto rotation = [style] (long b)
         { return style == Style::ardourReordered ? (int) (b * 3 % 7) : 0; };
         auto swap = [style] (long b)
         { return style == Style::ardourSwapped && b % 2 == 1; };
+        auto retype = [style] (long b)
+        { return style == Style::ardourRetyped && b % 2 == 1; };
         for (long b = 0; b < rollingBlocks; ++b)
-            run (everyBlock || b == 0, true, style == Style::jalvFrameOnly, rotation (b), swap (b));
+            run (everyBlock || b == 0, true, style == Style::jalvFrameOnly, rotation (b), swap (b), retype (b));
         // A stop: jalv sends it once, Ardour in the next block as well.
         for (long b = 0; b < 40; ++b)
-            run (b == 0 || everyBlock, false, style == Style::jalvFrameOnly, rotation (b), swap (b));
+            run (b == 0 || everyBlock, false, style == Style::jalvFrameOnly, rotation (b), swap (b), retype (b));
     }
 
     std::vector<MidiEvent> events;

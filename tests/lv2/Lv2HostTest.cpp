@@ -2,7 +2,8 @@
 // transport:
 // - Ardour: a time:Position in every rolling block, with frame, speed, bar, barBeat and
 //   the tempo, but no time:beat (and the same with the properties in another order in
-//   every block, or with two of one size trading places);
+//   every block, or with two of one size trading places, or with values of other types
+//   of the same sizes in every other block);
 // - jalv: a time:Position only when the transport changes;
 // - jalv on a JACK server without a tempo master: only frame and speed, once.
 // In every style, 10 s rolling at 120 BPM give the 80 sixteenth notes of the default
@@ -30,6 +31,7 @@ TEST (Lv2Host, PlaysSixteenthsInEveryPositionStyleAndAStopEndsEveryNote)
     for (const auto c : { Case { Style::ardour, "Ardour: a position every block, no beat" },
                           Case { Style::ardourReordered, "a position every block, its properties in a new order each time" },
                           Case { Style::ardourSwapped, "a position every block, two properties of one size trading places" },
+                          Case { Style::ardourRetyped, "a position every block, every other one with other value types of the same sizes" },
                           Case { Style::jalv, "jalv: a position at transport changes" },
                           Case { Style::jalvFrameOnly, "jalv without a tempo master: frame and speed only" } })
     {
