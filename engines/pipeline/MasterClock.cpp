@@ -83,44 +83,41 @@ ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
 ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noexcept
 {
     using vyk::vykdsp::VykSwinger;
-    SwingRange r;
+    // The swing map (VykSwinger::swingMap) within a pair of steps falls as the depth grows,
+    // so the deepest and the shallowest amount bound every amount between (the even swing
+    // among them); within a cycle it rises with the unswung value. A step's unswung values
+    // are then those between where the two extremes reach its start and its end, each
+    // pulled in by a margin. The swinger interpolates the map between points 1/511 apart,
+    // which moves a value by far less than the margin.
+    constexpr double margin = 2.0e-3;
     const double amounts[2] = { lowest, highest };
+    std::array<double, 2> halves {};
     for (size_t k = 0; k < 2; ++k)
+        halves[k] = juce::jlimit (0.01, 0.99, VykSwinger::depthFor (amounts[k]) * 0.5); // as swingMap() limits it
+
+    // The unswung value the map of turning point `half` takes to v (0 <= v <= 1).
+    auto unswungAt = [] (double v, double half)
     {
-        // As VykSwinger::swingMap() limits it.
-        const double half = juce::jlimit (0.01, 0.99, VykSwinger::depthFor (amounts[k]) * 0.5);
-        r.half[k] = half;
-        r.rise[k] = 0.5 / half;
-        r.fall[k] = 0.5 / (1.0 - half);
+        const double pair = std::min (std::floor (v * 8.0), 7.0);
+        const double local = v * 8.0 - pair;
+        return (pair + (local < 0.5 ? local * 2.0 * half : half + (local - 0.5) * 2.0 * (1.0 - half))) * 0.125;
+    };
+    SwingRange r;
+    for (size_t s = 0; s < 16; ++s)
+    {
+        // stepOf() puts [s, s + 1) / 15.998 in step s, and everything above in the last.
+        const double from = (double) s / 15.998 + margin, to = (double) (s + 1) / 15.998 - margin;
+        double low = 0.0, high = s == 15 ? 2.0 : 1.0;
+        for (const double half : halves)
+        {
+            low = std::max (low, unswungAt (from, half));
+            if (s < 15)
+                high = std::min (high, unswungAt (to, half));
+        }
+        r.low[s] = low;
+        r.high[s] = high;
     }
     return r;
-}
-
-bool ClockRamp::stepUnderSwings (int i, const SwingRange& range, int& step) const noexcept
-{
-    const double x = unswung (i);
-    // Before the start a swung ramp reads as the cycle's start, an unswung one does not.
-    if (x < 0.0)
-        return false;
-    step = stepOf (x);
-    // The swing map (VykSwinger::swingMap) within the sample's pair of steps; its value
-    // falls as the depth grows, so the two ends of the range bound every amount between
-    // (the even swing among them). The swinger interpolates the map between points 1/511
-    // apart, and the slopes here are rounded apart from its divisions: both move the value
-    // by far less than the margin.
-    constexpr double margin = 2.0e-3;
-    const double pairPos = x * 8.0;
-    const double pair = std::min (std::floor (pairPos), 7.0);
-    const double u = pairPos - pair;
-    for (size_t k = 0; k < 2; ++k)
-    {
-        const double h = range.half[k];
-        const double local = u < h ? u * range.rise[k] : 0.5 + (u - h) * range.fall[k];
-        const double v = (pair + local) * 0.125;
-        if (v - margin < 0.0 || stepOf (v - margin) != step || stepOf (v + margin) != step)
-            return false;
-    }
-    return true;
 }
 
 int ClockRamp::firstNonNegative() const noexcept

@@ -27,17 +27,25 @@ struct ClockRamp
     double operator[] (int i) const noexcept { return swing != nullptr ? swing->map (unswung (i)) : unswung (i); }
 
     // The swing amounts from `lowest` to `highest` (see VykSwinger::setSwingDepth), as
-    // stepUnderSwings() reads them: the map's turning point within a pair of steps and
-    // its slopes on either side, for the deepest and the shallowest swing.
+    // stepUnderSwings() reads them: for each step, the unswung values that every amount
+    // of the range (and the even swing) maps into that step, with a margin.
     struct SwingRange
     {
-        std::array<double, 2> half {}, rise {}, fall {};
+        std::array<double, 16> low {}, high {};
     };
     static SwingRange swingRange (double lowest, double highest) noexcept;
 
     // The step of sample i when the ramp unswung and swung by every amount of the range
     // puts the sample in one step; false when the amount decides it.
-    bool stepUnderSwings (int i, const SwingRange& range, int& step) const noexcept;
+    bool stepUnderSwings (int i, const SwingRange& range, int& step) const noexcept
+    {
+        const double x = unswung (i);
+        // Before the start a swung ramp reads as the cycle's start, an unswung one does not.
+        if (x < 0.0)
+            return false;
+        step = stepOf (x);
+        return x >= range.low[(size_t) step] && x <= range.high[(size_t) step];
+    }
 
     // The first sample whose value is not negative (`length` when there is none).
     int firstNonNegative() const noexcept;
