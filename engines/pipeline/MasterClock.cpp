@@ -120,6 +120,11 @@ ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noex
     return r;
 }
 
+double ClockRamp::swungAt (int i) const noexcept
+{
+    return swing->map (unswung (i));
+}
+
 int ClockRamp::firstNonNegative() const noexcept
 {
     if (swing != nullptr || length < 1)

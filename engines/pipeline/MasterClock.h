@@ -24,7 +24,8 @@ struct ClockRamp
     // truncation is the floor of a non-negative number).
     static double whole (double x) noexcept { return x >= 0.0 && x < 4.0e15 ? (double) (juce::int64) x : std::floor (x); }
 
-    double operator[] (int i) const noexcept { return swing != nullptr ? swing->map (unswung (i)) : unswung (i); }
+    // The unswung read stays inline; the swung one is a call (the swinger's map is large).
+    double operator[] (int i) const noexcept { return swing != nullptr ? swungAt (i) : unswung (i); }
 
     // The swing amounts from `lowest` to `highest` (see VykSwinger::setSwingDepth), as
     // stepUnderSwings() reads them: for each step, the unswung values that every amount
@@ -54,6 +55,7 @@ struct ClockRamp
     int firstInStep (int step) const noexcept;
 
 private:
+    double swungAt (int i) const noexcept;
     // Where, within a cycle, the unswung ramp is when `swinger` maps it to `value`
     // (closely: a guess for the searches).
     static double unswungFor (const vyk::vykdsp::VykSwinger& swinger, double value) noexcept;
