@@ -505,4 +505,48 @@ TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadEveryBlock)
             }
         }
 }
+
+// The same under a host loop (the wrap mid-step or on a bar) and tempo changes, with block
+// sizes around the step length's divisors: the blocks whose shuffle is left unread are
+// picked from the ramp, the loop and the step boundaries, and each of them can move.
+TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadAcrossLoopsAndTempoChanges)
+{
+    struct Loop
+    {
+        const char* name;
+        double start, end; // quarters; none when end <= start
+    };
+    const Loop loops[] = { { "no loop", 0.0, 0.0 }, { "loop mid-step", 1.3, 6.07 }, { "loop on the bar", 0.0, 4.0 } };
+    const Pattern blockSizes[] = { { "b1", { 1 } }, { "b17", { 17 } }, { "b511", { 511 } }, { "b512", { 512 } }, { "cycle", blockCycle } };
+    const double tempos[] = { 120.0, 131.7, 89.5, 176.0 };
+    const std::vector<Setting> swings[] = {
+        { { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.85f }, { "seq_shuffle", 0.68f }, { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 0.9f } },
+        { { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "mod3_slfo_spd", 5 }, { "mod3_slfo_vl3", 0.9f }, { "seq_shuffle", 0.3f }, { "seq_shuffle_modsrc1", 3 }, { "seq_shuffle_moddep1", -1.0f }, { "seq_clktype", 1 } },
+    };
+    for (size_t w = 0; w < std::size (swings); ++w)
+        for (const auto& loop : loops)
+            for (const auto& pattern : blockSizes)
+            {
+                Case c { "swing", w == 0 ? 0 : 2, swings[w], false };
+                c.settings.push_back ({ "seq_mode", (float) c.mode });
+                for (const auto& s : modePattern (c.mode))
+                    c.settings.push_back (s);
+                auto play = [&] (bool skip)
+                {
+                    return render (c, pattern, [skip, &loop, &tempos] (ProcessorRig& rig, juce::int64 start)
+                                   {
+                                       rig.p.mainEngine->skipUndecidedSwing = skip;
+                                       rig.bpm = tempos[(size_t) (start / 21000) % std::size (tempos)];
+                                       if (loop.end <= loop.start)
+                                           return;
+                                       rig.head.info.setIsLooping (true);
+                                       rig.head.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { loop.start, loop.end });
+                                       if (rig.ppq >= loop.end)
+                                           rig.ppq = loop.start + (rig.ppq - loop.end); });
+                };
+                const auto everyBlock = play (false);
+                EXPECT_FALSE (everyBlock.startsWith ("0 ")) << w << ", " << loop.name << ", " << pattern.name;
+                EXPECT_EQ (everyBlock, play (true)) << "swing " << w << ", " << loop.name << ", " << pattern.name;
+            }
+}
 } // namespace
