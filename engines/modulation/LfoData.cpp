@@ -12,9 +12,11 @@ void LfoData<T>::storeAt (int index, double v)
             break;
         case P::rate:
             rate.store ((float) v);
+            rateChanged.store (true, std::memory_order_release);
             break;
         case P::sync:
             sync.store (v > 0.0);
+            rateChanged.store (true, std::memory_order_release);
             break;
         case P::phase:
             phase.store ((float) v);

@@ -25,6 +25,9 @@ public:
 
     // Phase at the end of the last block, for the editor's play position.
     std::atomic<float> phaseValue { 0.0f };
+    // Set with every store of the rate or the sync switch: the engine works its rate out
+    // again only then.
+    std::atomic<bool> rateChanged { true };
 
 private:
     void storeAt (int index, double v) override;

@@ -65,6 +65,11 @@ double VykMod_LfoEngine<T>::computeRate() const noexcept
 template <typename T>
 void VykMod_LfoEngine<T>::updateRate() noexcept
 {
+    // The rate follows from the rate and sync settings and the tempo alone: unless one of
+    // them changed it is still what the phasor holds.
+    if (! vykTakeFlag (data.rateChanged) && ! tempoChanged)
+        return;
+    tempoChanged = false;
     const bool synced = data.sync.load();
     phasor.setSynced (synced);
     phasor.setRate (rateMemo.get (data.rate.load(), synced ? 1.0f : 0.0f, phasor.getBpm(), [this]
@@ -81,6 +86,7 @@ void VykMod_LfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
     jitterGen.prepare (this->spec, cap);
     phasor.prepare (this->spec);
     slide.prepare (this->spec);
+    tempoChanged = true; // a new phasor rate
     updateRate();
     reset();
 }
@@ -102,6 +108,7 @@ void VykMod_LfoEngine<T>::setBpm (float newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
     phasor.setBpm (newBpm);
+    tempoChanged = true;
 }
 
 template <typename T>

@@ -73,6 +73,7 @@ private:
     juce::HeapBlock<T> phaseScratch, jitterScratch;
     vyk::vykdsp::VykSlide slide;
     VykRateMemo rateMemo;
+    bool tempoChanged = true; // or the sample rate: the rate is worked out again
 
     // The settings of a block read without rendering.
     struct Reading

@@ -16,6 +16,8 @@ public:
     float get (int k) const noexcept { return macro[(size_t) juce::jlimit (0, numMacros - 1, k)].load (std::memory_order_acquire); }
 
     std::array<std::atomic<float>, numMacros> macro { { { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f }, { 0.0f } } };
+    // Set with every store of a value: the knobs' targets are taken again only then.
+    std::atomic<bool> changed { true };
 
 private:
     void storeAt (int index, double v) override;

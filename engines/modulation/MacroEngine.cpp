@@ -23,6 +23,11 @@ void VykMod_MacroEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 template <typename T>
 void VykMod_MacroEngine<T>::updateParamState() noexcept
 {
+    // A knob whose value was not stored since the last look keeps its target. An engine
+    // looks at every knob the first time (the flag may be another engine's).
+    if (! vykTakeFlag (data.changed) && ! firstLook)
+        return;
+    firstLook = false;
     for (int k = 0; k < numKnobs; ++k)
     {
         const T v = (T) data.get (k);

@@ -36,6 +36,7 @@ private:
 
     MacroData<T>& data;
     bool ramping = false; // anyRampMoving(), kept up to date where the ramps change
+    bool firstLook = true;
     std::array<juce::SmoothedValue<T, juce::ValueSmoothingTypes::Linear>, numKnobs> ramps;
     int rampLength = 0;
 

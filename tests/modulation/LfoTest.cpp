@@ -66,6 +66,21 @@ TEST_F (LfoFixture, EveryRateSettingReachesThePhasor)
                                          { set (suffix, v); });
 }
 
+// A rate above a quarter of the sample rate is limited; prepared again at a higher sample
+// rate, with no setting changed, the phasor must run at the full rate.
+TEST_F (LfoFixture, RateLimitFollowsTheSampleRate)
+{
+    set ("_lfo_sync", 1.0f);
+    set ("_lfo_rate", 1.0f);
+    engine.setBpm (1000.0f); // 32 cycles a bar: about 267 Hz
+    engine.prepare (modtest::spec (480, 1000.0));
+    render (engine, 480, 480, 1000.0);
+    EXPECT_EQ (engine.phasor.getTargetRate(), 250.0);
+    engine.prepare (modtest::spec (480, 48000.0));
+    render (engine, 480, 480, 1000.0);
+    EXPECT_EQ (engine.phasor.getTargetRate(), engine.computeRate());
+}
+
 TEST_F (LfoFixture, RampAtTwentyHertzWrapsTwentyTimesASecond)
 {
     set ("_lfo_wave", 2); // ramp up

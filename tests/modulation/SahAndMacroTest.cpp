@@ -189,6 +189,44 @@ TEST_F (MacroFixture, KnobMovedAgainWhileRampingStartsFromWhereItIs)
     EXPECT_FLOAT_EQ (out[1][478], 0.0f);
 }
 
+// The knobs' targets are taken only when a value was stored since the last block: every
+// store must still reach its channel, whenever it comes (the same value again, a store
+// between two prepares, values set before the engine was built).
+TEST_F (MacroFixture, EveryStoredKnobValueReachesItsChannel)
+{
+    struct Step
+    {
+        const char* id;
+        float value;
+        bool prepareFirst;
+        int channel;
+    };
+    const Step steps[] = {
+        { "mod_macro1", 0.7f, false, 0 },
+        { "mod_macro1", 0.7f, false, 0 },
+        { "mod_macro4", 0.2f, false, 3 },
+        { "mod_macro1", 0.1f, true, 0 },
+        { "mod_macro3", 0.9f, true, 2 },
+    };
+    for (const auto& st : steps)
+    {
+        if (st.prepareFirst)
+            engine.prepare (modtest::spec (64, 44100.0));
+        ASSERT_TRUE (data.isContain (st.id, st.value));
+        const auto out = play (640); // past the ramp
+        EXPECT_FLOAT_EQ (out[(size_t) st.channel][639], st.value) << st.id << " " << st.value;
+    }
+
+    // A second engine on the same values (the first took the changed flag) starts from them.
+    VykMod_MacroEngine<float> other { data };
+    other.prepare (modtest::spec (64));
+    juce::AudioBuffer<float> buf (8, 640);
+    juce::dsp::AudioBlock<float> block (buf);
+    other.processBlock (block, 0.0f, true, -1, false, 640);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FLOAT_EQ (buf.getSample (k, 639), data.get (k)) << "knob " << k + 1;
+}
+
 TEST_F (MacroFixture, ButtonsPassThrough)
 {
     struct Case
