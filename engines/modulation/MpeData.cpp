@@ -24,12 +24,15 @@ void MpeData<T>::storeAt (int index, double v)
     {
         case vykparams::Mpe::freeRate:
             freeRate.store ((float) v);
+            rateChanged.store (true, std::memory_order_release);
             break;
         case vykparams::Mpe::syncedRate:
             syncedRate.store ((float) v);
+            rateChanged.store (true, std::memory_order_release);
             break;
         case vykparams::Mpe::sync:
             sync.store (v > 0.5);
+            rateChanged.store (true, std::memory_order_release);
             break;
         default:
             break;

@@ -42,6 +42,9 @@ public:
     std::atomic<float> freeRate { 0.5f };
     std::atomic<float> syncedRate { 12.0f }; // step 0..27
     std::atomic<bool> sync { false };
+    // Set with every store of a rate or the sync switch: the engine works its rate out
+    // again only then.
+    std::atomic<bool> rateChanged { true };
 
     std::atomic<bool> tableUpdating { false };
     std::atomic<float> phaseValue { 0.0f };

@@ -34,6 +34,7 @@ void VykMod_MpeEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
     phasor.setPhase (0.0);
     phaseScratch.malloc ((size_t) cap);
     phasor.setRate (computeRate());
+    tempoChanged = true; // limited to the new sample rate at the next block
 }
 
 template <typename T>
@@ -49,6 +50,7 @@ void VykMod_MpeEngine<T>::setBpm (float newBpm)
     phasor.setBpm (newBpm);
     if (phasor.isSynced())
         phasor.setRate (computeRate());
+    tempoChanged = true;
 }
 
 template <typename T>
@@ -61,17 +63,23 @@ void VykMod_MpeEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
                                    { return std::isfinite (v); });
     }
 
-    phasor.setSynced (data.sync.load());
-    if (phasor.isSynced())
+    // The rate follows from the rate and sync settings and the tempo alone: unless one of
+    // them changed it is still what the phasor holds.
+    if (vykTakeFlag (data.rateChanged) || tempoChanged)
     {
-        const float step = data.syncedRate.load();
-        syncedRateNorm = std::isfinite (step) ? juce::jlimit (0.0f, 27.0f, step) / 27.0f : 12.0f / 27.0f;
+        tempoChanged = false;
+        phasor.setSynced (data.sync.load());
+        if (phasor.isSynced())
+        {
+            const float step = data.syncedRate.load();
+            syncedRateNorm = std::isfinite (step) ? juce::jlimit (0.0f, 27.0f, step) / 27.0f : 12.0f / 27.0f;
+        }
+        else
+            freeRate = data.freeRate.load();
+        const bool synced = phasor.isSynced();
+        phasor.setRate (rateMemo.get (synced ? syncedRateNorm : freeRate, synced ? 1.0f : 0.0f, phasor.getBpm(), [this]
+                                      { return computeRate(); }));
     }
-    else
-        freeRate = data.freeRate.load();
-    const bool synced = phasor.isSynced();
-    phasor.setRate (rateMemo.get (synced ? syncedRateNorm : freeRate, synced ? 1.0f : 0.0f, phasor.getBpm(), [this]
-                                  { return computeRate(); }));
 
     if (isPlaying)
         syncToHost (ppq);

@@ -45,6 +45,7 @@ private:
     juce::HeapBlock<T> phaseScratch;
     int displayCountdown = 0;
     VykRateMemo rateMemo;
+    bool tempoChanged = true; // or the sample rate: the rate is worked out again
     int readLength = 0;
     bool tableFinite = true;
 };
