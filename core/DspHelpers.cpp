@@ -4,13 +4,20 @@ namespace vyk::vykdsp
 {
 double VykSwinger::swingMap (double x, double d) noexcept
 {
-    const double half = juce::jlimit (0.01, 0.99, d * 0.5);
+    const double half = turningPoint (d);
     const double pairPos = x * 8.0;
-    // Truncation is the floor of a non-negative value below 8 (and cheaper than the call).
-    const double pair = pairPos >= 0.0 && pairPos < 8.0 ? (double) (int) pairPos : std::min (std::floor (pairPos), 7.0);
+    const double pair = pairOf (pairPos);
     const double u = pairPos - pair;
     const double local = u < half ? 0.5 * u / half : 0.5 + 0.5 * (u - half) / (1.0 - half);
     return (pair + local) / 8.0;
+}
+
+double VykSwinger::unswingMap (double v, double d) noexcept
+{
+    const double half = turningPoint (d);
+    const double pair = pairOf (v * 8.0);
+    const double local = v * 8.0 - pair;
+    return (pair + (local < 0.5 ? local * 2.0 * half : half + (local - 0.5) * 2.0 * (1.0 - half))) * 0.125;
 }
 
 void VykSwinger::rebuild() noexcept

@@ -357,8 +357,18 @@ public:
 
     // The exact map the table samples.
     static double swingMap (double x, double d) noexcept;
+    // Its inverse: the value that swingMap (., d) takes to v (0 <= v <= 1).
+    static double unswingMap (double v, double d) noexcept;
 
 private:
+    // Where the map of depth d turns within a pair of steps.
+    static double turningPoint (double d) noexcept { return juce::jlimit (0.01, 0.99, d * 0.5); }
+    // The pair of steps (0..7) that pos (eight pairs per cycle) lies in. Truncation is the
+    // floor of a non-negative value below 8 (and cheaper than the call).
+    static double pairOf (double pos) noexcept
+    {
+        return pos >= 0.0 && pos < 8.0 ? (double) (int) pos : std::min (std::floor (pos), 7.0);
+    }
     void rebuild() noexcept;
 
     // Table point i for the current depth, as rebuild() computes it.

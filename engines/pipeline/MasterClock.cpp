@@ -90,29 +90,18 @@ ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noex
     // pulled in by a margin. The swinger interpolates the map between points 1/511 apart,
     // which moves a value by far less than the margin.
     constexpr double margin = 2.0e-3;
-    const double amounts[2] = { lowest, highest };
-    std::array<double, 2> halves {};
-    for (size_t k = 0; k < 2; ++k)
-        halves[k] = juce::jlimit (0.01, 0.99, VykSwinger::depthFor (amounts[k]) * 0.5); // as swingMap() limits it
-
-    // The unswung value the map of turning point `half` takes to v (0 <= v <= 1).
-    auto unswungAt = [] (double v, double half)
-    {
-        const double pair = std::min (std::floor (v * 8.0), 7.0);
-        const double local = v * 8.0 - pair;
-        return (pair + (local < 0.5 ? local * 2.0 * half : half + (local - 0.5) * 2.0 * (1.0 - half))) * 0.125;
-    };
+    const double depths[2] = { VykSwinger::depthFor (lowest), VykSwinger::depthFor (highest) };
     SwingRange r;
     for (size_t s = 0; s < 16; ++s)
     {
         // stepOf() puts [s, s + 1) / 15.998 in step s, and everything above in the last.
         const double from = (double) s / 15.998 + margin, to = (double) (s + 1) / 15.998 - margin;
         double low = 0.0, high = s == 15 ? 2.0 : 1.0;
-        for (const double half : halves)
+        for (const double d : depths)
         {
-            low = std::max (low, unswungAt (from, half));
+            low = std::max (low, VykSwinger::unswingMap (from, d));
             if (s < 15)
-                high = std::min (high, unswungAt (to, half));
+                high = std::min (high, VykSwinger::unswingMap (to, d));
         }
         r.low[s] = low;
         r.high[s] = high;
@@ -146,10 +135,7 @@ double ClockRamp::unswungFor (const vyk::vykdsp::VykSwinger& swinger, double val
     using vyk::vykdsp::VykSwinger;
     // The exact map's inverse within the value's pair of steps.
     const double d = swinger.getDepth();
-    const double half = juce::jlimit (0.01, 0.99, d * 0.5);
-    const double pair = std::min (whole (value * 8.0), 7.0);
-    const double local = value * 8.0 - pair;
-    const double x = (pair + (local < 0.5 ? local * 2.0 * half : half + (local - 0.5) * 2.0 * (1.0 - half))) * 0.125;
+    const double x = VykSwinger::unswingMap (value, d);
     // The swinger interpolates between points of the exact map: the value lies between
     // the points around x (rounding may put it one segment on).
     constexpr int last = VykSwinger::tableSize - 1;
