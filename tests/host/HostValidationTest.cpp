@@ -95,12 +95,11 @@ protected:
 
 void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
 
-// The plug-in's own state blob inside a host's saved state, replaced by another one:
-// VST3 keeps it base-64 encoded in the "IComponent" element, LV2 as a base-64 string
-// property of the saved state.
-juce::MemoryBlock withPluginBlob (const Format& f, const juce::MemoryBlock& hostState, const juce::MemoryBlock& blob)
+// The plug-in's own state blob inside a host's saved state, replaced by another one in
+// the framework's base-64 text: VST3 keeps it in the "IComponent" element, LV2 as a
+// string property of the saved state.
+juce::MemoryBlock withPluginText (const Format& f, const juce::MemoryBlock& hostState, const juce::String& encoded)
 {
-    const auto encoded = blob.toBase64Encoding();
     if (juce::String (f.name) == "VST3")
     {
         auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
@@ -133,6 +132,11 @@ juce::MemoryBlock withPluginBlob (const Format& f, const juce::MemoryBlock& host
         return {};
     const auto replaced = text.replaceSection (start, end - start, encoded);
     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock withPluginBlob (const Format& f, const juce::MemoryBlock& hostState, const juce::MemoryBlock& blob)
+{
+    return withPluginText (f, hostState, blob.toBase64Encoding());
 }
 
 // The plug-in's own state blob inside a host's saved state (see withPluginBlob).
@@ -673,4 +677,206 @@ TEST_P (Validation, BypassWhileNotesSoundEndsThemAndGeneratesNothing)
         }
         EXPECT_GT (noteOns, 0) << "plays again after bypass";
     }
+}
+
+namespace
+{
+// The framework's VST3 wrapper ends the plug-in's state with a section of its own: a zero
+// word, its private data (a value tree that holds the bypass), the data's size and the
+// word "JUCEPrivateData". This builds one from the given data and size.
+juce::MemoryBlock withPrivateSection (const juce::MemoryBlock& own, const juce::MemoryBlock& privateData, juce::uint64 size)
+{
+    juce::MemoryOutputStream out;
+    out << own;
+    out.writeInt64 (0);
+    out << privateData;
+    out.writeInt64 ((juce::int64) size);
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
+
+// The plug-in's own part of a VST3 component state: the framework's binary XML at its start.
+juce::MemoryBlock ownPart (const juce::MemoryBlock& componentState)
+{
+    juce::MemoryBlock out;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize()))
+        juce::AudioProcessor::copyXmlToBinary (*xml, out);
+    return out;
+}
+
+// The bypass that the framework's private section of a VST3 component state holds.
+bool privateBypass (const juce::MemoryBlock& componentState)
+{
+    const auto* bytes = static_cast<const char*> (componentState.getData());
+    const size_t idSize = 15, total = componentState.getSize();
+    if (total < idSize + 16)
+        return false;
+    const auto size = (size_t) juce::ByteOrder::littleEndianInt64 (bytes + total - idSize - 8);
+    if (size > total - idSize - 16)
+        return false;
+    return (bool) juce::ValueTree::readFromData (bytes + total - idSize - 8 - size, size).getProperty ("Bypass", false);
+}
+
+juce::MemoryBlock privateData (const std::function<void (juce::MemoryOutputStream&)>& write)
+{
+    juce::MemoryOutputStream out;
+    write (out);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// A host's stored VST3 state whose private section is broken - a size beyond the state
+// (which read 4 GB before the state's start; Ardour opening such a session crashed), or
+// private data whose counts and sizes are not what is there - loads the plug-in's state
+// before the section and leaves the bypass off; a sound section still sets the bypass.
+TEST (Vst3State, ABrokenPrivateSectionIsLeftOutAndTheStateBeforeItLoads)
+{
+    auto p = load (formats[0]);
+    ASSERT_NE (p, nullptr) << "could not load " << formats[0].path;
+    p->enableAllBuses();
+    p->prepareToPlay (48000.0, 512);
+    juce::MemoryBlock plain, changed;
+    p->getStateInformation (plain);
+    byName (*p, "SEQ Clock")->setValueNotifyingHost (3.0f / 9.0f);
+    runBlock (*p, 64);
+    settle();
+    p->getStateInformation (changed);
+    const auto own = ownPart (pluginBlobOf (formats[0], changed));
+    ASSERT_GT (own.getSize(), 0u);
+    ASSERT_FALSE (own == ownPart (pluginBlobOf (formats[0], plain)));
+
+    const auto bypassOn = privateData ([] (juce::MemoryOutputStream& out)
+                                       { juce::ValueTree ("JUCEPrivateData").setProperty ("Bypass", true, nullptr).writeToStream (out); });
+    const auto tree = [] (juce::MemoryOutputStream& out, int numProperties)
+    {
+        out.writeString ("JUCEPrivateData");
+        out.writeCompressedInt (numProperties);
+    };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        juce::uint64 size;
+        bool bypass;
+    };
+    const Case cases[] = {
+        { "a size of 4 GB and a million bytes", bypassOn, (1ull << 32) + 1000000, false },
+        { "the largest size", bypassOn, ~0ull, false },
+        { "a size just beyond the state", bypassOn, own.getSize() + bypassOn.getSize() + 1, false },
+        { "two billion properties", privateData ([&] (auto& out)
+                                                 { tree (out, 0x7fffffff); }),
+          0, false },
+        { "two billion children", privateData ([&] (auto& out)
+                                               { tree (out, 0); out.writeCompressedInt (0x7fffffff); }),
+          0, false },
+        { "an array of two billion items", privateData ([&] (auto& out)
+                                                        {
+                                                            tree (out, 1);
+                                                            out.writeString ("Bypass");
+                                                            out.writeCompressedInt (6);
+                                                            out.writeByte (7);
+                                                            out.writeCompressedInt (0x7fffffff);
+                                                            out.writeCompressedInt (0); }),
+          0, false },
+        { "a binary value of 2 GB", privateData ([&] (auto& out)
+                                                 {
+                                                     tree (out, 1);
+                                                     out.writeString ("Bypass");
+                                                     out.writeCompressedInt (0x7fffffff);
+                                                     out.writeByte (8);
+                                                     out.writeCompressedInt (0); }),
+          0, false },
+        { "children nested 100000 deep", privateData ([] (auto& out)
+                                                      {
+                                                          for (int i = 0; i < 100000; ++i)
+                                                          {
+                                                              out.writeString ("t");
+                                                              out.writeCompressedInt (0);
+                                                              out.writeCompressedInt (1);
+                                                          }
+                                                          out.writeString ("t");
+                                                          out.writeCompressedInt (0);
+                                                          out.writeCompressedInt (0); }),
+          0, false },
+        { "a sound section with the bypass on", bypassOn, 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        p->setStateInformation (plain.getData(), (int) plain.getSize());
+        settle();
+        const auto hostile = withPluginBlob (formats[0], changed, withPrivateSection (own, c.data, c.size != 0 ? c.size : c.data.getSize()));
+        ASSERT_GT (hostile.getSize(), 0u);
+        p->setStateInformation (hostile.getData(), (int) hostile.getSize());
+        settle();
+        juce::MemoryBlock after;
+        p->getStateInformation (after);
+        const auto blob = pluginBlobOf (formats[0], after);
+        EXPECT_TRUE (ownPart (blob) == own);
+        EXPECT_EQ (privateBypass (blob), c.bypass);
+        runBlock (*p, 512);
+    }
+}
+
+// An LV2 host's stored state whose state string has a negative byte count (the framework
+// threw std::bad_alloc out of the restore: jalv aborted, Ardour refused the session) or
+// one that does not match its characters loads nothing, and the instance plays on.
+TEST (Lv2State, AStateStringWithABadByteCountLoadsNothing)
+{
+    auto p = load (formats[1]);
+    ASSERT_NE (p, nullptr) << "could not load " << formats[1].path;
+    p->enableAllBuses();
+    p->prepareToPlay (48000.0, 512);
+    runBlock (*p, 64);
+    settle();
+    juce::MemoryBlock before;
+    p->getStateInformation (before);
+    const auto encoded = pluginBlobOf (formats[1], before).toBase64Encoding();
+    const auto chars = encoded.fromFirstOccurrenceOf (".", false, false);
+    const auto count = encoded.upToFirstOccurrenceOf (".", false, false).getLargeIntValue();
+
+    for (const auto& text : { "-5." + chars, juce::String (count + 100) + "." + chars })
+    {
+        SCOPED_TRACE (text.substring (0, 20));
+        const auto hostile = withPluginText (formats[1], before, text);
+        ASSERT_GT (hostile.getSize(), 0u);
+        p->setStateInformation (hostile.getData(), (int) hostile.getSize());
+        settle();
+        juce::MemoryBlock after;
+        p->getStateInformation (after);
+        EXPECT_TRUE (after == before);
+        const auto r = runBlock (*p, 512);
+        EXPECT_TRUE (r.silent && r.finite);
+    }
+}
+
+// MIDI input that cannot be what it says it is: a lone 0xF0 (a VST3 host passes it on
+// as system exclusive of size 0xFFFFFFFF, which corrupted the heap), system exclusive
+// without an end, a lone 0xF7, data bytes without a status, notes outside the block.
+// Each block gives sound output checks, and the pattern plays on.
+TEST_P (Validation, ImpossibleMidiInputIsDroppedAndThePatternPlaysOn)
+{
+    prepare (48000.0, 512);
+    byName (*p, "SEQ Mode")->setValueNotifyingHost (4.0f / 5.0f); // Hexa: a note on every step
+    const juce::uint8 loneStart[] = { 0xf0 }, loneEnd[] = { 0xf7 }, noStatus[] = { 0x3c, 0x40 },
+                      noEnd[] = { 0xf0, 0x7e, 0x7f, 0x09, 0x01, 0x11, 0x22 };
+    int events = 0;
+    for (int b = 0; b < 100 && ! HasFailure(); ++b)
+    {
+        transport.update (sampleRate, samplePos);
+        juce::MidiBuffer in;
+        in.addEvent (loneStart, 1, 3);
+        in.addEvent (noEnd, (int) sizeof (noEnd), 5);
+        in.addEvent (loneEnd, 1, 7);
+        in.addEvent (noStatus, 2, 9);
+        in.addEvent (juce::MidiMessage::noteOn (1, 100, 0.5f), -50);
+        in.addEvent (juce::MidiMessage::noteOff (1, 100), 100000);
+        const auto r = runBlock (*p, 512, in, &noise);
+        EXPECT_TRUE (r.silent && r.finite && r.eventsInBlock) << "block " << b;
+        events += r.events;
+        samplePos += 512;
+        transport.advance (512, sampleRate);
+    }
+    EXPECT_GT (events, 0);
 }

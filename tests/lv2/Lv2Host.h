@@ -11,11 +11,13 @@
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -81,8 +83,9 @@ inline void forgeParameterSet (LV2_Atom_Forge& forge, UridMap& urids, const char
 }
 
 // One instance of a plug-in with the features a host gives (URID map and unmap, bounded
-// block lengths), its ports connected to buffers of ours, and activated. The first atom
-// input and output are the event ports; other atom ports get the same buffers.
+// block lengths and the event buffers' size), its ports connected to buffers of ours, and
+// activated. The first atom input and output are the event ports; other atom ports get
+// the same buffers.
 class PluginInstance
 {
 public:
@@ -91,7 +94,8 @@ public:
     {
         options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlock };
         options[1] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &minBlock };
-        options[2] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+        options[2] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), urids.map (LV2_ATOM__Int), &sequenceSize };
+        options[3] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
         features[0] = { LV2_URID__map, &urids.mapFeature };
         features[1] = { LV2_URID__unmap, &urids.unmapFeature };
         features[2] = { LV2_OPTIONS__options, options };
@@ -123,14 +127,15 @@ public:
     const LilvPlugin* plugin;
     LilvInstance* instance = nullptr;
     int32_t maxBlock, minBlock = 1;
-    LV2_Options_Option options[3] {};
+    std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 20);
+    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 20);
+    int32_t sequenceSize = (int32_t) inBuffer.size();
+    LV2_Options_Option options[4] {};
     LV2_Feature features[4] {};
     std::vector<const LV2_Feature*> featureList;
     LV2_Atom_Forge forge {};
     std::vector<std::vector<float>> audioBuffers;
     std::vector<float> controlValues;
-    std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 18);
-    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 20);
     int inPort = -1, outPort = -1;
 
 private:
@@ -216,6 +221,60 @@ public:
     // A patch:Set of the parameter `id` (a plain value, as hosts send it) at frame 0 of the
     // next block.
     void setParameter (const std::string& id, float value) { parameterSets.emplace_back (id, value); }
+
+    // A MIDI event in the next block's input at `frame`, after its parameter sets, its position
+    // and the events sent before it
+    // (in the order they are sent, even when that is not the order of their frames).
+    void sendMidi (int64_t frame, std::vector<uint8_t> bytes) { midiIn.emplace_back (frame, std::move (bytes)); }
+
+    // Called with the next block's input sequence once it is written, to spoil it.
+    std::function<void (LV2_Atom_Sequence&)> alterInput;
+
+    // The plug-in's state through its state interface, as a host saves it: each property
+    // as its type's URI and its bytes.
+    struct StoredValue
+    {
+        std::string type;
+        std::vector<uint8_t> bytes;
+    };
+    using StoredState = std::map<std::string, StoredValue>;
+
+    StoredState save()
+    {
+        StoredState state;
+        std::pair<Host*, StoredState*> context { this, &state };
+        if (auto* iface = stateInterface())
+            iface->save (
+                lilv_instance_get_handle (lv2->instance), [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status
+                {
+                    auto& [self, out] = *static_cast<std::pair<Host*, StoredState*>*> (h);
+                    const auto* bytes = static_cast<const uint8_t*> (value);
+                    (*out)[self->urids.unmap (key)] = { self->urids.unmap (type), std::vector<uint8_t> (bytes, bytes + size) };
+                    return LV2_STATE_SUCCESS; },
+                &context, 0, nullptr);
+        return state;
+    }
+
+    // Restores a state through the state interface, as a host loading a project does.
+    LV2_State_Status restore (const StoredState& state)
+    {
+        auto* iface = stateInterface();
+        if (iface == nullptr)
+            return LV2_STATE_ERR_NO_FEATURE;
+        std::pair<Host*, const StoredState*> context { this, &state };
+        return iface->restore (
+            lilv_instance_get_handle (lv2->instance), [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+            {
+                auto& [self, in] = *static_cast<std::pair<Host*, const StoredState*>*> (h);
+                const auto found = in->find (self->urids.unmap (key));
+                if (found == in->end())
+                    return nullptr;
+                *size = found->second.bytes.size();
+                *type = self->urids.map (found->second.type.c_str());
+                *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                return found->second.bytes.data(); },
+            &context, 0, nullptr);
+    }
 
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
     // fields unless `frameOnly`), its properties rotated by `rotation` places, the
@@ -303,7 +362,16 @@ public:
             }
             lv2_atom_forge_pop (&forge, &obj);
         }
+        for (const auto& [frame, bytes] : midiIn)
+        {
+            lv2_atom_forge_frame_time (&forge, frame);
+            lv2_atom_forge_atom (&forge, (uint32_t) bytes.size(), urids.map (LV2_MIDI__MidiEvent));
+            lv2_atom_forge_write (&forge, bytes.data(), (uint32_t) bytes.size());
+        }
+        midiIn.clear();
         lv2_atom_forge_pop (&forge, &seqFrame);
+        if (alterInput)
+            alterInput (*reinterpret_cast<LV2_Atom_Sequence*> (inBuffer.data()));
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outBuffer.data());
         out->atom.type = urids.map (LV2_ATOM__Chunk);
@@ -347,11 +415,17 @@ public:
     std::vector<MidiEvent> events;
 
 private:
+    const LV2_State_Interface* stateInterface() const
+    {
+        return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (lv2->instance, LV2_STATE__interface));
+    }
+
     LilvWorld* world = nullptr;
     bool ownsWorld = true;
     UridMap urids;
     std::unique_ptr<PluginInstance> lv2;
     std::vector<std::pair<std::string, float>> parameterSets;
+    std::vector<std::pair<int64_t, std::vector<uint8_t>>> midiIn;
     long hostSample = 0;
     int64_t transportFrame = 0;
     double bpm = 120.0;

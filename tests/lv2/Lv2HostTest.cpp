@@ -9,6 +9,9 @@
 // In every style, 10 s rolling at 120 BPM give the 80 sixteenth notes of the default
 // pattern at their samples, and a stop ends every note.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <limits>
 #include <map>
 #include "Lv2Host.h"
@@ -114,4 +117,226 @@ TEST (Lv2Host, FaultyParameterValuesAreSkippedOrLimitedToTheirRange)
             }
         EXPECT_GT (ons, 0);
     }
+}
+
+// A state string that is not one this plug-in wrote (the framework's base-64 text,
+// "<number of bytes>.<characters>") is refused and loads nothing: a negative count used to
+// throw std::bad_alloc out of the restore, which aborts jalv and every lilv host. Neither
+// does a program number that names no program. The instance keeps what it had and plays
+// on; a good string still loads.
+TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
+{
+    const std::string stateKey = std::string (VYK_LV2_URI) + ":StateString";
+    const std::string programKey = std::string (VYK_LV2_URI) + ":Program";
+
+    Host host;
+    ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    host.setParameter ("seq_midich", 5.0f); // channel 6, so that this state is not the default
+    host.play (Style::ardour, 0.2);
+    const auto saved = host.save();
+    ASSERT_EQ (saved.count (stateKey), 1u);
+    const auto& stored = saved.at (stateKey);
+    const std::string good (stored.bytes.begin(), std::find (stored.bytes.begin(), stored.bytes.end(), '\0'));
+    const auto dot = good.find ('.');
+    ASSERT_NE (dot, std::string::npos);
+    const auto count = good.substr (0, dot), chars = good.substr (dot + 1);
+    const auto n = std::stoll (count);
+
+    const auto withString = [&] (const std::string& text)
+    {
+        auto state = saved;
+        auto& value = state[stateKey].bytes;
+        value.assign (text.begin(), text.end());
+        value.push_back (0);
+        return state;
+    };
+    const auto withProgram = [&] (int32_t program)
+    {
+        Host::StoredState state;
+        const auto* bytes = reinterpret_cast<const uint8_t*> (&program);
+        state[programKey] = { LV2_ATOM__Int, std::vector<uint8_t> (bytes, bytes + sizeof (program)) };
+        return state;
+    };
+
+    struct Case
+    {
+        Host::StoredState state;
+        const char* what;
+    };
+    auto spoiled = chars;
+    spoiled[spoiled.size() / 2] = '!';
+    const Case cases[] = {
+        { withString ("-" + count + "." + chars), "a negative count" },
+        { withString ("-4294967296." + chars), "a negative count beyond 32 bits" },
+        { withString ("4294967296." + chars), "a count beyond 32 bits" },
+        { withString ("99999999999999999999." + chars), "a count of more digits than any size" },
+        { withString (std::to_string (n + 1) + "." + chars), "a count one more than the characters hold" },
+        { withString (std::to_string (n - 1) + "." + chars), "a count less than the characters hold" },
+        { withString (count + "." + chars.substr (0, chars.size() - 1)), "a character missing" },
+        { withString (count + "." + chars + "AAAA"), "characters too many" },
+        { withString ("+" + count + "." + chars), "a sign before the count" },
+        { withString (" " + count + "." + chars), "a space before the count" },
+        { withString (count + "." + spoiled), "a character the encoding does not use" },
+        { withString ("." + chars), "no count" },
+        { withString (count), "a count alone" },
+        { withString (""), "nothing" },
+        { withProgram (-1), "a program number below the first" },
+        { withProgram (1000), "a program number beyond the last" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_NE (host.restore (c.state), LV2_STATE_SUCCESS);
+        const auto after = host.save();
+        ASSERT_EQ (after.count (stateKey), 1u);
+        EXPECT_TRUE (after.at (stateKey).bytes == stored.bytes) << "the state changed";
+    }
+
+    // It plays on with what it had (channel 6); a good string from another instance loads
+    // (channel 1).
+    const auto playsOnChannel = [&host] (int channel)
+    {
+        host.events.clear();
+        host.play (Style::ardour, 1.0);
+        int ons = 0, elsewhere = 0;
+        for (const auto& e : host.events)
+            if (isNoteOn (e))
+                ++((e.status & 0x0f) + 1 == channel ? ons : elsewhere);
+        return ons > 0 && elsewhere == 0;
+    };
+    EXPECT_TRUE (playsOnChannel (6));
+    Host other;
+    ASSERT_TRUE (other.ready());
+    EXPECT_EQ (host.restore (other.save()), LV2_STATE_SUCCESS);
+    EXPECT_TRUE (playsOnChannel (1));
+}
+
+namespace
+{
+// The note-ons that one second of Ardour-style rolling gives, with `input` sent to the
+// plug-in before every block.
+std::vector<long> noteOnsWithInputInEveryBlock (Host& host, const std::function<void (Host&)>& input)
+{
+    host.events.clear();
+    const long blocks = (long) std::lround (sampleRate / blockSize);
+    for (long b = 0; b < blocks; ++b)
+    {
+        input (host);
+        host.run (true, true, false);
+    }
+    std::vector<long> ons;
+    for (const auto& e : host.events)
+        if (isNoteOn (e))
+            ons.push_back (e.sample);
+    return ons;
+}
+} // namespace
+
+// MIDI input that cannot be what it says it is - system exclusive without an end or
+// without anything, a status byte missing, an empty event, an event outside the block or
+// running past the end of the input sequence - is dropped or taken at the block's edge,
+// and a flood of events is taken in its stride: the pattern plays on exactly as without
+// them.
+TEST (Lv2Host, ImpossibleMidiInputAndFloodsLeaveThePatternPlaying)
+{
+    std::vector<uint8_t> longSysex (300, 0x11);
+    longSysex[0] = 0xf0;
+    const auto lastEventRunsPastTheEnd = [] (LV2_Atom_Sequence& seq)
+    {
+        LV2_Atom_Event* last = nullptr;
+        LV2_ATOM_SEQUENCE_FOREACH (&seq, ev)
+        last = ev;
+        if (last != nullptr)
+            last->body.size = 1u << 30;
+    };
+
+    using Events = std::vector<std::pair<int64_t, std::vector<uint8_t>>>;
+    Events flood;
+    for (int i = 0; i < 10000; ++i)
+        flood.push_back ({ (int64_t) (i * blockSize / 10000), { 0xd0, (uint8_t) (i % 128) } });
+
+    struct Case
+    {
+        const char* what;
+        Events events;
+        std::function<void (LV2_Atom_Sequence&)> alter;
+    };
+    const Case cases[] = {
+        { "a lone system exclusive start", { { 10, { 0xf0 } } }, {} },
+        { "a lone system exclusive end", { { 10, { 0xf7 } } }, {} },
+        { "system exclusive without an end", { { 10, longSysex } }, {} },
+        { "data bytes without a status byte", { { 10, { 0x3c, 0x40 } } }, {} },
+        { "an empty event", { { 10, {} } }, {} },
+        { "a note before the block", { { -1000, { 0x90, 0x3c, 0x40 } } }, {} },
+        { "a note far after the block", { { 1000000, { 0x90, 0x3c, 0x40 } } }, {} },
+        { "an event running past the end of the sequence", { { 10, longSysex } }, lastEventRunsPastTheEnd },
+        { "10000 channel pressure events", flood, {} },
+    };
+
+    Host quiet;
+    ASSERT_TRUE (quiet.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    const auto expected = noteOnsWithInputInEveryBlock (quiet, [] (Host&) {});
+    ASSERT_FALSE (expected.empty());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Host host;
+        ASSERT_TRUE (host.ready());
+        host.alterInput = c.alter;
+        EXPECT_EQ (noteOnsWithInputInEveryBlock (host, [&c] (Host& h)
+                                                 {
+                                                     for (const auto& [frame, bytes] : c.events)
+                                                         h.sendMidi (frame, bytes); }),
+                   expected);
+    }
+}
+
+// LV2 requires a block's events in time order, but a faulty host's input out of order is
+// taken in time order all the same: notes across the whole keyboard (which reach the
+// plug-in's snapshot keys, where the latest one counts) sent in reverse leave the plug-in
+// as they do in order.
+TEST (Lv2Host, MidiInputOutOfTimeOrderActsAsInOrder)
+{
+    std::vector<std::pair<int64_t, std::vector<uint8_t>>> keys;
+    for (int k = 0; k < 128; ++k)
+    {
+        keys.push_back ({ (k * 37) % blockSize, { 0x90, (uint8_t) k, 100 } });
+        keys.push_back ({ (k * 37 + 11) % blockSize, { 0x80, (uint8_t) k, 0 } });
+    }
+    std::stable_sort (keys.begin(), keys.end(), [] (const auto& a, const auto& b)
+                      { return a.first < b.first; });
+
+    struct Outcome
+    {
+        std::vector<MidiEvent> events;
+        Host::StoredState state;
+    };
+    const auto play = [] (const std::vector<std::pair<int64_t, std::vector<uint8_t>>>& input)
+    {
+        Host host;
+        EXPECT_TRUE (host.ready());
+        if (! host.ready())
+            return Outcome {};
+        host.setParameter ("snapshot_snapmidi", 1.0f); // the snapshot keys on
+        host.play (Style::ardour, 0.5);
+        for (const auto& [frame, bytes] : input)
+            host.sendMidi (frame, bytes);
+        host.play (Style::ardour, 0.5);
+        std::this_thread::sleep_for (std::chrono::milliseconds (300)); // the message thread's part
+        return Outcome { host.events, host.save() };
+    };
+    const auto inOrder = play (keys);
+    const auto reversed = play ({ keys.rbegin(), keys.rend() });
+    ASSERT_FALSE (inOrder.events.empty());
+    ASSERT_EQ (reversed.events.size(), inOrder.events.size());
+    for (size_t i = 0; i < inOrder.events.size(); ++i)
+    {
+        const auto& a = inOrder.events[i];
+        const auto& b = reversed.events[i];
+        ASSERT_TRUE (a.sample == b.sample && a.status == b.status && a.data1 == b.data1 && a.data2 == b.data2) << "event " << i;
+    }
+    for (const auto& [key, value] : inOrder.state)
+        EXPECT_TRUE (reversed.state.count (key) != 0 && reversed.state.at (key).bytes == value.bytes) << key;
 }
