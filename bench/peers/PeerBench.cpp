@@ -13,7 +13,8 @@
 // four modulation units and every effect unit switched on). Same units as vyk_bench's
 // BM_ModeBlock: time per block and "rt_budget_%", the share of the block's real-time
 // budget. A peer that is not installed is skipped with a message. At the end, this
-// plug-in's VST3 through the framework's VST3 hosting: instance creation and idle cost.
+// plug-in's VST3 through the framework's VST3 hosting: instance creation, idle cost and
+// a flood of MIDI input.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -395,6 +396,42 @@ static void BM_Vst3IdleInstance (benchmark::State& state)
 }
 // Arg 0: the calling loop alone, the baseline; arg 1: with the plug-in.
 BENCHMARK (BM_Vst3IdleInstance)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// A flood of MIDI input in one 512-sample block of the VST3: 512, 1024 and 2048 note
+// events spread over the block (the framework's VST3 hosting passes at most 2048 events
+// in a block, the limit of Steinberg's host checker). The time per event (items per
+// second) should stay the same as the events grow.
+static void BM_Vst3MidiFlood (benchmark::State& state)
+{
+    juce::String why;
+    auto p = loadVst3 (why);
+    if (p == nullptr)
+    {
+        state.SkipWithError (("skipped: " + why).toRawUTF8());
+        for (auto _ : state)
+        {
+        }
+        return;
+    }
+    constexpr int blockLength = 512;
+    prepare (*p, blockLength);
+    const auto numEvents = (int) state.range (0);
+    juce::MidiBuffer flood;
+    for (int i = 0; i < numEvents; ++i)
+        flood.addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1, i / 2 % 128, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, i / 2 % 128),
+                        i * blockLength / numEvents);
+    juce::AudioBuffer<float> audio (2, blockLength);
+    juce::MidiBuffer midi;
+    midi.ensureSize ((size_t) flood.data.size() * 2);
+    for (auto _ : state)
+    {
+        midi.clear();
+        midi.data.addArray (flood.data);
+        p->processBlock (audio, midi);
+    }
+    state.SetItemsProcessed (state.iterations() * numEvents);
+}
+BENCHMARK (BM_Vst3MidiFlood)->Arg (512)->Arg (1024)->Arg (2048)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
