@@ -236,6 +236,7 @@ public:
     {
         std::string type;
         std::vector<uint8_t> bytes;
+        bool operator== (const StoredValue& other) const { return type == other.type && bytes == other.bytes; }
     };
     using StoredState = std::map<std::string, StoredValue>;
 

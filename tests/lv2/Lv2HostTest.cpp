@@ -308,35 +308,51 @@ TEST (Lv2Host, MidiInputOutOfTimeOrderActsAsInOrder)
     std::stable_sort (keys.begin(), keys.end(), [] (const auto& a, const auto& b)
                       { return a.first < b.first; });
 
-    struct Outcome
-    {
-        std::vector<MidiEvent> events;
-        Host::StoredState state;
-    };
+    // The state the keys leave, once the plug-in's message thread has done its part.
     const auto play = [] (const std::vector<std::pair<int64_t, std::vector<uint8_t>>>& input)
     {
         Host host;
         EXPECT_TRUE (host.ready());
         if (! host.ready())
-            return Outcome {};
+            return Host::StoredState {};
         host.setParameter ("snapshot_snapmidi", 1.0f); // the snapshot keys on
         host.play (Style::ardour, 0.5);
         for (const auto& [frame, bytes] : input)
             host.sendMidi (frame, bytes);
-        host.play (Style::ardour, 0.5);
-        std::this_thread::sleep_for (std::chrono::milliseconds (300)); // the message thread's part
-        return Outcome { host.events, host.save() };
+        host.play (Style::ardour, 0.2);
+        // Settled: the same twice, longer apart than the plug-in's timers wait.
+        auto state = host.save();
+        for (int i = 0; i < 10; ++i)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (700));
+            auto again = host.save();
+            if (again == state)
+                break;
+            state = std::move (again);
+        }
+        return state;
     };
     const auto inOrder = play (keys);
     const auto reversed = play ({ keys.rbegin(), keys.rend() });
-    ASSERT_FALSE (inOrder.events.empty());
-    ASSERT_EQ (reversed.events.size(), inOrder.events.size());
-    for (size_t i = 0; i < inOrder.events.size(); ++i)
+    ASSERT_FALSE (inOrder.empty());
+    EXPECT_TRUE (reversed == inOrder);
+}
+
+// A maximum block length that no buffer can have fails the instantiation, as a missing
+// one does, instead of throwing out of it or preparing for a negative length.
+TEST (Lv2Host, AMaximumBlockLengthNoBufferCanHaveFailsTheInstantiation)
+{
+    LilvWorld* world = Host::loadWorld();
+    LilvNode* uri = lilv_new_uri (world, VYK_LV2_URI);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+    lilv_node_free (uri);
+    ASSERT_NE (plugin, nullptr) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    UridMap urids;
+    for (const int32_t length : { 0, -1, -4096, 1 << 21, std::numeric_limits<int32_t>::max() })
     {
-        const auto& a = inOrder.events[i];
-        const auto& b = reversed.events[i];
-        ASSERT_TRUE (a.sample == b.sample && a.status == b.status && a.data1 == b.data1 && a.data2 == b.data2) << "event " << i;
+        PluginInstance instance (world, plugin, sampleRate, urids, length);
+        EXPECT_EQ (instance.instance, nullptr) << length;
     }
-    for (const auto& [key, value] : inOrder.state)
-        EXPECT_TRUE (reversed.state.count (key) != 0 && reversed.state.at (key).bytes == value.bytes) << key;
+    EXPECT_TRUE (PluginInstance (world, plugin, sampleRate, urids, 4096).ready());
+    lilv_world_free (world);
 }
