@@ -336,6 +336,62 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
     }
 }
 
+// The step-LFO page shows the stored selection of its shape palette lit, in both formats.
+// (The editor of the VST3 on Linux is built on the host's thread, where the controls get
+// their values only later, from the plug-in's message loop.) The hosted LV2 view does
+// take this click here.
+TEST_P (EditorHosting, StepLfoPaletteLightsTheStoredSelection)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    if (! xdotool ({ "version" }))
+        GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+
+    auto* type = byName (*p, "Mod Unit1 Type");
+    auto* selection = byName (*p, "Mod1 SLFO Wave");
+    ASSERT_NE (type, nullptr);
+    ASSERT_NE (selection, nullptr);
+    // Unit 1 is a step LFO whose palette selection is "Up" (4 of 0..13).
+    type->setValueNotifyingHost (2.0f / 4.0f);
+    selection->setValueNotifyingHost (4.0f / 13.0f);
+    runBlock (*p, blockSize);
+    drainMessages();
+
+    // Points in the editor at its design size: unit 1's button that opens the modulation
+    // window, and inside that window the 13 palette buttons (39 x 19 pixels from x = 316,
+    // y = 135), each sampled near its left edge, away from the shape it shows.
+    const juce::Point<int> origin (30, 40), openWindow (455, 415);
+    const juce::Colour unitColour (0, 115, 168);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (origin);
+    editor->setVisible (true);
+    drainMessages();
+
+    auto litButtons = [&]
+    {
+        juce::Array<int> lit;
+        for (int k = 0; k < 13; ++k)
+            if (screenPixel (origin + juce::Point<int> (316 + 39 * k + 3, 135 + 9)) == unitColour)
+                lit.add (k);
+        return lit;
+    };
+    const auto window = juce::String ((juce::uint64) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
+    for (int attempt = 0; attempt < 3 && litButtons().isEmpty(); ++attempt)
+    {
+        xdotool ({ "windowraise", window });
+        drainMessages();
+        const auto screen = origin + openWindow;
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "1" }));
+        vyktest::waitUntil ([&]
+                            { return ! litButtons().isEmpty(); },
+                            2000);
+    }
+    EXPECT_EQ (litButtons(), juce::Array<int> (4)) << "the palette does not light \"Up\"";
+    closeEditor (editor);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),
                           [] (const auto& info)
                           { return std::string (info.param.name); });
