@@ -12,24 +12,26 @@ juce::File xdgFolder (const char* variable, const char* fallbackBelowHome)
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (fallbackBelowHome);
 }
 
-// Deletes the windows on the desktop that are modal above `window` (entered after it and
-// still open), when `window` is modal itself: the questions a dialog asks (whether to
-// overwrite a file, a new folder's name) are such windows. While a dialog is modal no
-// other window of the plug-in takes input, so what lies above it was opened from it.
-void closeWindowsAbove (juce::Component* window)
+// Deletes the message boxes that are modal above `window` (opened after it and still
+// open), when `window` is modal itself: the questions a dialog asks (whether to overwrite
+// a file, a new folder's name) are such boxes. While a dialog is modal no other window of
+// the plug-in takes input, so what lies above it was opened from it. (A menu above it
+// closes by itself once the dialog it belongs to has gone.)
+void closeQuestionsAbove (juce::Component* window)
 {
     auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
     if (window == nullptr || modal == nullptr || ! window->isCurrentlyModal (false))
         return;
-    juce::Array<juce::Component::SafePointer<juce::Component>> above;
+    juce::Array<juce::Component::SafePointer<juce::Component>> questions;
     for (int i = 0; i < modal->getNumModalComponents(); ++i)
     {
         auto* c = modal->getModalComponent (i);
         if (c == window)
             break;
-        above.add (c);
+        if (dynamic_cast<juce::AlertWindow*> (c) != nullptr)
+            questions.add (c);
     }
-    for (auto& c : above)
+    for (auto& c : questions)
         delete c.getComponent();
 }
 
@@ -38,7 +40,7 @@ void closeWindowsAbove (juce::Component* window)
 // it any question the dialog has open: such a question points at the dialog.
 struct ChooserSession : public juce::ReferenceCountedObject
 {
-    ~ChooserSession() override { closeWindowsAbove (dialog.getComponent()); }
+    ~ChooserSession() override { closeQuestionsAbove (dialog.getComponent()); }
 
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Component::SafePointer<juce::Component> dialog;

@@ -188,15 +188,19 @@ struct DesktopDialogs : vyktest::TestServices
     VykDesktopServices desktop;
 };
 
-std::vector<juce::Component*> dialogsOnTheDesktop()
+// The windows of one class on the desktop (file dialogs, message boxes).
+template <class Window>
+std::vector<Window*> onTheDesktop()
 {
-    std::vector<juce::Component*> dialogs;
+    std::vector<Window*> found;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* d = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-            dialogs.push_back (d);
-    return dialogs;
+        if (auto* w = dynamic_cast<Window*> (desktop.getComponent (i)))
+            found.push_back (w);
+    return found;
 }
+
+std::vector<juce::FileChooserDialogBox*> dialogsOnTheDesktop() { return onTheDesktop<juce::FileChooserDialogBox>(); }
 
 using FreshInstall = PresetDialogsFixture<TypesANameWhereTheDialogStarts>;
 using DesktopPresetDialogs = PresetDialogsFixture<DesktopDialogs>;
@@ -384,16 +388,7 @@ TEST_F (FreshInstall, NamedPipesAndDevicesInPresetFoldersAreNeitherListedNorRead
 
 namespace
 {
-// The message boxes on the desktop.
-std::vector<juce::AlertWindow*> alertsOnTheDesktop()
-{
-    std::vector<juce::AlertWindow*> alerts;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* a = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-            alerts.push_back (a);
-    return alerts;
-}
+std::vector<juce::AlertWindow*> alertsOnTheDesktop() { return onTheDesktop<juce::AlertWindow>(); }
 
 template <class Child>
 Child* findChildOfClass (juce::Component& parent)

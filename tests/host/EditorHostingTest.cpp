@@ -48,6 +48,20 @@ protected:
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
+    // The editor in a window of its own whose top left is at `origin` on the screen, for
+    // the tests that click on it; nullptr when there is none.
+    std::unique_ptr<juce::AudioProcessorEditor> openEditorAt (juce::Point<int> origin)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        if (editor == nullptr)
+            return editor;
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (origin);
+        editor->setVisible (true);
+        drainMessages();
+        return editor;
+    }
+
     const double sampleRate = 48000.0;
     const int blockSize = 256;
     std::unique_ptr<juce::AudioPluginInstance> p;
@@ -299,12 +313,8 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.title);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        auto editor = openEditorAt (origin);
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setTopLeftPosition (origin);
-        editor->setVisible (true);
-        drainMessages();
         // Other tests' windows may share the display: the editor's window is raised
         // before each try, and a click lost to a window still settling is tried again.
         // A menu takes no click in its first 250 ms (the framework's rule against a
@@ -362,12 +372,8 @@ TEST_P (EditorHosting, StepLfoPaletteLightsTheStoredSelection)
     // y = 135), each sampled near its left edge, away from the shape it shows.
     const juce::Point<int> origin (30, 40), openWindow (455, 415);
     const juce::Colour unitColour (0, 115, 168);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    auto editor = openEditorAt (origin);
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setTopLeftPosition (origin);
-    editor->setVisible (true);
-    drainMessages();
 
     auto litButtons = [&]
     {
