@@ -12,15 +12,54 @@ juce::File xdgFolder (const char* variable, const char* fallbackBelowHome)
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (fallbackBelowHome);
 }
 
+// Deletes the message boxes that are modal above `window` (opened after it and still
+// open), when `window` is modal itself: the questions a dialog asks (whether to overwrite
+// a file, a new folder's name) are such boxes. While a dialog is modal no other window of
+// the plug-in takes input, so what lies above it was opened from it. (A menu above it
+// closes by itself once the dialog it belongs to has gone.)
+void closeQuestionsAbove (juce::Component* window)
+{
+    auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+    if (window == nullptr || modal == nullptr || ! window->isCurrentlyModal (false))
+        return;
+    juce::Array<juce::Component::SafePointer<juce::Component>> questions;
+    for (int i = 0; i < modal->getNumModalComponents(); ++i)
+    {
+        auto* c = modal->getModalComponent (i);
+        if (c == window)
+            break;
+        if (dynamic_cast<juce::AlertWindow*> (c) != nullptr)
+            questions.add (c);
+    }
+    for (auto& c : questions)
+        delete c.getComponent();
+}
+
 // One open file dialog of an editor. The editor keeps it among its component properties,
-// so that the dialog closes (without calling back) when the editor is deleted.
+// so that the dialog closes (without calling back) when the editor is deleted, and with
+// it any question the dialog has open: such a question points at the dialog.
 struct ChooserSession : public juce::ReferenceCountedObject
 {
+    ~ChooserSession() override { closeQuestionsAbove (dialog.getComponent()); }
+
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Component::SafePointer<juce::Component> dialog;
 };
 
-const juce::Identifier chooserProperty ("vykFileChooser");
+// Windows of their own (message boxes) that belong to an editor, kept among its
+// component properties so that they close when the editor is deleted.
+struct KeptWindows : public juce::ReferenceCountedObject
+{
+    ~KeptWindows() override
+    {
+        for (auto& w : windows)
+            delete w.getComponent();
+    }
+
+    juce::Array<juce::Component::SafePointer<juce::Component>> windows;
+};
+
+const juce::Identifier chooserProperty ("vykFileChooser"), keptWindowsProperty ("vykKeptWindows");
 
 // The file dialogs now on the desktop.
 juce::Array<juce::Component*> desktopDialogs()
@@ -154,6 +193,20 @@ juce::Component* VykDesktopServices::openDialogOf (juce::Component& owner)
 {
     auto* session = dynamic_cast<ChooserSession*> (dialogHolderOf (owner).getProperties()[chooserProperty].getObject());
     return session != nullptr ? session->dialog.getComponent() : nullptr;
+}
+
+void VykDesktopServices::closeWithEditor (juce::Component& owner, juce::Component& window)
+{
+    auto& properties = dialogHolderOf (owner).getProperties();
+    auto* kept = dynamic_cast<KeptWindows*> (properties[keptWindowsProperty].getObject());
+    if (kept == nullptr)
+    {
+        kept = new KeptWindows();
+        properties.set (keptWindowsProperty, juce::var (kept));
+    }
+    kept->windows.removeIf ([] (const auto& w)
+                            { return w == nullptr; });
+    kept->windows.add (&window);
 }
 
 void VykDesktopServices::chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,

@@ -62,6 +62,10 @@ public:
     static juce::Component& dialogHolderOf (juce::Component& owner);
     // The dialog currently open for the editor that `owner` lies in, or nullptr.
     static juce::Component* openDialogOf (juce::Component& owner);
+    // Ties `window`, a window of its own on the desktop (a message box), to the editor
+    // that `owner` lies in, as the file dialogs are: it is deleted with that editor when
+    // it is still open then.
+    static void closeWithEditor (juce::Component& owner, juce::Component& window);
 
 private:
     juce::String fallbackClipboard;

@@ -1,4 +1,5 @@
 #include "plugin/PresetArchive.h"
+#include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include <cstring>
 
@@ -89,11 +90,8 @@ bool entryNamesAreUtf8 (const juce::MemoryBlock& file)
 
 std::unique_ptr<juce::XmlElement> VykPresetArchive::read (const juce::File& archive)
 {
-    if (! archive.existsAsFile() || archive.getSize() <= 0 || archive.getSize() > maxArchiveBytes)
-        return nullptr;
-
     juce::MemoryBlock bytes;
-    if (! archive.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxArchiveBytes || ! entryNamesAreUtf8 (bytes))
+    if (vyk::readRegularFile (archive, maxArchiveBytes, bytes).failed() || bytes.isEmpty() || ! entryNamesAreUtf8 (bytes))
         return nullptr;
 
     juce::ZipFile zip (new juce::MemoryInputStream (bytes, false), true);

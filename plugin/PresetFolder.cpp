@@ -1,4 +1,5 @@
 #include "plugin/PresetFolder.h"
+#include "core/FileReading.h"
 #include <filesystem>
 
 namespace
@@ -40,8 +41,8 @@ void VykPresetFolder::addLevel (VykPresetFolderLevel& level, const juce::File& f
         const auto& f = entry.getFile();
         if (entry.isDirectory())
             subFolders.add (f);
-        else if (f.getFileName().endsWithIgnoreCase (".zip") && f.getFileName().length() > 4)
-            presetFiles.add (f);
+        else if (f.getFileName().endsWithIgnoreCase (".zip") && f.getFileName().length() > 4 && vyk::isRegularFile (f))
+            presetFiles.add (f); // a named pipe or a device is never a preset
     }
 
     sortByPathIgnoringCase (subFolders);
@@ -89,7 +90,7 @@ juce::File VykPresetFolder::getFileForId (int id) const
     if (id < 1 || id > files.size())
         return {};
     const juce::File f (files[id - 1]);
-    return f.existsAsFile() ? f : juce::File();
+    return vyk::isRegularFile (f) ? f : juce::File();
 }
 
 int VykPresetFolder::arrowTarget (bool next, const juce::String& currentFile, const juce::StringArray& list)

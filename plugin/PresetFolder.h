@@ -18,9 +18,9 @@ struct VykPresetFolderLevel
     std::vector<Item> items;
 };
 
-// Lists the whole-state preset archives ("*.zip", any case) of a preset folder tree in
-// menu order: at every level the sub-folders sorted by full path ignoring case, then the
-// files sorted the same way; ids grow depth first. Hidden entries are skipped. Folders
+// Lists the whole-state preset archives (regular files "*.zip", any case) of a preset
+// folder tree in menu order: at every level the sub-folders sorted by full path ignoring
+// case, then the files sorted the same way; ids grow depth first. Hidden entries are skipped. Folders
 // are entered once each (symbolic-link loops end), to a bounded depth, and the listing
 // stops after a bounded number of entries, so any folder lists in bounded time.
 class VykPresetFolder
@@ -39,7 +39,7 @@ public:
     const juce::StringArray& getFiles() const noexcept { return files; }
     bool wasCurrentFound() const noexcept { return currentFound; }
 
-    // The file of a preset id of the last build when it still exists as a file, else {}.
+    // The file of a preset id of the last build when it still is a regular file, else {}.
     juce::File getFileForId (int id) const;
 
     // The id the previous (next = false) or next arrow loads, over `list`: 0 when

@@ -1,9 +1,7 @@
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
+#include "core/FileReading.h"
 #include "core/UntrustedXml.h"
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-#include <sys/stat.h>
-#endif
 
 namespace
 {
@@ -32,24 +30,17 @@ constexpr int minWindowSide = 100, maxWindowSide = 16384;
 // the settings path is never opened.
 bool isMissingOrRegularFile (const juce::File& file)
 {
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-    struct stat info;
-    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return ! file.exists();
-    return S_ISREG (info.st_mode);
-#else
-    return ! file.exists() || file.existsAsFile();
-#endif
+    return vyk::isRegularFile (file) || ! file.exists();
 }
 
 // The properties file is read by the framework's XML parser: a file that fails the
 // checks for outside XML text is moved aside (kept for the user) and the defaults apply.
 void setAsideIfUnreadable (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() == 0)
+    if (! vyk::isRegularFile (file) || file.getSize() == 0)
         return;
     juce::MemoryBlock text;
-    if (file.getSize() <= (juce::int64) vyk::UntrustedXmlLimits().maxBytes && file.loadFileAsData (text)
+    if (vyk::readRegularFile (file, (juce::int64) vyk::UntrustedXmlLimits().maxBytes, text).wasOk()
         && vyk::isAcceptableUntrustedXml (text.getData(), text.getSize()))
         return;
     const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");

@@ -1,4 +1,5 @@
 #include "tools/HeadlessHost.h"
+#include "core/FileReading.h"
 
 namespace vykhost
 {
@@ -224,19 +225,20 @@ juce::String describe (const Result& result, double sampleRate)
     return text;
 }
 
-bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out)
+juce::Result readMidiFile (const juce::File& file, juce::MidiMessageSequence& out)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
+    juce::MemoryBlock bytes;
+    if (auto read = vyk::readRegularFile (file, maxMidiFileBytes, bytes); read.failed())
+        return read;
+    juce::MemoryInputStream in (bytes, false);
     juce::MidiFile midiFile;
     if (! midiFile.readFrom (in))
-        return false;
+        return juce::Result::fail ("is not a Standard MIDI File");
     midiFile.convertTimestampTicksToSeconds();
     out.clear();
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
         out.addSequence (*midiFile.getTrack (t), 0.0);
     out.sort();
-    return true;
+    return juce::Result::ok();
 }
 } // namespace vykhost

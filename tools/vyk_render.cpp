@@ -1,5 +1,6 @@
 // Headless host: renders the plug-in's MIDI output for a given transport, tempo,
 // block size, parameter set, state and input MIDI.
+#include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "tools/HeadlessHost.h"
 #include "plugin/PluginProcessor.h"
@@ -34,7 +35,17 @@ const char* usageText = R"(usage: vyk_render [options]
 struct Failure
 {
     juce::String message;
+    bool usageHint = true; // a mistake on the command line: point at --help
 };
+
+// A file named on the command line that cannot be used: one line says which and why.
+Failure fileFailure (const char* what, const juce::File& file, const juce::String& why)
+{
+    return { juce::String (what) + " " + file.getFullPathName() + " " + why, false };
+}
+
+// Largest state file read: the state XML's own limit plus the binary form's header.
+const juce::int64 maxStateFileBytes = (juce::int64) vyk::UntrustedXmlLimits().maxBytes + 16;
 
 double toNumber (const juce::String& text, const juce::String& option)
 {
@@ -55,22 +66,24 @@ std::pair<double, double> toPair (const juce::String& text, const juce::String& 
              toNumber (text.fromFirstOccurrenceOf (":", false, false), option) };
 }
 
-bool loadState (juce::AudioProcessor& p, const juce::File& file)
+// The state file's bytes as a host blob: a blob as it is, state XML wrapped as one.
+juce::Result readState (const juce::File& file, juce::MemoryBlock& blob)
 {
     juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() == 0)
-        return false;
+    if (auto read = vyk::readRegularFile (file, maxStateFileBytes, data); read.failed())
+        return read;
+    if (data.isEmpty())
+        return juce::Result::fail ("is empty");
     if (static_cast<const char*> (data.getData())[0] == '<')
     {
         auto xml = vyk::parseUntrustedXml (data.getData(), data.getSize());
         if (xml == nullptr)
-            return false;
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-        data = blob;
+            return juce::Result::fail ("is not readable XML");
+        data.reset();
+        juce::AudioProcessor::copyXmlToBinary (*xml, data);
     }
-    p.setStateInformation (data.getData(), (int) data.getSize());
-    return true;
+    blob.swapWith (data);
+    return juce::Result::ok();
 }
 
 int run (const juce::StringArray& args)
@@ -185,13 +198,18 @@ int run (const juce::StringArray& args)
     if (o.looping && ! (o.loopEndPpq > o.loopStartPpq))
         throw Failure { "loop end must be after loop start" };
 
-    if (midiIn != juce::File() && ! vykhost::readMidiFile (midiIn, o.input))
-        throw Failure { "cannot read MIDI file " + midiIn.getFullPathName() };
+    // Every file is read before anything is built or written.
+    if (midiIn != juce::File())
+        if (auto read = vykhost::readMidiFile (midiIn, o.input); read.failed())
+            throw fileFailure ("MIDI file", midiIn, read.getErrorMessage());
+    juce::MemoryBlock state;
+    if (loadFile != juce::File())
+        if (auto read = readState (loadFile, state); read.failed())
+            throw fileFailure ("state file", loadFile, read.getErrorMessage());
 
     VykmarQuill2_freeAudioProcessor processor;
-
-    if (loadFile != juce::File() && ! loadState (processor, loadFile))
-        throw Failure { "cannot read state file " + loadFile.getFullPathName() };
+    if (! state.isEmpty())
+        processor.setStateInformation (state.getData(), (int) state.getSize());
 
     for (const auto& [id, value] : o.params)
         if (vykhost::findParameter (processor, id) == nullptr)
@@ -262,8 +280,9 @@ int main (int argc, char* argv[])
     }
     catch (const Failure& f)
     {
-        std::cerr << "vyk_render: " << f.message << "\n"
-                  << "try --help\n";
+        std::cerr << "vyk_render: " << f.message << "\n";
+        if (f.usageHint)
+            std::cerr << "try --help\n";
         return 2;
     }
 }

@@ -1,5 +1,6 @@
 #include "gui/base/MessageWindow.h"
 #include "gui/base/EditorActions.h"
+#include "plugin/PlatformServices.h"
 
 VykMessageWindow::VykMessageWindow (juce::String t, juce::Colour box, juce::Colour tc,
                                     juce::Colour c3, juce::Colour c4, juce::Colour c5, juce::Colour c6)
@@ -50,6 +51,9 @@ void VykMessageWindow::showPresetFolderNotFoundAlert (juce::Component& associate
                                       .withButton ("OK")
                                       .withAssociatedComponent (&associated),
                                   nullptr);
+    // The box is a window of its own: it goes with the editor, which may close first.
+    if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+        VykDesktopServices::closeWithEditor (associated, *box);
 }
 
 void VykMessageWindow::installNoticeWindows()

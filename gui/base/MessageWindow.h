@@ -22,7 +22,8 @@ public:
     // Installs this window and the overwrite question as the panels' notice windows.
     static void installNoticeWindows();
 
-    // The folder notice as an asynchronous warning alert with an "OK" button.
+    // The folder notice as an asynchronous warning alert with an "OK" button; it closes
+    // with the editor `associated` lies in.
     static void showPresetFolderNotFoundAlert (juce::Component& associated);
 
     // The smallest point height of the text: the tooltip bar's text at the design size.

@@ -1,4 +1,5 @@
 #include "gui/midifx/FxPresetFiles.h"
+#include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include <cmath>
 
@@ -49,7 +50,8 @@ namespace
                                                                 juce::File::FollowSymlinks::noCycles))
         {
             const auto f = entry.getFile();
-            if (! withHidden && isHiddenName (f))
+            // Only regular files are presets: a named pipe or a device is never listed.
+            if ((! withHidden && isHiddenName (f)) || entry.isDirectory() || ! vyk::isRegularFile (f))
                 continue;
             files.add (f);
             if (files.size() >= room)
@@ -90,13 +92,11 @@ void addFilesToMenu (juce::PopupMenu& menu, const juce::String& folder, const ju
     addItems (menu, presetFilesIn (root, extension, false, maxFiles - list.size()), firstId, current, list);
 }
 
-std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
-        return nullptr;
     // Preset files come from anywhere: only the guarded parser reads them.
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (vyk::readRegularFile (file, juce::jmin (maxBytes, maxPresetFileBytes), data).failed())
         return nullptr;
     return vyk::parseUntrustedXml (data.getData(), data.getSize());
 }

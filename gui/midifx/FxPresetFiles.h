@@ -13,18 +13,20 @@ constexpr int maxFolderDepth = 8, maxFolders = 256, maxFiles = 2048;
 // Preset files larger than this are not read.
 constexpr juce::int64 maxPresetFileBytes = 4 * 1024 * 1024;
 
-// Fills `menu` with the preset files (name + `extension`) of `folder`: first one sub-menu
-// per sub-folder at any depth (hidden folders left out, side by side, named after the
-// folder, holding that folder's own files, hidden ones included), then the folder's own
-// files (hidden ones left out); each list sorted by full path. Item ids run from
-// `firstId` in that order; `list` receives the full paths in id order. Items whose path
-// equals `current` are ticked. A missing folder leaves the menu and the list empty.
+// Fills `menu` with the preset files (regular files named *`extension`) of `folder`:
+// first one sub-menu per sub-folder at any depth (hidden folders left out, side by side,
+// named after the folder, holding that folder's own files, hidden ones included), then
+// the folder's own files (hidden ones left out); each list sorted by full path. Item ids
+// run from `firstId` in that order; `list` receives the full paths in id order. Items
+// whose path equals `current` are ticked. A missing folder leaves the menu and the list
+// empty.
 void addFilesToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& extension,
                      int firstId, const juce::String& current, juce::StringArray& list);
 
-// The root element of a preset file, or nullptr when the file is missing, too large or
-// not well-formed XML. The one place preset text is parsed.
-std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);
+// The root element of a preset file, or nullptr when the file is missing, no regular file
+// (a named pipe, a device, a folder), larger than `maxBytes` (at most maxPresetFileBytes)
+// or not well-formed XML. The one place preset files are read.
+std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file, juce::int64 maxBytes = maxPresetFileBytes);
 
 // Writes the element as an XML document (declaration, UTF-8) into `file` through a
 // temporary sibling that then replaces it, so a failed write keeps the old file.

@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxMainPanel.h"
+#include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/base/EditorActions.h"
@@ -381,7 +382,7 @@ void VykMidiFX_MainPanel::presetLoadHandler (int index)
     if (! juce::isPositiveAndBelow (index, presetFileList.size()))
         return;
     const juce::File file (presetFileList[index]);
-    if (! file.existsAsFile())
+    if (! vyk::isRegularFile (file))
         return;
     currentPreset = file.getFullPathName();
     auto xml = vykfxpresets::parsePresetFile (file);

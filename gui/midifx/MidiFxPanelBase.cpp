@@ -1,4 +1,5 @@
 #include "gui/midifx/MidiFxPanelBase.h"
+#include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "gui/base/ModNumberBox.h"
 #include "gui/midifx/FxPresetFiles.h"
@@ -505,7 +506,7 @@ void VykMidiFxPanelBase::presetLoadHandler (int index)
     if (! juce::isPositiveAndBelow (index, presetFileList.size()))
         return;
     const juce::File file (presetFileList[index]);
-    if (! file.existsAsFile())
+    if (! vyk::isRegularFile (file))
         return;
     currentPresetFile = file.getFullPathName();
 

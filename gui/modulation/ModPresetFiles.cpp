@@ -17,9 +17,7 @@ std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
-    if (file.getSize() > (juce::int64) maxPresetTextChars)
-        return nullptr;
-    return vykfxpresets::parsePresetFile (file);
+    return vykfxpresets::parsePresetFile (file, maxPresetTextChars);
 }
 
 juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String& extension, juce::StringArray& list)

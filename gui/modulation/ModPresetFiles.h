@@ -30,8 +30,8 @@ constexpr int maxPresetTextChars = 1 << 20;
 // long or not a well-formed XML document. The single place where such text is parsed.
 std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
 
-// The root element of a preset file, or nullptr when the file is missing, too large or
-// not XML.
+// The root element of a preset file, or nullptr when the file is missing, no regular
+// file, larger than maxPresetTextChars bytes or not XML.
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
 // The preset menu: Save, Save as..., Copy, Paste, the preset files of `folder` (sub-folders

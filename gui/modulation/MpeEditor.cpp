@@ -1,4 +1,5 @@
 #include "gui/modulation/MpeEditor.h"
+#include "core/FileReading.h"
 #include "gui/modulation/ModPresetFiles.h"
 #include "gui/base/EditorActions.h"
 #include "gui/modulation/ModAttach.h"
@@ -186,7 +187,7 @@ void VykMPE_PresetMenuHandler::presetLoadHandler (int index)
     if (! juce::isPositiveAndBelow (index, presetFiles.size()))
         return;
     const juce::File file (presetFiles[index]);
-    if (! file.existsAsFile())
+    if (! vyk::isRegularFile (file))
         return;
     currentPresetPath = file.getFullPathName();
     auto xml = vykmodpresets::readPresetFile (file);

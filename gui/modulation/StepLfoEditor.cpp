@@ -1,4 +1,5 @@
 #include "gui/modulation/StepLfoEditor.h"
+#include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "gui/modulation/ModPresetFiles.h"
 #include "gui/midifx/FxPresetFiles.h"
@@ -451,7 +452,7 @@ void VykStepLfo_PresetMenuHandler::presetLoadHandler (int index)
     if (! juce::isPositiveAndBelow (index, presetPaths.size()))
         return;
     const juce::File file (presetPaths[index]);
-    if (! file.existsAsFile())
+    if (! vyk::isRegularFile (file))
         return;
     currentPresetPath = file.getFullPathName();
     if (auto xml = vykmodpresets::readPresetFile (file))

@@ -140,15 +140,44 @@ VykStepLfo_WaveSelectPanel2::VykStepLfo_WaveSelectPanel2 (int unit)
     setOpaque (true);
 }
 
-VykStepLfo_WaveSelectPanel2::~VykStepLfo_WaveSelectPanel2() { attachment.reset(); }
+VykStepLfo_WaveSelectPanel2::~VykStepLfo_WaveSelectPanel2()
+{
+    cancelPendingUpdate();
+    selectionSlider.removeListener (this);
+    attachment.reset();
+}
 
 void VykStepLfo_WaveSelectPanel2::setAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
     attachment = std::make_unique<vyk::SliderAttachment> (state, id, selectionSlider);
-    selectedShape = juce::jlimit (0, 12, (int) selectionSlider.getValue());
+    // The selection is read from the parameter, not from the slider: a host that builds
+    // the editor on a thread of its own (the VST3 on Linux builds it on the host's thread,
+    // holding the message manager's lock) has the attachment hand the slider its value
+    // only later, from the message loop.
+    double stored = selectionSlider.getValue();
+    if (auto* parameter = state.getParameter (id))
+        stored = parameter->convertFrom0to1 (parameter->getValue());
+    selectedShape = juce::jlimit (0, 12, (int) stored);
     shapeButtons[(size_t) selectedShape].setToggleState (true, juce::sendNotificationSync);
     for (auto& b : shapeButtons)
         b.setComponentID (id);
+    selectionSlider.addListener (this);
+}
+
+void VykStepLfo_WaveSelectPanel2::sliderValueChanged (juce::Slider*)
+{
+    cancelPendingUpdate();
+    triggerAsyncUpdate();
+}
+
+void VykStepLfo_WaveSelectPanel2::handleAsyncUpdate()
+{
+    // The lit button follows the stored selection when a state or the host changes it.
+    const int i = juce::jlimit (0, 12, (int) selectionSlider.getValue());
+    if (i == selectedShape)
+        return;
+    selectedShape = i;
+    shapeButtons[(size_t) i].setToggleState (true, juce::dontSendNotification);
 }
 
 void VykStepLfo_WaveSelectPanel2::buttonClicked (juce::Button* b)

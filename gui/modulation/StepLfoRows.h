@@ -76,8 +76,12 @@ public:
     explicit VykStepLfo_WaveSelectPanel2 (int unitIndex);
     ~VykStepLfo_WaveSelectPanel2() override;
 
+    // Binds the selection to its parameter and lights the stored shape; from then on the
+    // lit button follows the parameter.
     void setAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
     void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void handleAsyncUpdate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -3,6 +3,7 @@
 #include "gui/modulation/MpeEditor.h"
 #include "gui/modulation/StepLfoEditor.h"
 #include "gui/base/MessageWindow.h"
+#include "support/SpecialFiles.h"
 
 // The preset dialogs of every kind of preset (whole state, effect unit, rack, envelope,
 // step LFO): where they start on a fresh install, and the desktop's own file dialog,
@@ -30,6 +31,7 @@ struct Kind
     std::function<void()> saveAs;
     std::function<void()> chooseFolder;
     std::function<juce::StringArray()> listed; // the files the menu lists, rebuilt
+    std::function<void (const juce::File&)> load; // as the menu loads a listed file (whole state: dropped)
 };
 
 template <class Services>
@@ -87,7 +89,9 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
                   juce::String current;
                   e.getMyPresetPopupMenu (folder, current);
                   return e.presetList.getFiles();
-              } },
+              },
+              [&e] (const juce::File& f)
+              { e.filesDropped ({ f.getFullPathName() }, 10, 10); } },
             { "effect unit", "VYK-MidiFX/Octave", [&oct]
               { oct.getMyMenu(); },
               [&oct]
@@ -98,6 +102,11 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   oct.getMyMenu();
                   return oct.presetFileList;
+              },
+              [&oct] (const juce::File& f)
+              {
+                  oct.presetFileList = { f.getFullPathName() };
+                  oct.presetLoadHandler (0);
               } },
             { "rack", "VYK-MidiFX/Rack", [&r]
               { r.getMyMidiFxMenu(); },
@@ -109,6 +118,11 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   r.getMyMidiFxMenu();
                   return r.presetFileList;
+              },
+              [&r] (const juce::File& f)
+              {
+                  r.presetFileList = { f.getFullPathName() };
+                  r.presetLoadHandler (0);
               } },
             { "envelope", "VYK-Brask2", [&env]
               { env.getMyPresetMenu(); },
@@ -120,6 +134,11 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   env.getMyPresetMenu();
                   return env.presetFiles;
+              },
+              [&env] (const juce::File& f)
+              {
+                  env.presetFiles = { f.getFullPathName() };
+                  env.presetLoadHandler (0);
               } },
             { "step LFO", "VYK-Rillo3", [&slfo]
               { slfo.getMyPresetMenu(); },
@@ -131,6 +150,11 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   slfo.getMyPresetMenu();
                   return slfo.presetPaths;
+              },
+              [&slfo] (const juce::File& f)
+              {
+                  slfo.presetPaths = { f.getFullPathName() };
+                  slfo.presetLoadHandler (0);
               } },
         };
     }
@@ -164,15 +188,19 @@ struct DesktopDialogs : vyktest::TestServices
     VykDesktopServices desktop;
 };
 
-std::vector<juce::Component*> dialogsOnTheDesktop()
+// The windows of one class on the desktop (file dialogs, message boxes).
+template <class Window>
+std::vector<Window*> onTheDesktop()
 {
-    std::vector<juce::Component*> dialogs;
+    std::vector<Window*> found;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* d = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-            dialogs.push_back (d);
-    return dialogs;
+        if (auto* w = dynamic_cast<Window*> (desktop.getComponent (i)))
+            found.push_back (w);
+    return found;
 }
+
+std::vector<juce::FileChooserDialogBox*> dialogsOnTheDesktop() { return onTheDesktop<juce::FileChooserDialogBox>(); }
 
 using FreshInstall = PresetDialogsFixture<TypesANameWhereTheDialogStarts>;
 using DesktopPresetDialogs = PresetDialogsFixture<DesktopDialogs>;
@@ -314,5 +342,149 @@ TEST_F (FreshInstall, EnvelopeAndStepLfoSaveAskOkOrCancel)
             EXPECT_EQ (file.loadFileAsString() == "old", ! ok);
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
         }
+    }
+}
+
+// Named pipes and links to /dev/zero in a preset folder are no presets: no menu of any
+// kind lists them, and loading one (a listed file replaced since, a dropped file) reads
+// nothing and returns at once; so does a file far too large to be a preset.
+TEST_F (FreshInstall, NamedPipesAndDevicesInPresetFoldersAreNeitherListedNorRead)
+{
+    VYK_REQUIRE_DISPLAY();
+    for (const auto& kind : kinds())
+    {
+        SCOPED_TRACE (kind.name);
+        kind.saveAs(); // "First" in the default folder, made now
+        pumpMessages (20);
+        auto files = kind.listed();
+        ASSERT_EQ (files.size(), 1);
+        const auto extension = juce::File (files[0]).getFileExtension();
+        const auto folder = juce::File (files[0]).getParentDirectory();
+        const auto sub = folder.getChildFile ("sub");
+        ASSERT_TRUE (sub.createDirectory().wasOk());
+        for (const auto& dir : { folder, sub })
+        {
+            ASSERT_TRUE (vyktest::makeNamedPipe (dir.getChildFile ("pipe" + extension)));
+            ASSERT_TRUE (vyktest::makeLinkToZero (dir.getChildFile ("zero" + extension)));
+        }
+        ASSERT_TRUE (vyktest::makeSparseFile (folder.getChildFile ("huge" + extension), vyktest::twoHundredMegabytes));
+
+        juce::StringArray names;
+        for (const auto& f : kind.listed())
+            names.add (juce::File (f).getRelativePathFrom (folder));
+        EXPECT_EQ (names.joinIntoString (", "), "First" + extension + ", huge" + extension);
+
+        for (const auto& file : { folder.getChildFile ("pipe" + extension), sub.getChildFile ("pipe" + extension),
+                                  folder.getChildFile ("zero" + extension), folder.getChildFile ("huge" + extension) })
+        {
+            SCOPED_TRACE (file.getRelativePathFrom (folder));
+            vyktest::PipeWatch watch (file, 3000);
+            kind.load (file);
+            EXPECT_FALSE (watch.hadToRelease()) << "the load waited on a named pipe";
+        }
+        sub.deleteRecursively();
+    }
+}
+
+namespace
+{
+std::vector<juce::AlertWindow*> alertsOnTheDesktop() { return onTheDesktop<juce::AlertWindow>(); }
+
+template <class Child>
+Child* findChildOfClass (juce::Component& parent)
+{
+    for (auto* c : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Child*> (c))
+            return found;
+        if (auto* found = findChildOfClass<Child> (*c))
+            return found;
+    }
+    return nullptr;
+}
+
+// In the open save dialog: names a file that exists in the folder shown and presses Save.
+void chooseAnExistingFile (juce::Component& dialog)
+{
+    auto* browser = findChildOfClass<juce::FileBrowserComponent> (dialog);
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (browser->getRoot().getChildFile ("Existing").replaceWithText ("old"));
+    browser->setFileName ("Existing");
+    std::function<juce::Button*(juce::Component&)> saveButton = [&] (juce::Component& c) -> juce::Button*
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == browser->getActionVerb())
+                return b;
+            if (auto* b = saveButton (*child))
+                return b;
+        }
+        return nullptr;
+    };
+    auto* save = saveButton (dialog);
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+}
+} // namespace
+
+// The message boxes that an editor's dialogs and menus put on the desktop go with the
+// editor, as its dialogs do: the save dialog's question whether to overwrite a file (of
+// every kind of preset), and the notice that a preset folder was not found.
+TEST_F (DesktopPresetDialogs, QuestionsAndNoticesCloseWithTheEditor)
+{
+    VYK_REQUIRE_DISPLAY();
+    struct Case
+    {
+        juce::String name;
+        std::function<void()> open;
+        const char* title;
+    };
+    std::vector<Case> cases;
+    for (size_t k = 0; k < kinds().size(); ++k)
+        cases.push_back ({ juce::String (kinds()[k].name) + ": overwrite question", [this, k]
+                           {
+                               kinds()[k].saveAs();
+                               pumpMessages (30);
+                               auto dialogs = dialogsOnTheDesktop();
+                               ASSERT_EQ (dialogs.size(), 1u);
+                               chooseAnExistingFile (*dialogs[0]);
+                           },
+                           "File already exists" });
+    cases.push_back ({ "envelope: folder notice", [this]
+                       {
+                           proc->mpePresetFolder = {};
+                           envelope->presetMenuHandler (vykmodpresets::openFolderId);
+                       },
+                       "" });
+    cases.push_back ({ "step LFO: folder notice", [this]
+                       {
+                           proc->stepLfoPresetFolder = {};
+                           stepLfo->presetMenuHandler (vykmodpresets::openFolderId);
+                       },
+                       "" });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (editor == nullptr)
+            reopen();
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (40, 30);
+        editor->setVisible (true);
+        pumpMessages (30);
+        c.open();
+        pumpMessages (30);
+        auto alerts = alertsOnTheDesktop();
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts[0]->getName(), c.title);
+
+        envelope.reset();
+        stepLfo.reset();
+        close();
+        pumpMessages (50);
+        EXPECT_TRUE (alertsOnTheDesktop().empty()) << "a message box outlived the editor";
+        EXPECT_TRUE (dialogsOnTheDesktop().empty());
+        for (auto* left : alertsOnTheDesktop())
+            delete left;
     }
 }

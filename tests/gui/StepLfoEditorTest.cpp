@@ -2,6 +2,7 @@
 #include "gui/modulation/StepLfoEditor.h"
 #include "gui/modulation/ModPresetFiles.h"
 #include "tools/HeadlessHost.h"
+#include <thread>
 
 using namespace vykgui;
 
@@ -447,5 +448,63 @@ TEST_F (SlfoFixture, HostilePresetAndClipboardTextLoadNothing)
             EXPECT_EQ (f().presetNameValue.toString(), "Kept");
         }
         file.deleteFile();
+    }
+}
+
+// The palette lights the stored selection however the editor is built: on the message
+// thread, or on a host's thread of its own holding the message manager's lock (as the
+// VST3 on Linux builds it, where the controls get their values later, from the message
+// loop); and it follows the selection when a state or the host changes it afterwards.
+TEST_F (SlfoFixture, PaletteLightsTheStoredSelection)
+{
+    auto lit = [] (VykStepLfo_WaveSelectPanel2& palette)
+    {
+        juce::StringArray on;
+        for (auto& b : palette.shapeButtons)
+            if (b.getToggleState())
+                on.add (b.getButtonText());
+        return on.joinIntoString (",");
+    };
+    auto& state = proc->getValueTreeState();
+    for (bool builtOnAHostThread : { false, true })
+    {
+        SCOPED_TRACE (builtOnAHostThread ? "built on a host thread" : "built on the message thread");
+        vykhost::setParameter (*proc, "mod2_slfo_wave", 4.0f);
+        pumpMessages (20);
+        VykStepLfo_WaveSelectPanel2 palette (1);
+        if (builtOnAHostThread)
+        {
+            // The message thread keeps running its loop, which the lock waits for.
+            std::atomic<bool> built { false };
+            std::thread host ([&]
+                              {
+                const juce::MessageManagerLock lock;
+                palette.setAttachment (state, "mod2_slfo_wave");
+                built = true; });
+            while (! built)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            host.join();
+        }
+        else
+            palette.setAttachment (state, "mod2_slfo_wave");
+        EXPECT_EQ (lit (palette), "Up");
+        pumpMessages (50);
+        EXPECT_EQ (lit (palette), "Up");
+        EXPECT_EQ (param (*proc, "mod2_slfo_wave"), 4.0f);
+
+        // The host (or a state) changes the selection: the palette follows, stores nothing.
+        vykhost::setParameter (*proc, "mod2_slfo_wave", 13.0f);
+        pumpMessages (50);
+        EXPECT_EQ (lit (palette), "Bias");
+        vykhost::setParameter (*proc, "mod2_slfo_wave", 2.0f);
+        pumpMessages (50);
+        EXPECT_EQ (lit (palette), "Tri");
+        EXPECT_EQ (param (*proc, "mod2_slfo_wave"), 2.0f);
+
+        // A click still stores the clicked shape.
+        palette.shapeButtons[5].triggerClick();
+        pumpMessages (50);
+        EXPECT_EQ (lit (palette), "Down");
+        EXPECT_EQ (param (*proc, "mod2_slfo_wave"), 5.0f);
     }
 }

@@ -48,6 +48,20 @@ protected:
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
+    // The editor in a window of its own whose top left is at `origin` on the screen, for
+    // the tests that click on it; nullptr when there is none.
+    std::unique_ptr<juce::AudioProcessorEditor> openEditorAt (juce::Point<int> origin)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        if (editor == nullptr)
+            return editor;
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (origin);
+        editor->setVisible (true);
+        drainMessages();
+        return editor;
+    }
+
     const double sampleRate = 48000.0;
     const int blockSize = 256;
     std::unique_ptr<juce::AudioPluginInstance> p;
@@ -299,12 +313,8 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.title);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        auto editor = openEditorAt (origin);
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setTopLeftPosition (origin);
-        editor->setVisible (true);
-        drainMessages();
         // Other tests' windows may share the display: the editor's window is raised
         // before each try, and a click lost to a window still settling is tried again.
         // A menu takes no click in its first 250 ms (the framework's rule against a
@@ -334,6 +344,58 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
                                          1000))
             << "the dialog outlived the editor";
     }
+}
+
+// The step-LFO page shows the stored selection of its shape palette lit, in both formats.
+// (The editor of the VST3 on Linux is built on the host's thread, where the controls get
+// their values only later, from the plug-in's message loop.) The hosted LV2 view does
+// take this click here.
+TEST_P (EditorHosting, StepLfoPaletteLightsTheStoredSelection)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    if (! xdotool ({ "version" }))
+        GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+
+    auto* type = byName (*p, "Mod Unit1 Type");
+    auto* selection = byName (*p, "Mod1 SLFO Wave");
+    ASSERT_NE (type, nullptr);
+    ASSERT_NE (selection, nullptr);
+    // Unit 1 is a step LFO whose palette selection is "Up" (4 of 0..13).
+    type->setValueNotifyingHost (2.0f / 4.0f);
+    selection->setValueNotifyingHost (4.0f / 13.0f);
+    runBlock (*p, blockSize);
+    drainMessages();
+
+    // Points in the editor at its design size: unit 1's button that opens the modulation
+    // window, and inside that window the 13 palette buttons (39 x 19 pixels from x = 316,
+    // y = 135), each sampled near its left edge, away from the shape it shows.
+    const juce::Point<int> origin (30, 40), openWindow (455, 415);
+    const juce::Colour unitColour (0, 115, 168);
+    auto editor = openEditorAt (origin);
+    ASSERT_NE (editor, nullptr);
+
+    auto litButtons = [&]
+    {
+        juce::Array<int> lit;
+        for (int k = 0; k < 13; ++k)
+            if (screenPixel (origin + juce::Point<int> (316 + 39 * k + 3, 135 + 9)) == unitColour)
+                lit.add (k);
+        return lit;
+    };
+    const auto window = juce::String ((juce::uint64) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
+    for (int attempt = 0; attempt < 3 && litButtons().isEmpty(); ++attempt)
+    {
+        xdotool ({ "windowraise", window });
+        drainMessages();
+        const auto screen = origin + openWindow;
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "1" }));
+        vyktest::waitUntil ([&]
+                            { return ! litButtons().isEmpty(); },
+                            2000);
+    }
+    EXPECT_EQ (litButtons(), juce::Array<int> (4)) << "the palette does not light \"Up\"";
+    closeEditor (editor);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),

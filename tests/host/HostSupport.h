@@ -82,6 +82,10 @@ inline void showEditor (juce::AudioProcessorEditor& editor)
 // there for a long time. False when that could not be made sure of within the timeout.
 bool handleQueuedWindowEvents (int timeoutMs = 5000);
 
+// The colour of one pixel on the screen (as the X server shows it, every window's
+// content included), or transparent black when it cannot be read.
+juce::Colour screenPixel (juce::Point<int> at);
+
 // Every X11 embedding in the component and its children.
 inline void findEmbeddings (juce::Component& c, juce::Array<juce::Component::SafePointer<juce::XEmbedComponent>>& found)
 {

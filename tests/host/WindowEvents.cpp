@@ -2,6 +2,7 @@
 
 #if JUCE_LINUX || JUCE_BSD
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -58,5 +59,20 @@ bool vykhosting::handleQueuedWindowEvents (int timeoutMs)
     while (! beacon.arrived && juce::Time::getMillisecondCounter() < giveUpAt)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     return beacon.arrived;
+}
+
+juce::Colour vykhosting::screenPixel (juce::Point<int> at)
+{
+    auto* display = ownConnection();
+    if (display == nullptr)
+        return {};
+    XSync (display, False);
+    auto* image = XGetImage (display, DefaultRootWindow (display), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    const auto pixel = XGetPixel (image, 0, 0);
+    XDestroyImage (image);
+    // A 24-bit true-colour screen, as Xvfb gives.
+    return juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff));
 }
 #endif

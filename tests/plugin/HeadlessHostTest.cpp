@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "support/SpecialFiles.h"
 #include <set>
 #include <tuple>
 
@@ -167,4 +168,44 @@ TEST (HeadlessHost, EndOfARenderEndsEverySoundingNote)
     }
     EXPECT_GT (ons, 0);
     EXPECT_EQ (sounding, 0);
+}
+
+// vyk_render reads its state and input MIDI files only when they are regular files of a
+// sane size: a named pipe, a link to /dev/zero, a folder or a huge file is refused at once
+// with one line on stderr that names the file and what it is, a failing exit status, and
+// nothing written.
+TEST (HeadlessHost, RenderRefusesInputsThatAreNoRegularFileOfASaneSize)
+{
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("vyk-render-inputs-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    ASSERT_TRUE (dir.createDirectory().wasOk());
+    const char* reasons[] = { "is a named pipe, not a regular file", "is a character device, not a regular file",
+                              "is a folder, not a regular file", "is larger than" };
+    for (int kind = 0; kind < 4; ++kind)
+        for (const char* option : { "--load-state", "--midi-in" })
+        {
+            SCOPED_TRACE (juce::String (vyktest::specialKindNames[kind]) + " as " + option);
+            const auto input = dir.getChildFile ("input" + juce::String (kind));
+            if (! input.exists() && ! input.isSymbolicLink())
+                ASSERT_TRUE (vyktest::makeSpecial (dir, input.getFileName(), kind));
+            const auto out = dir.getChildFile ("out.mid"), events = dir.getChildFile ("out.txt"),
+                       saved = dir.getChildFile ("saved.state");
+
+            juce::ChildProcess render;
+            ASSERT_TRUE (render.start (juce::StringArray { VYK_RENDER_PATH, option, input.getFullPathName(), "--out",
+                                                           out.getFullPathName(), "--events", events.getFullPathName(),
+                                                           "--save-state", saved.getFullPathName() },
+                                       juce::ChildProcess::wantStdErr));
+            // The bound only catches a render that waits on its input (it never ends then).
+            const bool ended = render.waitForProcessToFinish (20000);
+            if (! ended)
+                render.kill();
+            ASSERT_TRUE (ended) << "vyk_render still waits on its input";
+            const auto lines = juce::StringArray::fromLines (render.readAllProcessOutput().trimEnd());
+            EXPECT_NE (render.getExitCode(), 0u);
+            ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+            EXPECT_TRUE (lines[0].contains (input.getFullPathName() + " " + reasons[kind])) << lines[0];
+            EXPECT_FALSE (out.exists() || events.exists() || saved.exists()) << "something was written";
+        }
+    dir.deleteRecursively();
 }
