@@ -12,6 +12,10 @@ namespace
     // on a half (0.4975 -> -0.5) is snapped to a thousandth first.
     int nearest (double v) noexcept { return (int) std::lround (std::round (v * 1000.0) * 0.001); }
 
+    // Whole units reached. A value meant to lie on a whole number may sit a float's step
+    // below it (0.88f x 100 = 87.9999995), so it is snapped to a thousandth first.
+    int reached (double v) noexcept { return (int) std::floor (std::round (v * 1000.0) * 0.001); }
+
     juce::String withSign (int n, const char* unit)
     {
         return (n > 0 ? "+" : "") + juce::String (n) + unit;
@@ -29,7 +33,12 @@ namespace
 
 juce::String percent (float v)
 {
-    return juce::String (nearest (juce::jlimit (0.0f, 1.0f, finiteOr (v, 0.0f)) * 100.0)) + "%";
+    return juce::String (reached (juce::jlimit (0.0f, 1.0f, finiteOr (v, 0.0f)) * 100.0)) + "%";
+}
+
+juce::String levelPercent (float v)
+{
+    return juce::String ((int) (juce::jlimit (0.0, 1.0, (double) finiteOr (v, 0.0f)) * 100.99999999)) + "%";
 }
 
 juce::String signedPercent (float v)
@@ -39,7 +48,9 @@ juce::String signedPercent (float v)
 
 juce::String shuffle (float v)
 {
-    return withSign (nearest (juce::jlimit (0.0f, 1.0f, finiteOr (v, 0.5f)) * 200.0 - 100.0), "%");
+    // The sign follows the amount itself: a shuffle just above the centre reads "+0%".
+    const double s = juce::jlimit (0.0f, 1.0f, finiteOr (v, 0.5f)) * 200.0 - 100.0;
+    return (s > 0.0 ? "+" : "") + juce::String (reached (s)) + "%";
 }
 
 juce::String clockMul (float v)
@@ -72,6 +83,12 @@ juce::String semitones (float v)
 juce::String stepNumber (float v)
 {
     return juce::String (nearest (juce::jlimit (0.0f, 15.0f, finiteOr (v, 0.0f))) + 1);
+}
+
+juce::String stepOctave (float v)
+{
+    const double x = juce::jlimit (-2.0, 2.0, (double) finiteOr (v, 0.0f));
+    return (x > 0.5 ? "+" : "") + juce::String ((int) x);
 }
 
 juce::String velocityRatio (float v)
@@ -118,8 +135,8 @@ TextFunction forParameter (const juce::String& id)
         { "seq_strt", stepNumber },
         { "seq_size", stepNumber },
         { "seq_velo", midiValue },
-        { "seq_gate", percent },
-        { "seq_acc", percent },
+        { "seq_gate", levelPercent },
+        { "seq_acc", levelPercent },
         { "seq_pshift", semitones },
         { "seq_reset", resetCount },
         { "mod_macro1", percent },
@@ -159,9 +176,15 @@ TextFunction forParameter (const juce::String& id)
         { "seq_prob", "", percent },
         { "m5816_prob", "", percent },
         { "step16_prob", "", percent },
+        { "m5816_gate", "", percent },
+        { "step16_gate", "", percent },
+        { "m5816_velo", "", midiValue },
+        { "step16_velo", "", midiValue },
+        { "m5816_oct", "", stepOctave },
+        { "step16_oct", "", stepOctave },
         { "euclid_trk", "_velo", midiValue },
-        { "euclid_trk", "_gate", percent },
-        { "euclid_trk", "_acc", percent },
+        { "euclid_trk", "_gate", levelPercent },
+        { "euclid_trk", "_acc", levelPercent },
         { "euclid_trk", "_pshift", semitones },
         { "euclid_trk", "_prob", percent },
         { "fx_harm_pshift", "", semitones },

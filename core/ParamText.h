@@ -4,20 +4,22 @@
 
 // Value texts of the host parameters. The host shows a parameter's value through its
 // text function, and the editor's boxes, bubbles and pop-ups take their texts from the
-// bound parameter, so both read the same. Percent and signed texts round to the nearest
-// whole number.
+// bound parameter or from the same function, so both always read the same. Percent texts
+// count whole percents reached (0.999 reads "99%"); signed ones round to the nearest.
 namespace vykparamtext
 {
 using TextFunction = juce::String (*) (float);
 
-juce::String percent (float v); // 0..1 as "0%".."100%"
+juce::String percent (float v); // 0..1 as "0%".."100%", whole percents reached
+juce::String levelPercent (float v); // 0..1 in 101 equal bins as "0%".."100%" (the level knobs)
 juce::String signedPercent (float v); // -1..1 as "-100%".."+100%"
-juce::String shuffle (float v); // 0..1 as "-100%".."+100%", centre "0%"
+juce::String shuffle (float v); // 0..1 as "-100%".."+100%", centre "0%", whole percents reached
 juce::String clockMul (float v); // 0..1 as "x0.5".."x2", "x1.0" at the centre
 juce::String midiValue (float v); // 0..1 as "0".."127"
 juce::String resetCount (float v); // "----" for no reset, else the count
 juce::String semitones (float v); // "+3st", "0st", "-5st"
 juce::String stepNumber (float v); // 0..15 as "1".."16"
+juce::String stepOctave (float v); // -2..2 as "-2".."+2"
 juce::String velocityRatio (float v); // 0..2 as "x0".."x200" (x100 keeps the velocity)
 juce::String syncedDelay (float v); // counts of sixteenths as a note value ("1/16", "3/16", "1/4")
 juce::String freeDelay (float v); // 0..1 as the echo's delay time in milliseconds

@@ -1,4 +1,5 @@
 #include "gui/lookandfeel/ComboTabTickLooks.h"
+#include <limits>
 #include "gui/lookandfeel/LookDrawing.h"
 #include "gui/lookandfeel/VectorIcons.h"
 
@@ -153,12 +154,58 @@ void VykCLAF_TickButton::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     const float s = h * 0.8f * 1.1f;
     drawTickBox (g, b, 4.0f, (h - s) * 0.5f, s, s, b.getToggleState(), b.isEnabled(), over, down);
     g.setColour (b.findColour (juce::ToggleButton::textColourId));
-    g.setFont (vyklook::font ("Regular", h * 0.55f).withPointHeight (h * 0.55f).withStyle (juce::Font::bold));
     const int right = (int) (w * 0.98f);
     const int left = juce::jmin (juce::roundToInt (s) + 7, right);
-    // A long caption in a narrow box breaks over two lines rather than squeeze unreadably.
-    g.drawFittedText (b.getButtonText(), { left, 0, right - left, b.getHeight() }, juce::Justification::centredLeft, 2,
-                      0.5f);
+    const auto font = vyklook::font ("Regular", h * 0.55f).withPointHeight (h * 0.55f).withStyle (juce::Font::bold);
+    const auto caption = captionLayout (b.getButtonText(), font, right - left, b.getHeight());
+    g.setFont (caption.font.withHorizontalScale (caption.horizontalScale));
+    const int n = juce::jmax (caption.lines.size(), 1);
+    const float lineH = caption.font.getHeight();
+    const float top = ((float) b.getHeight() - lineH * (float) n) * 0.5f;
+    for (int i = 0; i < caption.lines.size(); ++i)
+        g.drawText (caption.lines[i], juce::Rectangle<float> ((float) left, top + lineH * (float) i, (float) (right - left), lineH),
+                    juce::Justification::centredLeft, false);
+}
+
+VykCLAF_TickButton::Caption VykCLAF_TickButton::captionLayout (const juce::String& text, const juce::Font& font, int w, int h)
+{
+    Caption c { { text }, font, 1.0f };
+    const float area = (float) juce::jmax (w, 0);
+    auto squeezeFor = [area] (float width)
+    { return width > area && width > 0.0f ? area / width : 1.0f; };
+
+    const float single = font.getStringWidthFloat (text);
+    const auto words = juce::StringArray::fromTokens (text, " ", "");
+    if (squeezeFor (single) >= minCaptionScale || words.size() < 2 || h <= 0)
+    {
+        c.horizontalScale = juce::jmax (squeezeFor (single), minCaptionScale);
+        return c;
+    }
+
+    // Two lines, each half the height at most; the split point that makes the wider line
+    // the narrowest.
+    auto f = font.withHeight (juce::jmin (font.getHeight(), (float) h * 0.5f));
+    float widest = std::numeric_limits<float>::max();
+    for (int i = 1; i < words.size(); ++i)
+    {
+        const auto first = words.joinIntoString (" ", 0, i), second = words.joinIntoString (" ", i);
+        const float wider = juce::jmax (f.getStringWidthFloat (first), f.getStringWidthFloat (second));
+        if (wider < widest)
+        {
+            widest = wider;
+            c.lines = { first, second };
+        }
+    }
+    // Squeeze a little; where that is not enough, a smaller font instead of thinner glyphs.
+    float scale = squeezeFor (widest);
+    if (scale < minCaptionScale)
+    {
+        f = f.withHeight (f.getHeight() * scale / minCaptionScale);
+        scale = minCaptionScale;
+    }
+    c.font = f;
+    c.horizontalScale = scale;
+    return c;
 }
 
 void VykCLAF_TickButton::changeToggleButtonWidthToFitText (juce::ToggleButton& b)

@@ -52,6 +52,17 @@ public:
 class VykCLAF_TickButton : public VykCLAF_Base
 {
 public:
+    // How a caption sits in a w x h text area: one line when it fits with little squeeze,
+    // else two lines split where they are most even, one font and squeeze for both.
+    struct Caption
+    {
+        juce::StringArray lines;
+        juce::Font font;
+        float horizontalScale = 1.0f;
+    };
+    static constexpr float minCaptionScale = 0.75f;
+    static Caption captionLayout (const juce::String& text, const juce::Font& font, int w, int h);
+
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool over, bool down) override;
     void changeToggleButtonWidthToFitText (juce::ToggleButton&) override;
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked,

@@ -11,6 +11,13 @@ juce::Path unitLine (float x1, float y1, float x2, float y2)
 }
 } // namespace
 
+VykCLAF_Base::VykCLAF_Base()
+{
+    // A slider's value bubble writes its text in the tooltip text colour of the slider's
+    // look (the editor has no tooltip window of its own; the bottom bar shows the tips).
+    setColour (juce::TooltipWindow::textColourId, juce::Colour (bubbleTextColour));
+}
+
 juce::Typeface::Ptr VykCLAF_Base::getEmbeddedTypeface (const juce::String& name)
 {
     return embeddedFace (name);

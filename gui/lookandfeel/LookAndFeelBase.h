@@ -9,7 +9,10 @@
 class VykCLAF_Base : public juce::LookAndFeel_V4
 {
 public:
-    VykCLAF_Base() = default;
+    // Text of a slider's value bubble: dark on the bubble's light grey fill.
+    static constexpr juce::uint32 bubbleTextColour = 0xff202020;
+
+    VykCLAF_Base();
 
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize,

@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/lookandfeel/LookDrawing.h"
+#include "core/ParamText.h"
 #include <cmath>
 
 namespace
@@ -16,10 +17,16 @@ juce::String whole (double v)
     return juce::String ((juce::int64) v);
 }
 
-// Hundredths to the nearest whole number, as the parameters' own texts round.
+// Hundredths to the nearest whole number (the velocity ratio boxes).
 juce::String percentOf (double v)
 {
     return whole (std::round (v * 100.0));
+}
+
+// Whole percents reached, the same text as the parameters' own ("0.999" reads 99%).
+juce::String percentReached (double v)
+{
+    return vykparamtext::percent ((float) v);
 }
 
 bool hovered (juce::Slider& s)
@@ -45,16 +52,16 @@ VykCLAF_NumbBoxSliderNoLabel::ValueText VykCLAF_NumbBoxSliderNoLabel::valueText 
     if (name == "VeloRatio")
         return { "x" + percentOf (v), 0.6f };
     if (name == "Range")
-        return { percentOf (v), 0.6f };
+        return { whole (std::floor (v * 100.0)), 0.6f };
     if (name == "Velo")
-        return { whole ((double) (juce::int64) ((float) v * 127.9999f)), 0.7f };
+        return { vykparamtext::midiValue ((float) v), 0.7f };
     if (name == "Oct")
-        return { (v > 0.5 ? "+" : "") + whole ((int) v), 0.79f };
+        return { vykparamtext::stepOctave ((float) v), 0.79f };
     if (name == "Gate")
-        return { percentOf (v) + "%", 0.7f };
+        return { percentReached (v), 0.7f };
     if (name == "Clock" || name == "Chainer Size" || name == "Chainer StepInc" || name == "RecLeng")
         return { ownText, 0.7f };
-    return { percentOf (v) + "%", 0.6f };
+    return { percentReached (v), 0.6f };
 }
 
 void VykCLAF_NumbBoxSliderNoLabel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float,

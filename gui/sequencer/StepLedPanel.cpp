@@ -44,14 +44,19 @@ void VykStepLedPanel::createBgImage (const juce::RectangleList<int>& c)
         for (int n : { 0, 4, 8, 12 })
             if (n < c.getNumRectangles())
                 g.drawRect (c.getRectangle (n), 1);
-        const float fh = c.isEmpty() ? 0.0f : 0.89f * (float) c.getRectangle (0).getHeight();
         g.setColour (themeColor (vykcolor::stepIndicator));
-        g.setFont (juce::Font (VykCLAF_Base::getEmbeddedTypeface ("SemiBold")).withHeight (fh).boldened());
-        for (int n = 0; n < juce::jmin (16, c.getNumRectangles()); ++n)
-            g.drawFittedText (juce::String (n + 1), c.getRectangle (n), juce::Justification::centred, 1, 0.3f);
+        drawStepNumbers (g, c);
     }
     const juce::ScopedLock sl (imageLock);
     bgImage = img;
+}
+
+void VykStepLedPanel::drawStepNumbers (juce::Graphics& g, const juce::RectangleList<int>& c)
+{
+    const float fh = c.isEmpty() ? 0.0f : 0.89f * (float) c.getRectangle (0).getHeight();
+    g.setFont (juce::Font (VykCLAF_Base::getEmbeddedTypeface ("SemiBold")).withHeight (fh).boldened());
+    for (int n = 0; n < juce::jmin (16, c.getNumRectangles()); ++n)
+        g.drawFittedText (juce::String (n + 1), c.getRectangle (n), juce::Justification::centred, 1, 0.3f);
 }
 
 void VykStepLedPanel::createImage (int step, const juce::RectangleList<int>& c)

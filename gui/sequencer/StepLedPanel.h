@@ -15,6 +15,8 @@ public:
     void setBaseBoundsList (const juce::RectangleList<int>&);
     void calcGuiBaseStuff();
     void createBgImage (const juce::RectangleList<int>& cells);
+    // The numbers 1..16 in their cells, at 0.89 of the first cell's height.
+    static void drawStepNumbers (juce::Graphics&, const juce::RectangleList<int>& cells);
     void createImage (int step, const juce::RectangleList<int>& cells);
     void valueChanged (juce::Value&) override;
     void colorMapping() override;

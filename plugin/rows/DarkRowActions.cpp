@@ -51,11 +51,12 @@ void darkRow (VykValueTreeHandler& params, juce::Random& random, int row, int ac
 
 void darkRow (VykValueTreeHandler& params, juce::Random& random, int row, int action, bool flag, StepLocks locked)
 {
+    const int first = flag ? 0 : 8, last = flag ? 7 : 15;
     if (row >= 0 && row <= 2)
-        darkRowRange (params, random, row, action, flag ? 0 : 8, flag ? 7 : 15, locked);
+        darkRowRange (params, random, row, action, first, last, locked);
     else if (row == 3)
         for (int r = 0; r <= 2; ++r)
-            darkRowRange (params, random, r, action, 0, 15, locked);
+            darkRowRange (params, random, r, action, first, last, locked);
 }
 
 void darkRotate (VykValueTreeHandler& params, int direction)

@@ -17,7 +17,7 @@ using StepLocks = juce::uint32;
 void acidRow (VykValueTreeHandler& params, juce::Random& random, int row, int action);
 void acidRow (VykValueTreeHandler& params, juce::Random& random, int row, int action, StepLocks locked);
 // Dark rows: 0 pitch, 1 trigger buttons, 2 flow buttons (each for the bank named by
-// `flag`: true steps 1-8, false steps 9-16), 3 all three rows of all 16 steps.
+// `flag`: true steps 1-8, false steps 9-16), 3 all three rows of that bank.
 void darkRow (VykValueTreeHandler& params, juce::Random& random, int row, int action, bool flag);
 void darkRow (VykValueTreeHandler& params, juce::Random& random, int row, int action, bool flag, StepLocks locked);
 // Rotates every Dark step (pitch with its slots and both buttons) by one step:

@@ -116,10 +116,14 @@ TEST (ControlRules, NumberBoxTexts)
         float factor;
     };
     const Case cases[] = {
-        { "Gate", 0.555, "56%", 0.7f }, // nearest, as the host's text
+        { "Gate", 0.555, "55%", 0.7f }, // whole percents reached, as the host's text
+        { "Gate", 0.999, "99%", 0.7f },
         { "Gate", 0.88, "88%", 0.7f },
+        { "Gate", (double) 0.88f, "88%", 0.7f }, // a float parameter's 0.88 lies just below
         { "Gate", 1.0, "100%", 0.7f },
         { "Unlisted", 0.25, "25%", 0.6f },
+        { "Unlisted", 0.999, "99%", 0.6f },
+        { "Range", 0.999, "99", 0.6f },
         { "Velo", 1.0, "127", 0.7f },
         { "Velo", 0.5, "63", 0.7f },
         { "Range", 0.333, "33", 0.6f },
@@ -138,7 +142,7 @@ TEST (ControlRules, NumberBoxTexts)
         { "gate", 0.5, "50%", 0.6f },
         { "Gate", notANumber, "0%", 0.7f },
         { "Velo", infinite, "0", 0.7f },
-        { "Gate", 1.0e30, "100000000000%", 0.7f },
+        { "Gate", 1.0e30, "100%", 0.7f },
     };
     for (const auto& c : cases)
     {

@@ -295,17 +295,25 @@ TEST_F (DarkEditor, RandomiseTargetsItsBankAndRowAndKeepsLockedSteps)
         EXPECT_TRUE (changedSteps (row == 1 ? "darkseq_buttonb" : "darkseq_buttona", 1.0f).empty());
     }
 
-    // Ctrl click on the upper bank's "All": every row of all sixteen steps goes back to 0,
-    // locked steps and slots included.
+    // Ctrl click on the upper bank's "All": every row of steps 1-8 goes back to 0, locked
+    // steps and slots included; steps 9-16 keep theirs.
     setAll();
     pressR (upperR[3], M (M::leftButtonModifier | M::ctrlModifier));
     for (int n = 1; n <= 16; ++n)
     {
-        EXPECT_EQ (value (step ("darkseq_pitch", n)), 0.0f);
-        EXPECT_EQ (value (step ("darkseq_pitch", n) + "_modsrc1"), 0.0f);
-        EXPECT_EQ (value (step ("darkseq_buttonb", n)), 0.0f);
+        const bool upper = n <= 8;
+        EXPECT_EQ (value (step ("darkseq_pitch", n)), upper ? 0.0f : 0.5f) << n;
+        EXPECT_EQ (value (step ("darkseq_pitch", n) + "_modsrc1"), upper ? 0.0f : 3.0f) << n;
+        EXPECT_EQ (value (step ("darkseq_buttona", n)), upper ? 0.0f : 1.0f) << n;
+        EXPECT_EQ (value (step ("darkseq_buttonb", n)), upper ? 0.0f : 1.0f) << n;
     }
-    EXPECT_TRUE (page.lowerBank.units[1].stepButtons.button (1, 0).getToggleState()); // the controls follow
+    EXPECT_TRUE (page.upperBank.units[1].stepButtons.button (1, 0).getToggleState()); // the controls follow
+    // A left click on it draws new pitches for steps 1-8 only.
+    setAll();
+    pressR (upperR[3], M (M::leftButtonModifier));
+    for (int n = 9; n <= 16; ++n)
+        EXPECT_EQ (value (step ("darkseq_pitch", n)), 0.5f) << n;
+    EXPECT_GE (changedSteps ("darkseq_pitch", 0.5f).size(), 6u);
     // A right click on the lower "Button2" initialises steps 9-16 of that row only.
     setAll();
     pressR (lowerR[2], M (M::rightButtonModifier));

@@ -224,6 +224,20 @@ TEST_F (EditorPointer, ProbabilityPopUpsShowOnThePageShownFirst)
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getParentComponent(), &e);
     EXPECT_TRUE (popup->isVisible());
+
+    // The value is written in dark text on the bubble's light fill: the opaque pixels run
+    // from the light fill down to the text's dark colour.
+    const auto image = popup->createComponentSnapshot (popup->getLocalBounds(), true, 1.0f);
+    float darkest = 1.0f, lightest = 0.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto px = image.getPixelAt (x, y); px.getAlpha() == 255)
+            {
+                darkest = juce::jmin (darkest, px.getPerceivedBrightness());
+                lightest = juce::jmax (lightest, px.getPerceivedBrightness());
+            }
+    EXPECT_GT (lightest, 0.75f);
+    EXPECT_LT (darkest, 0.3f);
     pointer.release();
 }
 

@@ -2,6 +2,7 @@
 // editors: which parameter each control writes for every unit, what host changes show,
 // captions, the displays and their timers.
 #include "tests/gui/SeqAreaTestSupport.h"
+#include "gui/lookandfeel/LookAndFeelBase.h"
 #include <limits>
 
 using namespace vykseqtest;
@@ -314,6 +315,10 @@ TEST_F (ModWindow, RateCaptionIsFreeOrSynced)
     vyktest::waitUntil ([&]
                         { return (l.rateKnob.getTextFromValue (l.rateKnob.getValue())) == ("1/64"); });
     EXPECT_EQ (l.rateKnob.getTextFromValue (l.rateKnob.getValue()), "1/64");
+
+    // The caption's bubble reads its text colour as the framework's value bubble does: dark
+    // on the bubble's light grey.
+    EXPECT_EQ (l.rateKnob.findColour (juce::TooltipWindow::textColourId, true), juce::Colour (VykCLAF_Base::bubbleTextColour));
 }
 
 TEST_F (ModWindow, DisplayRedrawsOnceAfterABurstOfChanges)

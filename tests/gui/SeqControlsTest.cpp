@@ -2,6 +2,7 @@
 // which parameter each control binds, both ways, and the texts they show.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "core/ParamText.h"
+#include "gui/lookandfeel/ComboTabTickLooks.h"
 #include <limits>
 
 using namespace vykseqtest;
@@ -60,9 +61,15 @@ TEST (SeqValueTexts, KnobTextsOverTheirRanges)
         { vykparamtext::midiValue, 0.5, "63" },
         { vykparamtext::midiValue, 0.0, "0" },
         { vykparamtext::midiValue, infinite, "0" },
+        { vykparamtext::levelPercent, 1.0, "100%" },
+        { vykparamtext::levelPercent, 0.004, "0%" },
+        { vykparamtext::levelPercent, 0.5, "50%" },
+        { vykparamtext::levelPercent, 0.694, "70%" },
+        { vykparamtext::levelPercent, notANumber, "0%" },
         { vykparamtext::percent, 1.0, "100%" },
-        { vykparamtext::percent, 0.004, "0%" },
-        { vykparamtext::percent, 0.5, "50%" },
+        { vykparamtext::percent, 0.999, "99%" },
+        { vykparamtext::percent, 0.885, "88%" },
+        { vykparamtext::percent, 0.005, "0%" },
         { vykparamtext::semitones, -24.0, "-24st" },
         { vykparamtext::semitones, 0.0, "0st" },
         { vykparamtext::semitones, 12.0, "+12st" },
@@ -158,6 +165,40 @@ TEST_F (SeqControls, RestartAndResyncAreLitWhilePressed)
         b->mouseUp (mouseAt (*b, at, juce::ModifierKeys(), at, false));
         EXPECT_EQ (value (id), 0.0f);
     }
+}
+
+// The host sync caption at the clock panel's sizes in the editor at its design size and
+// at half of it: two lines in one font, glyphs squeezed at most a little, both lines
+// inside the box.
+TEST_F (SeqControls, HostSyncCaptionReadsOnTwoLines)
+{
+    open();
+    for (const float scale : { 1.0f, 0.5f })
+    {
+        editor->setSize ((int) (1140.0f * scale), (int) (650.0f * scale));
+        pumpMessages (20);
+        auto& sync = seq().clockPanel.hostSync;
+        const int w = sync.getWidth(), h = sync.getHeight();
+        ASSERT_GT (w, 0);
+        const float s = (float) h * 0.8f * 1.1f;
+        const int right = (int) ((float) w * 0.98f), left = juce::jmin (juce::roundToInt (s) + 7, right);
+        const auto font = juce::Font ("Regular", (float) h * 0.55f, juce::Font::bold).withPointHeight ((float) h * 0.55f);
+        const auto c = VykCLAF_TickButton::captionLayout (sync.getButtonText(), font, right - left, h);
+
+        ASSERT_EQ (c.lines.size(), 2) << scale;
+        EXPECT_EQ (c.lines.joinIntoString (" "), sync.getButtonText()) << scale;
+        EXPECT_GE (c.horizontalScale, VykCLAF_TickButton::minCaptionScale) << scale;
+        EXPECT_LE (c.font.getHeight() * 2.0f, (float) h + 0.01f) << scale;
+        EXPECT_GE (c.font.getHeight(), (float) h * 0.4f) << scale; // not shrunk below the line's room
+        const auto squeezed = c.font.withHorizontalScale (c.horizontalScale);
+        for (const auto& line : c.lines)
+            EXPECT_LE (squeezed.getStringWidthFloat (line), (float) (right - left) + 0.5f) << line << " " << scale;
+    }
+    // A caption that fits stays on one line, unsqueezed.
+    const juce::Font f ("Regular", 10.0f, juce::Font::bold);
+    const auto one = VykCLAF_TickButton::captionLayout ("Sync", f, 200, 20);
+    EXPECT_EQ (one.lines, juce::StringArray ("Sync"));
+    EXPECT_EQ (one.horizontalScale, 1.0f);
 }
 
 TEST_F (SeqControls, ClockPanelLayout)

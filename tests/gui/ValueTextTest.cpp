@@ -3,6 +3,7 @@
 #include "tests/gui/RackTestSupport.h"
 #include "core/ParamText.h"
 #include "gui/base/ModulatableKnob.h"
+#include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/midifx/RackOrder.h"
 #include <regex>
 
@@ -35,18 +36,39 @@ TEST_F (RackFixture, HostTextsPerBoxType)
         const char* text;
     };
     const Case cases[] = {
-        // Percent, rounded to the nearest.
+        // Level knobs: 101 equal bins over 0..1.
         { "seq_gate", 0.88f, "88%" },
         { "seq_gate", 0.12f, "12%" },
+        { "seq_gate", 0.694f, "70%" },
+        { "seq_gate", 0.004f, "0%" },
+        { "seq_gate", 1.0f, "100%" },
         { "seq_acc", 0.58f, "58%" },
+        { "euclid_trk2_gate", 0.694f, "70%" },
+        // Percent: whole percents reached.
         { "step16_prob3", 0.9f, "90%" },
-        { "hexa_trigprob", 0.005f, "1%" },
+        { "seq_prob16", 0.999f, "99%" },
+        { "hexa_trigprob", 0.005f, "0%" },
+        { "hexa_trigprob", 0.999f, "99%" },
+        { "hexa_accprob", 0.885f, "88%" },
+        { "hexa_slurprob", 1.0f, "100%" },
         { "fx_chance_ch", 0.68f, "68%" },
         { "fx_midictrl_mwmax", 1.0f, "100%" },
-        // Signed percent.
+        // Per-step boxes of the M5816 and Step16 pages.
+        { "m5816_gate3", 0.999f, "99%" },
+        { "step16_gate16", 0.885f, "88%" },
+        { "m5816_velo2", 1.0f, "127" },
+        { "step16_velo9", 0.5f, "63" },
+        { "m5816_oct4", 1.0f, "+1" },
+        { "step16_oct1", -2.0f, "-2" },
+        { "m5816_oct7", 0.0f, "0" },
+        // Shuffle: whole percents reached from the centre, signed by the amount.
         { "seq_shuffle", 0.505f, "+1%" },
         { "seq_shuffle", 0.4975f, "-1%" },
         { "seq_shuffle", 0.5f, "0%" },
+        { "seq_shuffle", 0.4375f, "-13%" },
+        { "seq_shuffle", 0.5025f, "+0%" },
+        // Signed percent.
+
         { "fx_midictrl_pb", -0.25f, "-25%" },
         { "fx_necho_stepshift2", 0.5f, "+50%" },
         // Semitones.
@@ -78,6 +100,39 @@ TEST_F (RackFixture, HostTextsPerBoxType)
         ASSERT_NE (p, nullptr) << c.id;
         setParam (c.id, c.value);
         EXPECT_EQ (p->getCurrentValueAsText(), c.text) << c.id << " at " << c.value;
+    }
+}
+
+// A number box draws its text by its name; the host shows the bound parameter's text.
+// Over the whole range, float values and halves included, the two never differ.
+TEST_F (RackFixture, NumberBoxesAndHostTextsAgree)
+{
+    const std::pair<const char*, const char*> boxes[] = {
+        { "----", "hexa_trigprob" },
+        { "----", "hexa_accprob" },
+        { "Gate", "m5816_gate3" },
+        { "Gate", "step16_gate11" },
+        { "Velo", "m5816_velo5" },
+        { "Velo", "step16_velo1" },
+    };
+    for (const auto& [name, id] : boxes)
+    {
+        auto* p = proc->valueTreeState.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        for (int i = 0; i <= 2000; ++i)
+        {
+            setParam (id, (float) i * 0.0005f);
+            const double stored = p->convertFrom0to1 (p->getValue());
+            EXPECT_EQ (VykCLAF_NumbBoxSliderNoLabel::valueText (name, stored, {}).text, p->getCurrentValueAsText())
+                << id << " at " << stored;
+        }
+    }
+    for (const float octave : { -2.0f, -1.0f, 0.0f, 1.0f, 2.0f })
+    {
+        auto* p = proc->valueTreeState.getParameter ("step16_oct6");
+        ASSERT_NE (p, nullptr);
+        setParam ("step16_oct6", octave);
+        EXPECT_EQ (VykCLAF_NumbBoxSliderNoLabel::valueText ("Oct", octave, {}).text, p->getCurrentValueAsText());
     }
 }
 

@@ -164,18 +164,35 @@ TEST (ModeRows, DarkRowsActOnTheirBank)
         jumps += host.param ("darkseq_buttonb" + n (s)) == 1.0f ? 1 : 0;
     EXPECT_EQ (host.dark.units[0].numbjumps.load(), jumps);
 
-    // "All" initialises every row of every step, slots included.
+    // "All" initialises every row of its own bank's steps, slots included, and leaves
+    // the other bank as it is.
     host.setParam ("darkseq_pitch3_modsrc1", 4);
     host.setParam ("darkseq_buttona12", 2);
+    host.setParam ("darkseq_buttonb14", 1);
     vykrows::darkRow (host, random, 3, 1, true);
-    for (int s = 0; s < 16; ++s)
+    for (int s = 0; s < 8; ++s)
     {
         EXPECT_EQ (host.param ("darkseq_pitch" + n (s)), 0.0f);
         EXPECT_EQ (host.param ("darkseq_buttona" + n (s)), 0.0f);
         EXPECT_EQ (host.param ("darkseq_buttonb" + n (s)), 0.0f);
     }
     EXPECT_EQ (host.param ("darkseq_pitch3_modsrc1"), 0.0f);
-    EXPECT_EQ (host.dark.units[0].numbjumps.load(), 0);
+    EXPECT_NE (host.param ("darkseq_pitch" + n (8)), 0.0f);
+    EXPECT_EQ (host.param ("darkseq_buttona12"), 2.0f);
+    EXPECT_EQ (host.param ("darkseq_buttonb14"), 1.0f);
+
+    // Randomising "All" of the upper bank draws new values for steps 1 to 8 only.
+    vykrows::darkRow (host, random, 3, 0, true);
+    int drawn = 0;
+    for (int s = 0; s < 8; ++s)
+        drawn += host.param ("darkseq_pitch" + n (s)) != 0.0f ? 1 : 0;
+    EXPECT_GE (drawn, 6);
+    EXPECT_EQ (host.param ("darkseq_buttona12"), 2.0f);
+    EXPECT_EQ (host.param ("darkseq_buttonb14"), 1.0f);
+    int allJumps = 0;
+    for (int s = 0; s < 16; ++s)
+        allJumps += host.param ("darkseq_buttonb" + n (s)) == 1.0f ? 1 : 0;
+    EXPECT_EQ (host.dark.units[0].numbjumps.load(), allJumps);
 }
 
 TEST (ModeRows, DarkRotateMovesWholeStepsAndRestores)
