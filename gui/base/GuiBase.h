@@ -57,7 +57,6 @@ public:
     void valueChanged (juce::Value&) override;
     // Stores the base colour, then calls updateCompColor().
     virtual void setBaseColor (juce::Colour& newColor);
-    virtual void tryToGetDispSrcValue();
     // Answer of the overwrite window: 0 = "Overwrite", 1 = "Save as new".
     virtual void calloutBoxButtonIsClicked (int button);
     // Takes the panel's colours from the colour table for the current colour set.
