@@ -1,52 +1,48 @@
-#include <gtest/gtest.h>
+#include "tests/sequencer/SeqDriver.h"
 #include "engines/sequencer/HexaEngine.h"
-#include "engines/pipeline/SeqCtrlData.h"
 
 namespace
 {
-// The Hexa engine with its data, a control unit and a modulation block, stepped by hand.
+// The Hexa engine with its data, driven step by step: the control values are set by ID
+// into snapshot 0 of a control model, which the driver's unit then copies.
 struct HexaRig : public ::testing::Test
 {
     static constexpr int blockLen = 512;
-    static constexpr double samplesPerTick = 45.93, ticksPerStep = 120.0;
 
     HexaRig()
     {
         data.createParamMap();
         ctrlData.createParamMap();
-        mod.clear();
-        engine.prepare ({ 44100.0, blockLen, 2 });
-        engine.setModBuf (juce::dsp::AudioBlock<float> (mod));
         for (int k = 0; k < 7; ++k)
             set ("hexa_pitch" + juce::String (k + 1), (float) k); // cell k plays pitch k
     }
 
     void set (const juce::String& id, float v) { ASSERT_TRUE (data.isContain (id, v, 0)) << id; }
-    void setCtrl (const juce::String& id, float v) { ASSERT_TRUE (ctrlData.isContain (id, v, 0)) << id; }
+    void setCtrl (const juce::String& id, float v)
+    {
+        ASSERT_TRUE (ctrlData.isContain (id, v, 0)) << id;
+        driver.ctrl = ctrlData.units[0];
+    }
     // Channel `src` of the modulation block holds v everywhere.
-    void modChannel (int src, float v) { juce::FloatVectorOperations::fill (mod.getWritePointer (src - 1), v, blockLen); }
+    void modChannel (int src, float v) { driver.setModChannel (src, v); }
 
     NoteEvent step (bool trig = true, int offset = 100, int resetCount = 0)
     {
-        std::vector<NoteEvent> notes;
-        bool t = trig, sub = false;
-        int o = offset;
-        engine.processSeqBlock (notes, t, sub, 0, samplesPerTick, 0, stepValue, ticksPerStep, o, counter, resetCount,
-                                0, ctrlData.units[0], blockLen);
+        driver.resetCount = resetCount;
+        const auto& notes = driver.process (trig, offset, blockLen);
         EXPECT_EQ (notes.size(), 1u);
-        EXPECT_EQ (t, trig);
-        EXPECT_EQ (o, offset);
-        if (trig)
-            ++counter;
+        EXPECT_EQ (driver.trigAfter, trig);
+        EXPECT_EQ (driver.offsetAfter, offset);
         return notes.empty() ? NoteEvent::rest() : notes[0];
     }
 
     HexaSeqData data;
     SeqCtrlData ctrlData;
     VykMarq2_HexaEngine engine { data };
-    juce::AudioBuffer<float> mod { 12, blockLen };
-    juce::Value stepValue;
-    int counter = 0;
+    vyktest::SeqDriver driver { engine, { 44100.0, blockLen, 45.93, 120.0 } };
+    juce::AudioBuffer<float>& mod = driver.modBuffer;
+    juce::Value& stepValue = driver.stepValue;
+    int& counter = driver.stepCounter;
 };
 
 const int stepSamples = (int) (45.93 * 120.0); // 5511
