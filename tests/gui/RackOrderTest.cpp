@@ -32,7 +32,7 @@ TEST (RackOrder, ParseTable)
         { "MIDIFX:5", "0m" }, // below 10: octave; 5 % 10 clamps to minimised
         { "MIDIFX:abc", "0" }, // no number reads as 0
         { "MIDIFX:-15", "0" }, // negative: octave, not minimised
-        { "MIDIFX:30\t60 \n70", "2,5,6" }, // any white space
+        { "MIDIFX:30\t60\n70", "2,5,6" }, // tabs and line breaks separate too
         { "MIDIFX:  30\t  60 \n70 ", "0,2,5,6" }, // an empty token is an octave unit, as the rack plays it
         { "MIDIFX:20 20 21 10", "1,0" }, // a repeated type is ignored
         { "MIDIFX:10 99999999999999999999", "0,8m" }, // absurd numbers do not overflow
