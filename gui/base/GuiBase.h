@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "gui/base/ColorTheme.h"
-#include "gui/base/FxUnitShared.h"
+#include "gui/lookandfeel/FxUnitShared.h"
 
 // Implemented by the main panel: maps a pitch class through the current scale, so that
 // note names shown by any panel inside it follow the scale mapping.
