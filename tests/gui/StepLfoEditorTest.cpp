@@ -18,7 +18,7 @@ juce::DragAndDropTarget::SourceDetails drag (const juce::String& description, ju
     return { juce::var (description), nullptr, at };
 }
 
-struct StepLfoEditorFixture : EditorFixture
+struct StepLfoEditor : EditorFixture
 {
     void SetUp() override
     {
@@ -112,7 +112,7 @@ TEST (StepLfoGeometry, ColumnsPaletteAndPairs)
     }
 }
 
-TEST_F (StepLfoEditorFixture, DropsRespectLocksAndGapsButNotDimming)
+TEST_F (StepLfoEditor, DropsRespectLocksAndGapsButNotDimming)
 {
     auto& bars = f().stepPanel;
     ASSERT_EQ (bars.columnRects.size(), 16);
@@ -143,7 +143,7 @@ TEST_F (StepLfoEditorFixture, DropsRespectLocksAndGapsButNotDimming)
     EXPECT_EQ (param (*proc, "mod1_slfo_w10"), 0.0f);
 }
 
-TEST_F (StepLfoEditorFixture, ShiftRotatesEveryRowInsideAWrappingWindow)
+TEST_F (StepLfoEditor, ShiftRotatesEveryRowInsideAWrappingWindow)
 {
     setValues();
     window (13, 3); // steps 14, 15, 16, 1
@@ -174,7 +174,7 @@ TEST_F (StepLfoEditorFixture, ShiftRotatesEveryRowInsideAWrappingWindow)
     EXPECT_EQ (values(), before);
 }
 
-TEST_F (StepLfoEditorFixture, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
+TEST_F (StepLfoEditor, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
 {
     setValues();
     window (14, 3); // steps 15, 16, 1, 2
@@ -219,7 +219,7 @@ TEST_F (StepLfoEditorFixture, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
     f().trigRdnRst (7, true, 1.0f); // no such target
 }
 
-TEST_F (StepLfoEditorFixture, PaintedPatternPlays)
+TEST_F (StepLfoEditor, PaintedPatternPlays)
 {
     auto& bars = f().stepPanel;
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -248,7 +248,7 @@ TEST_F (StepLfoEditorFixture, PaintedPatternPlays)
     EXPECT_LT (proc->modSigState.get (0), 0.02f);
 }
 
-TEST_F (StepLfoEditorFixture, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
+TEST_F (StepLfoEditor, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
 {
     setValues();
     vykhost::setParameter (*proc, "mod1_slfo_w2", 5.0f);
@@ -304,7 +304,7 @@ TEST_F (StepLfoEditorFixture, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
         EXPECT_EQ (param (*proc, "mod2" + juce::String (id)), param (*proc, "mod1" + juce::String (id))) << id;
 }
 
-TEST_F (StepLfoEditorFixture, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
+TEST_F (StepLfoEditor, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
 {
     setValues();
     const auto before = values();
@@ -336,7 +336,7 @@ TEST_F (StepLfoEditorFixture, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
     EXPECT_EQ (f().presetNameValue.toString(), "q");
 }
 
-TEST_F (StepLfoEditorFixture, DrawsBackgroundBarsAndDimmedSteps)
+TEST_F (StepLfoEditor, DrawsBackgroundBarsAndDimmedSteps)
 {
     setValues();
     window (0, 7);
@@ -354,7 +354,7 @@ TEST_F (StepLfoEditorFixture, DrawsBackgroundBarsAndDimmedSteps)
     EXPECT_TRUE (pixelNear (image, c2.getX() + 3, c2.getY() + 3, f().fixedColor (vykcolor::tabBackground), 6));
 }
 
-TEST_F (StepLfoEditorFixture, ControlsUseTheModulationLooksAndTheirColours)
+TEST_F (StepLfoEditor, ControlsUseTheModulationLooksAndTheirColours)
 {
     auto& c = f().controlPanel;
     auto& rates = f().ratePanel;
@@ -405,7 +405,7 @@ TEST_F (StepLfoEditorFixture, ControlsUseTheModulationLooksAndTheirColours)
 // Text that once crashed the host (deep nesting) or hung it (a processing instruction
 // among an element's text) reaches no row, from a preset file or from the clipboard; the
 // refused deep text leaves the name too (the other is a well-formed element without rows).
-TEST_F (StepLfoEditorFixture, HostilePresetAndClipboardTextLoadNothing)
+TEST_F (StepLfoEditor, HostilePresetAndClipboardTextLoadNothing)
 {
     // Built in one allocation: appending piece by piece copies the text every time.
     const auto deep = "<STEPLFO>" + juce::String::repeatedString ("<a>", 150000);

@@ -8,7 +8,10 @@
 
 namespace
 {
-using vykgui::RackFixture;
+// The effect rack in an editor, for the value texts of its units.
+struct RackValueTexts : vykgui::RackFixture
+{
+};
 
 // A slider's own number ("0.6800000", "-1.0000000"), never meant to be shown.
 bool isRawNumber (const juce::String& text)
@@ -26,7 +29,7 @@ void collectSliders (juce::Component& c, std::vector<juce::Slider*>& out)
 }
 } // namespace
 
-TEST_F (RackFixture, HostTextsPerBoxType)
+TEST_F (RackValueTexts, HostTextsPerBoxType)
 {
     struct Case
     {
@@ -81,7 +84,7 @@ TEST_F (RackFixture, HostTextsPerBoxType)
     }
 }
 
-TEST_F (RackFixture, EditorShowsTheHostTextsAndNoRawNumbers)
+TEST_F (RackValueTexts, EditorShowsTheHostTextsAndNoRawNumbers)
 {
     for (int type = 0; type < vykrack::numUnitTypes; ++type)
         content().addMidiFxItem (type, 99);
@@ -144,7 +147,7 @@ void collectKnobs (juce::Component& c, std::vector<VykModulatableKnob*>& out)
 
 // Knobs with their circles below: the caption is drawn under the knob and above the
 // circles, in the knob's text colour, on the Hexa, Step16 and Euclid strips and in the rack.
-TEST_F (RackFixture, KnobCaptionsReadAboveTheirCircles)
+TEST_F (RackValueTexts, KnobCaptionsReadAboveTheirCircles)
 {
     for (int type : { 0, 1, 3, 7 })
         content().addMidiFxItem (type, 99);

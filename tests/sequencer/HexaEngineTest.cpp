@@ -5,11 +5,11 @@ namespace
 {
 // The Hexa engine with its data, driven step by step: the control values are set by ID
 // into snapshot 0 of a control model, which the driver's unit then copies.
-struct HexaRig : public ::testing::Test
+struct HexaEngine : public ::testing::Test
 {
     static constexpr int blockLen = 512;
 
-    HexaRig()
+    HexaEngine()
     {
         data.createParamMap();
         ctrlData.createParamMap();
@@ -48,7 +48,7 @@ struct HexaRig : public ::testing::Test
 const int stepSamples = (int) (45.93 * 120.0); // 5511
 } // namespace
 
-TEST_F (HexaRig, DefaultWalkAndNoteFormula)
+TEST_F (HexaEngine, DefaultWalkAndNoteFormula)
 {
     const int cells[] = { 0, 1, 2, 3, 4, 5, 6, 1, 2, 3 };
     for (int expected : cells)
@@ -64,7 +64,7 @@ TEST_F (HexaRig, DefaultWalkAndNoteFormula)
     }
 }
 
-TEST_F (HexaRig, BlockWithoutStepAppendsOneRest)
+TEST_F (HexaEngine, BlockWithoutStepAppendsOneRest)
 {
     const auto e = step (false);
     EXPECT_TRUE (e.isRest());
@@ -72,7 +72,7 @@ TEST_F (HexaRig, BlockWithoutStepAppendsOneRest)
     EXPECT_EQ (engine.curCell, -1);
 }
 
-TEST_F (HexaRig, ResetCount)
+TEST_F (HexaEngine, ResetCount)
 {
     std::vector<int> cells;
     for (int i = 0; i < 10; ++i)
@@ -93,7 +93,7 @@ TEST_F (HexaRig, ResetCount)
     EXPECT_EQ (cells, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 1, 2 }));
 }
 
-TEST_F (HexaRig, MoveWeightsAllZeroDrawEvenly)
+TEST_F (HexaEngine, MoveWeightsAllZeroDrawEvenly)
 {
     for (int k = 1; k <= 5; ++k)
         set ("hexa_stepact" + juce::String (k), 0.0f);
@@ -114,7 +114,7 @@ TEST_F (HexaRig, MoveWeightsAllZeroDrawEvenly)
     EXPECT_NEAR ((double) repeats / fromRing, 0.2 + 0.2 / 6.0, 0.03); // "repeat", or "random" landing on itself
 }
 
-TEST_F (HexaRig, CentreWeightOnStayKeepsTheWalkInTheCentre)
+TEST_F (HexaEngine, CentreWeightOnStayKeepsTheWalkInTheCentre)
 {
     set ("hexa_centerstepact1", 1.0f);
     set ("hexa_centerstepact2", 0.0f);
@@ -122,7 +122,7 @@ TEST_F (HexaRig, CentreWeightOnStayKeepsTheWalkInTheCentre)
         EXPECT_EQ (step().note, 48);
 }
 
-TEST_F (HexaRig, CentreWeightsAllZeroGoToTheRingEvenly)
+TEST_F (HexaEngine, CentreWeightsAllZeroGoToTheRingEvenly)
 {
     set ("hexa_centerstepact2", 0.0f);
     set ("hexa_stepact1", 0.0f);
@@ -138,7 +138,7 @@ TEST_F (HexaRig, CentreWeightsAllZeroGoToTheRingEvenly)
         EXPECT_NEAR (seen[(size_t) c], 250, 60) << c;
 }
 
-TEST_F (HexaRig, ModulatedMoveWeights)
+TEST_F (HexaEngine, ModulatedMoveWeights)
 {
     // The forward weight pulled to 0 and the centre weight pushed to 100 by modulation.
     set ("hexa_stepact1_modsrc1", 1.0f);
@@ -155,7 +155,7 @@ TEST_F (HexaRig, ModulatedMoveWeights)
     EXPECT_EQ (cells, (std::vector<int> { 0, 1, 0, 1, 0, 1 }));
 }
 
-TEST_F (HexaRig, SlurDecidesTieAndLength)
+TEST_F (HexaEngine, SlurDecidesTieAndLength)
 {
     set ("hexa_slurprob", 1.0f);
     for (int i = 0; i < 10; ++i)
@@ -172,7 +172,7 @@ TEST_F (HexaRig, SlurDecidesTieAndLength)
     EXPECT_NEAR (tied / 2000.0, 0.5, 0.05);
 }
 
-TEST_F (HexaRig, ModulatedSlurIsAllOrNothing)
+TEST_F (HexaEngine, ModulatedSlurIsAllOrNothing)
 {
     const float fullDepthGain = Scurve<float>::acquire()->calcModDep (1.0f);
     ASSERT_FLOAT_EQ (fullDepthGain, 1.0f);
@@ -190,7 +190,7 @@ TEST_F (HexaRig, ModulatedSlurIsAllOrNothing)
     EXPECT_EQ (tied, 0);
 }
 
-TEST_F (HexaRig, GateFactor)
+TEST_F (HexaEngine, GateFactor)
 {
     setCtrl ("seq_gate", 1.0f);
     EXPECT_EQ (step().gateLength, (int) (45.93 * 120.0 * 0.99));
@@ -200,7 +200,7 @@ TEST_F (HexaRig, GateFactor)
     EXPECT_EQ (engine.curCell, 1); // the walk still moved
 }
 
-TEST_F (HexaRig, Accent)
+TEST_F (HexaEngine, Accent)
 {
     setCtrl ("seq_velo", 0.6f);
     setCtrl ("seq_acc", 0.5f);
@@ -213,7 +213,7 @@ TEST_F (HexaRig, Accent)
     EXPECT_TRUE (step().isRest()); // velocity 0
 }
 
-TEST_F (HexaRig, OctaveDraw)
+TEST_F (HexaEngine, OctaveDraw)
 {
     set ("hexa_stepoct1", 1.0f);
     set ("hexa_stepoct3", 0.0f);
@@ -237,7 +237,7 @@ TEST_F (HexaRig, OctaveDraw)
         EXPECT_NEAR (seen[(size_t) k], 1000, 130) << k;
 }
 
-TEST_F (HexaRig, PitchModulation)
+TEST_F (HexaEngine, PitchModulation)
 {
     struct Case
     {
@@ -256,7 +256,7 @@ TEST_F (HexaRig, PitchModulation)
     }
 }
 
-TEST_F (HexaRig, PitchShiftAndItsModulation)
+TEST_F (HexaEngine, PitchShiftAndItsModulation)
 {
     setCtrl ("seq_pshift", -24.0f);
     EXPECT_EQ (step().note, 24);
@@ -268,7 +268,7 @@ TEST_F (HexaRig, PitchShiftAndItsModulation)
     EXPECT_EQ (step().note, 48 + 24);
 }
 
-TEST_F (HexaRig, TriggerProbability)
+TEST_F (HexaEngine, TriggerProbability)
 {
     set ("hexa_trigprob", 0.0f);
     for (int i = 0; i < 20; ++i)
@@ -287,7 +287,7 @@ TEST_F (HexaRig, TriggerProbability)
         EXPECT_FALSE (step().isRest());
 }
 
-TEST_F (HexaRig, BadStoredValuesStaySafe)
+TEST_F (HexaEngine, BadStoredValuesStaySafe)
 {
     set ("hexa_pitch1", std::numeric_limits<float>::quiet_NaN());
     set ("hexa_stepact1", 1.0e30f);
