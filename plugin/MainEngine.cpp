@@ -1,5 +1,5 @@
 #include "plugin/MainEngine.h"
-#include "core/TableHandover.h"
+#include "core/ChangedFlag.h"
 #include "engines/pipeline/SeqCtrlData.h"
 #include "engines/pipeline/SnapChainerData.h"
 #include "engines/pipeline/MidiRecData.h"
@@ -29,9 +29,9 @@ double shuffleShape (double x) noexcept
 VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,
                                           juce::Value& stepValue, juce::Value& chainerValue,
                                           MidiTrigData& midiTrig, MidiRecData& midiRec)
-    : depthCurve (Scurve<float>::acquire()),
+    : recorder (midiRec),
+      depthCurve (Scurve<float>::acquire()),
       masterClock (seqCtrl),
-      recorder (midiRec),
       seqCtrlData (seqCtrl),
       snapChainerData (chainer),
       midiTrigData (midiTrig),
@@ -299,7 +299,7 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     restartAfterStop (c, midiOut);
     runModulation (c);
     runClock (c);
-    applyTriggers (c, keyTriggers);
+    selectModeEngine (c, keyTriggers);
     runModeEngine (c);
     runEffectRack (c, midiIn, midiOut, keyTriggers);
     writeNotes (c, midiOut);
@@ -506,7 +506,7 @@ void VykMarq2_MainEngine::detectStep (BlockContext& c)
 
 // The mode engine of the block and what resets it (a new mode, a new chainer snapshot,
 // a restart request), then the MIDI trigger.
-void VykMarq2_MainEngine::applyTriggers (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
+void VykMarq2_MainEngine::selectModeEngine (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
 {
     c.mode = juce::jlimit (0, numModes - 1, seqCtrlData.seqMode.load());
     c.engine = engines[(size_t) c.mode].get();

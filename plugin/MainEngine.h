@@ -20,16 +20,14 @@ class MidiTrigData;
 class MidiRecData;
 class HexaSeqData;
 
-// The sequencer pipeline, run once per audio block on the audio thread: transport,
-// snapshot choice, modulation, master clock with swing, step detection, MIDI trigger,
-// the selected mode engine, the effect rack, the note handler and the recorder.
+// The sequencer pipeline, run once per audio block on the audio thread: channel,
+// snapshot choice, transport, restart, modulation, master clock with swing and step
+// detection, mode engine selection and MIDI trigger, the selected mode engine, the
+// effect rack, the note handler, the modulation's end of block and the recorder.
 class VykMarq2_MainEngine : public VykMainEngBase
 {
 public:
     static constexpr int numModes = 6;
-    static constexpr int minBlockCapacity = 4096;
-    static constexpr int releaseDelaySamples = 1024;
-    static constexpr int maxNoteId = 4096;
 
     // `stepValue` and `chainerValue` are the processor's values; they are only ever
     // touched on the message thread, by publishDisplayValues().
@@ -75,26 +73,14 @@ public:
     std::atomic<bool> allNotesOffRequest { false };
 
     // Written on the audio thread, read by publishDisplayValues() and tests.
-    std::atomic<int> runningStep { 0 }, chainerPosition { -1 };
+    std::atomic<int> chainerPosition { -1 };
     std::atomic<bool> transportRunning { false }; // the last block ran the sequencer
 
-    // State, public for tests and the lead's wiring.
-    bool alignPending = true, loopEndArmed = false;
-    std::shared_ptr<Scurve<float>> depthCurve;
-    MasterClock masterClock;
-    int prevStep = -1;
-    bool startSyncPending = false, wasStopped = true, releasePending = false;
-    int releaseCountdown = releaseDelaySamples;
-    int barCount = 0, stepCounter = 0, lastChainerSnapshot = -1;
-    bool firstStart = true;
-    std::vector<NoteEvent> noteEvents;
-    std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
-    std::vector<EchoNoteOff> echoNoteOffs;
+    // Read and set by the processor and by tests.
+    bool wasStopped = true;
+    int stepCounter = 0;
     NoteHandler noteHandler;
-    SoundingNotes soundingNotes; // what the output has started and not ended
-    std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
-    vyk::vykdsp::VykSwinger swinger;
     // Blocks the shuffle cannot change leave its modulation unread (see swingDecides()).
     // Off only to compare the two paths in tests.
     bool skipUndecidedSwing = true;
@@ -104,13 +90,32 @@ public:
     // modulation block reads 0 and notes pass unchanged.
     std::unique_ptr<VykMarq2_ModHandler<float>> modHandler;
     std::unique_ptr<VykMidiFX_MainEngine> midiFxEngine;
-    juce::dsp::LookupTableTransform<double> shuffleCurve;
     VykMarq2_RecorderEngine recorder;
-
-    double lastGoodBpm = 120.0; // a missing, zero or non-finite tempo keeps this one
     int blockCapacity = 0;
 
 private:
+    static constexpr int minBlockCapacity = 4096;
+    static constexpr int releaseDelaySamples = 1024;
+    static constexpr int maxNoteId = 4096;
+
+    std::atomic<int> runningStep { 0 }; // written on the audio thread, read by publishDisplayValues()
+    bool alignPending = true, loopEndArmed = false;
+    std::shared_ptr<Scurve<float>> depthCurve;
+    MasterClock masterClock;
+    int prevStep = -1;
+    bool startSyncPending = false, releasePending = false;
+    int releaseCountdown = releaseDelaySamples;
+    int barCount = 0, lastChainerSnapshot = -1;
+    bool firstStart = true;
+    std::vector<NoteEvent> noteEvents;
+    std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
+    std::vector<EchoNoteOff> echoNoteOffs;
+    SoundingNotes soundingNotes; // what the output has started and not ended
+    std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
+    vyk::vykdsp::VykSwinger swinger;
+    juce::dsp::LookupTableTransform<double> shuffleCurve;
+    double lastGoodBpm = 120.0; // a missing, zero or non-finite tempo keeps this one
+
     // A juce::Value source backed by an atomic, so the mode engines can set the running
     // step on the audio thread without allocating or posting messages.
     class AtomicIntSource : public juce::Value::ValueSource
@@ -148,25 +153,27 @@ private:
         VykSeqEngBase* engine = nullptr;
     };
 
-    // The stages of processBlock(), in the order it runs them.
+    // The stages of processBlock(), in the order it runs them (a stopped transport ends
+    // the block after readTransport, in stoppedHandling).
     void takeChannel (BlockContext& c, juce::MidiBuffer& midiOut);
     void chooseSnapshot (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     // false: the transport counts as stopped. `position` lives on processBlock()'s stack.
     bool readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
-    void finishModulation();
-    void runClock (BlockContext& c);
-    bool swingDecides (const BlockContext& c) const noexcept;
-    void detectStep (BlockContext& c);
-    void applyTriggers (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
-    void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
+    void runClock (BlockContext& c); // and detectStep()
+    void selectModeEngine (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers); // and applyMidiTrigger()
     void runModeEngine (BlockContext& c);
     void runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
                         std::vector<KeyTriggerEvent>& keyTriggers);
     void writeNotes (BlockContext& c, juce::MidiBuffer& midiOut);
+    void finishModulation();
     void runRecorder (BlockContext& c, juce::MidiBuffer& midiOut);
 
+    // Parts of the stages.
+    bool swingDecides (const BlockContext& c) const noexcept;
+    void detectStep (BlockContext& c);
+    void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
     double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;

@@ -1,5 +1,6 @@
 #include "plugin/ParamBase.h"
 #include "core/ParamText.h"
+#include "engines/midifx/VeloCurve.h"
 #include "plugin/rows/LockedModeRows.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
@@ -154,17 +155,7 @@ void VykParamBase::makeMyParamState()
 
     valueTreeState.state = tree;
 
-    juce::ValueTree velo ("velocurve");
-    for (int k = 0; k < 2; ++k)
-    {
-        juce::ValueTree point ("point" + juce::String (k + 1));
-        point.setProperty ("xfactor", (double) k, nullptr);
-        point.setProperty ("yfactor", (double) (1 - k), nullptr);
-        point.setProperty ("breakflag", true, nullptr);
-        velo.appendChild (point, nullptr);
-    }
-    velo.setProperty ("tablestr", juce::String(), nullptr);
-    veloCurveTree = velo;
+    veloCurveTree = vykvelocurve::makeDefaultTree();
 
     juce::ValueTree scale ("scale");
     scale.setProperty ("scale_map", juce::String(), nullptr);

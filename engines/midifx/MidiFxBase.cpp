@@ -114,15 +114,6 @@ bool MidiFxDataModelBase::storeShared (int pos, float value) noexcept
     return false;
 }
 
-void MidiFxDataModelBase::updateModActiveStates (int group)
-{
-    if (juce::isPositiveAndBelow (group, numGroups))
-    {
-        groups[(size_t) group].group->updateActive();
-        settingsChanges.fetch_add (1, std::memory_order_release);
-    }
-}
-
 void MidiFxDataModelBase::writeGroups()
 {
     for (int g = 0; g < numGroups; ++g)

@@ -141,8 +141,6 @@ public:
     // Stores a value at a position inside the list. Callers go through setParamAt or
     // setParamVal, which count the change.
     virtual void storeAt (int pos, float value) = 0;
-    // Recomputes the active flag of one modulatable group (numbered in the unit's order).
-    virtual void updateModActiveStates (int group);
 
     // Moves on with every setting stored (after the store). An engine that keeps what it
     // worked out from the settings works it out again when this count has moved since.

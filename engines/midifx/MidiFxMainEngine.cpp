@@ -46,20 +46,12 @@ void VykMidiFX_MainEngine::reset()
 //==============================================================================
 bool VykMidiFX_MainEngine::parseOrderString (const juce::String& text, std::vector<int>& types)
 {
-    if (text.isEmpty())
+    std::vector<vykrack::Slot> units;
+    if (! vykrack::parseOrder (text, units))
         return false;
-
-    juce::StringArray tokens;
-    tokens.addTokens (text.substring (7, maxOrderChars), " \t\r\n", "");
-    if (tokens.isEmpty())
-        return false;
-
     types.clear();
-    for (int i = 0; i < juce::jmin (tokens.size(), maxOrderLength); ++i)
-    {
-        const int n = vykfx::leadingInt (tokens[i]);
-        types.push_back (n < 10 ? 0 : (n < 90 ? n / 10 - 1 : 8));
-    }
+    for (const auto& u : units)
+        types.push_back (u.type);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engines/midifx/MidiCtrlEngine.h"
 #include "engines/midifx/CcEngine.h"
 #include "core/TableHandover.h"
+#include "engines/midifx/RackOrder.h"
 
 class NoteHandler;
 
@@ -39,8 +40,7 @@ public:
         numTypes
     };
 
-    static constexpr int maxOrderLength = 64; // units in one order; further tokens are ignored
-    static constexpr int maxOrderChars = 1024; // longer order texts are cut here
+    static constexpr int maxOrderLength = vykrack::maxOrderLength;
     static constexpr int listCapacity = 1024; // generated notes per block, per list
     static constexpr int heldCapacity = 1024; // sounding generated notes, per list
     static constexpr int maxTrackedEvents = 256; // sequencer notes per block watched for drops
@@ -94,8 +94,8 @@ public:
         endGenerated (midiOut, offs, echoOffs, channel, n);
     }
 
-    // Parses an order text into effect types. False (and `types` untouched) for an
-    // empty text or one without tokens.
+    // The effect types of an order text (vykrack::parseOrder). False (and `types`
+    // untouched) for an empty text or one without tokens.
     static bool parseOrderString (const juce::String& text, std::vector<int>& types);
 
     // The order the audio thread runs (read it on the audio thread or in tests).

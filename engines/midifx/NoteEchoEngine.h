@@ -41,7 +41,6 @@ public:
     bool movesWithoutNotes() const noexcept override { return ! isIdle(); }
     bool canMoveWithoutNotes() const noexcept override { return true; }
     int getNumSounding() const noexcept { return (int) sounding.size(); }
-    int getNumRecords() const noexcept { return (int) records.size(); }
 
 private:
     struct Record

@@ -1,4 +1,5 @@
 #include "engines/modulation/LfoEngine.h"
+#include "core/ChangedFlag.h"
 
 //==============================================================================
 template <typename T>

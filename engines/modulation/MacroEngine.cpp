@@ -1,4 +1,5 @@
 #include "engines/modulation/MacroEngine.h"
+#include "core/ChangedFlag.h"
 #include <cstring>
 
 template <typename T>

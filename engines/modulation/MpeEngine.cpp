@@ -1,4 +1,5 @@
 #include "engines/modulation/MpeEngine.h"
+#include "core/ChangedFlag.h"
 
 template <typename T>
 VykMod_MpeEngine<T>::VykMod_MpeEngine (MpeData<T>& d, int unit) : data (d)

@@ -22,7 +22,6 @@ public:
     // Free: 0.01 * 1000^rate Hz (0.01..10 Hz). Synced step 0..26 runs from 1/64 to 16/1;
     // step 27 plays 32/1, as the editor labels it.
     double computeRate() const noexcept;
-    const vyk::vykdsp::VykLookupTable<T>& getTable() const noexcept { return table; }
 
     bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;

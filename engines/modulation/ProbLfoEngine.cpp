@@ -1,4 +1,5 @@
 #include "engines/modulation/ProbLfoEngine.h"
+#include "core/ChangedFlag.h"
 
 template <typename T>
 VykMod_ProbLfoEngine<T>::VykMod_ProbLfoEngine (ProbLfoData<T>& d, int unit) : data (d)

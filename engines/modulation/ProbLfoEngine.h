@@ -25,8 +25,6 @@ public:
     void updatePhasorRate() noexcept;
     void probProcessMain() noexcept;
 
-    int getCurrentWave() const noexcept { return currentWave; }
-    T getRandomValue() const noexcept { return randomValue; }
     double getPhaseOffset() const noexcept { return phaseOffset; }
 
     // Reads of a block within one cycle (a new cycle draws its wave).

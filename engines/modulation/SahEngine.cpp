@@ -1,4 +1,5 @@
 #include "engines/modulation/SahEngine.h"
+#include "core/ChangedFlag.h"
 
 template <typename T>
 VykMod_SahEngine<T>::VykMod_SahEngine (SahData<T>& d, int unit) : data (d)

@@ -37,8 +37,6 @@ public:
     // Applies both clocks at once (source and sampling rate and sync).
     void updateDstPhasorRate() noexcept;
 
-    T getHeldValue() const noexcept { return heldValue; }
-
     vyk::vykdsp::VykPhasor<T> sourcePhasor, samplingPhasor;
 
 private:

@@ -1,4 +1,5 @@
 #include "engines/modulation/StepLfoEngine.h"
+#include "core/ChangedFlag.h"
 
 namespace
 {

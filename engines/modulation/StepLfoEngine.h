@@ -34,7 +34,6 @@ public:
     void setPatternRate() noexcept;
     void updateMode1Rates() noexcept;
 
-    int getCurrentStep() const noexcept { return currentStep; }
     int getCycleCounter() const noexcept { return cycleCounter; }
     float getPatternStepRate() const noexcept { return patternStepRate; }
     // Sample of the last block at which a new step started, or -1.

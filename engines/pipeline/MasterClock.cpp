@@ -1,6 +1,6 @@
 #include "engines/pipeline/MasterClock.h"
 #include "engines/pipeline/SeqCtrlData.h"
-#include "core/TableHandover.h"
+#include "core/ChangedFlag.h"
 
 double MasterClock::rateFactor (int clockType) noexcept
 {

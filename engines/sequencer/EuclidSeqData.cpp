@@ -170,21 +170,11 @@ void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 }
 
 //==============================================================================
-const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& EuclidSeqData::trackDefaults()
-{
-    return defaults();
-}
-
 void EuclidSeqData::groupRange (int g, float& lo, float& hi) noexcept
 {
     const auto& e = groupDecl (0, juce::jlimit (0, EuclidTrackData::numGroups - 1, g));
     lo = e.start;
     hi = e.end;
-}
-
-const char* EuclidSeqData::groupSuffix (int g) noexcept
-{
-    return suffixes[juce::jlimit (0, EuclidTrackData::numGroups - 1, g)];
 }
 
 EuclidSeqData::EuclidSeqData() : SnapshotModel ("Euclid_Snapshot"), depthCurve (Scurve<float>::acquire())

@@ -69,12 +69,10 @@ public:
     {
         float steps, pulse, rot, pitch;
     };
-    static const std::array<TrackDefaults, numTracks>& trackDefaults();
     static constexpr float defaultVelo = 0.63f, defaultGate = 0.5f;
     static constexpr float pmodrngMax = 4.0f, pshiftMin = -24.0f, pshiftMax = 24.0f;
     // Range of a group (steps .. pshift) as the host parameter holds it.
     static void groupRange (int g, float& lo, float& hi) noexcept;
-    static const char* groupSuffix (int g) noexcept; // "_steps" .. "_pshift"
 
     EuclidSeqData();
 

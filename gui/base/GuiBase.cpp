@@ -26,7 +26,6 @@ void VykMarquill2_GuiBase::setBaseColor (juce::Colour& newColor)
     updateCompColor();
 }
 
-void VykMarquill2_GuiBase::tryToGetDispSrcValue() {}
 void VykMarquill2_GuiBase::calloutBoxButtonIsClicked (int) {}
 void VykMarquill2_GuiBase::colorMapping() {}
 void VykMarquill2_GuiBase::updateCompColor() {}

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "gui/base/ColorTheme.h"
-#include "gui/base/FxUnitShared.h"
+#include "gui/lookandfeel/FxUnitShared.h"
 
 // Implemented by the main panel: maps a pitch class through the current scale, so that
 // note names shown by any panel inside it follow the scale mapping.
@@ -57,7 +57,6 @@ public:
     void valueChanged (juce::Value&) override;
     // Stores the base colour, then calls updateCompColor().
     virtual void setBaseColor (juce::Colour& newColor);
-    virtual void tryToGetDispSrcValue();
     // Answer of the overwrite window: 0 = "Overwrite", 1 = "Save as new".
     virtual void calloutBoxButtonIsClicked (int button);
     // Takes the panel's colours from the colour table for the current colour set.

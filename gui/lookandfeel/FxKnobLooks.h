@@ -2,7 +2,7 @@
 
 #include "gui/lookandfeel/LookAndFeelBase.h"
 #include "gui/lookandfeel/KnobPathHelper.h"
-#include "gui/base/FxUnitShared.h"
+#include "gui/lookandfeel/FxUnitShared.h"
 
 // The rotary knob at the centre of every modulatable knob: thin track, dark body with a
 // light pointer, up to two modulation rings (properties "Mod1"/"Mod2", colour ids

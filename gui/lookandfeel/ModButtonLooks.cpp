@@ -177,12 +177,7 @@ void VykCLAF_ModTypeButton::drawButtonBackground (juce::Graphics& g, juce::Butto
     g.strokePath (face, juce::PathStrokeType (1.0f));
     if (b.getToggleState() || b.isDown())
     {
-        g.setColour (on.brighter (0.1f).withAlpha (faintFillWhenOff() ? 0.9f : 0.8f));
-        g.fillPath (face);
-    }
-    else if (faintFillWhenOff())
-    {
-        g.setColour (on.darker (0.1f).withAlpha (0.1f));
+        g.setColour (on.brighter (0.1f).withAlpha (0.8f));
         g.fillPath (face);
     }
     if (over)

@@ -52,16 +52,6 @@ class VykCLAF_ModTypeButton : public VykCLAF_Base
 public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool over, bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool over, bool down) override;
-
-protected:
-    // The unit button keeps a faint fill while off.
-    virtual bool faintFillWhenOff() const { return false; }
-};
-
-class VykCLAF_ModUnitButton : public VykCLAF_ModTypeButton
-{
-protected:
-    bool faintFillWhenOff() const override { return true; }
 };
 
 // Two-segment switch of the step-rate mode: "1" (off) and "2" (on), the current one filled.

@@ -3,7 +3,7 @@
 #include "gui/lookandfeel/LookAndFeelBase.h"
 #include "gui/lookandfeel/KnobPathHelper.h"
 #include "gui/lookandfeel/LfoWavePath.h"
-#include "gui/base/FxUnitShared.h"
+#include "gui/lookandfeel/FxUnitShared.h"
 
 // Slider looks of the modulation editors. What a number box shows is chosen by the
 // slider's component name and, for rates, its text-value suffix ("nosync": free rate).

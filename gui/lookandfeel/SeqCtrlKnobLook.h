@@ -2,7 +2,7 @@
 
 #include "gui/lookandfeel/LookAndFeelBase.h"
 #include "gui/lookandfeel/KnobPathHelper.h"
-#include "gui/base/FxUnitShared.h"
+#include "gui/lookandfeel/FxUnitShared.h"
 
 // Rotary knob of the sequencer control strips: arc track, modulation rings, the value
 // text (the slider's text-from-value) in the middle, a pointer at the rim (none for the

@@ -7,7 +7,7 @@
 #include "gui/lookandfeel/LookAndFeelBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/midifx/RackContentPanel.h"
-#include "gui/performance/RecorderPanel.h"
+#include "gui/midifx/RecorderPanel.h"
 
 // The MIDI-effect area of the editor: the rack strip in a horizontally scrolling
 // viewport inside a rounded frame, a tab with the rack's "Menu" (rack presets, minimise

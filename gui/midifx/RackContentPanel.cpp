@@ -183,7 +183,7 @@ void VykMidiFX_RackContentPanel::recallMidiFxState()
     if (order.isNotEmpty())
     {
         removeAllShown (false);
-        for (const auto& slot : vykrack::parseOrder (order))
+        for (const auto& slot : vykrack::shownUnits (order))
         {
             auto& unit = unitPanel (slot.type);
             shownUnits.push_back (&unit);

@@ -20,7 +20,6 @@ public:
     void presetChanged();
     // The host transport's running value: the levels move only while it is true.
     void setTransport (const juce::Value& running) { levelTimer.whileTrue (running); }
-    bool isPollingLevels() const { return levelTimer.isTimerRunning(); }
 
     void paint (juce::Graphics&) override;
     void resized() override;

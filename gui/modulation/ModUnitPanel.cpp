@@ -1,6 +1,6 @@
 #include "gui/modulation/ModUnitPanel.h"
 #include "gui/modulation/ModAttach.h"
-#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/base/SeqAreaActions.h"
 #include <cmath>
 #include "core/UnitParams.h"
 
@@ -81,8 +81,8 @@ VykMarq2_ModUnitPanel::VykMarq2_ModUnitPanel (int unitIndex)
     openButton.setColour (juce::TextButton::textColourOnId, unitColour.darker (1.0f));
     openButton.onClick = [this]
     {
-        if (auto* seq = findParentComponentOfClass<VykMarq2_SeqModeMainPanel>())
-            seq->openModFloatWndw (unit);
+        if (auto* area = VykSeqAreaActions::find (*this))
+            area->openModFloatWndw (unit);
     };
 
     addAndMakeVisible (dragHandle);

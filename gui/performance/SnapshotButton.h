@@ -15,7 +15,6 @@ public:
 
     explicit SnapButtonBase (int index);
 
-    int getIndex() const noexcept { return index; }
     // Position of a drag description among "snap1" .. "snap12", or -1.
     static int indexOfDescription (const juce::var& description);
 

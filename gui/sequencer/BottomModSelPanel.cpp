@@ -1,5 +1,5 @@
 #include "gui/sequencer/BottomModSelPanel.h"
-#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/base/SeqAreaActions.h"
 
 BottomModSelPanel::BottomModSelPanel()
 {
@@ -36,7 +36,7 @@ BottomModSelPanel::~BottomModSelPanel()
 
 void BottomModSelPanel::buttonPressed (int i)
 {
-    auto* area = findParentComponentOfClass<VykMarq2_SeqModeMainPanel>();
+    auto* area = VykSeqAreaActions::find (*this);
     if (area == nullptr)
         return;
     area->showBottomPage (juce::jlimit (0, numButtons - 1, i));

@@ -1,5 +1,5 @@
 #include "gui/sequencer/ModeButton.h"
-#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/base/SeqAreaActions.h"
 
 const juce::StringArray ModeButton2::modeTexts { "ACID", "DARK", "M5816", "STEP16", "HEXA", "EUCLID" };
 
@@ -41,7 +41,7 @@ void ModeButton2::resize_guiBounds()
 
 void ModeButton2::indexApplied (int index)
 {
-    auto* area = findParentComponentOfClass<VykMarq2_SeqModeMainPanel>();
+    auto* area = VykSeqAreaActions::find (*this);
     if (area == nullptr)
         return;
     area->showMode (index);

@@ -1,5 +1,5 @@
 #include "gui/sequencer/ResetKnob.h"
-#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/base/SeqAreaActions.h"
 #include "gui/lookandfeel/LookDrawing.h"
 #include <cmath>
 
@@ -65,12 +65,12 @@ void ResetKnob::mouseUp (const juce::MouseEvent& e)
 
 juce::CallOutBox* ResetKnob::openResetCountWndw()
 {
-    auto* area = findParentComponentOfClass<VykMarq2_SeqModeMainPanel>();
+    auto* area = VykSeqAreaActions::find (*this);
     if (area == nullptr)
         return nullptr;
     auto window = std::make_unique<VykResetCountWndw> ("Enter the reset count (0~1024)", themeColor (vykcolor::panelBackground),
                                                        juce::Colour (0xffdddddd), *this);
-    const int P = area->getHeight();
+    const int P = area->getAreaHeight();
     window->setSize ((int) ((float) P * 0.35f), (int) ((float) P * 0.18f));
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), getScreenBounds(), nullptr);
     box.setAlwaysOnTop (true);

@@ -8,9 +8,9 @@
 #include <vector>
 
 // The left column shared by the step-mode editors: one "R" button per row and the two
-// shift arrows on top. Editor is the page the column sits in (it provides getLockMask()
-// and stepShift()); the derived column only places the buttons.
-template <typename Editor, size_t NumRows>
+// shift arrows on top. ModePage is the mode page the column sits in (it provides
+// getLockMask() and stepShift()); the derived column only places the buttons.
+template <typename ModePage, size_t NumRows>
 class VykRndColumn : public VykMarquill2_GuiBase
 {
 public:
@@ -55,11 +55,11 @@ protected:
             b.mode = mode;
             b.target = k;
             b.isInPlace = [] (const juce::Component& c)
-            { return c.findParentComponentOfClass<Editor>() != nullptr; };
+            { return c.findParentComponentOfClass<ModePage>() != nullptr; };
             b.lockedSteps = [&b]
             {
-                auto* editor = b.template findParentComponentOfClass<Editor>();
-                return editor != nullptr ? editor->getLockMask() : 0u;
+                auto* page = b.template findParentComponentOfClass<ModePage>();
+                return page != nullptr ? page->getLockMask() : 0u;
             };
             addAndMakeVisible (b);
             b.setButtonText ("R");
@@ -78,13 +78,13 @@ protected:
         }
         leftButton.onClick = [this]
         {
-            if (auto* e = this->template findParentComponentOfClass<Editor>())
-                e->stepShift (0);
+            if (auto* page = this->template findParentComponentOfClass<ModePage>())
+                page->stepShift (0);
         };
         rightButton.onClick = [this]
         {
-            if (auto* e = this->template findParentComponentOfClass<Editor>())
-                e->stepShift (1);
+            if (auto* page = this->template findParentComponentOfClass<ModePage>())
+                page->stepShift (1);
         };
         setOpaque (true);
     }

@@ -7,7 +7,7 @@
 #include "gui/base/EditorModels.h"
 #include "gui/shell/MenuPanel.h"
 #include "gui/shell/BottomPanel.h"
-#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/shell/SeqModeMainPanel.h"
 #include "gui/midifx/MidiFxMainPanel.h"
 
 // Fills the editor window: menu bar, sequencer area, MIDI-effect rack and bottom panel,

@@ -101,15 +101,11 @@ public:
     // Loads a preset archive (the preset files by default; tests may replace it).
     std::function<void (const juce::File&)> presetFileLoader;
 
-    VykPresetManager& getPresetManager() noexcept { return presetManager; }
-
     //============================================================================== parts
     VykMarquill2_MainPanel* getMainPanel() const noexcept { return mainPanel.get(); }
     juce::Component* getMessageOverlay() const noexcept { return messageWindow.get(); }
     MyDocumentWindowForMap& getMidiMapWindow() noexcept { return midiMapWindow; }
     VykMidiLearnClickHook* getMidiLearnHook() const noexcept { return midiLearnHook.get(); }
-    VykmarQuill2_freeAudioProcessor& getProcessor() const noexcept { return processor; }
-    double getAspectRatio() const noexcept { return aspectRatio; }
     bool isBottomPanelShown() const;
 
 private:

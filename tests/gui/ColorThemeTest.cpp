@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "gui/base/ColorTheme.h"
-#include "gui/base/FxUnitShared.h"
+#include "gui/lookandfeel/FxUnitShared.h"
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "tests/gui/GuiTestHarness.h"
+#include "support/EmptyProcessor.h"
 #include "tests/TestServices.h"
 #include "support/WaitUntil.h"
 #include "gui/base/GuiBase.h"
@@ -45,25 +46,6 @@ struct ScaledParent : public juce::Component, public VykScaledPitchSource
 };
 
 // The smallest plug-in and editor, so that panels find an editor ancestor.
-struct DummyProcessor : public juce::AudioProcessor
-{
-    const juce::String getName() const override { return "dummy"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 struct DummyEditor : public juce::AudioProcessorEditor, public VykEditorActions
 {
@@ -274,7 +256,7 @@ TEST (GuiBaseWindows, OverwriteQuestionOpensOnTheEditor)
 {
     VYK_REQUIRE_DISPLAY();
     FactoryGuard factories;
-    DummyProcessor processor;
+    vyktest::EmptyProcessor processor;
     {
         DummyEditor editor (processor);
         vykgui::showAsAHostDoes (editor);
@@ -305,7 +287,7 @@ TEST (GuiBaseWindows, FolderNoticeUsesTheMessageColours)
 {
     VYK_REQUIRE_DISPLAY();
     FactoryGuard factories;
-    DummyProcessor processor;
+    vyktest::EmptyProcessor processor;
     DummyEditor editor (processor);
     vykgui::showAsAHostDoes (editor);
     ProbePanel panel;
@@ -329,7 +311,7 @@ TEST (GuiBaseWindows, FolderNoticeUsesTheMessageColours)
 
 TEST (GuiBaseWindows, WithoutInstalledWindowsNothingOpens)
 {
-    DummyProcessor processor;
+    vyktest::EmptyProcessor processor;
     DummyEditor editor (processor);
     ProbePanel panel;
     editor.addAndMakeVisible (panel);

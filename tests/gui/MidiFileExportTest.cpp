@@ -1,5 +1,5 @@
 #include "tests/gui/RackTestSupport.h"
-#include "gui/performance/MidiFileExportItem.h"
+#include "gui/midifx/MidiFileExportItem.h"
 #include "tools/HeadlessHost.h"
 #include <sys/stat.h>
 #include <unistd.h>

@@ -15,7 +15,7 @@ using vyktest::plainValue;
 
 namespace
 {
-struct ControlFixture : public ::testing::Test
+struct ModControls : public ::testing::Test
 {
     VykmarQuill2_freeAudioProcessor processor;
     juce::AudioProcessorValueTreeState& apvts = processor.getValueTreeState();
@@ -28,7 +28,7 @@ juce::DragAndDropTarget::SourceDetails dragFrom (juce::Component* source, const 
 }
 } // namespace
 
-TEST_F (ControlFixture, EachPartOfAControlBindsItsOwnParameter)
+TEST_F (ModControls, EachPartOfAControlBindsItsOwnParameter)
 {
     VykModulatableKnob knob;
     VykModulatableNumbBox box ("----", true, 1);
@@ -81,7 +81,7 @@ TEST_F (ControlFixture, EachPartOfAControlBindsItsOwnParameter)
     EXPECT_FALSE (box.setAttachments (apvts, "seq_mode")); // a value without modulation slots
 }
 
-TEST_F (ControlFixture, DraggingAPartWritesOnlyItsParameterInsideAGesture)
+TEST_F (ModControls, DraggingAPartWritesOnlyItsParameterInsideAGesture)
 {
     VykModulatableKnob knob;
     editor->addAndMakeVisible (knob);
@@ -108,7 +108,7 @@ TEST_F (ControlFixture, DraggingAPartWritesOnlyItsParameterInsideAGesture)
     }
 }
 
-TEST_F (ControlFixture, DroppedSourceSetsTheSlotAndColoursTheRing)
+TEST_F (ModControls, DroppedSourceSetsTheSlotAndColoursTheRing)
 {
     VykModulatableKnob knob;
     DraggableItemBase mod3 ("Mod3", juce::Colours::green), macro8 ("Macro8", juce::Colours::red),
@@ -172,7 +172,7 @@ TEST_F (ControlFixture, DroppedSourceSetsTheSlotAndColoursTheRing)
     EXPECT_FALSE (knob.circle1.isInterestedInDragSource (dragFrom (&mod3, "Mod3")));
 }
 
-TEST_F (ControlFixture, DraggingABipolarKnobStopsAtItsCentre)
+TEST_F (ModControls, DraggingABipolarKnobStopsAtItsCentre)
 {
     struct Case
     {
@@ -196,7 +196,7 @@ TEST_F (ControlFixture, DraggingABipolarKnobStopsAtItsCentre)
     }
 }
 
-TEST_F (ControlFixture, SourceMenuItemsAndResults)
+TEST_F (ModControls, SourceMenuItemsAndResults)
 {
     const auto menu = FxModKnob::makeSourceMenu();
     const char* expected[] = { "Clear", "Mod Unit 1", "Mod Unit 2", "Mod Unit 3", "Mod Unit 4", "Macro 1", "Macro 2",
@@ -236,7 +236,7 @@ TEST_F (ControlFixture, SourceMenuItemsAndResults)
     EXPECT_EQ (plainValue (apvts, "seq_acc_modsrc2"), 0.0f);
 }
 
-TEST_F (ControlFixture, KnobValueOperations)
+TEST_F (ModControls, KnobValueOperations)
 {
     VykModulatableKnob knob;
     editor->addAndMakeVisible (knob);
@@ -271,7 +271,7 @@ TEST_F (ControlFixture, KnobValueOperations)
     EXPECT_LT ((double) knob.knob.getProperties()["Mod2"], -0.9);
 }
 
-TEST_F (ControlFixture, NumberBoxValueOperations)
+TEST_F (ModControls, NumberBoxValueOperations)
 {
     VykModulatableNumbBox box ("----", true, 2);
     editor->addAndMakeVisible (box);
@@ -353,7 +353,7 @@ TEST (ModulatableKnobLayout, NumberBoxAndPair)
     EXPECT_EQ (stacked.circle2.getBounds(), juce::Rectangle<int> (1, 31, 18, 28));
 }
 
-TEST_F (ControlFixture, BadValuesFromHostOrStateAreShownSafely)
+TEST_F (ModControls, BadValuesFromHostOrStateAreShownSafely)
 {
     VykModulatableKnob knob;
     VykModulatableNumbBox box ("Gate", true, 2);
@@ -461,7 +461,7 @@ TEST (MomentaryButton, ReleasesOnlyWhenAsked)
     }
 }
 
-TEST_F (ControlFixture, ComboPopupColumnsTicksAndEmptyList)
+TEST_F (ModControls, ComboPopupColumnsTicksAndEmptyList)
 {
     struct Case
     {

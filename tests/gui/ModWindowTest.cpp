@@ -3,6 +3,7 @@
 // captions, the displays and their timers.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
+#include "support/EmptyProcessor.h"
 #include <limits>
 
 using namespace vykseqtest;
@@ -744,25 +745,9 @@ TEST_F (ModWindow, BadValuesFromAStateStayInRange)
 TEST_F (ModWindow, AMissingParameterIsReportedNotSilentlyUnbound)
 {
     // A parameter tree with only the first LFO wave: every editor reports the rest.
-    struct Bare : juce::AudioProcessor
+    struct Bare : vyktest::EmptyProcessor
     {
         Bare() : state (*this, nullptr, "bare", { std::make_unique<juce::AudioParameterFloat> ("mod1_lfo_wave", "w", 0.0f, 7.0f, 0.0f) }) {}
-        const juce::String getName() const override { return "bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
         juce::AudioProcessorValueTreeState state;
     } bare;
 

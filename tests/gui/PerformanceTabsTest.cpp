@@ -1,6 +1,6 @@
 // The performance panels in the sequencer area's bottom tabs of the real editor.
 #include "tests/gui/EditorTestSupport.h"
-#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/shell/SeqModeMainPanel.h"
 
 using namespace vykgui;
 

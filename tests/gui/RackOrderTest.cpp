@@ -32,7 +32,8 @@ TEST (RackOrder, ParseTable)
         { "MIDIFX:5", "0m" }, // below 10: octave; 5 % 10 clamps to minimised
         { "MIDIFX:abc", "0" }, // no number reads as 0
         { "MIDIFX:-15", "0" }, // negative: octave, not minimised
-        { "MIDIFX:  30\t  60 \n70 ", "2,5,6" }, // any white space
+        { "MIDIFX:30\t60\n70", "2,5,6" }, // tabs and line breaks separate too
+        { "MIDIFX:  30\t  60 \n70 ", "0,2,5,6" }, // an empty token is an octave unit, as the rack plays it
         { "MIDIFX:20 20 21 10", "1,0" }, // a repeated type is ignored
         { "MIDIFX:10 99999999999999999999", "0,8m" }, // absurd numbers do not overflow
         { "", "" },
@@ -41,7 +42,7 @@ TEST (RackOrder, ParseTable)
         { hundreds, "0,1m,2,3m,4,5m,6,7m,8" }, // hundreds of tokens: nine units at most
     };
     for (const auto& c : cases)
-        EXPECT_EQ (describe (vykrack::parseOrder (c.text)), c.units) << c.text;
+        EXPECT_EQ (describe (vykrack::shownUnits (c.text)), c.units) << c.text;
 }
 
 TEST (RackOrder, WriteTableAndRoundTrip)
@@ -60,7 +61,7 @@ TEST (RackOrder, WriteTableAndRoundTrip)
     for (const auto& c : cases)
     {
         EXPECT_EQ (vykrack::writeOrder (c.units), c.text);
-        EXPECT_TRUE (vykrack::parseOrder (c.text) == c.units) << c.text;
+        EXPECT_TRUE (vykrack::shownUnits (c.text) == c.units) << c.text;
     }
 }
 

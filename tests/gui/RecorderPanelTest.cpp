@@ -1,5 +1,5 @@
 #include "tests/gui/RackTestSupport.h"
-#include "gui/performance/RecorderPanel.h"
+#include "gui/midifx/RecorderPanel.h"
 
 using namespace vykgui;
 

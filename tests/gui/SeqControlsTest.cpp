@@ -1,6 +1,7 @@
 // The clock panel, the control strip's panels and selectors and the reset-count entry:
 // which parameter each control binds, both ways, and the texts they show.
 #include "tests/gui/SeqAreaTestSupport.h"
+#include "support/EmptyProcessor.h"
 #include "core/ParamText.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
 #include <limits>
@@ -441,25 +442,7 @@ TEST_F (SeqControls, EveryPanelFindsAllItsParameters)
     // A tree without these parameters leaves the controls unbound and says so.
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> ("other", "Other", 0.0f, 1.0f, 0.5f));
-    struct Bare : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } bare;
+    vyktest::EmptyProcessor bare;
     juce::AudioProcessorValueTreeState other (bare, nullptr, "T", std::move (layout));
     EXPECT_FALSE (clock.setAttachments (other));
     EXPECT_FALSE (strip.setAttachments (other));

@@ -19,7 +19,7 @@ juce::DragAndDropTarget::SourceDetails drag (const juce::String& description, ju
     return { juce::var (description), nullptr, at };
 }
 
-struct SlfoFixture : EditorFixture
+struct StepLfoEditor : EditorFixture
 {
     void SetUp() override
     {
@@ -113,7 +113,7 @@ TEST (StepLfoGeometry, ColumnsPaletteAndPairs)
     }
 }
 
-TEST_F (SlfoFixture, DropsRespectLocksAndGapsButNotDimming)
+TEST_F (StepLfoEditor, DropsRespectLocksAndGapsButNotDimming)
 {
     auto& bars = f().stepPanel;
     ASSERT_EQ (bars.columnRects.size(), 16);
@@ -144,7 +144,7 @@ TEST_F (SlfoFixture, DropsRespectLocksAndGapsButNotDimming)
     EXPECT_EQ (param (*proc, "mod1_slfo_w10"), 0.0f);
 }
 
-TEST_F (SlfoFixture, ShiftRotatesEveryRowInsideAWrappingWindow)
+TEST_F (StepLfoEditor, ShiftRotatesEveryRowInsideAWrappingWindow)
 {
     setValues();
     window (13, 3); // steps 14, 15, 16, 1
@@ -175,7 +175,7 @@ TEST_F (SlfoFixture, ShiftRotatesEveryRowInsideAWrappingWindow)
     EXPECT_EQ (values(), before);
 }
 
-TEST_F (SlfoFixture, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
+TEST_F (StepLfoEditor, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
 {
     setValues();
     window (14, 3); // steps 15, 16, 1, 2
@@ -220,7 +220,7 @@ TEST_F (SlfoFixture, RandomiseAndClearTouchOnlyUnlockedWindowSteps)
     f().trigRdnRst (7, true, 1.0f); // no such target
 }
 
-TEST_F (SlfoFixture, PaintedPatternPlays)
+TEST_F (StepLfoEditor, PaintedPatternPlays)
 {
     auto& bars = f().stepPanel;
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -249,7 +249,7 @@ TEST_F (SlfoFixture, PaintedPatternPlays)
     EXPECT_LT (proc->modSigState.get (0), 0.02f);
 }
 
-TEST_F (SlfoFixture, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
+TEST_F (StepLfoEditor, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
 {
     setValues();
     vykhost::setParameter (*proc, "mod1_slfo_w2", 5.0f);
@@ -305,7 +305,7 @@ TEST_F (SlfoFixture, PresetsSaveListAndLoadAndCopyPasteBetweenUnits)
         EXPECT_EQ (param (*proc, "mod2" + juce::String (id)), param (*proc, "mod1" + juce::String (id))) << id;
 }
 
-TEST_F (SlfoFixture, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
+TEST_F (StepLfoEditor, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
 {
     setValues();
     const auto before = values();
@@ -337,7 +337,7 @@ TEST_F (SlfoFixture, BadClipboardTextLoadsWithinBoundsOrChangesNothing)
     EXPECT_EQ (f().presetNameValue.toString(), "q");
 }
 
-TEST_F (SlfoFixture, DrawsBackgroundBarsAndDimmedSteps)
+TEST_F (StepLfoEditor, DrawsBackgroundBarsAndDimmedSteps)
 {
     setValues();
     window (0, 7);
@@ -355,7 +355,7 @@ TEST_F (SlfoFixture, DrawsBackgroundBarsAndDimmedSteps)
     EXPECT_TRUE (pixelNear (image, c2.getX() + 3, c2.getY() + 3, f().fixedColor (vykcolor::tabBackground), 6));
 }
 
-TEST_F (SlfoFixture, ControlsUseTheModulationLooksAndTheirColours)
+TEST_F (StepLfoEditor, ControlsUseTheModulationLooksAndTheirColours)
 {
     auto& c = f().controlPanel;
     auto& rates = f().ratePanel;
@@ -406,7 +406,7 @@ TEST_F (SlfoFixture, ControlsUseTheModulationLooksAndTheirColours)
 // Text that once crashed the host (deep nesting) or hung it (a processing instruction
 // among an element's text) reaches no row, from a preset file or from the clipboard; the
 // refused deep text leaves the name too (the other is a well-formed element without rows).
-TEST_F (SlfoFixture, HostilePresetAndClipboardTextLoadNothing)
+TEST_F (StepLfoEditor, HostilePresetAndClipboardTextLoadNothing)
 {
     // Built in one allocation: appending piece by piece copies the text every time.
     const auto deep = "<STEPLFO>" + juce::String::repeatedString ("<a>", 150000);
@@ -455,7 +455,7 @@ TEST_F (SlfoFixture, HostilePresetAndClipboardTextLoadNothing)
 // thread, or on a host's thread of its own holding the message manager's lock (as the
 // VST3 on Linux builds it, where the controls get their values later, from the message
 // loop); and it follows the selection when a state or the host changes it afterwards.
-TEST_F (SlfoFixture, PaletteLightsTheStoredSelection)
+TEST_F (StepLfoEditor, PaletteLightsTheStoredSelection)
 {
     auto lit = [] (VykStepLfo_WaveSelectPanel2& palette)
     {

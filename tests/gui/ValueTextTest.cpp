@@ -9,7 +9,10 @@
 
 namespace
 {
-using vykgui::RackFixture;
+// The effect rack in an editor, for the value texts of its units.
+struct RackValueTexts : vykgui::RackFixture
+{
+};
 
 // A slider's own number ("0.6800000", "-1.0000000"), never meant to be shown.
 bool isRawNumber (const juce::String& text)
@@ -27,7 +30,7 @@ void collectSliders (juce::Component& c, std::vector<juce::Slider*>& out)
 }
 } // namespace
 
-TEST_F (RackFixture, HostTextsPerBoxType)
+TEST_F (RackValueTexts, HostTextsPerBoxType)
 {
     struct Case
     {
@@ -105,7 +108,7 @@ TEST_F (RackFixture, HostTextsPerBoxType)
 
 // A number box draws its text by its name; the host shows the bound parameter's text.
 // Over the whole range, float values and halves included, the two never differ.
-TEST_F (RackFixture, NumberBoxesAndHostTextsAgree)
+TEST_F (RackValueTexts, NumberBoxesAndHostTextsAgree)
 {
     const std::pair<const char*, const char*> boxes[] = {
         { "----", "hexa_trigprob" },
@@ -136,7 +139,7 @@ TEST_F (RackFixture, NumberBoxesAndHostTextsAgree)
     }
 }
 
-TEST_F (RackFixture, EditorShowsTheHostTextsAndNoRawNumbers)
+TEST_F (RackValueTexts, EditorShowsTheHostTextsAndNoRawNumbers)
 {
     for (int type = 0; type < vykrack::numUnitTypes; ++type)
         content().addMidiFxItem (type, 99);
@@ -199,7 +202,7 @@ void collectKnobs (juce::Component& c, std::vector<VykModulatableKnob*>& out)
 
 // Knobs with their circles below: the caption is drawn under the knob and above the
 // circles, in the knob's text colour, on the Hexa, Step16 and Euclid strips and in the rack.
-TEST_F (RackFixture, KnobCaptionsReadAboveTheirCircles)
+TEST_F (RackValueTexts, KnobCaptionsReadAboveTheirCircles)
 {
     for (int type : { 0, 1, 3, 7 })
         content().addMidiFxItem (type, 99);

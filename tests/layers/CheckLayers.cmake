@@ -2,8 +2,14 @@
 # panel outside the editor shell reaches the editor or the processor directly.
 # Layers, bottom to top: core <- engines <- plugin <- gui. Only the processor may reach the
 # editor's header, for createEditor.
-# Inside gui: base and lookandfeel (panel base, colours, shared controls, looks) <- the
-# areas (sequencer, modulation, midifx, performance) <- shell (window, main panel, menus).
+# Inside gui, bottom to top: lookandfeel (colours' looks, icons, shared texts) <- base
+# (panel base, shared controls, the actions panels may ask for) <- the areas sequencer,
+# modulation, midifx and performance <- shell (window, main panel, menus, and the panels
+# that put areas together). A folder includes its own headers and those of the folders
+# below it: an area never includes another area nor the shell, base never includes an
+# area, lookandfeel nothing else of gui. The shell may include every part, since it
+# assembles the editor. What an area needs of another it asks through gui/base
+# (VykEditorActions, VykSeqAreaActions).
 # Below the shell nothing includes the processor's header nor looks for the editor's
 # class: the panels reach the editor through VykEditorActions (gui/base/EditorActions.h).
 # Run as: cmake -DROOT=<source dir> -P CheckLayers.cmake
@@ -15,13 +21,16 @@ set(_rank_plugin 2)
 set(_rank_gui 3)
 set(_allowed_upward "plugin/PluginProcessor.cpp")
 
-set(_gui_rank_base 0)
 set(_gui_rank_lookandfeel 0)
-set(_gui_rank_sequencer 1)
-set(_gui_rank_modulation 1)
-set(_gui_rank_midifx 1)
-set(_gui_rank_performance 1)
-set(_gui_rank_shell 2)
+set(_gui_rank_base 1)
+set(_gui_rank_sequencer 2)
+set(_gui_rank_modulation 2)
+set(_gui_rank_midifx 2)
+set(_gui_rank_performance 2)
+set(_gui_rank_shell 3)
+# Includes between areas that stay until their header moves to gui/base: the preset file
+# helpers the modulation editors share with the effect units.
+set(_allowed_across "gui/midifx/FxPresetFiles.h")
 
 set(_violations "")
 foreach(_layer core engines plugin gui)
@@ -49,7 +58,9 @@ foreach(_layer core engines plugin gui)
         list(APPEND _violations "${_file} includes ${_target}")
       elseif(_gui_folder AND NOT _gui_folder STREQUAL "shell")
         string(REGEX REPLACE "^gui/([^/]+)/.*" "\\1" _target_folder "${_target}")
-        if(_target_layer STREQUAL "gui" AND _gui_rank_${_target_folder} GREATER _gui_rank_${_gui_folder})
+        if(_target_layer STREQUAL "gui" AND NOT _target_folder STREQUAL _gui_folder
+           AND NOT _gui_rank_${_target_folder} LESS _gui_rank_${_gui_folder}
+           AND NOT _target IN_LIST _allowed_across)
           list(APPEND _violations "${_file} includes ${_target}")
         elseif(_target STREQUAL "plugin/PluginProcessor.h")
           list(APPEND _violations "${_file} includes ${_target} (ask VykEditorActions instead)")

@@ -5,9 +5,9 @@ namespace
 using modtest::render;
 
 // An LFO of unit 1 with the registered defaults applied, prepared at 48 kHz.
-struct LfoFixture : ::testing::Test
+struct LfoEngine : ::testing::Test
 {
-    LfoFixture()
+    LfoEngine()
     {
         data.createParamMap (0);
         set ("_lfo_wid", 1.0f);
@@ -20,7 +20,7 @@ struct LfoFixture : ::testing::Test
     VykMod_LfoEngine<float> engine { data, 0 };
 };
 
-TEST_F (LfoFixture, FreeAndSyncedRates)
+TEST_F (LfoEngine, FreeAndSyncedRates)
 {
     struct Case
     {
@@ -49,7 +49,7 @@ TEST_F (LfoFixture, FreeAndSyncedRates)
 
 // The rate is worked out again only when one of its settings changed: every change of
 // rate, sync and tempo must reach the phasor with the next block.
-TEST_F (LfoFixture, EveryRateSettingReachesThePhasor)
+TEST_F (LfoEngine, EveryRateSettingReachesThePhasor)
 {
     prepare();
     modtest::expectEveryRateStepApplies (engine, {
@@ -68,7 +68,7 @@ TEST_F (LfoFixture, EveryRateSettingReachesThePhasor)
 
 // A rate above a quarter of the sample rate is limited; prepared again at a higher sample
 // rate, with no setting changed, the phasor must run at the full rate.
-TEST_F (LfoFixture, RateLimitFollowsTheSampleRate)
+TEST_F (LfoEngine, RateLimitFollowsTheSampleRate)
 {
     set ("_lfo_sync", 1.0f);
     set ("_lfo_rate", 1.0f);
@@ -81,7 +81,7 @@ TEST_F (LfoFixture, RateLimitFollowsTheSampleRate)
     EXPECT_EQ (engine.phasor.getTargetRate(), engine.computeRate());
 }
 
-TEST_F (LfoFixture, RampAtTwentyHertzWrapsTwentyTimesASecond)
+TEST_F (LfoEngine, RampAtTwentyHertzWrapsTwentyTimesASecond)
 {
     set ("_lfo_wave", 2); // ramp up
     set ("_lfo_rate", 1.0f);
@@ -90,7 +90,7 @@ TEST_F (LfoFixture, RampAtTwentyHertzWrapsTwentyTimesASecond)
     EXPECT_EQ (modtest::countDrops (out, 0, out.size()), 20);
 }
 
-TEST_F (LfoFixture, SyncedPhaseFollowsTheSongPosition)
+TEST_F (LfoEngine, SyncedPhaseFollowsTheSongPosition)
 {
     set ("_lfo_wave", 2);
     set ("_lfo_rate", 0.0f); // 16/1: one cycle in a little under 32 s at 120 bpm
@@ -108,7 +108,7 @@ TEST_F (LfoFixture, SyncedPhaseFollowsTheSongPosition)
 }
 
 // The stages after the wave, checked at a phase that stands still (slowest free rate).
-TEST_F (LfoFixture, ShapingStages)
+TEST_F (LfoEngine, ShapingStages)
 {
     struct Case
     {
@@ -150,7 +150,7 @@ TEST_F (LfoFixture, ShapingStages)
     }
 }
 
-TEST_F (LfoFixture, JitterStaysWithinItsAmplitude)
+TEST_F (LfoEngine, JitterStaysWithinItsAmplitude)
 {
     RndSigGen<float> gen;
     gen.setRandomSeed (7);
@@ -188,7 +188,7 @@ TEST_F (LfoFixture, JitterStaysWithinItsAmplitude)
     EXPECT_GT (*mx - *mn, 0.1f);
 }
 
-TEST_F (LfoFixture, SmoothingTimeConstant)
+TEST_F (LfoEngine, SmoothingTimeConstant)
 {
     struct Case
     {
@@ -215,7 +215,7 @@ TEST_F (LfoFixture, SmoothingTimeConstant)
     }
 }
 
-TEST_F (LfoFixture, PublishesThePhaseWithoutOffset)
+TEST_F (LfoEngine, PublishesThePhaseWithoutOffset)
 {
     set ("_lfo_wave", 2);
     set ("_lfo_rate", 1.0f); // 20 Hz

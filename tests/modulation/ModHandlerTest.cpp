@@ -8,9 +8,9 @@ namespace
 {
 using modtest::Rig;
 
-struct HandlerFixture : ::testing::Test, Rig
+struct ModHandler : ::testing::Test, Rig
 {
-    HandlerFixture() : buffer (12, 8192) { prepare (64); }
+    ModHandler() : buffer (12, 8192) { prepare (64); }
 
     void prepare (int block, double sr = modtest::sampleRate)
     {
@@ -61,7 +61,7 @@ struct HandlerFixture : ::testing::Test, Rig
     juce::AudioBuffer<float> buffer;
 };
 
-TEST_F (HandlerFixture, OnlyUnitOneIsOnByDefault)
+TEST_F (ModHandler, OnlyUnitOneIsOnByDefault)
 {
     auto b = run (64);
     EXPECT_GT (range (b, 0).second, 0.0f);
@@ -69,7 +69,7 @@ TEST_F (HandlerFixture, OnlyUnitOneIsOnByDefault)
         EXPECT_EQ (range (b, c), std::make_pair (0.0f, 0.0f)) << "channel " << c;
 }
 
-TEST_F (HandlerFixture, UnitsSwitchedOffWriteZeros)
+TEST_F (ModHandler, UnitsSwitchedOffWriteZeros)
 {
     set ("mod_unit1_onoff", 0.0f);
     auto b = run (64);
@@ -88,7 +88,7 @@ TEST_F (HandlerFixture, UnitsSwitchedOffWriteZeros)
     EXPECT_EQ (range (b, 1), std::make_pair (0.0f, 0.0f));
 }
 
-TEST_F (HandlerFixture, EveryTypeFillsItsChannelAndMacrosFillTheirs)
+TEST_F (ModHandler, EveryTypeFillsItsChannelAndMacrosFillTheirs)
 {
     std::vector<float> table (1024);
     for (int i = 0; i < 1024; ++i)
@@ -129,7 +129,7 @@ TEST_F (HandlerFixture, EveryTypeFillsItsChannelAndMacrosFillTheirs)
     EXPECT_EQ (peaks[4], 0.0f);
 }
 
-TEST_F (HandlerFixture, DisplayIntervalFollowsTheSampleRate)
+TEST_F (ModHandler, DisplayIntervalFollowsTheSampleRate)
 {
     struct Case
     {
@@ -143,7 +143,7 @@ TEST_F (HandlerFixture, DisplayIntervalFollowsTheSampleRate)
     }
 }
 
-TEST_F (HandlerFixture, DisplayLevelsPublishOnTheFirstBlockThenEveryThirtiethOfSixtyFour)
+TEST_F (ModHandler, DisplayLevelsPublishOnTheFirstBlockThenEveryThirtiethOfSixtyFour)
 {
     std::vector<int> published;
     for (int blockIndex = 0; blockIndex < 95; ++blockIndex)
@@ -168,7 +168,7 @@ TEST_F (HandlerFixture, DisplayLevelsPublishOnTheFirstBlockThenEveryThirtiethOfS
     EXPECT_NEAR (sigState.get (0), range (b, 0).second, 1e-6f);
 }
 
-TEST_F (HandlerFixture, TempoReachesUnitsThatAreOff)
+TEST_F (ModHandler, TempoReachesUnitsThatAreOff)
 {
     set ("mod2_lfo_sync", 1.0f);
     set ("mod2_lfo_rate", 0.5f / 26.9999f * 29.0f); // index 14: 1/4
@@ -186,7 +186,7 @@ TEST_F (HandlerFixture, TempoReachesUnitsThatAreOff)
     EXPECT_NEAR (lfo2.computeRate(), 1.0001 / 6.0, 1e-5);
 }
 
-TEST_F (HandlerFixture, ResetRestartsOnlyTheStepLfo)
+TEST_F (ModHandler, ResetRestartsOnlyTheStepLfo)
 {
     set ("mod_unit1_type", 2.0f);
     set ("mod1_slfo_size", 4.0f);
@@ -210,7 +210,7 @@ TEST_F (HandlerFixture, ResetRestartsOnlyTheStepLfo)
     EXPECT_GT (lfo[0].phaseValue.load(), lfoPhase); // the LFO went on from where it was
 }
 
-TEST_F (HandlerFixture, SwitchedOffUnitsStandStill)
+TEST_F (ModHandler, SwitchedOffUnitsStandStill)
 {
     run (64);
     const float phase = lfo[0].phaseValue.load();
@@ -223,7 +223,7 @@ TEST_F (HandlerFixture, SwitchedOffUnitsStandStill)
     EXPECT_NEAR (lfo[0].phaseValue.load(), phase + 64 * 0.4472136 / 48000.0, 1e-6);
 }
 
-TEST_F (HandlerFixture, BadTempoAndPositionNeverLeaveZeroToOne)
+TEST_F (ModHandler, BadTempoAndPositionNeverLeaveZeroToOne)
 {
     std::vector<float> table (1024, 0.5f);
     for (int k = 0; k < 4; ++k)
@@ -267,7 +267,7 @@ TEST_F (HandlerFixture, BadTempoAndPositionNeverLeaveZeroToOne)
     }
 }
 
-TEST_F (HandlerFixture, OddBlockShapesAreSafe)
+TEST_F (ModHandler, OddBlockShapesAreSafe)
 {
     prepare (256); // engines hold 4096 samples
     juce::AudioBuffer<float> big (12, 6000);

@@ -18,9 +18,9 @@ juce::String encode (const std::vector<float>& values)
     return block.toBase64Encoding();
 }
 
-struct MpeFixture : ::testing::Test
+struct MpeEngine : ::testing::Test
 {
-    MpeFixture()
+    MpeEngine()
     {
         data.createParamMap (0);
         engine.prepare (modtest::spec (480));
@@ -33,7 +33,7 @@ struct MpeFixture : ::testing::Test
 
 // As the LFO's: every change of rate, synced length, sync and tempo reaches the phasor
 // with the next block.
-TEST_F (MpeFixture, EveryRateSettingReachesThePhasor)
+TEST_F (MpeEngine, EveryRateSettingReachesThePhasor)
 {
     modtest::expectEveryRateStepApplies (engine, {
                                                      { "_mpenv_frate", 0.3f, 120 },
@@ -49,7 +49,7 @@ TEST_F (MpeFixture, EveryRateSettingReachesThePhasor)
                                          { set (suffix, v); });
 }
 
-TEST_F (MpeFixture, WithoutATableTheOutputIsZero)
+TEST_F (MpeEngine, WithoutATableTheOutputIsZero)
 {
     for (float rate : { 0.0f, 0.5f, 1.0f })
     {
@@ -59,7 +59,7 @@ TEST_F (MpeFixture, WithoutATableTheOutputIsZero)
     }
 }
 
-TEST_F (MpeFixture, FreeAndSyncedRates)
+TEST_F (MpeEngine, FreeAndSyncedRates)
 {
     struct Case
     {
@@ -86,7 +86,7 @@ TEST_F (MpeFixture, FreeAndSyncedRates)
     }
 }
 
-TEST_F (MpeFixture, PlaysTheTableLoopingAtItsRate)
+TEST_F (MpeEngine, PlaysTheTableLoopingAtItsRate)
 {
     ASSERT_TRUE (data.setNewTable (rampTable().data(), 1024));
     set ("_mpenv_frate", 4.6051702f / 6.9077554f); // 1 Hz
@@ -102,7 +102,7 @@ TEST_F (MpeFixture, PlaysTheTableLoopingAtItsRate)
     EXPECT_NEAR (synced[0], 0.25f, 2e-3f);
 }
 
-TEST_F (MpeFixture, ConstantTableGivesAConstant)
+TEST_F (MpeEngine, ConstantTableGivesAConstant)
 {
     std::vector<float> ones (1024, 1.0f);
     ASSERT_TRUE (data.setNewTable (ones.data(), 1024));
@@ -111,7 +111,7 @@ TEST_F (MpeFixture, ConstantTableGivesAConstant)
         ASSERT_FLOAT_EQ (v, 1.0f);
 }
 
-TEST_F (MpeFixture, TableStringRoundTrip)
+TEST_F (MpeEngine, TableStringRoundTrip)
 {
     auto table = rampTable();
     table[3] = 0.333f;
@@ -133,7 +133,7 @@ TEST_F (MpeFixture, TableStringRoundTrip)
     EXPECT_EQ (fresh.getMpEnvTabelStateAsString(), encode (std::vector<float> (1024, 0.0f)));
 }
 
-TEST_F (MpeFixture, OutOfRangeAndNonFiniteValuesAreMendedAndTheRestKept)
+TEST_F (MpeEngine, OutOfRangeAndNonFiniteValuesAreMendedAndTheRestKept)
 {
     // One bad number must not cost the user the whole envelope.
     const auto ramp = rampTable();
@@ -169,7 +169,7 @@ TEST_F (MpeFixture, OutOfRangeAndNonFiniteValuesAreMendedAndTheRestKept)
     EXPECT_EQ (data.getMpEnvTabelStateAsString(), encode (expected));
 }
 
-TEST_F (MpeFixture, MalformedStringsChangeNothing)
+TEST_F (MpeEngine, MalformedStringsChangeNothing)
 {
     const auto table = rampTable();
     ASSERT_TRUE (data.setNewTable (table.data(), 1024));
@@ -197,7 +197,7 @@ TEST_F (MpeFixture, MalformedStringsChangeNothing)
     EXPECT_FALSE (data.setNewTable (table.data(), 1000)); // the editor must hand over a whole table
 }
 
-TEST_F (MpeFixture, BusyLockKeepsTheOldTableForABlock)
+TEST_F (MpeEngine, BusyLockKeepsTheOldTableForABlock)
 {
     std::vector<float> ones (1024, 1.0f);
     ASSERT_TRUE (data.setNewTable (ones.data(), 1024));
@@ -222,7 +222,7 @@ TEST_F (MpeFixture, BusyLockKeepsTheOldTableForABlock)
     EXPECT_FALSE (data.editTable.isNew());
 }
 
-TEST_F (MpeFixture, PublishesThePositionEveryThousandSamples)
+TEST_F (MpeEngine, PublishesThePositionEveryThousandSamples)
 {
     data.phaseValue.store (-1.0f);
     modtest::render (engine, 480, 480);

@@ -3,9 +3,9 @@
 
 namespace
 {
-struct ProbLfoFixture : ::testing::Test
+struct ProbLfoEngine : ::testing::Test
 {
-    ProbLfoFixture()
+    ProbLfoEngine()
     {
         data.createParamMap (0);
         engine.setRandomSeed (11);
@@ -33,7 +33,7 @@ struct ProbLfoFixture : ::testing::Test
     VykMod_ProbLfoEngine<float> engine { data, 0 };
 };
 
-TEST_F (ProbLfoFixture, WeightsDecideTheWave)
+TEST_F (ProbLfoEngine, WeightsDecideTheWave)
 {
     struct Case
     {
@@ -63,7 +63,7 @@ TEST_F (ProbLfoFixture, WeightsDecideTheWave)
     }
 }
 
-TEST_F (ProbLfoFixture, RateRangeDrawsWithinItsBounds)
+TEST_F (ProbLfoEngine, RateRangeDrawsWithinItsBounds)
 {
     struct Case
     {
@@ -94,7 +94,7 @@ TEST_F (ProbLfoFixture, RateRangeDrawsWithinItsBounds)
     }
 }
 
-TEST_F (ProbLfoFixture, PhaseRangeDrawsTheCycleOffset)
+TEST_F (ProbLfoEngine, PhaseRangeDrawsTheCycleOffset)
 {
     set ("_plfo_phrngonoff", 1.0f);
     set ("_plfo_phrngmin", 0.25f);
@@ -116,7 +116,7 @@ TEST_F (ProbLfoFixture, PhaseRangeDrawsTheCycleOffset)
     EXPECT_DOUBLE_EQ (engine.getPhaseOffset(), 0.75);
 }
 
-TEST_F (ProbLfoFixture, RandomWaveHoldsOneLevelPerCycle)
+TEST_F (ProbLfoEngine, RandomWaveHoldsOneLevelPerCycle)
 {
     setWeights ({ 0, 0, 0, 0, 0, 0, 0, 1 });
     set ("_plfo_rate", 1.0f); // 20 Hz: a cycle every 2400 samples
@@ -137,7 +137,7 @@ TEST_F (ProbLfoFixture, RandomWaveHoldsOneLevelPerCycle)
     }
 }
 
-TEST_F (ProbLfoFixture, ShapingSwitchesSquareThenSaturate)
+TEST_F (ProbLfoEngine, ShapingSwitchesSquareThenSaturate)
 {
     setWeights ({ 0, 0, 1, 0, 0, 0, 0, 0 }); // ramp up
     set ("_plfo_rate", 0.0f);
@@ -159,7 +159,7 @@ TEST_F (ProbLfoFixture, ShapingSwitchesSquareThenSaturate)
     }
 }
 
-TEST_F (ProbLfoFixture, PublishesTheBlockPeak)
+TEST_F (ProbLfoEngine, PublishesTheBlockPeak)
 {
     setWeights ({ 0, 0, 0, 0, 0, 0, 0, 1 });
     const auto out = modtest::render (engine, 480, 480, 120.0, 0.0, false);

@@ -3,9 +3,9 @@
 
 namespace
 {
-struct SahFixture : ::testing::Test
+struct SahEngine : ::testing::Test
 {
-    SahFixture()
+    SahEngine()
     {
         data.createParamMap (0);
         engine.setRandomSeed (5);
@@ -35,7 +35,7 @@ struct SahFixture : ::testing::Test
 float sourceParamFor (double hz) { return (float) ((std::log (hz) + 4.6051702) / 7.6009026); }
 float samplingParamFor (double hz) { return (float) ((std::log (hz) + 4.6051702) / 10.305614); }
 
-TEST_F (SahFixture, RampSampledFourTimesPerCycleMakesAStaircase)
+TEST_F (SahEngine, RampSampledFourTimesPerCycleMakesAStaircase)
 {
     set ("_sah_srcwave", 2); // ramp up
     set ("_sah_srcrate", sourceParamFor (1.0));
@@ -59,7 +59,7 @@ TEST_F (SahFixture, RampSampledFourTimesPerCycleMakesAStaircase)
         }
 }
 
-TEST_F (SahFixture, RandomSourceAtTheDefaultRate)
+TEST_F (SahEngine, RandomSourceAtTheDefaultRate)
 {
     set ("_sah_srcwave", 4);
     set ("_sah_dstrate", 0.5f); // 1.73 Hz: a new level about every 0.58 s
@@ -76,7 +76,7 @@ TEST_F (SahFixture, RandomSourceAtTheDefaultRate)
     }
 }
 
-TEST_F (SahFixture, SyncedSamplingTicksOnTheSongGrid)
+TEST_F (SahEngine, SyncedSamplingTicksOnTheSongGrid)
 {
     set ("_sah_srcwave", 4);
     set ("_sah_dstsync", 1.0f);
@@ -90,7 +90,7 @@ TEST_F (SahFixture, SyncedSamplingTicksOnTheSongGrid)
         EXPECT_NEAR (lengths[k], 32000, 500);
 }
 
-TEST_F (SahFixture, SmoothingGlidesTheSteps)
+TEST_F (SahEngine, SmoothingGlidesTheSteps)
 {
     set ("_sah_srcwave", 2);
     set ("_sah_srcrate", sourceParamFor (1.0));
@@ -108,7 +108,7 @@ TEST_F (SahFixture, SmoothingGlidesTheSteps)
     EXPECT_GT (out[12000 + 28800], 0.25f * 0.6f);
 }
 
-TEST_F (SahFixture, DisplaySamplesEvery256)
+TEST_F (SahEngine, DisplaySamplesEvery256)
 {
     set ("_sah_srcwave", 2);
     set ("_sah_srcrate", 1.0f);
@@ -126,9 +126,9 @@ TEST_F (SahFixture, DisplaySamplesEvery256)
 }
 
 //==============================================================================
-struct MacroFixture : ::testing::Test
+struct MacroEngine : ::testing::Test
 {
-    MacroFixture()
+    MacroEngine()
     {
         data.createParamMap();
         engine.prepare (modtest::spec (64));
@@ -152,7 +152,7 @@ struct MacroFixture : ::testing::Test
     VykMod_MacroEngine<float> engine { data };
 };
 
-TEST_F (MacroFixture, RampLengthFollowsTheSampleRate)
+TEST_F (MacroEngine, RampLengthFollowsTheSampleRate)
 {
     struct Case
     {
@@ -166,7 +166,7 @@ TEST_F (MacroFixture, RampLengthFollowsTheSampleRate)
     }
 }
 
-TEST_F (MacroFixture, KnobRampsLinearlyAcrossBlocks)
+TEST_F (MacroEngine, KnobRampsLinearlyAcrossBlocks)
 {
     ASSERT_TRUE (data.isContain ("mod_macro1", 1.0f));
     const auto out = play (640);
@@ -177,7 +177,7 @@ TEST_F (MacroFixture, KnobRampsLinearlyAcrossBlocks)
     EXPECT_FLOAT_EQ (out[1][300], 0.0f); // other knobs untouched
 }
 
-TEST_F (MacroFixture, KnobMovedAgainWhileRampingStartsFromWhereItIs)
+TEST_F (MacroEngine, KnobMovedAgainWhileRampingStartsFromWhereItIs)
 {
     ASSERT_TRUE (data.isContain ("mod_macro2", 1.0f));
     auto out = play (192);
@@ -192,7 +192,7 @@ TEST_F (MacroFixture, KnobMovedAgainWhileRampingStartsFromWhereItIs)
 // The knobs' targets are taken only when a value was stored since the last block: every
 // store must still reach its channel, whenever it comes (the same value again, a store
 // between two prepares, values set before the engine was built).
-TEST_F (MacroFixture, EveryStoredKnobValueReachesItsChannel)
+TEST_F (MacroEngine, EveryStoredKnobValueReachesItsChannel)
 {
     struct Step
     {
@@ -227,7 +227,7 @@ TEST_F (MacroFixture, EveryStoredKnobValueReachesItsChannel)
         EXPECT_FLOAT_EQ (buf.getSample (k, 639), data.get (k)) << "knob " << k + 1;
 }
 
-TEST_F (MacroFixture, ButtonsPassThrough)
+TEST_F (MacroEngine, ButtonsPassThrough)
 {
     struct Case
     {

@@ -5,9 +5,9 @@ namespace
 constexpr int quarter = 24000; // samples per quarter note at 120 bpm, 48 kHz
 constexpr int blockSize = 512;
 
-struct StepLfoFixture : ::testing::Test
+struct StepLfoEngine : ::testing::Test
 {
-    StepLfoFixture()
+    StepLfoEngine()
     {
         data.createParamMap (0);
         rebuild();
@@ -59,7 +59,7 @@ struct StepLfoFixture : ::testing::Test
     VykMod_StepLfoEngine<float>& engine() { return *enginePtr; }
 };
 
-TEST_F (StepLfoFixture, DefaultsAreSilentAndOneStepPlaysOncePerFourBars)
+TEST_F (StepLfoEngine, DefaultsAreSilentAndOneStepPlaysOncePerFourBars)
 {
     auto out = play (quarter * 4);
     EXPECT_EQ (*std::max_element (out.begin(), out.end()), 0.0f);
@@ -73,7 +73,7 @@ TEST_F (StepLfoFixture, DefaultsAreSilentAndOneStepPlaysOncePerFourBars)
     EXPECT_FLOAT_EQ (out[(size_t) (quarter * 16 + quarter / 2)], 1.0f);
 }
 
-TEST_F (StepLfoFixture, StepOrderFollowsStartAndSize)
+TEST_F (StepLfoEngine, StepOrderFollowsStartAndSize)
 {
     struct Case
     {
@@ -99,7 +99,7 @@ TEST_F (StepLfoFixture, StepOrderFollowsStartAndSize)
     }
 }
 
-TEST_F (StepLfoFixture, StepChangesThirtySamplesEarlyAndSwingMovesIt)
+TEST_F (StepLfoEngine, StepChangesThirtySamplesEarlyAndSwingMovesIt)
 {
     struct Case
     {
@@ -124,7 +124,7 @@ TEST_F (StepLfoFixture, StepChangesThirtySamplesEarlyAndSwingMovesIt)
     }
 }
 
-TEST_F (StepLfoFixture, PerStepRates)
+TEST_F (StepLfoEngine, PerStepRates)
 {
     struct Case
     {
@@ -157,7 +157,7 @@ TEST_F (StepLfoFixture, PerStepRates)
     }
 }
 
-TEST_F (StepLfoFixture, OffStepIsSilent)
+TEST_F (StepLfoEngine, OffStepIsSilent)
 {
     setStep (0, 12, 1.0f);
     set ("_slfo_on1", 0.0f);
@@ -165,7 +165,7 @@ TEST_F (StepLfoFixture, OffStepIsSilent)
     EXPECT_EQ (*std::max_element (out.begin(), out.end()), 0.0f);
 }
 
-TEST_F (StepLfoFixture, HostLoopWrapRestartsTheWindow)
+TEST_F (StepLfoEngine, HostLoopWrapRestartsTheWindow)
 {
     set ("_slfo_size", 4.0f);
     std::vector<int> steps;
@@ -182,7 +182,7 @@ TEST_F (StepLfoFixture, HostLoopWrapRestartsTheWindow)
     EXPECT_EQ (engine().getLastStepStart(), 0);
 }
 
-TEST_F (StepLfoFixture, PendingLoopEndHoldsTheStep)
+TEST_F (StepLfoEngine, PendingLoopEndHoldsTheStep)
 {
     std::vector<int> steps;
     play (quarter * 2 - 1000, &steps);
@@ -197,7 +197,7 @@ TEST_F (StepLfoFixture, PendingLoopEndHoldsTheStep)
     EXPECT_EQ (data.curStepValue.load(), before + 1);
 }
 
-TEST_F (StepLfoFixture, SpeedTableEntries)
+TEST_F (StepLfoEngine, SpeedTableEntries)
 {
     struct Case
     {

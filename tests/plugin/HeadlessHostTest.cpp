@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/EmptyProcessor.h"
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 #include "support/SpecialFiles.h"
@@ -8,13 +9,10 @@
 namespace
 {
 // A processor stand-in that reports the transport it sees at the start of each block.
-class TransportProbe : public juce::AudioProcessor
+class TransportProbe : public vyktest::EmptyProcessor
 {
 public:
-    TransportProbe() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)) {}
-    const juce::String getName() const override { return "probe"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
+    TransportProbe() : vyktest::EmptyProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)) {}
     void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) override
     {
         b.clear();
@@ -26,18 +24,6 @@ public:
                 m.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
             }
     }
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     struct Seen
     {

@@ -1,58 +1,54 @@
-#include <gtest/gtest.h>
+#include "tests/sequencer/SeqDriver.h"
 #include "engines/sequencer/HexaEngine.h"
-#include "engines/pipeline/SeqCtrlData.h"
 
 namespace
 {
-// The Hexa engine with its data, a control unit and a modulation block, stepped by hand.
-struct HexaRig : public ::testing::Test
+// The Hexa engine with its data, driven step by step: the control values are set by ID
+// into snapshot 0 of a control model, which the driver's unit then copies.
+struct HexaEngine : public ::testing::Test
 {
     static constexpr int blockLen = 512;
-    static constexpr double samplesPerTick = 45.93, ticksPerStep = 120.0;
 
-    HexaRig()
+    HexaEngine()
     {
         data.createParamMap();
         ctrlData.createParamMap();
-        mod.clear();
-        engine.prepare ({ 44100.0, blockLen, 2 });
-        engine.setModBuf (juce::dsp::AudioBlock<float> (mod));
         for (int k = 0; k < 7; ++k)
             set ("hexa_pitch" + juce::String (k + 1), (float) k); // cell k plays pitch k
     }
 
     void set (const juce::String& id, float v) { ASSERT_TRUE (data.isContain (id, v, 0)) << id; }
-    void setCtrl (const juce::String& id, float v) { ASSERT_TRUE (ctrlData.isContain (id, v, 0)) << id; }
+    void setCtrl (const juce::String& id, float v)
+    {
+        ASSERT_TRUE (ctrlData.isContain (id, v, 0)) << id;
+        driver.ctrl = ctrlData.units[0];
+    }
     // Channel `src` of the modulation block holds v everywhere.
-    void modChannel (int src, float v) { juce::FloatVectorOperations::fill (mod.getWritePointer (src - 1), v, blockLen); }
+    void modChannel (int src, float v) { driver.setModChannel (src, v); }
 
     NoteEvent step (bool trig = true, int offset = 100, int resetCount = 0)
     {
-        std::vector<NoteEvent> notes;
-        bool t = trig, sub = false;
-        int o = offset;
-        engine.processSeqBlock (notes, t, sub, 0, samplesPerTick, 0, stepValue, ticksPerStep, o, counter, resetCount,
-                                0, ctrlData.units[0], blockLen);
+        driver.resetCount = resetCount;
+        const auto& notes = driver.process (trig, offset, blockLen);
         EXPECT_EQ (notes.size(), 1u);
-        EXPECT_EQ (t, trig);
-        EXPECT_EQ (o, offset);
-        if (trig)
-            ++counter;
+        EXPECT_EQ (driver.trigAfter, trig);
+        EXPECT_EQ (driver.offsetAfter, offset);
         return notes.empty() ? NoteEvent::rest() : notes[0];
     }
 
     HexaSeqData data;
     SeqCtrlData ctrlData;
     VykMarq2_HexaEngine engine { data };
-    juce::AudioBuffer<float> mod { 12, blockLen };
-    juce::Value stepValue;
-    int counter = 0;
+    vyktest::SeqDriver driver { engine, { 44100.0, blockLen, 45.93, 120.0 } };
+    juce::AudioBuffer<float>& mod = driver.modBuffer;
+    juce::Value& stepValue = driver.stepValue;
+    int& counter = driver.stepCounter;
 };
 
 const int stepSamples = (int) (45.93 * 120.0); // 5511
 } // namespace
 
-TEST_F (HexaRig, DefaultWalkAndNoteFormula)
+TEST_F (HexaEngine, DefaultWalkAndNoteFormula)
 {
     const int cells[] = { 0, 1, 2, 3, 4, 5, 6, 1, 2, 3 };
     for (int expected : cells)
@@ -68,7 +64,7 @@ TEST_F (HexaRig, DefaultWalkAndNoteFormula)
     }
 }
 
-TEST_F (HexaRig, BlockWithoutStepAppendsOneRest)
+TEST_F (HexaEngine, BlockWithoutStepAppendsOneRest)
 {
     const auto e = step (false);
     EXPECT_TRUE (e.isRest());
@@ -76,7 +72,7 @@ TEST_F (HexaRig, BlockWithoutStepAppendsOneRest)
     EXPECT_EQ (engine.curCell, -1);
 }
 
-TEST_F (HexaRig, ResetCount)
+TEST_F (HexaEngine, ResetCount)
 {
     std::vector<int> cells;
     for (int i = 0; i < 10; ++i)
@@ -97,7 +93,7 @@ TEST_F (HexaRig, ResetCount)
     EXPECT_EQ (cells, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 1, 2 }));
 }
 
-TEST_F (HexaRig, MoveWeightsAllZeroDrawEvenly)
+TEST_F (HexaEngine, MoveWeightsAllZeroDrawEvenly)
 {
     for (int k = 1; k <= 5; ++k)
         set ("hexa_stepact" + juce::String (k), 0.0f);
@@ -118,7 +114,7 @@ TEST_F (HexaRig, MoveWeightsAllZeroDrawEvenly)
     EXPECT_NEAR ((double) repeats / fromRing, 0.2 + 0.2 / 6.0, 0.03); // "repeat", or "random" landing on itself
 }
 
-TEST_F (HexaRig, CentreWeightOnStayKeepsTheWalkInTheCentre)
+TEST_F (HexaEngine, CentreWeightOnStayKeepsTheWalkInTheCentre)
 {
     set ("hexa_centerstepact1", 1.0f);
     set ("hexa_centerstepact2", 0.0f);
@@ -126,7 +122,7 @@ TEST_F (HexaRig, CentreWeightOnStayKeepsTheWalkInTheCentre)
         EXPECT_EQ (step().note, 48);
 }
 
-TEST_F (HexaRig, CentreWeightsAllZeroGoToTheRingEvenly)
+TEST_F (HexaEngine, CentreWeightsAllZeroGoToTheRingEvenly)
 {
     set ("hexa_centerstepact2", 0.0f);
     set ("hexa_stepact1", 0.0f);
@@ -142,7 +138,7 @@ TEST_F (HexaRig, CentreWeightsAllZeroGoToTheRingEvenly)
         EXPECT_NEAR (seen[(size_t) c], 250, 60) << c;
 }
 
-TEST_F (HexaRig, ModulatedMoveWeights)
+TEST_F (HexaEngine, ModulatedMoveWeights)
 {
     // The forward weight pulled to 0 and the centre weight pushed to 100 by modulation.
     set ("hexa_stepact1_modsrc1", 1.0f);
@@ -159,7 +155,7 @@ TEST_F (HexaRig, ModulatedMoveWeights)
     EXPECT_EQ (cells, (std::vector<int> { 0, 1, 0, 1, 0, 1 }));
 }
 
-TEST_F (HexaRig, SlurDecidesTieAndLength)
+TEST_F (HexaEngine, SlurDecidesTieAndLength)
 {
     set ("hexa_slurprob", 1.0f);
     for (int i = 0; i < 10; ++i)
@@ -176,7 +172,7 @@ TEST_F (HexaRig, SlurDecidesTieAndLength)
     EXPECT_NEAR (tied / 2000.0, 0.5, 0.05);
 }
 
-TEST_F (HexaRig, ModulatedSlurIsAllOrNothing)
+TEST_F (HexaEngine, ModulatedSlurIsAllOrNothing)
 {
     const float fullDepthGain = Scurve<float>::acquire()->calcModDep (1.0f);
     ASSERT_FLOAT_EQ (fullDepthGain, 1.0f);
@@ -194,7 +190,7 @@ TEST_F (HexaRig, ModulatedSlurIsAllOrNothing)
     EXPECT_EQ (tied, 0);
 }
 
-TEST_F (HexaRig, GateFactor)
+TEST_F (HexaEngine, GateFactor)
 {
     setCtrl ("seq_gate", 1.0f);
     EXPECT_EQ (step().gateLength, (int) (45.93 * 120.0 * 0.99));
@@ -204,7 +200,7 @@ TEST_F (HexaRig, GateFactor)
     EXPECT_EQ (engine.curCell, 1); // the walk still moved
 }
 
-TEST_F (HexaRig, Accent)
+TEST_F (HexaEngine, Accent)
 {
     setCtrl ("seq_velo", 0.6f);
     setCtrl ("seq_acc", 0.5f);
@@ -217,7 +213,7 @@ TEST_F (HexaRig, Accent)
     EXPECT_TRUE (step().isRest()); // velocity 0
 }
 
-TEST_F (HexaRig, OctaveDraw)
+TEST_F (HexaEngine, OctaveDraw)
 {
     set ("hexa_stepoct1", 1.0f);
     set ("hexa_stepoct3", 0.0f);
@@ -241,7 +237,7 @@ TEST_F (HexaRig, OctaveDraw)
         EXPECT_NEAR (seen[(size_t) k], 1000, 130) << k;
 }
 
-TEST_F (HexaRig, PitchModulation)
+TEST_F (HexaEngine, PitchModulation)
 {
     struct Case
     {
@@ -260,7 +256,7 @@ TEST_F (HexaRig, PitchModulation)
     }
 }
 
-TEST_F (HexaRig, PitchShiftAndItsModulation)
+TEST_F (HexaEngine, PitchShiftAndItsModulation)
 {
     setCtrl ("seq_pshift", -24.0f);
     EXPECT_EQ (step().note, 24);
@@ -272,7 +268,7 @@ TEST_F (HexaRig, PitchShiftAndItsModulation)
     EXPECT_EQ (step().note, 48 + 24);
 }
 
-TEST_F (HexaRig, TriggerProbability)
+TEST_F (HexaEngine, TriggerProbability)
 {
     set ("hexa_trigprob", 0.0f);
     for (int i = 0; i < 20; ++i)
@@ -291,7 +287,7 @@ TEST_F (HexaRig, TriggerProbability)
         EXPECT_FALSE (step().isRest());
 }
 
-TEST_F (HexaRig, BadStoredValuesStaySafe)
+TEST_F (HexaEngine, BadStoredValuesStaySafe)
 {
     set ("hexa_pitch1", std::numeric_limits<float>::quiet_NaN());
     set ("hexa_stepact1", 1.0e30f);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/EmptyProcessor.h"
 #include "plugin/ParamBase.h"
 #include "plugin/rows/ModeRowActions.h"
 #include "engines/sequencer/AcidSeqData.h"
@@ -8,10 +9,10 @@ namespace
 {
 // A bare parameter layer whose listener routes into the Acid and Dark models (unit 0),
 // so the row actions can be checked end to end.
-class RowHost : public juce::AudioProcessor, public VykParamBase
+class RowHost : public vyktest::EmptyProcessor, public VykParamBase
 {
 public:
-    RowHost() : juce::AudioProcessor (BusesProperties()), VykParamBase (static_cast<juce::AudioProcessor&> (*this))
+    RowHost() : vyktest::EmptyProcessor (BusesProperties()), VykParamBase (static_cast<juce::AudioProcessor&> (*this))
     {
         acid.createParamMap();
         dark.createParamMap();
@@ -33,23 +34,6 @@ public:
         return v;
     }
     void setParam (const juce::String& id, float v) { setValueToValueTree (paramProfile.indexOf (id), v); }
-
-    const juce::String getName() const override { return "RowHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     AcidSeqData acid;
     DarkSeqData dark;

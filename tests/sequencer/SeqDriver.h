@@ -62,6 +62,8 @@ public:
         int off = stepOffset;
         engine->processSeqBlock (notes, t, subStep, 0, samplesPerTick, 0, stepValue, ticksPerStep, off, stepCounter,
                                  resetCount, snapshot, ctrl, numSamples);
+        trigAfter = t;
+        offsetAfter = off;
         if (trig)
             ++stepCounter;
         return notes;
@@ -150,6 +152,8 @@ public:
     int offset = 10; // of the step in a whole-block call
     long long firstStep = 0; // of the first clock step in a run
     bool subStep = false; // the last call reported a sub-step
+    bool trigAfter = false; // the last call's step flag and offset as the engine left them
+    int offsetAfter = 0;
 
     std::vector<NoteEvent> notes; // the last call's events
     std::vector<Hit> hits; // every sounding note of the runs with its absolute position

@@ -1,4 +1,4 @@
-#include "gui/performance/MidiFileExportItem.h"
+#include "gui/midifx/MidiFileExportItem.h"
 #include "gui/base/EditorActions.h"
 #include "plugin/PlatformServices.h"
 

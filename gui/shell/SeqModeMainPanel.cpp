@@ -1,4 +1,4 @@
-#include "gui/sequencer/SeqModeMainPanel.h"
+#include "gui/shell/SeqModeMainPanel.h"
 #include <cmath>
 #include "core/UnitParams.h"
 

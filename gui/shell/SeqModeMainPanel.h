@@ -4,6 +4,7 @@
 #include "gui/base/GuiBase.h"
 #include "gui/base/EditorModels.h"
 #include "gui/base/LazyPage.h"
+#include "gui/base/SeqAreaActions.h"
 #include "gui/sequencer/CtrlPanel.h"
 #include "gui/sequencer/ModeButton.h"
 #include "gui/sequencer/HexaPanel.h"
@@ -29,7 +30,8 @@
 // Message thread only.
 class VykMarq2_SeqModeMainPanel : public VykMarquill2_GuiBase,
                                   public juce::DragAndDropContainer,
-                                  public juce::ValueTree::Listener
+                                  public juce::ValueTree::Listener,
+                                  public VykSeqAreaActions
 {
 public:
     static constexpr int numModes = 6, numBottomPages = 4;
@@ -61,15 +63,16 @@ public:
     void presetChanged();
     // A unit tile's click: shows the window with unit 0..3, retitles it for another unit,
     // hides it for the unit it shows.
-    void openModFloatWndw (int unit);
+    void openModFloatWndw (int unit) override;
     // Removes the floating window from the editor when it is shown.
     void closeModFloatWndw();
     bool isModFloatWndwShown() const;
 
     // Shows the editor and control panel of mode 0..5 and refreshes the Hexa note names.
-    void showMode (int mode);
+    void showMode (int mode) override;
     // Shows bottom page 0..3 and stores it as "modsnapwndw" (no undo).
-    void showBottomPage (int page);
+    void showBottomPage (int page) override;
+    int getAreaHeight() const override { return getHeight(); }
     // "modsnapwndw" of a UI-state tree: 0 when missing or not a number, else within 0..3.
     static int storedBottomPage (const juce::ValueTree& uiState);
 

@@ -1,4 +1,4 @@
-#include "gui/base/FxUnitShared.h"
+#include "gui/lookandfeel/FxUnitShared.h"
 #include <cmath>
 
 FxUnitShared::FxUnitShared()

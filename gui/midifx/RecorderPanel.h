@@ -5,7 +5,7 @@
 #include "gui/lookandfeel/LabelLooks.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/performance/MidiFileExportItem.h"
+#include "gui/midifx/MidiFileExportItem.h"
 #include "engines/pipeline/MidiRecData.h"
 #include "gui/base/ParamAttachments.h"
 

@@ -1,4 +1,4 @@
-#include "gui/performance/RecorderPanel.h"
+#include "gui/midifx/RecorderPanel.h"
 #include "gui/base/EditorActions.h"
 #include <cmath>
 #include "core/UnitParams.h"
