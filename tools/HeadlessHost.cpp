@@ -191,13 +191,15 @@ juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm)
     tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
     track.addEvent (juce::MidiMessage::textMetaEvent (3, "VYK-Marquill2_free"), 0);
 
+    // The events as the plug-in sent them, in its order. The sequence is not asked to pair
+    // its notes: it would end a note struck twice at one sample before its second strike,
+    // adding note-offs the plug-in never sent.
     for (const auto& e : result.events)
     {
         auto m = e.message;
         m.setTimeStamp (std::round ((double) e.sample / sampleRate * bpm / 60.0 * ppqTicks));
         track.addEvent (m);
     }
-    track.updateMatchedPairs();
 
     juce::MidiFile file;
     file.setTicksPerQuarterNote (ppqTicks);

@@ -76,7 +76,8 @@ void endSoundingNotes (Result& result);
 // Dispatches pending messages (timers, async updates) for up to `ms` milliseconds.
 void pumpMessages (int ms);
 
-// Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`.
+// Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`: the
+// events as they are, in their order (no note-off added or moved).
 juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm);
 bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm);
 // One line per event: sample, seconds, description.
