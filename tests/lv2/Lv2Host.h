@@ -11,6 +11,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 #include <cmath>
@@ -79,6 +80,51 @@ inline void forgeParameterSet (LV2_Atom_Forge& forge, UridMap& urids, const char
     lv2_atom_forge_float (&forge, value);
     lv2_atom_forge_pop (&forge, &set);
 }
+
+// The framework's text form of a state blob, as its LV2 client stores it: the byte count,
+// a dot, then six bits per character (least significant bits first) from its own table.
+namespace blobtext
+{
+    inline const char* table() { return ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"; }
+
+    inline bool decode (const std::string& text, std::string& bytes)
+    {
+        const auto dot = text.find ('.');
+        if (dot == std::string::npos || dot == 0)
+            return false;
+        bytes.assign ((size_t) std::stoul (text.substr (0, dot)), '\0');
+        size_t bit = 0;
+        for (size_t i = dot + 1; i < text.size() && text[i] != '\0'; ++i, bit += 6)
+        {
+            const char* at = std::strchr (table(), text[i]);
+            if (at == nullptr)
+                return false;
+            const auto value = (unsigned) (at - table());
+            for (unsigned k = 0; k < 6 && (bit + k) / 8 < bytes.size(); ++k)
+                if ((value >> k) & 1u)
+                    bytes[(bit + k) / 8] = (char) (bytes[(bit + k) / 8] | (1 << ((bit + k) % 8)));
+        }
+        return true;
+    }
+
+    inline std::string encode (const std::string& bytes)
+    {
+        std::string text = std::to_string (bytes.size()) + ".";
+        const size_t chars = (bytes.size() * 8 + 5) / 6;
+        for (size_t i = 0; i < chars; ++i)
+        {
+            unsigned value = 0;
+            for (unsigned k = 0; k < 6; ++k)
+            {
+                const size_t bit = i * 6 + k;
+                if (bit / 8 < bytes.size() && ((unsigned char) bytes[bit / 8] >> (bit % 8)) & 1u)
+                    value |= 1u << k;
+            }
+            text += table()[value];
+        }
+        return text;
+    }
+} // namespace blobtext
 
 // One instance of a plug-in with the features a host gives (URID map and unmap, bounded
 // block lengths), its ports connected to buffers of ours, and activated. The first atom
@@ -217,6 +263,54 @@ public:
     // next block.
     void setParameter (const std::string& id, float value) { parameterSets.emplace_back (id, value); }
 
+    // A three-byte MIDI message into the next block at `frame`.
+    void sendMidi (uint32_t frame, unsigned char status, unsigned char data1, unsigned char data2)
+    {
+        midiIn.push_back ({ (long) frame, status, data1, data2 });
+    }
+
+    // The plug-in's state as its state interface stores it (the one string property it
+    // saves), and a restore of such a string, as a host saves and reopens a project.
+    std::string storeState()
+    {
+        const auto* iface = stateInterface();
+        savedKey = 0;
+        savedText.clear();
+        if (iface == nullptr)
+            return {};
+        iface->save (
+            lilv_instance_get_handle (lv2->instance), [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t, uint32_t)
+            {
+                auto* self = static_cast<Host*> (h);
+                self->savedKey = key;
+                self->savedText.assign (static_cast<const char*> (value), size);
+                if (! self->savedText.empty() && self->savedText.back() == '\0')
+                    self->savedText.pop_back();
+                return LV2_STATE_SUCCESS; },
+            this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+        return savedText;
+    }
+
+    bool restoreState (const std::string& text)
+    {
+        const auto* iface = stateInterface();
+        if (iface == nullptr || savedKey == 0)
+            return false;
+        restoreText = text;
+        return iface->restore (
+                   lilv_instance_get_handle (lv2->instance), [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+                   {
+                       auto* self = static_cast<Host*> (h);
+                       if (key != self->savedKey)
+                           return nullptr;
+                       *size = self->restoreText.size() + 1;
+                       *type = self->urids.map (LV2_ATOM__String);
+                       *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                       return self->restoreText.c_str(); },
+                   this, 0, nullptr)
+               == LV2_STATE_SUCCESS;
+    }
+
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
     // fields unless `frameOnly`), its properties rotated by `rotation` places, the
     // second and third (speed, beat in the bar) swapped with `swap`, and with `retype`
@@ -303,6 +397,14 @@ public:
             }
             lv2_atom_forge_pop (&forge, &obj);
         }
+        for (const auto& m : midiIn)
+        {
+            const unsigned char bytes[3] = { m.status, m.data1, m.data2 };
+            lv2_atom_forge_frame_time (&forge, m.sample);
+            lv2_atom_forge_atom (&forge, 3, urids.map (LV2_MIDI__MidiEvent));
+            lv2_atom_forge_write (&forge, bytes, 3);
+        }
+        midiIn.clear();
         lv2_atom_forge_pop (&forge, &seqFrame);
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outBuffer.data());
@@ -351,7 +453,16 @@ private:
     bool ownsWorld = true;
     UridMap urids;
     std::unique_ptr<PluginInstance> lv2;
+    const LV2_State_Interface* stateInterface() const
+    {
+        return ready() ? static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (lv2->instance, LV2_STATE__interface))
+                       : nullptr;
+    }
+
     std::vector<std::pair<std::string, float>> parameterSets;
+    std::vector<MidiEvent> midiIn; // frames within the next block
+    uint32_t savedKey = 0;
+    std::string savedText, restoreText;
     long hostSample = 0;
     int64_t transportFrame = 0;
     double bpm = 120.0;
