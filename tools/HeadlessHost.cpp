@@ -95,7 +95,7 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         if (o.hasTempo)
             info.setBpm (bpm);
         info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
+        info.setPpqPosition (o.ppqGridTicks > 0 ? std::round (ppq * o.ppqGridTicks) / o.ppqGridTicks : ppq);
         info.setTimeInSamples (pos);
         info.setTimeInSeconds ((double) pos / sr);
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });

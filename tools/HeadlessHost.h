@@ -34,6 +34,10 @@ struct Options
     bool playing = true;
     bool looping = false;
     double loopStartPpq = 0.0, loopEndPpq = 16.0;
+    // When above 0, the position reported to the plug-in is rounded to a grid of this many
+    // ticks per quarter note, as hosts that count in ticks report it (Ardour: 1920). The
+    // transport itself runs exactly.
+    int ppqGridTicks = 0;
     std::vector<TransportChange> transport;
     std::vector<std::pair<juce::String, float>> params; // set before the render, by ID
     juce::MidiMessageSequence input; // timestamps in seconds
