@@ -1,4 +1,5 @@
 #include "HostSupport.h"
+#include "support/ShiftedNotes.h"
 #include <set>
 
 // What strict plug-in validators check, run against the built VST3 and LV2: bus and
@@ -636,7 +637,7 @@ TEST_P (Validation, ALearnedControllerPlaysWhereItIsInARenderFasterThanRealTime)
     // The note-ons (sample, key) of 4 s from a fresh instance that loaded `state`.
     auto render = [&] (const juce::MemoryBlock& state)
     {
-        std::vector<std::pair<juce::int64, int>> ons;
+        vyktest::NoteOns<juce::int64> ons;
         auto instance = load (GetParam());
         if (instance == nullptr)
             return ons;
@@ -670,17 +671,7 @@ TEST_P (Validation, ALearnedControllerPlaysWhereItIsInARenderFasterThanRealTime)
 
     const auto plain = render (hostState);
     const auto learned = render (project);
-    ASSERT_FALSE (plain.empty());
-    ASSERT_EQ (learned.size(), plain.size());
-    int after = 0;
-    for (size_t i = 0; i < plain.size(); ++i)
-    {
-        EXPECT_EQ (learned[i].first, plain[i].first) << i;
-        const bool shifted = plain[i].first >= at;
-        after += shifted ? 1 : 0;
-        EXPECT_EQ (learned[i].second, plain[i].second + (shifted ? 24 : 0)) << "note " << i << " at " << plain[i].first;
-    }
-    EXPECT_GT (after, 0);
+    vyktest::expectKeysShiftedFrom (plain, learned, at, 24);
 }
 
 TEST_P (Validation, BypassWhileNotesSoundEndsThemAndGeneratesNothing)

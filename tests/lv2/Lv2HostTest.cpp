@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include "Lv2Host.h"
+#include "../support/ShiftedNotes.h"
 
 using namespace vyklv2;
 
@@ -124,7 +125,7 @@ TEST (Lv2Host, LearnedControllerPlaysWhereItIsInAFastRender)
     const long at = (long) (2.05 * sampleRate);
     auto render = [at] (bool learned)
     {
-        std::vector<std::pair<long, int>> ons;
+        vyktest::NoteOns<long> ons;
         Host host;
         EXPECT_TRUE (host.ready());
         if (! host.ready())
@@ -159,15 +160,5 @@ TEST (Lv2Host, LearnedControllerPlaysWhereItIsInAFastRender)
 
     const auto plain = render (false);
     const auto learned = render (true);
-    ASSERT_FALSE (plain.empty());
-    ASSERT_EQ (learned.size(), plain.size());
-    int after = 0;
-    for (size_t i = 0; i < plain.size(); ++i)
-    {
-        EXPECT_EQ (learned[i].first, plain[i].first) << i;
-        const bool shifted = plain[i].first >= at;
-        after += shifted ? 1 : 0;
-        EXPECT_EQ (learned[i].second, plain[i].second + (shifted ? 24 : 0)) << "note " << i << " at " << plain[i].first;
-    }
-    EXPECT_GT (after, 0);
+    vyktest::expectKeysShiftedFrom (plain, learned, at, 24);
 }

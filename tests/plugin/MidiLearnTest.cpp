@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "support/ShiftedNotes.h"
 
 namespace
 {
@@ -238,7 +239,7 @@ TEST (MidiLearn, LearnedControllerPlaysWhereItIsInFastRenders)
     // The note-ons of 4 s of the default pattern, as (sample, key).
     auto noteOns = [] (const vykhost::Result& r)
     {
-        std::vector<std::pair<juce::int64, int>> ons;
+        vyktest::NoteOns<juce::int64> ons;
         for (const auto& e : r.events)
             if (e.message.isNoteOn())
                 ons.emplace_back (e.sample, e.message.getNoteNumber());
@@ -258,25 +259,8 @@ TEST (MidiLearn, LearnedControllerPlaysWhereItIsInFastRenders)
     const auto plain = noteOns (render (false, 0));
     const auto offline = noteOns (render (true, 0));
     const auto live = noteOns (render (true, 1));
-    ASSERT_EQ (offline.size(), plain.size());
-    const juce::int64 at = (juce::int64) (2.05 * 48000.0);
-    int before = 0, after = 0;
-    for (size_t i = 0; i < plain.size(); ++i)
-    {
-        EXPECT_EQ (offline[i].first, plain[i].first) << i;
-        if (plain[i].first < at)
-        {
-            ++before;
-            EXPECT_EQ (offline[i].second, plain[i].second) << i;
-        }
-        else
-        {
-            ++after;
-            EXPECT_EQ (offline[i].second, plain[i].second + 24) << i; // the highest pitch shift
-        }
-    }
-    EXPECT_GT (before, 0);
-    EXPECT_GT (after, 0);
+    ASSERT_FALSE (plain.empty());
+    vyktest::expectKeysShiftedFrom<juce::int64> (plain, offline, (juce::int64) (2.05 * 48000.0), 24); // the highest pitch shift
     EXPECT_EQ (live, offline);
 }
 
