@@ -304,14 +304,15 @@ TEST (State, PaddedTreesLoadWhatThePluginWroteAndSaveSmall)
     ASSERT_NE (cleanXml, nullptr);
     const auto cleanText = cleanXml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
-    // The padding is written as text: building it through the framework's element would
-    // itself take minutes.
-    juce::String pad;
+    // The padding is written as text, into a buffer that grows by doubling: building it
+    // through the framework's element, or by appending to a framework string (which grows
+    // to the exact size each time), would itself take minutes.
+    std::string padText, pointsText;
     for (int i = 0; i < 40000; ++i)
-        pad << " pad" << i << "=\"" << i << "\"";
-    juce::String extraPoints;
+        padText += " pad" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
     for (int i = 0; i < 300; ++i)
-        extraPoints << "<extra" << i << " xfactor=\"0.5\" yfactor=\"0.5\"/>";
+        pointsText += "<extra" + std::to_string (i) + " xfactor=\"0.5\" yfactor=\"0.5\"/>";
+    const juce::String pad (padText), extraPoints (pointsText);
 
     struct Case
     {
