@@ -47,6 +47,40 @@ static void BM_SaveState (benchmark::State& state)
 }
 BENCHMARK (BM_SaveState)->Unit (benchmark::kMillisecond);
 
+// A project whose interface tree carries 40,000 attributes the plug-in never wrote (as a
+// hostile or damaged session does), loaded and saved again, as a host that saves while it
+// opens the project does.
+static void BM_LoadAndSavePaddedState (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    VykmarQuill2_freeAudioProcessor p;
+    juce::MemoryBlock clean;
+    p.getStateInformation (clean);
+    auto text = juce::AudioProcessor::getXmlFromBinary (clean.getData(), (int) clean.getSize())
+                    ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    std::string pad; // grows by doubling, unlike appending to a framework string
+    for (int i = 0; i < 40000; ++i)
+        pad += " pad" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+    text = text.replaceFirstOccurrenceOf ("<uistate", "<uistate" + juce::String (pad));
+    juce::MemoryOutputStream padded;
+    padded.writeInt (0x21324356);
+    padded.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    padded << text;
+    padded.writeByte (0);
+
+    juce::MemoryBlock saved;
+    for (auto _ : state)
+    {
+        p.setStateInformation (padded.getData(), (int) padded.getDataSize());
+        saved.reset();
+        p.getStateInformation (saved);
+        benchmark::DoNotOptimize (saved.getData());
+    }
+    state.counters["bytes_in"] = (double) padded.getDataSize();
+    state.counters["bytes_out"] = (double) saved.getSize();
+}
+BENCHMARK (BM_LoadAndSavePaddedState)->Unit (benchmark::kMillisecond);
+
 static void BM_IdleInstance (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;

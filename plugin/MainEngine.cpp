@@ -213,7 +213,13 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     if (! loopEndArmed)
         return r;
 
-    if (last <= l1)
+    // Hosts that count in ticks (Ardour: 1920 to the quarter note) report positions
+    // rounded to them, so a block that ends at the loop end can seem to run a few samples
+    // past it, and would play the loop's first step just before the host wraps and again
+    // after it. A block wraps inside only when it runs past the end by more than a tick;
+    // the host wraps at the end of one that runs past by less.
+    constexpr double hostTickPpq = 1.0 / 1920.0;
+    if (last <= l1 + hostTickPpq)
     {
         r.flag = true;
     }

@@ -36,32 +36,14 @@ void VykMidiCcMap::disarm() noexcept
     armed.store (false, std::memory_order_release);
 }
 
-void VykMidiCcMap::processIncoming (const juce::MidiBuffer& midi) noexcept
+bool VykMidiCcMap::catchForLearning (int cc, int value) noexcept
 {
-    for (const auto metadata : midi)
-    {
-        const auto* d = metadata.data;
-        if (metadata.numBytes < 3 || (d[0] & 0xf0) != 0xb0)
-            continue;
-        const int cc = d[1] & 0x7f, value = d[2] & 0x7f;
-        if (cc >= firstModeController)
-            continue;
-
-        // The first controller after a learn request is the one learned.
-        bool expected = true;
-        if (armed.load (std::memory_order_acquire)
-            && armed.compare_exchange_strong (expected, false, std::memory_order_acq_rel))
-        {
-            learned.store (cc * 256 + value, std::memory_order_release);
-            continue;
-        }
-
-        if (targets[(size_t) cc].load (std::memory_order_relaxed) >= 0)
-        {
-            pending[(size_t) cc].store (value, std::memory_order_release);
-            valuesPending.store (true, std::memory_order_release);
-        }
-    }
+    bool expected = true;
+    if (! armed.load (std::memory_order_acquire)
+        || ! armed.compare_exchange_strong (expected, false, std::memory_order_acq_rel))
+        return false;
+    learned.store (cc * 256 + value, std::memory_order_release);
+    return true;
 }
 
 int VykMidiCcMap::takeLearned (int& value) noexcept

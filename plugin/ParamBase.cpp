@@ -49,9 +49,30 @@ void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
     const int index = tableIndexOfHostIndex[(size_t) hostIndex];
     if (index < 0)
         return;
+    if (const auto thread = alreadyRoutedThread.load (std::memory_order_relaxed);
+        thread != nullptr && thread == juce::Thread::getCurrentThreadId())
+        return;
+    routeFromAudioThread (index, normalisedValue);
+}
+
+void VykParamBase::routeFromAudioThread (int index, float normalisedValue) noexcept
+{
+    if (! juce::isPositiveAndBelow (index, (int) params.size()))
+        return;
     const float value = params[(size_t) index]->convertFrom0to1 (normalisedValue);
     if (lastRouted[(size_t) index].exchange (value) != value)
         parameterChanged (index, value);
+}
+
+void VykParamBase::setValueAlreadyRouted (int index, float normalisedValue)
+{
+    auto* param = getParameterAt (index);
+    if (param == nullptr)
+        return;
+    alreadyRoutedThread = juce::Thread::getCurrentThreadId();
+    const juce::ScopeGuard done { [this]
+                                  { alreadyRoutedThread = nullptr; } };
+    param->setValueNotifyingHost (normalisedValue);
 }
 
 namespace

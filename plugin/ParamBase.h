@@ -83,6 +83,14 @@ public:
     juce::Random random;
     const juce::String stateTypeName { "VYKMARQUILL2FREE" };
 
+    // Audio thread: a value for the parameter at table index `index` reaches its model as
+    // host automation's values do (lock-free, no allocation). The parameter itself and its
+    // listeners, the host among them, follow on the message thread (setValueAlreadyRouted).
+    void routeFromAudioThread (int index, float normalisedValue) noexcept;
+    // Message thread: sets the parameter and tells its listeners and the host, without
+    // handing the value to the model again (the audio thread did, and may have moved on).
+    void setValueAlreadyRouted (int index, float normalisedValue);
+
 protected:
     static constexpr int seqMidiChIndex = 4;
     static constexpr int coreFxFirstIndex = 359, coreFxLastIndex = 378;
@@ -97,6 +105,8 @@ private:
     void parameterGestureChanged (int, bool) override {}
 
     std::vector<int> tableIndexOfHostIndex;
+    // The thread running setValueAlreadyRouted, while it runs.
+    std::atomic<juce::Thread::ThreadID> alreadyRoutedThread { nullptr };
     // The last value routed per parameter: a notification of an unchanged value is not
     // routed again.
     std::unique_ptr<std::atomic<float>[]> lastRouted;

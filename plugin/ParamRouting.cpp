@@ -369,10 +369,10 @@ void VykmarQuill2_freeAudioProcessor::applyMidiLearnInput()
         if (auto* p = getParameterAt (paramIndexForId (learnTargetId)))
             p->setValueNotifyingHost ((float) learnedValue / 127.0f);
 
+    // The audio thread already played the learned controllers' values: the parameters
+    // and the host catch up.
     ccMap.takeValues ([this] (int index, int value)
-                      {
-        if (auto* p = getParameterAt (index))
-            p->setValueNotifyingHost ((float) value / 127.0f); });
+                      { setValueAlreadyRouted (index, (float) value / 127.0f); });
 }
 
 void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()

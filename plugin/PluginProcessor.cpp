@@ -242,7 +242,11 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
 
     if (! midi.isEmpty())
     {
-        ccMap.processIncoming (midi);
+        // Learned controllers move their parameters here, in the block that carries them,
+        // as host automation does: a host rendering faster than real time plays them
+        // where they are. The host hears of the new values from the message thread.
+        ccMap.processIncoming (midi, [this] (int index, int value)
+                               { routeFromAudioThread (index, (float) value / 127.0f); });
         if (ccMap.hasPending())
             requestForwarding();
         processMidiInput (midi);

@@ -95,8 +95,9 @@ public:
     int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
     // Applies the queued key events (snapshot and transpose keys), oldest first.
     void applyKeyTriggerEvents();
-    // Assigns a controller caught by MIDI learn and moves the parameters of the learned
-    // controllers that arrived since the last call (host notified here, message thread).
+    // Assigns a controller caught by MIDI learn, and sets the parameters the learned
+    // controllers moved on the audio thread since the last call, notifying the host
+    // (message thread).
     void applyMidiLearnInput();
 
     //============================================================================== mode models

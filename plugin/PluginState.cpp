@@ -63,6 +63,63 @@ private:
     std::unordered_map<const void*, int> byName; // identifiers are pooled: one address per name
 };
 
+// What this plug-in writes into one of its state trees: the tree's attributes and, for
+// trees of points, how many point children and which of their attributes.
+struct TreeShape
+{
+    std::initializer_list<const char*> attributes;
+    int maxChildren = 0;
+    std::initializer_list<const char*> childAttributes = {};
+};
+
+const TreeShape interfaceShape { { "modsnapwndw", "bottompanel", "macrobutton_mode1", "macrobutton_mode2",
+                                   "macrobutton_mode3", "macrobutton_mode4" } };
+const TreeShape scaleShape { { "scale_map" } };
+const TreeShape envelopeShape { { "presetname", "loadedpresetpath" }, MpeData<float>::maxPoints, { "xfactor", "yfactor", "breakflag" } };
+const TreeShape veloCurveShape { { "tablestr" }, 1024, { "xfactor", "yfactor", "breakflag" } };
+
+// Sets on `tree` the attributes of `xml` that `names` lists, in the order the element has
+// them. The element's attributes are read in one pass.
+void copyNamedAttributes (juce::ValueTree& tree, const juce::XmlElement& xml, std::initializer_list<const char*> names)
+{
+    juce::NamedValueSet all;
+    all.setFromXmlAttributes (xml);
+    for (int i = 0; i < all.size(); ++i)
+    {
+        const auto& name = all.getName (i);
+        for (auto* wanted : names)
+            if (name.toString() == wanted)
+            {
+                tree.setProperty (name, all.getValueAt (i), nullptr);
+                break;
+            }
+    }
+}
+
+// A state tree as this plug-in wrote it: the element's known attributes, and its first
+// child elements with their known attributes and nothing below them. Whatever else a
+// state carries is dropped as it loads. Kept, it would be saved again with every save,
+// and the framework writes a tree's attributes one by one, each time walking the ones
+// written before: tens of thousands of them froze the host for minutes.
+juce::ValueTree treeOfShape (const juce::XmlElement& xml, const TreeShape& shape)
+{
+    juce::ValueTree tree (xml.getTagName());
+    copyNamedAttributes (tree, xml, shape.attributes);
+    int children = 0;
+    for (auto* child : xml.getChildIterator())
+    {
+        if (children >= shape.maxChildren)
+            break;
+        if (child->isTextElement())
+            continue;
+        juce::ValueTree point (child->getTagName());
+        copyNamedAttributes (point, *child, shape.childAttributes);
+        tree.appendChild (point, nullptr);
+        ++children;
+    }
+    return tree;
+}
+
 // Envelope points lie in the unit square: a point with a coordinate that is not a finite
 // number is dropped, others are limited to 0..1. Coordinates in range keep their text.
 void limitEnvelopePoints (juce::ValueTree& tree)
@@ -299,7 +356,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         }
         if (auto* child = element->getChildByName ("scale"))
         {
-            scaleTree.copyPropertiesAndChildrenFrom (treeFromXml (*child), nullptr);
+            scaleTree.copyPropertiesAndChildrenFrom (treeOfShape (*child, scaleShape), nullptr);
             midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
         }
         loadVeloCurve (element->getChildByName ("velocurve"));
@@ -308,7 +365,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     const auto keep = uiStateTree.getProperty ("bottompanel", 1).toString().getIntValue();
     if (auto* child = element->getChildByName ("uistate"))
     {
-        uiStateTree.copyPropertiesAndChildrenFrom (treeFromXml (*child), nullptr);
+        uiStateTree.copyPropertiesAndChildrenFrom (treeOfShape (*child, interfaceShape), nullptr);
         uiStateTree.setProperty ("bottompanel", keep, nullptr);
         limitInterfaceState (uiStateTree);
     }
@@ -320,7 +377,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         if (env.loadPointTree)
             if (auto* child = element->getChildByName ("mpe" + n))
             {
-                auto points = treeFromXml (*child);
+                auto points = treeOfShape (*child, envelopeShape);
                 limitEnvelopePoints (points);
                 env.loadPointTree (points);
             }
@@ -350,7 +407,7 @@ void VykmarQuill2_freeAudioProcessor::loadVeloCurve (const juce::XmlElement* cur
 {
     // A state from before the curve was saved, or one whose curve has no usable point,
     // plays the identity curve.
-    auto tree = curve != nullptr ? treeFromXml (*curve) : juce::ValueTree();
+    auto tree = curve != nullptr ? treeOfShape (*curve, veloCurveShape) : juce::ValueTree();
     juce::Array<float> table;
     if (! tree.isValid() || ! vykvelocurve::render (tree, table))
     {

@@ -96,7 +96,7 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         if (o.hasTempo)
             info.setBpm (bpm);
         info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
+        info.setPpqPosition (o.ppqGridTicks > 0 ? std::round (ppq * o.ppqGridTicks) / o.ppqGridTicks : ppq);
         info.setTimeInSamples (pos);
         info.setTimeInSeconds ((double) pos / sr);
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
@@ -192,13 +192,15 @@ juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm)
     tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
     track.addEvent (juce::MidiMessage::textMetaEvent (3, "VYK-Marquill2_free"), 0);
 
+    // The events as the plug-in sent them, in its order. The sequence is not asked to pair
+    // its notes: it would end a note struck twice at one sample before its second strike,
+    // adding note-offs the plug-in never sent.
     for (const auto& e : result.events)
     {
         auto m = e.message;
         m.setTimeStamp (std::round ((double) e.sample / sampleRate * bpm / 60.0 * ppqTicks));
         track.addEvent (m);
     }
-    track.updateMatchedPairs();
 
     juce::MidiFile file;
     file.setTicksPerQuarterNote (ppqTicks);

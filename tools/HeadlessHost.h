@@ -34,6 +34,10 @@ struct Options
     bool playing = true;
     bool looping = false;
     double loopStartPpq = 0.0, loopEndPpq = 16.0;
+    // When above 0, the position reported to the plug-in is rounded to a grid of this many
+    // ticks per quarter note, as hosts that count in ticks report it (Ardour: 1920). The
+    // transport itself runs exactly.
+    int ppqGridTicks = 0;
     std::vector<TransportChange> transport;
     std::vector<std::pair<juce::String, float>> params; // set before the render, by ID
     juce::MidiMessageSequence input; // timestamps in seconds
@@ -76,7 +80,8 @@ void endSoundingNotes (Result& result);
 // Dispatches pending messages (timers, async updates) for up to `ms` milliseconds.
 void pumpMessages (int ms);
 
-// Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`.
+// Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`: the
+// events as they are, in their order (no note-off added or moved).
 juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm);
 bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm);
 // One line per event: sample, seconds, description.

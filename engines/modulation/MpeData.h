@@ -49,7 +49,9 @@ public:
     std::atomic<bool> tableUpdating { false };
     std::atomic<float> phaseValue { 0.0f };
 
-    // The envelope's point tree ("mpe" + unit number), owned by the editor and the state.
+    // The envelope's point tree ("mpe" + unit number), owned by the editor and the state:
+    // at most maxPoints point children.
+    static constexpr int maxPoints = 128;
     juce::ValueTree envPointTree;
     vykdata::TableHandover<juce::Array<float>> editTable; // empty until the first table
     juce::Array<float> stateTable;

@@ -61,7 +61,7 @@ class VykMPE_EnvPointsControlField : public VykMarquill2_GuiBase, public juce::C
 public:
     static constexpr int tableSize = MpeData<float>::tableSize;
     // Points beyond this count are not loaded.
-    static constexpr int maxPoints = 128;
+    static constexpr int maxPoints = MpeData<float>::maxPoints;
     static constexpr int renderTimer = 0, treeTimer = 1;
 
     VykMPE_EnvPointsControlField (MpeData<float>& data, int unitIndex);

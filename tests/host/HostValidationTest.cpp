@@ -1,4 +1,5 @@
 #include "HostSupport.h"
+#include "support/ShiftedNotes.h"
 #include <set>
 
 // What strict plug-in validators check, run against the built VST3 and LV2: bus and
@@ -166,6 +167,27 @@ juce::MemoryBlock pluginBlobOf (const Format& f, const juce::MemoryBlock& hostSt
     if (encoded.isEmpty() || ! blob.fromBase64Encoding (encoded))
         return {};
     return blob;
+}
+
+// A host's saved state with the plug-in's own state given MIDI-learn assignments
+// (controller number, parameter ID), as a project saved after learning them.
+juce::MemoryBlock withAssignments (const Format& f, const juce::MemoryBlock& hostState,
+                                   std::initializer_list<std::pair<int, const char*>> assignments)
+{
+    const auto own = pluginBlobOf (f, hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    if (xml == nullptr)
+        return {};
+    auto* learn = xml->createNewChildElement ("midilearn");
+    for (auto [cc, id] : assignments)
+    {
+        auto* e = learn->createNewChildElement ("cc");
+        e->setAttribute ("number", cc);
+        e->setAttribute ("param", id);
+    }
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    return withPluginBlob (f, hostState, edited);
 }
 
 // Where two saved states differ, as the first differing line of the plug-in's own XML in
@@ -566,19 +588,7 @@ TEST_P (Validation, ALearnedControllerInTheInputMovesItsParameter)
     // assignment for a parameter this version does not have (skipped, the rest loads).
     prepare (48000.0, 512);
     const auto hostState = saveState();
-    const auto own = pluginBlobOf (GetParam(), hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-    ASSERT_NE (xml, nullptr);
-    auto* learn = xml->createNewChildElement ("midilearn");
-    for (auto [cc, id] : { std::pair<int, const char*> { 21, "no_such_parameter" }, std::pair<int, const char*> { 20, "mod1_lfo_rate" } })
-    {
-        auto* e = learn->createNewChildElement ("cc");
-        e->setAttribute ("number", cc);
-        e->setAttribute ("param", id);
-    }
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
-    const auto project = withPluginBlob (GetParam(), hostState, edited);
+    const auto project = withAssignments (GetParam(), hostState, { { 21, "no_such_parameter" }, { 20, "mod1_lfo_rate" } });
     ASSERT_GT (project.getSize(), 0u);
     p->setStateInformation (project.getData(), (int) project.getSize());
     settle();
@@ -588,8 +598,8 @@ TEST_P (Validation, ALearnedControllerInTheInputMovesItsParameter)
     EXPECT_NEAR (rate->getValue(), 0.5f, 1.0e-4f);
 
     // Controller 20 = 100 on channel 3 in the host's MIDI input, then the following
-    // blocks: the plug-in applies a controller on its message thread, and an LV2 reports
-    // the parameter change to its host from the next run().
+    // blocks: the plug-in tells the host of the new value from its message thread, and an
+    // LV2 reports the parameter change to its host from the next run().
     juce::MidiBuffer in;
     in.addEvent (juce::MidiMessage::controllerEvent (3, 20, 100), 7);
     runBlock (*p, 512, in);
@@ -615,6 +625,57 @@ TEST_P (Validation, ALearnedControllerInTheInputMovesItsParameter)
     ASSERT_NE (savedLearn, nullptr);
     EXPECT_EQ (savedLearn->getNumChildElements(), 1);
     EXPECT_EQ (savedLearn->getChildElement (0)->getStringAttribute ("param"), "mod1_lfo_rate");
+}
+
+// A render run as fast as the blocks go, with no message loop between them (an export,
+// a freewheeling host): controller 20, assigned to the pitch shift, at its highest value
+// 2.05 s in shifts every note after it by 24 semitones, and none before it.
+TEST_P (Validation, ALearnedControllerPlaysWhereItIsInARenderFasterThanRealTime)
+{
+    prepare (48000.0, 512);
+    const auto hostState = saveState();
+    const auto project = withAssignments (GetParam(), hostState, { { 20, "seq_pshift" } });
+    ASSERT_GT (project.getSize(), 0u);
+    const juce::int64 at = (juce::int64) (2.05 * 48000.0);
+
+    // The note-ons (sample, key) of 4 s from a fresh instance that loaded `state`.
+    auto render = [&] (const juce::MemoryBlock& state)
+    {
+        vyktest::NoteOns<juce::int64> ons;
+        auto instance = load (GetParam());
+        if (instance == nullptr)
+            return ons;
+        instance->enableAllBuses();
+        Transport t;
+        t.update (48000.0, 0);
+        instance->setPlayHead (&t);
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+        settle(); // the project opens before the export starts
+        instance->setRateAndBufferSizeDetails (48000.0, 512);
+        instance->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (juce::int64 pos = 0; pos < 4 * 48000; pos += 512)
+        {
+            t.update (48000.0, pos);
+            audio.clear();
+            midi.clear();
+            if (at >= pos && at < pos + 512)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), (int) (at - pos));
+            instance->processBlock (audio, midi);
+            for (const auto m : midi)
+                if (m.getMessage().isNoteOn())
+                    ons.emplace_back (pos + m.samplePosition, m.getMessage().getNoteNumber());
+            t.advance (512, 48000.0);
+        }
+        instance->releaseResources();
+        instance->setPlayHead (nullptr);
+        return ons;
+    };
+
+    const auto plain = render (hostState);
+    const auto learned = render (project);
+    vyktest::expectKeysShiftedFrom (plain, learned, at, 24);
 }
 
 TEST_P (Validation, BypassWhileNotesSoundEndsThemAndGeneratesNothing)

@@ -82,6 +82,51 @@ inline void forgeParameterSet (LV2_Atom_Forge& forge, UridMap& urids, const char
     lv2_atom_forge_pop (&forge, &set);
 }
 
+// The framework's text form of a state blob, as its LV2 client stores it: the byte count,
+// a dot, then six bits per character (least significant bits first) from its own table.
+namespace blobtext
+{
+    inline const char* table() { return ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"; }
+
+    inline bool decode (const std::string& text, std::string& bytes)
+    {
+        const auto dot = text.find ('.');
+        if (dot == std::string::npos || dot == 0)
+            return false;
+        bytes.assign ((size_t) std::stoul (text.substr (0, dot)), '\0');
+        size_t bit = 0;
+        for (size_t i = dot + 1; i < text.size() && text[i] != '\0'; ++i, bit += 6)
+        {
+            const char* at = std::strchr (table(), text[i]);
+            if (at == nullptr)
+                return false;
+            const auto value = (unsigned) (at - table());
+            for (unsigned k = 0; k < 6 && (bit + k) / 8 < bytes.size(); ++k)
+                if ((value >> k) & 1u)
+                    bytes[(bit + k) / 8] = (char) (bytes[(bit + k) / 8] | (1 << ((bit + k) % 8)));
+        }
+        return true;
+    }
+
+    inline std::string encode (const std::string& bytes)
+    {
+        std::string text = std::to_string (bytes.size()) + ".";
+        const size_t chars = (bytes.size() * 8 + 5) / 6;
+        for (size_t i = 0; i < chars; ++i)
+        {
+            unsigned value = 0;
+            for (unsigned k = 0; k < 6; ++k)
+            {
+                const size_t bit = i * 6 + k;
+                if (bit / 8 < bytes.size() && ((unsigned char) bytes[bit / 8] >> (bit % 8)) & 1u)
+                    value |= 1u << k;
+            }
+            text += table()[value];
+        }
+        return text;
+    }
+} // namespace blobtext
+
 // One instance of a plug-in with the features a host gives (URID map and unmap, bounded
 // block lengths and the event buffers' size), its ports connected to buffers of ours, and
 // activated. The first atom input and output are the event ports; other atom ports get
@@ -277,6 +322,37 @@ public:
             &context, 0, nullptr);
     }
 
+    // A three-byte MIDI message into the next block at `frame`.
+    void sendMidi (uint32_t frame, unsigned char status, unsigned char data1, unsigned char data2)
+    {
+        sendMidi ((int64_t) frame, std::vector<uint8_t> { status, data1, data2 });
+    }
+
+    // The plug-in's state as the one string property it saves, and a restore of such a
+    // string, as a host saves and reopens a project.
+    std::string storeState()
+    {
+        for (const auto& [key, value] : save())
+            if (value.type == LV2_ATOM__String)
+            {
+                stringKey = key;
+                std::string text (value.bytes.begin(), value.bytes.end());
+                if (! text.empty() && text.back() == '\0')
+                    text.pop_back();
+                return text;
+            }
+        return {};
+    }
+
+    bool restoreState (const std::string& text)
+    {
+        if (stringKey.empty())
+            return false;
+        std::vector<uint8_t> bytes (text.begin(), text.end());
+        bytes.push_back (0);
+        return restore ({ { stringKey, { LV2_ATOM__String, std::move (bytes) } } }) == LV2_STATE_SUCCESS;
+    }
+
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
     // fields unless `frameOnly`), its properties rotated by `rotation` places, the
     // second and third (speed, beat in the bar) swapped with `swap`, and with `retype`
@@ -416,17 +492,19 @@ public:
     std::vector<MidiEvent> events;
 
 private:
-    const LV2_State_Interface* stateInterface() const
-    {
-        return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (lv2->instance, LV2_STATE__interface));
-    }
-
     LilvWorld* world = nullptr;
     bool ownsWorld = true;
     UridMap urids;
     std::unique_ptr<PluginInstance> lv2;
+    const LV2_State_Interface* stateInterface() const
+    {
+        return ready() ? static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (lv2->instance, LV2_STATE__interface))
+                       : nullptr;
+    }
+
     std::vector<std::pair<std::string, float>> parameterSets;
     std::vector<std::pair<int64_t, std::vector<uint8_t>>> midiIn;
+    std::string stringKey; // the key of the state string, once saved
     long hostSample = 0;
     int64_t transportFrame = 0;
     double bpm = 120.0;

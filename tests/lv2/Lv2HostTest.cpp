@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include "Lv2Host.h"
+#include "../support/ShiftedNotes.h"
 
 using namespace vyklv2;
 
@@ -355,4 +356,50 @@ TEST (Lv2Host, AMaximumBlockLengthNoBufferCanHaveFailsTheInstantiation)
     }
     EXPECT_TRUE (PluginInstance (world, plugin, sampleRate, urids, 4096).ready());
     lilv_world_free (world);
+}
+
+// A project with controller 20 learned for the pitch shift, played by a host that runs
+// faster than real time (this one has no message loop at all): the controller at its
+// highest value 2.05 s in shifts every note after it by 24 semitones, and none before it.
+TEST (Lv2Host, LearnedControllerPlaysWhereItIsInAFastRender)
+{
+    const long at = (long) (2.05 * sampleRate);
+    auto render = [at] (bool learned)
+    {
+        vyktest::NoteOns<long> ons;
+        Host host;
+        EXPECT_TRUE (host.ready());
+        if (! host.ready())
+            return ons;
+        if (learned)
+        {
+            std::string blob;
+            EXPECT_TRUE (blobtext::decode (host.storeState(), blob));
+            // The blob: the framework's 8-byte header (magic, text size), the state's XML, a zero.
+            const std::string close = "</VYKMARQUILL2FREE>";
+            const auto end = blob.rfind (close);
+            EXPECT_NE (end, std::string::npos);
+            if (end == std::string::npos)
+                return ons;
+            blob.insert (end, "<midilearn><cc number=\"20\" param=\"seq_pshift\"/></midilearn>");
+            const auto textSize = (uint32_t) (blob.size() - 8);
+            std::memcpy (&blob[4], &textSize, 4);
+            EXPECT_TRUE (host.restoreState (blobtext::encode (blob)));
+        }
+        const long blocks = (long) (4.0 * sampleRate / blockSize);
+        for (long b = 0; b < blocks; ++b)
+        {
+            if (at >= b * blockSize && at < (b + 1) * blockSize)
+                host.sendMidi ((uint32_t) (at - b * blockSize), 0xb0, 20, 127);
+            host.run (true, true, false);
+        }
+        for (const auto& e : host.events)
+            if (isNoteOn (e))
+                ons.emplace_back (e.sample, e.data1);
+        return ons;
+    };
+
+    const auto plain = render (false);
+    const auto learned = render (true);
+    vyktest::expectKeysShiftedFrom (plain, learned, at, 24);
 }

@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 #include "support/SpecialFiles.h"
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -111,6 +112,85 @@ TEST (HeadlessHost, MidiFileRoundTrip)
     ASSERT_TRUE (vykhost::readMidiFile (file, seq));
     EXPECT_FALSE (vykhost::readMidiFile (juce::File ("/nonexistent/file.mid"), seq));
     file.deleteFile();
+}
+
+// The file holds the events as the plug-in sent them: a note struck twice (at one sample
+// or one after the other) keeps both note-ons and only the note-offs that were sent, at
+// their ticks, and a render's file and event list agree.
+TEST (HeadlessHost, MidiFileHoldsTheEventsAsSent)
+{
+    auto on = [] (int ch, int note)
+    { return juce::MidiMessage::noteOn (ch, note, (juce::uint8) 100); };
+    auto off = [] (int ch, int note)
+    { return juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0); };
+
+    // The notes of the file's second track, each as (tick, bytes), in the file's order.
+    using Line = std::pair<double, std::vector<juce::uint8>>;
+    auto lines = [] (const vykhost::Result& r, double tickPerSample)
+    {
+        std::vector<Line> expected, written;
+        for (const auto& e : r.events)
+            expected.push_back ({ std::round ((double) e.sample * tickPerSample),
+                                  { e.message.getRawData(), e.message.getRawData() + e.message.getRawDataSize() } });
+        const auto file = juce::File::createTempFile (".mid");
+        EXPECT_TRUE (vykhost::writeMidiFile (file, r, 48000.0, 120.0));
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+        EXPECT_TRUE (midi.readFrom (in, false)); // read without pairing the notes
+        file.deleteFile();
+        if (midi.getNumTracks() == 2)
+            for (const auto* e : *midi.getTrack (1))
+                if (! e->message.isMetaEvent())
+                    written.push_back ({ e->message.getTimeStamp(),
+                                         { e->message.getRawData(), e->message.getRawData() + e->message.getRawDataSize() } });
+        return std::pair { expected, written };
+    };
+    const double tickPerSample = 960.0 * 2.0 / 48000.0; // 120 BPM
+
+    struct Case
+    {
+        const char* name;
+        std::vector<vykhost::Event> events;
+    };
+    const Case cases[] = {
+        { "struck twice at one sample", { { 0, on (1, 60) }, { 0, on (1, 60) }, { 4800, off (1, 60) }, { 9600, off (1, 60) } } },
+        { "struck again before its note-off", { { 0, on (1, 60) }, { 2400, on (1, 60) }, { 4800, off (1, 60) }, { 7200, off (1, 60) } } },
+        { "ended and struck at one sample", { { 0, on (2, 62) }, { 2400, off (2, 62) }, { 2400, on (2, 62) }, { 4800, off (2, 62) } } },
+        { "one key on two channels", { { 0, on (1, 64) }, { 0, on (2, 64) }, { 100, off (2, 64) }, { 200, off (1, 64) } } },
+        { "controllers between", { { 0, on (1, 60) }, { 0, juce::MidiMessage::controllerEvent (1, 20, 64) }, { 0, on (1, 60) }, { 50, off (1, 60) }, { 60, off (1, 60) } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vykhost::Result r;
+        r.events = c.events;
+        r.samplesRendered = 10000;
+        const auto [expected, written] = lines (r, tickPerSample);
+        EXPECT_EQ (written, expected);
+    }
+
+    // A render of the default state with the note echo and harmonizer, which strike keys
+    // again while they sound: the file has what the event list has.
+    VykmarQuill2_freeAudioProcessor p;
+    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:20 60", nullptr);
+    vykhost::pumpMessages (50);
+    vykhost::Options o;
+    o.lengthSeconds = 8.0;
+    auto rendered = vykhost::render (p, o);
+    vykhost::endSoundingNotes (rendered);
+    const auto [expected, written] = lines (rendered, tickPerSample);
+    ASSERT_FALSE (expected.empty());
+    auto sorted = [] (std::vector<Line> v)
+    {
+        // The framework's reader puts note-offs first among the events of one tick.
+        std::stable_sort (v.begin(), v.end(), [] (const Line& a, const Line& b)
+                          { return a.first < b.first; });
+        std::map<double, std::multiset<std::vector<juce::uint8>>> byTick;
+        for (auto& [t, bytes] : v)
+            byTick[t].insert (bytes);
+        return byTick;
+    };
+    EXPECT_EQ (sorted (written), sorted (expected));
 }
 
 TEST (HeadlessHost, EndOfARenderEndsEverySoundingNote)

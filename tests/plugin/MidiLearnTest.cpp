@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "support/ShiftedNotes.h"
 
 namespace
 {
@@ -138,12 +139,18 @@ TEST (MidiLearn, AudioSideCatchesTheNextControllerAndKeepsTheLatestValues)
     block.addEvent (juce::MidiMessage::controllerEvent (16, 74, 99), 2); // any channel
     block.addEvent (juce::MidiMessage::controllerEvent (1, 75, 5), 3);
 
+    // What the audio side hands on in the block, in order.
+    std::vector<std::pair<int, int>> played;
+    const auto play = [&played] (int index, int v)
+    { played.emplace_back (index, v); };
+
     int value = -1;
-    map.processIncoming (block);
+    map.processIncoming (block, play);
     EXPECT_EQ (map.takeLearned (value), -1); // not armed
 
     map.arm();
-    map.processIncoming (block);
+    map.processIncoming (block, play);
+    EXPECT_TRUE (played.empty()); // nothing assigned yet
     EXPECT_FALSE (map.isArmed());
     EXPECT_EQ (map.takeLearned (value), 74);
     EXPECT_EQ (value, 99);
@@ -155,7 +162,10 @@ TEST (MidiLearn, AudioSideCatchesTheNextControllerAndKeepsTheLatestValues)
     for (int v : { 10, 20, 30 })
         moves.addEvent (juce::MidiMessage::controllerEvent (1, 74, v), v);
     moves.addEvent (juce::MidiMessage::controllerEvent (1, 76, 1), 40); // unassigned
-    map.processIncoming (moves);
+    map.processIncoming (moves, play);
+    EXPECT_EQ (played, (std::vector<std::pair<int, int>> { { 3, 10 }, { 3, 20 }, { 3, 30 } }));
+    // The host is told the latest value, of the parameter it was played to.
+    map.setTarget (74, 4);
     std::vector<std::pair<int, int>> applied;
     map.takeValues ([&] (int index, int v)
                     { applied.emplace_back (index, v); });
@@ -218,6 +228,40 @@ TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
     EXPECT_EQ (q.getAssignedController ("mod_macro1"), -1);
     EXPECT_EQ (stateOf (q), plain);
     EXPECT_EQ (Proc::getXmlFromBinary (plain.getData(), (int) plain.getSize())->getChildByName ("midilearn"), nullptr);
+}
+
+// A learned controller plays in the block that carries it, whether or not the message
+// thread runs during the render (an export, a freewheeling or offline host): the notes
+// before it are those of a render without it, the notes after it follow its value, and a
+// render with the message loop running between blocks plays the same notes.
+TEST (MidiLearn, LearnedControllerPlaysWhereItIsInFastRenders)
+{
+    // The note-ons of 4 s of the default pattern, as (sample, key).
+    auto noteOns = [] (const vykhost::Result& r)
+    {
+        vyktest::NoteOns<juce::int64> ons;
+        for (const auto& e : r.events)
+            if (e.message.isNoteOn())
+                ons.emplace_back (e.sample, e.message.getNoteNumber());
+        return ons;
+    };
+    auto render = [] (bool learned, int messageMs)
+    {
+        Proc p;
+        EXPECT_TRUE (! learned || p.assignController (20, "seq_pshift"));
+        vykhost::Options o;
+        o.lengthSeconds = 4.0;
+        o.messageLoopMsPerBlock = messageMs;
+        o.input = controllers ({ { 2.05, 20, 127 } }); // between two steps
+        return vykhost::render (p, o);
+    };
+
+    const auto plain = noteOns (render (false, 0));
+    const auto offline = noteOns (render (true, 0));
+    const auto live = noteOns (render (true, 1));
+    ASSERT_FALSE (plain.empty());
+    vyktest::expectKeysShiftedFrom<juce::int64> (plain, offline, (juce::int64) (2.05 * 48000.0), 24); // the highest pitch shift
+    EXPECT_EQ (live, offline);
 }
 
 TEST (MidiLearn, ControllerValuesCoverEachParametersWholeRange)

@@ -197,6 +197,53 @@ TEST (ClockSteps, HostLoopRepeatsTheSamePositions)
     }
 }
 
+// A host that counts in ticks (Ardour: 1920 to the quarter note) reports positions
+// rounded to them, and ends a block at the loop end. A block that ends there can then
+// seem to run a few samples past it: each wrap must still play the loop's first note
+// once, where a host with exact positions plays it, and never a few-sample note just
+// before the loop end.
+TEST (ClockSteps, HostLoopWithPositionsOnATickGridPlaysEachWrapOnce)
+{
+    struct Case
+    {
+        double start, end; // the loop, in quarter notes
+    };
+    // 480-sample blocks: each loop below is a whole number of them, so a block ends at
+    // the loop end, as Ardour splits its blocks there.
+    for (const auto c : { Case { 0.5, 2.0 }, Case { 0.62, 2.96 }, Case { 0.5, 1.5 }, Case { 0.1, 2.1 }, Case { 0.0, 4.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.start) + " .. " + juce::String (c.end));
+        auto render = [&c] (int gridTicks)
+        {
+            Proc p;
+            vykhost::Options o;
+            o.blockSize = 480;
+            o.looping = true;
+            o.loopStartPpq = o.startPpq = c.start;
+            o.loopEndPpq = c.end;
+            o.ppqGridTicks = gridTicks;
+            o.lengthSeconds = 12.0;
+            return pairNotes (vykhost::render (p, o));
+        };
+        const auto exact = render (0), ticked = render (1920);
+        const juce::int64 end = 12 * 48000 - 100;
+        std::vector<juce::int64> exactOns, tickedOns;
+        for (const auto& n : exact)
+            if (n.on < end)
+                exactOns.push_back (n.on);
+        for (const auto& n : ticked)
+        {
+            if (n.on < end)
+                tickedOns.push_back (n.on);
+            EXPECT_TRUE (n.off < 0 || n.off - n.on > 100) << "a note of " << n.off - n.on << " samples at " << n.on;
+        }
+        // A tick is 12.5 samples at 120 BPM: the rounded positions move notes by less.
+        ASSERT_EQ (tickedOns.size(), exactOns.size());
+        for (size_t k = 0; k < exactOns.size(); ++k)
+            EXPECT_NEAR ((double) tickedOns[k], (double) exactOns[k], 13.0) << k;
+    }
+}
+
 TEST (ClockSteps, EveryNoteEndsAcrossHostTrouble)
 {
     using TC = vykhost::TransportChange;

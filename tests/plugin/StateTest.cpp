@@ -277,6 +277,106 @@ TEST (State, InterfaceRackAndEnvelopeValuesAreLimitedOnLoad)
     }
 }
 
+// A project whose interface, scale, envelope or curve tree is padded with tens of
+// thousands of attributes (and envelope points with more points, attributes and children
+// than the plug-in writes) loads what the plug-in wrote and drops the rest: every later
+// save is the size of an unpadded one. Kept, each save walked the padding once per
+// attribute and froze the host for minutes.
+TEST (State, PaddedTreesLoadWhatThePluginWroteAndSaveSmall)
+{
+    Proc source;
+    source.uiStateTree.setProperty ("modsnapwndw", 2, nullptr);
+    source.scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1", nullptr);
+    for (auto* tree : { &source.mpeData[2].envPointTree, &source.veloCurveTree })
+    {
+        tree->removeAllChildren (nullptr);
+        for (auto [x, y] : { std::pair { 0.0, 0.75 }, std::pair { 1.0, 0.25 } })
+        {
+            juce::ValueTree point ("poinst" + juce::String (tree->getNumChildren() + 1));
+            point.setProperty ("xfactor", x, nullptr);
+            point.setProperty ("yfactor", y, nullptr);
+            point.setProperty ("breakflag", true, nullptr);
+            tree->appendChild (point, nullptr);
+        }
+    }
+    const auto clean = saveBlob (source);
+    const auto cleanXml = juce::AudioProcessor::getXmlFromBinary (clean.getData(), (int) clean.getSize());
+    ASSERT_NE (cleanXml, nullptr);
+    const auto cleanText = cleanXml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    // The padding is written as text, into a buffer that grows by doubling: building it
+    // through the framework's element, or by appending to a framework string (which grows
+    // to the exact size each time), would itself take minutes.
+    std::string padText, pointsText;
+    for (int i = 0; i < 40000; ++i)
+        padText += " pad" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+    for (int i = 0; i < 300; ++i)
+        pointsText += "<extra" + std::to_string (i) + " xfactor=\"0.5\" yfactor=\"0.5\"/>";
+    const juce::String pad (padText), extraPoints (pointsText);
+
+    struct Case
+    {
+        const char* tree;
+        bool points;
+    };
+    for (const auto& c : { Case { "uistate", false }, Case { "scale", false }, Case { "mpe3", true },
+                           Case { "velocurve", true } })
+    {
+        SCOPED_TRACE (c.tree);
+        const juce::String open = "<" + juce::String (c.tree);
+        ASSERT_TRUE (cleanText.contains (open + " ") || cleanText.contains (open + ">"));
+        auto text = cleanText.replaceFirstOccurrenceOf (open, open + pad);
+        if (c.points)
+        {
+            // The first point gets the padding and a child, and more points follow it.
+            const auto inside = text.indexOf (text.indexOf (open) + 1, "<poinst1") + 8;
+            text = text.substring (0, inside) + pad + text.substring (inside);
+            text = text.replaceFirstOccurrenceOf ("<poinst2", "<poinst2 pad=\"1\"><child x=\"1\"/></poinst2><poinst3");
+            text = text.replaceFirstOccurrenceOf ("</" + juce::String (c.tree) + ">", extraPoints + "</" + c.tree + ">");
+        }
+
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356);
+        blob.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        blob << text;
+        blob.writeByte (0);
+
+        Proc p;
+        p.setStateInformation (blob.getData(), (int) blob.getDataSize());
+        const auto saved = saveBlob (p);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_LT (saved.getSize(), clean.getSize() + (c.points ? 20000 : 100));
+
+        const auto* tree = xml->getChildByName (c.tree);
+        const auto* cleanTree = cleanXml->getChildByName (c.tree);
+        ASSERT_NE (tree, nullptr);
+        EXPECT_FALSE (tree->hasAttribute ("pad0") || tree->hasAttribute ("pad39999"));
+        EXPECT_EQ (tree->getNumAttributes(), cleanTree->getNumAttributes());
+        for (int i = 0; i < cleanTree->getNumAttributes(); ++i)
+            EXPECT_EQ (tree->getStringAttribute (cleanTree->getAttributeName (i)), cleanTree->getAttributeValue (i));
+        if (! c.points)
+            continue;
+
+        EXPECT_LE (tree->getNumChildElements(), 3 + 300);
+        if (juce::String (c.tree).startsWith ("mpe"))
+        {
+            EXPECT_EQ (tree->getNumChildElements(), MpeData<float>::maxPoints);
+        }
+        for (auto* point : tree->getChildIterator())
+        {
+            EXPECT_EQ (point->getNumChildElements(), 0) << point->getTagName();
+            for (int i = 0; i < point->getNumAttributes(); ++i)
+                EXPECT_TRUE (juce::StringArray ({ "xfactor", "yfactor", "breakflag" }).contains (point->getAttributeName (i)))
+                    << point->getTagName() << " " << point->getAttributeName (i);
+        }
+        const auto* first = tree->getChildElement (0);
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->getTagName(), "poinst1");
+        EXPECT_EQ (first->getDoubleAttribute ("yfactor"), 0.75);
+    }
+}
+
 TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
 {
     // The fuzz reproducers: blobs that looped the parser, overflowed the stack with 50000
@@ -358,7 +458,7 @@ TEST (State, EnvelopeTreesAndTablesOfAllUnits)
     for (int u = 0; u < 4; ++u)
     {
         juce::ValueTree point ("point");
-        point.setProperty ("x", 0.1 * (u + 1), nullptr);
+        point.setProperty ("xfactor", 0.1 * (u + 1), nullptr);
         a.mpeData[(size_t) u].envPointTree.appendChild (point, nullptr);
         std::vector<float> table (1024);
         for (size_t i = 0; i < table.size(); ++i)

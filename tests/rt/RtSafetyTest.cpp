@@ -358,9 +358,9 @@ TEST (RtSafety, CommandKeysAreQueuedWithoutAllocation)
     vykhost::pumpMessages (50);
 }
 
-// MIDI learn: the audio thread catches the learned controller and forwards the values of
-// assigned controllers without allocation or locks, even under a controller flood; the
-// message thread then moves the parameters.
+// MIDI learn: the audio thread catches the learned controller and plays the values of
+// assigned controllers into their models without allocation or locks, even under a
+// controller flood; the message thread then moves the parameters and tells the host.
 TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
 {
     Rig rig;
