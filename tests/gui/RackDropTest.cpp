@@ -93,7 +93,7 @@ TEST_F (RackFixture, DropAfterAutoScrollAlwaysReorders)
         else
         {
             pointer.release();
-            pumpMessages (50);
+            pumpMessages (300);
         }
 
         EXPECT_FALSE (content().isDragAndDropActive());

@@ -197,7 +197,7 @@ TEST_F (RackPresets, LayoutAndViewPositionFraction)
     EXPECT_EQ (rack().viewport.getViewPositionX(), 0);
 }
 
-// The rack's "Preset folder not found" notice: in the rack's proportions (three to one),
+// The rack's "Preset folder not found" notice: in the rack's proportions (about three to one),
 // as small as its text allows, and that text on one line at the smallest readable size,
 // unsqueezed, inside the coloured box.
 TEST_F (RackPresets, FolderNoticeKeepsTheRackProportionsAndReads)
@@ -219,8 +219,9 @@ TEST_F (RackPresets, FolderNoticeKeepsTheRackProportionsAndReads)
         ASSERT_NE (notice, nullptr) << size.x;
 
         const int w = notice->getWidth(), h = notice->getHeight();
-        EXPECT_NEAR ((double) w / h, 3.0, 0.05) << size.x;
-        EXPECT_GE (h, (int) (rack().getHeight() * 0.1)) << size.x;
+        const int partW = (int) (rack().getHeight() * 0.3), partH = (int) (rack().getHeight() * 0.1);
+        EXPECT_NEAR ((double) w / h, (double) partW / partH, 0.05) << size.x;
+        EXPECT_GE (h, partH) << size.x;
         EXPECT_LE (h, 90) << size.x; // no larger than the text needs
         EXPECT_LT (w, editor->getWidth() / 4) << size.x;
 

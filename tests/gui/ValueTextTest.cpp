@@ -234,7 +234,7 @@ TEST_F (RackFixture, ControllerPopUpsReadTheValueSent)
           { return m.isControllerOfType (7); } },
     };
 
-    const juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
+    const juce::dsp::ProcessSpec spec { 48000.0, 1024, 2 };
     VykMidiFX_MidiCtrlEngine midiCtrl (proc->midiFxMidiCtrlData);
     VykMidiFX_CCEngine cc (proc->midiFxCcData);
     for (auto* e : std::initializer_list<VykMidiFxProcBase*> { &midiCtrl, &cc })
@@ -242,7 +242,7 @@ TEST_F (RackFixture, ControllerPopUpsReadTheValueSent)
         e->prepare (spec);
         e->reset();
     }
-    juce::AudioBuffer<float> modBuffer (12, 512);
+    juce::AudioBuffer<float> modBuffer (12, 1024);
     modBuffer.clear();
     juce::dsp::AudioBlock<float> modBlock (modBuffer);
     std::vector<NoteEvent> notes;
@@ -253,12 +253,20 @@ TEST_F (RackFixture, ControllerPopUpsReadTheValueSent)
     {
         std::set<int> seen;
         int held = -1; // the value the receiver holds
+        for (float v : { 1.0f, 0.5f })
+        {
+            setParam (k.id, v);
+            juce::MidiBuffer out;
+            for (auto* e : std::initializer_list<VykMidiFxProcBase*> { &midiCtrl, &cc })
+                e->processMidiFx (out, notes, harmony, echoes, modBlock, keys, 24000.0, 1, 1024);
+            held = lastByte (out, k.sent);
+        }
         for (float v : sweep)
         {
             setParam (k.id, v);
             juce::MidiBuffer out;
             for (auto* e : std::initializer_list<VykMidiFxProcBase*> { &midiCtrl, &cc })
-                e->processMidiFx (out, notes, harmony, echoes, modBlock, keys, 24000.0, 1, 512);
+                e->processMidiFx (out, notes, harmony, echoes, modBlock, keys, 24000.0, 1, 1024);
             if (const int byte = lastByte (out, k.sent); byte >= 0)
                 held = byte;
             ASSERT_GE (held, 0) << k.id << " sent nothing at " << v;
