@@ -1,4 +1,5 @@
 #include "core/ParamText.h"
+#include "core/MidiBytes.h"
 #include <cmath>
 #include <cstring>
 
@@ -68,6 +69,11 @@ juce::String midiValue (float v)
     return juce::String ((int) (juce::jlimit (0.0, 1.0, (double) finiteOr (v, 0.0f)) * 127.99999999));
 }
 
+juce::String controllerValue (float v)
+{
+    return juce::String (vykmidi::toMidi7 (v));
+}
+
 juce::String resetCount (float v)
 {
     if (! std::isfinite (v) || (int) v == 0)
@@ -93,7 +99,11 @@ juce::String stepOctave (float v)
 
 juce::String velocityRatio (float v)
 {
-    return "x" + juce::String (nearest (juce::jlimit (0.0f, 2.0f, finiteOr (v, 1.0f)) * 100.0));
+    // A factor, with at least one decimal so that it never reads as a count.
+    auto s = twoDecimals (juce::jlimit (0.0f, 2.0f, finiteOr (v, 1.0f)));
+    if (! s.containsChar ('.'))
+        s << ".0";
+    return "x" + s;
 }
 
 juce::String syncedDelay (float v)
@@ -157,8 +167,8 @@ TextFunction forParameter (const juce::String& id)
         { "fx_necho_delay_ftime", freeDelay },
         { "fx_necho_offset", signedPercent },
         { "fx_necho_pitch", semitones },
-        { "fx_midictrl_mw", midiValue },
-        { "fx_midictrl_at", midiValue },
+        { "fx_midictrl_mw", controllerValue },
+        { "fx_midictrl_at", controllerValue },
         { "fx_midictrl_pb", signedPercent },
     };
     for (const auto& e : exact)
@@ -195,7 +205,7 @@ TextFunction forParameter (const juce::String& id)
         { "fx_midictrl_", "max", percent },
         { "fx_ccctrl_val", "min", percent },
         { "fx_ccctrl_val", "max", percent },
-        { "fx_ccctrl_val", "", midiValue },
+        { "fx_ccctrl_val", "", controllerValue },
     };
     for (const auto& p : patterns)
     {

@@ -16,11 +16,12 @@ juce::String signedPercent (float v); // -1..1 as "-100%".."+100%"
 juce::String shuffle (float v); // 0..1 as "-100%".."+100%", centre "0%", whole percents reached
 juce::String clockMul (float v); // 0..1 as "x0.5".."x2", "x1.0" at the centre
 juce::String midiValue (float v); // 0..1 as "0".."127"
+juce::String controllerValue (float v); // 0..1 as the controller value sent for it, "0".."127"
 juce::String resetCount (float v); // "----" for no reset, else the count
 juce::String semitones (float v); // "+3st", "0st", "-5st"
 juce::String stepNumber (float v); // 0..15 as "1".."16"
 juce::String stepOctave (float v); // -2..2 as "-2".."+2"
-juce::String velocityRatio (float v); // 0..2 as "x0".."x200" (x100 keeps the velocity)
+juce::String velocityRatio (float v); // 0..2 as the factor "x0.0".."x2.0" (x1.0 keeps the velocity)
 juce::String syncedDelay (float v); // counts of sixteenths as a note value ("1/16", "3/16", "1/4")
 juce::String freeDelay (float v); // 0..1 as the echo's delay time in milliseconds
 

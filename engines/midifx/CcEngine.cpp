@@ -1,5 +1,6 @@
 #include "engines/midifx/CcEngine.h"
 #include "engines/midifx/MidiCtrlEngine.h"
+#include "core/MidiBytes.h"
 
 void VykMidiFX_CCEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
@@ -53,7 +54,7 @@ void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteE
         {
             lastSent[s] = o;
             out.addEvent (juce::MidiMessage::controllerEvent (ch, juce::jmin (target - 1, 127),
-                                                              VykMidiFX_MidiCtrlEngine::toMidi7 (o)),
+                                                              vykmidi::toMidi7 (o)),
                           pos);
         }
         // A value that is not a number never equals what was sent and goes out every time.

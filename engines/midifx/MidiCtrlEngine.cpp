@@ -1,4 +1,5 @@
 #include "engines/midifx/MidiCtrlEngine.h"
+#include "core/MidiBytes.h"
 
 int VykMidiFX_MidiCtrlEngine::intervalFor (double sampleRate) noexcept
 {
@@ -14,11 +15,6 @@ int VykMidiFX_MidiCtrlEngine::messagePosition (int c, int numSamples) noexcept
     if (c == 0)
         return numSamples - 1;
     return juce::jlimit (0, juce::jmax (0, numSamples - 1), c + numSamples);
-}
-
-int VykMidiFX_MidiCtrlEngine::toMidi7 (float v) noexcept
-{
-    return std::isfinite (v) ? juce::jlimit (0, 127, (int) std::round (v * 127.0f)) : 0;
 }
 
 void VykMidiFX_MidiCtrlEngine::prepare (const juce::dsp::ProcessSpec& spec)
@@ -73,12 +69,12 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
     if (w != lastWheel)
     {
         lastWheel = w;
-        out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, toMidi7 (w)), pos);
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, vykmidi::toMidi7 (w)), pos);
     }
     if (a != lastPressure)
     {
         lastPressure = a;
-        out.addEvent (juce::MidiMessage::channelPressureChange (ch, toMidi7 (a)), pos);
+        out.addEvent (juce::MidiMessage::channelPressureChange (ch, vykmidi::toMidi7 (a)), pos);
     }
     if (bendOut != lastBend)
     {

@@ -24,7 +24,6 @@ public:
     // the message position in the block.
     static int intervalFor (double sampleRate) noexcept;
     static int messagePosition (int countdown, int numSamples) noexcept;
-    static int toMidi7 (float v) noexcept;
 
 private:
     MidiFxMidiCtrlData& data;

@@ -65,7 +65,7 @@ void VykMarq2_RecorderEngine::reset()
         }
         takeRecording = true;
     }
-    data.state.store (1);
+    startPending = true;
 }
 
 void VykMarq2_RecorderEngine::addInOrder (double tick, const juce::MidiMessage& m) noexcept

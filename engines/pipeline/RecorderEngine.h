@@ -26,10 +26,19 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& s);
     void setBpm (double b) noexcept;
+    // Called at every transport start and after every prepare. The state turns to
+    // "running" only with the first playing block after it: a prepare the host follows
+    // with no block (or only stopped ones) is not a transport start.
     void reset();
-    // Reads the block's output (does not change it). `ramp` is the swung step ramp.
+    // Called in every playing block. Reads the block's output (does not change it).
+    // `ramp` is the swung step ramp.
     void processBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n)
     {
+        if (startPending)
+        {
+            startPending = false;
+            data.state.store (1);
+        }
         // Neither recording nor armed: nothing to take or to publish.
         if (takeRecording || data.recArmed.load())
             recordBlock (midiOut, ramp, position, n);
@@ -64,6 +73,7 @@ private:
     void closeHangingNotes (double minTick) noexcept;
 
     bool publishPending = false;
+    bool startPending = false;
     // Scratch for closing hanging notes: open count and latest note-on tick per channel/note.
     std::array<std::array<int, 128>, 16> openCount {};
     std::array<std::array<double, 128>, 16> lastOnTick {};

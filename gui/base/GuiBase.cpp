@@ -168,8 +168,14 @@ void VykMarquill2_GuiBase::openPresetFolderNotFoundWndw (juce::Component& anchor
     if (window == nullptr)
         return;
 
-    // Large enough for the text at the tooltip bar's size inside the window's inset box.
-    const int h = editor->getHeight();
-    window->setSize ((int) (h * 0.42), (int) (h * 0.3));
+    const auto size = presetFolderNoticeSize (*editor);
+    window->setSize (size.x, size.y);
     launchCallOut (std::move (window), anchor, *editor);
+}
+
+juce::Point<int> VykMarquill2_GuiBase::presetFolderNoticeSize (const juce::Component& editor) const
+{
+    // Large enough for the text at the tooltip bar's size inside the window's inset box.
+    const int h = editor.getHeight();
+    return { (int) (h * 0.42), (int) (h * 0.3) };
 }

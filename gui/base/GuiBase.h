@@ -86,6 +86,8 @@ public:
     void openOverWritePresetWndw (juce::Component& anchor, bool okCancel = false);
     // Tells the user that the preset folder does not exist, in a call-out on the editor.
     void openPresetFolderNotFoundWndw (juce::Component& anchor);
+    // The size of that notice on `editor`.
+    virtual juce::Point<int> presetFolderNoticeSize (const juce::Component& editor) const;
 
     // Entry k of the colour table for this panel's colour set, and without the set.
     juce::Colour themeColor (int k) const noexcept { return colorTheme->getColor (k + colorSet); }

@@ -17,17 +17,47 @@ void VykMessageWindow::paint (juce::Graphics& g)
     g.setColour (textColour);
     // Never below the tooltip bar's text size (while a line still fits the text rectangle).
     const float points = juce::jmax ((float) textHeight * 0.16f, juce::jmin (minimumTextPoints, (float) textHeight));
-    g.setFont (juce::Font ("SemiBold", 1.0f, juce::Font::bold).withPointHeight (points));
+    g.setFont (textFont (points));
     g.drawFittedText (text, textArea, juce::Justification::centred, 10, 0.1f);
+}
+
+juce::Font VykMessageWindow::textFont (float points)
+{
+    return juce::Font ("SemiBold", 1.0f, juce::Font::bold).withPointHeight (points);
+}
+
+VykMessageWindow::Layout VykMessageWindow::layoutFor (juce::Rectangle<int> bounds)
+{
+    Layout l;
+    l.box = bounds.reduced ((int) (bounds.getHeight() * 0.35));
+    l.text = l.box.reduced ((int) (l.box.getHeight() * 0.15));
+    l.textHeight = l.text.getHeight() - (int) (l.text.getHeight() * 0.1);
+    return l;
 }
 
 void VykMessageWindow::resized()
 {
     resize_guiBounds();
-    const auto bounds = getLocalBounds();
-    boxArea = bounds.reduced ((int) (bounds.getHeight() * 0.35));
-    textArea = boxArea.reduced ((int) (boxArea.getHeight() * 0.15));
-    textHeight = textArea.getHeight() - (int) (textArea.getHeight() * 0.1);
+    const auto l = layoutFor (getLocalBounds());
+    boxArea = l.box;
+    textArea = l.text;
+    textHeight = l.textHeight;
+}
+
+juce::Point<int> VykMessageWindow::sizeShowingText (const juce::String& text, juce::Point<int> size)
+{
+    if (size.x < 1 || size.y < 1)
+        return size;
+    const float lineWidth = std::ceil (textFont (minimumTextPoints).getStringWidthFloat (text));
+    const double ratio = (double) size.x / (double) size.y;
+    for (int h = size.y; h <= 4096; ++h)
+    {
+        const int w = juce::jmax (size.x, (int) std::lround (h * ratio));
+        const auto l = layoutFor ({ w, h });
+        if ((float) l.textHeight >= minimumTextPoints && (float) l.text.getWidth() >= lineWidth)
+            return { w, h };
+    }
+    return size;
 }
 
 void VykMessageWindow::mouseDown (const juce::MouseEvent&)

@@ -29,7 +29,19 @@ public:
     // The smallest point height of the text: the tooltip bar's text at the design size.
     static constexpr float minimumTextPoints = 13.0f;
 
+    // `size`, grown in its own proportions until the window shows `text` on one line at
+    // the smallest point height without squeezing it.
+    static juce::Point<int> sizeShowingText (const juce::String& text, juce::Point<int> size);
+
 private:
+    struct Layout
+    {
+        juce::Rectangle<int> box, text;
+        int textHeight = 0;
+    };
+    static Layout layoutFor (juce::Rectangle<int> bounds);
+    static juce::Font textFont (float points);
+
     juce::Rectangle<int> boxArea, textArea;
     int textHeight = 0;
     juce::String text;

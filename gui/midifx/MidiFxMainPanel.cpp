@@ -3,6 +3,7 @@
 #include "core/UntrustedXml.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/base/EditorActions.h"
+#include "gui/base/MessageWindow.h"
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
 #include <cmath>
@@ -393,6 +394,11 @@ void VykMidiFX_MainPanel::presetLoadHandler (int index)
 
 void VykMidiFX_MainPanel::openPresetFolderNotFoundWndw()
 {
-    // The same readable notice as every other preset menu, at the rack's Menu button.
     VykMarquill2_GuiBase::openPresetFolderNotFoundWndw (menuButton);
+}
+
+juce::Point<int> VykMidiFX_MainPanel::presetFolderNoticeSize (const juce::Component&) const
+{
+    const int h = getHeight();
+    return VykMessageWindow::sizeShowingText ("Preset folder not found", { (int) (h * 0.3), (int) (h * 0.1) });
 }

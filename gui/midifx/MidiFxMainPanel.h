@@ -39,6 +39,9 @@ public:
     void presetLoadHandler (int index);
     std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& name);
     void openPresetFolderNotFoundWndw();
+    // Three tenths of this panel's height wide and a tenth high, grown in those
+    // proportions as far as its text needs to be read.
+    juce::Point<int> presetFolderNoticeSize (const juce::Component& editor) const override;
     void loadViewPos();
     // Stores the view position as a fraction of the strip width (when the tree has the key).
     void storeViewPosition();

@@ -60,7 +60,8 @@ TEST (Recorder, WindowOfTwoBars)
     EXPECT_NEAR (r.rec.noteOnEnd, 7658.88, 1e-6);
     EXPECT_NEAR (r.rec.takeEnd, 7678.848, 1e-6);
     EXPECT_TRUE (r.rec.takeRecording);
-    EXPECT_EQ (r.data.state.load(), 1);
+    // Running only from the first playing block on: a reset alone may be a prepare.
+    EXPECT_EQ (r.data.state.load(), 0);
 
     // 48 kHz, 120 BPM: 0.04 ticks per sample; 7658.88 ticks = sample 191472.
     const int blocks = 191472 / 512; // 373 full blocks, then the block holding sample 191472
@@ -74,6 +75,8 @@ TEST (Recorder, WindowOfTwoBars)
         if (b == blocks - 1)
             out.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 0);
         r.block (out);
+        if (b == 0)
+            EXPECT_EQ (r.data.state.load(), 1);
     }
     {
         juce::MidiBuffer out; // sample 191472 = offset 496 of this block: too late for a note-on

@@ -1,4 +1,5 @@
 #include "tests/gui/RackTestSupport.h"
+#include "gui/base/MessageWindow.h"
 
 using namespace vykgui;
 
@@ -194,4 +195,54 @@ TEST_F (RackPresets, LayoutAndViewPositionFraction)
     proc->midiFxTree.setProperty ("viewposfactorx", std::numeric_limits<double>::quiet_NaN(), nullptr);
     open();
     EXPECT_EQ (rack().viewport.getViewPositionX(), 0);
+}
+
+// The rack's "Preset folder not found" notice: in the rack's proportions (about three to one),
+// as small as its text allows, and that text on one line at the smallest readable size,
+// unsqueezed, inside the coloured box.
+TEST_F (RackPresets, FolderNoticeKeepsTheRackProportionsAndReads)
+{
+    VYK_REQUIRE_DISPLAY();
+    showAsAHostDoes (*editor);
+    for (const auto& size : { juce::Point<int> (1140, 650), juce::Point<int> (1710, 975), juce::Point<int> (800, 456) })
+    {
+        editor->setSize (size.x, size.y);
+        pumpMessages (20);
+        rack().openPresetFolderNotFoundWndw();
+        pumpMessages (20);
+        juce::CallOutBox* box = nullptr;
+        for (auto* c : editor->getChildren())
+            if (auto* b = dynamic_cast<juce::CallOutBox*> (c))
+                box = b;
+        ASSERT_NE (box, nullptr) << size.x;
+        auto* notice = box->getNumChildComponents() == 1 ? dynamic_cast<VykMessageWindow*> (box->getChildComponent (0)) : nullptr;
+        ASSERT_NE (notice, nullptr) << size.x;
+
+        const int w = notice->getWidth(), h = notice->getHeight();
+        const int partW = (int) (rack().getHeight() * 0.3), partH = (int) (rack().getHeight() * 0.1);
+        EXPECT_NEAR ((double) w / h, (double) partW / partH, 0.05) << size.x;
+        EXPECT_GE (h, partH) << size.x;
+        EXPECT_LE (h, 90) << size.x; // no larger than the text needs
+        EXPECT_LT (w, editor->getWidth() / 4) << size.x;
+
+        // The text: at least 9 px of rows (a 13 pt line), all within the text area.
+        const auto image = notice->createComponentSnapshot (notice->getLocalBounds(), true, 1.0f);
+        const auto text = juce::Colour (0xffccced4);
+        juce::Rectangle<int> inked;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (vykgui::countPixels (image, { x, y, 1, 1 }, text, 40) > 0)
+                    inked = inked.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked.getUnion ({ x, y, 1, 1 });
+        ASSERT_FALSE (inked.isEmpty()) << size.x;
+        EXPECT_GE (inked.getHeight(), 9) << size.x;
+        EXPECT_TRUE (notice->getBoxArea().contains (inked)) << size.x;
+        // Unsqueezed: the line is as wide as the font makes it.
+        const float lineWidth = juce::Font ("SemiBold", 1.0f, juce::Font::bold)
+                                    .withPointHeight (VykMessageWindow::minimumTextPoints)
+                                    .getStringWidthFloat ("Preset folder not found");
+        EXPECT_GE ((float) inked.getWidth(), lineWidth * 0.9f) << size.x;
+
+        box->dismiss();
+        pumpMessages (50);
+    }
 }

@@ -1,5 +1,6 @@
 #include "tests/gui/RackTestSupport.h"
 #include "gui/midifx/RecorderPanel.h"
+#include "tools/HeadlessHost.h"
 
 using namespace vykgui;
 
@@ -130,4 +131,49 @@ TEST_F (RecorderInEditor, TypedLengthReachesTheParameter)
     window.returnPressed();
     EXPECT_EQ (param ("record_leng"), 8.0f);
     EXPECT_EQ (knob.getTextFromValue (knob.getValue()), "8 Bar");
+}
+
+// The record button of an editor opened after the host prepared the plug-in, a second
+// later: only blocks that play hide it. A host that prepares and then sends no block, or
+// only stopped ones, has not started its transport.
+TEST_F (EditorFixture, RecordButtonAfterOpeningFollowsOnlyAPlayingTransport)
+{
+    struct Case
+    {
+        const char* before;
+        int blocks;
+        bool playing;
+        bool buttonShown;
+    };
+    const Case cases[] = {
+        { "no block", 0, false, true },
+        { "stopped blocks", 4, false, true },
+        { "playing blocks", 4, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        makeProcessor();
+        vykhost::PlayHead head;
+        head.info.setBpm (120.0);
+        head.info.setIsPlaying (c.playing);
+        head.info.setPpqPosition (0.0);
+        proc->setPlayHead (&head);
+        proc->setRateAndBufferSizeDetails (48000.0, 512);
+        proc->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < c.blocks; ++b)
+        {
+            midi.clear();
+            proc->processBlock (audio, midi);
+        }
+
+        open();
+        auto& button = mainPanel().rack.recorderPanel.recButton;
+        pumpMessages (1300);
+        EXPECT_EQ (button.isVisible(), c.buttonShown) << c.before;
+        EXPECT_FALSE (button.getToggleState()) << c.before;
+        close();
+        proc->setPlayHead (nullptr);
+    }
 }

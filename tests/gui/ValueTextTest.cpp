@@ -5,6 +5,11 @@
 #include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/midifx/RackOrder.h"
+#include "gui/midifx/HarmonizerPanel.h"
+#include "gui/midifx/MidiCtrlPanel.h"
+#include "gui/midifx/CcPanel.h"
+#include "engines/midifx/MidiCtrlEngine.h"
+#include "engines/midifx/CcEngine.h"
 #include <regex>
 
 namespace
@@ -78,10 +83,12 @@ TEST_F (RackValueTexts, HostTextsPerBoxType)
         { "seq_pshift", 5.0f, "+5st" },
         { "fx_harm_pshift1", -7.0f, "-7st" },
         { "fx_necho_pitch", 0.0f, "0st" },
-        // Velocity ratio.
-        { "fx_harm_vel1", 1.0f, "x100" },
-        { "fx_harm_vel2", 0.5f, "x50" },
-        { "fx_harm_vel3", 2.0f, "x200" },
+        // Velocity ratio, as the factor it is.
+        { "fx_harm_vel1", 1.0f, "x1.0" },
+        { "fx_harm_vel2", 0.5f, "x0.5" },
+        { "fx_harm_vel3", 2.0f, "x2.0" },
+        { "fx_harm_vel4", 0.84f, "x0.84" },
+        { "fx_harm_vel5", 0.0f, "x0.0" },
         // Note values of the synced echo delay (sixteenths).
         { "fx_necho_delay_stime", 0.0f, "1/16" },
         { "fx_necho_delay_stime", 2.0f, "3/16" },
@@ -235,5 +242,111 @@ TEST_F (RackValueTexts, KnobCaptionsReadAboveTheirCircles)
             ++checked;
         }
         EXPECT_GT (checked, 0) << "mode " << mode;
+    }
+}
+
+namespace
+{
+// The data byte of the last message a predicate picks out of a block's output; -1 if none.
+template <typename Pick>
+int lastByte (const juce::MidiBuffer& out, Pick pick)
+{
+    int byte = -1;
+    for (const auto meta : out)
+        if (const auto m = meta.getMessage(); pick (m))
+            byte = m.isChannelPressure() ? m.getChannelPressureValue() : m.getControllerValue();
+    return byte;
+}
+} // namespace
+
+// The value pop-ups of the MIDI control and MIDI CC knobs read the controller value the
+// unit sends. Every one of the 128 values is met by a sweep over the knob's range in
+// steps well below a value's width, bin edges included.
+TEST_F (RackFixture, ControllerPopUpsReadTheValueSent)
+{
+    content().addMidiFxItem (7, 99);
+    content().addMidiFxItem (8, 99);
+    vykgui::pumpMessages (10);
+    setParam ("fx_ccctrl_target3", 8.0f); // slot 3 sends controller 7
+
+    std::vector<float> sweep;
+    for (int i = 0; i <= 127 * 8; ++i)
+        sweep.push_back ((float) i / (127.0f * 8.0f));
+    for (int c = 0; c < 127; ++c)
+        for (float edge : { std::nextafter ((c + 0.5f) / 127.0f, 0.0f), (c + 0.5f) / 127.0f })
+            sweep.push_back (edge);
+
+    struct Knob
+    {
+        const char* id;
+        juce::Slider& slider;
+        std::function<bool (const juce::MidiMessage&)> sent;
+    };
+    auto& mc = content().midiCtrl();
+    const Knob knobs[] = {
+        { "fx_midictrl_mw", mc.strips[0].knob.knob, [] (const juce::MidiMessage& m)
+          { return m.isControllerOfType (1); } },
+        { "fx_midictrl_at", mc.strips[2].knob.knob, [] (const juce::MidiMessage& m)
+          { return m.isChannelPressure(); } },
+        { "fx_ccctrl_val3", content().cc().strip (2).knob.knob, [] (const juce::MidiMessage& m)
+          { return m.isControllerOfType (7); } },
+    };
+
+    const juce::dsp::ProcessSpec spec { 48000.0, 1024, 2 };
+    VykMidiFX_MidiCtrlEngine midiCtrl (proc->midiFxMidiCtrlData);
+    VykMidiFX_CCEngine cc (proc->midiFxCcData);
+    for (auto* e : std::initializer_list<VykMidiFxProcBase*> { &midiCtrl, &cc })
+    {
+        e->prepare (spec);
+        e->reset();
+    }
+    juce::AudioBuffer<float> modBuffer (12, 1024);
+    modBuffer.clear();
+    juce::dsp::AudioBlock<float> modBlock (modBuffer);
+    std::vector<NoteEvent> notes;
+    std::vector<FxNoteEvent> harmony, echoes;
+    std::vector<KeyTriggerEvent> keys;
+
+    for (const auto& k : knobs)
+    {
+        std::set<int> seen;
+        int held = -1; // the value the receiver holds
+        for (float v : { 1.0f, 0.5f })
+        {
+            setParam (k.id, v);
+            juce::MidiBuffer out;
+            for (auto* e : std::initializer_list<VykMidiFxProcBase*> { &midiCtrl, &cc })
+                e->processMidiFx (out, notes, harmony, echoes, modBlock, keys, 24000.0, 1, 1024);
+            held = lastByte (out, k.sent);
+        }
+        for (float v : sweep)
+        {
+            setParam (k.id, v);
+            juce::MidiBuffer out;
+            for (auto* e : std::initializer_list<VykMidiFxProcBase*> { &midiCtrl, &cc })
+                e->processMidiFx (out, notes, harmony, echoes, modBlock, keys, 24000.0, 1, 1024);
+            if (const int byte = lastByte (out, k.sent); byte >= 0)
+                held = byte;
+            ASSERT_GE (held, 0) << k.id << " sent nothing at " << v;
+            ASSERT_EQ (k.slider.getTextFromValue (k.slider.getValue()), juce::String (held)) << k.id << " at " << v;
+            seen.insert (held);
+        }
+        EXPECT_EQ (seen.size(), 128u) << k.id;
+    }
+}
+
+// The harmonizer's velocity boxes show each ratio as the factor applied.
+TEST_F (RackFixture, HarmonizerRatiosReadAsFactors)
+{
+    content().addMidiFxItem (2, 99);
+    vykgui::pumpMessages (10);
+    const std::pair<float, const char*> cases[] = { { 1.0f, "x1.0" }, { 0.84f, "x0.84" }, { 0.5f, "x0.5" }, { 2.0f, "x2.0" }, { 0.0f, "x0.0" }, { 1.25f, "x1.25" } };
+    auto& harm = content().harmonizer();
+    for (int voice = 0; voice < 6; ++voice)
+    {
+        const auto [ratio, text] = cases[voice];
+        setParam ("fx_harm_vel" + juce::String (voice + 1), ratio);
+        auto& box = harm.voices[(size_t) voice].veloBox.numbBox;
+        EXPECT_EQ (box.getTextFromValue (box.getValue()), text) << "voice " << voice + 1;
     }
 }

@@ -21,6 +21,9 @@ public:
     {
         pointerLock.enter();
         juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (parkingPlace());
+        // The server's answer to a pointer query comes after the motion the parking made:
+        // that motion is then in and is handled now, before this pointer's own events.
+        juce::Desktop::getMousePosition();
         pumpMessages (20);
     }
 
