@@ -1,4 +1,5 @@
 #include "core/SnapshotTree.h"
+#include <array>
 
 namespace vykdata
 {
@@ -63,23 +64,40 @@ void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTre
         if (treesEquivalent (defaultTree, scratch))
             continue;
 
-        juce::ValueTree child ("snap" + juce::String (i + 1));
+        juce::ValueTree child (unitTreeType (i));
         child.copyPropertiesFrom (scratch, nullptr);
         root.appendChild (child, nullptr);
     }
 }
 
 void readSnapshotTree (const juce::ValueTree& source, const juce::ValueTree& defaultTree, int numUnits,
-                       const std::function<void (int, const juce::ValueTree&)>& loadUnit)
+                       const std::function<void (int, const juce::ValueTree&)>& loadUnit,
+                       const std::function<bool (int)>& holdsDefaults)
 {
     if (! source.isValid())
         return;
 
     for (int n = 1; n <= numUnits; ++n)
     {
-        auto child = source.getChildWithName ("snap" + juce::String (n));
-        loadUnit (n - 1, child.isValid() ? child : defaultTree);
+        auto child = source.getChildWithName (unitTreeType (n - 1));
+        if (child.isValid())
+            loadUnit (n - 1, child);
+        else if (! (holdsDefaults && holdsDefaults (n - 1)))
+            loadUnit (n - 1, defaultTree);
     }
+}
+
+juce::Identifier unitTreeType (int index)
+{
+    constexpr int kept = 12;
+    static const auto types = []
+    {
+        std::array<juce::Identifier, kept> t;
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = "snap" + juce::String (i + 1);
+        return t;
+    }();
+    return juce::isPositiveAndBelow (index, kept) ? types[(size_t) index] : juce::Identifier ("snap" + juce::String (index + 1));
 }
 
 float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float def)
