@@ -308,6 +308,10 @@ public:
 
     bool ready() const { return lv2 != nullptr && lv2->ready(); }
 
+    // The state through the plug-in's state interface, as a host saves and restores it.
+    bool saveState (PluginInstance::SavedState& saved) const { return lv2->saveState (saved); }
+    bool restoreState (const PluginInstance::SavedState& saved) { return lv2->restoreState (saved, urids.map (LV2_ATOM__String)); }
+
     // A patch:Set of the parameter `id` (a plain value, as hosts send it) at frame 0 of the
     // next block.
     void setParameter (const std::string& id, float value) { parameterSets.emplace_back (id, value); }
