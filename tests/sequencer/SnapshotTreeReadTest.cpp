@@ -60,6 +60,6 @@ TYPED_TEST (SnapshotTreeRead, UnitsEndAsLoadingEachOneGives)
             ASSERT_EQ (loaded.getParamAt (pos, u, got), reference.getParamAt (pos, u, want));
             ASSERT_EQ (got, want) << "unit " << u << " " << loaded.paramIDs[pos];
         }
-    for (int u : { 0, 1, 2, 4, 11 })
+    for (int u : { 0, 1, 4, 11 }) // never edited
         EXPECT_TRUE (loaded.freshImage->matches (loaded.unit (u))) << "unit " << u;
 }
