@@ -100,13 +100,16 @@ juce::Identifier unitTreeType (int index)
     return juce::isPositiveAndBelow (index, kept) ? types[(size_t) index] : juce::Identifier ("snap" + juce::String (index + 1));
 }
 
+// Each reader looks its property up once: a unit's tree holds hundreds of them, each
+// look-up a walk along the list.
 float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float def)
 {
-    if (! t.hasProperty (name))
+    const auto* value = t.getPropertyPointer (name);
+    if (value == nullptr)
         return def;
-    const auto d = leadingNumber (t[name]);
+    const auto d = leadingNumber (*value);
     if (! d)
-        return t[name].toString().trim().isEmpty() ? def : 0.0f; // text that is not a number reads 0
+        return value->toString().trim().isEmpty() ? def : 0.0f; // text that is not a number reads 0
     if (std::isnan (*d))
         return def;
     return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(), *d);
@@ -120,9 +123,10 @@ float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, 
 
 int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi)
 {
-    if (! t.hasProperty (name))
+    const auto* value = t.getPropertyPointer (name);
+    if (value == nullptr)
         return def;
-    const auto d = leadingNumber (t[name]);
+    const auto d = leadingNumber (*value);
     if (! d)
         return juce::jlimit (lo, hi, 0);
     if (std::isnan (*d))
