@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 #include "core/ParamDecl.h"
 
 // Building blocks shared by every data model: modulatable values kept in atomics,
@@ -159,44 +162,76 @@ struct ModValue1
 class ParamIdList
 {
 public:
-    void clear()
-    {
-        ids.clear();
-        positions.clear();
-    }
-    // The IDs of a declaration in its order: all of them, or the first `count`.
+    void clear() { data.reset(); }
+    // The IDs of a declaration in its order: all of them, or the first `count`. Lists of
+    // the same IDs are one list in the process, shared read-only by every model that
+    // assigns them (every instance's models assign the same declarations).
     void assign (const vykparams::DeclList& list, int count = -1)
     {
-        clear();
         const int n = count < 0 ? list.size() : juce::jmin (count, list.size());
-        for (int i = 0; i < n; ++i)
-            add (list[i].id);
+        data = sharedList (list, n);
     }
     void add (const juce::String& id)
     {
-        positions.emplace (id, ids.size());
-        ids.add (id);
-    }
-    // The value followed by its two source and two depth slots.
-    void addGroup (const juce::String& id)
-    {
-        add (id);
-        add (id + "_modsrc1");
-        add (id + "_modsrc2");
-        add (id + "_moddep1");
-        add (id + "_moddep2");
+        auto own = std::make_shared<Data> (data != nullptr ? *data : Data());
+        own->add (id);
+        data = std::move (own);
     }
     int indexOf (const juce::String& id) const
     {
-        auto it = positions.find (id);
-        return it == positions.end() ? -1 : it->second;
+        if (data == nullptr)
+            return -1;
+        auto it = data->positions.find (id);
+        return it == data->positions.end() ? -1 : it->second;
     }
-    int size() const noexcept { return ids.size(); }
-    const juce::String& operator[] (int i) const { return ids.getReference (i); }
-    const juce::StringArray& strings() const noexcept { return ids; }
+    int size() const noexcept { return data != nullptr ? data->ids.size() : 0; }
+    const juce::String& operator[] (int i) const { return data != nullptr ? data->ids.getReference (i) : empty(); }
+    const juce::StringArray& strings() const noexcept { return data != nullptr ? data->ids : emptyList(); }
 
 private:
-    juce::StringArray ids;
-    std::unordered_map<juce::String, int> positions;
+    struct Data
+    {
+        juce::StringArray ids;
+        std::unordered_map<juce::String, int> positions;
+
+        void add (const juce::String& id)
+        {
+            positions.emplace (id, ids.size());
+            ids.add (id);
+        }
+    };
+
+    static std::shared_ptr<const Data> sharedList (const vykparams::DeclList& list, int n)
+    {
+        static std::mutex lock;
+        static std::vector<std::shared_ptr<const Data>> lists;
+        const std::lock_guard<std::mutex> held (lock);
+        for (const auto& known : lists)
+        {
+            bool same = known->ids.size() == n;
+            for (int i = 0; same && i < n; ++i)
+                same = known->ids.getReference (i) == list[i].id;
+            if (same)
+                return known;
+        }
+        auto made = std::make_shared<Data>();
+        for (int i = 0; i < n; ++i)
+            made->add (list[i].id);
+        lists.push_back (made);
+        return made;
+    }
+
+    static const juce::String& empty()
+    {
+        static const juce::String s;
+        return s;
+    }
+    static const juce::StringArray& emptyList()
+    {
+        static const juce::StringArray a;
+        return a;
+    }
+
+    std::shared_ptr<const Data> data;
 };
 } // namespace vykdata

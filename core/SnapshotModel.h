@@ -95,6 +95,17 @@ public:
         defaultTree = sharedDefaults;
         static const FreshUnitImage<Unit> image (sharedDefaults);
         freshImage = &image;
+        // A unit that holds a fresh unit's values is left as it is when a state has no
+        // tree for it, once loading the defaults into a fresh unit is seen to keep it so.
+        static const bool defaultsKeepFresh = []
+        {
+            if (! image.isUsable())
+                return false;
+            auto unit = std::make_unique<Unit>();
+            unit->loadStateFromVt (sharedDefaults);
+            return image.matches (*unit);
+        }();
+        loadingDefaultsKeepsFresh = defaultsKeepFresh;
     }
 
     // Stores the value when the ID is one of this model's.
@@ -148,12 +159,23 @@ public:
 
     // The same tree, every unit written out and compared with the defaults.
     void updateSnapVtUnitByUnit() { writeUnits (snapshotTree, defaultTree, units); }
-    void loadSnapshotStateFromVt (juce::ValueTree source) { readUnits (source, defaultTree, units); }
+    // Units the source has no tree for and that hold a fresh unit's values are not
+    // loaded again: restoring them costs nothing.
+    void loadSnapshotStateFromVt (juce::ValueTree source) { readUnits (source, defaultTree, units, holdsDefaults()); }
+
+    std::function<bool (int)> holdsDefaults() const
+    {
+        if (! loadingDefaultsKeepsFresh)
+            return {};
+        return [this] (int i)
+        { return freshImage->matches (units[(size_t) i]); };
+    }
 
     std::array<Unit, numUnits> units;
     ParamIdList paramIDs;
     juce::ValueTree snapshotTree;
     juce::ValueTree defaultTree; // never changed: models of one type share it
     const FreshUnitImage<Unit>* freshImage = nullptr; // shared like the defaults
+    bool loadingDefaultsKeepsFresh = false;
 };
 } // namespace vykdata

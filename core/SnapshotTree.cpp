@@ -1,4 +1,5 @@
 #include "core/SnapshotTree.h"
+#include <array>
 
 namespace vykdata
 {
@@ -63,32 +64,52 @@ void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTre
         if (treesEquivalent (defaultTree, scratch))
             continue;
 
-        juce::ValueTree child ("snap" + juce::String (i + 1));
+        juce::ValueTree child (unitTreeType (i));
         child.copyPropertiesFrom (scratch, nullptr);
         root.appendChild (child, nullptr);
     }
 }
 
 void readSnapshotTree (const juce::ValueTree& source, const juce::ValueTree& defaultTree, int numUnits,
-                       const std::function<void (int, const juce::ValueTree&)>& loadUnit)
+                       const std::function<void (int, const juce::ValueTree&)>& loadUnit,
+                       const std::function<bool (int)>& holdsDefaults)
 {
     if (! source.isValid())
         return;
 
     for (int n = 1; n <= numUnits; ++n)
     {
-        auto child = source.getChildWithName ("snap" + juce::String (n));
-        loadUnit (n - 1, child.isValid() ? child : defaultTree);
+        auto child = source.getChildWithName (unitTreeType (n - 1));
+        if (child.isValid())
+            loadUnit (n - 1, child);
+        else if (! (holdsDefaults && holdsDefaults (n - 1)))
+            loadUnit (n - 1, defaultTree);
     }
 }
 
+juce::Identifier unitTreeType (int index)
+{
+    constexpr int kept = 12;
+    static const auto types = []
+    {
+        std::array<juce::Identifier, kept> t;
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = "snap" + juce::String (i + 1);
+        return t;
+    }();
+    return juce::isPositiveAndBelow (index, kept) ? types[(size_t) index] : juce::Identifier ("snap" + juce::String (index + 1));
+}
+
+// Each reader looks its property up once: a unit's tree holds hundreds of them, each
+// look-up a walk along the list.
 float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float def)
 {
-    if (! t.hasProperty (name))
+    const auto* value = t.getPropertyPointer (name);
+    if (value == nullptr)
         return def;
-    const auto d = leadingNumber (t[name]);
+    const auto d = leadingNumber (*value);
     if (! d)
-        return t[name].toString().trim().isEmpty() ? def : 0.0f; // text that is not a number reads 0
+        return value->toString().trim().isEmpty() ? def : 0.0f; // text that is not a number reads 0
     if (std::isnan (*d))
         return def;
     return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(), *d);
@@ -102,9 +123,10 @@ float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, 
 
 int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi)
 {
-    if (! t.hasProperty (name))
+    const auto* value = t.getPropertyPointer (name);
+    if (value == nullptr)
         return def;
-    const auto d = leadingNumber (t[name]);
+    const auto d = leadingNumber (*value);
     if (! d)
         return juce::jlimit (lo, hi, 0);
     if (std::isnan (*d))

@@ -19,9 +19,12 @@ void writeSnapshotTree (juce::ValueTree& root, const juce::ValueTree& defaultTre
                         const std::function<bool (int)>& isKnownDefault = {});
 
 // Loads every unit from the first "snap<n>" child of `source`, or from the defaults
-// when there is none. An invalid source changes nothing.
+// when there is none. A unit without a child for which `holdsDefaults (index)` says true
+// is left as it is: the caller knows loading the defaults would not change it. An invalid
+// source changes nothing.
 void readSnapshotTree (const juce::ValueTree& source, const juce::ValueTree& defaultTree, int numUnits,
-                       const std::function<void (int, const juce::ValueTree&)>& loadUnit);
+                       const std::function<void (int, const juce::ValueTree&)>& loadUnit,
+                       const std::function<bool (int)>& holdsDefaults = {});
 
 // The same for a model's array of units, each with getStateForVt / loadStateFromVt.
 template <typename Units>
@@ -36,12 +39,18 @@ void writeUnits (juce::ValueTree& root, const juce::ValueTree& defaultTree, cons
 }
 
 template <typename Units>
-void readUnits (const juce::ValueTree& source, const juce::ValueTree& defaultTree, Units& units)
+void readUnits (const juce::ValueTree& source, const juce::ValueTree& defaultTree, Units& units,
+                const std::function<bool (int)>& holdsDefaults = {})
 {
-    readSnapshotTree (source, defaultTree, (int) units.size(),
-                      [&units] (int i, const juce::ValueTree& t)
-                      { units[(size_t) i].loadStateFromVt (t); });
+    readSnapshotTree (
+        source, defaultTree, (int) units.size(),
+        [&units] (int i, const juce::ValueTree& t)
+        { units[(size_t) i].loadStateFromVt (t); },
+        holdsDefaults);
 }
+
+// The type of unit `index`'s child: "snap1" for unit 0.
+juce::Identifier unitTreeType (int index);
 
 // Property readers that go through the text form, so a tree made by the writer and one
 // rebuilt from XML attributes read the same. A missing property, text that is not a

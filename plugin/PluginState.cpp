@@ -323,7 +323,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         // A missing attribute gives 0 for the original parameters; parameters added
         // later keep their default so that older states load as they sounded.
         const float fallback = i < VykMidiFX_ParamProfile::numCoreParams ? 0.0f : paramProfile.getDefVal (i);
-        double value = attributes.getDouble (paramIDList[i], fallback);
+        double value = attributes.getDouble (getParamIdentifier (i), fallback);
         if (! std::isfinite (value))
             value = paramProfile.getDefVal (i);
         setValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));

@@ -42,6 +42,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr const char* x42Uri = "http://gareus.org/oss/lv2/stepseq#s8n8";
 
+using vyklv2::fromJuceBase64;
+using vyklv2::toJuceBase64;
 using vyklv2::UridMap;
 
 UridMap& urids()
@@ -86,46 +88,6 @@ bool findBoth (benchmark::State& state, const LilvPlugin*& x42, const LilvPlugin
     return false;
 }
 
-// The framework's base64 form of a memory block ("<size>.<chars>", bits taken from the
-// least significant end), which our LV2 uses for its state string.
-constexpr char juceBase64[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-
-std::vector<unsigned char> fromJuceBase64 (const std::string& text)
-{
-    const auto dot = text.find ('.');
-    std::vector<unsigned char> bytes (dot == std::string::npos ? 0 : (size_t) std::stoul (text.substr (0, dot)));
-    size_t bit = 0;
-    for (size_t i = dot + 1; dot != std::string::npos && i < text.size(); ++i)
-    {
-        const char* p = std::strchr (juceBase64, text[i]);
-        if (p == nullptr || text[i] == 0)
-            continue;
-        const int v = (int) (p - juceBase64);
-        for (int k = 0; k < 6; ++k, ++bit)
-            if ((v >> k & 1) != 0 && bit / 8 < bytes.size())
-                bytes[bit / 8] |= (unsigned char) (1u << (bit % 8));
-    }
-    return bytes;
-}
-
-std::string toJuceBase64 (const std::vector<unsigned char>& bytes)
-{
-    std::string text = std::to_string (bytes.size()) + ".";
-    const size_t chars = (bytes.size() * 8 + 5) / 6;
-    for (size_t c = 0; c < chars; ++c)
-    {
-        int v = 0;
-        for (int k = 0; k < 6; ++k)
-        {
-            const size_t bit = c * 6 + (size_t) k;
-            if (bit / 8 < bytes.size() && (bytes[bit / 8] >> (bit % 8) & 1) != 0)
-                v |= 1 << k;
-        }
-        text += juceBase64[v];
-    }
-    return text;
-}
-
 // One instance with its ports connected, run block by block with a rolling transport
 // (a time:Position in every block, as Ardour sends it).
 class Instance : public vyklv2::PluginInstance
@@ -139,22 +101,9 @@ public:
     // Replaces `key="old"` with `key="value"` in the plug-in's saved state and loads it.
     bool editState (const std::string& key, const std::string& value)
     {
-        const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
-        if (iface == nullptr)
+        SavedState saved;
+        if (! saveState (saved))
             return false;
-        struct Saved
-        {
-            std::string text;
-            uint32_t key = 0;
-        } saved;
-        iface->save (
-            lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, const void* v, size_t size, uint32_t, uint32_t)
-            {
-                         auto& s = *static_cast<Saved*> (h);
-                         s.key = k;
-                         s.text.assign (static_cast<const char*> (v), size > 0 ? size - 1 : 0);
-                         return LV2_STATE_SUCCESS; },
-            &saved, 0, featureList.data());
 
         // A binary XML block: 8 bytes of header, then the text and a 0.
         auto bytes = fromJuceBase64 (saved.text);
@@ -173,24 +122,7 @@ public:
         std::memcpy (edited.data() + 4, &length, 4);
 
         saved.text = toJuceBase64 (edited);
-        const auto stringType = urids().map (LV2_ATOM__String);
-        struct Restore
-        {
-            Saved* saved;
-            uint32_t type;
-        } restore { &saved, stringType };
-        return iface->restore (
-                   lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
-                   {
-                                   auto& r = *static_cast<Restore*> (h);
-                                   if (k != r.saved->key)
-                                       return nullptr;
-                                   *size = r.saved->text.size() + 1;
-                                   *type = r.type;
-                                   *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-                                   return r.saved->text.c_str(); },
-                   &restore, 0, featureList.data())
-               == LV2_STATE_SUCCESS;
+        return restoreState (saved, urids().map (LV2_ATOM__String));
     }
 
     // Forges this block's input: the transport position, then any pending parameters.

@@ -275,7 +275,7 @@ void EuclidSeqData::loadSnapshotStateFromVt (juce::ValueTree source)
 {
     if (! source.isValid())
         return;
-    vykdata::readUnits (source, defaultTree, units);
+    vykdata::readUnits (source, defaultTree, units, holdsDefaults());
     markAllDirty();
 }
 

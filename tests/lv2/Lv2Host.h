@@ -68,6 +68,46 @@ enum class Style
     jalvFrameOnly
 };
 
+// The framework's base64 form of a memory block ("<size>.<chars>", bits taken from the
+// least significant end), which our LV2 uses for its state string.
+inline constexpr char juceBase64[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+inline std::vector<unsigned char> fromJuceBase64 (const std::string& text)
+{
+    const auto dot = text.find ('.');
+    std::vector<unsigned char> bytes (dot == std::string::npos ? 0 : (size_t) std::stoul (text.substr (0, dot)));
+    size_t bit = 0;
+    for (size_t i = dot + 1; dot != std::string::npos && i < text.size(); ++i)
+    {
+        const char* p = std::strchr (juceBase64, text[i]);
+        if (p == nullptr || text[i] == 0)
+            continue;
+        const int v = (int) (p - juceBase64);
+        for (int k = 0; k < 6; ++k, ++bit)
+            if ((v >> k & 1) != 0 && bit / 8 < bytes.size())
+                bytes[bit / 8] |= (unsigned char) (1u << (bit % 8));
+    }
+    return bytes;
+}
+
+inline std::string toJuceBase64 (const std::vector<unsigned char>& bytes)
+{
+    std::string text = std::to_string (bytes.size()) + ".";
+    const size_t chars = (bytes.size() * 8 + 5) / 6;
+    for (size_t c = 0; c < chars; ++c)
+    {
+        int v = 0;
+        for (int k = 0; k < 6; ++k)
+        {
+            const size_t bit = c * 6 + (size_t) k;
+            if (bit / 8 < bytes.size() && (bytes[bit / 8] >> (bit % 8) & 1) != 0)
+                v |= 1 << k;
+        }
+        text += juceBase64[v];
+    }
+    return text;
+}
+
 // A patch:Set of the property `uri` to a plain value at frame 0, as a host sets a
 // parameter.
 inline void forgeParameterSet (LV2_Atom_Forge& forge, UridMap& urids, const char* uri, float value)
@@ -169,6 +209,55 @@ public:
 
     bool ready() const { return instance != nullptr && inPort >= 0 && outPort >= 0; }
 
+    // The state as the plug-in stores it through the state interface: one string
+    // property (its key and text), as a host saves it into a session.
+    struct SavedState
+    {
+        uint32_t key = 0;
+        std::string text;
+    };
+
+    bool saveState (SavedState& saved) const
+    {
+        const auto* iface = stateInterface();
+        if (iface == nullptr)
+            return false;
+        return iface->save (
+                   lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, const void* v, size_t size, uint32_t, uint32_t)
+                   {
+                       auto& s = *static_cast<SavedState*> (h);
+                       s.key = k;
+                       s.text.assign (static_cast<const char*> (v), size > 0 ? size - 1 : 0);
+                       return LV2_STATE_SUCCESS; },
+                   &saved, 0, featureList.data())
+               == LV2_STATE_SUCCESS;
+    }
+
+    // Restores a saved state (the string property, of atom type `stringType`).
+    bool restoreState (const SavedState& saved, LV2_URID stringType) const
+    {
+        const auto* iface = stateInterface();
+        if (iface == nullptr)
+            return false;
+        struct Restore
+        {
+            const SavedState* saved;
+            uint32_t type;
+        } restore { &saved, stringType };
+        return iface->restore (
+                   lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+                   {
+                       auto& r = *static_cast<Restore*> (h);
+                       if (k != r.saved->key)
+                           return nullptr;
+                       *size = r.saved->text.size() + 1;
+                       *type = r.type;
+                       *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                       return r.saved->text.c_str(); },
+                   &restore, 0, featureList.data())
+               == LV2_STATE_SUCCESS;
+    }
+
     const LilvPlugin* plugin;
     LilvInstance* instance = nullptr;
     int32_t maxBlock, minBlock = 1;
@@ -184,6 +273,11 @@ public:
     int inPort = -1, outPort = -1;
 
 private:
+    const LV2_State_Interface* stateInterface() const
+    {
+        return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    }
+
     void connectPorts (LilvWorld* world)
     {
         LilvNode* audio = lilv_new_uri (world, LV2_CORE__AudioPort);
@@ -262,6 +356,10 @@ public:
     }
 
     bool ready() const { return lv2 != nullptr && lv2->ready(); }
+
+    // The state through the plug-in's state interface, as a host saves and restores it.
+    bool saveState (PluginInstance::SavedState& saved) const { return lv2->saveState (saved); }
+    bool restoreState (const PluginInstance::SavedState& saved) { return lv2->restoreState (saved, urids.map (LV2_ATOM__String)); }
 
     // A patch:Set of the parameter `id` (a plain value, as hosts send it) at frame 0 of the
     // next block.

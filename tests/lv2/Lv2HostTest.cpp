@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include "Lv2Host.h"
@@ -402,4 +404,39 @@ TEST (Lv2Host, LearnedControllerPlaysWhereItIsInAFastRender)
     const auto plain = render (false);
     const auto learned = render (true);
     vyktest::expectKeysShiftedFrom (plain, learned, at, 24);
+}
+}
+
+// A host restores a saved project's state string: the plug-in then holds that state and
+// saves the same bytes again (the edited golden state, every subsystem edited). A state
+// string with a wrong byte count, no count or stray characters restores without harm.
+TEST (Lv2Host, RestoredStateSavesTheSameBytesAndBadStateStringsDoNoHarm)
+{
+    std::ifstream in (VYK_GOLDEN_STATE, std::ios::binary);
+    const std::vector<unsigned char> golden ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE (golden.empty());
+    const std::string text = toJuceBase64 (golden);
+    const std::string body = text.substr (text.find ('.'));
+
+    Host host;
+    ASSERT_TRUE (host.ready());
+    PluginInstance::SavedState saved;
+    ASSERT_TRUE (host.saveState (saved));
+    const auto key = saved.key;
+
+    ASSERT_TRUE (host.restoreState ({ key, text }));
+    ASSERT_TRUE (host.saveState (saved));
+    EXPECT_TRUE (fromJuceBase64 (saved.text) == golden) << "the restored state saves other bytes";
+
+    const std::string ascii = "+/,.0123456789:;<=>?@AZ[\\]^_`az";
+    for (const auto& bad : { std::string ("99999999999999999999") + body, std::string ("-5") + body,
+                             std::to_string (golden.size() * 4) + body, body.substr (1), std::string ("12.") + ascii,
+                             std::to_string (golden.size()) + ".\xc3\xa9\xff" + body.substr (1, 4000), std::string() })
+    {
+        SCOPED_TRACE (bad.substr (0, 40));
+        host.restoreState ({ key, bad });
+        host.play (Style::jalv, 1.0);
+        ASSERT_TRUE (host.saveState (saved));
+        EXPECT_FALSE (saved.text.empty());
+    }
 }
