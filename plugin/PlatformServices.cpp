@@ -43,6 +43,7 @@ struct ChooserSession : public juce::ReferenceCountedObject
     ~ChooserSession() override { closeQuestionsAbove (dialog.getComponent()); }
 
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<juce::AlertWindow> question;
     juce::Component::SafePointer<juce::Component> dialog;
 };
 
@@ -238,4 +239,33 @@ void VykDesktopServices::chooseFile (juce::Component& owner, const juce::String&
             session->dialog = dialog;
     if (auto* dialog = session->dialog.getComponent())
         placeOver (*dialog, holder);
+}
+
+void VykDesktopServices::confirmOverwrite (juce::Component& owner, const juce::File& file,
+                                           std::function<void (bool)> answer)
+{
+    auto& holder = dialogHolderOf (owner);
+    juce::ReferenceCountedObjectPtr<ChooserSession> session (new ChooserSession());
+    holder.getProperties().set (chooserProperty, juce::var (session.get()));
+
+    // The texts and keys of the question the framework's own save dialog asks.
+    session->question = std::make_unique<juce::AlertWindow> (
+        TRANS ("File already exists"),
+        TRANS ("There's already a file called: FLNM").replace ("FLNM", file.getFullPathName()) + "\n\n"
+            + TRANS ("Are you sure you want to overwrite it?"),
+        juce::MessageBoxIconType::WarningIcon);
+    auto& question = *session->question;
+    question.addButton (TRANS ("Overwrite"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    question.addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    session->dialog = &question;
+    placeOver (question, holder);
+    question.enterModalState (true,
+                              juce::ModalCallbackFunction::create (
+                                  [safeOwner = juce::Component::SafePointer<juce::Component> (&owner),
+                                   cb = std::move (answer)] (int result)
+                                  {
+                                      if (safeOwner != nullptr && cb)
+                                          cb (result == 1);
+                                  }),
+                              false);
 }

@@ -34,6 +34,12 @@ public:
     virtual void chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,
                              const juce::String& patterns, bool save, bool folder,
                              std::function<void (const juce::File&)> callback) = 0;
+    // Asks whether the existing `file` may be replaced ("Overwrite" or "Cancel"); the
+    // answer is true for "Overwrite". The question belongs to the editor as a file dialog
+    // does (it replaces the editor's open dialog and closes with the editor); an answer
+    // that arrives after `owner` has gone is dropped.
+    virtual void confirmOverwrite (juce::Component& owner, const juce::File& file,
+                                   std::function<void (bool overwrite)> answer) = 0;
 
     // The services in use: the real ones unless a test installed its own.
     static VykPlatformServices& get();
@@ -56,6 +62,8 @@ public:
     void chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,
                      const juce::String& patterns, bool save, bool folder,
                      std::function<void (const juce::File&)> callback) override;
+    void confirmOverwrite (juce::Component& owner, const juce::File& file,
+                           std::function<void (bool overwrite)> answer) override;
 
     // The component that holds the dialogs opened for `owner`: its plug-in editor, or
     // `owner` itself outside an editor.

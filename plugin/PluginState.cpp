@@ -147,7 +147,7 @@ void limitEnvelopePoints (juce::ValueTree& tree)
 }
 double pluginVersion()
 {
-    return (double) juce::String ("1.4.0").getFloatValue();
+    return (double) juce::String (JucePlugin_VersionString).getFloatValue();
 }
 
 // The version, preset name and parameter attributes of a state, as one save wrote them.

@@ -1,6 +1,7 @@
 #include "plugin/PresetManager.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/PlatformServices.h"
+#include "plugin/SaveAsDialog.h"
 
 VykPresetManager::VykPresetManager (VykmarQuill2_freeAudioProcessor& p) : processor (p) {}
 VykPresetManager::~VykPresetManager() = default;
@@ -58,15 +59,17 @@ void VykPresetManager::chooseAndSaveAs (juce::Component& owner, std::function<vo
                      ? juce::File (processor.lastPresetSaveFolder)
                      : getPresetFolder();
 
-    VykPlatformServices::get().chooseFile (owner, "Save preset as...", start, {}, true, false,
-                                           [this, alive = std::weak_ptr<int> (aliveToken), done] (const juce::File& chosen)
-                                           {
-                                               if (alive.expired() || chosen == juce::File())
-                                                   return;
-                                               const bool ok = saveAs (chosen);
-                                               if (done)
-                                                   done (ok);
-                                           });
+    vyksaveas::chooseFileToWrite (
+        owner, "Save preset as...", start, {}, [] (const juce::File& chosen)
+        { return VykPresetArchive::archiveForEntry (VykPresetArchive::entryFileForChosen (chosen)); },
+        [this, alive = std::weak_ptr<int> (aliveToken), done] (const juce::File& chosen)
+        {
+            if (alive.expired())
+                return;
+            const bool ok = saveAs (chosen);
+            if (done)
+                done (ok);
+        });
 }
 
 bool VykPresetManager::loadArchive (const juce::File& archive)

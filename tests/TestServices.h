@@ -37,11 +37,24 @@ public:
     }
     void copyTextToClipboard (const juce::String& t) override { clipboard = t; }
     juce::String getTextFromClipboard() override { return clipboard; }
-    void chooseFile (juce::Component&, const juce::String&, const juce::File&, const juce::String&, bool, bool,
+    void chooseFile (juce::Component&, const juce::String&, const juce::File& start, const juce::String&, bool, bool,
                      std::function<void (const juce::File&)> callback) override
     {
+        chooserStarts.add (start);
         if (callback)
             callback (nextChosenFile);
+    }
+    // Answers at once with `overwriteAnswer`, or keeps the answer for the test to give.
+    void confirmOverwrite (juce::Component&, const juce::File& file, std::function<void (bool)> answer) override
+    {
+        overwriteQuestions.add (file.getFullPathName());
+        if (answerOverwriteAtOnce)
+        {
+            if (answer)
+                answer (overwriteAnswer);
+            return;
+        }
+        pendingOverwriteAnswer = std::move (answer);
     }
 
     juce::File root;
@@ -49,5 +62,9 @@ public:
     juce::StringArray openedFolders, openedPages;
     juce::String clipboard;
     juce::File nextChosenFile;
+    juce::Array<juce::File> chooserStarts;
+    juce::StringArray overwriteQuestions;
+    bool answerOverwriteAtOnce = true, overwriteAnswer = true;
+    std::function<void (bool)> pendingOverwriteAnswer;
 };
 } // namespace vyktest

@@ -6,6 +6,7 @@
 #include "gui/base/MessageWindow.h"
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
+#include "plugin/SaveAsDialog.h"
 #include <cmath>
 
 namespace
@@ -367,10 +368,13 @@ void VykMidiFX_MainPanel::savePreset (int mode)
         return;
     }
     juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
-    VykPlatformServices::get().chooseFile (*this, "save preset as...", juce::File (presetFolder), "*" + presetExtension, true,
-                                           false, [safe] (const juce::File& chosen)
-                                           {
-        if (safe == nullptr || chosen == juce::File())
+    vyksaveas::chooseFileToWrite (
+        *this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
+        [ext = presetExtension] (const juce::File& chosen)
+        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        [safe] (const juce::File& chosen)
+        {
+        if (safe == nullptr)
             return;
         const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
         safe->currentPreset = file.getFullPathName();

@@ -9,6 +9,7 @@
 #include "gui/base/EditorActions.h"
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
+#include "plugin/SaveAsDialog.h"
 #include "core/UnitParams.h"
 
 namespace
@@ -493,10 +494,13 @@ void VykMidiFxPanelBase::savePreset (int mode)
         return;
     }
     juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
-    VykPlatformServices::get().chooseFile (*this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
-                                           true, false, [safe] (const juce::File& chosen)
-                                           {
-        if (safe == nullptr || chosen == juce::File())
+    vyksaveas::chooseFileToWrite (
+        *this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
+        [ext = presetExtension] (const juce::File& chosen)
+        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        [safe] (const juce::File& chosen)
+        {
+        if (safe == nullptr)
             return;
         safe->writePreset (vykfxpresets::withPresetExtension (chosen, safe->presetExtension)); });
 }

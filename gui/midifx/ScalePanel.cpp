@@ -30,7 +30,7 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
     { rootChanged(); };
 
     addAndMakeVisible (rootShiftButton);
-    rootShiftButton.setTooltip ("Transpose the incoming notes with root value then applys the scale filter");
+    rootShiftButton.setTooltip ("Transpose the incoming notes with root value then applies the scale filter");
     rootShiftButton.setLookAndFeel (&rootShiftLook.get());
     rootShiftButton.setClickingTogglesState (true);
     rootShiftButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight

@@ -5,6 +5,7 @@
 #include "gui/modulation/ModAttach.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
+#include "plugin/SaveAsDialog.h"
 #include "plugin/SettingsState.h"
 #include "gui/base/MessageWindow.h"
 #include "core/UnitParams.h"
@@ -161,16 +162,19 @@ void VykMPE_PresetMenuHandler::saveAsDialog()
     }
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod2_MpePanel> safe (&ownerPanel);
-    VykPlatformServices::get().chooseFile (ownerPanel, "save preset as...", start, "*" + presetFileExtension, true, false,
-                                           [safe] (const juce::File& chosen)
-                                           {
-                                               if (safe == nullptr || chosen == juce::File())
-                                                   return;
-                                               const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetFileExtension);
-                                               safe->presetNameValue = file.getFileNameWithoutExtension();
-                                               safe->writePresetTo (file);
-                                               safe->currentPresetPath = file.getFullPathName();
-                                           });
+    vyksaveas::chooseFileToWrite (
+        ownerPanel, "save preset as...", start, "*" + presetFileExtension,
+        [ext = ownerPanel.presetFileExtension] (const juce::File& chosen)
+        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        [safe] (const juce::File& chosen)
+        {
+            if (safe == nullptr)
+                return;
+            const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetFileExtension);
+            safe->presetNameValue = file.getFileNameWithoutExtension();
+            safe->writePresetTo (file);
+            safe->currentPresetPath = file.getFullPathName();
+        });
 }
 
 void VykMPE_PresetMenuHandler::writePresetTo (const juce::File& file)

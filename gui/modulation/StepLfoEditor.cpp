@@ -4,6 +4,7 @@
 #include "gui/modulation/ModPresetFiles.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "plugin/PlatformServices.h"
+#include "plugin/SaveAsDialog.h"
 #include "plugin/SettingsState.h"
 #include "gui/base/MessageWindow.h"
 #include "gui/base/EditorActions.h"
@@ -432,19 +433,22 @@ void VykStepLfo_PresetMenuHandler::saveAsDialog()
     }
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod_StepLfoPanel> safe (&owner);
-    VykPlatformServices::get().chooseFile (owner, "save preset as...", start, "*" + presetExtension, true, false,
-                                           [safe] (const juce::File& chosen)
-                                           {
-                                               if (safe == nullptr || chosen == juce::File())
-                                                   return;
-                                               const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
-                                               safe->currentPresetPath = file.getFullPathName();
-                                               safe->lastSaveFolder = file.getParentDirectory().getFullPathName();
-                                               safe->presetNameValue = file.getFileNameWithoutExtension();
-                                               auto xml = safe->rowsAsXml ("rillo3");
-                                               xml.setAttribute ("presetname", file.getFileNameWithoutExtension());
-                                               vykfxpresets::writePresetFile (xml, file);
-                                           });
+    vyksaveas::chooseFileToWrite (
+        owner, "save preset as...", start, "*" + presetExtension,
+        [ext = presetExtension] (const juce::File& chosen)
+        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        [safe] (const juce::File& chosen)
+        {
+            if (safe == nullptr)
+                return;
+            const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
+            safe->currentPresetPath = file.getFullPathName();
+            safe->lastSaveFolder = file.getParentDirectory().getFullPathName();
+            safe->presetNameValue = file.getFileNameWithoutExtension();
+            auto xml = safe->rowsAsXml ("rillo3");
+            xml.setAttribute ("presetname", file.getFileNameWithoutExtension());
+            vykfxpresets::writePresetFile (xml, file);
+        });
 }
 
 void VykStepLfo_PresetMenuHandler::presetLoadHandler (int index)

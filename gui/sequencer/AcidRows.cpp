@@ -29,7 +29,7 @@ AcidSeq_PitchOctx16Panel::AcidSeq_PitchOctx16Panel()
     {
         addAndMakeVisible (o);
         o.setLookAndFeel (&octLook.get());
-        o.setTooltip ("Sets the step octave +/- 2octaves");
+        o.setTooltip ("Sets the step octave +/- 2 octaves");
         o.setOpaque (true);
     }
     setOpaque (true);

@@ -109,8 +109,8 @@ ClockSetPanel::ClockSetPanel()
         const char* text;
         const char* tip;
     };
-    const Cmd cmds[] = { { restart, "Re-Start", "Forces the cloick to re-start" },
-                         { resync, "Re-Sync", "Forces the cloick to re-sync to a host song position" } };
+    const Cmd cmds[] = { { restart, "Re-Start", "Forces the clock to re-start" },
+                         { resync, "Re-Sync", "Forces the clock to re-sync to a host song position" } };
     for (const auto& cmd : cmds)
     {
         addAndMakeVisible (cmd.b);

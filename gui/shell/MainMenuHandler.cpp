@@ -187,7 +187,7 @@ juce::Point<int> VykMainMenuHandler::sizeForResize (int id, bool bottomPanelShow
 
 juce::String VykMainMenuHandler::getAboutText()
 {
-    return juce::String ("VYK-Marquill2 free, version 1.4.0, by Vykora")
+    return juce::String ("VYK-Marquill2 free, version ") + JucePlugin_VersionString + ", by Vykora"
            + "\n "
            + "\nVST is a trademark of Steinberg Media Technologies GmbH"
            + "\nAudio Units is a trademark of Apple Inc";

@@ -54,6 +54,10 @@ VykMarquill2_MenuPanel::VykMarquill2_MenuPanel (juce::ValueTree ui)
         b.setComponentID (setup.componentId);
         b.setTooltip (setup.tooltip);
         b.setConnectedEdges (setup.edges);
+        // A click leaves the keyboard where it was: Return must not press the last
+        // button again (over the About box, say).
+        b.setWantsKeyboardFocus (false);
+        b.setMouseClickGrabsKeyboardFocus (false);
     }
     version.setButtonText (juce::String ("ver ") + versionText);
     version.setInterceptsMouseClicks (false, false);

@@ -11,7 +11,8 @@
 class VykMarquill2_MenuPanel : public VykMarquill2_GuiBase
 {
 public:
-    static constexpr const char* versionText = "1.4.0";
+    // The build's version, as hosts see it.
+    static constexpr const char* versionText = JucePlugin_VersionString;
     // Menu commands the Save confirmation answers with.
     static constexpr int saveCommand = 100000001, saveAsCommand = 100000002;
 

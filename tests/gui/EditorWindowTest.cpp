@@ -2,6 +2,7 @@
 // size saved to the settings, the refresh command, dropped files, hosted windows and
 // everything that must survive odd input and odd orders of calls.
 #include "tests/gui/EditorTestSupport.h"
+#include "tests/gui/ScreenPixels.h"
 #include <limits>
 #include <set>
 #include <thread>
@@ -32,6 +33,14 @@ struct PaintProbe : public juce::Component
     PaintProbe() { setInterceptsMouseClicks (false, false); }
     void paint (juce::Graphics&) override { ++paints; }
     int paints = 0;
+};
+
+// A window of one colour, such as a dialog over the editor.
+struct Cover : public juce::Component
+{
+    Cover() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    const juce::Colour colour { 0xffff00ff };
 };
 } // namespace
 
@@ -539,4 +548,37 @@ TEST_F (EditorWindow, EveryFontOfTheEditorAndTheFrameworkResolvesToAnEmbeddedFac
     };
     for (const auto& [what, font] : fonts)
         EXPECT_EQ (embedded.count (font.getTypefacePtr().get()), 1u) << what;
+}
+
+TEST_F (EditorWindow, AWindowClosedOverTheEditorLeavesNoTrace)
+{
+    VYK_REQUIRE_DISPLAY();
+    auto& e = open();
+    e.addToDesktop (0);
+    e.setTopLeftPosition (40, 40);
+    e.setVisible (true);
+    pumpMessages (300);
+
+    // A dialog over the middle of the editor, closed from a message (as the framework
+    // closes a question answered with Return or Escape) while the pointer rests.
+    const juce::Point<int> probe (570, 300);
+    auto cover = std::make_unique<Cover>();
+    cover->addToDesktop (0);
+    cover->setBounds (e.localAreaToGlobal (juce::Rectangle<int> (400, 200, 340, 200)));
+    cover->setVisible (true);
+    cover->toFront (false);
+    const auto shown = [&]
+    {
+        const auto onScreen = e.localPointToGlobal (probe);
+        return shownPixel (onScreen.x, onScreen.y).value_or (0);
+    };
+    for (int i = 0; i < 100 && shown() != cover->colour.getARGB(); ++i)
+        pumpMessages (20);
+    ASSERT_EQ (shown(), cover->colour.getARGB()) << "the dialog was never shown";
+
+    cover.reset();
+    pumpMessages (100);
+    const auto expected = e.createComponentSnapshot ({ probe.x, probe.y, 1, 1 }).getPixelAt (0, 0);
+    EXPECT_EQ (juce::String::toHexString (shown()), juce::String::toHexString (expected.getARGB()))
+        << "the editor still shows the closed window";
 }

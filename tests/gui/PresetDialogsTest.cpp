@@ -237,6 +237,41 @@ TEST_F (FreshInstall, FirstSaveOfEveryKindLandsInItsDefaultFolderAndIsListed)
     EXPECT_FALSE (gone.exists());
 }
 
+// Typing the name of an existing preset without its extension: every kind asks before
+// replacing the file, which stays as it was until the answer is "Overwrite".
+TEST_F (FreshInstall, SaveAsTheNameOfAnExistingPresetOfEveryKindAsksFirst)
+{
+    VYK_REQUIRE_DISPLAY();
+    for (const auto& kind : kinds())
+    {
+        SCOPED_TRACE (kind.name);
+        services.answerOverwriteAtOnce = true;
+        kind.list();
+        juce::PopupMenu::dismissAllActiveMenus();
+        kind.saveAs();
+        pumpMessages (20);
+        const auto files = kind.listed();
+        ASSERT_EQ (files.size(), 1);
+        const juce::File file (files[0]);
+        ASSERT_EQ (file.getFileNameWithoutExtension(), "First");
+        ASSERT_TRUE (file.replaceWithText ("the old preset"));
+
+        services.answerOverwriteAtOnce = false;
+        services.overwriteQuestions.clear();
+        kind.saveAs();
+        pumpMessages (20);
+        ASSERT_EQ (services.overwriteQuestions, juce::StringArray (file.getFullPathName()));
+        EXPECT_EQ (file.loadFileAsString(), "the old preset") << "replaced before the answer";
+        ASSERT_TRUE (services.pendingOverwriteAnswer != nullptr);
+        auto answer = std::move (services.pendingOverwriteAnswer);
+        answer (true);
+        pumpMessages (20);
+        EXPECT_NE (file.loadFileAsString(), "the old preset") << "not replaced after Overwrite";
+        EXPECT_EQ (kind.listed().size(), 1);
+    }
+    services.answerOverwriteAtOnce = true;
+}
+
 // Every preset dialog is the editor's: it opens over the editor, a second one replaces
 // the first, and closing the editor closes it without an answer.
 TEST_F (DesktopPresetDialogs, EveryDialogOpensOverTheEditorAndClosesWithIt)

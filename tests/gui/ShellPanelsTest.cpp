@@ -1,6 +1,7 @@
 // The main panel, the menu bar and the bottom panel: layout tables, the widgets of the
 // menu bar and where their clicks go, the tooltip bar and the scale mapping.
 #include "tests/gui/EditorTestSupport.h"
+#include "tests/gui/WindowPointer.h"
 
 using namespace vykgui;
 using R = juce::Rectangle<int>;
@@ -308,6 +309,37 @@ TEST_F (ShellPanels, MenuBarClicksGoToTheEditor)
     for (int answer : { 0, 1, 2, -1 })
         bar.calloutBoxButtonIsClicked (answer);
     EXPECT_EQ (e.calls.joinIntoString ("|"), "menu 100000001|menu 100000002");
+}
+
+// A clicked menu-bar button takes no keyboard focus: Return afterwards presses nothing.
+TEST_F (ShellPanels, ReturnAfterAMenuBarClickPressesNothing)
+{
+    VYK_REQUIRE_DISPLAY();
+    auto& p = makeProcessor();
+    RecordingEditor e (p);
+    e.addToDesktop (0);
+    e.setTopLeftPosition (30, 30);
+    e.setVisible (true);
+    pumpMessages (50);
+    auto& bar = e.getMainPanel()->menuBar;
+    const bool bottomShown = bar.bottom.getToggleState();
+    WindowPointer pointer (e);
+    for (auto* b : { &bar.prev, &bar.next, &bar.saveAs, &bar.bottom })
+    {
+        SCOPED_TRACE (b->getComponentID().toStdString());
+        e.calls.clear();
+        pointer.clickCentre (*b);
+        pumpMessages (20);
+        const auto afterClick = e.calls;
+        const bool toggled = bar.bottom.getToggleState();
+        EXPECT_FALSE (b->hasKeyboardFocus (false));
+        if (auto* peer = e.getPeer())
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (20);
+        EXPECT_EQ (e.calls, afterClick);
+        EXPECT_EQ (bar.bottom.getToggleState(), toggled);
+    }
+    EXPECT_NE (bar.bottom.getToggleState(), bottomShown);
 }
 
 TEST_F (ShellPanels, MenuBarWithoutAnEditorDoesNothing)

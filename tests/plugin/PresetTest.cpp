@@ -321,6 +321,74 @@ TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
     EXPECT_EQ (p.presetNameValue.toString(), "init*");
 }
 
+// The dialog itself asks only about the file the user named; a name that ends up as an
+// existing archive once ".vykpreset" and ".zip" are put on it is asked about too, and
+// the old archive stays until the answer is "Overwrite". "Cancel" offers the dialog
+// again on the typed name.
+TEST_F (Presets, SaveAsOverAnExistingArchiveAsksFirst)
+{
+    struct Case
+    {
+        const char* typed;
+        bool asks; // false: nothing is replaced, or the dialog has asked already
+    };
+    const Case cases[] = {
+        { "Keep", true },
+        { "Keep.vykpreset", true },
+        { "Keep.VYKPRESET", true },
+        { "Keep.zip", false },
+        { "Other", false },
+    };
+    auto& services = vyktest::TestServices::current();
+    const auto archive = folder.getChildFile ("Keep.zip");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        ASSERT_TRUE (archive.replaceWithText ("the old preset"));
+        folder.getChildFile ("Other.zip").deleteFile();
+        services.overwriteQuestions.clear();
+        services.chooserStarts.clear();
+        services.answerOverwriteAtOnce = false;
+        const auto typed = folder.getChildFile (c.typed);
+        int saves = 0;
+
+        for (bool overwrite : { false, true })
+        {
+            services.nextChosenFile = typed;
+            manager.chooseAndSaveAs (owner, [&] (bool ok)
+                                     { saves += ok ? 1 : 0; });
+            if (! c.asks)
+            {
+                EXPECT_TRUE (services.overwriteQuestions.isEmpty()) << services.overwriteQuestions.joinIntoString ("|");
+                EXPECT_EQ (saves, 1);
+                break;
+            }
+            ASSERT_EQ (services.overwriteQuestions, juce::StringArray (archive.getFullPathName()));
+            ASSERT_TRUE (services.pendingOverwriteAnswer != nullptr);
+            EXPECT_EQ (archive.loadFileAsString(), "the old preset") << "replaced before the answer";
+            EXPECT_EQ (saves, 0);
+
+            services.nextChosenFile = juce::File(); // the dialog offered again is cancelled
+            auto answer = std::move (services.pendingOverwriteAnswer);
+            answer (overwrite);
+            services.overwriteQuestions.clear();
+            if (! overwrite)
+            {
+                EXPECT_EQ (archive.loadFileAsString(), "the old preset");
+                EXPECT_EQ (saves, 0);
+                ASSERT_EQ (services.chooserStarts.size(), 2);
+                EXPECT_EQ (services.chooserStarts[1], typed);
+            }
+            else
+            {
+                EXPECT_EQ (saves, 1);
+                EXPECT_NE (VykPresetArchive::read (archive), nullptr) << "not replaced after Overwrite";
+            }
+        }
+    }
+    services.answerOverwriteAtOnce = true;
+}
+
 TEST_F (Presets, FailedOverwriteKeepsTheOldArchive)
 {
     vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Keep");
