@@ -262,7 +262,7 @@ int lastByte (const juce::MidiBuffer& out, Pick pick)
 // The value pop-ups of the MIDI control and MIDI CC knobs read the controller value the
 // unit sends. Every one of the 128 values is met by a sweep over the knob's range in
 // steps well below a value's width, bin edges included.
-TEST_F (RackFixture, ControllerPopUpsReadTheValueSent)
+TEST_F (RackValueTexts, ControllerPopUpsReadTheValueSent)
 {
     content().addMidiFxItem (7, 99);
     content().addMidiFxItem (8, 99);
@@ -336,7 +336,7 @@ TEST_F (RackFixture, ControllerPopUpsReadTheValueSent)
 }
 
 // The harmonizer's velocity boxes show each ratio as the factor applied.
-TEST_F (RackFixture, HarmonizerRatiosReadAsFactors)
+TEST_F (RackValueTexts, HarmonizerRatiosReadAsFactors)
 {
     content().addMidiFxItem (2, 99);
     vykgui::pumpMessages (10);

@@ -405,7 +405,6 @@ TEST (Lv2Host, LearnedControllerPlaysWhereItIsInAFastRender)
     const auto learned = render (true);
     vyktest::expectKeysShiftedFrom (plain, learned, at, 24);
 }
-}
 
 // A host restores a saved project's state string: the plug-in then holds that state and
 // saves the same bytes again (the edited golden state, every subsystem edited). A state
