@@ -436,7 +436,6 @@ TEST_F (MidiLearnEditor, ARightClickPressesNoButton)
             WindowPointer pointer (*editor);
             const auto centre = button->getLocalBounds().toFloat().getCentre();
             pointer.press (*button, centre, juce::ModifierKeys::rightButtonModifier);
-            pointer.dragTo (*button, centre + juce::Point<float> (1.0f, 0.0f));
             EXPECT_NE (button->getState(), juce::Button::buttonDown);
             pointer.release();
         }
