@@ -92,13 +92,15 @@ juce::PopupMenu VykMidiLearnHandler::getMyMidiLearnMenu (juce::String id) const
 
 void VykMidiLearnHandler::handleMidiLearnMenu (const juce::MouseEvent& event, juce::Rectangle<int>, juce::String id)
 {
-    const auto mouse = juce::Desktop::getMousePosition();
+    // The pop-up opens beside the pointer, not under it: a right button held down and let
+    // go where it was pressed chooses nothing (an item takes a click of its own).
+    const auto mouse = event.getScreenPosition();
     auto options = juce::PopupMenu::Options()
                        .withMinimumWidth (78)
                        .withStandardItemHeight (35)
                        .withMaximumNumColumns (4)
                        .withTargetComponent (event.eventComponent)
-                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
+                       .withTargetScreenArea (juce::Rectangle<int> (mouse.x, mouse.y, 1, 1).expanded (2));
     getMyMidiLearnMenu (id).showMenuAsync (options, [this, id, alive = std::weak_ptr<int> (aliveToken)] (int result)
                                            {
         if (! alive.expired())

@@ -78,19 +78,44 @@ void VykMidiLearnClickHook::mouseMove (const juce::MouseEvent& event)
         hoveredValue = slider->getValue();
 }
 
+void VykMidiLearnClickHook::mouseDrag (const juce::MouseEvent&)
+{
+    // A button follows the pointer while a mouse button is down; a right one never
+    // presses it, so it goes back up at once.
+    if (auto* b = rightPressed.getComponent(); b != nullptr && b->getState() == juce::Button::buttonDown)
+        b->setState (juce::Button::buttonNormal);
+}
+
+void VykMidiLearnClickHook::mouseUp (const juce::MouseEvent& event)
+{
+    mouseDrag (event);
+    rightPressed = nullptr;
+}
+
 void VykMidiLearnClickHook::mouseDown (const juce::MouseEvent& event)
 {
+    rightPressed = nullptr;
     if (! event.mods.isPopupMenu() || event.eventComponent == nullptr)
         return;
+
+    // A right button presses no button, learnable or not: the one under it goes back up
+    // before the release could click it. (A button that acts on a right press itself,
+    // such as "R", does so in its own mouseDown.)
+    for (auto* c = event.eventComponent; c != nullptr && c != window.getComponent(); c = c->getParentComponent())
+        if (auto* b = dynamic_cast<juce::Button*> (c))
+        {
+            rightPressed = b;
+            mouseDrag (event);
+            break;
+        }
+
     auto* target = findTarget (event);
     const bool learnable = handler.findLearnableId (target).isNotEmpty();
 
-    // The right-click opens the learn pop-up only: a button it pressed is not clicked, a
-    // bar it moved goes back, and a slider's own pop-up menu makes way for it.
+    // The right-click opens the learn pop-up only: a bar it moved goes back, and a
+    // slider's own pop-up menu makes way for it.
     if (learnable)
     {
-        if (auto* button = dynamic_cast<juce::Button*> (target))
-            button->setState (juce::Button::buttonNormal);
         if (auto* slider = dynamic_cast<juce::Slider*> (target))
         {
             // Any menu open now is the one the slider itself just opened.
@@ -120,19 +145,25 @@ void VykMidiLearnClickHook::timerCallback()
         const auto area = w->getLocalArea (control, control->getLocalBounds()).expanded (3);
         if (mark.getBounds() != area)
             mark.setBounds (area);
-        if (! mark.isVisible())
-        {
-            mark.setVisible (true);
-            mark.toFront (false);
-        }
+        showMark (true);
         return;
     }
-    if (mark.isVisible())
-        mark.setVisible (false);
+    showMark (false);
     if (handler.isLearning)
         return;
     if (++idleTicks > maxIdleTicks)
         stopTimer();
+}
+
+void VykMidiLearnClickHook::showMark (bool shouldShow)
+{
+    if (mark.isVisible() == shouldShow)
+        return;
+    mark.setVisible (shouldShow);
+    if (shouldShow)
+        mark.toFront (false);
+    if (onLearnStateChange)
+        onLearnStateChange();
 }
 
 juce::String VykMidiLearnClickHook::getTooltip (juce::Component* c) const

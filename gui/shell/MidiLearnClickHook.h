@@ -10,7 +10,8 @@
 // parameter) opens the learn pop-up; panels that take the clicks of their bars
 // themselves are looked through to the bound control under the mouse. While a learn
 // request waits, a mark is drawn around its control and the tooltip bar says so; over a
-// control with an assigned controller the tooltip bar names the controller.
+// control with an assigned controller the tooltip bar names the controller. A right
+// button never presses a button of the window, pop-up or not.
 // Message thread only.
 class VykMidiLearnClickHook : public juce::MouseListener,
                               public TooltipProvider,
@@ -24,6 +25,8 @@ public:
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     juce::String getTooltip (juce::Component*) const override;
 
     // The control a right-click at the event's position concerns: the clicked one, or the
@@ -31,6 +34,8 @@ public:
     static juce::Component* findTarget (const juce::MouseEvent&);
     // The mark around the control that waits for a controller (hidden when none waits).
     const juce::Component& getLearnMark() const noexcept { return mark; }
+    // Called when a learn request starts or ends being shown (the tooltip bar reads again).
+    std::function<void()> onLearnStateChange;
 
 private:
     struct LearnMark : public juce::Component
@@ -40,8 +45,11 @@ private:
     };
 
     void timerCallback() override;
+    void showMark (bool shouldShow);
 
     juce::Component::SafePointer<juce::Component> window, learnControl, hovered;
+    // The button a right button is down on: it is kept from going down.
+    juce::Component::SafePointer<juce::Button> rightPressed;
     // The value of the bound slider under the pointer before a press: a right-click on a
     // bar moves it to the pointer, which the pop-up takes back.
     double hoveredValue = 0.0;

@@ -50,6 +50,9 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
     { presetManager.loadArchive (f); };
     midiLearnHook = std::make_unique<VykMidiLearnClickHook> (*this, p);
     mainPanel->bottomPanel.tooltipBar.setProvider (midiLearnHook.get());
+    // The bar reads again when a learn request starts or ends, pointer resting or not.
+    midiLearnHook->onLearnStateChange = [this]
+    { mainPanel->bottomPanel.tooltipBar.pointerActivity(); };
 
     updateResizeCorner (p.resizeRightCorner);
     const float s = usableScale (p.scaleFactor);

@@ -7,6 +7,8 @@
 #include "tests/gui/ControlTestSupport.h"
 #include "gui/shell/MidiLearnClickHook.h"
 #include "gui/base/ModNumberBox.h"
+#include "gui/sequencer/HiddenSliderSelector.h"
+#include "tests/gui/WindowPointer.h"
 
 namespace
 {
@@ -372,4 +374,116 @@ TEST_F (MidiLearnEditor, RightClicksThatAlreadyMeanSomethingKeepTheirMeaning)
                 box->dismiss();
         pumpMessages (60);
     }
+}
+
+namespace
+{
+// The first showing button inside `root` with this text that `accept` takes.
+juce::Button* findButton (juce::Component& root, const juce::String& text,
+                          const std::function<bool (juce::Button&)>& accept)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (child);
+            b != nullptr && b->isShowing() && b->getButtonText() == text && accept (*b))
+            return b;
+        if (auto* deeper = findButton (*child, text, accept))
+            return deeper;
+    }
+    return nullptr;
+}
+
+// The screen bounds of the pop-up menu on the desktop (empty when none is shown).
+juce::Rectangle<int> shownMenuBounds()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
+            return c->getScreenBounds();
+    return {};
+}
+} // namespace
+
+TEST_F (MidiLearnEditor, ARightClickPressesNoButton)
+{
+    VYK_REQUIRE_DISPLAY();
+    // Right-clicks through the window, as the windowing system delivers them: the button
+    // gets the press and release first, the learn hook after.
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        std::function<bool (juce::Button&)> accept;
+    };
+    const auto any = [] (juce::Button&)
+    { return true; };
+    const Case cases[] = {
+        { "mode page button", "DARK", any },
+        { "direction button", "<", [] (juce::Button& b)
+          { return dynamic_cast<VykHiddenSliderSelector*> (b.getParentComponent()) != nullptr; } },
+        { "menu bar button", "Bottom", any },
+    };
+    seq().showMode (0);
+    pumpMessages (60);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* button = findButton (*editor, c.text, c.accept);
+        ASSERT_NE (button, nullptr);
+        const auto stateBefore = proc->getValueTreeState().copyState().toXmlString();
+        const bool toggleBefore = button->getToggleState();
+        {
+            WindowPointer pointer (*editor);
+            const auto centre = button->getLocalBounds().toFloat().getCentre();
+            pointer.press (*button, centre, juce::ModifierKeys::rightButtonModifier);
+            EXPECT_NE (button->getState(), juce::Button::buttonDown);
+            pointer.release();
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (30);
+        EXPECT_EQ (button->getToggleState(), toggleBefore);
+        EXPECT_EQ (proc->getValueTreeState().copyState().toXmlString(), stateBefore);
+    }
+}
+
+TEST_F (MidiLearnEditor, TheLearnPopUpTakesAClickOfItsOwnAndTheBarForgetsAnExpiredRequest)
+{
+    VYK_REQUIRE_DISPLAY();
+    seq().showMode (3);
+    pumpMessages (60);
+    juce::String id;
+    juce::Point<int> at;
+    auto* control = findControl (seq().step16Editor(), Kind::knob, id, at);
+    ASSERT_NE (control, nullptr);
+
+    // The right button held and let go where it went down: the pop-up opens beside the
+    // pointer, not under it, so the release lands on no item.
+    {
+        WindowPointer pointer (*editor);
+        pointer.press (*editor, at.toFloat(), juce::ModifierKeys::rightButtonModifier);
+        const auto menu = shownMenuBounds();
+        ASSERT_FALSE (menu.isEmpty());
+        const auto pressed = editor->localPointToGlobal (at);
+        EXPECT_FALSE (menu.contains (pressed)) << menu.toString() << " " << pressed.toString();
+        EXPECT_TRUE (menu.expanded (40).contains (pressed)) << menu.toString() << " " << pressed.toString();
+        pumpMessages (400);
+        pointer.release();
+        pumpMessages (100);
+    }
+    EXPECT_FALSE (proc->isLearning);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (30);
+
+    // A request that ends unanswered leaves the tooltip bar, pointer resting or not.
+    auto& bar = mainPanel().bottomPanel.tooltipBar;
+    const juce::String waiting ("Midi Learn: waiting for a MIDI controller");
+    rightClickAt (at);
+    ASSERT_TRUE (pressMenuItem ("Midi Learn"));
+    ASSERT_TRUE (waitFor ([&]
+                          { return bar.getText() == waiting; }));
+    pumpMessages (TooltipComponent::pollIntervalMs * (TooltipComponent::restingTicksBeforeStop + 4));
+    proc->timerCallback(); // the request expires
+    EXPECT_TRUE (waitFor ([&]
+                          { return bar.getText() != waiting; }))
+        << bar.getText();
 }
