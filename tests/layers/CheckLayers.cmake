@@ -82,15 +82,20 @@ if(_violations)
 endif()
 message(STATUS "Layer order kept")
 
-# The editor and the plug-in layer take parameter IDs from their declarations
+# The editor, the plug-in layer and the engines take parameter IDs from their declarations
 # (core/UnitParams.h, core/ParamDecl.h), never from string literals: a literal in a
 # parameter family, or a slot or unit suffix, outside a comment fails. Not IDs: the scale
 # unit's table key (a tree property) and the effect units' family prefix, which the
-# rack lock keeps.
+# rack lock keeps. Engine files that still build IDs from a family prefix are listed in
+# _ids_pending until they take them from the declarations too.
+set(_ids_pending "engines/sequencer/StepNoteRows.cpp" "engines/sequencer/StepNoteRows.h"
+    "engines/sequencer/M5816SeqData.h" "engines/sequencer/Step16SeqData.h")
 set(_id_literal "\"((seq|darkseq|seqctrl|hexa|m5816|step16|euclid|mod[0-9]?|mod_unit|mod_macro|fx|snapshot|miditrig|record)_[a-z0-9_]*|_(modsrc|moddep|lfo|plfo|slfo|mpenv|sah)[a-z0-9_]*)\"")
 set(_not_params "\"fx_scale_table\"" "\"fx_\"")
 set(_literals "")
-file(GLOB_RECURSE _id_files RELATIVE ${ROOT} ${ROOT}/gui/*.h ${ROOT}/gui/*.cpp ${ROOT}/plugin/*.h ${ROOT}/plugin/*.cpp)
+file(GLOB_RECURSE _id_files RELATIVE ${ROOT} ${ROOT}/gui/*.h ${ROOT}/gui/*.cpp ${ROOT}/plugin/*.h ${ROOT}/plugin/*.cpp
+     ${ROOT}/engines/*.h ${ROOT}/engines/*.cpp)
+list(REMOVE_ITEM _id_files ${_ids_pending})
 foreach(_file ${_id_files})
   file(STRINGS ${ROOT}/${_file} _lines REGEX "${_id_literal}")
   foreach(_line ${_lines})
@@ -108,4 +113,4 @@ if(_literals)
   list(JOIN _literals "\n  " _text)
   message(FATAL_ERROR "Parameter IDs spelled as literals outside their declarations:\n  ${_text}")
 endif()
-message(STATUS "No parameter ID literals in the editor nor the plug-in layer")
+message(STATUS "No parameter ID literals outside their declarations")
