@@ -25,6 +25,8 @@ struct Decl
 juce::String sourceId (const juce::String& id, int k);
 juce::String depthId (const juce::String& id, int k);
 juce::String stepId (const juce::String& row, int n);
+// Whether an ID names a modulation slot's source or depth.
+bool isSlotId (const juce::String& id);
 
 class DeclList
 {

@@ -1,6 +1,7 @@
 #include "plugin/MidiLearnHandler.h"
 #include <unordered_set>
 #include "plugin/ParameterMark.h"
+#include "core/UnitParams.h"
 
 VykMidiLearnHandler::VykMidiLearnHandler()
 {
@@ -9,31 +10,34 @@ VykMidiLearnHandler::VykMidiLearnHandler()
 
 void VykMidiLearnHandler::prepare()
 {
+    using namespace vykparams;
     learnableIds.clearQuick();
-    for (int unit = 1; unit <= 4; ++unit)
+    for (int unit = 1; unit <= ModGlobal::numUnits; ++unit)
     {
-        const auto m = "mod" + juce::String (unit);
-        for (auto id : { "_lfo_wave", "_lfo_rate", "_lfo_sync" })
-            learnableIds.add (m + id);
+        for (int p : { Lfo::wave, Lfo::rate, Lfo::sync })
+            learnableIds.add (idOf<Lfo> (p, unit));
 
-        for (int i = 1; i <= 8; ++i)
-            learnableIds.add (m + "_plfo_wp" + juce::String (i));
-        for (auto id : { "_plfo_raterngonoff", "_plfo_raterngmin", "_plfo_raterngmax", "_plfo_phrngonoff",
-                         "_plfo_phrngmin", "_plfo_phrngmax", "_plfo_rate", "_plfo_sync" })
-            learnableIds.add (m + id);
+        for (int i = 0; i < ProbLfo::numWaves; ++i)
+            learnableIds.add (idOf<ProbLfo> (ProbLfo::weights + i, unit));
+        for (int p : { ProbLfo::rateRangeOn, ProbLfo::rateRangeMin, ProbLfo::rateRangeMax, ProbLfo::phaseRangeOn,
+                       ProbLfo::phaseRangeMin, ProbLfo::phaseRangeMax, ProbLfo::rate, ProbLfo::sync })
+            learnableIds.add (idOf<ProbLfo> (p, unit));
 
-        for (auto id : { "_slfo_wave", "_slfo_spd", "_slfo_start", "_slfo_size", "_slfo_swg", "_slfo_stepratemode" })
-            learnableIds.add (m + id);
-        for (int step = 1; step <= 16; ++step)
-            for (auto base : { "_slfo_w", "_slfo_vl", "_slfo_lk", "_slfo_on", "_slfo_m1_r", "_slfo_m2_r" })
-                learnableIds.add (m + base + juce::String (step));
+        for (int p : { StepLfo::patternWave, StepLfo::speed, StepLfo::start, StepLfo::size, StepLfo::swing,
+                       StepLfo::stepRateMode })
+            learnableIds.add (idOf<StepLfo> (p, unit));
+        for (int step = 0; step < StepLfo::numSteps; ++step)
+            for (int row : { StepLfo::wave, StepLfo::value, StepLfo::lock, StepLfo::on, StepLfo::mode1Rate,
+                             StepLfo::mode2Rate })
+                learnableIds.add (idOf<StepLfo> (row + step, unit));
 
-        for (auto id : { "_sah_srcwave", "_sah_srcrate", "_sah_srcsync", "_sah_srcph", "_sah_dstrate", "_sah_dstsync" })
-            learnableIds.add (m + id);
+        for (int p : { Sah::sourceWave, Sah::sourceRate, Sah::sourceSync, Sah::sourcePhase, Sah::samplingRate,
+                       Sah::samplingSync })
+            learnableIds.add (idOf<Sah> (p, unit));
     }
 
-    for (int i = 1; i <= 8; ++i)
-        learnableIds.add ("mod_macro" + juce::String (i));
+    for (int i = 0; i < Macro::numMacros; ++i)
+        learnableIds.add (idOf<Macro> (Macro::macro + i));
 }
 
 void VykMidiLearnHandler::addLearnableIds (const juce::StringArray& ids)

@@ -1,6 +1,7 @@
 // Parameter routing into the data models, snapshot switching and copying, the
 // MIDI-map hand-over, the tree listener and the processor's numbered timers.
 #include "plugin/PluginProcessor.h"
+#include "core/UnitParams.h"
 
 std::array<MidiFxDataModelBase*, 9> VykmarQuill2_freeAudioProcessor::fxModels()
 {
@@ -195,20 +196,23 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
 
     for (int g = 0; g < numG1; ++g)
         setById (groups[(size_t) g].id, u.group (g).value.load());
-    setById ("seqctrl_velo_globalstep", u.veloGlobalStep.load() ? 1.0 : 0.0);
-    setById ("seqctrl_gate_globalstep", u.gateGlobalStep.load() ? 1.0 : 0.0);
+    using vykparams::SeqCtrl;
+    setById (vykparams::idOf<SeqCtrl> (SeqCtrl::veloGlobal), u.veloGlobalStep.load() ? 1.0 : 0.0);
+    setById (vykparams::idOf<SeqCtrl> (SeqCtrl::gateGlobal), u.gateGlobalStep.load() ? 1.0 : 0.0);
     for (int k = 0; k < 2; ++k)
         for (int g = 0; g < numG1; ++g)
         {
             const juce::String base (groups[(size_t) g].id);
-            setById (base + "_modsrc" + juce::String (k + 1), u.group (g).modSrc[k].load());
-            setById (base + "_moddep" + juce::String (k + 1), u.group (g).modDep[k].load());
+            setById (vykparams::sourceId (base, k + 1), u.group (g).modSrc[k].load());
+            setById (vykparams::depthId (base, k + 1), u.group (g).modDep[k].load());
         }
-    setById ("seq_pshift", u.pitchShift.value.load());
-    setById ("seq_pshift_modsrc1", u.pitchShift.modSrc[0].load());
-    setById ("seq_pshift_moddep1", u.pitchShift.modDep[0].load());
-    setById ("seq_pshift_modsrc2", u.pitchShift.modSrc[1].load());
-    setById ("seq_pshift_moddep2", u.pitchShift.modDep[1].load());
+    const auto& pitchShift = vykparams::idOf<SeqCtrl> (SeqCtrl::pitchShift);
+    setById (pitchShift, u.pitchShift.value.load());
+    for (int k = 0; k < 2; ++k)
+    {
+        setById (vykparams::sourceId (pitchShift, k + 1), u.pitchShift.modSrc[k].load());
+        setById (vykparams::depthId (pitchShift, k + 1), u.pitchShift.modDep[k].load());
+    }
 
     // Every per-snapshot parameter of the selected mode, in its list order.
     const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
@@ -388,14 +392,14 @@ void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
             {
                 const int d = ev.note - snapChainerData.snapKeyBase.load();
                 float current = 0.0f;
-                getValueFromValueTree (current, paramProfile.indexOf ("snapshot_snap"));
+                getValueFromValueTree (current, paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot)));
                 if ((int) current != d)
-                    setValueToValueTree (paramProfile.indexOf ("snapshot_snap"), (float) juce::jlimit (0, 11, d));
+                    setValueToValueTree (paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot)), (float) juce::jlimit (0, 11, d));
             }
             else if (ev.kind == KeyTriggerEvent::transposeKey)
             {
                 const int d = ev.note - midiFxTranspData.keyBase.load();
-                setValueToValueTree (paramProfile.indexOf ("fx_tp"), (float) juce::jlimit (-12, 12, d - 12));
+                setValueToValueTree (paramProfile.indexOf (vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::transpose)), (float) juce::jlimit (-12, 12, d - 12));
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "plugin/PluginProcessor.h"
+#include "core/ParamDecl.h"
 #include "plugin/PlatformServices.h"
 #include "gui/shell/PluginEditor.h"
 #include "engines/sequencer/AcidEngine.h"
@@ -80,7 +81,7 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     {
         juce::StringArray ids;
         for (const auto& id : paramIDList)
-            if (! (id.contains ("_modsrc") || id.contains ("_moddep")))
+            if (! vykparams::isSlotId (id))
                 ids.add (id);
         addLearnableIds (ids);
         return learnableIds;

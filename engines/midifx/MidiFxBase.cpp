@@ -144,8 +144,9 @@ juce::ValueTree MidiFxDataModelBase::getVtForSaveingPreset()
 void MidiFxDataModelBase::writeGroup (juce::ValueTree& tree, const juce::String& id, const vykdata::ModValue& v)
 {
     tree.setProperty (id, v.value.load(), nullptr);
-    tree.setProperty (id + "_modsrc1", v.modSrc[0].load(), nullptr);
-    tree.setProperty (id + "_moddep1", v.modDep[0].load(), nullptr);
-    tree.setProperty (id + "_modsrc2", v.modSrc[1].load(), nullptr);
-    tree.setProperty (id + "_moddep2", v.modDep[1].load(), nullptr);
+    for (int k = 0; k < 2; ++k)
+    {
+        tree.setProperty (vykparams::sourceId (id, k + 1), v.modSrc[k].load(), nullptr);
+        tree.setProperty (vykparams::depthId (id, k + 1), v.modDep[k].load(), nullptr);
+    }
 }

@@ -80,18 +80,18 @@ void SeqCtrlDataUnit::getStateForVt (juce::ValueTree& t) const
         t.setProperty (prop (groups()[(size_t) g].id), (double) v.value.load(), nullptr);
         t.setProperty (prop (groups()[(size_t) g].id, "_modactivestate"), v.modActiveState.load() ? 1.0 : 0.0, nullptr);
     }
-    t.setProperty ("seqctrl_velo_globalstep", veloGlobalStep.load() ? 1.0 : 0.0, nullptr);
-    t.setProperty ("seqctrl_gate_globalstep", gateGlobalStep.load() ? 1.0 : 0.0, nullptr);
-    t.setProperty ("seq_pshift", (double) pitchShift.value.load(), nullptr);
-    t.setProperty ("seq_pshift_modactivestate", pitchShift.modActiveState.load(), nullptr);
+    t.setProperty (vykparams::idOf<P> (P::veloGlobal), veloGlobalStep.load() ? 1.0 : 0.0, nullptr);
+    t.setProperty (vykparams::idOf<P> (P::gateGlobal), gateGlobalStep.load() ? 1.0 : 0.0, nullptr);
+    t.setProperty (prop (groups()[(size_t) pshiftGroup].id), (double) pitchShift.value.load(), nullptr);
+    t.setProperty (prop (groups()[(size_t) pshiftGroup].id, "_modactivestate"), pitchShift.modActiveState.load(), nullptr);
 
     for (int k = 0; k < 2; ++k)
         for (int g = 0; g < numGroups; ++g)
         {
             const auto& v = group (g);
-            const auto slot = juce::String (k + 1);
-            t.setProperty (juce::String (groups()[(size_t) g].id) + "_modsrc" + slot, v.modSrc[k].load(), nullptr);
-            t.setProperty (juce::String (groups()[(size_t) g].id) + "_moddep" + slot, (double) v.modDep[k].load(), nullptr);
+            const juce::String id (groups()[(size_t) g].id);
+            t.setProperty (vykparams::sourceId (id, k + 1), v.modSrc[k].load(), nullptr);
+            t.setProperty (vykparams::depthId (id, k + 1), (double) v.modDep[k].load(), nullptr);
         }
 }
 
@@ -106,13 +106,12 @@ void SeqCtrlDataUnit::loadStateFromVt (const juce::ValueTree& t)
         v.modActiveState.store (readSwitch (t, prop (info.id, "_modactivestate")));
         for (int k = 0; k < 2; ++k)
         {
-            const auto slot = juce::String (k + 1);
-            v.modSrc[k].store (readInt (t, juce::String (info.id) + "_modsrc" + slot, 0, 0, 12));
-            v.modDep[k].store (readFloatInRange (t, juce::String (info.id) + "_moddep" + slot, 0.0f, -1.0f, 1.0f));
+            v.modSrc[k].store (readInt (t, vykparams::sourceId (info.id, k + 1), 0, 0, 12));
+            v.modDep[k].store (readFloatInRange (t, vykparams::depthId (info.id, k + 1), 0.0f, -1.0f, 1.0f));
         }
     }
-    veloGlobalStep.store (readSwitch (t, "seqctrl_velo_globalstep"));
-    gateGlobalStep.store (readSwitch (t, "seqctrl_gate_globalstep"));
+    veloGlobalStep.store (readSwitch (t, vykparams::idOf<P> (P::veloGlobal)));
+    gateGlobalStep.store (readSwitch (t, vykparams::idOf<P> (P::gateGlobal)));
 }
 
 //==============================================================================

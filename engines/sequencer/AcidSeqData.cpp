@@ -17,12 +17,13 @@ FamilyInfo familyInfo (int family)
     return { e.def, e.start, e.end };
 }
 
-juce::String stepKey (const char* family, int n) { return juce::String (family) + juce::String (n); }
-juce::String activeKey (const char* family, int n) { return juce::String (family) + "_modactivestate" + juce::String (n); }
-juce::String slotKey (const char* family, int n, const char* kind, int k)
-{
-    return juce::String (family) + juce::String (n) + kind + juce::String (k);
-}
+// The row ID of a family, the probabilities' after the five with slots.
+const juce::String& familyRow (int family) { return vykparams::rowOf<P> (family * P::rowSize); }
+const juce::String& probRow() { return vykparams::rowOf<P> (P::prob); }
+
+juce::String stepKey (const juce::String& family, int n) { return vykparams::stepId (family, n); }
+// The per-step switch that records whether a value's slots are in use: a tree property.
+juce::String activeKey (const juce::String& family, int n) { return vykparams::stepId (family + "_modactivestate", n); }
 } // namespace
 
 //==============================================================================
@@ -68,7 +69,7 @@ void AcidDataUnit::getStateForVt (juce::ValueTree& t) const
         const auto s = (size_t) (n - 1);
         for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
         {
-            const auto* name = AcidSeqData::modFamilies[f];
+            const auto& name = familyRow (f);
             const auto& v = (*families[(size_t) f])[s];
             if (f == onFamily)
                 t.setProperty (stepKey (name, n), v.value.load() > 0.5f, nullptr);
@@ -76,15 +77,15 @@ void AcidDataUnit::getStateForVt (juce::ValueTree& t) const
                 t.setProperty (stepKey (name, n), (double) v.value.load(), nullptr);
             t.setProperty (activeKey (name, n), v.modActiveState.load() ? 1.0 : 0.0, nullptr);
         }
-        t.setProperty (stepKey ("seq_prob", n), (double) prob[s].load(), nullptr);
+        t.setProperty (stepKey (probRow(), n), (double) prob[s].load(), nullptr);
 
         for (int k = 1; k <= 2; ++k)
             for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
             {
-                const auto* name = AcidSeqData::modFamilies[f];
+                const auto& name = familyRow (f);
                 const auto& v = (*families[(size_t) f])[s];
-                t.setProperty (slotKey (name, n, "_modsrc", k), v.modSrc[k - 1].load(), nullptr);
-                t.setProperty (slotKey (name, n, "_moddep", k), (double) v.modDep[k - 1].load(), nullptr);
+                t.setProperty (vykparams::sourceId (stepKey (name, n), k), v.modSrc[k - 1].load(), nullptr);
+                t.setProperty (vykparams::depthId (stepKey (name, n), k), (double) v.modDep[k - 1].load(), nullptr);
             }
     }
 }
@@ -99,7 +100,7 @@ void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
         const auto s = (size_t) (n - 1);
         for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
         {
-            const auto* name = AcidSeqData::modFamilies[f];
+            const auto& name = familyRow (f);
             const auto& info = familyInfo (f);
             auto& v = (*families[(size_t) f])[s];
 
@@ -110,14 +111,14 @@ void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 
             for (int k = 1; k <= 2; ++k)
             {
-                v.modSrc[k - 1].store (readInt (t, slotKey (name, n, "_modsrc", k), 0, 0, 12));
-                v.modDep[k - 1].store (readFloatInRange (t, slotKey (name, n, "_moddep", k), 0.0f, -1.0f, 1.0f));
+                v.modSrc[k - 1].store (readInt (t, vykparams::sourceId (stepKey (name, n), k), 0, 0, 12));
+                v.modDep[k - 1].store (readFloatInRange (t, vykparams::depthId (stepKey (name, n), k), 0.0f, -1.0f, 1.0f));
             }
             // The flag follows the loaded slots, so a stale or hand-edited flag cannot
             // switch modulation handling on for a step without a source.
             v.updateActive();
         }
-        prob[s].store (readFloatInRange (t, stepKey ("seq_prob", n), 1.0f, 0.0f, 1.0f));
+        prob[s].store (readFloatInRange (t, stepKey (probRow(), n), 1.0f, 0.0f, 1.0f));
     }
 }
 

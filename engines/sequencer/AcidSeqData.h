@@ -34,8 +34,8 @@ public:
     static constexpr int numSteps = AcidDataUnit::numSteps;
     static constexpr int numParams = vykparams::Acid::count;
 
-    // The five per-step families with modulation slots, in list order; "seq_prob" follows.
-    static constexpr const char* modFamilies[] = { "seq_pitch", "seq_oct", "seq_acc", "seq_sld", "seq_on" };
+    // The five per-step families with modulation slots (pitch, oct, acc, sld, on), in
+    // list order; the probabilities follow.
     static constexpr int numModFamilies = 5;
 
     AcidSeqData();

@@ -7,11 +7,9 @@ namespace
 // buttons, flow buttons.
 using P = vykparams::Dark;
 
-juce::String key (const char* base, int n) { return juce::String (base) + juce::String (n); }
-juce::String slotKey (int n, const char* kind, int k)
-{
-    return "darkseq_pitch" + juce::String (n) + kind + juce::String (k);
-}
+// Step n's entry of the row holding a position; the pitch's switch key is a tree property.
+juce::String key (int position, int n) { return vykparams::stepId (vykparams::rowOf<P> (position), n); }
+juce::String activeKey (int n) { return vykparams::stepId (vykparams::rowOf<P> (P::pitch) + "_modactivestate", n); }
 
 // A depth read through the text form at double precision, limited to -1..1.
 double readDepth (const juce::ValueTree& t, const juce::Identifier& name)
@@ -121,14 +119,14 @@ void DarkDataUnit::getStateForVt (juce::ValueTree& t) const
     for (int n = 1; n <= numSteps; ++n)
     {
         const auto& s = steps[(size_t) (n - 1)];
-        t.setProperty (key ("darkseq_pitch", n), (double) s.pitch.load(), nullptr);
-        t.setProperty (key ("darkseq_pitch_modactivestate", n), s.modActiveState.load() ? 1.0 : 0.0, nullptr);
-        t.setProperty (key ("darkseq_buttona", n), (double) s.buttona.load(), nullptr);
-        t.setProperty (key ("darkseq_buttonb", n), (double) s.buttonb.load(), nullptr);
+        t.setProperty (key (P::pitch, n), (double) s.pitch.load(), nullptr);
+        t.setProperty (activeKey (n), s.modActiveState.load() ? 1.0 : 0.0, nullptr);
+        t.setProperty (key (P::trigger, n), (double) s.buttona.load(), nullptr);
+        t.setProperty (key (P::flow, n), (double) s.buttonb.load(), nullptr);
         for (int k = 1; k <= 2; ++k)
         {
-            t.setProperty (slotKey (n, "_modsrc", k), s.modSrc[k - 1].load(), nullptr);
-            t.setProperty (slotKey (n, "_moddep", k), s.modDep[k - 1].load(), nullptr);
+            t.setProperty (vykparams::sourceId (key (P::pitch, n), k), s.modSrc[k - 1].load(), nullptr);
+            t.setProperty (vykparams::depthId (key (P::pitch, n), k), s.modDep[k - 1].load(), nullptr);
         }
     }
     t.setProperty ("numbjumps", numbjumps.load(), nullptr);
@@ -143,13 +141,13 @@ void DarkDataUnit::loadStateFromVt (const juce::ValueTree& t)
     for (int n = 1; n <= numSteps; ++n)
     {
         auto& s = steps[(size_t) (n - 1)];
-        s.pitch.store (readFloatInRange (t, key ("darkseq_pitch", n), 0.0f, 0.0f, 1.0f));
-        s.buttona.store (readInt (t, key ("darkseq_buttona", n), DarkStep::on, 0, 2));
-        s.buttonb.store (readInt (t, key ("darkseq_buttonb", n), DarkStep::cont, 0, 2));
+        s.pitch.store (readFloatInRange (t, key (P::pitch, n), 0.0f, 0.0f, 1.0f));
+        s.buttona.store (readInt (t, key (P::trigger, n), DarkStep::on, 0, 2));
+        s.buttonb.store (readInt (t, key (P::flow, n), DarkStep::cont, 0, 2));
         for (int k = 1; k <= 2; ++k)
         {
-            s.modSrc[k - 1].store (readInt (t, slotKey (n, "_modsrc", k), 0, 0, 12));
-            s.modDep[k - 1].store (readDepth (t, slotKey (n, "_moddep", k)));
+            s.modSrc[k - 1].store (readInt (t, vykparams::sourceId (key (P::pitch, n), k), 0, 0, 12));
+            s.modDep[k - 1].store (readDepth (t, vykparams::depthId (key (P::pitch, n), k)));
         }
         s.updateActive();
     }

@@ -5,8 +5,6 @@ namespace
 {
 using P = vykparams::Euclid;
 
-const char* const suffixes[EuclidTrackData::numGroups] = { "_steps", "_pulse", "_rot", "_pitch",
-                                                           "_velo", "_gate", "_acc", "_pshift" };
 enum Group
 {
     gSteps,
@@ -39,10 +37,8 @@ const std::array<EuclidSeqData::TrackDefaults, EuclidSeqData::numTracks>& defaul
     return d;
 }
 
-juce::String trackId (int track, const char* suffix)
-{
-    return "euclid_trk" + juce::String (track + 1) + suffix;
-}
+// The ID of a track's entry at a position within the track.
+const juce::String& trackId (int track, int position) { return vykparams::idOf<P> (track * P::trackSize + position); }
 
 float groupDefault (int track, int g) noexcept
 {
@@ -124,19 +120,18 @@ void EuclidDataUnit::getStateForVt (juce::ValueTree& t) const
     for (int n = 0; n < numTracks; ++n)
     {
         const auto& tr = trk[(size_t) n];
-        t.setProperty (trackId (n, "_onoff"), tr.onoff.load() ? 1.0 : 0.0, nullptr);
-        t.setProperty (trackId (n, "_pmodrng"), (double) tr.pmodrng.load(), nullptr);
-        t.setProperty (trackId (n, "_prelmode"), tr.prelmode.load() ? 1.0 : 0.0, nullptr);
+        t.setProperty (trackId (n, P::onoff), tr.onoff.load() ? 1.0 : 0.0, nullptr);
+        t.setProperty (trackId (n, P::pmodrng), (double) tr.pmodrng.load(), nullptr);
+        t.setProperty (trackId (n, P::prelmode), tr.prelmode.load() ? 1.0 : 0.0, nullptr);
         for (int g = 0; g < EuclidTrackData::numGroups; ++g)
-            t.setProperty (trackId (n, suffixes[g]), (double) tr.group (g).value.load(), nullptr);
+            t.setProperty (groupDecl (n, g).id, (double) tr.group (g).value.load(), nullptr);
 
         for (int k = 0; k < 2; ++k)
             for (int g = 0; g < EuclidTrackData::numGroups; ++g)
             {
-                const auto base = trackId (n, suffixes[g]);
-                const auto slot = juce::String (k + 1);
-                t.setProperty (base + "_modsrc" + slot, tr.group (g).modSrc[k].load(), nullptr);
-                t.setProperty (base + "_moddep" + slot, (double) tr.group (g).modDep[k].load(), nullptr);
+                const auto& base = groupDecl (n, g).id;
+                t.setProperty (vykparams::sourceId (base, k + 1), tr.group (g).modSrc[k].load(), nullptr);
+                t.setProperty (vykparams::depthId (base, k + 1), (double) tr.group (g).modDep[k].load(), nullptr);
             }
     }
 }
@@ -147,22 +142,21 @@ void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
     for (int n = 0; n < numTracks; ++n)
     {
         auto& tr = trk[(size_t) n];
-        tr.onoff.store (readSwitchOr (t, trackId (n, "_onoff"), true));
-        tr.pmodrng.store (readFloatInRange (t, trackId (n, "_pmodrng"), 0.0f, 0.0f, EuclidSeqData::pmodrngMax));
-        tr.prelmode.store (readSwitchOr (t, trackId (n, "_prelmode"), false));
+        tr.onoff.store (readSwitchOr (t, trackId (n, P::onoff), true));
+        tr.pmodrng.store (readFloatInRange (t, trackId (n, P::pmodrng), 0.0f, 0.0f, EuclidSeqData::pmodrngMax));
+        tr.prelmode.store (readSwitchOr (t, trackId (n, P::prelmode), false));
 
         for (int g = 0; g < EuclidTrackData::numGroups; ++g)
         {
             float lo, hi;
             EuclidSeqData::groupRange (g, lo, hi);
-            const auto base = trackId (n, suffixes[g]);
+            const auto& base = groupDecl (n, g).id;
             auto& v = tr.group (g);
             v.value.store (readFloatInRange (t, base, groupDefault (n, g), lo, hi));
             for (int k = 0; k < 2; ++k)
             {
-                const auto slot = juce::String (k + 1);
-                v.modSrc[k].store (readInt (t, base + "_modsrc" + slot, 0, 0, 12));
-                v.modDep[k].store (readFloatInRange (t, base + "_moddep" + slot, 0.0f, -1.0f, 1.0f));
+                v.modSrc[k].store (readInt (t, vykparams::sourceId (base, k + 1), 0, 0, 12));
+                v.modDep[k].store (readFloatInRange (t, vykparams::depthId (base, k + 1), 0.0f, -1.0f, 1.0f));
             }
             v.updateActive(); // the tree carries no active flags: derive them
         }

@@ -3,7 +3,6 @@
 
 namespace
 {
-juce::String num (int n) { return juce::String (n); }
 
 float defaultMove (int k) { return k == 0 ? 1.0f : 0.0f; }
 float defaultCenter (int k) { return k == 1 ? 1.0f : 0.0f; }
@@ -24,6 +23,11 @@ bool anyActive (const vykdata::ModValue1* v, int count) noexcept
 // Loaded modulation slots: a source 0..12, a depth -1..1.
 int readSrc (const juce::ValueTree& t, const juce::String& key) { return vykdata::readInt (t, key, 0, 0, 12); }
 float readDep (const juce::ValueTree& t, const juce::String& key) { return vykdata::readFloatInRange (t, key, 0.0f, -1.0f, 1.0f); }
+
+// Step n of the per-step row that starts at a position, and the tree property that
+// records whether its slots are in use.
+juce::String stepKey (int row, int n) { return vykparams::stepId (vykparams::rowOf<P> (row), n); }
+juce::String activeKey (int row, int n) { return vykparams::stepId (vykparams::rowOf<P> (row) + "_modactivestate", n); }
 } // namespace
 
 //==============================================================================
@@ -80,34 +84,38 @@ void HexaDataUnit::updateGroupFlags() noexcept
 
 void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
 {
-    auto weight = [&t] (const char* base, int n, const vykdata::ModValue1& w)
+    auto weight = [&t] (int row, int n, const vykdata::ModValue1& w)
     {
-        t.setProperty (base + num (n), (double) w.value.load(), nullptr);
-        t.setProperty (juce::String (base) + "_modactivestate" + num (n), w.modActiveState.load(), nullptr);
-        t.setProperty (base + num (n) + "_modsrc1", w.modSrc.load(), nullptr);
-        t.setProperty (base + num (n) + "_moddep1", (double) w.modDep.load(), nullptr);
+        const auto id = stepKey (row, n);
+        t.setProperty (id, (double) w.value.load(), nullptr);
+        t.setProperty (activeKey (row, n), w.modActiveState.load(), nullptr);
+        t.setProperty (vykparams::sourceId (id, 1), w.modSrc.load(), nullptr);
+        t.setProperty (vykparams::depthId (id, 1), (double) w.modDep.load(), nullptr);
     };
 
     for (int n = 1; n <= numCells; ++n)
     {
         const auto& p = pitch[(size_t) n - 1];
-        const auto base = "hexa_pitch" + num (n);
+        const auto base = stepKey (P::pitch, n);
         t.setProperty (base, (double) p.value.load(), nullptr);
-        t.setProperty ("hexa_pitch_modactivestate" + num (n), p.modActiveState.load(), nullptr);
-        t.setProperty (base + "_modsrc1", p.modSrc[0].load(), nullptr);
-        t.setProperty (base + "_moddep1", (double) p.modDep[0].load(), nullptr);
-        t.setProperty (base + "_modsrc2", p.modSrc[1].load(), nullptr);
-        t.setProperty (base + "_moddep2", (double) p.modDep[1].load(), nullptr);
-        weight ("hexa_centerstepact", n, centerStepAct[(size_t) n - 1]);
+        t.setProperty (activeKey (P::pitch, n), p.modActiveState.load(), nullptr);
+        for (int s = 0; s < 2; ++s)
+        {
+            t.setProperty (vykparams::sourceId (base, s + 1), p.modSrc[s].load(), nullptr);
+            t.setProperty (vykparams::depthId (base, s + 1), (double) p.modDep[s].load(), nullptr);
+        }
+        weight (P::center, n, centerStepAct[(size_t) n - 1]);
     }
     for (int n = 1; n <= numMoves; ++n)
     {
-        weight ("hexa_stepact", n, stepAct[(size_t) n - 1]);
-        weight ("hexa_stepoct", n, stepOct[(size_t) n - 1]);
+        weight (P::move, n, stepAct[(size_t) n - 1]);
+        weight (P::octave, n, stepOct[(size_t) n - 1]);
     }
 
-    const std::pair<const char*, const vykdata::ModValue*> probs[] = {
-        { "hexa_trigprob", &trigProb }, { "hexa_slurprob", &slurProb }, { "hexa_accprob", &accProb }
+    const std::pair<const juce::String&, const vykdata::ModValue*> probs[] = {
+        { vykparams::idOf<P> (P::trigProb), &trigProb },
+        { vykparams::idOf<P> (P::slurProb), &slurProb },
+        { vykparams::idOf<P> (P::accProb), &accProb }
     };
     for (const auto& [id, v] : probs)
         t.setProperty (id, (double) v->value.load(), nullptr);
@@ -116,8 +124,8 @@ void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
     for (int s = 0; s < 2; ++s)
         for (const auto& [id, v] : probs)
         {
-            t.setProperty (juce::String (id) + "_modsrc" + num (s + 1), v->modSrc[s].load(), nullptr);
-            t.setProperty (juce::String (id) + "_moddep" + num (s + 1), (double) v->modDep[s].load(), nullptr);
+            t.setProperty (vykparams::sourceId (id, s + 1), v->modSrc[s].load(), nullptr);
+            t.setProperty (vykparams::depthId (id, s + 1), (double) v->modDep[s].load(), nullptr);
         }
 
     t.setProperty ("isstepactmodactive", isStepActModActive.load(), nullptr);
@@ -128,35 +136,38 @@ void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
 void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
-    auto weight = [&t] (const char* base, int n, vykdata::ModValue1& w, float def)
+    auto weight = [&t] (int row, int n, vykdata::ModValue1& w, float def)
     {
-        w.value.store (readFloatInRange (t, base + num (n), def, 0.0f, 1.0f));
-        w.modActiveState.store (readSwitch (t, juce::String (base) + "_modactivestate" + num (n)));
-        w.modSrc.store (readSrc (t, base + num (n) + "_modsrc1"));
-        w.modDep.store (readDep (t, base + num (n) + "_moddep1"));
+        const auto id = stepKey (row, n);
+        w.value.store (readFloatInRange (t, id, def, 0.0f, 1.0f));
+        w.modActiveState.store (readSwitch (t, activeKey (row, n)));
+        w.modSrc.store (readSrc (t, vykparams::sourceId (id, 1)));
+        w.modDep.store (readDep (t, vykparams::depthId (id, 1)));
     };
 
     for (int n = 1; n <= numCells; ++n)
     {
         auto& p = pitch[(size_t) n - 1];
-        const auto base = "hexa_pitch" + num (n);
+        const auto base = stepKey (P::pitch, n);
         p.value.store (readFloatInRange (t, base, 0.0f, 0.0f, 12.0f));
-        p.modActiveState.store (readSwitch (t, "hexa_pitch_modactivestate" + num (n)));
+        p.modActiveState.store (readSwitch (t, activeKey (P::pitch, n)));
         for (int s = 0; s < 2; ++s)
         {
-            p.modSrc[s].store (readSrc (t, base + "_modsrc" + num (s + 1)));
-            p.modDep[s].store (readDep (t, base + "_moddep" + num (s + 1)));
+            p.modSrc[s].store (readSrc (t, vykparams::sourceId (base, s + 1)));
+            p.modDep[s].store (readDep (t, vykparams::depthId (base, s + 1)));
         }
-        weight ("hexa_centerstepact", n, centerStepAct[(size_t) n - 1], defaultCenter (n - 1));
+        weight (P::center, n, centerStepAct[(size_t) n - 1], defaultCenter (n - 1));
     }
     for (int n = 1; n <= numMoves; ++n)
     {
-        weight ("hexa_stepact", n, stepAct[(size_t) n - 1], defaultMove (n - 1));
-        weight ("hexa_stepoct", n, stepOct[(size_t) n - 1], defaultOctave (n - 1));
+        weight (P::move, n, stepAct[(size_t) n - 1], defaultMove (n - 1));
+        weight (P::octave, n, stepOct[(size_t) n - 1], defaultOctave (n - 1));
     }
 
-    const std::tuple<const char*, vykdata::ModValue*, float> probs[] = {
-        { "hexa_trigprob", &trigProb, 1.0f }, { "hexa_slurprob", &slurProb, 0.0f }, { "hexa_accprob", &accProb, 0.0f }
+    const std::tuple<const juce::String&, vykdata::ModValue*, float> probs[] = {
+        { vykparams::idOf<P> (P::trigProb), &trigProb, 1.0f },
+        { vykparams::idOf<P> (P::slurProb), &slurProb, 0.0f },
+        { vykparams::idOf<P> (P::accProb), &accProb, 0.0f }
     };
     for (const auto& [id, v, def] : probs)
     {
@@ -164,8 +175,8 @@ void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
         v->modActiveState.store (readSwitch (t, juce::String (id) + "_modactivestate"));
         for (int s = 0; s < 2; ++s)
         {
-            v->modSrc[s].store (readSrc (t, juce::String (id) + "_modsrc" + num (s + 1)));
-            v->modDep[s].store (readDep (t, juce::String (id) + "_moddep" + num (s + 1)));
+            v->modSrc[s].store (readSrc (t, vykparams::sourceId (id, s + 1)));
+            v->modDep[s].store (readDep (t, vykparams::depthId (id, s + 1)));
         }
     }
 

@@ -5,11 +5,14 @@ namespace
 {
 using P = vykparams::M5816;
 
-juce::String n1 (int s) { return juce::String (s + 1); }
-juce::String subOnOffId (int s, int k) { return "m5816_step" + n1 (s) + "_subonoff" + juce::String (k + 1); }
-juce::String subConnectId (int s, int k) { return "m5816_step" + n1 (s) + "_subconnect" + juce::String (k + 1); }
+const juce::String& subOnOffId (int s, int k) { return vykparams::idOf<P> (P::subOnOff + s * P::numSubSteps + k); }
+const juce::String& subConnectId (int s, int k)
+{
+    return vykparams::idOf<P> (P::subConnect + s * P::numConnections + k);
+}
 
-juce::Identifier key (const char* base, int s) { return juce::String ("m5816_") + base + n1 (s); }
+// Step s (from 0) of the per-step row that starts at a position.
+juce::Identifier key (int row, int s) { return vykparams::stepId (vykparams::rowOf<P> (row), s + 1); }
 } // namespace
 
 //==============================================================================
@@ -60,12 +63,12 @@ void M5816DataUnit::getStateForVt (juce::ValueTree& t) const
     for (int s = 0; s < numSteps; ++s)
     {
         writeValueProps (t, s, p);
-        t.setProperty (key ("sld", s), (double) sld[s].load(), nullptr);
-        t.setProperty (key ("skip", s), (double) skip[s].load(), nullptr);
-        t.setProperty (key ("on", s), (double) on[s].load(), nullptr);
-        t.setProperty (key ("prob", s), (double) prob[s].load(), nullptr);
+        t.setProperty (key (P::sld, s), (double) sld[s].load(), nullptr);
+        t.setProperty (key (P::skip, s), (double) skip[s].load(), nullptr);
+        t.setProperty (key (P::on, s), (double) on[s].load(), nullptr);
+        t.setProperty (key (P::prob, s), (double) prob[s].load(), nullptr);
         writeSlotProps (t, s, p);
-        t.setProperty (key ("scount", s), scount[s].load(), nullptr);
+        t.setProperty (key (P::scount, s), scount[s].load(), nullptr);
         // The sub-step switches and connections, under their parameter IDs.
         for (int k = 0; k < 4; ++k)
             t.setProperty (subOnOffId (s, k), subOnOff[s][k].load() ? 1.0 : 0.0, nullptr);
@@ -81,11 +84,11 @@ void M5816DataUnit::loadStateFromVt (const juce::ValueTree& t)
     for (int s = 0; s < numSteps; ++s)
     {
         loadProps (t, s, p);
-        sld[s].store (readFloatInRange (t, key ("sld", s), 0.0f, 0.0f, 1.0f));
-        skip[s].store (readFloatInRange (t, key ("skip", s), 0.0f, 0.0f, 1.0f));
-        on[s].store (readFloatInRange (t, key ("on", s), 1.0f, 0.0f, 1.0f));
-        prob[s].store (readFloatInRange (t, key ("prob", s), 1.0f, 0.0f, 1.0f));
-        scount[s].store (readInt (t, key ("scount", s), plainCount, 0, numCounts - 1));
+        sld[s].store (readFloatInRange (t, key (P::sld, s), 0.0f, 0.0f, 1.0f));
+        skip[s].store (readFloatInRange (t, key (P::skip, s), 0.0f, 0.0f, 1.0f));
+        on[s].store (readFloatInRange (t, key (P::on, s), 1.0f, 0.0f, 1.0f));
+        prob[s].store (readFloatInRange (t, key (P::prob, s), 1.0f, 0.0f, 1.0f));
+        scount[s].store (readInt (t, key (P::scount, s), plainCount, 0, numCounts - 1));
         // A switch missing from the tree (a state written before they were saved) keeps
         // its default: sub-step on, not connected.
         for (int k = 0; k < 4; ++k)

@@ -5,7 +5,8 @@ namespace
 {
 using P = vykparams::Step16;
 
-juce::Identifier key (const char* base, int s) { return juce::String ("step16_") + base + juce::String (s + 1); }
+// Step s (from 0) of the per-step row that starts at a position.
+juce::Identifier key (int row, int s) { return vykparams::stepId (vykparams::rowOf<P> (row), s + 1); }
 } // namespace
 
 //==============================================================================
@@ -45,9 +46,9 @@ void Step16DataUnit::getStateForVt (juce::ValueTree& t) const
     {
         writeValueProps (t, s, p);
         writeSlotProps (t, s, p);
-        t.setProperty (key ("stepact", s), stepact[s].load(), nullptr);
-        t.setProperty (key ("stepactdivmul", s), stepactdivmul[s].load(), nullptr);
-        t.setProperty (key ("prob", s), (double) prob[s].load(), nullptr);
+        t.setProperty (key (P::stepAct, s), stepact[s].load(), nullptr);
+        t.setProperty (key (P::divMul, s), stepactdivmul[s].load(), nullptr);
+        t.setProperty (key (P::prob, s), (double) prob[s].load(), nullptr);
     }
 }
 
@@ -58,9 +59,9 @@ void Step16DataUnit::loadStateFromVt (const juce::ValueTree& t)
     for (int s = 0; s < numSteps; ++s)
     {
         loadProps (t, s, p);
-        stepact[s].store (readInt (t, key ("stepact", s), plain, 0, numActions - 1));
-        stepactdivmul[s].store (readInt (t, key ("stepactdivmul", s), 0, 0, 1));
-        prob[s].store (readFloatInRange (t, key ("prob", s), 1.0f, 0.0f, 1.0f));
+        stepact[s].store (readInt (t, key (P::stepAct, s), plain, 0, numActions - 1));
+        stepactdivmul[s].store (readInt (t, key (P::divMul, s), 0, 0, 1));
+        prob[s].store (readFloatInRange (t, key (P::prob, s), 1.0f, 0.0f, 1.0f));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "plugin/rows/ModeRowActions.h"
 #include "plugin/ParamBase.h"
+#include "core/UnitParams.h"
 
 namespace vykrows
 {
@@ -9,24 +10,24 @@ namespace
     // default and how a random value is drawn.
     struct AcidRowInfo
     {
-        const char* id;
+        int row; // position of the row's first step
         bool hasSlots;
         float def;
         float (*draw) (juce::Random&);
     };
 
     const AcidRowInfo acidRows[] = {
-        { "seq_pitch", true, 0.0f, [] (juce::Random& r)
+        { vykparams::Acid::pitch, true, 0.0f, [] (juce::Random& r)
           { return (float) r.nextInt (12); } }, // pitch classes C..B
-        { "seq_oct", true, 0.0f, [] (juce::Random& r)
+        { vykparams::Acid::oct, true, 0.0f, [] (juce::Random& r)
           { return (float) (r.nextInt (5) - 2); } },
-        { "seq_acc", true, 0.0f, [] (juce::Random& r)
+        { vykparams::Acid::acc, true, 0.0f, [] (juce::Random& r)
           { return (float) r.nextInt (2); } },
-        { "seq_sld", true, 0.0f, [] (juce::Random& r)
+        { vykparams::Acid::sld, true, 0.0f, [] (juce::Random& r)
           { return (float) r.nextInt (2); } },
-        { "seq_on", true, 1.0f, [] (juce::Random& r)
+        { vykparams::Acid::on, true, 1.0f, [] (juce::Random& r)
           { return (float) r.nextInt (2); } },
-        { "seq_prob", false, 1.0f, [] (juce::Random& r)
+        { vykparams::Acid::prob, false, 1.0f, [] (juce::Random& r)
           { return r.nextFloat(); } },
     };
 
@@ -51,7 +52,7 @@ void acidRow (VykValueTreeHandler& params, juce::Random& random, int row, int ac
 
     for (int step = 0; step < 16; ++step)
     {
-        const auto id = info.id + juce::String (step + 1);
+        const auto id = vykparams::stepId (vykparams::rowOf<vykparams::Acid> (info.row), step + 1);
         if (action == 0)
         {
             if ((locked & (1u << step)) == 0)
@@ -61,8 +62,8 @@ void acidRow (VykValueTreeHandler& params, juce::Random& random, int row, int ac
         {
             setById (params, id, info.def);
             if (action == 1 && info.hasSlots)
-                for (const char* suffix : { "_modsrc1", "_modsrc2", "_moddep1", "_moddep2" })
-                    setById (params, id + suffix, 0.0f);
+                for (const auto& slot : slotIds (id))
+                    setById (params, slot, 0.0f);
         }
     }
 }

@@ -1,11 +1,12 @@
 #include "plugin/rows/ModeRowActions.h"
 #include "plugin/ParamBase.h"
+#include "core/UnitParams.h"
 
 namespace vykrows
 {
 namespace
 {
-    constexpr const char* slotSuffixes[] = { "_modsrc1", "_modsrc2", "_moddep1", "_moddep2" };
+    const juce::String& rowId (int position) { return vykparams::rowOf<vykparams::Dark> (position); }
 
     int indexOf (VykValueTreeHandler& params, const juce::String& id) { return params.paramProfile.indexOf (id); }
 
@@ -22,22 +23,21 @@ namespace
     {
         for (int step = first; step <= last; ++step)
         {
-            const auto n = juce::String (step + 1);
             const bool keep = action == 0 && (locked & (1u << step)) != 0;
             if (keep)
                 continue;
 
             if (row == 0)
             {
-                const auto id = "darkseq_pitch" + n;
+                const auto id = vykparams::stepId (rowId (vykparams::Dark::pitch), step + 1);
                 setById (params, id, action == 0 ? random.nextFloat() : 0.0f);
                 if (action == 1)
-                    for (const auto* suffix : slotSuffixes)
-                        setById (params, id + suffix, 0.0f);
+                    for (const auto& slot : slotIds (id))
+                        setById (params, slot, 0.0f);
             }
             else
             {
-                const auto id = (row == 1 ? "darkseq_buttona" : "darkseq_buttonb") + n;
+                const auto id = vykparams::stepId (rowId (row == 1 ? vykparams::Dark::trigger : vykparams::Dark::flow), step + 1);
                 setById (params, id, action == 0 ? (float) random.nextInt (3) : 0.0f);
             }
         }
@@ -68,13 +68,13 @@ void darkRotate (VykValueTreeHandler& params, int direction)
     std::array<std::vector<int>, 16> indices;
     for (int step = 0; step < 16; ++step)
     {
-        const auto n = juce::String (step + 1);
         auto& list = indices[(size_t) step];
-        list.push_back (indexOf (params, "darkseq_pitch" + n));
-        for (const auto* suffix : slotSuffixes)
-            list.push_back (indexOf (params, "darkseq_pitch" + n + suffix));
-        list.push_back (indexOf (params, "darkseq_buttona" + n));
-        list.push_back (indexOf (params, "darkseq_buttonb" + n));
+        const auto pitch = vykparams::stepId (rowId (vykparams::Dark::pitch), step + 1);
+        list.push_back (indexOf (params, pitch));
+        for (const auto& slot : slotIds (pitch))
+            list.push_back (indexOf (params, slot));
+        list.push_back (indexOf (params, vykparams::stepId (rowId (vykparams::Dark::trigger), step + 1)));
+        list.push_back (indexOf (params, vykparams::stepId (rowId (vykparams::Dark::flow), step + 1)));
         for (int i : list)
             if (i < 0)
                 return;

@@ -1,13 +1,14 @@
 #include "plugin/rows/ModeRowActions.h"
 #include "plugin/ParamBase.h"
+#include "core/UnitParams.h"
 
 namespace vykrows
 {
 namespace
 {
-    const char* const rhythmGroups[] = { "_steps", "_pulse", "_rot" };
-    const char* const initGroups[] = { "_steps", "_pulse", "_rot", "_pitch" };
-    const char* const slotSuffixes[] = { "_modsrc1", "_modsrc2", "_moddep1", "_moddep2" };
+    using vykparams::Euclid;
+    const int rhythmGroups[] = { Euclid::steps, Euclid::pulse, Euclid::rot };
+    const int initGroups[] = { Euclid::steps, Euclid::pulse, Euclid::rot, Euclid::pitch };
 
     void setById (VykValueTreeHandler& params, const juce::String& id, float value)
     {
@@ -24,7 +25,8 @@ void euclidRow (VykValueTreeHandler& params, juce::Random& random, int track, in
 {
     if (! juce::isPositiveAndBelow (track, 4))
         return;
-    const auto base = "euclid_trk" + juce::String (track + 1);
+    auto groupId = [track] (int group)
+    { return vykparams::idOf<Euclid> (track * Euclid::trackSize + group); };
 
     if (action == 0)
     {
@@ -34,18 +36,18 @@ void euclidRow (VykValueTreeHandler& params, juce::Random& random, int track, in
         const int rot = random.nextInt (steps + 1); // 0 up to length - 1
         const int values[] = { steps, pulse, rot };
         for (int i = 0; i < 3; ++i)
-            setById (params, base + rhythmGroups[i], (float) values[i]);
+            setById (params, groupId (rhythmGroups[i]), (float) values[i]);
     }
     else if (action == 1)
     {
-        for (auto* g : initGroups)
+        for (int g : initGroups)
         {
-            const auto id = base + g;
+            const auto& id = groupId (g);
             const int index = params.paramProfile.indexOf (id);
             if (index >= 0)
                 params.setValueToValueTree (index, params.paramProfile.getDefVal (index));
-            for (auto* s : slotSuffixes)
-                setById (params, id + s, 0.0f);
+            for (const auto& slot : slotIds (id))
+                setById (params, slot, 0.0f);
         }
     }
 }

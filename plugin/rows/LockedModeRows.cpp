@@ -1,5 +1,6 @@
 #include "plugin/rows/LockedModeRows.h"
 #include "plugin/ParamBase.h"
+#include "core/UnitParams.h"
 
 namespace vykrows
 {
@@ -18,7 +19,7 @@ void applyRow (VykValueTreeHandler& params, juce::Random& random, const RowFamil
         const auto& fam = families[f];
         for (int n = 1; n <= 16; ++n)
         {
-            const juce::String id = fam.id + juce::String (n);
+            const auto id = vykparams::stepId (fam.id, n);
             if (action == 0)
             {
                 if ((lockedSteps >> (n - 1)) & 1)
@@ -34,8 +35,8 @@ void applyRow (VykValueTreeHandler& params, juce::Random& random, const RowFamil
                     params.setValueToValueTree (index, params.paramProfile.getDefVal (index));
                 for (int k = 1; k <= fam.numSlots; ++k)
                 {
-                    set (id + "_modsrc" + juce::String (k), 0.0f);
-                    set (id + "_moddep" + juce::String (k), 0.0f);
+                    set (vykparams::sourceId (id, k), 0.0f);
+                    set (vykparams::depthId (id, k), 0.0f);
                 }
             }
         }

@@ -13,7 +13,7 @@ void step16Row (VykValueTreeHandler& params, juce::Random& random, int row, int 
 // Shared by both modes: one per-step family of a row.
 struct RowFamily
 {
-    const char* id; // e.g. "m5816_pitch"; the step number is appended
+    juce::String id; // a per-step row's ID; the step number is appended
     int numSlots; // modulation slots per step (0 = none)
     // Randomise: whole numbers lo..hi (whole), or a float in lo..hi.
     float lo, hi;

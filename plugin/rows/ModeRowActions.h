@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <array>
+#include "core/ParamDecl.h"
 
 class VykValueTreeHandler;
 
@@ -12,6 +14,14 @@ namespace vykrows
 // Step locks held by an editor: bit s (0..15) set means step s keeps its values when its
 // row is randomised. Initialising a row ignores the locks.
 using StepLocks = juce::uint32;
+
+// A value's two modulation slots, in the order the rows clear and carry them: both
+// sources, then both depths.
+inline std::array<juce::String, 4> slotIds (const juce::String& id)
+{
+    return { vykparams::sourceId (id, 1), vykparams::sourceId (id, 2), vykparams::depthId (id, 1),
+             vykparams::depthId (id, 2) };
+}
 
 // Acid rows: 0 pitch, 1 octave, 2 accent, 3 slide, 4 on/off, 5 probability.
 void acidRow (VykValueTreeHandler& params, juce::Random& random, int row, int action);

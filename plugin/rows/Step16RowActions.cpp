@@ -1,16 +1,18 @@
 #include "plugin/rows/LockedModeRows.h"
 #include "plugin/ParamBase.h"
+#include "core/UnitParams.h"
 
 namespace vykrows
 {
 void step16Row (VykValueTreeHandler& params, juce::Random& random, int row, int action, juce::uint16 lockedSteps)
 {
-    static const RowFamily pitch[] = { { "step16_pitch", 2, 0, 11, true } };
-    static const RowFamily oct[] = { { "step16_oct", 1, -2, 2, true } };
-    static const RowFamily velo[] = { { "step16_velo", 1, 0, 1, false } };
-    static const RowFamily gate[] = { { "step16_gate", 1, 0, 1, false } };
-    static const RowFamily actions[] = { { "step16_stepact", 0, 0, 7, true }, { "step16_stepactdivmul", 0, 0, 1, true } };
-    static const RowFamily prob[] = { { "step16_prob", 0, 0, 1, false } };
+    using namespace vykparams;
+    static const RowFamily pitch[] = { { rowOf<Step16> (NoteRows::pitch), 2, 0, 11, true } };
+    static const RowFamily oct[] = { { rowOf<Step16> (NoteRows::oct), 1, -2, 2, true } };
+    static const RowFamily velo[] = { { rowOf<Step16> (NoteRows::velo), 1, 0, 1, false } };
+    static const RowFamily gate[] = { { rowOf<Step16> (NoteRows::gate), 1, 0, 1, false } };
+    static const RowFamily actions[] = { { rowOf<Step16> (Step16::stepAct), 0, 0, 7, true }, { rowOf<Step16> (Step16::divMul), 0, 0, 1, true } };
+    static const RowFamily prob[] = { { rowOf<Step16> (Step16::prob), 0, 0, 1, false } };
     struct Entry
     {
         const RowFamily* families;
