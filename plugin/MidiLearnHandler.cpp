@@ -57,13 +57,13 @@ void VykMidiLearnHandler::timerCallback()
     ccMap.disarm();
 }
 
-juce::String VykMidiLearnHandler::findLearnableId (const juce::Component* clicked) const
+juce::String VykMidiLearnHandler::findLearnableId (const juce::Component* clicked, juce::Point<int> at) const
 {
     if (clicked == nullptr)
         return {};
     // A bound control answers for itself, learnable or not: a modulation circle inside a
     // knob offers nothing rather than its knob's parameter.
-    const auto bound = vyk::boundParameterId (clicked);
+    const auto bound = vyk::boundParameterIdAt (clicked, at);
     if (bound.isNotEmpty())
         return learnableIds.contains (bound) ? bound : juce::String();
     if (learnableIds.contains (clicked->getName()))
@@ -76,7 +76,7 @@ juce::String VykMidiLearnHandler::findLearnableId (const juce::Component* clicke
 
 void VykMidiLearnHandler::handleRightClick (const juce::MouseEvent& event, juce::Rectangle<int> area)
 {
-    const auto id = findLearnableId (event.eventComponent);
+    const auto id = findLearnableId (event.eventComponent, event.getPosition());
     if (id.isEmpty())
         return;
     learnTargetId = id;

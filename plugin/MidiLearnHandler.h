@@ -30,8 +30,9 @@ public:
     // What the pop-up's items do: 1 learn, 2 unlearn; others nothing.
     void handleMidiLearnMenuResult (int result, const juce::String& id);
 
-    // The ID a right-click would offer learning for, or empty.
-    juce::String findLearnableId (const juce::Component* clicked) const;
+    // The ID a right-click would offer learning for, or empty. `at` (in the clicked
+    // component's coordinates) picks the thumb of a two-value slider.
+    juce::String findLearnableId (const juce::Component* clicked, juce::Point<int> at = {}) const;
 
     // Waits for the next controller to assign it to `id`.
     void startLearning (const juce::String& id);

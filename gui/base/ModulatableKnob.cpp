@@ -26,6 +26,24 @@ double FxKnob::snapValue (double value, DragMode)
     return snapForName (*fxUnitShared, getName(), value);
 }
 
+void FxKnob::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        juce::Slider::mouseDown (e);
+}
+
+void FxKnob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        juce::Slider::mouseDrag (e);
+}
+
+void FxKnob::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        juce::Slider::mouseUp (e);
+}
+
 void FxKnob::valueChanged (juce::Value&)
 {
     repaint();

@@ -17,6 +17,10 @@ public:
     ~FxKnob() override;
 
     double snapValue (double value, DragMode) override;
+    // The right button moves nothing (it asks for MIDI learn): a bar would jump to it.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void valueChanged (juce::Value&) override;
     void valueChanged() override;
 

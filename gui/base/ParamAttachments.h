@@ -4,7 +4,7 @@
 #include "plugin/ParameterMark.h"
 #include <atomic>
 
-// The value-tree attachments of the editor's sliders and buttons. Besides binding the
+// The value-tree attachments of the editor's sliders, buttons and combo boxes. Besides binding the
 // control they mark it with its parameter ID as a component property (the looks draw
 // from component names, which therefore stay captions); a right-click reads the mark to
 // offer MIDI learn for that parameter. Message thread only.
@@ -20,19 +20,29 @@ template <typename Base, typename Control>
 class MarkingAttachment : public Base
 {
 public:
-    MarkingAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, Control& c)
-        : Base (state, parameterID, c), control (&c)
+    // `shownBy`: the components that show a control which is never on screen itself (a
+    // slider behind a row of buttons); they carry the mark too (and so their children).
+    MarkingAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, Control& c,
+                       std::initializer_list<juce::Component*> shownBy = {})
+        : Base (state, parameterID, c)
     {
-        auto& properties = c.getProperties();
-        properties.set (vyk::parameterIdProperty, parameterID);
-        properties.set (markProperty, mark);
+        marked.add (&c);
+        for (auto* s : shownBy)
+            if (s != nullptr)
+                marked.add (s);
+        for (auto& m : marked)
+        {
+            auto& properties = m->getProperties();
+            properties.set (vyk::parameterIdProperty, parameterID);
+            properties.set (markProperty, mark);
+        }
     }
 
     ~MarkingAttachment()
     {
         // A control bound anew keeps the newer attachment's mark.
-        if (auto* c = control.getComponent())
-            if (c->getProperties()[markProperty] == juce::var (mark))
+        for (auto& m : marked)
+            if (auto* c = m.getComponent(); c != nullptr && c->getProperties()[markProperty] == juce::var (mark))
             {
                 c->getProperties().remove (vyk::parameterIdProperty);
                 c->getProperties().remove (markProperty);
@@ -41,7 +51,7 @@ public:
 
 private:
     static inline const juce::Identifier markProperty { "parameterAttachment" };
-    juce::Component::SafePointer<juce::Component> control;
+    juce::Array<juce::Component::SafePointer<juce::Component>> marked;
     const juce::int64 mark = nextAttachmentMark();
 
     JUCE_DECLARE_NON_COPYABLE (MarkingAttachment)
@@ -49,4 +59,5 @@ private:
 
 using SliderAttachment = MarkingAttachment<juce::AudioProcessorValueTreeState::SliderAttachment, juce::Slider>;
 using ButtonAttachment = MarkingAttachment<juce::AudioProcessorValueTreeState::ButtonAttachment, juce::Button>;
+using ComboBoxAttachment = MarkingAttachment<juce::AudioProcessorValueTreeState::ComboBoxAttachment, juce::ComboBox>;
 } // namespace vyk

@@ -89,7 +89,7 @@ void CcCtrlUnit::setAttachments (juce::AudioProcessorValueTreeState& state)
             sliderAttachments.push_back (std::make_unique<vyk::SliderAttachment> (state, key, *box));
     targetAttachment.reset();
     if (state.getParameter (keys[7]) != nullptr)
-        targetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, keys[7], targetMenu);
+        targetAttachment = std::make_unique<vyk::ComboBoxAttachment> (state, keys[7], targetMenu);
 }
 
 void CcCtrlUnit::updateStateFromVt (const juce::ValueTree& tree)

@@ -38,7 +38,7 @@ public:
     VykModulatableKnob knob;
     juce::StringArray keys; // value, _moddep1, _moddep2, _modsrc1, _modsrc2, max, min, target
     std::vector<std::unique_ptr<vyk::SliderAttachment>> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> targetAttachment;
+    std::unique_ptr<vyk::ComboBoxAttachment> targetAttachment;
 };
 
 // Four strips.

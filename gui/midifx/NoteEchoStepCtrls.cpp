@@ -111,6 +111,8 @@ void NoteEcho_MsliderPanel::mouseExit (const juce::MouseEvent& e)
 
 void NoteEcho_MsliderPanel::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     if (current != nullptr)
         current->mouseUp (e.getEventRelativeTo (current));
     current = getSliderAtLocation (e.getPosition());
@@ -120,6 +122,8 @@ void NoteEcho_MsliderPanel::mouseDown (const juce::MouseEvent& e)
 
 void NoteEcho_MsliderPanel::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     if (current != nullptr)
         current->mouseUp (e.getEventRelativeTo (current));
     const int x = dragRight >= dragLeft ? juce::jlimit (dragLeft, dragRight, e.getPosition().x) : e.getPosition().x;
@@ -239,6 +243,8 @@ void NoteEcho_Buttonx16::mouseExit (const juce::MouseEvent&)
 
 void NoteEcho_Buttonx16::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     current = getButtonAtLocation (e.getPosition());
     if (current != nullptr && current->isEnabled())
     {
@@ -249,6 +255,8 @@ void NoteEcho_Buttonx16::mouseDown (const juce::MouseEvent& e)
 
 void NoteEcho_Buttonx16::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     auto* hit = getButtonAtLocation ({ e.getPosition().x, dragHitLine });
     if (current != nullptr)
         current->setState (juce::Button::buttonNormal);

@@ -55,7 +55,10 @@ bool LFO_WaveformButton::setAttachment (juce::AudioProcessorValueTreeState& stat
 {
     bool ok = true;
     attachment.reset();
-    attachment = vykmod::attach<SA> (state, parameterId, waveSelector, ok);
+    if (state.getParameter (parameterId) != nullptr)
+        attachment = std::make_unique<SA> (state, parameterId, waveSelector, std::initializer_list<juce::Component*> { this });
+    else
+        ok = false;
     waveSelector.onValueChange = [this]
     { requestRedraw(); };
     for (auto& b : buttons)

@@ -349,7 +349,7 @@ bool VykMod2_MpePanel::setAttachment (juce::AudioProcessorValueTreeState& state,
     bool ok = true;
     if (auto a = vykmod::attach<vyk::SliderAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::freeRate), freeRateSlider, ok))
         sliderAttachments.add (a.release());
-    if (auto a = vykmod::attach<APVTS::ComboBoxAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::syncedRate), syncRateBox, ok))
+    if (auto a = vykmod::attach<vyk::ComboBoxAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::syncedRate), syncRateBox, ok))
         comboBoxAttachments.add (a.release());
     if (auto a = vykmod::attach<vyk::ButtonAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::sync), syncButton, ok))
         buttonAttachments.add (a.release());

@@ -115,7 +115,7 @@ public:
     juce::TextButton actionButtons[4];
     juce::Label speedLabel;
     juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBoxAttachments;
+    juce::OwnedArray<vyk::ComboBoxAttachment> comboBoxAttachments;
     juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
 
     static const juce::StringArray& syncRateLabels();

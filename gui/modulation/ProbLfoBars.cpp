@@ -76,6 +76,8 @@ juce::Slider* VykProbLFO_WaveProbSliderPanel::getSliderAtLocation (juce::Point<i
 
 void VykProbLFO_WaveProbSliderPanel::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     if (pointerBar != nullptr)
         pointerBar->mouseUp (e);
     pointerBar = getSliderAtLocation (e.getPosition());
@@ -85,6 +87,8 @@ void VykProbLFO_WaveProbSliderPanel::mouseDown (const juce::MouseEvent& e)
 
 void VykProbLFO_WaveProbSliderPanel::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     if (pointerBar != nullptr)
         pointerBar->mouseUp (e.getEventRelativeTo (pointerBar));
     const auto first = bars[0].getBounds(), last = bars[7].getBounds();

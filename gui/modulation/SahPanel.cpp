@@ -8,7 +8,7 @@ namespace
 constexpr float pi = juce::MathConstants<float>::pi;
 using SA = vyk::SliderAttachment;
 using BA = vyk::ButtonAttachment;
-using CA = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+using CA = vyk::ComboBoxAttachment;
 } // namespace
 
 VykSah_WaveDispPanel::VykSah_WaveDispPanel (SahData<float>& d) : data (d)

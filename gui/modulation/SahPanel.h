@@ -80,7 +80,7 @@ private:
     void applyWaveVisibility();
 
     juce::Colour unitColour;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;
+    std::unique_ptr<vyk::ComboBoxAttachment> waveAttachment;
     juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
     juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
     juce::Rectangle<int> displayRect;

@@ -178,7 +178,7 @@ void VykStepLfo_ControlPanel::setAttachment (juce::AudioProcessorValueTreeState&
     startSlider.setComponentID (startId);
     sliderAttachments.add (new SA (state, sizeId, sizeSlider));
     sizeSlider.setComponentID (sizeId);
-    loopSpeedAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, speedId, loopSpeedMenu);
+    loopSpeedAttachment = std::make_unique<vyk::ComboBoxAttachment> (state, speedId, loopSpeedMenu);
     loopSpeedMenu.setComponentID (speedId);
     stepRateModeAttachment = std::make_unique<vyk::ButtonAttachment> (state, stepRateModeId,
                                                                       stepRateModeButton);

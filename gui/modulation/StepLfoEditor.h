@@ -61,7 +61,7 @@ private:
     VykMod_StepLfoPanel* frame() const { return findParentComponentOfClass<VykMod_StepLfoPanel>(); }
 
     juce::OwnedArray<vyk::SliderAttachment> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> loopSpeedAttachment;
+    std::unique_ptr<vyk::ComboBoxAttachment> loopSpeedAttachment;
     std::unique_ptr<vyk::ButtonAttachment> stepRateModeAttachment;
     juce::Rectangle<int> captionSpd, captionMode, captionTargets[4];
 };

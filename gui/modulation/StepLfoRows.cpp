@@ -149,7 +149,7 @@ VykStepLfo_WaveSelectPanel2::~VykStepLfo_WaveSelectPanel2()
 
 void VykStepLfo_WaveSelectPanel2::setAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
-    attachment = std::make_unique<vyk::SliderAttachment> (state, id, selectionSlider);
+    attachment = std::make_unique<vyk::SliderAttachment> (state, id, selectionSlider, std::initializer_list<juce::Component*> { this });
     // The selection is read from the parameter, not from the slider: a host that builds
     // the editor on a thread of its own (the VST3 on Linux builds it on the host's thread,
     // holding the message manager's lock) has the attachment hand the slider its value
@@ -381,6 +381,8 @@ void VykStepLfo_StepPanel::editAt (juce::Point<int> p)
 
 void VykStepLfo_StepPanel::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     if (getSliderAtLocation (e.getPosition()) != nullptr)
         editAt (e.getPosition());
 }
@@ -534,6 +536,8 @@ juce::TextButton* VykStepLfo_ToggleRow::getButtonAtLocation (juce::Point<int> p)
 
 void VykStepLfo_ToggleRow::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     dragButton = getButtonAtLocation (e.getPosition());
     if (dragButton != nullptr)
     {
@@ -544,6 +548,8 @@ void VykStepLfo_ToggleRow::mouseDown (const juce::MouseEvent& e)
 
 void VykStepLfo_ToggleRow::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     auto p = e.getPosition();
     if (followHorizontally && ! columnRects.isEmpty())
         p = { juce::jlimit (buttons[0].getX(), buttons[15].getRight() - 1, p.x), columnRects[0].getCentreY() };
@@ -706,8 +712,8 @@ void VykStepLfo_StepRatePanel::setAttachment (juce::AudioProcessorValueTreeState
 {
     for (int k = 1; k <= numSteps; ++k)
     {
-        menuAttachments.add (new juce::AudioProcessorValueTreeState::ComboBoxAttachment (state, menuPrefix + juce::String (k),
-                                                                                         rateMenus[(size_t) k - 1]));
+        menuAttachments.add (new vyk::ComboBoxAttachment (state, menuPrefix + juce::String (k),
+                                                          rateMenus[(size_t) k - 1]));
         rateMenus[(size_t) k - 1].setComponentID (menuPrefix + juce::String (k));
         knobAttachments.add (new vyk::SliderAttachment (state, knobPrefix + juce::String (k),
                                                         rateKnobs[(size_t) k - 1]));

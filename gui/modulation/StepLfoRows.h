@@ -234,6 +234,6 @@ public:
     static const juce::StringArray& rateLabels();
 
 private:
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> menuAttachments;
+    juce::OwnedArray<vyk::ComboBoxAttachment> menuAttachments;
     juce::OwnedArray<vyk::SliderAttachment> knobAttachments;
 };

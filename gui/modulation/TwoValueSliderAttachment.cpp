@@ -1,4 +1,5 @@
 #include "gui/modulation/TwoValueSliderAttachment.h"
+#include "plugin/ParameterMark.h"
 
 MultiValueAttachedControlBase::MultiValueAttachedControlBase (juce::AudioProcessorValueTreeState& s,
                                                               juce::StringArray parameterIDs)
@@ -107,12 +108,20 @@ public:
         }
         sendInitialUpdate();
         slider.addListener (this);
+        // A right-click offers MIDI learn for the thumb it is nearer to.
+        slider.getProperties().set (vyk::parameterIdProperty, minID);
+        slider.getProperties().set (vyk::maxParameterIdProperty, maxID);
     }
 
     ~Pimpl() override
     {
         slider.removeListener (this);
         removeListener();
+        if (slider.getProperties()[vyk::maxParameterIdProperty].toString() == maxID)
+        {
+            slider.getProperties().remove (vyk::parameterIdProperty);
+            slider.getProperties().remove (vyk::maxParameterIdProperty);
+        }
     }
 
     void setValue (const juce::String& id, float value) override

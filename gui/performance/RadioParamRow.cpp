@@ -46,7 +46,7 @@ void VykMarq2_RadioParamRow::setAttachment (juce::AudioProcessorValueTreeState& 
         jassertfalse; // a control bound to no parameter
         return;
     }
-    attachment = std::make_unique<vyk::SliderAttachment> (state, paramId, hiddenSlider);
+    attachment = std::make_unique<vyk::SliderAttachment> (state, paramId, hiddenSlider, std::initializer_list<juce::Component*> { this });
     const double v = hiddenSlider.getValue();
     selectedIndex = std::isfinite (v) ? juce::jlimit (0, juce::jmax (0, buttons.size() - 1), (int) v) : 0;
     lightShownButton();

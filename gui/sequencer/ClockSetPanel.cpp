@@ -50,8 +50,10 @@ juce::String ClockSetPanel::clockText (double value)
     return clockNames[i];
 }
 
-void ClockSetPanel::CommandButton::mouseDown (const juce::MouseEvent&)
+void ClockSetPanel::CommandButton::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     if (isEnabled() && ! getToggleState())
         setToggleState (true, juce::sendNotificationSync);
 }
@@ -161,7 +163,7 @@ bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 
     channelAttachment.reset();
     if (apvts.getParameter (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::midiCh)) != nullptr)
-        channelAttachment = std::make_unique<APVTS::ComboBoxAttachment> (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::midiCh), midiChannel);
+        channelAttachment = std::make_unique<vyk::ComboBoxAttachment> (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::midiCh), midiChannel);
     else
         ok = false;
 

@@ -66,7 +66,7 @@ public:
 
 private:
     std::unique_ptr<vyk::SliderAttachment> clockAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> channelAttachment;
+    std::unique_ptr<vyk::ComboBoxAttachment> channelAttachment;
     juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClockSetPanel)

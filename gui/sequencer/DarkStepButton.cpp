@@ -74,8 +74,9 @@ bool DarkSeq_StepButton::setAttachments (juce::AudioProcessorValueTreeState& apv
             ok = false;
             continue;
         }
-        attachments.push_back (std::make_unique<vyk::SliderAttachment> (apvts, ids[group],
-                                                                        slider (group)));
+        attachments.push_back (std::make_unique<vyk::SliderAttachment> (
+            apvts, ids[group], slider (group),
+            std::initializer_list<juce::Component*> { &button (group, 0), &button (group, 1), &button (group, 2) }));
         // Show the value the parameter already holds.
         groupSliderChanged (group);
     }

@@ -136,7 +136,7 @@ bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState&
 
     rangeAttachment.reset();
     if (apvts.getParameter (idAt (P::pmodrng)) != nullptr)
-        rangeAttachment = std::make_unique<APVTS::ComboBoxAttachment> (apvts, idAt (P::pmodrng), rangeChoice);
+        rangeAttachment = std::make_unique<vyk::ComboBoxAttachment> (apvts, idAt (P::pmodrng), rangeChoice);
     else
         ok = false;
 

@@ -75,7 +75,7 @@ public:
 
 private:
     std::unique_ptr<vyk::ButtonAttachment> powerAttachment, relativeAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rangeAttachment;
+    std::unique_ptr<vyk::ComboBoxAttachment> rangeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EuclidSeq_TrkCtrlPanel)
 };

@@ -194,6 +194,8 @@ void HexaSeq_MSlider::mouseEnter (const juce::MouseEvent& e)
 
 void HexaSeq_MSlider::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     const int k = barAt (e.getPosition());
     currentBar = k >= 0 ? &bars[(size_t) k] : nullptr;
     if (currentBar != nullptr)
@@ -202,6 +204,8 @@ void HexaSeq_MSlider::mouseDown (const juce::MouseEvent& e)
 
 void HexaSeq_MSlider::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     const int x = juce::jlimit (juce::jmin (dragLeftX, dragRightX), juce::jmax (dragLeftX, dragRightX), e.getPosition().x);
     const int k = barAt ({ x, middleY });
     auto* target = k >= 0 ? &bars[(size_t) k] : nullptr;

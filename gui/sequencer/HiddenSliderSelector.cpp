@@ -59,7 +59,7 @@ bool VykHiddenSliderSelector::setAttachment (juce::AudioProcessorValueTreeState&
     attachment.reset();
     if (apvts.getParameter (id) == nullptr)
         return false;
-    attachment = std::make_unique<vyk::SliderAttachment> (apvts, id, hiddenSlider);
+    attachment = std::make_unique<vyk::SliderAttachment> (apvts, id, hiddenSlider, std::initializer_list<juce::Component*> { this });
 
     const double v = hiddenSlider.getValue();
     const int i = std::isfinite (v) ? juce::jlimit (0, juce::jmax (0, buttons.size() - 1), (int) v) : 0;

@@ -128,7 +128,7 @@ bool M5816Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& a
     boundParams = &apvts;
     bool ok = true;
     if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step)))
-        comboAttachment = std::make_unique<Attach::ComboBoxAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step), countBox);
+        comboAttachment = std::make_unique<vyk::ComboBoxAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step), countBox);
     else
         ok = false;
     auto bind = [&] (juce::Button& b, const juce::String& id)
@@ -351,7 +351,7 @@ M5816Seq_StepActUnit::StepActPopupWndw::StepActPopupWndw (int colourSet, M5816Se
     {
         const int step = ownerUnit.stepIndex + 1;
         if (apvts->getParameter (vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step)) != nullptr)
-            comboAttachment = std::make_unique<Attach::ComboBoxAttachment> (*apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step), countBox);
+            comboAttachment = std::make_unique<vyk::ComboBoxAttachment> (*apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step), countBox);
         for (int k = 0; k < 4; ++k)
             if (const auto id = vykparams::idOf<vykparams::M5816> (vykparams::M5816::subOnOff + (step - 1) * vykparams::M5816::numSubSteps + (int) k); apvts->getParameter (id) != nullptr)
                 buttonAttachments.add (new vyk::ButtonAttachment (*apvts, id, subSwitches[(size_t) k]));

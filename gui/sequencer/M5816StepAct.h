@@ -74,7 +74,7 @@ public:
 
     private:
         juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
+        std::unique_ptr<vyk::ComboBoxAttachment> comboAttachment;
     };
 
     static constexpr int redrawTimer = 0, redrawMs = 100;
@@ -118,7 +118,7 @@ public:
 
 private:
     juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
+    std::unique_ptr<vyk::ComboBoxAttachment> comboAttachment;
 };
 
 // The 16 step action units of the M5816 editor, one per step column.

@@ -98,6 +98,8 @@ void OctSlider::mouseExit (const juce::MouseEvent&)
 
 void OctSlider::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     const int k = cellAt (e.position);
     if (k >= 0)
         setValue ((double) (k - 2), juce::sendNotificationSync);

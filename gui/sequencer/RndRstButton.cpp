@@ -1,4 +1,5 @@
 #include "gui/sequencer/RndRstButton.h"
+#include "plugin/ParameterMark.h"
 #include "gui/base/EditorActions.h"
 
 VykRndRstButton::VykRndRstButton()
@@ -6,6 +7,8 @@ VykRndRstButton::VykRndRstButton()
     setTooltip ("Left click = Randomize the step values, Right click = initialize the step values");
     // Return or space on a focused button would click it.
     setWantsKeyboardFocus (false);
+    // Its right-click initialises: no MIDI learn for the panel it sits on.
+    getProperties().set (vyk::ownRightClickProperty, true);
 }
 
 void VykRndRstButton::paintButton (juce::Graphics& g, bool isMouseOver, bool)

@@ -57,6 +57,8 @@ void Step16Seq_Pitchx16Panel::mouseEnter (const juce::MouseEvent& e)
 
 void Step16Seq_Pitchx16Panel::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     const int n = barAt (e.getPosition());
     currentBar = n >= 0 ? &bar (n) : nullptr;
     if (currentBar != nullptr)
@@ -65,6 +67,8 @@ void Step16Seq_Pitchx16Panel::mouseDown (const juce::MouseEvent& e)
 
 void Step16Seq_Pitchx16Panel::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     const int x = juce::jlimit (juce::jmin (dragLeftX, dragRightX), juce::jmax (dragLeftX, dragRightX), e.getPosition().x);
     const int n = barAt ({ x, dragRow });
     if (n < 0)

@@ -73,7 +73,7 @@ bool Step16Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& 
     switchAttachment.reset();
     bool ok = true;
     if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::stepAct), step)))
-        actionAttachment = std::make_unique<vyk::SliderAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::stepAct), step), actionSlider);
+        actionAttachment = std::make_unique<vyk::SliderAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::stepAct), step), actionSlider, std::initializer_list<juce::Component*> { this });
     else
         ok = false;
     if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::Step16> (vykparams::Step16::divMul), step)))

@@ -127,6 +127,8 @@ void Buttonx16Panel::mouseMove (const juce::MouseEvent& e)
 
 void Buttonx16Panel::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return; // a right button edits nothing: it asks for MIDI learn
     currentButton = getButtonAtLocation (e.getPosition());
     if (currentButton == nullptr)
         return;
@@ -136,6 +138,8 @@ void Buttonx16Panel::mouseDown (const juce::MouseEvent& e)
 
 void Buttonx16Panel::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     auto* found = getButtonAtLocation ({ e.getPosition().x, dragLine });
     setHover (currentButton, false);
     if (found != nullptr && found != currentButton)

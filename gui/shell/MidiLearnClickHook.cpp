@@ -62,8 +62,13 @@ VykMidiLearnClickHook::~VykMidiLearnClickHook()
 juce::Component* VykMidiLearnClickHook::findTarget (const juce::MouseEvent& event)
 {
     auto* clicked = event.eventComponent;
-    if (clicked == nullptr || namesParameter (*clicked))
+    if (clicked == nullptr || clicked->getProperties().contains (vyk::parameterIdProperty)
+        || clicked->getProperties().contains (vyk::ownRightClickProperty))
         return clicked;
+    // A part of a bound control (a combo box's text, a row's button) stands for the
+    // control: the pop-up is the control's, which screen readers then read too.
+    if (namesParameter (*clicked))
+        return clicked->getParentComponent();
     if (auto* bound = boundChildAt (*clicked, event.getPosition()))
         return bound;
     return clicked;
@@ -74,7 +79,14 @@ void VykMidiLearnClickHook::mouseMove (const juce::MouseEvent& event)
     auto* target = event.eventComponent != nullptr ? findTarget (event) : nullptr;
     auto* slider = dynamic_cast<juce::Slider*> (target);
     hovered = slider;
-    if (slider != nullptr)
+    if (slider == nullptr)
+        return;
+    if (slider->isTwoValue() || slider->isThreeValue())
+    {
+        hoveredMin = slider->getMinValue();
+        hoveredMax = slider->getMaxValue();
+    }
+    else
         hoveredValue = slider->getValue();
 }
 
@@ -110,7 +122,9 @@ void VykMidiLearnClickHook::mouseDown (const juce::MouseEvent& event)
         }
 
     auto* target = findTarget (event);
-    const bool learnable = handler.findLearnableId (target).isNotEmpty();
+    const auto inTarget = event.getEventRelativeTo (target);
+    const auto learnId = handler.findLearnableId (target, inTarget.getPosition());
+    const bool learnable = learnId.isNotEmpty();
 
     // The right-click opens the learn pop-up only: a bar it moved goes back, and a
     // slider's own pop-up menu makes way for it.
@@ -119,16 +133,25 @@ void VykMidiLearnClickHook::mouseDown (const juce::MouseEvent& event)
         if (auto* slider = dynamic_cast<juce::Slider*> (target))
         {
             // Any menu open now is the one the slider itself just opened.
-            if (! juce::PopupMenu::dismissAllActiveMenus() && slider == hovered.getComponent()
-                && slider->getValue() != hoveredValue)
-                slider->setValue (hoveredValue, juce::sendNotificationSync);
+            const bool ownMenu = juce::PopupMenu::dismissAllActiveMenus();
+            if (! ownMenu && slider == hovered.getComponent())
+            {
+                if (slider->isTwoValue() || slider->isThreeValue())
+                {
+                    if (slider->getMinValue() != hoveredMin || slider->getMaxValue() != hoveredMax)
+                        slider->setMinAndMaxValues (hoveredMin, hoveredMax, juce::sendNotificationSync);
+                }
+                else if (slider->getValue() != hoveredValue)
+                    slider->setValue (hoveredValue, juce::sendNotificationSync);
+            }
         }
     }
 
-    handler.handleRightClick (event.getEventRelativeTo (target), target->getLocalBounds());
+    handler.handleRightClick (inTarget, target->getLocalBounds());
     if (! learnable)
         return;
     learnControl = target;
+    learnControlId = learnId;
     idleTicks = 0;
     startTimer (markPollMs);
 }
@@ -138,7 +161,7 @@ void VykMidiLearnClickHook::timerCallback()
     auto* w = window.getComponent();
     auto* control = learnControl.getComponent();
     const bool waiting = handler.isLearning && w != nullptr && control != nullptr && control->isShowing()
-                         && handler.learnTargetId == handler.findLearnableId (control);
+                         && handler.learnTargetId == learnControlId;
     if (waiting)
     {
         idleTicks = 0;

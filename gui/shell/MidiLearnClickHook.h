@@ -48,11 +48,13 @@ private:
     void showMark (bool shouldShow);
 
     juce::Component::SafePointer<juce::Component> window, learnControl, hovered;
+    // The parameter the pop-up of learnControl was for (a two-value slider has two).
+    juce::String learnControlId;
     // The button a right button is down on: it is kept from going down.
     juce::Component::SafePointer<juce::Button> rightPressed;
-    // The value of the bound slider under the pointer before a press: a right-click on a
-    // bar moves it to the pointer, which the pop-up takes back.
-    double hoveredValue = 0.0;
+    // The values of the bound slider under the pointer before a press: a right-click on
+    // a bar moves it to the pointer, which the pop-up takes back.
+    double hoveredValue = 0.0, hoveredMin = 0.0, hoveredMax = 0.0;
     VykMidiLearnHandler& handler;
     LearnMark mark;
     int idleTicks = 0;

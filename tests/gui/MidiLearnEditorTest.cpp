@@ -8,6 +8,7 @@
 #include "gui/shell/MidiLearnClickHook.h"
 #include "gui/base/ModNumberBox.h"
 #include "gui/sequencer/HiddenSliderSelector.h"
+#include "gui/sequencer/RndRstButton.h"
 #include "tests/gui/WindowPointer.h"
 
 namespace
@@ -352,7 +353,8 @@ TEST_F (MidiLearnEditor, RightClicksThatAlreadyMeanSomethingKeepTheirMeaning)
             {
                 if (circle == nullptr && child->getProperties()[vyk::parameterIdProperty].toString().contains ("_moddep"))
                     circle = child;
-                if (auto* b = dynamic_cast<juce::Button*> (child); randomise == nullptr && b != nullptr && b->getButtonText() == "R")
+                // The row's "R", not a step's action button of that text (its row offers learning).
+                if (auto* b = dynamic_cast<VykRndRstButton*> (child); randomise == nullptr && b != nullptr)
                     randomise = b;
             }
             walk (*child);

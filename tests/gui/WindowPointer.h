@@ -63,6 +63,9 @@ public:
     void clickCentre (juce::Component& c) { click (c, c.getLocalBounds().toFloat().getCentre()); }
     // The pointer leaves the window.
     void leave() { sendAt ({ -20.0f, -20.0f }, buttons); }
+    // How long the message loop runs after each event (0: not at all, for sweeps that
+    // send thousands of events and let the loop run themselves).
+    void setSettleTime (int milliseconds) { settleMs = milliseconds; }
 
 private:
     juce::Point<float> inWindow (juce::Component& c, juce::Point<float> at) const
@@ -79,7 +82,8 @@ private:
                                     juce::MouseInputSource::defaultPressure,
                                     juce::MouseInputSource::defaultOrientation, time);
         time += 20;
-        pumpMessages (5);
+        if (settleMs > 0)
+            pumpMessages (settleMs);
     }
 
     juce::Point<float> parkingPlace() const
@@ -93,5 +97,6 @@ private:
     juce::ModifierKeys buttons;
     juce::Point<float> last;
     juce::int64 time = juce::Time::currentTimeMillis();
+    int settleMs = 5;
 };
 } // namespace vykgui

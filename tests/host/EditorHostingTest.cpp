@@ -398,6 +398,125 @@ TEST_P (EditorHosting, StepLfoPaletteLightsTheStoredSelection)
     closeEditor (editor);
 }
 
+namespace
+{
+// The geometry ("x y w h") of the pop-up menu window on the screen, or nothing when none
+// is shown.
+std::optional<juce::Rectangle<int>> shownMenu()
+{
+    const auto found = xdotool ({ "search", "--onlyvisible", "--name", "^menu$" });
+    if (! found || found->trim().isEmpty())
+        return std::nullopt;
+    const auto id = juce::StringArray::fromLines (found->trim())[0];
+    const auto shape = xdotool ({ "getwindowgeometry", "--shell", id });
+    if (! shape)
+        return std::nullopt;
+    juce::StringPairArray values;
+    for (const auto& line : juce::StringArray::fromLines (*shape))
+        values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+    return juce::Rectangle<int> (values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+                                 values["HEIGHT"].getIntValue());
+}
+} // namespace
+
+// A right-click through the X server on the LFO's wave button and on the MIDI-channel
+// combo box of the hosted editor opens the learn pop-up (not the combo box's list) and
+// changes no parameter; its "Midi Learn" then hands the next controller to that control's
+// parameter.
+TEST_P (EditorHosting, RightClickOffersMidiLearnAndPressesNothing)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    if (! xdotool ({ "version" }))
+        GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+    if (juce::String (GetParam().name) == "LV2")
+        GTEST_SKIP() << "no input reaches the hosted LV2 view under Xvfb";
+
+    auto* type = byName (*p, "Mod Unit1 Type");
+    ASSERT_NE (type, nullptr);
+    type->setValueNotifyingHost (0.0f); // unit 1 is an LFO
+    runBlock (*p, blockSize);
+    drainMessages();
+
+    // Points in the editor at its design size: unit 1's button that opens the modulation
+    // window; in that window the LFO's first wave button; the clock panel's MIDI-channel box.
+    const juce::Point<int> origin (30, 40), openWindow (455, 415);
+    struct Case
+    {
+        const char* what;
+        const char* parameter;
+        juce::Point<int> at;
+    };
+    const Case cases[] = {
+        { "LFO wave button", "Mod1 LFO Wave", { 355, 284 } },
+        { "MIDI channel box", "Midi CH", { 163, 392 } },
+    };
+    auto editor = openEditorAt (origin);
+    ASSERT_NE (editor, nullptr);
+    const auto window = juce::String ((juce::uint64) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
+    xdotool ({ "windowraise", window });
+    drainMessages();
+    const auto opener = origin + openWindow;
+    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (opener.x), juce::String (opener.y), "click", "1" }));
+    pump (300);
+    drainMessages();
+
+    auto values = [this]
+    {
+        std::vector<float> v;
+        for (auto* parameter : p->getParameters())
+            v.push_back (parameter->getValue());
+        return v;
+    };
+    int controller = 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* parameter = byName (*p, c.parameter);
+        ASSERT_NE (parameter, nullptr);
+        const auto before = values();
+        const auto screen = origin + c.at;
+        std::optional<juce::Rectangle<int>> menu;
+        for (int attempt = 0; attempt < 3 && ! menu; ++attempt)
+        {
+            xdotool ({ "windowraise", window });
+            drainMessages();
+            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "3" }));
+            vyktest::waitUntil ([&]
+                                { pump (10); return (menu = shownMenu()).has_value(); },
+                                2000);
+        }
+        ASSERT_TRUE (menu.has_value()) << "no pop-up";
+        // The learn pop-up: three items 35 pixels high and a separator, beside the pointer.
+        EXPECT_LT (menu->getHeight(), 3 * 35 + 30) << menu->toString();
+        EXPECT_TRUE (menu->expanded (40).contains (screen)) << menu->toString();
+        EXPECT_EQ (values(), before) << "the right-click changed a parameter";
+
+        // "Midi Learn" (the first item; a menu takes no click in its first 250 ms), then a
+        // controller at its top value.
+        pump (300);
+        const auto first = menu->getPosition() + juce::Point<int> (menu->getWidth() / 2, 2 + 35 / 2);
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (first.x), juce::String (first.y), "click", "1" }));
+        vyktest::waitUntil ([&]
+                            { pump (10); return ! shownMenu().has_value(); },
+                            2000);
+        pump (50);
+        EXPECT_EQ (values(), before) << "choosing Midi Learn changed a parameter";
+        juce::AudioBuffer<float> audio (juce::jmax (2, p->getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, controller++, 127), 0);
+        p->processBlock (audio, midi);
+        EXPECT_TRUE (vyktest::waitUntil ([&]
+                                         {
+                                             runBlock (*p, blockSize);
+                                             pump (10);
+                                             return parameter->getValue() > 0.99f; },
+                                         3000))
+            << c.parameter << " did not follow the learned controller: " << parameter->getValue();
+    }
+    closeEditor (editor);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),
                           [] (const auto& info)
                           { return std::string (info.param.name); });
