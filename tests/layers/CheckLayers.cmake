@@ -28,9 +28,6 @@ set(_gui_rank_modulation 2)
 set(_gui_rank_midifx 2)
 set(_gui_rank_performance 2)
 set(_gui_rank_shell 3)
-# Includes between areas that stay until their header moves to gui/base: the preset file
-# helpers the modulation editors share with the effect units.
-set(_allowed_across "gui/midifx/FxPresetFiles.h")
 
 set(_violations "")
 foreach(_layer core engines plugin gui)
@@ -59,8 +56,7 @@ foreach(_layer core engines plugin gui)
       elseif(_gui_folder AND NOT _gui_folder STREQUAL "shell")
         string(REGEX REPLACE "^gui/([^/]+)/.*" "\\1" _target_folder "${_target}")
         if(_target_layer STREQUAL "gui" AND NOT _target_folder STREQUAL _gui_folder
-           AND NOT _gui_rank_${_target_folder} LESS _gui_rank_${_gui_folder}
-           AND NOT _target IN_LIST _allowed_across)
+           AND NOT _gui_rank_${_target_folder} LESS _gui_rank_${_gui_folder})
           list(APPEND _violations "${_file} includes ${_target}")
         elseif(_target STREQUAL "plugin/PluginProcessor.h")
           list(APPEND _violations "${_file} includes ${_target} (ask VykEditorActions instead)")
