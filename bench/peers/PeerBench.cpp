@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "../BenchTiming.h"
 
 // Block-call cost of reference LV2 MIDI sequencers from Debian (x42-plugins' step
 // sequencer, qmidiarp's sequencer and LFO), measured through the
@@ -242,18 +243,8 @@ double processCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
-double millisecondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
-double median (std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
+using vykbench::median;
+using vykbench::millisecondsSince;
 
 constexpr const char* childFlag = "--vst3-create-child";
 constexpr int instancesPerChild = 6, recycledPerChild = 4;
