@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: the block call per sequencer mode (vyk_bench) and,
 # in the same run and units, the LV2 reference peers (x42 stepseq, qmidiarp) next to
-# this plug-in's LV2 (vyk_bench_peers), and the lilv comparison with x42 stepseq
-# (vyk_bench_lv2_peers). Extra arguments go to the block benchmarks, e.g.
+# this plug-in's LV2 (vyk_bench_peers), the lilv comparison with x42 stepseq
+# (vyk_bench_lv2_peers), and the VST3 through the framework's VST3 hosting
+# (vyk_bench_vst3: instance creation, the second while the first is alive among them). Extra arguments go to the block benchmarks, e.g.
 #   ./scripts/bench.sh --benchmark_min_time=0.5
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VYK_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DVYK_BUILD_BENCH=ON -DVYK_BUILD_PEER_BENCH=ON >/dev/null
-"$root/scripts/build.sh" --target vyk_bench vyk_bench_peers vyk_bench_lv2_peers
+"$root/scripts/build.sh" --target vyk_bench vyk_bench_peers vyk_bench_lv2_peers vyk_bench_vst3
 
 run=()
 if command -v xvfb-run >/dev/null; then run=(xvfb-run -a); fi
@@ -24,3 +25,6 @@ echo "== LV2 peers and this plug-in's LV2, through the same hosting"
 echo
 echo "== This plug-in's LV2 and x42 stepseq in one lilv host, interleaved block by block (medians)"
 "$build/bench/lv2/vyk_bench_lv2_peers" "$@"
+echo
+echo "== This plug-in's VST3 through the framework's VST3 hosting (instances, idle, MIDI flood)"
+"${run[@]}" "$build/bench/vst3/vyk_bench_vst3"

@@ -55,7 +55,7 @@ void RecLengKnob::openResetCountWndw()
 //============================================================================== call-out
 VykRecLengCountWndw::VykRecLengCountWndw (const juce::String& t, juce::Colour background, juce::Colour text,
                                           RecLengKnob& k)
-    : title (t), bgColour (background), textColour (text), knob (k)
+    : title (t), bgColour (background), textColour (text), knob (&k)
 {
     addAndMakeVisible (editor);
     editor.setColour (juce::TextEditor::textColourId, textColour);
@@ -68,8 +68,8 @@ VykRecLengCountWndw::VykRecLengCountWndw (const juce::String& t, juce::Colour ba
 
 void VykRecLengCountWndw::returnPressed()
 {
-    if (auto v = RecLengKnob::parseTypedLength (editor.getText()))
-        knob.setValue (*v, juce::sendNotificationSync);
+    if (auto v = RecLengKnob::parseTypedLength (editor.getText()); v && knob != nullptr)
+        knob->setValue (*v, juce::sendNotificationSync);
     if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
         box->dismiss();
 }

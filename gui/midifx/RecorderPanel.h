@@ -48,7 +48,8 @@ public:
     juce::String title;
     juce::Colour bgColour, textColour;
     juce::TextEditor editor;
-    RecLengKnob& knob;
+    // The call-out lives on the desktop and can outlive the editor that opened it.
+    juce::Component::SafePointer<RecLengKnob> knob;
 };
 
 // The MIDI recorder: the record (arm) button, the record length in bars, and, once a take

@@ -133,6 +133,30 @@ TEST_F (RecorderInEditor, TypedLengthReachesTheParameter)
     EXPECT_EQ (knob.getTextFromValue (knob.getValue()), "8 Bar");
 }
 
+// The call-out sits on the desktop: a host can close the editor while it is open, and
+// Return typed into it afterwards reaches no knob.
+TEST_F (RecorderInEditor, CallOutOutlivesTheClosedEditor)
+{
+    setParam ("record_leng", 8.0f);
+    rack().recorderPanel.lengthKnob.openResetCountWndw();
+    juce::CallOutBox* box = nullptr;
+    vyktest::waitUntil ([&]
+                        {
+                            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+                                if (auto* b = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                                    box = b;
+                            return box != nullptr; });
+    ASSERT_NE (box, nullptr);
+    auto* window = dynamic_cast<VykRecLengCountWndw*> (box->getChildComponent (0));
+    ASSERT_NE (window, nullptr);
+
+    close();
+    window->editor.setText ("3");
+    window->returnPressed();
+    pumpMessages (50);
+    EXPECT_EQ (param ("record_leng"), 8.0f);
+}
+
 // The record button of an editor opened after the host prepared the plug-in, a second
 // later: only blocks that play hide it. A host that prepares and then sends no block, or
 // only stopped ones, has not started its transport.

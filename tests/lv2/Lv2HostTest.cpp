@@ -122,6 +122,40 @@ TEST (Lv2Host, FaultyParameterValuesAreSkippedOrLimitedToTheirRange)
     }
 }
 
+// The host sets parameters by their URIs; the plug-in finds each by the URID the host's
+// map gave it, from the first parameter of the table to the last, and the saved state
+// holds the values set.
+TEST (Lv2Host, ParametersAcrossTheTableAreFoundByTheirUris)
+{
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* saved;
+    };
+    const Case cases[] = {
+        { "seq_mode", 3.0f, "seq_mode=\"3.0\"" },
+        { "seq_midich", 9.0f, "seq_midich=\"9.0\"" },
+        { "hexa_pitch3_moddep1", -0.25f, "hexa_pitch3_moddep1=\"-0.25\"" },
+        { "mod2_plfo_wp4", 0.75f, "mod2_plfo_wp4=\"0.75\"" },
+        { "mod4_slfo_m2_r8", 0.125f, "mod4_slfo_m2_r8=\"0.125\"" },
+        { "fx_ccctrl_val8min", 0.5f, "fx_ccctrl_val8min=\"0.5\"" },
+    };
+
+    Host host;
+    ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    for (const auto& c : cases)
+        host.setParameter (c.id, c.value);
+    host.play (Style::jalv, 0.1);
+
+    PluginInstance::SavedState saved;
+    ASSERT_TRUE (host.saveState (saved));
+    const auto bytes = fromJuceBase64 (saved.text);
+    const std::string xml (bytes.begin(), bytes.end());
+    for (const auto& c : cases)
+        EXPECT_NE (xml.find (std::string (" ") + c.saved), std::string::npos) << c.id;
+}
+
 // A state string that is not one this plug-in wrote (the framework's base-64 text,
 // "<number of bytes>.<characters>") is refused and loads nothing: a negative count used to
 // throw std::bad_alloc out of the restore, which aborts jalv and every lilv host. Neither
