@@ -148,9 +148,9 @@ TEST (Lv2Host, ParametersAcrossTheTableAreFoundByTheirUris)
         host.setParameter (c.id, c.value);
     host.play (Style::jalv, 0.1);
 
-    PluginInstance::SavedState saved;
-    ASSERT_TRUE (host.saveState (saved));
-    const auto bytes = fromJuceBase64 (saved.text);
+    const auto text = PluginInstance::stateText (host.plugin().save());
+    ASSERT_FALSE (text.empty());
+    const auto bytes = fromJuceBase64 (text);
     const std::string xml (bytes.begin(), bytes.end());
     for (const auto& c : cases)
         EXPECT_NE (xml.find (std::string (" ") + c.saved), std::string::npos) << c.id;
