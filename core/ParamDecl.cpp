@@ -10,7 +10,9 @@ void DeclList::add (const juce::String& id, const juce::String& name, float star
 juce::String sourceId (const juce::String& id, int k) { return id + "_modsrc" + juce::String (k); }
 juce::String depthId (const juce::String& id, int k) { return id + "_moddep" + juce::String (k); }
 juce::String stepId (const juce::String& row, int n) { return row + juce::String (n); }
-bool isSlotId (const juce::String& id) { return id.contains ("_modsrc") || id.contains ("_moddep"); }
+bool isSourceId (const juce::String& id) { return id.contains ("_modsrc"); }
+bool isDepthId (const juce::String& id) { return id.contains ("_moddep"); }
+bool isSlotId (const juce::String& id) { return isSourceId (id) || isDepthId (id); }
 
 void DeclList::addStep (const juce::String& row, int n, const juce::String& name, float start, float end, bool whole,
                         float def)

@@ -25,7 +25,9 @@ struct Decl
 juce::String sourceId (const juce::String& id, int k);
 juce::String depthId (const juce::String& id, int k);
 juce::String stepId (const juce::String& row, int n);
-// Whether an ID names a modulation slot's source or depth.
+// Whether an ID names a modulation slot's source, its depth, or either.
+bool isSourceId (const juce::String& id);
+bool isDepthId (const juce::String& id);
 bool isSlotId (const juce::String& id);
 
 class DeclList

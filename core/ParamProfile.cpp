@@ -146,9 +146,7 @@ void VykMidiFX_ParamProfile::addCoreFxBlock()
 
 void VykMidiFX_ParamProfile::addTailBlock()
 {
-    // The randomise buttons belong to no data model: they are declared here.
-    for (int n = 1; n <= 10; ++n)
-        add ({ "rnd_button" + juce::String (n), "Randomize Button" + juce::String (n), 0, 1, true, 0, {} });
+    addAll (RandomButtons::declare());
     addAll (Recorder::declare());
     take (SeqCtrl::declare(), SeqCtrl::restart, 2);
 }

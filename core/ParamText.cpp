@@ -1,7 +1,8 @@
 #include "core/ParamText.h"
 #include "core/MidiBytes.h"
+#include "core/UnitParams.h"
 #include <cmath>
-#include <cstring>
+#include <unordered_map>
 
 namespace vykparamtext
 {
@@ -126,95 +127,121 @@ juce::String freeDelay (float v)
     return juce::String (nearest (ms)) + " ms";
 }
 
+namespace
+{
+    using namespace vykparams;
+
+    // Which parameters read through which text function, by their place in the
+    // declarations: a run of `count` entries from `position`.
+    class TextTable
+    {
+    public:
+        TextTable()
+        {
+            const auto& seq = SeqCtrl::declare();
+            at (seq, SeqCtrl::clkMul, clockMul);
+            at (seq, SeqCtrl::shuffle, shuffle);
+            at (seq, SeqCtrl::start, stepNumber);
+            at (seq, SeqCtrl::size, stepNumber);
+            at (seq, SeqCtrl::velo, midiValue);
+            at (seq, SeqCtrl::gate, levelPercent);
+            at (seq, SeqCtrl::acc, levelPercent);
+            at (seq, SeqCtrl::pitchShift, semitones);
+            at (seq, SeqCtrl::reset, resetCount);
+            // The first four macros are levels; the others are switches.
+            at (Macro::declare(), Macro::macro, percent, 4);
+
+            const auto& hexa = Hexa::declare();
+            for (int pos : { Hexa::trigProb, Hexa::slurProb, Hexa::accProb })
+                at (hexa, pos, percent);
+            at (Acid::declare(), Acid::prob, percent, Acid::numSteps);
+            for (const auto* steps : { &M5816::declare(), &Step16::declare() })
+            {
+                at (*steps, NoteRows::oct, stepOctave, NoteRows::numSteps);
+                at (*steps, NoteRows::velo, midiValue, NoteRows::numSteps);
+                at (*steps, NoteRows::gate, percent, NoteRows::numSteps);
+            }
+            at (M5816::declare(), M5816::prob, percent, M5816::numSteps);
+            at (Step16::declare(), Step16::prob, percent, Step16::numSteps);
+            const auto& euclid = Euclid::declare();
+            for (int t = 0; t < Euclid::numTracks; ++t)
+            {
+                const int track = t * Euclid::trackSize;
+                at (euclid, track + Euclid::velo, midiValue);
+                at (euclid, track + Euclid::gate, levelPercent);
+                at (euclid, track + Euclid::acc, levelPercent);
+                at (euclid, track + Euclid::pshift, semitones);
+                at (euclid, track + Euclid::prob, percent);
+            }
+
+            at (Transpose::declare(), Transpose::transpose, semitones);
+            const auto& harm = Harmonizer::declare();
+            for (int v = 0; v < Harmonizer::numVoices; ++v)
+            {
+                const int voice = Harmonizer::firstVoice + v * Harmonizer::voiceSize;
+                at (harm, voice + Harmonizer::interval, semitones);
+                at (harm, voice + Harmonizer::velRatio, velocityRatio);
+            }
+            const auto& vel = Velocity::declare();
+            at (vel, Velocity::amount, percent);
+            at (vel, Velocity::high, midiValue);
+            at (vel, Velocity::low, midiValue);
+            const auto& chance = NoteChance::declare();
+            at (chance, NoteChance::chance, percent);
+            at (chance, NoteChance::high, midiValue);
+            at (chance, NoteChance::low, midiValue);
+            const auto& echo = NoteEcho::declare();
+            at (echo, NoteEcho::syncTime, syncedDelay);
+            at (echo, NoteEcho::freeTime, freeDelay);
+            at (echo, NoteEcho::offset, signedPercent);
+            at (echo, NoteEcho::pitch, semitones);
+            at (echo, NoteEcho::stepVel, percent, NoteEcho::numSteps);
+            at (echo, NoteEcho::stepShift, signedPercent, NoteEcho::numSteps);
+            const auto& ctrl = MidiCtrl::declare();
+            at (ctrl, MidiCtrl::wheel, controllerValue);
+            at (ctrl, MidiCtrl::pressure, controllerValue);
+            at (ctrl, MidiCtrl::bend, signedPercent);
+            for (int pos : { MidiCtrl::wheelMin, MidiCtrl::wheelMax, MidiCtrl::pressureMin, MidiCtrl::pressureMax,
+                             MidiCtrl::bendMax })
+                at (ctrl, pos, percent);
+            const auto& cc = MidiCc::declare();
+            for (int n = 0; n < MidiCc::numSlots; ++n)
+            {
+                const int slot = MidiCc::firstSlot + n * MidiCc::slotSize;
+                at (cc, slot + MidiCc::value, controllerValue);
+                at (cc, slot + MidiCc::maximum, percent);
+                at (cc, slot + MidiCc::minimum, percent);
+            }
+        }
+
+        TextFunction find (const juce::String& id) const
+        {
+            const auto it = texts.find (id);
+            return it != texts.end() ? it->second : nullptr;
+        }
+
+    private:
+        void at (const DeclList& list, int position, TextFunction text, int count = 1)
+        {
+            for (int i = position; i < position + count; ++i)
+            {
+                jassert (juce::isPositiveAndBelow (i, list.size()));
+                texts[list[juce::jlimit (0, list.size() - 1, i)].id] = text;
+            }
+        }
+
+        std::unordered_map<juce::String, TextFunction> texts;
+    };
+} // namespace
+
 TextFunction forParameter (const juce::String& id)
 {
     // Modulation slots: the source is an index, the depth a signed share.
-    if (id.contains ("_modsrc"))
+    if (isSourceId (id))
         return nullptr;
-    if (id.contains ("_moddep"))
+    if (isDepthId (id))
         return signedPercent;
-
-    struct Exact
-    {
-        const char* id;
-        TextFunction text;
-    };
-    static const Exact exact[] = {
-        { "seq_clkmul", clockMul },
-        { "seq_shuffle", shuffle },
-        { "seq_strt", stepNumber },
-        { "seq_size", stepNumber },
-        { "seq_velo", midiValue },
-        { "seq_gate", levelPercent },
-        { "seq_acc", levelPercent },
-        { "seq_pshift", semitones },
-        { "seq_reset", resetCount },
-        { "mod_macro1", percent },
-        { "mod_macro2", percent },
-        { "mod_macro3", percent },
-        { "mod_macro4", percent },
-        { "hexa_trigprob", percent },
-        { "hexa_slurprob", percent },
-        { "hexa_accprob", percent },
-        { "fx_tp", semitones },
-        { "fx_vel_rnd", percent },
-        { "fx_vel_rnghi", midiValue },
-        { "fx_vel_rnglo", midiValue },
-        { "fx_chance_ch", percent },
-        { "fx_chance_tarhi", midiValue },
-        { "fx_chance_tarlo", midiValue },
-        { "fx_necho_delay_stime", syncedDelay },
-        { "fx_necho_delay_ftime", freeDelay },
-        { "fx_necho_offset", signedPercent },
-        { "fx_necho_pitch", semitones },
-        { "fx_midictrl_mw", controllerValue },
-        { "fx_midictrl_at", controllerValue },
-        { "fx_midictrl_pb", signedPercent },
-    };
-    for (const auto& e : exact)
-        if (id == e.id)
-            return e.text;
-
-    struct Pattern
-    {
-        const char* prefix;
-        const char* suffix;
-        TextFunction text;
-    };
-    // Per-step and per-unit families: prefix, any number, suffix.
-    static const Pattern patterns[] = {
-        { "seq_prob", "", percent },
-        { "m5816_prob", "", percent },
-        { "step16_prob", "", percent },
-        { "m5816_gate", "", percent },
-        { "step16_gate", "", percent },
-        { "m5816_velo", "", midiValue },
-        { "step16_velo", "", midiValue },
-        { "m5816_oct", "", stepOctave },
-        { "step16_oct", "", stepOctave },
-        { "euclid_trk", "_velo", midiValue },
-        { "euclid_trk", "_gate", levelPercent },
-        { "euclid_trk", "_acc", levelPercent },
-        { "euclid_trk", "_pshift", semitones },
-        { "euclid_trk", "_prob", percent },
-        { "fx_harm_pshift", "", semitones },
-        { "fx_harm_vel", "", velocityRatio },
-        { "fx_necho_stepvel", "", percent },
-        { "fx_necho_stepshift", "", signedPercent },
-        { "fx_midictrl_", "min", percent },
-        { "fx_midictrl_", "max", percent },
-        { "fx_ccctrl_val", "min", percent },
-        { "fx_ccctrl_val", "max", percent },
-        { "fx_ccctrl_val", "", controllerValue },
-    };
-    for (const auto& p : patterns)
-    {
-        if (! id.startsWith (p.prefix) || ! id.endsWith (p.suffix))
-            continue;
-        const auto middle = id.substring ((int) std::strlen (p.prefix), id.length() - (int) std::strlen (p.suffix));
-        if (middle.isNotEmpty() && (*p.suffix != 0 || middle.containsOnly ("0123456789")))
-            return p.text;
-    }
-    return nullptr;
+    static const TextTable table;
+    return table.find (id);
 }
 } // namespace vykparamtext

@@ -67,6 +67,14 @@ const DeclList& MidiTrig::declare()
         d.add ("miditrig_mode", "Midi Trigger Mode", 0, 2, true, 0); });
 }
 
+const DeclList& RandomButtons::declare()
+{
+    return declareOnce (count, [] (DeclList& d)
+                        {
+        for (int n = 1; n <= count; ++n)
+            d.add ("rnd_button" + num (n), "Randomize Button" + num (n), 0, 1, true, 0); });
+}
+
 const DeclList& Recorder::declare()
 {
     return declareOnce (count, [] (DeclList& d)

@@ -76,6 +76,17 @@ struct MidiTrig
     static const DeclList& declare();
 };
 
+// The randomise buttons belong to no data model: the host alone sees them.
+struct RandomButtons
+{
+    enum : int
+    {
+        button = 0,
+        count = 10
+    };
+    static const DeclList& declare();
+};
+
 struct Recorder
 {
     enum : int

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "plugin/PresetScan.h"
 
 // One level of the preset folder as the preset menu shows it: sub-folders first (each a
 // sub-menu, also when empty), then the preset archives of the folder itself.
@@ -18,19 +19,12 @@ struct VykPresetFolderLevel
     std::vector<Item> items;
 };
 
-// Lists the whole-state preset archives (regular files "*.zip", any case) of a preset
-// folder tree in menu order: at every level the sub-folders sorted by full path ignoring
-// case, then the files sorted the same way; ids grow depth first. Hidden entries are skipped. Folders
-// are entered once each (symbolic-link loops end), to a bounded depth, and the listing
-// stops after a bounded number of entries, so any folder lists in bounded time.
+// Lists the whole-state preset archives ("*.zip", any case) of a preset folder tree in
+// menu order: at every level the sub-folders, then the files, as VykPresetScan finds and
+// sorts them; ids grow depth first. Hidden files are left out.
 class VykPresetFolder
 {
 public:
-    static constexpr int maxDepth = 12;
-    static constexpr int maxFolders = 1000;
-    static constexpr int maxFiles = 5000;
-    static constexpr int maxEntriesScanned = 50000;
-
     // Rebuilds the flat list from `folder` and returns the menu tree. The first listed
     // file whose full path equals `currentFile` is ticked.
     VykPresetFolderLevel build (const juce::File& folder, const juce::String& currentFile);
@@ -47,11 +41,8 @@ public:
     static int arrowTarget (bool next, const juce::String& currentFile, const juce::StringArray& list);
 
 private:
-    void addLevel (VykPresetFolderLevel& level, const juce::File& folder, const juce::String& currentFile, int depth);
-    bool enterOnce (const juce::File& folder);
+    void addLevel (VykPresetFolderLevel& level, const VykPresetScan::Folder& folder, const juce::String& currentFile);
 
     juce::StringArray files;
     bool currentFound = false;
-    std::vector<std::string> visited;
-    int foldersEntered = 0, entriesScanned = 0;
 };

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include "../BenchTiming.h"
 #include "Lv2Host.h"
 
 // What one instance of the built LV2 costs a host, through our lilv host: creating it
@@ -43,18 +44,8 @@ LilvWorld* world()
     return w;
 }
 
-double millisecondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
-double median (std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
+using vykbench::median;
+using vykbench::millisecondsSince;
 
 // Resident memory of this process in megabytes.
 double residentMegabytes()
@@ -114,23 +105,23 @@ int runSessionChild()
     firstMb -= hostMb / sessionInstances;
     const double furtherMb = (residentMegabytes() - memoryBefore - hostMb * (sessionInstances - 1) / sessionInstances) / (sessionInstances - 1);
 
-    vyklv2::PluginInstance::SavedState defaultState, fullState;
-    if (! instances.front()->saveState (defaultState))
+    using vyklv2::PluginInstance;
+    PluginInstance::StoredState defaultState = instances.front()->save(), fullState;
+    if (PluginInstance::stateText (defaultState).empty())
         return 1;
     {
         std::ifstream in (VYK_GOLDEN_STATE, std::ios::binary);
         const std::vector<unsigned char> blob ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
         if (blob.empty())
             return 1;
-        fullState = { defaultState.key, vyklv2::toJuceBase64 (blob) };
+        fullState = PluginInstance::withStateText (defaultState, vyklv2::toJuceBase64 (blob));
     }
-    const auto stringType = urids.map (LV2_ATOM__String);
     std::map<std::string, std::vector<double>> restores;
     for (const auto& [name, saved] : { std::pair { "restore_default_ms", &defaultState }, std::pair { "restore_full_ms", &fullState } })
         for (auto& instance : instances)
         {
             const auto start = std::chrono::steady_clock::now();
-            if (! instance->restoreState (*saved, stringType))
+            if (instance->restore (*saved) != LV2_STATE_SUCCESS)
                 return 1;
             restores[name].push_back (millisecondsSince (start));
         }

@@ -1,3 +1,4 @@
+#include "../BenchTiming.h"
 #include "Lv2Host.h"
 #include <benchmark/benchmark.h>
 #include <lilv/lilv.h>
@@ -101,12 +102,10 @@ public:
     // Replaces `key="old"` with `key="value"` in the plug-in's saved state and loads it.
     bool editState (const std::string& key, const std::string& value)
     {
-        SavedState saved;
-        if (! saveState (saved))
-            return false;
+        const auto saved = save();
 
         // A binary XML block: 8 bytes of header, then the text and a 0.
-        auto bytes = fromJuceBase64 (saved.text);
+        auto bytes = fromJuceBase64 (stateText (saved));
         if (bytes.size() < 9)
             return false;
         std::string xml (bytes.begin() + 8, bytes.end() - 1);
@@ -121,8 +120,7 @@ public:
         const auto length = (uint32_t) (edited.size() - 9);
         std::memcpy (edited.data() + 4, &length, 4);
 
-        saved.text = toJuceBase64 (edited);
-        return restoreState (saved, urids().map (LV2_ATOM__String));
+        return restore (withStateText (saved, toJuceBase64 (edited))) == LV2_STATE_SUCCESS;
     }
 
     // Forges this block's input: the transport position, then any pending parameters.
@@ -241,13 +239,7 @@ bool libraryLoaded (const LilvPlugin* plugin)
     return handle != nullptr;
 }
 
-double median (std::vector<double>& v)
-{
-    if (v.empty())
-        return 0.0;
-    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
+using vykbench::median;
 
 double now()
 {

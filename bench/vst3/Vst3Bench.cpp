@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "../BenchTiming.h"
 
 // This plug-in's VST3 through the framework's VST3 hosting, as a host loads it.
 // BM_Vst3Create: creating instances as a host does from its list of scanned plug-ins,
@@ -60,18 +61,8 @@ double processCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
-double millisecondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
-double median (std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
+using vykbench::median;
+using vykbench::millisecondsSince;
 
 constexpr const char* childFlag = "--vst3-create-child";
 constexpr int instancesPerChild = 6, recycledPerChild = 4;

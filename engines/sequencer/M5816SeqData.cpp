@@ -59,7 +59,7 @@ void M5816DataUnit::copyFrom (const M5816DataUnit& o) noexcept
 
 void M5816DataUnit::getStateForVt (juce::ValueTree& t) const
 {
-    const juce::String p (M5816SeqData::prefix);
+    const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
         writeValueProps (t, s, p);
@@ -80,7 +80,7 @@ void M5816DataUnit::getStateForVt (juce::ValueTree& t) const
 void M5816DataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
-    const juce::String p (M5816SeqData::prefix);
+    const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
         loadProps (t, s, p);

@@ -39,6 +39,4 @@ public:
     // Positions after the note rows (see StepNoteModel).
     static void storeOwn (M5816DataUnit& u, int pos, double value) noexcept;
     static bool loadOwn (const M5816DataUnit& u, int pos, double& value) noexcept;
-
-    static constexpr const char* prefix = "m5816_";
 };

@@ -41,7 +41,7 @@ void Step16DataUnit::copyFrom (const Step16DataUnit& o) noexcept
 
 void Step16DataUnit::getStateForVt (juce::ValueTree& t) const
 {
-    const juce::String p (Step16SeqData::prefix);
+    const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
         writeValueProps (t, s, p);
@@ -55,7 +55,7 @@ void Step16DataUnit::getStateForVt (juce::ValueTree& t) const
 void Step16DataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
-    const juce::String p (Step16SeqData::prefix);
+    const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
         loadProps (t, s, p);

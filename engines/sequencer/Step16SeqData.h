@@ -48,6 +48,4 @@ public:
     // Positions after the note rows (see StepNoteModel).
     static void storeOwn (Step16DataUnit& u, int pos, double value) noexcept;
     static bool loadOwn (const Step16DataUnit& u, int pos, double& value) noexcept;
-
-    static constexpr const char* prefix = "step16_";
 };

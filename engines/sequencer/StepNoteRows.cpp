@@ -8,7 +8,22 @@ constexpr int numSteps = StepNoteRows::numSteps;
 
 bool slotActive (int src, float dep) noexcept { return src >= 1 && dep != 0.0f; }
 
-juce::String n1 (int s) { return juce::String (s + 1); }
+// Keys of step s (from 0) of the row that starts at `row`: its value, under the value's
+// parameter ID, and its active state "<row ID>_modactivestate<n>".
+const juce::String& valueKey (const vykparams::DeclList& d, int row, int s) { return d[row + s].id; }
+juce::String activeKey (const vykparams::DeclList& d, int row, int s)
+{
+    return vykparams::stepId (d[row].row + "_modactivestate", s + 1);
+}
+
+// Positions of a modulation slot's source and depth: slot k (from 0) of the pitch of
+// step s, or the one slot of an octave, velocity or gate step.
+struct Slot
+{
+    int source, depth;
+};
+Slot pitchSlot (int s, int k) { return { P::pitchSrc + 2 * s + k, P::pitchDep + 2 * s + k }; }
+Slot rowSlot (int row, int s) { return { row + P::sources + s, row + P::depths + s }; }
 } // namespace
 
 void StepNoteRows::initRows() noexcept
@@ -147,64 +162,70 @@ double StepNoteRows::loadListValue (int pos) const noexcept
     return r.dep[s].load();
 }
 
-void StepNoteRows::writeValueProps (juce::ValueTree& t, int s, const juce::String& p) const
+void StepNoteRows::writeValueProps (juce::ValueTree& t, int s, const vykparams::DeclList& d) const
 {
-    const auto n = n1 (s);
-    t.setProperty (p + "pitch" + n, (double) pitch[s].load(), nullptr);
-    t.setProperty (p + "pitch_modactivestate" + n, pitchModActiveState[s].load() ? 1.0 : 0.0, nullptr);
-    t.setProperty (p + "oct" + n, (double) oct[s].load(), nullptr);
-    t.setProperty (p + "oct_modactivestate" + n, octModActiveState[s].load() ? 1.0 : 0.0, nullptr);
-    t.setProperty (p + "velo" + n, (double) velo[s].load(), nullptr);
-    t.setProperty (p + "velo_modactivestate" + n, veloModActiveState[s].load() ? 1.0 : 0.0, nullptr);
-    t.setProperty (p + "gate" + n, (double) gate[s].load(), nullptr);
-    t.setProperty (p + "gate_modactivestate" + n, gateModActiveState[s].load() ? 1.0 : 0.0, nullptr);
+    auto put = [&] (int row, float value, bool active)
+    {
+        t.setProperty (valueKey (d, row, s), (double) value, nullptr);
+        t.setProperty (activeKey (d, row, s), active ? 1.0 : 0.0, nullptr);
+    };
+    put (P::pitch, pitch[s].load(), pitchModActiveState[s].load());
+    put (P::oct, oct[s].load(), octModActiveState[s].load());
+    put (P::velo, velo[s].load(), veloModActiveState[s].load());
+    put (P::gate, gate[s].load(), gateModActiveState[s].load());
 }
 
-void StepNoteRows::writeSlotProps (juce::ValueTree& t, int s, const juce::String& p) const
+void StepNoteRows::writeSlotProps (juce::ValueTree& t, int s, const vykparams::DeclList& d) const
 {
-    const auto n = n1 (s);
-    t.setProperty (p + "pitch" + n + "_modsrc1", pitchModSrc[2 * s].load(), nullptr);
-    t.setProperty (p + "pitch" + n + "_moddep1", (double) pitchModDep[2 * s].load(), nullptr);
-    t.setProperty (p + "pitch" + n + "_modsrc2", pitchModSrc[2 * s + 1].load(), nullptr);
-    t.setProperty (p + "pitch" + n + "_moddep2", (double) pitchModDep[2 * s + 1].load(), nullptr);
-    t.setProperty (p + "oct" + n + "_modsrc1", octModSrc[s].load(), nullptr);
-    t.setProperty (p + "oct" + n + "_moddep1", (double) octModDep[s].load(), nullptr);
-    t.setProperty (p + "velo" + n + "_modsrc1", veloModSrc[s].load(), nullptr);
-    t.setProperty (p + "velo" + n + "_moddep1", (double) veloModDep[s].load(), nullptr);
-    t.setProperty (p + "gate" + n + "_modsrc1", gateModSrc[s].load(), nullptr);
-    t.setProperty (p + "gate" + n + "_moddep1", (double) gateModDep[s].load(), nullptr);
+    auto put = [&] (const Slot& slot, int source, float depth)
+    {
+        t.setProperty (d[slot.source].id, source, nullptr);
+        t.setProperty (d[slot.depth].id, (double) depth, nullptr);
+    };
+    for (int k = 0; k < 2; ++k)
+        put (pitchSlot (s, k), pitchModSrc[2 * s + k].load(), pitchModDep[2 * s + k].load());
+    put (rowSlot (P::oct, s), octModSrc[s].load(), octModDep[s].load());
+    put (rowSlot (P::velo, s), veloModSrc[s].load(), veloModDep[s].load());
+    put (rowSlot (P::gate, s), gateModSrc[s].load(), gateModDep[s].load());
 }
 
-void StepNoteRows::loadProps (const juce::ValueTree& t, int s, const juce::String& p)
+void StepNoteRows::loadProps (const juce::ValueTree& t, int s, const vykparams::DeclList& d)
 {
     using namespace vykdata;
-    const auto n = n1 (s);
-    auto src = [&] (const juce::String& id)
-    { return readInt (t, id, 0, 0, 12); };
-    auto dep = [&] (const juce::String& id)
-    { return readFloatInRange (t, id, 0.0f, -1.0f, 1.0f); };
+    auto value = [&] (int row, float def, float lo, float hi)
+    { return readFloatInRange (t, valueKey (d, row, s), def, lo, hi); };
+    auto active = [&] (int row)
+    { return readSwitch (t, activeKey (d, row, s)); };
+    auto src = [&] (const Slot& slot)
+    { return readInt (t, d[slot.source].id, 0, 0, 12); };
+    auto dep = [&] (const Slot& slot)
+    { return readFloatInRange (t, d[slot.depth].id, 0.0f, -1.0f, 1.0f); };
 
-    pitch[s].store (readFloatInRange (t, p + "pitch" + n, defPitch, 0.0f, 12.0f));
-    pitchModActiveState[s].store (readSwitch (t, p + "pitch_modactivestate" + n));
+    pitch[s].store (value (P::pitch, defPitch, 0.0f, 12.0f));
+    pitchModActiveState[s].store (active (P::pitch));
     for (int k = 0; k < 2; ++k)
     {
-        const auto slot = juce::String (k + 1);
-        pitchModSrc[2 * s + k].store (src (p + "pitch" + n + "_modsrc" + slot));
-        pitchModDep[2 * s + k].store (dep (p + "pitch" + n + "_moddep" + slot));
+        pitchModSrc[2 * s + k].store (src (pitchSlot (s, k)));
+        pitchModDep[2 * s + k].store (dep (pitchSlot (s, k)));
     }
 
-    oct[s].store (readFloatInRange (t, p + "oct" + n, defOct, -2.0f, 2.0f));
-    octModActiveState[s].store (readSwitch (t, p + "oct_modactivestate" + n));
-    octModSrc[s].store (src (p + "oct" + n + "_modsrc1"));
-    octModDep[s].store (dep (p + "oct" + n + "_moddep1"));
-
-    velo[s].store (readFloatInRange (t, p + "velo" + n, defVelo, 0.0f, 1.0f));
-    veloModActiveState[s].store (readSwitch (t, p + "velo_modactivestate" + n));
-    veloModSrc[s].store (src (p + "velo" + n + "_modsrc1"));
-    veloModDep[s].store (dep (p + "velo" + n + "_moddep1"));
-
-    gate[s].store (readFloatInRange (t, p + "gate" + n, defGate, 0.0f, 1.0f));
-    gateModActiveState[s].store (readSwitch (t, p + "gate_modactivestate" + n));
-    gateModSrc[s].store (src (p + "gate" + n + "_modsrc1"));
-    gateModDep[s].store (dep (p + "gate" + n + "_moddep1"));
+    struct Row
+    {
+        int row;
+        std::atomic<float>* value;
+        float def, lo, hi;
+        std::atomic<bool>* active;
+        std::atomic<int>* src;
+        std::atomic<float>* dep;
+    };
+    const Row rows[] = { { P::oct, oct, defOct, -2.0f, 2.0f, octModActiveState, octModSrc, octModDep },
+                         { P::velo, velo, defVelo, 0.0f, 1.0f, veloModActiveState, veloModSrc, veloModDep },
+                         { P::gate, gate, defGate, 0.0f, 1.0f, gateModActiveState, gateModSrc, gateModDep } };
+    for (const auto& r : rows)
+    {
+        r.value[s].store (value (r.row, r.def, r.lo, r.hi));
+        r.active[s].store (active (r.row));
+        r.src[s].store (src (rowSlot (r.row, s)));
+        r.dep[s].store (dep (rowSlot (r.row, s)));
+    }
 }

@@ -7,8 +7,8 @@
 
 // The four modulatable note rows that the M5816 and Step16 patterns share: per step a
 // pitch (two modulation slots), an octave, a velocity and a gate (one slot each).
-// Their 224 parameter IDs come first in both models' lists, in the same layout, with
-// the mode's own prefix ("m5816_", "step16_").
+// Their 224 parameters come first in both models' declarations, in the same layout
+// (vykparams::NoteRows); the snapshot-tree keys are read from the model's declaration.
 struct StepNoteRows
 {
     static constexpr int numSteps = vykparams::NoteRows::numSteps;
@@ -44,11 +44,11 @@ struct StepNoteRows
     double loadListValue (int pos) const noexcept;
 
     // Snapshot-tree properties of step s: the four values with their active states, and
-    // the modulation slots.
-    void writeValueProps (juce::ValueTree& t, int s, const juce::String& prefix) const;
-    void writeSlotProps (juce::ValueTree& t, int s, const juce::String& prefix) const;
+    // the modulation slots, keyed by the IDs of `decl`, the model's declaration.
+    void writeValueProps (juce::ValueTree& t, int s, const vykparams::DeclList& decl) const;
+    void writeSlotProps (juce::ValueTree& t, int s, const vykparams::DeclList& decl) const;
     // Reads both groups back, each value limited to its range.
-    void loadProps (const juce::ValueTree& t, int s, const juce::String& prefix);
+    void loadProps (const juce::ValueTree& t, int s, const vykparams::DeclList& decl);
 
     void refreshPitchActive (int s) noexcept;
 };

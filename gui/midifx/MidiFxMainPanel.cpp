@@ -1,6 +1,7 @@
 #include "gui/midifx/MidiFxMainPanel.h"
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
+#include "gui/base/PresetFiles.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/base/EditorActions.h"
 #include "gui/base/MessageWindow.h"
@@ -261,7 +262,7 @@ juce::PopupMenu VykMidiFX_MainPanel::getMyMidiFxMenu()
 
 void VykMidiFX_MainPanel::addFilesToMenu (juce::PopupMenu& menu, const juce::String& folder)
 {
-    vykfxpresets::addFilesToMenu (menu, folder, presetExtension, firstPresetId, currentPreset, presetFileList);
+    vykpresetfiles::addFilesToMenu (menu, folder, presetExtension, firstPresetId, currentPreset, presetFileList);
 }
 
 void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
@@ -358,7 +359,7 @@ void VykMidiFX_MainPanel::savePreset (int mode)
     {
         const juce::File file (currentPreset);
         if (auto xml = getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
-            vykfxpresets::writePresetFile (*xml, file);
+            vykpresetfiles::writePresetFile (*xml, file);
         return;
     }
     PluginSettingState::prepareDefaultPresetFolder (presetFolder);
@@ -371,15 +372,15 @@ void VykMidiFX_MainPanel::savePreset (int mode)
     vyksaveas::chooseFileToWrite (
         *this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
         [ext = presetExtension] (const juce::File& chosen)
-        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        { return vykpresetfiles::withPresetExtension (chosen, ext); },
         [safe] (const juce::File& chosen)
         {
         if (safe == nullptr)
             return;
-        const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
+        const auto file = vykpresetfiles::withPresetExtension (chosen, safe->presetExtension);
         safe->currentPreset = file.getFullPathName();
         if (auto xml = safe->getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
-            vykfxpresets::writePresetFile (*xml, file); });
+            vykpresetfiles::writePresetFile (*xml, file); });
 }
 
 void VykMidiFX_MainPanel::presetLoadHandler (int index)
@@ -390,7 +391,7 @@ void VykMidiFX_MainPanel::presetLoadHandler (int index)
     if (! vyk::isRegularFile (file))
         return;
     currentPreset = file.getFullPathName();
-    auto xml = vykfxpresets::parsePresetFile (file);
+    auto xml = vykpresetfiles::parsePresetFile (file);
     if (xml == nullptr || contentPanel == nullptr)
         return;
     contentPanel->loadFxRackStateFromVt (vyk::treeFromXml (*xml));

@@ -2,6 +2,7 @@
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "gui/base/ModNumberBox.h"
+#include "gui/base/PresetFiles.h"
 #include "gui/midifx/FxPresetFiles.h"
 #include "gui/midifx/RackContentPanel.h"
 #include "gui/midifx/MidiFxMainPanel.h"
@@ -401,7 +402,7 @@ juce::PopupMenu VykMidiFxPanelBase::getMyMenu (bool)
 
 void VykMidiFxPanelBase::addFilesToMenu (juce::PopupMenu& menu, juce::String folder)
 {
-    vykfxpresets::addFilesToMenu (menu, folder, presetExtension, firstPresetId, currentPresetFile, presetFileList);
+    vykpresetfiles::addFilesToMenu (menu, folder, presetExtension, firstPresetId, currentPresetFile, presetFileList);
 }
 
 void VykMidiFxPanelBase::menuHandler (int id, juce::Component*)
@@ -476,7 +477,7 @@ void VykMidiFxPanelBase::calloutBoxButtonIsClicked (int answer)
 void VykMidiFxPanelBase::writePreset (const juce::File& file)
 {
     if (auto xml = getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
-        vykfxpresets::writePresetFile (*xml, file);
+        vykpresetfiles::writePresetFile (*xml, file);
 }
 
 void VykMidiFxPanelBase::savePreset (int mode)
@@ -497,12 +498,12 @@ void VykMidiFxPanelBase::savePreset (int mode)
     vyksaveas::chooseFileToWrite (
         *this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
         [ext = presetExtension] (const juce::File& chosen)
-        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        { return vykpresetfiles::withPresetExtension (chosen, ext); },
         [safe] (const juce::File& chosen)
         {
         if (safe == nullptr)
             return;
-        safe->writePreset (vykfxpresets::withPresetExtension (chosen, safe->presetExtension)); });
+        safe->writePreset (vykpresetfiles::withPresetExtension (chosen, safe->presetExtension)); });
 }
 
 void VykMidiFxPanelBase::presetLoadHandler (int index)
@@ -514,7 +515,7 @@ void VykMidiFxPanelBase::presetLoadHandler (int index)
         return;
     currentPresetFile = file.getFullPathName();
 
-    auto xml = vykfxpresets::parsePresetFile (file);
+    auto xml = vykpresetfiles::parsePresetFile (file);
     if (xml == nullptr)
         return;
     updateFxStateFromVt (vyk::treeFromXml (*xml));

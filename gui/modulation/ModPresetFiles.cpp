@@ -1,6 +1,6 @@
 #include "gui/modulation/ModPresetFiles.h"
 #include "core/UntrustedXml.h"
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/base/PresetFiles.h"
 #include "gui/base/EditorActions.h"
 #include "plugin/SettingsState.h"
 #include "plugin/PlatformServices.h"
@@ -17,7 +17,7 @@ std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
-    return vykfxpresets::parsePresetFile (file, maxPresetTextChars);
+    return vykpresetfiles::parsePresetFile (file, maxPresetTextChars);
 }
 
 juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String& extension, juce::StringArray& list)
@@ -29,7 +29,7 @@ juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String&
     menu.addItem (pasteId, "Paste From Clipboard");
     menu.addSeparator();
     if (folder.isNotEmpty())
-        vykfxpresets::addFilesToMenu (menu, folder, extension, firstPresetId, {}, list);
+        vykpresetfiles::addFilesToMenu (menu, folder, extension, firstPresetId, {}, list);
     menu.addSeparator();
     menu.addItem (openFolderId, "Open Preset Folder");
     menu.addItem (setFolderId, "Set Preset Folder");

@@ -3,7 +3,7 @@
 #include "gui/modulation/ModPresetFiles.h"
 #include "gui/base/EditorActions.h"
 #include "gui/modulation/ModAttach.h"
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/base/PresetFiles.h"
 #include "plugin/PlatformServices.h"
 #include "plugin/SaveAsDialog.h"
 #include "plugin/SettingsState.h"
@@ -165,12 +165,12 @@ void VykMPE_PresetMenuHandler::saveAsDialog()
     vyksaveas::chooseFileToWrite (
         ownerPanel, "save preset as...", start, "*" + presetFileExtension,
         [ext = ownerPanel.presetFileExtension] (const juce::File& chosen)
-        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        { return vykpresetfiles::withPresetExtension (chosen, ext); },
         [safe] (const juce::File& chosen)
         {
             if (safe == nullptr)
                 return;
-            const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetFileExtension);
+            const auto file = vykpresetfiles::withPresetExtension (chosen, safe->presetFileExtension);
             safe->presetNameValue = file.getFileNameWithoutExtension();
             safe->writePresetTo (file);
             safe->currentPresetPath = file.getFullPathName();
@@ -183,7 +183,7 @@ void VykMPE_PresetMenuHandler::writePresetTo (const juce::File& file)
     xml.setAttribute ("loopspd_free", freeRateSlider.getValue());
     xml.setAttribute ("loopspd_sync", syncRateBox.getSelectedId());
     xml.setAttribute ("syncstate", syncButton.getToggleState() ? 1 : 0);
-    vykfxpresets::writePresetFile (xml, file);
+    vykpresetfiles::writePresetFile (xml, file);
 }
 
 void VykMPE_PresetMenuHandler::presetLoadHandler (int index)

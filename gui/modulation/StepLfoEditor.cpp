@@ -2,7 +2,7 @@
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "gui/modulation/ModPresetFiles.h"
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/base/PresetFiles.h"
 #include "plugin/PlatformServices.h"
 #include "plugin/SaveAsDialog.h"
 #include "plugin/SettingsState.h"
@@ -436,18 +436,18 @@ void VykStepLfo_PresetMenuHandler::saveAsDialog()
     vyksaveas::chooseFileToWrite (
         owner, "save preset as...", start, "*" + presetExtension,
         [ext = presetExtension] (const juce::File& chosen)
-        { return vykfxpresets::withPresetExtension (chosen, ext); },
+        { return vykpresetfiles::withPresetExtension (chosen, ext); },
         [safe] (const juce::File& chosen)
         {
             if (safe == nullptr)
                 return;
-            const auto file = vykfxpresets::withPresetExtension (chosen, safe->presetExtension);
+            const auto file = vykpresetfiles::withPresetExtension (chosen, safe->presetExtension);
             safe->currentPresetPath = file.getFullPathName();
             safe->lastSaveFolder = file.getParentDirectory().getFullPathName();
             safe->presetNameValue = file.getFileNameWithoutExtension();
             auto xml = safe->rowsAsXml ("rillo3");
             xml.setAttribute ("presetname", file.getFileNameWithoutExtension());
-            vykfxpresets::writePresetFile (xml, file);
+            vykpresetfiles::writePresetFile (xml, file);
         });
 }
 
@@ -588,7 +588,7 @@ void VykMod_StepLfoPanel::openPopupMenu()
 void VykMod_StepLfoPanel::calloutBoxButtonIsClicked (int answer)
 {
     if (answer == 0 && currentPresetPath.isNotEmpty() && juce::File::isAbsolutePath (currentPresetPath))
-        vykfxpresets::writePresetFile (rowsAsXml ("rillo3"), juce::File (currentPresetPath));
+        vykpresetfiles::writePresetFile (rowsAsXml ("rillo3"), juce::File (currentPresetPath));
 }
 
 void VykMod_StepLfoPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }

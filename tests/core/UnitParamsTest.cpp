@@ -22,6 +22,7 @@ std::vector<Unit> allDeclarations()
         { "SnapChainer", SnapChainer::declare(), SnapChainer::count },
         { "MidiTrig", MidiTrig::declare(), MidiTrig::count },
         { "Recorder", Recorder::declare(), Recorder::count },
+        { "RandomButtons", RandomButtons::declare(), RandomButtons::count },
         { "Hexa", Hexa::declare(), Hexa::count },
         { "Acid", Acid::declare(), Acid::count },
         { "Dark", Dark::declare(), Dark::count },
@@ -66,7 +67,7 @@ TEST (UnitParams, DeclarationsMatchTheirNamedOffsets)
 }
 
 // The host table is assembled from the declarations: every declared parameter appears in
-// it once, as declared, and apart from the randomise buttons nothing else does.
+// it once, as declared, and nothing else does.
 TEST (UnitParams, EveryDeclaredParameterIsInTheHostTableOnce)
 {
     const VykMidiFX_ParamProfile table;
@@ -85,15 +86,9 @@ TEST (UnitParams, EveryDeclaredParameterIsInTheHostTableOnce)
             EXPECT_EQ (table.getDefVal (index), e.def);
         }
 
-    int undeclared = 0;
     for (int i = 0; i < table.size(); ++i)
-        if (seen.count (table.getParamID (i)) == 0)
-        {
-            EXPECT_TRUE (table.getParamID (i).startsWith ("rnd_button")) << table.getParamID (i);
-            ++undeclared;
-        }
-    EXPECT_EQ (undeclared, 10);
-    EXPECT_EQ ((int) seen.size() + undeclared, table.size());
+        EXPECT_EQ (seen.count (table.getParamID (i)), 1u) << table.getParamID (i) << " is declared nowhere";
+    EXPECT_EQ ((int) seen.size(), table.size());
 }
 
 // A declaration that misses one of its offsets reports it (the table and the decoder would

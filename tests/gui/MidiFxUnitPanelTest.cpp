@@ -130,6 +130,10 @@ TEST_F (UnitPanel, OctavePresetSaveAndLoad)
         oct.savePreset (VykMidiFxPanelBase::saveAsId);
         EXPECT_TRUE (presets.getChildFile (n.written).existsAsFile()) << n.written;
     }
+    // A name kept as chosen, in whatever case its extension is, is listed like the others.
+    oct.getMyMenu();
+    for (auto written : { "Up.MIDIFXOCT", "Up.txt.midifxoct" })
+        EXPECT_TRUE (oct.presetFileList.contains (presets.getChildFile (written).getFullPathName())) << written;
 
     // Loading brings back the value and both slots; a slot without source takes no depth.
     writeFile ("Load.midifxoct", "<MidiFX_Octave fx_oct=\"-1\" fx_oct_modsrc1=\"2\" fx_oct_moddep1=\"0.5\" "

@@ -28,9 +28,6 @@ set(_gui_rank_modulation 2)
 set(_gui_rank_midifx 2)
 set(_gui_rank_performance 2)
 set(_gui_rank_shell 3)
-# Includes between areas that stay until their header moves to gui/base: the preset file
-# helpers the modulation editors share with the effect units.
-set(_allowed_across "gui/midifx/FxPresetFiles.h")
 
 set(_violations "")
 foreach(_layer core engines plugin gui)
@@ -59,8 +56,7 @@ foreach(_layer core engines plugin gui)
       elseif(_gui_folder AND NOT _gui_folder STREQUAL "shell")
         string(REGEX REPLACE "^gui/([^/]+)/.*" "\\1" _target_folder "${_target}")
         if(_target_layer STREQUAL "gui" AND NOT _target_folder STREQUAL _gui_folder
-           AND NOT _gui_rank_${_target_folder} LESS _gui_rank_${_gui_folder}
-           AND NOT _target IN_LIST _allowed_across)
+           AND NOT _gui_rank_${_target_folder} LESS _gui_rank_${_gui_folder})
           list(APPEND _violations "${_file} includes ${_target}")
         elseif(_target STREQUAL "plugin/PluginProcessor.h")
           list(APPEND _violations "${_file} includes ${_target} (ask VykEditorActions instead)")
@@ -82,20 +78,18 @@ if(_violations)
 endif()
 message(STATUS "Layer order kept")
 
-# The editor, the plug-in layer and the engines take parameter IDs from their declarations
-# (core/UnitParams.h, core/ParamDecl.h), never from string literals: a literal in a
-# parameter family, or a slot or unit suffix, outside a comment fails. Not IDs: the scale
-# unit's table key (a tree property) and the effect units' family prefix, which the
-# rack lock keeps. Engine files that still build IDs from a family prefix are listed in
-# _ids_pending until they take them from the declarations too.
-set(_ids_pending "engines/sequencer/StepNoteRows.cpp" "engines/sequencer/StepNoteRows.h"
-    "engines/sequencer/M5816SeqData.h" "engines/sequencer/Step16SeqData.h")
-set(_id_literal "\"((seq|darkseq|seqctrl|hexa|m5816|step16|euclid|mod[0-9]?|mod_unit|mod_macro|fx|snapshot|miditrig|record)_[a-z0-9_]*|_(modsrc|moddep|lfo|plfo|slfo|mpenv|sah)[a-z0-9_]*)\"")
+# Parameter IDs are spelled once, in their declarations (core/UnitParams.cpp, with the
+# slot suffixes in core/ParamDecl.cpp); everything else takes them from there, never from
+# string literals: a literal in a parameter family, or a slot or unit suffix, outside a
+# comment fails. Not IDs: the scale unit's table key (a tree property) and the effect
+# units' family prefix, which the rack lock keeps.
+set(_declarations "core/UnitParams.cpp" "core/ParamDecl.cpp")
+set(_id_literal "\"((seq|darkseq|seqctrl|hexa|m5816|step16|euclid|mod[0-9]?|mod_unit|mod_macro|fx|snapshot|miditrig|record|rnd)_[a-z0-9_]*|_(modsrc|moddep|lfo|plfo|slfo|mpenv|sah)[a-z0-9_]*)\"")
 set(_not_params "\"fx_scale_table\"" "\"fx_\"")
 set(_literals "")
 file(GLOB_RECURSE _id_files RELATIVE ${ROOT} ${ROOT}/gui/*.h ${ROOT}/gui/*.cpp ${ROOT}/plugin/*.h ${ROOT}/plugin/*.cpp
-     ${ROOT}/engines/*.h ${ROOT}/engines/*.cpp)
-list(REMOVE_ITEM _id_files ${_ids_pending})
+     ${ROOT}/engines/*.h ${ROOT}/engines/*.cpp ${ROOT}/core/*.h ${ROOT}/core/*.cpp)
+list(REMOVE_ITEM _id_files ${_declarations})
 foreach(_file ${_id_files})
   file(STRINGS ${ROOT}/${_file} _lines REGEX "${_id_literal}")
   foreach(_line ${_lines})

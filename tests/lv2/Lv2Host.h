@@ -15,6 +15,7 @@
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -175,7 +176,7 @@ class PluginInstance
 {
 public:
     PluginInstance (LilvWorld* world, const LilvPlugin* p, double rate, UridMap& urids, int32_t maxBlockSize)
-        : plugin (p), maxBlock (maxBlockSize)
+        : plugin (p), maxBlock (maxBlockSize), uridMap (urids)
     {
         options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlock };
         options[1] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &minBlock };
@@ -209,53 +210,73 @@ public:
 
     bool ready() const { return instance != nullptr && inPort >= 0 && outPort >= 0; }
 
-    // The state as the plug-in stores it through the state interface: one string
-    // property (its key and text), as a host saves it into a session.
-    struct SavedState
+    // The plug-in's state through its state interface, as a host saves it into a session:
+    // each property as its type's URI and its bytes.
+    struct StoredValue
     {
-        uint32_t key = 0;
-        std::string text;
+        std::string type;
+        std::vector<uint8_t> bytes;
+        bool operator== (const StoredValue& other) const { return type == other.type && bytes == other.bytes; }
     };
+    using StoredState = std::map<std::string, StoredValue>;
 
-    bool saveState (SavedState& saved) const
+    StoredState save() const
     {
-        const auto* iface = stateInterface();
-        if (iface == nullptr)
-            return false;
-        return iface->save (
-                   lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, const void* v, size_t size, uint32_t, uint32_t)
-                   {
-                       auto& s = *static_cast<SavedState*> (h);
-                       s.key = k;
-                       s.text.assign (static_cast<const char*> (v), size > 0 ? size - 1 : 0);
-                       return LV2_STATE_SUCCESS; },
-                   &saved, 0, featureList.data())
-               == LV2_STATE_SUCCESS;
+        StoredState state;
+        std::pair<UridMap*, StoredState*> context { &uridMap, &state };
+        if (const auto* iface = stateInterface())
+            iface->save (
+                lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status
+                {
+                    auto& [map, out] = *static_cast<std::pair<UridMap*, StoredState*>*> (h);
+                    const auto* bytes = static_cast<const uint8_t*> (value);
+                    (*out)[map->unmap (key)] = { map->unmap (type), std::vector<uint8_t> (bytes, bytes + size) };
+                    return LV2_STATE_SUCCESS; },
+                &context, 0, featureList.data());
+        return state;
     }
 
-    // Restores a saved state (the string property, of atom type `stringType`).
-    bool restoreState (const SavedState& saved, LV2_URID stringType) const
+    // Restores a state through the state interface, as a host loading a project does.
+    LV2_State_Status restore (const StoredState& state) const
     {
         const auto* iface = stateInterface();
         if (iface == nullptr)
-            return false;
-        struct Restore
-        {
-            const SavedState* saved;
-            uint32_t type;
-        } restore { &saved, stringType };
+            return LV2_STATE_ERR_NO_FEATURE;
+        std::pair<UridMap*, const StoredState*> context { &uridMap, &state };
         return iface->restore (
-                   lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t k, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
-                   {
-                       auto& r = *static_cast<Restore*> (h);
-                       if (k != r.saved->key)
-                           return nullptr;
-                       *size = r.saved->text.size() + 1;
-                       *type = r.type;
-                       *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-                       return r.saved->text.c_str(); },
-                   &restore, 0, featureList.data())
-               == LV2_STATE_SUCCESS;
+            lilv_instance_get_handle (instance), [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+            {
+                auto& [map, in] = *static_cast<std::pair<UridMap*, const StoredState*>*> (h);
+                const auto found = in->find (map->unmap (key));
+                if (found == in->end())
+                    return nullptr;
+                *size = found->second.bytes.size();
+                *type = map->map (found->second.type.c_str());
+                *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                return found->second.bytes.data(); },
+            &context, 0, featureList.data());
+    }
+
+    // The text of the state's string property (the one this plug-in saves its state in),
+    // without its closing zero; empty when there is none.
+    static std::string stateText (const StoredState& state)
+    {
+        for (const auto& [key, value] : state)
+            if (value.type == LV2_ATOM__String)
+                return { value.bytes.begin(), std::find (value.bytes.begin(), value.bytes.end(), '\0') };
+        return {};
+    }
+
+    // `state` with the text of its string property replaced by `text`.
+    static StoredState withStateText (StoredState state, const std::string& text)
+    {
+        for (auto& [key, value] : state)
+            if (value.type == LV2_ATOM__String)
+            {
+                value.bytes.assign (text.begin(), text.end());
+                value.bytes.push_back (0);
+            }
+        return state;
     }
 
     const LilvPlugin* plugin;
@@ -273,9 +294,12 @@ public:
     int inPort = -1, outPort = -1;
 
 private:
+    UridMap& uridMap;
+
     const LV2_State_Interface* stateInterface() const
     {
-        return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        return instance != nullptr ? static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface))
+                                   : nullptr;
     }
 
     void connectPorts (LilvWorld* world)
@@ -357,9 +381,8 @@ public:
 
     bool ready() const { return lv2 != nullptr && lv2->ready(); }
 
-    // The state through the plug-in's state interface, as a host saves and restores it.
-    bool saveState (PluginInstance::SavedState& saved) const { return lv2->saveState (saved); }
-    bool restoreState (const PluginInstance::SavedState& saved) { return lv2->restoreState (saved, urids.map (LV2_ATOM__String)); }
+    // The plug-in instance, for its state (PluginInstance::save, restore).
+    PluginInstance& plugin() { return *lv2; }
 
     // A patch:Set of the parameter `id` (a plain value, as hosts send it) at frame 0 of the
     // next block.
@@ -373,82 +396,10 @@ public:
     // Called with the next block's input sequence once it is written, to spoil it.
     std::function<void (LV2_Atom_Sequence&)> alterInput;
 
-    // The plug-in's state through its state interface, as a host saves it: each property
-    // as its type's URI and its bytes.
-    struct StoredValue
-    {
-        std::string type;
-        std::vector<uint8_t> bytes;
-        bool operator== (const StoredValue& other) const { return type == other.type && bytes == other.bytes; }
-    };
-    using StoredState = std::map<std::string, StoredValue>;
-
-    StoredState save()
-    {
-        StoredState state;
-        std::pair<Host*, StoredState*> context { this, &state };
-        if (auto* iface = stateInterface())
-            iface->save (
-                lilv_instance_get_handle (lv2->instance), [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status
-                {
-                    auto& [self, out] = *static_cast<std::pair<Host*, StoredState*>*> (h);
-                    const auto* bytes = static_cast<const uint8_t*> (value);
-                    (*out)[self->urids.unmap (key)] = { self->urids.unmap (type), std::vector<uint8_t> (bytes, bytes + size) };
-                    return LV2_STATE_SUCCESS; },
-                &context, 0, nullptr);
-        return state;
-    }
-
-    // Restores a state through the state interface, as a host loading a project does.
-    LV2_State_Status restore (const StoredState& state)
-    {
-        auto* iface = stateInterface();
-        if (iface == nullptr)
-            return LV2_STATE_ERR_NO_FEATURE;
-        std::pair<Host*, const StoredState*> context { this, &state };
-        return iface->restore (
-            lilv_instance_get_handle (lv2->instance), [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
-            {
-                auto& [self, in] = *static_cast<std::pair<Host*, const StoredState*>*> (h);
-                const auto found = in->find (self->urids.unmap (key));
-                if (found == in->end())
-                    return nullptr;
-                *size = found->second.bytes.size();
-                *type = self->urids.map (found->second.type.c_str());
-                *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-                return found->second.bytes.data(); },
-            &context, 0, nullptr);
-    }
-
     // A three-byte MIDI message into the next block at `frame`.
     void sendMidi (uint32_t frame, unsigned char status, unsigned char data1, unsigned char data2)
     {
         sendMidi ((int64_t) frame, std::vector<uint8_t> { status, data1, data2 });
-    }
-
-    // The plug-in's state as the one string property it saves, and a restore of such a
-    // string, as a host saves and reopens a project.
-    std::string storeState()
-    {
-        for (const auto& [key, value] : save())
-            if (value.type == LV2_ATOM__String)
-            {
-                stringKey = key;
-                std::string text (value.bytes.begin(), value.bytes.end());
-                if (! text.empty() && text.back() == '\0')
-                    text.pop_back();
-                return text;
-            }
-        return {};
-    }
-
-    bool restoreState (const std::string& text)
-    {
-        if (stringKey.empty())
-            return false;
-        std::vector<uint8_t> bytes (text.begin(), text.end());
-        bytes.push_back (0);
-        return restore ({ { stringKey, { LV2_ATOM__String, std::move (bytes) } } }) == LV2_STATE_SUCCESS;
     }
 
     // One block; `position` adds a time:Position at frame 0 (with the bar, beat and tempo
@@ -594,15 +545,9 @@ private:
     bool ownsWorld = true;
     UridMap urids;
     std::unique_ptr<PluginInstance> lv2;
-    const LV2_State_Interface* stateInterface() const
-    {
-        return ready() ? static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (lv2->instance, LV2_STATE__interface))
-                       : nullptr;
-    }
 
     std::vector<std::pair<std::string, float>> parameterSets;
     std::vector<std::pair<int64_t, std::vector<uint8_t>>> midiIn;
-    std::string stringKey; // the key of the state string, once saved
     long hostSample = 0;
     int64_t transportFrame = 0;
     double bpm = 120.0;

@@ -148,9 +148,9 @@ TEST (Lv2Host, ParametersAcrossTheTableAreFoundByTheirUris)
         host.setParameter (c.id, c.value);
     host.play (Style::jalv, 0.1);
 
-    PluginInstance::SavedState saved;
-    ASSERT_TRUE (host.saveState (saved));
-    const auto bytes = fromJuceBase64 (saved.text);
+    const auto text = PluginInstance::stateText (host.plugin().save());
+    ASSERT_FALSE (text.empty());
+    const auto bytes = fromJuceBase64 (text);
     const std::string xml (bytes.begin(), bytes.end());
     for (const auto& c : cases)
         EXPECT_NE (xml.find (std::string (" ") + c.saved), std::string::npos) << c.id;
@@ -170,7 +170,7 @@ TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
     ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
     host.setParameter ("seq_midich", 5.0f); // channel 6, so that this state is not the default
     host.play (Style::ardour, 0.2);
-    const auto saved = host.save();
+    const auto saved = host.plugin().save();
     ASSERT_EQ (saved.count (stateKey), 1u);
     const auto& stored = saved.at (stateKey);
     const std::string good (stored.bytes.begin(), std::find (stored.bytes.begin(), stored.bytes.end(), '\0'));
@@ -189,7 +189,7 @@ TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
     };
     const auto withProgram = [&] (int32_t program)
     {
-        Host::StoredState state;
+        PluginInstance::StoredState state;
         const auto* bytes = reinterpret_cast<const uint8_t*> (&program);
         state[programKey] = { LV2_ATOM__Int, std::vector<uint8_t> (bytes, bytes + sizeof (program)) };
         return state;
@@ -197,7 +197,7 @@ TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
 
     struct Case
     {
-        Host::StoredState state;
+        PluginInstance::StoredState state;
         const char* what;
     };
     auto spoiled = chars;
@@ -224,8 +224,8 @@ TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_NE (host.restore (c.state), LV2_STATE_SUCCESS);
-        const auto after = host.save();
+        EXPECT_NE (host.plugin().restore (c.state), LV2_STATE_SUCCESS);
+        const auto after = host.plugin().save();
         ASSERT_EQ (after.count (stateKey), 1u);
         EXPECT_TRUE (after.at (stateKey).bytes == stored.bytes) << "the state changed";
     }
@@ -245,7 +245,7 @@ TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
     EXPECT_TRUE (playsOnChannel (6));
     Host other;
     ASSERT_TRUE (other.ready());
-    EXPECT_EQ (host.restore (other.save()), LV2_STATE_SUCCESS);
+    EXPECT_EQ (host.plugin().restore (other.plugin().save()), LV2_STATE_SUCCESS);
     EXPECT_TRUE (playsOnChannel (1));
 }
 
@@ -351,18 +351,18 @@ TEST (Lv2Host, MidiInputOutOfTimeOrderActsAsInOrder)
         Host host;
         EXPECT_TRUE (host.ready());
         if (! host.ready())
-            return Host::StoredState {};
+            return PluginInstance::StoredState {};
         host.setParameter ("snapshot_snapmidi", 1.0f); // the snapshot keys on
         host.play (Style::ardour, 0.5);
         for (const auto& [frame, bytes] : input)
             host.sendMidi (frame, bytes);
         host.play (Style::ardour, 0.2);
         // Settled: the same twice, longer apart than the plug-in's timers wait.
-        auto state = host.save();
+        auto state = host.plugin().save();
         for (int i = 0; i < 10; ++i)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (700));
-            auto again = host.save();
+            auto again = host.plugin().save();
             if (again == state)
                 break;
             state = std::move (again);
@@ -410,7 +410,8 @@ TEST (Lv2Host, LearnedControllerPlaysWhereItIsInAFastRender)
         if (learned)
         {
             std::string blob;
-            EXPECT_TRUE (blobtext::decode (host.storeState(), blob));
+            const auto saved = host.plugin().save();
+            EXPECT_TRUE (blobtext::decode (PluginInstance::stateText (saved), blob));
             // The blob: the framework's 8-byte header (magic, text size), the state's XML, a zero.
             const std::string close = "</VYKMARQUILL2FREE>";
             const auto end = blob.rfind (close);
@@ -420,7 +421,7 @@ TEST (Lv2Host, LearnedControllerPlaysWhereItIsInAFastRender)
             blob.insert (end, "<midilearn><cc number=\"20\" param=\"seq_pshift\"/></midilearn>");
             const auto textSize = (uint32_t) (blob.size() - 8);
             std::memcpy (&blob[4], &textSize, 4);
-            EXPECT_TRUE (host.restoreState (blobtext::encode (blob)));
+            EXPECT_EQ (host.plugin().restore (PluginInstance::withStateText (saved, blobtext::encode (blob))), LV2_STATE_SUCCESS);
         }
         const long blocks = (long) (4.0 * sampleRate / blockSize);
         for (long b = 0; b < blocks; ++b)
@@ -453,13 +454,12 @@ TEST (Lv2Host, RestoredStateSavesTheSameBytesAndBadStateStringsDoNoHarm)
 
     Host host;
     ASSERT_TRUE (host.ready());
-    PluginInstance::SavedState saved;
-    ASSERT_TRUE (host.saveState (saved));
-    const auto key = saved.key;
+    auto& plugin = host.plugin();
+    const auto saved = plugin.save();
+    ASSERT_FALSE (PluginInstance::stateText (saved).empty());
 
-    ASSERT_TRUE (host.restoreState ({ key, text }));
-    ASSERT_TRUE (host.saveState (saved));
-    EXPECT_TRUE (fromJuceBase64 (saved.text) == golden) << "the restored state saves other bytes";
+    ASSERT_EQ (plugin.restore (PluginInstance::withStateText (saved, text)), LV2_STATE_SUCCESS);
+    EXPECT_TRUE (fromJuceBase64 (PluginInstance::stateText (plugin.save())) == golden) << "the restored state saves other bytes";
 
     const std::string ascii = "+/,.0123456789:;<=>?@AZ[\\]^_`az";
     for (const auto& bad : { std::string ("99999999999999999999") + body, std::string ("-5") + body,
@@ -467,9 +467,8 @@ TEST (Lv2Host, RestoredStateSavesTheSameBytesAndBadStateStringsDoNoHarm)
                              std::to_string (golden.size()) + ".\xc3\xa9\xff" + body.substr (1, 4000), std::string() })
     {
         SCOPED_TRACE (bad.substr (0, 40));
-        host.restoreState ({ key, bad });
+        plugin.restore (PluginInstance::withStateText (saved, bad));
         host.play (Style::jalv, 1.0);
-        ASSERT_TRUE (host.saveState (saved));
-        EXPECT_FALSE (saved.text.empty());
+        EXPECT_FALSE (PluginInstance::stateText (plugin.save()).empty());
     }
 }

@@ -566,10 +566,10 @@ TEST (PresetFolder, LinkLoopsAndCrowdedFoldersListInBoundedTime)
     EXPECT_EQ (list.getFiles().size(), 2) << list.getFiles().joinIntoString (", ");
 
     const auto crowded = freshFolder ("crowded");
-    for (int i = 0; i < VykPresetFolder::maxFiles + 500; ++i)
+    for (int i = 0; i < VykPresetScan::maxFiles + 500; ++i)
         crowded.getChildFile ("p" + juce::String (i) + ".zip").create();
     list.build (crowded, {});
-    EXPECT_EQ (list.getFiles().size(), VykPresetFolder::maxFiles);
+    EXPECT_EQ (list.getFiles().size(), VykPresetScan::maxFiles);
 }
 
 TEST_F (Presets, EditsJustBeforeASaveOrLoadDoNotMarkThePreset)
