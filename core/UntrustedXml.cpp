@@ -225,10 +225,22 @@ namespace
         for (auto* child : xml.getChildIterator())
             dropText (*child);
     }
+
+    bool holdsText (const juce::XmlElement& xml)
+    {
+        for (auto* child : xml.getChildIterator())
+            if (child->isTextElement() || holdsText (*child))
+                return true;
+        return false;
+    }
 } // namespace
 
 juce::ValueTree treeFromXml (const juce::XmlElement& xml)
 {
+    // Only an element with text is copied to drop it (a snapshot tree has thousands of
+    // attributes, each a node of its own in a copy).
+    if (! holdsText (xml))
+        return juce::ValueTree::fromXml (xml);
     juce::XmlElement copy (xml);
     dropText (copy);
     return juce::ValueTree::fromXml (copy);

@@ -19,14 +19,31 @@ void VykValueTreeHandler::getValueFromValueTree (float& value, int index) const
         value = rawValues[(size_t) index]->load (std::memory_order_relaxed);
 }
 
+namespace
+{
+float normalisedFor (const juce::RangedAudioParameter& param, float value)
+{
+    const auto& range = param.getNormalisableRange();
+    return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
+}
+} // namespace
+
 void VykValueTreeHandler::setValueToValueTree (int index, float value)
 {
     auto* param = getParameterAt (index);
     if (param == nullptr || ! std::isfinite (value))
         return;
+    param->setValueNotifyingHost (normalisedFor (*param, value));
+}
 
-    const auto range = param->getNormalisableRange();
-    param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value))));
+void VykValueTreeHandler::setChangedValueToValueTree (int index, float value)
+{
+    auto* param = getParameterAt (index);
+    if (param == nullptr || ! std::isfinite (value))
+        return;
+    const float normalised = normalisedFor (*param, value);
+    if (normalised != param->getValue())
+        param->setValueNotifyingHost (normalised);
 }
 
 //==============================================================================

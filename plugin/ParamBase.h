@@ -18,6 +18,9 @@ public:
     // Sets the parameter at table index `index` from a value in its own range; the value
     // is clamped and snapped, the host is notified and the listeners run before return.
     void setValueToValueTree (int index, float value);
+    // The same, except that a value the parameter already has is not set again: nobody,
+    // the host included, hears of it (a state load sets every parameter).
+    void setChangedValueToValueTree (int index, float value);
 
     // The parameter at a table index, or nullptr for an index outside the table.
     juce::RangedAudioParameter* getParameterAt (int index) const;

@@ -326,7 +326,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         double value = attributes.getDouble (getParamIdentifier (i), fallback);
         if (! std::isfinite (value))
             value = paramProfile.getDefVal (i);
-        setValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));
+        setChangedValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));
     }
 
     if (auto* child = element->getChildByName ("SeqCtrl_Snapshot"))

@@ -69,7 +69,7 @@ private:
                  int numSamples, bool write) override;
 
     LfoData<T>& data;
-    std::vector<VykMod_WaveTable> tables;
+    VykMod_WaveTables tables;
     juce::HeapBlock<T> phaseScratch, jitterScratch;
     vyk::vykdsp::VykSlide slide;
     VykRateMemo rateMemo;

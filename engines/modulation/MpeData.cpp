@@ -1,4 +1,5 @@
 #include "engines/modulation/MpeData.h"
+#include <array>
 #include <cstring>
 
 namespace
@@ -7,6 +8,40 @@ const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq
 constexpr int base64Chars = (MpeData<float>::tableBytes * 8 + 5) / 6; // 5462
 
 float cleanValue (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
+
+// The framework's base-64 form of a table's bytes: six bits a character, from each
+// byte's lowest bit up. Decoded in one pass (the framework's decoder sets each
+// character's bits one by one); false when a character is outside the alphabet.
+bool decodeTableBytes (const char* chars, unsigned char* bytes)
+{
+    static const auto values = []
+    {
+        std::array<signed char, 256> v;
+        v.fill (-1);
+        for (int i = 0; base64Alphabet[i] != 0; ++i)
+            v[(size_t) (unsigned char) base64Alphabet[i]] = (signed char) i;
+        return v;
+    }();
+
+    juce::uint32 bits = 0;
+    int numBits = 0, numBytes = 0;
+    for (int i = 0; i < base64Chars; ++i)
+    {
+        const int v = values[(size_t) (unsigned char) chars[i]];
+        if (v < 0)
+            return false;
+        bits |= (juce::uint32) v << numBits;
+        numBits += 6;
+        if (numBits >= 8)
+        {
+            if (numBytes < MpeData<float>::tableBytes)
+                bytes[numBytes++] = (unsigned char) (bits & 0xffu);
+            bits >>= 8;
+            numBits -= 8;
+        }
+    }
+    return numBytes == MpeData<float>::tableBytes;
+}
 } // namespace
 
 template <typename T>
@@ -88,24 +123,22 @@ juce::String MpeData<T>::getMpEnvTabelStateAsString() const
 template <typename T>
 bool MpeData<T>::setMpEnvTableStateFromString (const juce::String& text)
 {
-    // Check the shape before decoding so that a forged size prefix cannot make the
-    // decoder allocate.
-    const int dot = text.indexOfChar ('.');
-    if (dot < 0 || text.substring (0, dot) != juce::String (tableBytes))
-        return false;
-    const auto payload = text.substring (dot + 1);
-    if (payload.length() != base64Chars || ! payload.containsOnly (base64Alphabet))
+    // The byte count, a dot, then exactly the characters that many bytes take.
+    const char* text8 = text.toRawUTF8();
+    const auto* dot = std::strchr (text8, '.');
+    if (dot == nullptr || juce::String (text8, (size_t) (dot - text8)) != juce::String (tableBytes)
+        || std::strlen (dot + 1) != (size_t) base64Chars)
         return false;
 
-    juce::MemoryBlock block;
-    if (! block.fromBase64Encoding (text) || (int) block.getSize() != tableBytes)
+    std::array<unsigned char, (size_t) tableBytes> bytes;
+    if (! decodeTableBytes (dot + 1, bytes.data()))
         return false;
 
     float values[tableSize];
     for (int i = 0; i < tableSize; ++i)
     {
         juce::uint32 raw;
-        std::memcpy (&raw, static_cast<const char*> (block.getData()) + (size_t) i * sizeof (float), sizeof (raw));
+        std::memcpy (&raw, bytes.data() + (size_t) i * sizeof (float), sizeof (raw));
         raw = juce::ByteOrder::swapIfBigEndian (raw);
         std::memcpy (&values[i], &raw, sizeof (raw)); // storeTable reads non-finite values as 0
     }

@@ -45,7 +45,7 @@ private:
                  int numSamples, bool write) override;
 
     ProbLfoData<T>& data;
-    std::vector<VykMod_WaveTable> tables;
+    VykMod_WaveTables tables;
     int currentWave = -1;
     T randomValue = 0;
     double lastEndPhase = 1.0, phaseOffset = 0.0;

@@ -50,7 +50,7 @@ private:
     int wrapSample (double end, int n) const noexcept;
 
     SahData<T>& data;
-    std::vector<VykMod_WaveTable> tables;
+    VykMod_WaveTables tables;
     juce::HeapBlock<T> sourcePhases, sourceValues, samplingPhases;
     T heldValue = 0;
     double lastSamplingEnd = 0.0;

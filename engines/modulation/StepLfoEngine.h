@@ -71,7 +71,7 @@ private:
                  int numSamples, bool write) override;
 
     StepLfoData<T>& data;
-    std::vector<VykMod_WaveTable> tables;
+    VykMod_WaveTables tables;
     std::array<int, orderSize> order {};
     juce::HeapBlock<double> patternScratch, stepScratch;
     float patternStepRate = 1.0f;

@@ -1,5 +1,6 @@
 #include "engines/modulation/WaveShapes.h"
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace
@@ -107,11 +108,22 @@ std::shared_ptr<vykWavetableHandler> vykWavetableHandler::acquire()
     return p;
 }
 
-std::vector<VykMod_WaveTable> makeWaveTables (const vykWavetableHandler& handler, std::initializer_list<int> ids)
+VykMod_WaveTables makeWaveTables (const vykWavetableHandler& handler, std::initializer_list<int> ids)
 {
-    std::vector<VykMod_WaveTable> tables (ids.size());
-    size_t k = 0;
-    for (int id : ids)
-        tables[k++].initialise (handler.getWavetableFunc (id));
-    return tables;
+    static std::mutex mutex;
+    static std::map<std::vector<int>, std::shared_ptr<const std::vector<VykMod_WaveTable>>> built;
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    auto& shared = built[std::vector<int> (ids)];
+    if (shared == nullptr)
+    {
+        auto tables = std::make_shared<std::vector<VykMod_WaveTable>> (ids.size());
+        size_t k = 0;
+        for (int id : ids)
+            (*tables)[k++].initialise (handler.getWavetableFunc (id));
+        shared = std::move (tables);
+    }
+    VykMod_WaveTables result;
+    result.tables = shared;
+    return result;
 }

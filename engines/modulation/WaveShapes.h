@@ -60,5 +60,19 @@ private:
     bool withinUnit = false;
 };
 
-// Builds the tables of the given shape ids in order.
-std::vector<VykMod_WaveTable> makeWaveTables (const vykWavetableHandler& handler, std::initializer_list<int> ids);
+// The tables of some shape ids, in the order asked for. They are the same for every
+// engine that asks for the same ids: the first request in the process builds them and
+// every later one shares them, read-only.
+class VykMod_WaveTables
+{
+public:
+    const VykMod_WaveTable& operator[] (size_t index) const noexcept { return (*tables)[index]; }
+    size_t size() const noexcept { return tables != nullptr ? tables->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+
+private:
+    friend VykMod_WaveTables makeWaveTables (const vykWavetableHandler&, std::initializer_list<int>);
+    std::shared_ptr<const std::vector<VykMod_WaveTable>> tables;
+};
+
+VykMod_WaveTables makeWaveTables (const vykWavetableHandler& handler, std::initializer_list<int> ids);

@@ -24,7 +24,7 @@ public:
 
 private:
     std::shared_ptr<vykWavetableHandler> handler;
-    std::vector<VykMod_WaveTable> tables;
+    VykMod_WaveTables tables;
 };
 
 // Vertical line at the phase the engine is running at; transparent elsewhere.

@@ -185,6 +185,7 @@ TEST_F (MpeEngine, MalformedStringsChangeNothing)
         "2048." + good.fromFirstOccurrenceOf (".", false, false).substring (0, 2731),
         "999999999999." + good.fromFirstOccurrenceOf (".", false, false),
         good.replaceCharacter ('A', '*'), // foreign character
+        good.replaceCharacter ('A', (juce::juce_wchar) 0xe9), // foreign character of two bytes
         "garbage",
     };
     for (const auto& text : cases)

@@ -170,6 +170,24 @@ TEST (WaveShapes, TablesInterpolateAndStayInRange)
     EXPECT_TRUE (std::isfinite (tables[1](std::numeric_limits<float>::quiet_NaN())));
 }
 
+TEST (WaveShapes, EnginesAskingForTheSameShapesShareOneSetOfTables)
+{
+    // Every modulation unit of every instance asks for its tables: they are built once.
+    auto provider = vykWavetableHandler::acquire();
+    const auto first = makeWaveTables (*provider, { 0, 2, 6 });
+    const auto again = makeWaveTables (*provider, { 0, 2, 6 });
+    const auto otherOrder = makeWaveTables (*provider, { 6, 0 });
+    ASSERT_EQ (first.size(), 3u);
+    ASSERT_EQ (otherOrder.size(), 2u);
+    EXPECT_EQ (&first[0], &again[0]);
+    EXPECT_NE (&first[0], &otherOrder[1]);
+    for (float phase : { 0.0f, 0.3f, 0.75f })
+    {
+        EXPECT_EQ (otherOrder[1](phase), first[0](phase));
+        EXPECT_EQ (otherOrder[0](phase), first[2](phase));
+    }
+}
+
 TEST (CyclicTable, GuardEntryRepeatsTheFirstValue)
 {
     vyk::vykdsp::VykLookupTable<float> t;

@@ -130,6 +130,41 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
     EXPECT_FALSE (first.mainEngine->allNotesOffRequest.load());
 }
 
+TEST (State, ALoadTellsTheHostOfTheParametersItChanges)
+{
+    // A host hears of each parameter a load changes, once, and of no other: a state sets
+    // all 2,450 of them.
+    struct HostEar : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes.push_back (index); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<int> changes;
+    } host;
+
+    Proc source;
+    set (source, "seq_clock", 3.0f);
+    set (source, "mod_unit4_onoff", 1.0f);
+    const auto blob = saveBlob (source);
+
+    Proc p;
+    p.addListener (&host);
+    loadBlob (p, blob);
+    p.removeListener (&host);
+    std::sort (host.changes.begin(), host.changes.end());
+    std::vector<int> expected { vyktest::paramIndex (p, "seq_clock"), vyktest::paramIndex (p, "mod_unit4_onoff") };
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (host.changes, expected);
+    EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+    EXPECT_EQ (param (p, "mod_unit4_onoff"), 1.0f);
+
+    // Loaded again, nothing changes and the host hears nothing.
+    host.changes.clear();
+    p.addListener (&host);
+    loadBlob (p, blob);
+    p.removeListener (&host);
+    EXPECT_TRUE (host.changes.empty());
+}
+
 TEST (State, MissingPartsFollowTheirRules)
 {
     Proc p;
