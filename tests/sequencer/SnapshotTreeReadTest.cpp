@@ -49,10 +49,13 @@ TYPED_TEST (SnapshotTreeRead, UnitsEndAsLoadingEachOneGives)
         edit (*m, 2, 0, 1, 1.0);
         edit (*m, 8, 0, 4, 0.25);
     }
-    // Whether fresh units are left alone depends on how a unit's bytes compare (padding a
-    // constructor may fill with anything counts against it): either way the values must be
-    // the same.
+    // Whether a fresh unit is left alone depends on how its bytes compare (padding that a
+    // constructor fills in one place and not in another counts against it): either way the
+    // values must be the same, and a unit seen as fresh before the load still is after it.
     const bool leavesFreshUnits = (bool) loaded.holdsDefaults();
+    std::array<bool, TypeParam::numUnits> freshBefore {};
+    for (int u = 0; u < TypeParam::numUnits; ++u)
+        freshBefore[(size_t) u] = loaded.freshImage->matches (loaded.unit (u));
     loaded.loadSnapshotStateFromVt (saved.snapshotTree.createCopy());
     vykdata::readUnits (saved.snapshotTree, reference.defaultTree, reference.units);
 
@@ -64,6 +67,6 @@ TYPED_TEST (SnapshotTreeRead, UnitsEndAsLoadingEachOneGives)
             ASSERT_EQ (got, want) << "unit " << u << " " << loaded.paramIDs[pos];
         }
     for (int u : { 0, 1, 4, 11 }) // never edited
-        if (leavesFreshUnits)
+        if (leavesFreshUnits && freshBefore[(size_t) u])
             EXPECT_TRUE (loaded.freshImage->matches (loaded.unit (u))) << "unit " << u;
 }
