@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 // Timing helpers the benchmarks that time single calls share.
@@ -10,6 +12,32 @@ namespace vykbench
 inline double millisecondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds the whole process has used so far.
+inline double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+// Calls `call` every 5.333 ms (256 samples at 48 kHz, as JACK would) for `seconds`, and
+// adds the CPU time the whole process used and the wall time that passed.
+template <typename Call>
+void callLikeJack (double seconds, Call&& call, double& cpu, double& wall)
+{
+    const double c0 = processCpuSeconds();
+    const auto w0 = std::chrono::steady_clock::now();
+    auto next = w0;
+    while (std::chrono::steady_clock::now() - w0 < std::chrono::duration<double> (seconds))
+    {
+        call();
+        next += std::chrono::microseconds (5333);
+        std::this_thread::sleep_until (next);
+    }
+    cpu += processCpuSeconds() - c0;
+    wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - w0).count();
 }
 
 // The middle value (the upper one of an even count); 0 for none.

@@ -7,6 +7,7 @@
 #include "plugin/PluginProcessor.h"
 #include "gui/shell/PluginEditor.h"
 #include "tools/HeadlessHost.h"
+#include "BenchTiming.h"
 
 // Message-thread cost of an open editor at rest: the editor is opened (on the desktop
 // when an X display is there, so it really paints), left to settle, and then the message
@@ -36,12 +37,7 @@ double threadCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
-double processCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
+using vykbench::processCpuSeconds;
 
 // Runs the message loop for `ms` milliseconds the way an application does: sleeping
 // until there is an event, so that only the work the editor asks for costs time (the

@@ -3,6 +3,7 @@
 #include <thread>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "BenchTiming.h"
 
 // What one instance costs a host before it plays: creating it (aim: well under 50 ms),
 // and keeping it idle - no editor, transport stopped, the host calling the block every
@@ -10,12 +11,8 @@
 // forward to the message thread (aim: a fraction of one percent of a core).
 namespace
 {
-double processCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
+using vykbench::processCpuSeconds;
+
 } // namespace
 
 static void BM_CreateInstance (benchmark::State& state)

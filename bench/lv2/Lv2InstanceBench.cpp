@@ -31,12 +31,7 @@
 // under 10 ms). Medians over the runs.
 namespace
 {
-double processCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
+using vykbench::processCpuSeconds;
 
 LilvWorld* world()
 {
@@ -176,20 +171,12 @@ static void BM_Lv2IdleInstance (benchmark::State& state)
 
     double cpu = 0.0, wall = 0.0;
     for (auto _ : state)
-    {
-        const double c0 = processCpuSeconds();
-        const auto w0 = std::chrono::steady_clock::now();
-        auto next = w0;
-        while (std::chrono::steady_clock::now() - w0 < std::chrono::seconds (2))
-        {
-            if (host != nullptr)
-                host->run (false, false, true);
-            next += std::chrono::microseconds (5333);
-            std::this_thread::sleep_until (next);
-        }
-        cpu += processCpuSeconds() - c0;
-        wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - w0).count();
-    }
+        vykbench::callLikeJack (
+            2.0, [&]
+            {
+                if (host != nullptr)
+                    host->run (false, false, true); },
+            cpu, wall);
     state.counters["cpu_%"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;
 }
 // Arg 0: the calling loop alone, the baseline; arg 1: with the plug-in.

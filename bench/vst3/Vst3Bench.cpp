@@ -54,12 +54,7 @@ void prepare (juce::AudioPluginInstance& p, int blockSize)
     p.prepareToPlay (sampleRate, blockSize);
 }
 
-double processCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
+using vykbench::processCpuSeconds;
 
 using vykbench::median;
 using vykbench::millisecondsSince;
@@ -182,23 +177,15 @@ static void BM_Vst3IdleInstance (benchmark::State& state)
 
     double cpu = 0.0, wall = 0.0;
     for (auto _ : state)
-    {
-        const double c0 = processCpuSeconds();
-        const auto w0 = std::chrono::steady_clock::now();
-        auto next = w0;
-        while (std::chrono::steady_clock::now() - w0 < std::chrono::seconds (3))
-        {
-            if (p != nullptr)
+        vykbench::callLikeJack (
+            3.0, [&]
             {
-                midi.clear();
-                p->processBlock (audio, midi);
-            }
-            next += std::chrono::microseconds (5333);
-            std::this_thread::sleep_until (next);
-        }
-        cpu += processCpuSeconds() - c0;
-        wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - w0).count();
-    }
+                if (p != nullptr)
+                {
+                    midi.clear();
+                    p->processBlock (audio, midi);
+                } },
+            cpu, wall);
     if (p != nullptr)
         p->setPlayHead (nullptr);
     state.counters["cpu_%"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;

@@ -70,6 +70,26 @@ inline int showExtraPoints (VykMod2_MpePanel& envelope, int count)
     return n;
 }
 
+// The texts of the items of the pop-up menus shown on the desktop (empty when none).
+inline juce::StringArray shownMenuItems()
+{
+    juce::StringArray texts;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getTitle().isNotEmpty())
+                texts.add (h->getTitle());
+            collect (*child);
+        }
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
+            collect (*c);
+    return texts;
+}
+
 struct EditorFixture : ::testing::Test
 {
     void SetUp() override { settingsFile().deleteFile(); }

@@ -56,26 +56,6 @@ bool isKind (juce::Component& c, Kind k)
     return false;
 }
 
-// The texts of the items of the pop-up menu shown on the desktop (empty when none).
-juce::StringArray shownMenuItems()
-{
-    juce::StringArray texts;
-    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
-    {
-        for (auto* child : c.getChildren())
-        {
-            if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getTitle().isNotEmpty())
-                texts.add (h->getTitle());
-            collect (*child);
-        }
-    };
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
-            collect (*c);
-    return texts;
-}
-
 bool isMenuShown()
 {
     auto& desktop = juce::Desktop::getInstance();

@@ -16,26 +16,6 @@ namespace
 {
 using namespace vykgui;
 
-// The texts of the items of the pop-up menus shown on the desktop.
-juce::StringArray shownMenuItems()
-{
-    juce::StringArray texts;
-    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
-    {
-        for (auto* child : c.getChildren())
-        {
-            if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getTitle().isNotEmpty())
-                texts.add (h->getTitle());
-            collect (*child);
-        }
-    };
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
-            collect (*c);
-    return texts;
-}
-
 // A right-click whose own meaning is documented and kept: a modulation slot chooses its
 // source, an "R" button initialises its column.
 bool keepsItsOwnRightClick (juce::Component& c)

@@ -275,6 +275,16 @@ std::optional<juce::String> xdotool (const juce::StringArray& args)
     return output;
 }
 
+// Why input through the X server cannot reach an editor here; empty when it can.
+juce::String whyNoXInput()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return "needs an X display: run under xvfb-run";
+    if (! xdotool ({ "version" }))
+        return "needs xdotool (scripts/setup.sh installs it)";
+    return {};
+}
+
 // The windows on the screen whose title is exactly `title`.
 int windowsTitled (const juce::String& title)
 {
@@ -287,10 +297,8 @@ int windowsTitled (const juce::String& title)
 // unloads the plug-in) closes with the editor; nothing of it outlives the plug-in.
 TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    if (! xdotool ({ "version" }))
-        GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+    if (const auto why = whyNoXInput(); why.isNotEmpty())
+        GTEST_SKIP() << why;
     // Under Xvfb the hosted LV2 view stays blank in this test host (nothing of it is
     // drawn, and clicks open nothing), so the LV2 is not driven here; the dialogs of both
     // formats are the same code, and the LV2's editor closing by the cycling test.
@@ -352,10 +360,8 @@ TEST_P (EditorHosting, ClosingTheEditorClosesItsOpenFileDialog)
 // take this click here.
 TEST_P (EditorHosting, StepLfoPaletteLightsTheStoredSelection)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    if (! xdotool ({ "version" }))
-        GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+    if (const auto why = whyNoXInput(); why.isNotEmpty())
+        GTEST_SKIP() << why;
 
     auto* type = byName (*p, "Mod Unit1 Type");
     auto* selection = byName (*p, "Mod1 SLFO Wave");
@@ -425,10 +431,8 @@ std::optional<juce::Rectangle<int>> shownMenu()
 // parameter.
 TEST_P (EditorHosting, RightClickOffersMidiLearnAndPressesNothing)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    if (! xdotool ({ "version" }))
-        GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+    if (const auto why = whyNoXInput(); why.isNotEmpty())
+        GTEST_SKIP() << why;
     if (juce::String (GetParam().name) == "LV2")
         GTEST_SKIP() << "no input reaches the hosted LV2 view under Xvfb";
 
