@@ -168,6 +168,14 @@ namespace blobtext
     }
 } // namespace blobtext
 
+// A host's event port buffers, zero-filled when made (2 MB of page faults): a caller
+// timing the plug-in's creation makes them before it starts the clock and hands them in.
+struct EventBuffers
+{
+    std::vector<uint8_t> in = std::vector<uint8_t> (1 << 20);
+    std::vector<uint8_t> out = std::vector<uint8_t> (1 << 20);
+};
+
 // One instance of a plug-in with the features a host gives (URID map and unmap, bounded
 // block lengths and the event buffers' size), its ports connected to buffers of ours, and
 // activated. The first atom input and output are the event ports; other atom ports get
@@ -175,8 +183,9 @@ namespace blobtext
 class PluginInstance
 {
 public:
-    PluginInstance (LilvWorld* world, const LilvPlugin* p, double rate, UridMap& urids, int32_t maxBlockSize)
-        : plugin (p), maxBlock (maxBlockSize), uridMap (urids)
+    PluginInstance (LilvWorld* world, const LilvPlugin* p, double rate, UridMap& urids, int32_t maxBlockSize,
+                    EventBuffers buffers = {})
+        : plugin (p), maxBlock (maxBlockSize), inBuffer (std::move (buffers.in)), outBuffer (std::move (buffers.out)), uridMap (urids)
     {
         options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlock };
         options[1] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &minBlock };
@@ -282,8 +291,8 @@ public:
     const LilvPlugin* plugin;
     LilvInstance* instance = nullptr;
     int32_t maxBlock, minBlock = 1;
-    std::vector<uint8_t> inBuffer = std::vector<uint8_t> (1 << 20);
-    std::vector<uint8_t> outBuffer = std::vector<uint8_t> (1 << 20);
+    std::vector<uint8_t> inBuffer;
+    std::vector<uint8_t> outBuffer;
     int32_t sequenceSize = (int32_t) inBuffer.size();
     LV2_Options_Option options[4] {};
     LV2_Feature features[4] {};

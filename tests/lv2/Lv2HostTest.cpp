@@ -200,8 +200,11 @@ TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
         PluginInstance::StoredState state;
         const char* what;
     };
-    auto spoiled = chars;
+    // A character the encoding does not use: in the middle, first and last.
+    auto spoiled = chars, spoiledFirst = chars, spoiledLast = chars;
     spoiled[spoiled.size() / 2] = '!';
+    spoiledFirst.front() = '/';
+    spoiledLast.back() = '\xff';
     const Case cases[] = {
         { withString ("-" + count + "." + chars), "a negative count" },
         { withString ("-4294967296." + chars), "a negative count beyond 32 bits" },
@@ -214,6 +217,8 @@ TEST (Lv2Host, StateStringsThatAreNotOursAreRefusedAndLoadNothing)
         { withString ("+" + count + "." + chars), "a sign before the count" },
         { withString (" " + count + "." + chars), "a space before the count" },
         { withString (count + "." + spoiled), "a character the encoding does not use" },
+        { withString (count + "." + spoiledFirst), "a character the encoding does not use, first" },
+        { withString (count + "." + spoiledLast), "a character the encoding does not use, last" },
         { withString ("." + chars), "no count" },
         { withString (count), "a count alone" },
         { withString (""), "nothing" },
