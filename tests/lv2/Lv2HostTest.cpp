@@ -338,7 +338,7 @@ TEST (Lv2Host, ImpossibleMidiInputAndFloodsLeaveThePatternPlaying)
 // LV2 requires a block's events in time order, but a faulty host's input out of order is
 // taken in time order all the same: notes across the whole keyboard (which reach the
 // plug-in's snapshot keys, where the latest one counts) sent in reverse leave the plug-in
-// as they do in order.
+// as they do in order, whether the disorder starts at the first event or later.
 TEST (Lv2Host, MidiInputOutOfTimeOrderActsAsInOrder)
 {
     std::vector<std::pair<int64_t, std::vector<uint8_t>>> keys;
@@ -375,9 +375,12 @@ TEST (Lv2Host, MidiInputOutOfTimeOrderActsAsInOrder)
         return state;
     };
     const auto inOrder = play (keys);
-    const auto reversed = play ({ keys.rbegin(), keys.rend() });
     ASSERT_FALSE (inOrder.empty());
-    EXPECT_TRUE (reversed == inOrder);
+    EXPECT_TRUE (play ({ keys.rbegin(), keys.rend() }) == inOrder) << "reversed";
+    // In order at first (taken as it comes), then out of order (read again and sorted).
+    auto mixed = keys;
+    std::reverse (mixed.begin() + (long) mixed.size() / 2, mixed.end());
+    EXPECT_TRUE (play (mixed) == inOrder) << "in order, then reversed";
 }
 
 // A maximum block length that no buffer can have fails the instantiation, as a missing
