@@ -2,6 +2,7 @@
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "plugin/PresetScan.h"
+#include "plugin/SaveAsDialog.h"
 
 namespace vykpresetfiles
 {
@@ -86,5 +87,16 @@ juce::File withPresetExtension (const juce::File& chosen, const juce::String& ex
     if (chosen.getFileExtension().equalsIgnoreCase (extension))
         return chosen;
     return juce::File (chosen.getFullPathName() + extension);
+}
+
+void choosePresetFileToWrite (juce::Component& owner, const juce::File& start, const juce::String& extension,
+                              std::function<void (const juce::File&)> save)
+{
+    vyksaveas::chooseFileToWrite (
+        owner, "save preset as...", start, "*" + extension,
+        [extension] (const juce::File& chosen)
+        { return withPresetExtension (chosen, extension); },
+        [extension, save = std::move (save)] (const juce::File& chosen)
+        { save (withPresetExtension (chosen, extension)); });
 }
 } // namespace vykpresetfiles

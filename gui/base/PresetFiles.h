@@ -32,4 +32,10 @@ bool writePresetFile (const juce::XmlElement& element, const juce::File& file);
 // The chosen save target with `extension` appended unless it already ends in it
 // (compared ignoring case): "a.txt" -> "a.txt.ext", "a.EXT" stays.
 juce::File withPresetExtension (const juce::File& chosen, const juce::String& extension);
+
+// "save preset as..." for `owner`, starting at `start`: `save` receives the file to write
+// (the chosen one with `extension`), once writing it replaces nothing without the user's
+// yes. Nothing is called when the user cancels.
+void choosePresetFileToWrite (juce::Component& owner, const juce::File& start, const juce::String& extension,
+                              std::function<void (const juce::File&)> save);
 } // namespace vykpresetfiles

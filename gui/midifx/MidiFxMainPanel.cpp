@@ -369,15 +369,11 @@ void VykMidiFX_MainPanel::savePreset (int mode)
         return;
     }
     juce::Component::SafePointer<VykMidiFX_MainPanel> safe (this);
-    vyksaveas::chooseFileToWrite (
-        *this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
-        [ext = presetExtension] (const juce::File& chosen)
-        { return vykpresetfiles::withPresetExtension (chosen, ext); },
-        [safe] (const juce::File& chosen)
-        {
+    vykpresetfiles::choosePresetFileToWrite (*this, juce::File (presetFolder), presetExtension,
+                                             [safe] (const juce::File& file)
+                                             {
         if (safe == nullptr)
             return;
-        const auto file = vykpresetfiles::withPresetExtension (chosen, safe->presetExtension);
         safe->currentPreset = file.getFullPathName();
         if (auto xml = safe->getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
             vykpresetfiles::writePresetFile (*xml, file); });

@@ -495,15 +495,12 @@ void VykMidiFxPanelBase::savePreset (int mode)
         return;
     }
     juce::Component::SafePointer<VykMidiFxPanelBase> safe (this);
-    vyksaveas::chooseFileToWrite (
-        *this, "save preset as...", juce::File (presetFolder), "*" + presetExtension,
-        [ext = presetExtension] (const juce::File& chosen)
-        { return vykpresetfiles::withPresetExtension (chosen, ext); },
-        [safe] (const juce::File& chosen)
-        {
-        if (safe == nullptr)
-            return;
-        safe->writePreset (vykpresetfiles::withPresetExtension (chosen, safe->presetExtension)); });
+    vykpresetfiles::choosePresetFileToWrite (*this, juce::File (presetFolder), presetExtension,
+                                             [safe] (const juce::File& file)
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->writePreset (file);
+                                             });
 }
 
 void VykMidiFxPanelBase::presetLoadHandler (int index)

@@ -162,15 +162,12 @@ void VykMPE_PresetMenuHandler::saveAsDialog()
     }
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod2_MpePanel> safe (&ownerPanel);
-    vyksaveas::chooseFileToWrite (
-        ownerPanel, "save preset as...", start, "*" + presetFileExtension,
-        [ext = ownerPanel.presetFileExtension] (const juce::File& chosen)
-        { return vykpresetfiles::withPresetExtension (chosen, ext); },
-        [safe] (const juce::File& chosen)
+    vykpresetfiles::choosePresetFileToWrite (
+        ownerPanel, start, ownerPanel.presetFileExtension,
+        [safe] (const juce::File& file)
         {
             if (safe == nullptr)
                 return;
-            const auto file = vykpresetfiles::withPresetExtension (chosen, safe->presetFileExtension);
             safe->presetNameValue = file.getFileNameWithoutExtension();
             safe->writePresetTo (file);
             safe->currentPresetPath = file.getFullPathName();

@@ -433,15 +433,12 @@ void VykStepLfo_PresetMenuHandler::saveAsDialog()
     }
     const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     juce::Component::SafePointer<VykMod_StepLfoPanel> safe (&owner);
-    vyksaveas::chooseFileToWrite (
-        owner, "save preset as...", start, "*" + presetExtension,
-        [ext = presetExtension] (const juce::File& chosen)
-        { return vykpresetfiles::withPresetExtension (chosen, ext); },
-        [safe] (const juce::File& chosen)
+    vykpresetfiles::choosePresetFileToWrite (
+        owner, start, presetExtension,
+        [safe] (const juce::File& file)
         {
             if (safe == nullptr)
                 return;
-            const auto file = vykpresetfiles::withPresetExtension (chosen, safe->presetExtension);
             safe->currentPresetPath = file.getFullPathName();
             safe->lastSaveFolder = file.getParentDirectory().getFullPathName();
             safe->presetNameValue = file.getFileNameWithoutExtension();
