@@ -32,6 +32,9 @@ juce::Component* boundChildAt (juce::Component& c, juce::Point<int> point)
 VykMidiLearnClickHook::LearnMark::LearnMark()
 {
     setInterceptsMouseClicks (false, false);
+    // The floating modulation window and the MIDI map window stay on top of the editor's
+    // other children: the mark must show over the controls in them too.
+    setAlwaysOnTop (true);
 }
 
 void VykMidiLearnClickHook::LearnMark::paint (juce::Graphics& g)

@@ -288,6 +288,12 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
             EXPECT_TRUE (proc->isLearning);
             EXPECT_EQ (proc->learnTargetId, id);
             EXPECT_TRUE (mark.getBounds().contains (editor->getLocalArea (control, control->getLocalBounds()))) << id;
+            // Drawn over the control's window too (the floating modulation window is always
+            // on top of the editor's other children).
+            auto* holder = control;
+            while (holder->getParentComponent() != editor.get())
+                holder = holder->getParentComponent();
+            EXPECT_GT (editor->getIndexOfChildComponent (&mark), editor->getIndexOfChildComponent (holder)) << id;
             EXPECT_EQ (hook().getTooltip (control), "Midi Learn: waiting for a MIDI controller");
 
             value = value == 100 ? 27 : 100;
