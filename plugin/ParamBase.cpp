@@ -2,6 +2,7 @@
 #include "core/ParamText.h"
 #include "engines/midifx/VeloCurve.h"
 #include "plugin/rows/LockedModeRows.h"
+#include "plugin/VykParameter.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
     : valueTreeState (processor, &undoManager), paramProfile (sharedProfile())
@@ -94,29 +95,27 @@ void VykParamBase::setValueAlreadyRouted (int index, float normalisedValue)
 
 namespace
 {
-// What every instance's parameters share: the table, and per parameter its value text
-// and its attributes. Worked out by the first instance in the process, read-only after.
+// What every instance's parameters share: the table, each parameter's description (its
+// ID, names, range, default and value text) and its ID as an identifier. Worked out by the
+// first instance in the process, read-only after.
 struct ParameterCatalogue
 {
     VykMidiFX_ParamProfile profile;
-    std::vector<juce::AudioProcessorValueTreeStateParameterAttributes> attributes;
+    std::vector<VykParameter::Description> descriptions;
     std::vector<juce::Identifier> identifiers;
 
     ParameterCatalogue()
     {
         const int numParams = profile.size();
-        attributes.reserve ((size_t) numParams);
+        descriptions.reserve ((size_t) numParams);
         identifiers.reserve ((size_t) numParams);
         for (int i = 0; i < numParams; ++i)
         {
-            identifiers.emplace_back (profile.getParamID (i));
-            auto a = juce::AudioProcessorValueTreeStateParameterAttributes()
-                         .withLabel (profile.getParamLabel (i))
-                         .withAutomatable (! profile.nonAutomatableIndices.contains (i));
-            if (auto* text = vykparamtext::forParameter (profile.getParamID (i)))
-                a = a.withStringFromValueFunction ([text] (float v, int)
-                                                   { return text (v); });
-            attributes.push_back (std::move (a));
+            const auto id = profile.getParamID (i);
+            identifiers.emplace_back (id);
+            descriptions.emplace_back (id, profile.getParamName (i), profile.getParamLabel (i), profile.getValRange (i),
+                                       profile.getDefVal (i), ! profile.nonAutomatableIndices.contains (i),
+                                       vykparamtext::forParameter (id));
         }
     }
 
@@ -170,9 +169,7 @@ void VykParamBase::makeMyParamState()
     {
         const auto& id = paramIDList.getReference (i);
         const auto def = paramProfile.getDefVal (i);
-        auto* p = valueTreeState.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { id, 1 }, paramProfile.getParamName (i), paramProfile.getValRange (i), def,
-            catalogue.attributes[(size_t) i]));
+        auto* p = valueTreeState.createAndAddParameter (std::make_unique<VykParameter> (catalogue.descriptions[(size_t) i]));
 
         params.push_back (p);
         auto* raw = valueTreeState.getRawParameterValue (id);

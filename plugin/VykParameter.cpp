@@ -1,0 +1,48 @@
+#include "plugin/VykParameter.h"
+
+namespace
+{
+// Decimals that show every step of an interval (none for a whole-number interval, up to
+// seven for no interval), as the framework's float parameter shows its value.
+int decimalPlacesFor (float interval)
+{
+    int places = 7;
+    if (interval != 0.0f)
+    {
+        if (juce::approximatelyEqual (std::abs (interval - std::floor (interval)), 0.0f))
+            return 0;
+        auto v = std::abs (juce::roundToInt (interval * std::pow (10, places)));
+        while ((v % 10) == 0 && places > 0)
+        {
+            --places;
+            v /= 10;
+        }
+    }
+    return places;
+}
+} // namespace
+
+VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
+                                        juce::NormalisableRange<float> rangeIn, float defaultIn, bool automatableIn,
+                                        vykparamtext::TextFunction textIn)
+    : id (idIn), name (nameIn), label (labelIn), range (std::move (rangeIn)), defaultValue (defaultIn),
+      defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn),
+      numDecimalPlaces (decimalPlacesFor (range.interval))
+{
+}
+
+VykParameter::VykParameter (const Description& d)
+    : juce::RangedAudioParameter (juce::ParameterID { d.id, 1 }, d.name,
+                                  juce::AudioProcessorParameterWithIDAttributes().withLabel (d.label).withAutomatable (d.automatable)),
+      description (d), value (d.defaultValue)
+{
+}
+
+juce::String VykParameter::getText (float normalisedValue, int maximumLength) const
+{
+    const float v = convertFrom0to1 (normalisedValue);
+    if (description.text != nullptr)
+        return description.text (v);
+    juce::String asText (v, description.numDecimalPlaces);
+    return maximumLength > 0 ? asText.substring (0, maximumLength) : asText;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/ParamText.h"
+
+// A host parameter whose description (ID, names, range, default, value text) is made once
+// per process and shared by every instance; an instance keeps only the value. The
+// framework's float parameter copies its range (three std::functions), two text functions
+// and its strings into each of the plug-in's 2,449 parameters in every instance, about 390
+// bytes each; this keeps what a host sees of it the same:
+// - the value is stored in the parameter's range and snapped as it is set; the first value
+//   is the default as declared;
+// - the default the host reads is the declared default in 0..1, not snapped;
+// - the number of steps follows the range's interval;
+// - the text is the parameter's own value text, or the number with as many decimals as the
+//   interval has (cut to the length the host asks for); text read back is a number.
+class VykParameter final : public juce::RangedAudioParameter
+{
+public:
+    struct Description
+    {
+        Description (const juce::String& id, const juce::String& name, const juce::String& label,
+                     juce::NormalisableRange<float> range, float defaultValue, bool automatable,
+                     vykparamtext::TextFunction text);
+
+        juce::String id, name, label;
+        juce::NormalisableRange<float> range;
+        float defaultValue;
+        float defaultNormalised; // the default in 0..1, unsnapped
+        bool automatable;
+        vykparamtext::TextFunction text; // nullptr: the value as a number
+        int numDecimalPlaces; // for a value shown as a number
+    };
+
+    explicit VykParameter (const Description&);
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return description.range; }
+
+    float getValue() const override { return convertTo0to1 (value.load (std::memory_order_relaxed)); }
+    void setValue (float newValue) override { value.store (convertFrom0to1 (newValue), std::memory_order_relaxed); }
+    float getDefaultValue() const override { return description.defaultNormalised; }
+    juce::String getText (float normalisedValue, int maximumLength) const override;
+    float getValueForText (const juce::String& text) const override { return convertTo0to1 (text.getFloatValue()); }
+
+private:
+    const Description& description;
+    std::atomic<float> value;
+};
