@@ -25,16 +25,15 @@ int decimalPlacesFor (float interval)
 VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
                                         juce::NormalisableRange<float> rangeIn, float defaultIn, bool automatableIn,
                                         vykparamtext::TextFunction textIn)
-    : id (idIn), name (nameIn), label (labelIn), range (std::move (rangeIn)), defaultValue (defaultIn),
-      defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn),
-      numDecimalPlaces (decimalPlacesFor (range.interval))
+    : id (idIn), name (nameIn), label (labelIn), range (std::move (rangeIn)), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval))
 {
 }
 
 VykParameter::VykParameter (const Description& d)
     : juce::RangedAudioParameter (juce::ParameterID { d.id, 1 }, d.name,
                                   juce::AudioProcessorParameterWithIDAttributes().withLabel (d.label).withAutomatable (d.automatable)),
-      description (d), value (d.defaultValue)
+      description (d),
+      value (d.defaultValue)
 {
 }
 

@@ -1,0 +1,85 @@
+#include "plugin/VykParameter.h"
+#include <gtest/gtest.h>
+
+// The shared-description parameter against the framework's float parameter built from the
+// same declaration: what a host reads of it must be the same, value for value.
+namespace
+{
+juce::String percentText (float v) { return juce::String (juce::roundToInt (v)) + "%"; }
+
+struct Case
+{
+    const char* what;
+    juce::NormalisableRange<float> range;
+    float defaultValue;
+    vykparamtext::TextFunction text;
+};
+
+juce::NormalisableRange<float> skewed()
+{
+    juce::NormalisableRange<float> r (0.0f, 100.0f, 0.5f);
+    r.setSkewForCentre (20.0f);
+    return r;
+}
+
+const Case cases[] = {
+    { "continuous", { 0.0f, 1.0f }, 0.3f, nullptr },
+    { "whole steps", { 0.0f, 11.0f, 1.0f }, 7.0f, nullptr },
+    { "fine steps", { -2.0f, 2.0f, 0.01f }, 0.25f, nullptr },
+    { "default off the grid", { 0.0f, 10.0f, 3.0f }, 4.0f, nullptr },
+    { "skewed", skewed(), 20.0f, nullptr },
+    { "own text", { 0.0f, 100.0f, 1.0f }, 50.0f, percentText },
+};
+} // namespace
+
+TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const VykParameter::Description description ("p_id", "P Name", "P Label", c.range, c.defaultValue, true, c.text);
+        VykParameter oursParameter (description);
+        // Read as a host does, through the base class.
+        juce::RangedAudioParameter& ours = oursParameter;
+
+        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes().withLabel ("P Label");
+        if (c.text != nullptr)
+            attributes = attributes.withStringFromValueFunction ([t = c.text] (float v, int) { return t (v); });
+        juce::AudioProcessorValueTreeState::Parameter theirsParameter (juce::ParameterID { "p_id", 1 }, "P Name", c.range,
+                                                                       c.defaultValue, attributes);
+        juce::RangedAudioParameter& theirs = theirsParameter;
+
+        EXPECT_EQ (ours.getParameterID(), theirs.getParameterID());
+        EXPECT_EQ (ours.getName (100), theirs.getName (100));
+        EXPECT_EQ (ours.getName (3), theirs.getName (3));
+        EXPECT_EQ (ours.getLabel(), theirs.getLabel());
+        EXPECT_EQ (ours.getVersionHint(), theirs.getVersionHint());
+        EXPECT_EQ (ours.getNumSteps(), theirs.getNumSteps());
+        EXPECT_EQ (ours.isDiscrete(), theirs.isDiscrete());
+        EXPECT_EQ (ours.isBoolean(), theirs.isBoolean());
+        EXPECT_EQ (ours.isAutomatable(), theirs.isAutomatable());
+        EXPECT_EQ (ours.getCategory(), theirs.getCategory());
+        EXPECT_EQ (ours.getDefaultValue(), theirs.getDefaultValue());
+        EXPECT_EQ (ours.getValue(), theirs.getValue());
+
+        for (float v : { 0.0f, 0.013f, 0.25f, 0.5f, 0.61803f, 0.999f, 1.0f, -0.5f, 1.5f })
+        {
+            SCOPED_TRACE (v);
+            ours.setValue (v);
+            theirs.setValue (v);
+            EXPECT_EQ (ours.getValue(), theirs.getValue());
+            EXPECT_EQ (ours.getCurrentValueAsText(), theirs.getCurrentValueAsText());
+            EXPECT_EQ (ours.getText (v, 0), theirs.getText (v, 0));
+            EXPECT_EQ (ours.getText (v, 4), theirs.getText (v, 4));
+            const auto text = theirs.getText (v, 0);
+            EXPECT_EQ (ours.getValueForText (text), theirs.getValueForText (text));
+        }
+        EXPECT_EQ (ours.getValueForText ("abc"), theirs.getValueForText ("abc"));
+    }
+}
+
+TEST (VykParameterTest, NonAutomatableStaysSo)
+{
+    const VykParameter::Description description ("p", "P", "", { 0.0f, 1.0f }, 0.0f, false, nullptr);
+    EXPECT_FALSE (VykParameter (description).isAutomatable());
+}
