@@ -113,7 +113,7 @@ struct ParameterCatalogue
         {
             const auto id = profile.getParamID (i);
             identifiers.emplace_back (id);
-            descriptions.emplace_back (id, profile.getParamName (i), profile.getParamLabel (i), profile.getValRange (i),
+            descriptions.emplace_back (id, profile.getParamName (i), profile.getParamLabel (i), profile.valueRanges[(size_t) i],
                                        profile.getDefVal (i), ! profile.nonAutomatableIndices.contains (i),
                                        vykparamtext::forParameter (id));
         }

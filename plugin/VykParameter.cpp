@@ -23,9 +23,9 @@ int decimalPlacesFor (float interval)
 } // namespace
 
 VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
-                                        juce::NormalisableRange<float> rangeIn, float defaultIn, bool automatableIn,
+                                        const juce::NormalisableRange<float>& rangeIn, float defaultIn, bool automatableIn,
                                         vykparamtext::TextFunction textIn)
-    : id (idIn), name (nameIn), label (labelIn), range (std::move (rangeIn)), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval))
+    : id (idIn), name (nameIn), label (labelIn), range (rangeIn), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval))
 {
 }
 

@@ -19,12 +19,15 @@ class VykParameter final : public juce::RangedAudioParameter
 public:
     struct Description
     {
+        // The range is the table's own, which outlives every parameter: it is not copied.
         Description (const juce::String& id, const juce::String& name, const juce::String& label,
-                     juce::NormalisableRange<float> range, float defaultValue, bool automatable,
+                     const juce::NormalisableRange<float>& range, float defaultValue, bool automatable,
                      vykparamtext::TextFunction text);
+        Description (const juce::String&, const juce::String&, const juce::String&, juce::NormalisableRange<float>&&,
+                     float, bool, vykparamtext::TextFunction) = delete;
 
         juce::String id, name, label;
-        juce::NormalisableRange<float> range;
+        const juce::NormalisableRange<float>& range;
         float defaultValue;
         float defaultNormalised; // the default in 0..1, unsnapped
         bool automatable;

@@ -44,7 +44,8 @@ TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
 
         auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes().withLabel ("P Label");
         if (c.text != nullptr)
-            attributes = attributes.withStringFromValueFunction ([t = c.text] (float v, int) { return t (v); });
+            attributes = attributes.withStringFromValueFunction ([t = c.text] (float v, int)
+                                                                 { return t (v); });
         juce::AudioProcessorValueTreeState::Parameter theirsParameter (juce::ParameterID { "p_id", 1 }, "P Name", c.range,
                                                                        c.defaultValue, attributes);
         juce::RangedAudioParameter& theirs = theirsParameter;
@@ -80,6 +81,7 @@ TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
 
 TEST (VykParameterTest, NonAutomatableStaysSo)
 {
-    const VykParameter::Description description ("p", "P", "", { 0.0f, 1.0f }, 0.0f, false, nullptr);
+    const juce::NormalisableRange<float> range (0.0f, 1.0f);
+    const VykParameter::Description description ("p", "P", "", range, 0.0f, false, nullptr);
     EXPECT_FALSE (VykParameter (description).isAutomatable());
 }
