@@ -21,7 +21,9 @@
 //
 // BM_Lv2Session: a session of sixteen instances in one lilv host, each run in a fresh
 // process of this program (started with --session-child), as a host loading a saved
-// project: `first_ms`, the first instance in the process (the library loaded, its
+// project: `describe_ms`, the host reading the plug-in's description before any instance
+// (lilv parsing the bundle's data, every parameter's included: the host's own work, done
+// when it scans); `first_ms`, the first instance in the process (the library loaded, its
 // one-time tables built; aim under 50 ms) and `first_mb`, the resident memory it added;
 // `further_ms`, the median of the fifteen further ones, all kept alive (aim under 10 ms),
 // their slowest `further_max_ms` and `further_mb`, the resident memory each adds beyond
@@ -70,6 +72,20 @@ int runSessionChild()
     }
     if (plugin == nullptr)
         return 1;
+
+    // What a host reads of the plug-in before it makes an instance (its name and ports, for
+    // its plug-in list): lilv then parses the whole description, every parameter included.
+    // Hosts do this when they scan, not when a project loads, so it is timed on its own.
+    double describeMs = 0.0;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        LilvNode* name = lilv_plugin_get_name (plugin);
+        const auto ports = lilv_plugin_get_num_ports (plugin);
+        describeMs = millisecondsSince (start);
+        lilv_node_free (name);
+        if (ports == 0)
+            return 1;
+    }
 
     vyklv2::UridMap urids;
     std::vector<std::unique_ptr<vyklv2::PluginInstance>> instances;
@@ -124,7 +140,7 @@ int runSessionChild()
         }
 
     std::ostringstream out;
-    out << "first_ms " << times[0] << "\nfirst_mb " << firstMb << "\nfurther_mb " << furtherMb << "\nfurther_ms";
+    out << "describe_ms " << describeMs << "\nfirst_ms " << times[0] << "\nfirst_mb " << firstMb << "\nfurther_mb " << furtherMb << "\nfurther_ms";
     for (size_t i = 1; i < times.size(); ++i)
         out << " " << times[i];
     for (const auto& [name, values] : restores)
