@@ -82,10 +82,9 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
     {
         blockCapacity = wanted;
         spec.maximumBlockSize = (juce::uint32) wanted;
-        // Allocated zeroed: the system hands out zero pages that become resident only as
-        // blocks write them, instead of every sample of the capacity being cleared here.
-        modSigBuffer.setSize (VykMarq2_ModHandler<float>::numChannels, wanted, false, true);
-        modSigBlock = juce::dsp::AudioBlock<float> (modSigBuffer);
+        // Zeroed without being cleared here: only what blocks write becomes resident.
+        modSigBuffer.allocate (VykMarq2_ModHandler<float>::numChannels, wanted);
+        modSigBlock = modSigBuffer.block();
     }
 
     juce::dsp::ProcessSpec current { spec.sampleRate, s.maximumBlockSize, s.numChannels };
