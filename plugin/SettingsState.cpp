@@ -141,12 +141,19 @@ private:
     juce::PropertySet values { false };
 };
 
+// The default folder of whole-state presets below the preset root.
+juce::File defaultStatePresetFolder (const juce::File& root)
+{
+    return root.getChildFile ("VYK-Marquill2_free");
+}
+
 // The default preset folders below the preset root: whole-state presets, step LFO,
 // envelope, then the ten effect folders in settings order.
+
 juce::Array<juce::File> defaultPresetFolders()
 {
     const auto root = VykPlatformServices::get().getPresetRoot();
-    juce::Array<juce::File> folders { root.getChildFile ("VYK-Marquill2_free"), root.getChildFile ("VYK-Rillo3"),
+    juce::Array<juce::File> folders { defaultStatePresetFolder (root), root.getChildFile ("VYK-Rillo3"),
                                       root.getChildFile ("VYK-Brask2") };
     for (auto* name : midiFxFolderNames)
         folders.add (root.getChildFile ("VYK-MidiFX").getChildFile (name));
@@ -196,7 +203,9 @@ void PluginSettingState::getSettingFile()
     const auto values = SettingsFileCache::get().read (getSettingsFile());
     const juce::PropertySet& s = values;
 
-    presetLocationValue = s.getValue ("presetLocation", defaultPresetFolders()[0].getFullPathName());
+    presetLocationValue = s.containsKey ("presetLocation")
+                              ? s.getValue ("presetLocation")
+                              : defaultStatePresetFolder (VykPlatformServices::get().getPresetRoot()).getFullPathName();
     openGlOn = s.getBoolValue ("openglonoff", false);
 
     int width = s.getIntValue ("window_width", defaultWidthHeight.x);
