@@ -51,6 +51,27 @@ public:
         numSamples = (size_t) sampleCount;
     }
 
+    // Makes the first `sampleCount` samples of every channel resident, values kept: the
+    // samples the host's blocks can reach are then never first touched on the audio thread
+    // (a first touch is a page fault, the kernel finding memory for it). Message thread.
+    void makeResident (int sampleCount) noexcept
+    {
+        const size_t count = juce::jmin ((size_t) juce::jmax (sampleCount, 0), numSamples);
+        constexpr size_t samplesPerPage = 4096 / sizeof (float);
+        for (auto* channel : channels)
+            for (size_t i = 0; i < count; i += samplesPerPage)
+            {
+                auto* sample = reinterpret_cast<volatile float*> (channel + i);
+                *sample = *sample;
+            }
+        for (auto* channel : channels)
+            if (count > 0)
+            {
+                auto* last = reinterpret_cast<volatile float*> (channel + count - 1);
+                *last = *last;
+            }
+    }
+
     juce::dsp::AudioBlock<float> block() noexcept
     {
         if (channels.empty())
