@@ -82,7 +82,11 @@ public:
     {
         for (int i = 0; i < numUnits; ++i)
             units[(size_t) i].index = i;
-        init();
+        // Unit types whose constructor already sets every field to its default are not
+        // set again.
+        static const bool initChangesBuiltUnits = initChangesAFreshUnit();
+        if (initChangesBuiltUnits)
+            init();
         // The same for every model of this type: written once in the process and shared,
         // read-only, by all of them.
         static const juce::ValueTree sharedDefaults = []
@@ -106,6 +110,28 @@ public:
             return image.matches (*unit);
         }();
         loadingDefaultsKeepsFresh = defaultsKeepFresh;
+    }
+
+    // Whether init() changes any byte of a freshly built unit, built over storage filled
+    // with zeros and with ones (so a field the constructor leaves alone but init() sets
+    // is seen whatever it held).
+    static bool initChangesAFreshUnit()
+    {
+        static_assert (alignof (Unit) <= alignof (std::max_align_t));
+        for (const int fill : { 0x00, 0xff })
+        {
+            auto storage = std::make_unique<unsigned char[]> (sizeof (Unit));
+            auto built = std::make_unique<unsigned char[]> (sizeof (Unit));
+            std::memset (storage.get(), fill, sizeof (Unit));
+            auto* unit = new (storage.get()) Unit();
+            std::memcpy (built.get(), storage.get(), sizeof (Unit));
+            unit->init();
+            const bool changed = std::memcmp (built.get(), storage.get(), sizeof (Unit)) != 0;
+            unit->~Unit();
+            if (changed)
+                return true;
+        }
+        return false;
     }
 
     // Stores the value when the ID is one of this model's.

@@ -82,10 +82,12 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
     {
         blockCapacity = wanted;
         spec.maximumBlockSize = (juce::uint32) wanted;
-        modSigBuffer.setSize (VykMarq2_ModHandler<float>::numChannels, wanted);
-        modSigBuffer.clear();
-        modSigBlock = juce::dsp::AudioBlock<float> (modSigBuffer);
+        // Zeroed without being cleared here; capacity beyond the host's blocks is never resident.
+        modSigBuffer.allocate (VykMarq2_ModHandler<float>::numChannels, wanted);
+        modSigBlock = modSigBuffer.block();
     }
+    // What the host's blocks can reach is resident before the audio thread writes it.
+    modSigBuffer.makeResident ((int) s.maximumBlockSize);
 
     juce::dsp::ProcessSpec current { spec.sampleRate, s.maximumBlockSize, s.numChannels };
     if (midiFxEngine != nullptr)

@@ -6,6 +6,7 @@
 #include "core/ProcBase.h"
 #include "plugin/MainEngineBase.h"
 #include "core/DspHelpers.h"
+#include "core/ZeroedChannels.h"
 #include "engines/pipeline/MasterClock.h"
 #include "engines/pipeline/NoteHandler.h"
 #include "engines/pipeline/SoundingNotes.h"
@@ -199,7 +200,7 @@ private:
     DisplaySnapshot currentDisplay() const noexcept;
     DisplaySnapshot publishedDisplay, audioSeenDisplay; // message thread, audio thread
 
-    juce::AudioBuffer<float> modSigBuffer;
+    vyk::ZeroedChannels modSigBuffer;
     juce::dsp::AudioBlock<float> modSigBlock;
     ModBlockPeaks modPeaks; // maxima of this block's modulation channels
     int lastMode = -1;

@@ -72,32 +72,54 @@ void VykmarQuill2_freeAudioProcessor::createParamMap()
 
 void VykmarQuill2_freeAudioProcessor::registerRoutes()
 {
+    // Which model owns each table index depends only on the models' ID lists, the same in
+    // every instance: the first instance in the process resolves them and the others
+    // share its table, adding only their own stores.
+    static const std::shared_ptr<const VykParamRouter::Table> shared = [this]
+    {
+        VykParamRouter builder;
+        builder.reset (paramProfile.size());
+        addRoutes (builder, true);
+        return builder.sharedTable();
+    }();
+    router.useTable (shared);
+    addRoutes (router, false);
+
+    snapshotIndex = paramProfile.indexOf (seqCtrlData.paramIDs[vykparams::SeqCtrl::snapshot]);
+    seqModeIndex = paramProfile.indexOf (seqCtrlData.paramIDs[vykparams::SeqCtrl::mode]);
+}
+
+void VykmarQuill2_freeAudioProcessor::addRoutes (VykParamRouter& target, bool resolveIds)
+{
     // The sequencer control data is offered every change first (the snapshot and mode
     // switches act beyond it); the other models follow in their fixed order. IDs are
-    // resolved to table indices here, once.
-    router.reset (paramProfile.size());
+    // resolved to table indices only when the table is built.
     const auto tableIndexOf = [this] (const juce::String& id)
     { return paramProfile.indexOf (id); };
+    const auto add = [&] (auto&& ids, VykParamRouter::StoreFn store)
+    {
+        return resolveIds ? target.addModel (ids(), std::move (store), tableIndexOf) : target.addStore (std::move (store));
+    };
 
-    seqCtrlRoute = router.addModel (
-        seqCtrlData.paramIDs.strings(), [this] (int pos, double v)
-        { seqCtrlData.setParamAt (pos, v, currentSnapshot); },
-        tableIndexOf);
+    seqCtrlRoute = add ([this]
+                        { return seqCtrlData.paramIDs.strings(); },
+                        [this] (int pos, double v)
+                        { seqCtrlData.setParamAt (pos, v, currentSnapshot); });
     for (size_t m = 0; m < modeModels.size(); ++m)
     {
         auto& mode = modeModels[m];
-        modeRoutes[m] = router.addModel (
-            mode.ids(), [this, &mode] (int pos, double v)
-            { mode.storeAt (pos, v, currentSnapshot); },
-            tableIndexOf);
+        modeRoutes[m] = add ([&mode]
+                             { return mode.ids(); },
+                             [this, &mode] (int pos, double v)
+                             { mode.storeAt (pos, v, currentSnapshot); });
     }
 
     auto addFloatModel = [&] (auto& model)
     {
-        router.addModel (
-            model.paramIDs.strings(), [&model] (int pos, double v)
-            { model.setParamAt (pos, (float) v); },
-            tableIndexOf);
+        add ([&model]
+             { return model.paramIDs.strings(); },
+             [&model] (int pos, double v)
+             { model.setParamAt (pos, (float) v); });
     };
     for (auto& m : lfoData)
         addFloatModel (m);
@@ -111,20 +133,17 @@ void VykmarQuill2_freeAudioProcessor::registerRoutes()
         addFloatModel (m);
     addFloatModel (macroData);
     addFloatModel (modGlobalData);
-    router.addModel (
-        snapChainerData.paramIDs.strings(), [this] (int pos, double v)
-        { snapChainerData.setParamAt (pos, v); },
-        tableIndexOf);
+    add ([this]
+         { return snapChainerData.paramIDs.strings(); },
+         [this] (int pos, double v)
+         { snapChainerData.setParamAt (pos, v); });
     addFloatModel (midiTrigData);
     for (auto* fx : fxModels())
         addFloatModel (*fx);
-    router.addModel (
-        midiRecData.paramIDs, [this] (int pos, double v)
-        { midiRecData.setParamAt (pos, (float) v); },
-        tableIndexOf);
-
-    snapshotIndex = paramProfile.indexOf (seqCtrlData.paramIDs[vykparams::SeqCtrl::snapshot]);
-    seqModeIndex = paramProfile.indexOf (seqCtrlData.paramIDs[vykparams::SeqCtrl::mode]);
+    add ([this]
+         { return midiRecData.paramIDs; },
+         [this] (int pos, double v)
+         { midiRecData.setParamAt (pos, (float) v); });
 }
 
 void VykmarQuill2_freeAudioProcessor::parameterChanged (int index, float newValue)

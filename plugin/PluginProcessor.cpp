@@ -16,7 +16,9 @@ namespace
 // Hosts whose transport starts need the sequencer aligned to the beat.
 bool isStartAlignHost (juce::PluginHostType::HostType type)
 {
-    juce::PluginHostType host;
+    // Made once: building a host type works out the host from the program's path.
+    static const juce::PluginHostType detected;
+    auto host = detected;
     host.type = type;
     return host.isLogic() || host.isCubase();
 }

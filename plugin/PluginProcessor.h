@@ -240,6 +240,9 @@ private:
     }
 
     void registerRoutes();
+    // Registers every model's store with `target` in routing order, and with
+    // `resolveIds` its ID list too (building the table the instances share).
+    void addRoutes (VykParamRouter& target, bool resolveIds);
     void buildMainEngine();
     std::array<MidiFxDataModelBase*, 9> fxModels();
     bool looksLikeOurState (const juce::XmlElement& element) const;

@@ -2,6 +2,8 @@
 #include "plugin/PlatformServices.h"
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
+#include <mutex>
+#include <sys/stat.h>
 
 namespace
 {
@@ -49,12 +51,109 @@ void setAsideIfUnreadable (const juce::File& file)
         file.deleteFile();
 }
 
+// What tells one version of the settings file from another: its identity, size and
+// times, to the nanosecond. Any write (a save replaces the file) changes at least one.
+struct FileStamp
+{
+    bool exists = false;
+    juce::uint64 device = 0, inode = 0;
+    juce::int64 size = 0, modifiedNs = 0, changedNs = 0;
+
+    bool operator== (const FileStamp& o) const noexcept
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+               && modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+    }
+};
+
+FileStamp stampOf (const juce::File& file)
+{
+    FileStamp st;
+    struct stat info;
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return st;
+    st.exists = true;
+    st.device = (juce::uint64) info.st_dev;
+    st.inode = (juce::uint64) info.st_ino;
+    st.size = (juce::int64) info.st_size;
+#if JUCE_MAC
+    st.modifiedNs = (juce::int64) info.st_mtimespec.tv_sec * 1000000000 + info.st_mtimespec.tv_nsec;
+    st.changedNs = (juce::int64) info.st_ctimespec.tv_sec * 1000000000 + info.st_ctimespec.tv_nsec;
+#else
+    st.modifiedNs = (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+    st.changedNs = (juce::int64) info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec;
+#endif
+    return st;
+}
+
+// The settings as last read from the file, shared by the instances of the process: an
+// instance reads the file again only when it changed since (another instance or program
+// saved it). Any thread that makes an instance.
+class SettingsFileCache
+{
+public:
+    static SettingsFileCache& get()
+    {
+        static SettingsFileCache cache;
+        return cache;
+    }
+
+    // The values in `file`, or none when something other than a regular file is there.
+    juce::PropertySet read (const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        const auto path = file.getFullPathName();
+        if (valid && path == cachedPath && stampOf (file) == stamp)
+            return values;
+
+        values = juce::PropertySet (false);
+        if (isMissingOrRegularFile (file))
+        {
+            setAsideIfUnreadable (file);
+            // Taken before the read: a write in between only makes the next instance read again.
+            stamp = stampOf (file);
+            juce::PropertiesFile reader (file, settingsOptions());
+            const auto& all = reader.getAllProperties();
+            for (int i = 0; i < all.size(); ++i)
+                values.setValue (all.getAllKeys()[i], all.getAllValues()[i]);
+        }
+        else
+        {
+            stamp = stampOf (file);
+        }
+        cachedPath = path;
+        valid = true;
+        return values;
+    }
+
+    // This process wrote the file: the next instance reads it again.
+    void forget()
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        valid = false;
+    }
+
+private:
+    std::mutex lock;
+    bool valid = false;
+    juce::String cachedPath;
+    FileStamp stamp;
+    juce::PropertySet values { false };
+};
+
+// The default folder of whole-state presets below the preset root.
+juce::File defaultStatePresetFolder (const juce::File& root)
+{
+    return root.getChildFile ("VYK-Marquill2_free");
+}
+
 // The default preset folders below the preset root: whole-state presets, step LFO,
 // envelope, then the ten effect folders in settings order.
+
 juce::Array<juce::File> defaultPresetFolders()
 {
     const auto root = VykPlatformServices::get().getPresetRoot();
-    juce::Array<juce::File> folders { root.getChildFile ("VYK-Marquill2_free"), root.getChildFile ("VYK-Rillo3"),
+    juce::Array<juce::File> folders { defaultStatePresetFolder (root), root.getChildFile ("VYK-Rillo3"),
                                       root.getChildFile ("VYK-Brask2") };
     for (auto* name : midiFxFolderNames)
         folders.add (root.getChildFile ("VYK-MidiFX").getChildFile (name));
@@ -98,18 +197,15 @@ int PluginSettingState::readMapNote (const juce::var& stored, int def) const
 
 void PluginSettingState::getSettingFile()
 {
-    const auto file = getSettingsFile();
     // Something other than a regular file at the settings path is left alone: the
-    // defaults apply and nothing is saved.
-    juce::PropertySet defaults;
-    if (isMissingOrRegularFile (file))
-    {
-        setAsideIfUnreadable (file);
-        settingsStore = std::make_unique<juce::PropertiesFile> (file, settingsOptions());
-    }
-    juce::PropertySet& s = settingsStore != nullptr ? *settingsStore : defaults;
+    // defaults apply and nothing is saved. The file is opened for writing only when
+    // something is saved.
+    const auto values = SettingsFileCache::get().read (getSettingsFile());
+    const juce::PropertySet& s = values;
 
-    presetLocationValue = s.getValue ("presetLocation", defaultPresetFolders()[0].getFullPathName());
+    presetLocationValue = s.containsKey ("presetLocation")
+                              ? s.getValue ("presetLocation")
+                              : defaultStatePresetFolder (VykPlatformServices::get().getPresetRoot()).getFullPathName();
     openGlOn = s.getBoolValue ("openglonoff", false);
 
     int width = s.getIntValue ("window_width", defaultWidthHeight.x);
@@ -141,7 +237,13 @@ void PluginSettingState::getSettingFile()
 void PluginSettingState::updateAndSaveSettingFile()
 {
     if (settingsStore == nullptr)
-        return;
+    {
+        const auto file = getSettingsFile();
+        if (! isMissingOrRegularFile (file))
+            return;
+        setAsideIfUnreadable (file);
+        settingsStore = std::make_unique<juce::PropertiesFile> (file, settingsOptions());
+    }
     auto& s = *settingsStore;
 
     const auto size = lastWidthHeight.x > 0 ? lastWidthHeight : defaultWidthHeight;
@@ -161,6 +263,7 @@ void PluginSettingState::updateAndSaveSettingFile()
         s.setValue ("presetLocation_midifx" + juce::String (k + 1), midiFxPresetFolders[k]);
 
     s.saveIfNeeded();
+    SettingsFileCache::get().forget();
 }
 
 void PluginSettingState::setLastWidthHeight (juce::Point<int> size)

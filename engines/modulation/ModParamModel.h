@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataModel.h"
+#include "core/UnitParams.h"
 
 // The parameter side every modulation data model shares: the ID list built from the
 // model's declaration (Decl, see core/UnitParams.h), and the store of a value by its
@@ -12,7 +13,14 @@ public:
     virtual ~ModParamModel() = default;
 
     // Builds the ID list with the unit number unitIndex + 1 ("mod1_lfo_wave" for unit 0).
-    void createParamMap (int unitIndex = 0) { paramIDs.assign (Decl::declare (unitIndex + 1)); }
+    // Units 1..4 take the declaration the process keeps for them.
+    void createParamMap (int unitIndex = 0)
+    {
+        if (juce::isPositiveAndBelow (unitIndex, 4))
+            paramIDs.assign (vykparams::declaredFor<Decl> (unitIndex + 1));
+        else
+            paramIDs.assign (Decl::declare (unitIndex + 1));
+    }
 
     // Stores the value of an ID of this model and returns true; false for a foreign ID.
     bool isContain (const juce::String& id, T value)

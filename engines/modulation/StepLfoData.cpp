@@ -29,7 +29,10 @@ float StepLfoData<T>::multiplierFor (double v) noexcept
 template <typename T>
 void StepLfoData<T>::createParamMap (int unitIndex)
 {
-    this->paramIDs.assign (P::declare (unitIndex + 1), P::listed);
+    if (juce::isPositiveAndBelow (unitIndex, 4))
+        this->paramIDs.assign (vykparams::declaredFor<P> (unitIndex + 1), P::listed);
+    else
+        this->paramIDs.assign (P::declare (unitIndex + 1), P::listed);
 }
 
 template <typename T>

@@ -374,6 +374,40 @@ TEST (ParamRouter, FirstListingModelOwnsAnIndexAndGetsItsPosition)
     EXPECT_EQ (router.tableIndex (0, 0), 2);
 }
 
+// Instances share the route table but not the models: a change reaches the models of
+// the instance it was made in, whichever instance was made first, in every kind of model.
+TEST (Routing, ChangesReachTheirOwnInstancesModels)
+{
+    struct Case
+    {
+        const char* id;
+        float value;
+        std::function<float (Proc&)> stored;
+    };
+    const Case cases[] = {
+        { "seq_shuffle", 0.8f, [] (Proc& p)
+          { return p.seqCtrlData.units[0].shuffle.value.load(); } },
+        { "mod2_lfo_rate", 0.3f, [] (Proc& p)
+          { return (float) p.lfoData[1].rate.load(); } },
+        { "record_leng", 5.0f, [] (Proc& p)
+          { return (float) p.midiRecData.recordLength.load(); } },
+    };
+    auto first = std::make_unique<Proc>();
+    Proc second;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        const float before = c.stored (*first);
+        set (second, c.id, c.value);
+        EXPECT_FLOAT_EQ (c.stored (second), c.value);
+        EXPECT_FLOAT_EQ (c.stored (*first), before);
+    }
+    // The first instance gone, the second still routes through the shared table.
+    first.reset();
+    set (second, "seq_shuffle", 0.2f);
+    EXPECT_FLOAT_EQ (second.seqCtrlData.units[0].shuffle.value.load(), 0.2f);
+}
+
 // Every host parameter reaches a model, but the randomise buttons and the step LFO's
 // pattern wave and locks, which only the editor reads; the control data, offered every
 // change first, owns its IDs.

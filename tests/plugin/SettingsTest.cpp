@@ -162,6 +162,51 @@ TEST_F (Settings, ValuesReadFromTheFileAreChecked)
     }
 }
 
+// Instances of a process share what they read from the file, yet each new instance sees
+// the file as it is now: rewritten by another program since the last instance (at once,
+// with the same length), removed, or made unreadable.
+TEST_F (Settings, EachInstanceSeesTheFileAsItIsNow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        int colorMode;
+        float scale;
+    };
+    const Case cases[] = {
+        { "rewritten, same length", []
+          { writeSettings ({ { "colorMode", "3" }, { "window_scalefactor", "1.5" } }); },
+          3, 1.5f },
+        { "rewritten again at once", []
+          { writeSettings ({ { "colorMode", "4" }, { "window_scalefactor", "2.5" } }); },
+          4, 2.5f },
+        { "removed", []
+          { settingsFile().deleteFile(); },
+          1, 1.0f },
+        { "unreadable", []
+          { settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"colorMode\" val=\"2\"/>"); },
+          1, 1.0f },
+    };
+    writeSettings ({ { "colorMode", "2" }, { "window_scalefactor", "2.0" } });
+    auto kept = std::make_unique<VykmarQuill2_freeAudioProcessor>();
+    EXPECT_EQ (kept->colorMode, 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.change();
+        VykmarQuill2_freeAudioProcessor p;
+        EXPECT_EQ (p.colorMode, c.colorMode);
+        EXPECT_FLOAT_EQ (p.scaleFactor, c.scale);
+    }
+    settingsFile().getSiblingFile (settingsFile().getFileName() + ".unreadable").deleteFile();
+
+    // A save by an instance made before the last read is seen by the next one.
+    kept->setScaleFactor (3.0f);
+    VykmarQuill2_freeAudioProcessor next;
+    EXPECT_FLOAT_EQ (next.scaleFactor, 3.0f);
+}
+
 TEST_F (Settings, WritesAndReadsBack)
 {
     {
