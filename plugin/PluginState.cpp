@@ -1,6 +1,7 @@
 // The plug-in state: one XML element with every parameter, the snapshot trees, the
 // interface, effect-rack and scale trees and the envelope state of the modulation units.
 #include "plugin/PluginProcessor.h"
+#include "core/SnapshotTree.h"
 #include "core/UntrustedXml.h"
 #include <cstring>
 #include <unordered_map>
@@ -55,7 +56,7 @@ public:
     double getDouble (const juce::Identifier& name, double fallback) const
     {
         const auto it = byName.find (name.getCharPointer().getAddress());
-        return it == byName.end() ? fallback : values.getValueAt (it->second).toString().getDoubleValue();
+        return it == byName.end() ? fallback : vykdata::numberFromText (values.getValueAt (it->second).toString().toRawUTF8());
     }
 
 private:
