@@ -142,15 +142,54 @@ namespace
         std::string text; // the text since the last tag
         // Attribute names as identifiers by where expat keeps them: it hands out one
         // address per name for the whole text. The name is compared too, so a reused
-        // address never gives a wrong name.
-        std::unordered_map<const XML_Char*, juce::Identifier> names;
+        // address never gives a wrong name. An open-addressed table, as most names are
+        // seen once and a node per name cost more than the pool's own look-up saves.
+        struct NameSlot
+        {
+            const XML_Char* address = nullptr;
+            juce::Identifier identifier;
+        };
+        std::vector<NameSlot> names;
+        size_t namesUsed = 0;
+
+        static size_t slotOf (const XML_Char* address, size_t mask) noexcept
+        {
+            return (size_t) (((juce::uint64) (juce::pointer_sized_uint) address * 0x9e3779b97f4a7c15ull) >> 24) & mask;
+        }
 
         const juce::Identifier& identifierFor (const XML_Char* name)
         {
-            auto [it, added] = names.try_emplace (name);
-            if (added || std::strcmp (it->second.getCharPointer().getAddress(), name) != 0)
-                it->second = juce::Identifier (name);
-            return it->second;
+            if (2 * (namesUsed + 1) > names.size())
+            {
+                std::vector<NameSlot> larger (juce::jmax ((size_t) 1024, names.size() * 2));
+                for (auto& slot : names)
+                    if (slot.address != nullptr)
+                        for (size_t i = slotOf (slot.address, larger.size() - 1);; i = (i + 1) & (larger.size() - 1))
+                            if (larger[i].address == nullptr)
+                            {
+                                larger[i] = std::move (slot);
+                                break;
+                            }
+                names = std::move (larger);
+            }
+            const size_t mask = names.size() - 1;
+            for (size_t i = slotOf (name, mask);; i = (i + 1) & mask)
+            {
+                auto& slot = names[i];
+                if (slot.address == nullptr)
+                {
+                    slot.address = name;
+                    slot.identifier = juce::Identifier (name);
+                    ++namesUsed;
+                    return slot.identifier;
+                }
+                if (slot.address == name)
+                {
+                    if (std::strcmp (slot.identifier.getCharPointer().getAddress(), name) != 0)
+                        slot.identifier = juce::Identifier (name);
+                    return slot.identifier;
+                }
+            }
         }
 
         void addText()
