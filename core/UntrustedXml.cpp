@@ -19,6 +19,19 @@ namespace
         size_t i = 0;
         while (i < n)
         {
+            // Eight plain ASCII characters, none of them zero, at a time.
+            constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+            if (n - i >= 8)
+            {
+                juce::uint64 word;
+                std::memcpy (&word, s + i, sizeof (word));
+                if ((word & highBits) == 0 && ((word - ones) & ~word & highBits) == 0)
+                {
+                    i += 8;
+                    continue;
+                }
+            }
+
             const unsigned char c = s[i];
             if (c == 0)
                 return false;
