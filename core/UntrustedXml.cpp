@@ -89,10 +89,12 @@ namespace
     }
 
     // The framework's own parser adds each attribute and child to the end of an element's
-    // list in one step; the public setters walk the list to its end for each one, which for
-    // a state's thousands of attributes costs more than all the rest of reading it. The
-    // builder below reaches the two lists the way the parser does. (An explicit
-    // instantiation may name private members: the pointers to them are taken there.)
+    // list in one step; the public setters walk the list to its end for each one, which
+    // for an element with thousands of attributes is millions of steps. The builder below
+    // reaches the two lists as the parser does, with nodes made and later deleted as the
+    // parser's are. (An explicit instantiation may name private members: the pointers to
+    // them are taken there. A framework whose element names them differently does not
+    // compile with this file.)
     struct AttributeListTag
     {
     };
@@ -126,8 +128,7 @@ namespace
     {
         for (auto p = juce::CharPointer_UTF8 (text.c_str()); ! p.isEmpty();)
         {
-            const auto c = p.getAndAdvance();
-            if (c < 0x80 ? ! (c == ' ' || c == '\t' || c == '\n' || c == '\r') : ! juce::CharacterFunctions::isWhitespace (c))
+            if (! juce::CharacterFunctions::isWhitespace (p.getAndAdvance()))
                 return true;
         }
         return false;
