@@ -234,7 +234,11 @@ namespace
             auto& attributes = element.get()->*elementList (AttributeListTag {});
             AttributeList::Appender appender (attributes);
             for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
-                appender.append (newAttribute (attributes, self.identifierFor (a[0]), juce::String (juce::CharPointer_UTF8 (a[1]))));
+            {
+                // Copied as bytes: the text is known to be valid UTF-8.
+                const juce::CharPointer_UTF8 value (a[1]), end (a[1] + std::strlen (a[1]));
+                appender.append (newAttribute (attributes, self.identifierFor (a[0]), juce::String (value, end)));
+            }
 
             auto* raw = element.get();
             if (self.open.empty())
