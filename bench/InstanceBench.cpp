@@ -78,6 +78,27 @@ static void BM_LoadAndSavePaddedState (benchmark::State& state)
 }
 BENCHMARK (BM_LoadAndSavePaddedState)->Unit (benchmark::kMillisecond);
 
+// Restoring a saved state into a live instance, as a host opening a project does: the
+// state a new instance saves, and one with every mode, snapshot, modulation unit and
+// effect unit edited (tests/data/golden/state.bin).
+static void BM_RestoreState (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    VykmarQuill2_freeAudioProcessor p;
+    juce::MemoryBlock blob;
+    if (state.range (0) == 0)
+        p.getStateInformation (blob);
+    else if (! juce::File (VYK_GOLDEN_STATE).loadFileAsData (blob))
+    {
+        state.SkipWithError ("no golden state");
+        return;
+    }
+    for (auto _ : state)
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+    state.SetLabel (state.range (0) == 0 ? "default" : "full");
+}
+BENCHMARK (BM_RestoreState)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
 static void BM_IdleInstance (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;

@@ -1,5 +1,6 @@
 #include "core/SnapshotTree.h"
 #include <array>
+#include <charconv>
 
 namespace vykdata
 {
@@ -23,16 +24,57 @@ namespace
             const double d = (double) v;
             return std::isfinite (d) ? d : std::numeric_limits<double>::quiet_NaN();
         }
-        const auto text = v.toString().trimStart();
-        if (text.isEmpty())
-            return std::nullopt;
-        const auto c = text[0];
+        const auto text = v.toString();
+        auto start = text.getCharPointer().findEndOfWhitespace();
+        const auto c = *start;
         if (! (juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+' || c == '.'))
             return std::nullopt;
-        const double d = text.getDoubleValue();
+        const double d = numberFromText (start.getAddress());
         return std::isfinite (d) ? d : std::numeric_limits<double>::quiet_NaN();
     }
 } // namespace
+
+double numberFromText (const char* text) noexcept
+{
+    if (text == nullptr)
+        return 0.0;
+    // The framework's reader keeps up to 18 significant figures (every figure after the
+    // point counts) and hands them to the C library's correctly rounded conversion; a
+    // plain decimal within that is converted here as exactly, without the copying.
+    const char* s = text;
+    while (*s == ' ' || (*s >= 9 && *s <= 13))
+        ++s;
+    const bool negative = *s == '-';
+    if (*s == '-' || *s == '+')
+        ++s;
+    const char* const start = s;
+    int figures = 0;
+    bool nonZero = false, point = false;
+    for (;; ++s)
+    {
+        if (*s >= '0' && *s <= '9')
+        {
+            nonZero = nonZero || *s != '0';
+            if (nonZero || point)
+                ++figures;
+        }
+        else if (*s == '.' && ! point)
+            point = true;
+        else
+            break;
+    }
+
+    // Zero keeps or drops its sign by the text's form there; exponents, long numbers,
+    // "nan" and "inf" go the framework's way as well.
+    if (nonZero && figures <= 18 && *s != 'e' && *s != 'E')
+    {
+        double d = 0.0;
+        const auto [end, error] = std::from_chars (start, s, d, std::chars_format::fixed);
+        if (error == std::errc() && end == s)
+            return negative ? -d : d;
+    }
+    return juce::CharacterFunctions::getDoubleValue (juce::CharPointer_UTF8 (text));
+}
 
 bool treesEquivalent (const juce::ValueTree& a, const juce::ValueTree& b)
 {

@@ -59,4 +59,8 @@ float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float d
 float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, float def, float lo, float hi);
 int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi);
 bool readSwitch (const juce::ValueTree& t, const juce::Identifier& name);
+
+// The number juce::String::getDoubleValue reads from a zero-terminated UTF-8 text, to the
+// bit, found faster for the plain decimals a state is made of.
+double numberFromText (const char* utf8) noexcept;
 } // namespace vykdata

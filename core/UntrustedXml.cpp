@@ -4,6 +4,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vyk
 {
@@ -15,6 +19,19 @@ namespace
         size_t i = 0;
         while (i < n)
         {
+            // Eight plain ASCII characters, none of them zero, at a time.
+            constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+            if (n - i >= 8)
+            {
+                juce::uint64 word;
+                std::memcpy (&word, s + i, sizeof (word));
+                if ((word & highBits) == 0 && ((word - ones) & ~word & highBits) == 0)
+                {
+                    i += 8;
+                    continue;
+                }
+            }
+
             const unsigned char c = s[i];
             if (c == 0)
                 return false;
@@ -71,91 +88,188 @@ namespace
         return true;
     }
 
-    // Expat checks the text and writes it out again in the plain form the framework's
-    // parser is known to read: elements, attributes and escaped text only. Comments,
-    // processing instructions, CDATA sections and the declaration never reach it; the
-    // framework's parser misreads some of them in well-formed text (a processing
-    // instruction among an element's text can make it loop).
-    struct Canonicaliser
+    // The framework's own parser adds each attribute and child to the end of an element's
+    // list in one step; the public setters walk the list to its end for each one, which
+    // for an element with thousands of attributes is millions of steps. The builder below
+    // reaches the two lists as the parser does, with nodes made and later deleted as the
+    // parser's are. (An explicit instantiation may name private members: the pointers to
+    // them are taken there. A framework whose element names them differently does not
+    // compile with this file.)
+    struct AttributeListTag
     {
-        XML_Parser parser = nullptr;
-        int depth = 0, maxDepth = 0;
-        bool refused = false;
-        std::string out;
+    };
+    struct ChildListTag
+    {
+    };
 
-        void escape (const XML_Char* s, size_t n, bool inAttribute)
+    template <typename Tag, auto member>
+    struct ElementListAccess
+    {
+        friend auto elementList (Tag) { return member; }
+    };
+
+    template struct ElementListAccess<AttributeListTag, &juce::XmlElement::attributes>;
+    template struct ElementListAccess<ChildListTag, &juce::XmlElement::firstChildElement>;
+    auto elementList (AttributeListTag);
+    auto elementList (ChildListTag);
+
+    using AttributeList = std::remove_reference_t<decltype (std::declval<juce::XmlElement&>().*elementList (AttributeListTag {}))>;
+    using ChildList = std::remove_reference_t<decltype (std::declval<juce::XmlElement&>().*elementList (ChildListTag {}))>;
+
+    template <typename Node>
+    Node* newAttribute (juce::LinkedListPointer<Node>&, const juce::Identifier& name, const juce::String& value)
+    {
+        return new Node (name, value);
+    }
+
+    // Text between elements is kept as the framework's parser keeps it by default: only
+    // when some character of it is not white space.
+    bool holdsNonWhitespace (const std::string& text)
+    {
+        for (auto p = juce::CharPointer_UTF8 (text.c_str()); ! p.isEmpty();)
         {
-            for (size_t i = 0; i < n; ++i)
+            if (! juce::CharacterFunctions::isWhitespace (p.getAndAdvance()))
+                return true;
+        }
+        return false;
+    }
+
+    // Expat checks the text and, unless only the checks are wanted, builds the elements
+    // from what it reads: names, attribute values with their references resolved, and
+    // the text between elements (CDATA sections as text; comments, processing
+    // instructions and the declaration left out). The framework's parser never sees the
+    // text: it misreads some well-formed text (a processing instruction among an
+    // element's text can make it loop) and recurses once per nesting level.
+    struct TreeBuilder
+    {
+        struct Open
+        {
+            explicit Open (juce::XmlElement& e) : children (e.*elementList (ChildListTag {})) {}
+            ChildList::Appender children;
+        };
+
+        XML_Parser parser = nullptr;
+        int maxDepth = 0;
+        bool build = true, refused = false;
+        std::unique_ptr<juce::XmlElement> root;
+        std::vector<std::unique_ptr<Open>> open; // the elements not yet ended, outermost first
+        std::string text; // the text since the last tag
+        // Attribute names as identifiers by where expat keeps them: it hands out one
+        // address per name for the whole text. The name is compared too, so a reused
+        // address never gives a wrong name. An open-addressed table, as most names are
+        // seen once and a node per name cost more than the pool's own look-up saves.
+        struct NameSlot
+        {
+            const XML_Char* address = nullptr;
+            juce::Identifier identifier;
+        };
+        std::vector<NameSlot> names;
+        size_t namesUsed = 0;
+
+        static size_t slotOf (const XML_Char* address, size_t mask) noexcept
+        {
+            return (size_t) (((juce::uint64) (juce::pointer_sized_uint) address * 0x9e3779b97f4a7c15ull) >> 24) & mask;
+        }
+
+        const juce::Identifier& identifierFor (const XML_Char* name)
+        {
+            if (2 * (namesUsed + 1) > names.size())
             {
-                const char c = s[i];
-                switch (c)
+                std::vector<NameSlot> larger (juce::jmax ((size_t) 1024, names.size() * 2));
+                for (auto& slot : names)
+                    if (slot.address != nullptr)
+                        for (size_t i = slotOf (slot.address, larger.size() - 1);; i = (i + 1) & (larger.size() - 1))
+                            if (larger[i].address == nullptr)
+                            {
+                                larger[i] = std::move (slot);
+                                break;
+                            }
+                names = std::move (larger);
+            }
+            const size_t mask = names.size() - 1;
+            for (size_t i = slotOf (name, mask);; i = (i + 1) & mask)
+            {
+                auto& slot = names[i];
+                if (slot.address == nullptr)
                 {
-                    case '&':
-                        out += "&amp;";
-                        break;
-                    case '<':
-                        out += "&lt;";
-                        break;
-                    case '>':
-                        out += "&gt;";
-                        break;
-                    case '"':
-                        out += inAttribute ? "&quot;" : "\"";
-                        break;
-                    case '\r':
-                        out += "&#13;";
-                        break;
-                    case '\n':
-                        out += inAttribute ? "&#10;" : "\n";
-                        break;
-                    case '\t':
-                        out += inAttribute ? "&#9;" : "\t";
-                        break;
-                    default:
-                        out += c;
-                        break;
+                    slot.address = name;
+                    slot.identifier = juce::Identifier (name);
+                    ++namesUsed;
+                    return slot.identifier;
+                }
+                if (slot.address == name)
+                {
+                    if (std::strcmp (slot.identifier.getCharPointer().getAddress(), name) != 0)
+                        slot.identifier = juce::Identifier (name);
+                    return slot.identifier;
                 }
             }
         }
 
-        static void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char** atts)
+        void addText()
         {
-            auto& self = *static_cast<Canonicaliser*> (user);
-            if (++self.depth > self.maxDepth || ! isPlainName (name))
-                return self.refuse();
-            self.out += '<';
-            self.out += name;
-            for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
-            {
-                if (! isPlainName (a[0]))
-                    return self.refuse();
-                self.out += ' ';
-                self.out += a[0];
-                self.out += "=\"";
-                self.escape (a[1], std::strlen (a[1]), true);
-                self.out += '"';
-            }
-            self.out += '>';
+            if (! text.empty() && ! open.empty() && holdsNonWhitespace (text))
+                open.back()->children.append (juce::XmlElement::createTextElement (juce::String::fromUTF8 (text.data(), (int) text.size())));
+            text.clear();
         }
 
-        static void XMLCALL onEnd (void* user, const XML_Char* name)
+        static void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char** atts)
         {
-            auto& self = *static_cast<Canonicaliser*> (user);
-            --self.depth;
-            self.out += "</";
-            self.out += name;
-            self.out += '>';
+            auto& self = *static_cast<TreeBuilder*> (user);
+            if (self.refused)
+                return;
+            if ((int) self.open.size() >= self.maxDepth || ! isPlainName (name))
+                return self.refuse();
+            for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
+                if (! isPlainName (a[0]))
+                    return self.refuse();
+            if (! self.build)
+            {
+                self.open.push_back (nullptr);
+                return;
+            }
+
+            self.addText();
+            auto element = std::make_unique<juce::XmlElement> (name);
+            auto& attributes = element.get()->*elementList (AttributeListTag {});
+            AttributeList::Appender appender (attributes);
+            for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
+            {
+                // Copied as bytes: the text is known to be valid UTF-8.
+                const juce::CharPointer_UTF8 value (a[1]), end (a[1] + std::strlen (a[1]));
+                appender.append (newAttribute (attributes, self.identifierFor (a[0]), juce::String (value, end)));
+            }
+
+            auto* raw = element.get();
+            if (self.open.empty())
+                self.root = std::move (element);
+            else
+                self.open.back()->children.append (element.release());
+            self.open.push_back (std::make_unique<Open> (*raw));
+        }
+
+        static void XMLCALL onEnd (void* user, const XML_Char*)
+        {
+            // Expat can still report the end of the element being refused.
+            auto& self = *static_cast<TreeBuilder*> (user);
+            if (self.refused || self.open.empty())
+                return;
+            if (self.build)
+                self.addText();
+            self.open.pop_back();
         }
 
         static void XMLCALL onText (void* user, const XML_Char* s, int n)
         {
-            static_cast<Canonicaliser*> (user)->escape (s, (size_t) juce::jmax (0, n), false);
+            auto& self = *static_cast<TreeBuilder*> (user);
+            if (self.build && ! self.refused && n > 0)
+                self.text.append (s, (size_t) n);
         }
 
         // A document type declaration can define entities; our files never carry one.
         static void XMLCALL onDoctype (void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
         {
-            static_cast<Canonicaliser*> (user)->refuse();
+            static_cast<TreeBuilder*> (user)->refuse();
         }
 
         void refuse()
@@ -166,8 +280,10 @@ namespace
         }
     };
 
-    // The checked text in plain form, or nothing when the text fails a check.
-    std::optional<std::string> canonicalise (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
+    // The document's root element, or nothing when the text fails a check. With `build`
+    // false only the checks run and a successful result is an empty element.
+    std::optional<std::unique_ptr<juce::XmlElement>> readChecked (const void* utf8, size_t numBytes,
+                                                                  const UntrustedXmlLimits& limits, bool build)
     {
         if (utf8 == nullptr || numBytes == 0 || numBytes > limits.maxBytes || numBytes > (size_t) INT_MAX
             || limits.maxDepth < 1)
@@ -182,34 +298,34 @@ namespace
         if (parser == nullptr)
             return {};
 
-        Canonicaliser c;
-        c.parser = parser;
-        c.maxDepth = limits.maxDepth;
-        XML_SetUserData (parser, &c);
-        XML_SetElementHandler (parser, Canonicaliser::onStart, Canonicaliser::onEnd);
-        XML_SetCharacterDataHandler (parser, Canonicaliser::onText);
-        XML_SetStartDoctypeDeclHandler (parser, Canonicaliser::onDoctype);
+        TreeBuilder b;
+        b.parser = parser;
+        b.maxDepth = limits.maxDepth;
+        b.build = build;
+        b.open.reserve ((size_t) juce::jmin (limits.maxDepth, 256));
+        XML_SetUserData (parser, &b);
+        XML_SetElementHandler (parser, TreeBuilder::onStart, TreeBuilder::onEnd);
+        XML_SetCharacterDataHandler (parser, TreeBuilder::onText);
+        XML_SetStartDoctypeDeclHandler (parser, TreeBuilder::onDoctype);
         XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
-        const bool ok = XML_Parse (parser, text, (int) numBytes, XML_TRUE) == XML_STATUS_OK && ! c.refused;
+        const bool ok = XML_Parse (parser, text, (int) numBytes, XML_TRUE) == XML_STATUS_OK && ! b.refused;
         XML_ParserFree (parser);
         if (! ok)
             return {};
-        return std::move (c.out);
+        return std::move (b.root);
     }
 } // namespace
 
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
 {
-    return canonicalise (utf8, numBytes, limits).has_value();
+    return readChecked (utf8, numBytes, limits, false).has_value();
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
 {
-    const auto plain = canonicalise (utf8, numBytes, limits);
-    if (! plain)
-        return {};
-    return juce::parseXML (juce::String::fromUTF8 (plain->data(), (int) plain->size()));
+    auto root = readChecked (utf8, numBytes, limits, true);
+    return root ? std::move (*root) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, const UntrustedXmlLimits& limits)

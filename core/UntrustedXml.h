@@ -7,13 +7,14 @@
 // The one entry for XML text that comes from outside the plug-in (host state blobs, the
 // settings file, preset files, clipboard pastes). The framework's XML parser recurses
 // once per nesting level, can loop forever on some text and reads past the end of
-// invalid UTF-8, so text reaches it only after these checks: a size limit, valid UTF-8,
-// no document type declaration (no entity definitions), ASCII element and attribute
-// names, and well-formedness and a nesting limit checked by expat, which parses without
-// recursion. Expat also writes the text out again in a plain form (elements, attributes,
-// escaped text; no comments, processing instructions or CDATA sections), and only that
-// form reaches the framework's parser. Callable from any thread except the audio thread
-// (it allocates).
+// invalid UTF-8, so it never sees such text. The text must pass these checks: a size
+// limit, valid UTF-8, no document type declaration (no entity definitions), ASCII element
+// and attribute names, and well-formedness and a nesting limit checked by expat, which
+// parses without recursion. The elements are built from what expat reads, in the form the
+// framework's parser gives the same document written plainly (elements, attributes and
+// escaped text): references resolved, CDATA sections as text, text between elements
+// that is only white space left out, comments, processing instructions and the
+// declaration dropped. Callable from any thread except the audio thread (it allocates).
 namespace vyk
 {
 struct UntrustedXmlLimits

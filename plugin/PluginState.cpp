@@ -1,6 +1,7 @@
 // The plug-in state: one XML element with every parameter, the snapshot trees, the
 // interface, effect-rack and scale trees and the envelope state of the modulation units.
 #include "plugin/PluginProcessor.h"
+#include "core/SnapshotTree.h"
 #include "core/UntrustedXml.h"
 #include <cstring>
 #include <unordered_map>
@@ -38,29 +39,49 @@ void limitInterfaceState (juce::ValueTree& ui)
                           { return std::abs (d) >= 1.0 ? 1.0 : 0.0; });
 }
 
-// An element's attributes by name, read in one pass. Looking each of thousands of
-// parameters up in the element itself walks its list of attributes every time. The
-// first of two attributes with one name counts, as in the element's own look-up.
-class AttributeIndex
+// The parameter values of a state element, read in one pass over its attributes.
+// Looking each of thousands of parameters up in the element itself walks its list of
+// attributes every time. The first of two attributes with one name counts, as in the
+// element's own look-up.
+class ParameterAttributeValues
 {
 public:
-    explicit AttributeIndex (const juce::XmlElement& element)
+    ParameterAttributeValues (const juce::XmlElement& element, int numParams)
+        : values ((size_t) juce::jmax (0, numParams)), found ((size_t) juce::jmax (0, numParams), false)
     {
-        values.setFromXmlAttributes (element);
-        for (int i = 0; i < values.size(); ++i)
-            byName.emplace (values.getName (i).getCharPointer().getAddress(), i);
+        juce::NamedValueSet attributes;
+        attributes.setFromXmlAttributes (element);
+        const auto& indexOf = parameterIndexOfName (numParams);
+        for (int i = 0; i < attributes.size(); ++i)
+        {
+            const auto it = indexOf.find (attributes.getName (i).getCharPointer().getAddress());
+            if (it == indexOf.end() || it->second >= numParams || found[(size_t) it->second])
+                continue;
+            found[(size_t) it->second] = true;
+            values[(size_t) it->second] = vykdata::numberFromText (attributes.getValueAt (i).toString().toRawUTF8());
+        }
     }
 
-    // A name's value as a number, or `fallback` without the attribute.
-    double getDouble (const juce::Identifier& name, double fallback) const
-    {
-        const auto it = byName.find (name.getCharPointer().getAddress());
-        return it == byName.end() ? fallback : values.getValueAt (it->second).toString().getDoubleValue();
-    }
+    // Parameter `index`'s value as a number, or `fallback` without the attribute.
+    double get (int index, double fallback) const { return found[(size_t) index] ? values[(size_t) index] : fallback; }
 
 private:
-    juce::NamedValueSet values;
-    std::unordered_map<const void*, int> byName; // identifiers are pooled: one address per name
+    // The parameters' positions by name, the same for every instance: made once in the
+    // process. Identifiers are pooled: one address per name.
+    static const std::unordered_map<const void*, int>& parameterIndexOfName (int numParams)
+    {
+        static const auto byName = [numParams]
+        {
+            std::unordered_map<const void*, int> m;
+            for (int i = 0; i < numParams; ++i)
+                m.emplace (VykValueTreeHandler::getParamIdentifier (i).getCharPointer().getAddress(), i);
+            return m;
+        }();
+        return byName;
+    }
+
+    std::vector<double> values;
+    std::vector<bool> found;
 };
 
 // What this plug-in writes into one of its state trees: the tree's attributes and, for
@@ -308,7 +329,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
     const bool firstRestore = isFirstRestore;
-    const AttributeIndex attributes (*element);
+    const ParameterAttributeValues attributes (*element, paramIDList.size());
 
     for (int i = 0; i < paramIDList.size(); ++i)
     {
@@ -323,7 +344,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         // A missing attribute gives 0 for the original parameters; parameters added
         // later keep their default so that older states load as they sounded.
         const float fallback = i < VykMidiFX_ParamProfile::numCoreParams ? 0.0f : paramProfile.getDefVal (i);
-        double value = attributes.getDouble (getParamIdentifier (i), fallback);
+        double value = attributes.get (i, fallback);
         if (! std::isfinite (value))
             value = paramProfile.getDefVal (i);
         setChangedValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));

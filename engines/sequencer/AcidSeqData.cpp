@@ -24,6 +24,41 @@ const juce::String& probRow() { return vykparams::rowOf<P> (P::prob); }
 juce::String stepKey (const juce::String& family, int n) { return vykparams::stepId (family, n); }
 // The per-step switch that records whether a value's slots are in use: a tree property.
 juce::String activeKey (const juce::String& family, int n) { return vykparams::stepId (family + "_modactivestate", n); }
+
+// The property names a unit is read from, made once in the process: a unit has hundreds,
+// and making a name's identifier looks it up in the process's pool.
+struct UnitKeys
+{
+    using PerStep = std::array<juce::Identifier, AcidDataUnit::numSteps>;
+    std::array<PerStep, AcidSeqData::numModFamilies> value;
+    std::array<std::array<PerStep, AcidSeqData::numModFamilies>, 2> source, depth;
+    PerStep prob;
+};
+
+const UnitKeys& unitKeys()
+{
+    static const UnitKeys keys = []
+    {
+        UnitKeys k;
+        for (int n = 1; n <= AcidDataUnit::numSteps; ++n)
+        {
+            const auto s = (size_t) (n - 1);
+            for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
+            {
+                const auto key = stepKey (familyRow (f), n);
+                k.value[(size_t) f][s] = key;
+                for (int slot = 1; slot <= 2; ++slot)
+                {
+                    k.source[(size_t) slot - 1][(size_t) f][s] = vykparams::sourceId (key, slot);
+                    k.depth[(size_t) slot - 1][(size_t) f][s] = vykparams::depthId (key, slot);
+                }
+            }
+            k.prob[s] = stepKey (probRow(), n);
+        }
+        return k;
+    }();
+    return keys;
+}
 } // namespace
 
 //==============================================================================
@@ -94,31 +129,32 @@ void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
     const std::array<std::array<ModValue, numSteps>*, 5> families { &pitch, &oct, &acc, &sld, &on };
+    const auto& keys = unitKeys();
 
     for (int n = 1; n <= numSteps; ++n)
     {
         const auto s = (size_t) (n - 1);
         for (int f = 0; f < AcidSeqData::numModFamilies; ++f)
         {
-            const auto& name = familyRow (f);
             const auto& info = familyInfo (f);
             auto& v = (*families[(size_t) f])[s];
+            const auto& key = keys.value[(size_t) f][s];
 
             if (f == onFamily)
-                v.value.store (readFloat (t, stepKey (name, n), 1.0f) > 0.5f ? 1.0f : 0.0f);
+                v.value.store (readFloat (t, key, 1.0f) > 0.5f ? 1.0f : 0.0f);
             else
-                v.value.store (readFloatInRange (t, stepKey (name, n), info.def, info.lo, info.hi));
+                v.value.store (readFloatInRange (t, key, info.def, info.lo, info.hi));
 
-            for (int k = 1; k <= 2; ++k)
+            for (size_t k = 0; k < 2; ++k)
             {
-                v.modSrc[k - 1].store (readInt (t, vykparams::sourceId (stepKey (name, n), k), 0, 0, 12));
-                v.modDep[k - 1].store (readFloatInRange (t, vykparams::depthId (stepKey (name, n), k), 0.0f, -1.0f, 1.0f));
+                v.modSrc[k].store (readInt (t, keys.source[k][(size_t) f][s], 0, 0, 12));
+                v.modDep[k].store (readFloatInRange (t, keys.depth[k][(size_t) f][s], 0.0f, -1.0f, 1.0f));
             }
             // The flag follows the loaded slots, so a stale or hand-edited flag cannot
             // switch modulation handling on for a step without a source.
             v.updateActive();
         }
-        prob[s].store (readFloatInRange (t, stepKey (probRow(), n), 1.0f, 0.0f, 1.0f));
+        prob[s].store (readFloatInRange (t, keys.prob[s], 1.0f, 0.0f, 1.0f));
     }
 }
 

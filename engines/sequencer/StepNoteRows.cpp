@@ -1,5 +1,9 @@
 #include "engines/sequencer/StepNoteRows.h"
 #include "core/SnapshotTree.h"
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -24,6 +28,39 @@ struct Slot
 };
 Slot pitchSlot (int s, int k) { return { P::pitchSrc + 2 * s + k, P::pitchDep + 2 * s + k }; }
 Slot rowSlot (int row, int s) { return { row + P::sources + s, row + P::depths + s }; }
+
+// The property names steps are read from, for one declaration list, made once in the
+// process: a unit has hundreds, and making a name's identifier looks it up in the
+// process's pool. The lists are the units' declarations, which live as long as the
+// process; a list at a known address is still checked for its size and end entries.
+struct RowKeys
+{
+    std::vector<juce::Identifier> ids; // of the list's entries
+    std::array<std::array<juce::Identifier, StepNoteRows::numSteps>, 4> active; // pitch, oct, velo, gate
+};
+
+int rowIndex (int row) { return row == P::pitch ? 0 : row == P::oct ? 1
+                                                  : row == P::velo  ? 2
+                                                                    : 3; }
+
+const RowKeys& rowKeys (const vykparams::DeclList& d)
+{
+    static std::mutex lock;
+    static std::vector<std::pair<const vykparams::DeclList*, std::unique_ptr<const RowKeys>>> made;
+    const std::lock_guard<std::mutex> held (lock);
+    for (const auto& [list, keys] : made)
+        if (list == &d && keys->ids.size() == (size_t) d.size()
+            && (d.size() == 0 || (keys->ids.front().toString() == d[0].id && keys->ids.back().toString() == d[d.size() - 1].id)))
+            return *keys;
+    auto keys = std::make_unique<RowKeys>();
+    for (const auto& e : d)
+        keys->ids.emplace_back (e.id);
+    for (int row : { P::pitch, P::oct, P::velo, P::gate })
+        for (int s = 0; s < StepNoteRows::numSteps; ++s)
+            keys->active[(size_t) rowIndex (row)][(size_t) s] = activeKey (d, row, s);
+    made.emplace_back (&d, std::move (keys));
+    return *made.back().second;
+}
 } // namespace
 
 void StepNoteRows::initRows() noexcept
@@ -192,14 +229,15 @@ void StepNoteRows::writeSlotProps (juce::ValueTree& t, int s, const vykparams::D
 void StepNoteRows::loadProps (const juce::ValueTree& t, int s, const vykparams::DeclList& d)
 {
     using namespace vykdata;
+    const auto& keys = rowKeys (d);
     auto value = [&] (int row, float def, float lo, float hi)
-    { return readFloatInRange (t, valueKey (d, row, s), def, lo, hi); };
+    { return readFloatInRange (t, keys.ids[(size_t) (row + s)], def, lo, hi); };
     auto active = [&] (int row)
-    { return readSwitch (t, activeKey (d, row, s)); };
+    { return readSwitch (t, keys.active[(size_t) rowIndex (row)][(size_t) s]); };
     auto src = [&] (const Slot& slot)
-    { return readInt (t, d[slot.source].id, 0, 0, 12); };
+    { return readInt (t, keys.ids[(size_t) slot.source], 0, 0, 12); };
     auto dep = [&] (const Slot& slot)
-    { return readFloatInRange (t, d[slot.depth].id, 0.0f, -1.0f, 1.0f); };
+    { return readFloatInRange (t, keys.ids[(size_t) slot.depth], 0.0f, -1.0f, 1.0f); };
 
     pitch[s].store (value (P::pitch, defPitch, 0.0f, 12.0f));
     pitchModActiveState[s].store (active (P::pitch));

@@ -30,6 +30,53 @@ juce::MemoryBlock wrap (const std::string& text, bool terminatingZero = true, ju
         out.writeByte (0);
     return out.getMemoryBlock();
 }
+
+// Where two elements first differ (tag, text, an attribute's name, value or place, the
+// number of children), or nothing when they are the same.
+std::string firstDifference (const juce::XmlElement& a, const juce::XmlElement& b, const std::string& path = "")
+{
+    const auto here = path + "/" + (a.isTextElement() ? std::string ("#text") : a.getTagName().toStdString());
+    if (a.isTextElement() != b.isTextElement() || a.getTagName() != b.getTagName())
+        return here + ": tag " + b.getTagName().toStdString();
+    if (a.isTextElement())
+        return a.getText() == b.getText() ? std::string() : here + ": text \"" + a.getText().toStdString() + "\" / \"" + b.getText().toStdString() + "\"";
+    if (a.getNumAttributes() != b.getNumAttributes())
+        return here + ": " + std::to_string (a.getNumAttributes()) + " / " + std::to_string (b.getNumAttributes()) + " attributes";
+    for (int i = 0; i < a.getNumAttributes(); ++i)
+        if (a.getAttributeName (i) != b.getAttributeName (i) || a.getAttributeValue (i) != b.getAttributeValue (i))
+            return here + ": attribute " + a.getAttributeName (i).toStdString() + "=\"" + a.getAttributeValue (i).toStdString() + "\" / "
+                   + b.getAttributeName (i).toStdString() + "=\"" + b.getAttributeValue (i).toStdString() + "\"";
+    if (a.getNumChildElements() != b.getNumChildElements())
+        return here + ": " + std::to_string (a.getNumChildElements()) + " / " + std::to_string (b.getNumChildElements()) + " children";
+    for (int i = 0; i < a.getNumChildElements(); ++i)
+        if (auto d = firstDifference (*a.getChildElement (i), *b.getChildElement (i), here + "[" + std::to_string (i) + "]"); ! d.empty())
+            return d;
+    return {};
+}
+
+void expectSameTree (const juce::XmlElement* built, const juce::XmlElement* reference)
+{
+    ASSERT_NE (built, nullptr);
+    ASSERT_NE (reference, nullptr);
+    EXPECT_EQ (firstDifference (*built, *reference), "");
+    EXPECT_TRUE (built->isEquivalentTo (reference, false));
+}
+
+std::string readFile (const juce::File& f)
+{
+    juce::MemoryBlock data;
+    if (! f.loadFileAsData (data))
+        return {};
+    if (f.hasFileExtension ("gz"))
+    {
+        juce::MemoryInputStream packed (data, false);
+        juce::GZIPDecompressorInputStream unpacked (&packed, false, juce::GZIPDecompressorInputStream::gzipFormat);
+        juce::MemoryOutputStream out;
+        out.writeFromInputStream (unpacked, -1);
+        data = out.getMemoryBlock();
+    }
+    return std::string (static_cast<const char*> (data.getData()), data.getSize());
+}
 } // namespace
 
 TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
@@ -172,4 +219,76 @@ TEST (UntrustedXml, HostBlobIsUnwrappedAsTheFrameworkWrapsIt)
     }
     EXPECT_EQ (vyk::parseUntrustedXmlBlob (nullptr, 100), nullptr);
     EXPECT_EQ (vyk::parseUntrustedXmlBlob (framework.getData(), 8), nullptr);
+}
+
+TEST (UntrustedXml, BuildsTheElementsTheFrameworksParserBuildsFromThePlainForm)
+{
+    // Each text beside its plain form (elements, attributes and escaped text only), which
+    // the framework's parser reads correctly: the guard's elements must be the ones that
+    // parser builds from it, attribute order and text included.
+    std::string deep;
+    for (int i = 0; i < 127; ++i)
+        deep += "<d" + std::to_string (i) + " n=\"" + std::to_string (i) + "\">";
+    deep += "<x:leaf a=\"&amp;\">t&#233;xt</x:leaf>";
+    for (int i = 127; --i >= 0;)
+        deep += "</d" + std::to_string (i) + ">";
+    std::string deepPlain = deep;
+    deepPlain.replace (deepPlain.find ("&#233;"), 6, "\xc3\xa9");
+
+    const struct
+    {
+        const char* what;
+        std::string text, plain;
+    } cases[] = {
+        { "entities and character references in attributes",
+          "<a x=\"&lt;&amp;&gt;&quot;&apos;\" y=\"&#65;&#x42;&#xe9;&#x1F600;\" z=\"a&#10;b&#13;c&#9;d\"/>",
+          "<a x=\"&lt;&amp;&gt;&quot;'\" y=\"AB\xc3\xa9\xf0\x9f\x98\x80\" z=\"a&#10;b&#13;c&#9;d\"/>" },
+        { "white space in attributes becomes spaces", "<a x=\"a\tb\nc\r\nd\" y=\"\"/>", "<a x=\"a b c d\" y=\"\"/>" },
+        { "single-quoted attribute", "<a x='say \"hi\"'/>", "<a x=\"say &quot;hi&quot;\"/>" },
+        { "CDATA section", "<a>x<![CDATA[<b>&amp;]]>y</a>", "<a>x&lt;b&gt;&amp;amp;y</a>" },
+        { "comments and instructions inside text", "<a>x<!--c-->y<?pi z?>z</a>", "<a>xyz</a>" },
+        { "mixed text", "<a> lead <b/> mid &amp; <c>in</c>tail </a>", "<a> lead <b/> mid &amp; <c>in</c>tail </a>" },
+        { "white space between elements", "<a>\n  <b/>\n\t<c> </c>\r\n</a>", "<a><b/><c/></a>" },
+        { "white space by reference", "<a>&#32;&#13;&#10;&#9;<b/></a>", "<a><b/></a>" },
+        { "carriage returns", "<a>x\r\ny\rz&#13;w</a>", "<a>x\ny\nz&#13;w</a>" },
+        { "no-break and ideographic spaces", "<a>&#160;<b>\xe3\x80\x80</b></a>", "<a>\xc2\xa0<b>\xe3\x80\x80</b></a>" },
+        { "greater-than in text", "<a>a>b</a>", "<a>a&gt;b</a>" },
+        { "non-ASCII text", "<a>Gr\xc3\xbc\xc3\x9f\xe2\x9c\x93 \xf0\x9d\x84\x9e</a>", "<a>Gr\xc3\xbc\xc3\x9f\xe2\x9c\x93 \xf0\x9d\x84\x9e</a>" },
+        { "namespaces and colons", "<ns:a xmlns:ns=\"urn:x\" ns:b=\"1\"><ns:c d.e-f_g=\"2\"/></ns:a>",
+          "<ns:a xmlns:ns=\"urn:x\" ns:b=\"1\"><ns:c d.e-f_g=\"2\"/></ns:a>" },
+        { "empty elements", "<a><b></b><c/><d>\n</d></a>", "<a><b/><c/><d/></a>" },
+        { "names repeated across elements, in other orders", "<a><s x=\"1\" y=\"2\"/><s y=\"3\" x=\"4\"/><s x=\"5\"/></a>",
+          "<a><s x=\"1\" y=\"2\"/><s y=\"3\" x=\"4\"/><s x=\"5\"/></a>" },
+        { "mark, declaration and what lies around the root", "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!--c--><a/><!--d--><?e?>\n", "<a/>" },
+        { "nesting at the limit", deep, deepPlain },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto built = parse (c.text);
+        auto reference = juce::parseXML (juce::String::fromUTF8 (c.plain.data(), (int) c.plain.size()));
+        expectSameTree (built.get(), reference.get());
+    }
+
+    // The states and presets we keep are already plain: the framework's parser reads them
+    // as they are.
+    const juce::File data (VYK_TEST_DATA_DIR);
+    auto files = data.getChildFile ("golden").findChildFiles (juce::File::findFiles, false, "state*;fresh-state*");
+    files.addArray (data.getSiblingFile ("fuzz").getChildFile ("corpus").findChildFiles (juce::File::findFiles, false, "state-*.xml"));
+    ASSERT_GE (files.size(), 5);
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.getFileName());
+        auto text = readFile (f);
+        ASSERT_FALSE (text.empty());
+        std::unique_ptr<juce::XmlElement> built;
+        if (text.rfind ("<", 0) == 0)
+            built = parse (text);
+        else
+        {
+            built = vyk::parseUntrustedXmlBlob (text.data(), text.size());
+            text = std::string (text.c_str() + 8);
+        }
+        expectSameTree (built.get(), juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size())).get());
+    }
 }
