@@ -339,10 +339,24 @@ TEST (Processor, UndoAndRedoOfAParameterChange)
     EXPECT_EQ (paramValue (p, 1), 3.0f);
 }
 
+TEST (Processor, AParameterTakesItsPlaceInTheParameterTreeOnlyOnceItChanges)
+{
+    // Thousands of parameters: a tree node for each would be most of an instance's memory.
+    Proc p;
+    vykhost::pumpMessages (60);
+    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 0);
+    p.setValueToValueTree (1, 3.0f);
+    ASSERT_TRUE (waitUntil ([&p]
+                            { return p.valueTreeState.state.getNumChildren() == 1; }));
+    EXPECT_EQ (p.valueTreeState.state.getChild (0)["id"].toString(), p.paramIDList[1]);
+}
+
 TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
 {
-    // The parameter tree copies changed values into one child per parameter on the
-    // message thread; a parameter without its child would have nowhere to go.
+    // The parameter tree copies changed values into their parameters' children on the
+    // message thread; a value without its child would be lost. A parameter gets its child
+    // at a change or when asked for as a value (which the check below does for those
+    // whose changes ended where they started: a snapshot switch pushes values back).
     Proc p;
     auto xml = p.getXmlStateForSaveingPreset();
     xml.setAttribute ("snapshot_snap", 5.0);
@@ -360,8 +374,8 @@ TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
             if (ranged == nullptr)
                 continue;
             const auto child = tree.getChildWithProperty ("id", ranged->paramID);
-            const auto value = ranged->convertFrom0to1 (ranged->getValue());
-            if (! child.isValid() || ! child.hasProperty ("value") || (float) child["value"] != value)
+            const auto inTree = child.isValid() ? child["value"] : p.valueTreeState.getParameterAsValue (ranged->paramID).getValue();
+            if (inTree.isVoid() || (float) inTree != ranged->convertFrom0to1 (ranged->getValue()))
                 out.add (ranged->paramID);
         }
         return out;
