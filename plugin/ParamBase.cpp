@@ -177,7 +177,7 @@ void VykParamBase::makeMyParamState()
     }
 
     // The tree starts without children: the value tree state makes a parameter's child
-    // when it first needs it (the parameter's first change, undo, getParameterAsValue).
+    // when the parameter is asked for as a value; undo and redo of changes need none.
     valueTreeState.state = juce::ValueTree (juce::Identifier (stateTypeName));
 
     veloCurveTree = vykvelocurve::makeDefaultTree();

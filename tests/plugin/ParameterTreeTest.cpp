@@ -3,7 +3,7 @@
 
 // The framework's parameter value tree state as this plug-in builds it: parameters added
 // one by one, then a tree handed over. A parameter gets its child in the tree when it is
-// first needed: its first change, or getParameterAsValue.
+// asked for as a value; until then its changes go to the undo history without one.
 namespace
 {
 struct Fixture
@@ -97,33 +97,36 @@ TEST (ParameterTree, AHandedOverTreeConnectsEachChildToTheParameterOfItsId)
     EXPECT_EQ (f.state.getParameter ("unknown"), nullptr);
 }
 
-TEST (ParameterTree, AParameterGetsItsChildAtItsFirstChangeAndUndoGoesBackToTheValueBefore)
+TEST (ParameterTree, ChangesUndoWithoutTheParametersChildAndWithOneMadeOnTheWay)
 {
     Fixture f;
     juce::ValueTree tree ("STATE");
     TreeEvents events;
     tree.addListener (&events);
     f.state.state = tree;
-    f.state.copyState(); // copyState flushes the parameters' values into the tree
-    EXPECT_EQ (f.state.state.getNumChildren(), 0);
-    EXPECT_EQ (events.count, 0);
 
     f.undo.beginNewTransaction();
     f.set ("a_depth", 3.0f);
-    f.state.copyState();
-    ASSERT_EQ (f.state.state.getNumChildren(), 1);
-    EXPECT_FLOAT_EQ ((float) f.state.state.getChildWithProperty ("id", "a_depth")["value"], 3.0f);
-    // A flush with nothing changed since the last tells nobody anything.
-    const int afterFirstChange = events.count;
-    f.state.copyState();
-    EXPECT_EQ (events.count, afterFirstChange);
-
-    // Several changes, one of them the first of its parameter, in a second transaction.
+    f.state.copyState(); // copyState flushes the parameters' values into the tree
+    // A second transaction: two flushed changes of one parameter (one step to undo) and
+    // another parameter's first.
     f.undo.beginNewTransaction();
+    f.set ("a_depth", 4.0f);
+    f.state.copyState();
     f.set ("a_depth", 5.0f);
     f.set ("z", 8.0f);
     f.state.copyState();
-    EXPECT_EQ (f.state.state.getNumChildren(), 2);
+    EXPECT_EQ (f.state.state.getNumChildren(), 0);
+    EXPECT_EQ (events.count, 0);
+
+    // A child made now holds the parameter's value and takes over its undo and redo.
+    auto z = f.state.getParameterAsValue ("z");
+    EXPECT_EQ (f.state.state.getNumChildren(), 1);
+    EXPECT_FLOAT_EQ ((float) z.getValue(), 8.0f);
+    // A flush with nothing changed since the last tells nobody anything.
+    const int withChild = events.count;
+    f.state.copyState();
+    EXPECT_EQ (events.count, withChild);
 
     const struct
     {
@@ -136,8 +139,10 @@ TEST (ParameterTree, AParameterGetsItsChildAtItsFirstChangeAndUndoGoesBackToTheV
         EXPECT_TRUE (step.undo ? f.undo.undo() : f.undo.redo());
         EXPECT_FLOAT_EQ (f.value ("a_depth"), step.aDepth);
         EXPECT_FLOAT_EQ (f.value ("z"), step.z);
+        EXPECT_FLOAT_EQ ((float) z.getValue(), step.z);
         EXPECT_FLOAT_EQ (f.value ("b_rate"), 1.0f);
     }
+    EXPECT_EQ (f.state.state.getNumChildren(), 1);
 }
 
 TEST (ParameterTree, AnUntouchedParameterAsAValueHoldsItsValueAndSetsItUndoably)

@@ -339,24 +339,25 @@ TEST (Processor, UndoAndRedoOfAParameterChange)
     EXPECT_EQ (paramValue (p, 1), 3.0f);
 }
 
-TEST (Processor, AParameterTakesItsPlaceInTheParameterTreeOnlyOnceItChanges)
+TEST (Processor, AParameterTakesItsPlaceInTheParameterTreeOnlyWhenAskedForAsAValue)
 {
     // Thousands of parameters: a tree node for each would be most of an instance's memory.
     Proc p;
     vykhost::pumpMessages (60);
-    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 0);
+    p.undoManager.clearUndoHistory();
     p.setValueToValueTree (1, 3.0f);
     ASSERT_TRUE (waitUntil ([&p]
-                            { return p.valueTreeState.state.getNumChildren() == 1; }));
-    EXPECT_EQ (p.valueTreeState.state.getChild (0)["id"].toString(), p.paramIDList[1]);
+                            { return p.undoManager.canUndo(); }));
+    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 0);
+    EXPECT_FLOAT_EQ ((float) p.valueTreeState.getParameterAsValue (p.paramIDList[1]).getValue(), 3.0f);
+    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 1);
 }
 
 TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
 {
-    // The parameter tree copies changed values into their parameters' children on the
-    // message thread; a value without its child would be lost. A parameter gets its child
-    // at a change or when asked for as a value (which the check below does for those
-    // whose changes ended where they started: a snapshot switch pushes values back).
+    // The parameter tree copies changed values on the message thread into their
+    // parameters' children, or, for a parameter without one, into the value its child
+    // starts from when asked for as a value (the check below asks).
     Proc p;
     auto xml = p.getXmlStateForSaveingPreset();
     xml.setAttribute ("snapshot_snap", 5.0);
