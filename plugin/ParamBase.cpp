@@ -125,10 +125,6 @@ struct ParameterCatalogue
         return catalogue;
     }
 };
-
-// The framework's parameter tree: one child of this type per parameter, holding its ID
-// and its value.
-const juce::Identifier parameterChildType ("PARAM"), parameterIdKey ("id"), parameterValueKey ("value");
 } // namespace
 
 const VykMidiFX_ParamProfile& VykValueTreeHandler::sharedProfile()
@@ -145,9 +141,8 @@ void VykParamBase::makeMyParamState()
 {
     // A plug-in format may build the processor on the host's thread while the framework's
     // own message thread already runs timers, the parameter tree's flush among them. The
-    // message thread is held until every parameter has its child in the tree: a flush in
-    // between would walk the parameter table while it grows and find parameters with no
-    // tree to write to.
+    // message thread is held until every parameter is in the table and the tree is there:
+    // a flush in between would walk the parameter table while it grows.
     const juce::MessageManagerLock messageThreadHeld;
 
     const auto& catalogue = ParameterCatalogue::get();
@@ -159,11 +154,6 @@ void VykParamBase::makeMyParamState()
     rawValues.reserve ((size_t) numParams);
     params.reserve ((size_t) numParams);
     lastRouted.reset (new std::atomic<float>[(size_t) numParams]);
-
-    // The tree gets every parameter's child, with the value the parameter starts from,
-    // before the value tree state takes it: it then finds each parameter's child in one
-    // pass and has nothing to add or write.
-    juce::ValueTree tree { juce::Identifier (stateTypeName) };
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -181,14 +171,11 @@ void VykParamBase::makeMyParamState()
         lastRouted[(size_t) i].store (p->convertFrom0to1 (p->getValue()));
         p->addListener (this);
         parameterChanged (i, def);
-
-        juce::ValueTree child (parameterChildType);
-        child.setProperty (parameterIdKey, id, nullptr);
-        child.setProperty (parameterValueKey, raw->load(), nullptr);
-        tree.appendChild (child, nullptr);
     }
 
-    valueTreeState.state = tree;
+    // The tree starts without children: the value tree state makes a parameter's child
+    // when the parameter is asked for as a value; undo and redo of changes need none.
+    valueTreeState.state = juce::ValueTree (juce::Identifier (stateTypeName));
 
     veloCurveTree = vykvelocurve::makeDefaultTree();
 

@@ -3,6 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "core/ParamProfile.h"
 
+// The value tree state below is the framework's with our change (plugin/ValueTreeState.patch),
+// whose layout differs from the installed header's.
+#ifndef VYK_PATCHED_VALUE_TREE_STATE
+#error "juce_audio_processors must come from the patched header folder in the build tree"
+#endif
+
 // Owns the host parameter tree, the parameter table, the ID list and the state trees
 // that are not parameters ("velocurve", "scale", "midifx", "uistate").
 class VykValueTreeHandler

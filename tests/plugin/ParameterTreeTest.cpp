@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 // The framework's parameter value tree state as this plug-in builds it: parameters added
-// one by one, then a tree with a child per parameter handed over.
+// one by one, then a tree handed over. A parameter gets its child in the tree when it is
+// asked for as a value; until then its changes go to the undo history without one.
 namespace
 {
 struct Fixture
@@ -22,9 +23,27 @@ struct Fixture
         return c;
     }
 
+    void set (const juce::String& id, float value)
+    {
+        auto* p = state.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    float value (const juce::String& id) const { return state.getRawParameterValue (id)->load(); }
+
     vyktest::EmptyProcessor processor;
-    juce::AudioProcessorValueTreeState state { processor, nullptr };
+    juce::UndoManager undo;
+    juce::AudioProcessorValueTreeState state { processor, &undo };
     juce::Array<juce::RangedAudioParameter*> added;
+};
+
+// Counts what the state tree tells its listeners.
+struct TreeEvents : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++count; }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { ++count; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { ++count; }
+    int count = 0;
 };
 } // namespace
 
@@ -43,7 +62,7 @@ TEST (ParameterTree, AnIdAlreadyAddedIsRefusedAndTheFirstParameterKept)
 TEST (ParameterTree, AHandedOverTreeConnectsEachChildToTheParameterOfItsId)
 {
     // Children in any order, one for an ID no parameter has, one with no value, and one
-    // parameter without a child (it gets one, with its value).
+    // parameter without a child (it gets one, with its value, when asked for as a value).
     Fixture f;
     juce::ValueTree tree ("STATE");
     tree.appendChild (f.child ("z", 7.0f), nullptr);
@@ -58,19 +77,97 @@ TEST (ParameterTree, AHandedOverTreeConnectsEachChildToTheParameterOfItsId)
     {
         const char* id;
         float value;
-    } expected[] = { { "z", 7.0f }, { "a_depth2", 2.5f }, { "a_depth", 1.0f }, { "b_rate", 1.0f } };
+        bool hasChild;
+    } expected[] = { { "z", 7.0f, true }, { "a_depth2", 2.5f, true }, { "a_depth", 1.0f, true }, { "b_rate", 1.0f, false } };
     for (const auto& e : expected)
     {
         SCOPED_TRACE (e.id);
         EXPECT_FLOAT_EQ (f.state.getRawParameterValue (e.id)->load(), e.value);
+        EXPECT_EQ (f.state.state.getChildWithProperty ("id", e.id).isValid(), e.hasChild);
+        // The parameter's value follows its child, and the child its parameter.
+        auto value = f.state.getParameterAsValue (e.id);
         const auto c = f.state.state.getChildWithProperty ("id", e.id);
         ASSERT_TRUE (c.isValid());
         EXPECT_FLOAT_EQ ((float) c["value"], e.value);
-        // The parameter's value follows its child, and the child its parameter.
-        auto value = f.state.getParameterAsValue (e.id);
+        EXPECT_FLOAT_EQ ((float) value.getValue(), e.value);
         value = 4.0f;
         EXPECT_FLOAT_EQ (f.state.getParameter (e.id)->convertFrom0to1 (f.state.getParameter (e.id)->getValue()), 4.0f);
     }
     EXPECT_EQ (f.state.state.getNumChildren(), 5);
     EXPECT_EQ (f.state.getParameter ("unknown"), nullptr);
+}
+
+TEST (ParameterTree, ChangesUndoWithoutTheParametersChildAndWithOneMadeOnTheWay)
+{
+    Fixture f;
+    juce::ValueTree tree ("STATE");
+    TreeEvents events;
+    tree.addListener (&events);
+    f.state.state = tree;
+
+    f.undo.beginNewTransaction();
+    f.set ("a_depth", 3.0f);
+    f.state.copyState(); // copyState flushes the parameters' values into the tree
+    // A second transaction: two flushed changes of one parameter (one step to undo) and
+    // another parameter's first.
+    f.undo.beginNewTransaction();
+    f.set ("a_depth", 4.0f);
+    f.state.copyState();
+    f.set ("a_depth", 5.0f);
+    f.set ("z", 8.0f);
+    f.state.copyState();
+    EXPECT_EQ (f.state.state.getNumChildren(), 0);
+    EXPECT_EQ (events.count, 0);
+
+    // A child made now holds the parameter's value and takes over its undo and redo.
+    auto z = f.state.getParameterAsValue ("z");
+    EXPECT_EQ (f.state.state.getNumChildren(), 1);
+    EXPECT_FLOAT_EQ ((float) z.getValue(), 8.0f);
+    // A flush with nothing changed since the last tells nobody anything.
+    const int withChild = events.count;
+    f.state.copyState();
+    EXPECT_EQ (events.count, withChild);
+
+    const struct
+    {
+        bool undo;
+        float aDepth, z;
+    } steps[] = { { true, 3.0f, 1.0f }, { true, 1.0f, 1.0f }, { false, 3.0f, 1.0f }, { false, 5.0f, 8.0f } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.undo ? "undo to " : "redo to ") + juce::String (step.aDepth));
+        EXPECT_TRUE (step.undo ? f.undo.undo() : f.undo.redo());
+        EXPECT_FLOAT_EQ (f.value ("a_depth"), step.aDepth);
+        EXPECT_FLOAT_EQ (f.value ("z"), step.z);
+        EXPECT_FLOAT_EQ ((float) z.getValue(), step.z);
+        EXPECT_FLOAT_EQ (f.value ("b_rate"), 1.0f);
+    }
+    EXPECT_EQ (f.state.state.getNumChildren(), 1);
+}
+
+TEST (ParameterTree, AnUntouchedParameterAsAValueHoldsItsValueAndSetsItUndoably)
+{
+    Fixture f;
+    f.state.state = juce::ValueTree ("STATE");
+    f.set ("a_depth2", 6.0f); // changed, not flushed yet: its child, once made, starts from the value before
+    const struct
+    {
+        const char* id;
+        float before;
+    } cases[] = { { "b_rate", 1.0f }, { "a_depth2", 1.0f } };
+    for (const auto& [id, before] : cases)
+    {
+        SCOPED_TRACE (id);
+        f.undo.beginNewTransaction();
+        auto value = f.state.getParameterAsValue (id);
+        EXPECT_FLOAT_EQ ((float) value.getValue(), before);
+        value = 9.0f;
+        EXPECT_FLOAT_EQ (f.value (id), 9.0f);
+        EXPECT_TRUE (f.undo.undo());
+        EXPECT_FLOAT_EQ (f.value (id), before);
+    }
+    // An ID no parameter has gives a value tied to nothing.
+    auto unknown = f.state.getParameterAsValue ("unknown");
+    unknown = 3.0f;
+    EXPECT_EQ (f.state.state.getNumChildren(), 2);
 }

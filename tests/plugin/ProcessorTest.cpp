@@ -339,10 +339,25 @@ TEST (Processor, UndoAndRedoOfAParameterChange)
     EXPECT_EQ (paramValue (p, 1), 3.0f);
 }
 
+TEST (Processor, AParameterTakesItsPlaceInTheParameterTreeOnlyWhenAskedForAsAValue)
+{
+    // Thousands of parameters: a tree node for each would be most of an instance's memory.
+    Proc p;
+    vykhost::pumpMessages (60);
+    p.undoManager.clearUndoHistory();
+    p.setValueToValueTree (1, 3.0f);
+    ASSERT_TRUE (waitUntil ([&p]
+                            { return p.undoManager.canUndo(); }));
+    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 0);
+    EXPECT_FLOAT_EQ ((float) p.valueTreeState.getParameterAsValue (p.paramIDList[1]).getValue(), 3.0f);
+    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 1);
+}
+
 TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
 {
-    // The parameter tree copies changed values into one child per parameter on the
-    // message thread; a parameter without its child would have nowhere to go.
+    // The parameter tree copies changed values on the message thread into their
+    // parameters' children, or, for a parameter without one, into the value its child
+    // starts from when asked for as a value (the check below asks).
     Proc p;
     auto xml = p.getXmlStateForSaveingPreset();
     xml.setAttribute ("snapshot_snap", 5.0);
@@ -360,8 +375,8 @@ TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
             if (ranged == nullptr)
                 continue;
             const auto child = tree.getChildWithProperty ("id", ranged->paramID);
-            const auto value = ranged->convertFrom0to1 (ranged->getValue());
-            if (! child.isValid() || ! child.hasProperty ("value") || (float) child["value"] != value)
+            const auto inTree = child.isValid() ? child["value"] : p.valueTreeState.getParameterAsValue (ranged->paramID).getValue();
+            if (inTree.isVoid() || (float) inTree != ranged->convertFrom0to1 (ranged->getValue()))
                 out.add (ranged->paramID);
         }
         return out;
