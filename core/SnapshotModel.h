@@ -114,7 +114,8 @@ public:
 
     // Whether init() changes any byte of a freshly built unit, built over storage filled
     // with zeros and with ones (so a field the constructor leaves alone but init() sets
-    // is seen whatever it held).
+    // is seen whatever it held). Units hold every value inline (no member owns memory
+    // elsewhere), so their bytes are their whole state.
     static bool initChangesAFreshUnit()
     {
         static_assert (alignof (Unit) <= alignof (std::max_align_t));

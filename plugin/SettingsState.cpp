@@ -149,7 +149,6 @@ juce::File defaultStatePresetFolder (const juce::File& root)
 
 // The default preset folders below the preset root: whole-state presets, step LFO,
 // envelope, then the ten effect folders in settings order.
-
 juce::Array<juce::File> defaultPresetFolders()
 {
     const auto root = VykPlatformServices::get().getPresetRoot();
