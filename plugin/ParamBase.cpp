@@ -5,7 +5,7 @@
 #include "plugin/VykParameter.h"
 
 VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
-    : valueTreeState (processor, &undoManager), paramProfile (sharedProfile())
+    : valueTreeState (processor, &undoManager), paramProfile (sharedProfile()), paramIDList (paramProfile.paramIDs)
 {
 }
 
@@ -57,7 +57,7 @@ VykParamBase::VykParamBase (juce::AudioProcessor& processor)
 VykParamBase::~VykParamBase()
 {
     for (auto* p : params)
-        p->removeListener (this);
+        static_cast<VykParameter*> (p)->firstListener = nullptr;
 }
 
 void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
@@ -147,19 +147,21 @@ void VykParamBase::makeMyParamState()
 
     const auto& catalogue = ParameterCatalogue::get();
     const int numParams = paramProfile.size();
-    paramIDList = paramProfile.paramIDs;
     rawValues.clear();
     params.clear();
     tableIndexOfHostIndex.clear();
     rawValues.reserve ((size_t) numParams);
     params.reserve ((size_t) numParams);
+    tableIndexOfHostIndex.reserve ((size_t) numParams);
     lastRouted.reset (new std::atomic<float>[(size_t) numParams]);
 
     for (int i = 0; i < numParams; ++i)
     {
         const auto& id = paramIDList.getReference (i);
         const auto def = paramProfile.getDefVal (i);
-        auto* p = valueTreeState.createAndAddParameter (std::make_unique<VykParameter> (catalogue.descriptions[(size_t) i]));
+        auto made = std::make_unique<VykParameter> (catalogue.descriptions[(size_t) i]);
+        made->firstListener = this;
+        auto* p = valueTreeState.createAndAddParameter (std::move (made));
 
         params.push_back (p);
         auto* raw = valueTreeState.getRawParameterValue (id);
@@ -169,7 +171,6 @@ void VykParamBase::makeMyParamState()
             tableIndexOfHostIndex.resize ((size_t) hostIndex + 1, -1);
         tableIndexOfHostIndex[(size_t) hostIndex] = i;
         lastRouted[(size_t) i].store (p->convertFrom0to1 (p->getValue()));
-        p->addListener (this);
         parameterChanged (i, def);
     }
 

@@ -43,7 +43,8 @@ public:
     // The parameter table, one for all instances (it never changes).
     const VykMidiFX_ParamProfile& paramProfile;
     bool paramStateReady = false;
-    juce::StringArray paramIDList;
+    // The IDs in table order: the shared table's own list.
+    const juce::StringArray& paramIDList;
     juce::ValueTree uiStateTree, midiFxTree, veloCurveTree, scaleTree;
     juce::Value midiFxOrderValue;
     juce::CriticalSection paramLock;

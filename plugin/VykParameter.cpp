@@ -37,6 +37,16 @@ VykParameter::VykParameter (const Description& d)
 {
 }
 
+void VykParameter::setValue (float newValue)
+{
+    value.store (convertFrom0to1 (newValue), std::memory_order_relaxed);
+    const int index = getParameterIndex();
+    if (auto* l = firstListener.load (std::memory_order_acquire))
+        l->parameterValueChanged (index, newValue);
+    if (auto* l = valueSetListener.load (std::memory_order_acquire))
+        l->parameterValueChanged (index, newValue);
+}
+
 juce::String VykParameter::getText (float normalisedValue, int maximumLength) const
 {
     const float v = convertFrom0to1 (normalisedValue);

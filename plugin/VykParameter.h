@@ -14,7 +14,11 @@
 // - the number of steps follows the range's interval;
 // - the text is the parameter's own value text, or the number with as many decimals as the
 //   interval has (cut to the length the host asks for); text read back is a number.
-class VykParameter final : public juce::RangedAudioParameter
+// Its two listeners (the plug-in's router and the value tree state's adapter) are told of
+// each value as it is set, from two pointers instead of the listener list every
+// parameter of the framework allocates.
+class VykParameter final : public juce::RangedAudioParameter,
+                           public juce::AudioProcessorValueTreeState::ValueSetListenerSlot
 {
 public:
     struct Description
@@ -40,10 +44,15 @@ public:
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return description.range; }
 
     float getValue() const override { return convertTo0to1 (value.load (std::memory_order_relaxed)); }
-    void setValue (float newValue) override { value.store (convertFrom0to1 (newValue), std::memory_order_relaxed); }
+    // Stores the value, then tells the first listener and then the adapter, with the value
+    // as given (setValueNotifyingHost tells the listener list and the host after).
+    void setValue (float newValue) override;
     float getDefaultValue() const override { return description.defaultNormalised; }
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override { return convertTo0to1 (text.getFloatValue()); }
+
+    // Told of each value before the value tree state's adapter; nullptr for none.
+    std::atomic<juce::AudioProcessorParameter::Listener*> firstListener { nullptr };
 
 private:
     const Description& description;

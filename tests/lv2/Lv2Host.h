@@ -371,9 +371,13 @@ public:
 
     // With a world of the caller's, only the instance is made here (a host loads its
     // world once).
-    explicit Host (LilvWorld* sharedWorld = nullptr)
+    // `mappedFirst`: URIs the host's map numbers before the plug-in's, so that this host's
+    // URIDs differ from another's.
+    explicit Host (LilvWorld* sharedWorld = nullptr, const std::vector<std::string>& mappedFirst = {})
         : world (sharedWorld != nullptr ? sharedWorld : loadWorld()), ownsWorld (sharedWorld == nullptr)
     {
+        for (const auto& u : mappedFirst)
+            urids.map (u.c_str());
         LilvNode* uri = lilv_new_uri (world, VYK_LV2_URI);
         const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
         lilv_node_free (uri);

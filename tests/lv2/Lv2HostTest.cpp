@@ -124,7 +124,9 @@ TEST (Lv2Host, FaultyParameterValuesAreSkippedOrLimitedToTheirRange)
 
 // The host sets parameters by their URIs; the plug-in finds each by the URID the host's
 // map gave it, from the first parameter of the table to the last, and the saved state
-// holds the values set.
+// holds the values set. Instances share their URID tables only where the hosts' maps
+// agree: here three instances live at once, the second with a map that numbers other
+// URIs first.
 TEST (Lv2Host, ParametersAcrossTheTableAreFoundByTheirUris)
 {
     struct Case
@@ -142,18 +144,30 @@ TEST (Lv2Host, ParametersAcrossTheTableAreFoundByTheirUris)
         { "fx_ccctrl_val8min", 0.5f, "fx_ccctrl_val8min=\"0.5\"" },
     };
 
-    Host host;
-    ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
-    for (const auto& c : cases)
-        host.setParameter (c.id, c.value);
-    host.play (Style::jalv, 0.1);
+    LilvWorld* world = Host::loadWorld();
+    const std::vector<std::string> noneFirst, othersFirst { "urn:example:a", "urn:example:b", "urn:example:c" };
+    std::vector<std::unique_ptr<Host>> hosts;
+    for (const auto* first : { &noneFirst, &othersFirst, &noneFirst })
+    {
+        hosts.push_back (std::make_unique<Host> (world, *first));
+        ASSERT_TRUE (hosts.back()->ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    }
+    for (size_t h = 0; h < hosts.size(); ++h)
+    {
+        auto& host = *hosts[h];
+        for (const auto& c : cases)
+            host.setParameter (c.id, c.value);
+        host.play (Style::jalv, 0.1);
 
-    const auto text = PluginInstance::stateText (host.plugin().save());
-    ASSERT_FALSE (text.empty());
-    const auto bytes = fromJuceBase64 (text);
-    const std::string xml (bytes.begin(), bytes.end());
-    for (const auto& c : cases)
-        EXPECT_NE (xml.find (std::string (" ") + c.saved), std::string::npos) << c.id;
+        const auto text = PluginInstance::stateText (host.plugin().save());
+        ASSERT_FALSE (text.empty());
+        const auto bytes = fromJuceBase64 (text);
+        const std::string xml (bytes.begin(), bytes.end());
+        for (const auto& c : cases)
+            EXPECT_NE (xml.find (std::string (" ") + c.saved), std::string::npos) << "host " << h << ": " << c.id;
+    }
+    hosts.clear();
+    lilv_world_free (world);
 }
 
 // A state string that is not one this plug-in wrote (the framework's base-64 text,

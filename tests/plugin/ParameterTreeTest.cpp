@@ -1,5 +1,6 @@
 #include "support/EmptyProcessor.h"
 #include <gtest/gtest.h>
+#include <map>
 
 // The framework's parameter value tree state as this plug-in builds it: parameters added
 // one by one, then a tree handed over. A parameter gets its child in the tree when it is
@@ -170,4 +171,54 @@ TEST (ParameterTree, AnUntouchedParameterAsAValueHoldsItsValueAndSetsItUndoably)
     auto unknown = f.state.getParameterAsValue ("unknown");
     unknown = 3.0f;
     EXPECT_EQ (f.state.state.getNumChildren(), 2);
+}
+
+// Value tree states of a process follow the IDs an earlier one shared when its tree was
+// handed over, for as long as their parameters come with the same IDs in the same order,
+// and make their own from the first that does not: each finds just the parameters it
+// has, and refuses an ID it already has.
+TEST (ParameterTree, LaterStatesFindTheirOwnParametersWhateverTheirIds)
+{
+    {
+        Fixture shared;
+        shared.state.state = juce::ValueTree ("S");
+    }
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> ids;
+        std::vector<const char*> refused, absent;
+    };
+    const Case cases[] = {
+        { "the same IDs", { "b_rate", "a_depth", "a_depth2", "z" }, {}, { "y" } },
+        { "the first two", { "b_rate", "a_depth" }, {}, { "a_depth2", "z" } },
+        { "one more", { "b_rate", "a_depth", "a_depth2", "z", "y" }, {}, {} },
+        { "another second", { "b_rate", "q", "a_depth2" }, {}, { "a_depth", "z" } },
+        { "another order", { "a_depth", "b_rate" }, {}, { "a_depth2" } },
+        { "the first twice", { "b_rate", "b_rate", "a_depth" }, { "b_rate" }, { "z" } },
+        { "a later one again", { "b_rate", "a_depth", "a_depth2", "a_depth" }, { "a_depth" }, { "z" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vyktest::EmptyProcessor processor;
+        juce::AudioProcessorValueTreeState state (processor, nullptr);
+        std::map<juce::String, juce::RangedAudioParameter*> kept;
+        std::vector<juce::String> refused;
+        for (const char* id : c.ids)
+        {
+            auto* p = state.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+                juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
+            if (p == nullptr)
+                refused.push_back (id);
+            else
+                kept[id] = p;
+        }
+        EXPECT_EQ (refused, std::vector<juce::String> (c.refused.begin(), c.refused.end()));
+        for (const auto& [id, p] : kept)
+            EXPECT_EQ (state.getParameter (id), p) << id;
+        for (const char* id : c.absent)
+            EXPECT_EQ (state.getParameter (id), nullptr) << id;
+        state.state = juce::ValueTree ("S");
+    }
 }

@@ -1,4 +1,5 @@
 #include "plugin/VykParameter.h"
+#include "support/EmptyProcessor.h"
 #include <gtest/gtest.h>
 
 // The shared-description parameter against the framework's float parameter built from the
@@ -84,4 +85,49 @@ TEST (VykParameterTest, NonAutomatableStaysSo)
     const juce::NormalisableRange<float> range (0.0f, 1.0f);
     const VykParameter::Description description ("p", "P", "", range, 0.0f, false, nullptr);
     EXPECT_FALSE (VykParameter (description).isAutomatable());
+}
+
+// The plug-in's router, the value tree state's adapter (and through it the state's own
+// listeners) and the host hear of a value in that order, each as the value was given; a
+// value set without notifying the host still reaches the first two. Once the value tree
+// state is gone, a value set reaches only the router.
+TEST (VykParameterTest, ItsListenersHearEachValueInTurn)
+{
+    struct Heard : juce::AudioProcessorParameter::Listener,
+                   juce::AudioProcessorValueTreeState::Listener,
+                   juce::AudioProcessorListener
+    {
+        void parameterValueChanged (int, float v) override { log.push_back ("router " + juce::String (v)); }
+        void parameterGestureChanged (int, bool) override {}
+        void parameterChanged (const juce::String&, float v) override { log.push_back ("state " + juce::String (v)); }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float v) override { log.push_back ("host " + juce::String (v)); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<juce::String> log;
+    } heard;
+
+    const VykParameter::Description description ("p_id", "P", "", cases[1].range, 7.0f, true, nullptr);
+    vyktest::EmptyProcessor processor;
+    auto state = std::make_unique<juce::AudioProcessorValueTreeState> (processor, nullptr);
+    auto made = std::make_unique<VykParameter> (description);
+    made->firstListener = &heard;
+    auto* p = state->createAndAddParameter (std::move (made));
+    ASSERT_NE (p, nullptr);
+    state->addParameterListener ("p_id", &heard);
+    processor.addListener (&heard);
+
+    p->setValueNotifyingHost (p->convertTo0to1 (3.0f));
+    const auto three = juce::String (p->convertTo0to1 (3.0f));
+    EXPECT_EQ (heard.log, (std::vector<juce::String> { "router " + three, "state 3", "host " + three }));
+
+    heard.log.clear();
+    p->setValue (p->convertTo0to1 (5.0f));
+    const auto five = juce::String (p->convertTo0to1 (5.0f));
+    EXPECT_EQ (heard.log, (std::vector<juce::String> { "router " + five, "state 5" }));
+
+    heard.log.clear();
+    state.reset();
+    p->setValue (p->convertTo0to1 (4.0f));
+    EXPECT_EQ (heard.log, (std::vector<juce::String> { "router " + juce::String (p->convertTo0to1 (4.0f)) }));
+    EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), 4.0f);
+    processor.removeListener (&heard);
 }
