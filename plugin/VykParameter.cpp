@@ -1,4 +1,5 @@
 #include "plugin/VykParameter.h"
+#include "core/BlockPool.h"
 
 namespace
 {
@@ -20,7 +21,17 @@ int decimalPlacesFor (float interval)
     }
     return places;
 }
+// Made once and never freed: a parameter may be deleted after the process's statics are.
+vyk::BlockPool& parameterPool()
+{
+    static auto* pool = new vyk::BlockPool (sizeof (VykParameter), 64 * 1024);
+    return *pool;
+}
 } // namespace
+
+void* VykParameter::operator new (size_t size) { return parameterPool().allocate (size); }
+
+void VykParameter::operator delete (void* p, size_t size) noexcept { parameterPool().release (p, size); }
 
 VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
                                         const juce::NormalisableRange<float>& rangeIn, float defaultIn, bool automatableIn,

@@ -41,6 +41,10 @@ public:
 
     explicit VykParameter (const Description&);
 
+    // Every instance makes thousands: they come from a pool of blocks of their size.
+    static void* operator new (size_t size);
+    static void operator delete (void* p, size_t size) noexcept;
+
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return description.range; }
 
     float getValue() const override { return convertTo0to1 (value.load (std::memory_order_relaxed)); }
