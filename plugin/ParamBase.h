@@ -111,6 +111,8 @@ private:
     // listeners are handed the parameter's value at the time they run instead, which is
     // another thread's when two threads set one parameter at once (a host edit while the
     // snapshot push writes the same parameter): the edit would then store the push's value.
+    // Each parameter calls this as its value is set (VykParameter::firstListener), before
+    // the value tree state and the host hear of it.
     void parameterValueChanged (int hostIndex, float normalisedValue) override;
     void parameterGestureChanged (int, bool) override {}
 
