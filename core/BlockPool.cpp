@@ -9,9 +9,9 @@ namespace vyk
 {
 namespace
 {
-constexpr size_t blockAlignment = alignof (std::max_align_t);
+    constexpr size_t blockAlignment = alignof (std::max_align_t);
 
-size_t roundedUp (size_t size) { return (size + blockAlignment - 1) & ~(blockAlignment - 1); }
+    size_t roundedUp (size_t size) { return (size + blockAlignment - 1) & ~(blockAlignment - 1); }
 } // namespace
 
 BlockPool::BlockPool (size_t blockSizeIn, size_t slabSizeIn)
