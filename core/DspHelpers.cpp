@@ -20,11 +20,38 @@ double VykSwinger::unswingMap (double v, double d) noexcept
     return (pair + (local < 0.5 ? local * 2.0 * half : half + (local - 0.5) * 2.0 * (1.0 - half))) * 0.125;
 }
 
-void VykSwinger::rebuild() noexcept
+namespace
 {
-    for (int i = 0; i < tableSize; ++i)
-        table[(size_t) i] = swingMap ((double) i / (tableSize - 1), depth);
-    table[tableSize] = table[tableSize - 1];
+    void fillSwingTable (std::array<double, VykSwinger::tableSize + 1>& t, double depth) noexcept
+    {
+        for (int i = 0; i < VykSwinger::tableSize; ++i)
+            t[(size_t) i] = VykSwinger::swingMap ((double) i / (VykSwinger::tableSize - 1), depth);
+        t[VykSwinger::tableSize] = t[VykSwinger::tableSize - 1];
+    }
+} // namespace
+
+const VykSwinger::Table& VykSwinger::evenTable()
+{
+    static const Table even = []
+    {
+        Table t;
+        fillSwingTable (t, depthFor (0.5));
+        return t;
+    }();
+    return even;
+}
+
+void VykSwinger::rebuild()
+{
+    if (depth == depthFor (0.5))
+        table = &evenTable();
+    else
+    {
+        if (ownTable == nullptr)
+            ownTable = std::make_unique<Table>();
+        fillSwingTable (*ownTable, depth);
+        table = ownTable.get();
+    }
     builtDepth = depth;
 }
 } // namespace vyk::vykdsp

@@ -301,13 +301,14 @@ private:
 // depth only when asked (updateSwingTable); for any other depth, map() and process()
 // work out the two table points around each value from the exact map, which gives the
 // same values without building the 512 points (a depth that moves every block costs
-// only the points the block's ramp passes).
+// only the points the block's ramp passes). The even map's table is made once per process
+// and shared; a swinger keeps a table of its own only for another depth.
 class VykSwinger
 {
 public:
     static constexpr int tableSize = 512;
 
-    VykSwinger() { rebuild(); }
+    VykSwinger() = default;
 
     // A swing amount 0..1; 0.5 plays even, non-finite amounts count as 0.5.
     void setSwingDepth (double s) noexcept { depth = depthFor (s); }
@@ -320,7 +321,9 @@ public:
     }
     double getDepth() const noexcept { return depth; }
 
-    void updateSwingTable() noexcept
+    // Builds the table for the current depth (the first one for a depth other than the
+    // even one takes memory: message thread).
+    void updateSwingTable()
     {
         if (depth != builtDepth)
             rebuild();
@@ -337,7 +340,8 @@ public:
         x = std::isfinite (x) ? juce::jlimit (0.0, 1.0, x) : 0.0;
         const double pos = x * (tableSize - 1);
         const int i = juce::jlimit (0, tableSize - 1, (int) pos);
-        return table[(size_t) i] + (table[(size_t) i + 1] - table[(size_t) i]) * (pos - i);
+        const auto& t = *table;
+        return t[(size_t) i] + (t[(size_t) i + 1] - t[(size_t) i]) * (pos - i);
     }
 
     void process (double* data, int n) noexcept
@@ -369,7 +373,9 @@ private:
     {
         return pos >= 0.0 && pos < 8.0 ? (double) (int) pos : std::min (std::floor (pos), 7.0);
     }
-    void rebuild() noexcept;
+    using Table = std::array<double, tableSize + 1>;
+    static const Table& evenTable();
+    void rebuild();
 
     // Table point i for the current depth, as rebuild() computes it.
     double point (int i) const noexcept
@@ -392,8 +398,9 @@ private:
         return a + (b - a) * (pos - i);
     }
 
-    double depth = 1.0, builtDepth = -1.0;
-    std::array<double, tableSize + 1> table {};
+    double depth = 1.0, builtDepth = 1.0;
+    const Table* table = &evenTable();
+    std::unique_ptr<Table> ownTable;
 };
 
 // A table played cyclically: N values plus one guard entry equal to the first, so that
@@ -418,6 +425,24 @@ public:
         values[(size_t) n] = n > 0 ? values[0] : T (0);
     }
     void setTableFromArray (const juce::Array<T>& src) noexcept { setTableFromArray (src.begin(), src.size()); }
+    // Lets `write` (T* values, int n) fill the first n values in place (at most the
+    // initialised size); when it returns true the guard entry follows them, otherwise it
+    // must have left them as they were. Does not allocate.
+    template <typename Write>
+    bool writeTable (int n, Write&& write) noexcept
+    {
+        n = juce::jlimit (0, (int) values.size() - 1, n);
+        if (! write (values.data(), n))
+            return false;
+        values[(size_t) n] = n > 0 ? values[0] : T (0);
+        return true;
+    }
+    // Whether every value (the guard included) is a finite number.
+    bool allFinite() const noexcept
+    {
+        return std::all_of (values.begin(), values.end(), [] (T v)
+                            { return std::isfinite (v); });
+    }
 
     int size() const noexcept { return (int) values.size(); }
     T operator[] (int i) const noexcept { return values[(size_t) juce::jlimit (0, size() - 1, i)]; }

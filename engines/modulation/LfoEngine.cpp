@@ -3,10 +3,15 @@
 
 //==============================================================================
 template <typename T>
-void RndSigGen<T>::prepare (const juce::dsp::ProcessSpec& spec, int cap)
+void RndSigGen<T>::prepare (const juce::dsp::ProcessSpec& spec, int cap, T* scratch)
 {
-    capacity = cap;
-    phases.malloc ((size_t) capacity);
+    capacity = juce::jmax (0, cap);
+    phases = scratch;
+    if (phases == nullptr)
+    {
+        ownPhases.malloc ((size_t) capacity);
+        phases = ownPhases.get();
+    }
     phasor.prepare (spec);
     if (! fixedSeed)
         random.setSeedRandomly();
@@ -18,7 +23,7 @@ template <typename T>
 void RndSigGen<T>::processBlock (T* dest, int n) noexcept
 {
     n = juce::jlimit (0, capacity, n);
-    phasor.process (phases.get(), n);
+    phasor.process (phases, n);
     const double endPhase = phasor.getPhase();
     // A wrap inside the block, also in a block that covers a whole cycle and so ends
     // where it began.
@@ -82,9 +87,10 @@ void VykMod_LfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     // Scratch only: every block writes what it then reads.
     const int cap = this->keepSpec (s);
-    phaseScratch.malloc ((size_t) cap);
-    jitterScratch.malloc ((size_t) cap);
-    jitterGen.prepare (this->spec, cap);
+    auto& scratch = this->prepareScratch();
+    phaseScratch = scratch.template lane<T> (0);
+    jitterScratch = scratch.template lane<T> (1);
+    jitterGen.prepare (this->spec, cap, scratch.template lane<T> (2));
     phasor.prepare (this->spec);
     slide.prepare (this->spec);
     tempoChanged = true; // a new phasor rate
@@ -190,7 +196,7 @@ void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool
         updateRate();
         return;
     }
-    phasor.process (phaseScratch.get(), n);
+    phasor.process (phaseScratch, n);
     updateRate(); // applies from the next block on
 
     const auto& table = tables[(size_t) juce::jlimit (0, LfoData<T>::numWaves - 1, data.wave.load())];
@@ -213,8 +219,8 @@ void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool
         const double j = std::max (std::pow ((double) jitter, 2.5) * 100.0, 0.0001);
         jitterGen.phasor.glideTo (j);
         jitterGen.amplitude = (T) std::min (j * 0.0066666, 0.66666);
-        juce::FloatVectorOperations::clear (jitterScratch.get(), n);
-        jitterGen.processBlock (jitterScratch.get(), n);
+        juce::FloatVectorOperations::clear (jitterScratch, n);
+        jitterGen.processBlock (jitterScratch, n);
         for (int i = 0; i < n; ++i)
             out[i] += jitterScratch[i];
     }

@@ -11,7 +11,9 @@ template <typename T>
 class RndSigGen
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& spec, int capacity);
+    // With `scratch` (at least `capacity` samples, written and read within each call) or,
+    // when it is nullptr, scratch of its own.
+    void prepare (const juce::dsp::ProcessSpec& spec, int capacity, T* scratch = nullptr);
     // Adds n samples of the signal (times the amplitude) into dest, which the caller clears.
     void processBlock (T* dest, int numSamples) noexcept;
 
@@ -25,7 +27,8 @@ public:
     T amplitude = 0;
 
 private:
-    juce::HeapBlock<T> phases;
+    juce::HeapBlock<T> ownPhases;
+    T* phases = nullptr;
     int capacity = 0;
     double lastEndPhase = 0.0;
     T startValue = 0, targetValue = 0;
@@ -70,7 +73,8 @@ private:
 
     LfoData<T>& data;
     VykMod_WaveTables tables;
-    juce::HeapBlock<T> phaseScratch, jitterScratch;
+    T* phaseScratch = nullptr;
+    T* jitterScratch = nullptr;
     vyk::vykdsp::VykSlide slide;
     VykRateMemo rateMemo;
     bool tempoChanged = true; // or the sample rate: the rate is worked out again

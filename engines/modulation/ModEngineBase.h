@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include "engines/modulation/WaveShapes.h"
 #include "core/TableHandover.h"
+#include "engines/modulation/ModScratch.h"
 #include <array>
 #include <cstring>
 
@@ -93,6 +94,10 @@ public:
     // (0 before the first prepare). Longer blocks are rendered up to this length.
     int getCapacity() const noexcept { return capacity; }
 
+    // Renders with the given scratch (the handler's, shared by its units) instead of one of
+    // its own; set before prepare().
+    void shareScratch (VykMod_Scratch* shared) noexcept { sharedScratch = shared; }
+
     // Makes the engine's random draws repeatable (tests); random reseeding is then skipped.
     void setRandomSeed (juce::int64 seed)
     {
@@ -116,6 +121,16 @@ protected:
         capacity = juce::jmax ((int) s.maximumBlockSize, 4096);
         return capacity;
     }
+    // After keepSpec(): the scratch to render with, `capacity` samples a lane.
+    VykMod_Scratch& prepareScratch()
+    {
+        if (sharedScratch != nullptr && sharedScratch->getCapacity() >= capacity)
+            return *sharedScratch;
+        if (ownScratch == nullptr)
+            ownScratch = std::make_unique<VykMod_Scratch>();
+        ownScratch->prepare (capacity, (int) spec.maximumBlockSize);
+        return *ownScratch;
+    }
     void reseed()
     {
         if (! fixedSeed)
@@ -131,6 +146,8 @@ protected:
     }
 
     int capacity = 0;
+    VykMod_Scratch* sharedScratch = nullptr;
+    std::unique_ptr<VykMod_Scratch> ownScratch;
     bool fixedSeed = false;
     bool readsBegun = false;
 };

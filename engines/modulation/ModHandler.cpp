@@ -18,8 +18,11 @@ VykMarq2_ModHandler<T>::VykMarq2_ModHandler (ModGlobalData<T>& globalData,
     MpeData<T>* mpe[] = { &mpe1, &mpe2, &mpe3, &mpe4 };
     SahData<T>* sah[] = { &sah1, &sah2, &sah3, &sah4 };
     for (int k = 0; k < numUnits; ++k)
+    {
         units[(size_t) k] = std::make_unique<VykMarq2_ModUnitEngine<T>> (k, global, *lfo[k], *prob[k], *step[k],
                                                                          *mpe[k], *sah[k]);
+        units[(size_t) k]->shareScratch (&scratch);
+    }
     random.setSeedRandomly();
 }
 
@@ -27,6 +30,8 @@ template <typename T>
 void VykMarq2_ModHandler<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     spec = s;
+    // As long as an engine's: the block size, at least 4096.
+    scratch.prepare (juce::jmax ((int) s.maximumBlockSize, 4096), (int) s.maximumBlockSize);
     for (auto& u : units)
         u->prepare (s);
     macroEngine.prepare (s);

@@ -76,6 +76,8 @@ private:
     bool readable (int k) noexcept;
 
     ModGlobalData<T>& global;
+    // The units render one after another: one scratch serves them all.
+    VykMod_Scratch scratch;
     std::array<std::unique_ptr<VykMarq2_ModUnitEngine<T>>, numUnits> units;
     BlockArgs current;
     juce::uint32 unrendered = 0;

@@ -22,6 +22,13 @@ void VykMarq2_ModUnitEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 }
 
 template <typename T>
+void VykMarq2_ModUnitEngine<T>::shareScratch (VykMod_Scratch* scratch) noexcept
+{
+    for (auto& e : engines)
+        e->shareScratch (scratch);
+}
+
+template <typename T>
 void VykMarq2_ModUnitEngine<T>::reset()
 {
     engines[2]->reset();

@@ -23,6 +23,8 @@ public:
     // Restarts the step LFO pattern; the other engines keep their state.
     void reset() override;
     void setBpm (float bpm);
+    // Every engine renders with `scratch` (see VykMod_Scratch); set before prepare().
+    void shareScratch (VykMod_Scratch* scratch) noexcept;
 
     // Fills the one-channel view with the selected engine's signal, or zeros when the unit
     // is off or its type is not a known one.

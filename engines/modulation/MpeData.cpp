@@ -44,13 +44,10 @@ bool decodeTableBytes (const char* chars, unsigned char* bytes)
 }
 } // namespace
 
+// The tables get their storage with the first table stored (the audio thread only copies
+// out of them): a unit whose envelope is never drawn or loaded keeps none.
 template <typename T>
-MpeData<T>::MpeData()
-{
-    editTable.access ([] (juce::Array<float>& t)
-                      { t.ensureStorageAllocated (tableSize); });
-    stateTable.ensureStorageAllocated (tableSize);
-}
+MpeData<T>::MpeData() = default;
 
 template <typename T>
 void MpeData<T>::storeAt (int index, double v)

@@ -12,7 +12,6 @@ template <typename T>
 void VykMod_MpeEngine<T>::initialize()
 {
     table.initialise (MpeData<T>::tableSize);
-    values.assign ((size_t) MpeData<T>::tableSize, T (0));
     phasor.setRate (computeRate());
 }
 
@@ -33,7 +32,8 @@ void VykMod_MpeEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
     const int cap = this->keepSpec (s);
     phasor.prepare (this->spec);
     phasor.setPhase (0.0);
-    phaseScratch.malloc ((size_t) cap);
+    juce::ignoreUnused (cap);
+    phaseScratch = this->prepareScratch().template lane<T> (0);
     phasor.setRate (computeRate());
     tempoChanged = true; // limited to the new sample rate at the next block
 }
@@ -57,12 +57,11 @@ void VykMod_MpeEngine<T>::setBpm (float newBpm)
 template <typename T>
 void VykMod_MpeEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 {
-    if (data.tryTakePendingTable (values.data()))
-    {
-        table.setTableFromArray (values.data(), (int) values.size());
-        tableFinite = std::all_of (values.begin(), values.end(), [] (T v)
-                                   { return std::isfinite (v); });
-    }
+    // A new table is copied straight into the one played (the hand-over leaves it as it
+    // is unless the whole table arrives).
+    if (table.writeTable (MpeData<T>::tableSize, [this] (T* dest, int)
+                          { return data.tryTakePendingTable (dest); }))
+        tableFinite = table.allFinite();
 
     // The rate follows from the rate and sync settings and the tempo alone: unless one of
     // them changed it is still what the phasor holds.
@@ -125,7 +124,7 @@ void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool
 
     if (write)
     {
-        phasor.process (phaseScratch.get(), n);
+        phasor.process (phaseScratch, n);
         for (int i = 0; i < n; ++i)
             out[i] = vykUnipolar (table.get (phaseScratch[i]));
     }

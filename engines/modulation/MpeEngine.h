@@ -40,8 +40,7 @@ private:
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;
     vyk::vykdsp::VykLookupTable<T> table;
-    std::vector<T> values;
-    juce::HeapBlock<T> phaseScratch;
+    T* phaseScratch = nullptr;
     int displayCountdown = 0;
     VykRateMemo rateMemo;
     bool tempoChanged = true; // or the sample rate: the rate is worked out again

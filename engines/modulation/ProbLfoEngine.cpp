@@ -92,8 +92,8 @@ void VykMod_ProbLfoEngine<T>::probProcessMain() noexcept
 template <typename T>
 void VykMod_ProbLfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
-    const int cap = this->keepSpec (s);
-    phaseScratch.malloc ((size_t) cap);
+    this->keepSpec (s);
+    phaseScratch = this->prepareScratch().template lane<T> (0);
     phasor.prepare (this->spec);
     currentWave = -1;
     this->reseed();
@@ -206,7 +206,7 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, 
     T* out = channel.getChannelPointer (0);
 
     if (write)
-        phasor.process (phaseScratch.get(), n);
+        phasor.process (phaseScratch, n);
     else
         phasor.advance (n);
 

@@ -50,7 +50,7 @@ private:
     T randomValue = 0;
     double lastEndPhase = 1.0, phaseOffset = 0.0;
     std::array<int, ProbLfoData<T>::numWaves> cachedWeights {};
-    juce::HeapBlock<T> phaseScratch;
+    T* phaseScratch = nullptr;
 
     // The settings of a block read without rendering.
     struct Reading

@@ -38,10 +38,11 @@ void VykMod_SahEngine<T>::updateDstPhasorRate() noexcept
 template <typename T>
 void VykMod_SahEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
-    const int cap = this->keepSpec (s);
-    sourcePhases.malloc ((size_t) cap);
-    sourceValues.malloc ((size_t) cap);
-    samplingPhases.malloc ((size_t) cap);
+    this->keepSpec (s);
+    auto& scratch = this->prepareScratch();
+    sourcePhases = scratch.template lane<T> (0);
+    sourceValues = scratch.template lane<T> (1);
+    samplingPhases = scratch.template lane<T> (2);
     sourcePhasor.prepare (this->spec);
     samplingPhasor.prepare (this->spec);
     slide.prepare (this->spec);
@@ -175,7 +176,7 @@ void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float pp
             sample = tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (t));
         else
         {
-            sourcePhasor.process (sourcePhases.get(), n);
+            sourcePhasor.process (sourcePhases, n);
             sample = tables[(size_t) source]((float) sourcePhases[t]);
             sourceDone = true;
         }
@@ -207,13 +208,13 @@ void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
     if (source < 4)
     {
         sourcePhasor.setPhaseOffset (data.sourcePhase.load());
-        sourcePhasor.process (sourcePhases.get(), n);
+        sourcePhasor.process (sourcePhases, n);
         const auto& table = tables[(size_t) source];
         for (int i = 0; i < n; ++i)
             sourceValues[i] = table ((float) sourcePhases[i]);
     }
 
-    samplingPhasor.process (samplingPhases.get(), n);
+    samplingPhasor.process (samplingPhases, n);
     heldValue = std::max (heldValue, T (0));
     std::fill (out, out + n, heldValue);
 

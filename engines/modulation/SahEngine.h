@@ -51,7 +51,9 @@ private:
 
     SahData<T>& data;
     VykMod_WaveTables tables;
-    juce::HeapBlock<T> sourcePhases, sourceValues, samplingPhases;
+    T* sourcePhases = nullptr;
+    T* sourceValues = nullptr;
+    T* samplingPhases = nullptr;
     T heldValue = 0;
     double lastSamplingEnd = 0.0;
     vyk::vykdsp::VykSlide slide;

@@ -110,9 +110,10 @@ void VykMod_StepLfoEngine<T>::updateMode1Rates() noexcept
 template <typename T>
 void VykMod_StepLfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
-    const int cap = this->keepSpec (s);
-    patternScratch.malloc ((size_t) cap);
-    stepScratch.malloc ((size_t) cap);
+    this->keepSpec (s);
+    auto& scratch = this->prepareScratch();
+    patternScratch = scratch.template lane<double> (0);
+    stepScratch = scratch.template lane<double> (1);
     patternPhasor.prepare (this->spec);
     stepPhasor.prepare (this->spec);
     patternPhasor.setSynced (true);
@@ -320,10 +321,10 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, 
     }
     else
     {
-        patternPhasor.process (patternScratch.get(), n);
+        patternPhasor.process (patternScratch, n);
         if (settings.swing != 0.5f)
-            swinger.process (patternScratch.get(), n);
-        p = planBlock (patternScratch.get(), patternPhasor.getPhase(), n, loopSample, loopFlag);
+            swinger.process (patternScratch, n);
+        p = planBlock (patternScratch, patternPhasor.getPhase(), n, loopSample, loopFlag);
     }
     cycleCounter = p.cycleCounter;
     lastPatternEnd = p.lastPatternEnd;
@@ -335,7 +336,7 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, 
     auto stepPhases = [this, write] (int from, int count, bool needed)
     {
         if (write && needed)
-            stepPhasor.process (stepScratch.get() + from, count);
+            stepPhasor.process (stepScratch + from, count);
         else
             stepPhasor.advance (count);
     };

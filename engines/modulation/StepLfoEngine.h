@@ -73,7 +73,8 @@ private:
     StepLfoData<T>& data;
     VykMod_WaveTables tables;
     std::array<int, orderSize> order {};
-    juce::HeapBlock<double> patternScratch, stepScratch;
+    double* patternScratch = nullptr;
+    double* stepScratch = nullptr;
     float patternStepRate = 1.0f;
     int cycleCounter = 0, storedRawStep = -1, currentStep = 0, lastStepStart = -1;
     double lastPatternEnd = -1.0;

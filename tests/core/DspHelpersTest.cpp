@@ -296,6 +296,29 @@ TEST (VykLookupTable, StorageIsFixedOnceInitialised)
     EXPECT_FLOAT_EQ (t.get (std::numeric_limits<float>::quiet_NaN()), 1.0f); // read at the start
 }
 
+// The even table is shared by every swinger in the process, and a swinger keeps its own
+// only for another depth: building one, or going back to even, must leave every swinger's
+// table the exact map of its own depth.
+TEST (VykSwinger, EveryTableStaysTheExactMapOfItsSwingersDepth)
+{
+    VykSwinger fresh, back, other;
+    back.setSwingDepth (0.77);
+    back.updateSwingTable();
+    back.setSwingDepth (0.5);
+    back.updateSwingTable();
+    other.setSwingDepth (0.23);
+    other.updateSwingTable();
+    VykSwinger later; // made after another depth was built elsewhere
+
+    const std::pair<const VykSwinger*, double> cases[] = { { &fresh, 1.0 }, { &back, 1.0 }, { &later, 1.0 }, { &other, VykSwinger::depthFor (0.23) } };
+    for (const auto& [swinger, depth] : cases)
+        for (int i = 0; i < VykSwinger::tableSize; ++i)
+        {
+            const double x = (double) i / (VykSwinger::tableSize - 1);
+            ASSERT_EQ (swinger->map (x), VykSwinger::swingMap (x, depth)) << "depth " << depth << ", point " << i;
+        }
+}
+
 TEST (VykSwinger, DepthMapsSecondStepOfPair)
 {
     VykSwinger sw;

@@ -538,6 +538,83 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
     }
 }
 
+// The units of a handler render with one scratch, one after another. Every unit must
+// play bit for bit as it does with the others switched off, whatever the others' types
+// write into the scratch between its blocks, with each type in each unit.
+TEST (ModHandlerScratch, UnitsPlayAsAloneWhileTheOthersRender)
+{
+    // Settings that use the most scratch each type has: jitter, swing, a wave source.
+    const std::vector<std::pair<const char*, float>> settings[] = {
+        { { "_lfo_rate", 0.8f }, { "_lfo_wave", 3 }, { "_lfo_jit", 0.4f }, { "_lfo_smth", 0.2f } },
+        { { "_plfo_rate", 0.9f }, { "_plfo_raterngonoff", 1 }, { "_plfo_phrngonoff", 1 } },
+        { { "_slfo_spd", 14 }, { "_slfo_swg", 0.7f }, { "_slfo_vl1", 0.9f }, { "_slfo_w1", 2 }, { "_slfo_vl2", 0.3f }, { "_slfo_w2", 12 } },
+        { { "_mpenv_frate", 0.9f } },
+        { { "_sah_srcwave", 2 }, { "_sah_srcrate", 0.7f }, { "_sah_dstrate", 0.55f }, { "_sah_smth", 0.3f } },
+    };
+    std::vector<float> table (1024);
+    for (int i = 0; i < 1024; ++i)
+        table[(size_t) i] = 0.5f + 0.5f * std::sin ((float) i * 0.0123f);
+
+    // Unit k of `rig` on with type `type`, seeded by unit and type.
+    auto setUp = [&] (Rig& rig, int k, int type)
+    {
+        const auto unit = juce::String (k + 1);
+        rig.global.isContain ("mod_unit" + unit + "_onoff", 1.0f);
+        rig.global.isContain ("mod_unit" + unit + "_type", (float) type);
+        for (const auto& [suffix, v] : settings[type])
+        {
+            const auto id = "mod" + unit + suffix;
+            EXPECT_TRUE (rig.lfo[(size_t) k].isContain (id, v) || rig.prob[(size_t) k].isContain (id, v)
+                         || rig.step[(size_t) k].isContain (id, v) || rig.mpe[(size_t) k].isContain (id, v)
+                         || rig.sah[(size_t) k].isContain (id, v))
+                << id;
+        }
+        rig.mpe[(size_t) k].setNewTable (table.data(), (int) table.size());
+        for (int e = 0; e < 5; ++e)
+            rig.handler->getUnit (k).getEngine (e).setRandomSeed (10 * k + e);
+        dynamic_cast<VykMod_LfoEngine<float>&> (rig.handler->getUnit (k).getEngine (0)).jitterGen.setRandomSeed (7 + k);
+    };
+
+    for (int shift = 0; shift < 5; ++shift)
+    {
+        // Unit k plays type (k + shift) % 5: over the shifts every type in every unit.
+        auto typeOf = [shift] (int k)
+        { return (k + shift) % 5; };
+        Rig all;
+        std::array<Rig, 4> alone;
+        for (int k = 0; k < 4; ++k)
+        {
+            if (k > 0)
+                alone[(size_t) k].global.isContain ("mod_unit1_onoff", 0.0f);
+            setUp (all, k, typeOf (k));
+            setUp (alone[(size_t) k], k, typeOf (k));
+        }
+        for (auto* rig : { &all, &alone[0], &alone[1], &alone[2], &alone[3] })
+        {
+            rig->handler->prepare (modtest::spec (512));
+            rig->handler->reset();
+            rig->handler->setBpm (120.0f);
+        }
+
+        juce::AudioBuffer<float> a (12, 512), b (12, 512);
+        const int blockSizes[] = { 512, 7, 333, 64, 1, 130 };
+        double ppq = 0.0;
+        for (int blockIndex = 0; blockIndex < 120; ++blockIndex)
+        {
+            const int n = blockSizes[blockIndex % 6];
+            juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+            all.handler->processBlock (blockA.getSubBlock (0, (size_t) n), (float) ppq, true, -1, false, n);
+            for (int k = 0; k < 4; ++k)
+            {
+                alone[(size_t) k].handler->processBlock (blockB.getSubBlock (0, (size_t) n), (float) ppq, true, -1, false, n);
+                ASSERT_EQ (0, std::memcmp (a.getReadPointer (k), b.getReadPointer (k), sizeof (float) * (size_t) n))
+                    << "unit " << k + 1 << ", type " << typeOf (k) << ", block " << blockIndex;
+            }
+            ppq += modtest::quarters (n, 120.0);
+        }
+    }
+}
+
 // While an editor shows the units they are all rendered in beginBlock(), and the display
 // levels follow; unread units leave the levels alone while none does.
 TEST (ModHandlerUnread, UnitsRenderWhileShownAndOnlyReadOnesOtherwise)
