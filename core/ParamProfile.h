@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <deque>
 #include "core/ParamDecl.h"
 
 // The table of every host-automatable parameter: IDs, display names, ranges and
@@ -28,7 +29,9 @@ public:
 
     juce::StringArray paramIDs;
     juce::StringArray paramNames;
-    std::vector<juce::NormalisableRange<float>> valueRanges;
+    // A range is some 120 bytes (three std::functions): kept in blocks that never move, so
+    // the table grows without copying them, and a reference to one stays good.
+    std::deque<juce::NormalisableRange<float>> valueRanges;
     std::vector<float> defaultValues;
     juce::Array<int> nonAutomatableIndices;
 
