@@ -10,7 +10,8 @@
 // invalid UTF-8, so it never sees such text. The text must pass these checks: a size
 // limit, valid UTF-8, no document type declaration (no entity definitions), ASCII element
 // and attribute names, and well-formedness and a nesting limit checked by expat, which
-// parses without recursion. The elements are built from what expat reads, in the form the
+// parses without recursion (text in the plain form the framework writes is read by a
+// reader of that form alone, which leaves anything else to expat). The elements are built from what expat reads, in the form the
 // framework's parser gives the same document written plainly (elements, attributes and
 // escaped text): references resolved, CDATA sections as text, text between elements
 // that is only white space left out, comments, processing instructions and the
@@ -21,6 +22,9 @@ struct UntrustedXmlLimits
 {
     size_t maxBytes = 8u * 1024u * 1024u; // text longer than this is refused unread
     int maxDepth = 128; // the root element is depth 1
+    // Text in the plain form the framework writes is read without expat (the same checks
+    // hold and the same elements result); false sends every text through expat.
+    bool readPlainFormDirectly = true;
 };
 
 // Parses `numBytes` bytes of UTF-8 XML text (no terminating zero needed; a zero byte
