@@ -128,22 +128,23 @@ void SeqCtrlDataUnit::getStateForVt (juce::ValueTree& t) const
 void SeqCtrlDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     for (int g = 0; g < numGroups; ++g)
     {
         const auto& info = groups()[(size_t) g];
         const auto& keys = groupKeys()[(size_t) g];
         auto& v = group (g);
-        v.value.store (readFloatInRange (t, keys.value, info.def, info.lo, info.hi));
-        v.modActiveState.store (readSwitch (t, keys.active));
+        v.value.store (readFloatInRange (props, keys.value, info.def, info.lo, info.hi));
+        v.modActiveState.store (readSwitch (props, keys.active));
         for (size_t k = 0; k < 2; ++k)
         {
-            v.modSrc[k].store (readInt (t, keys.source[k], 0, 0, 12));
-            v.modDep[k].store (readFloatInRange (t, keys.depth[k], 0.0f, -1.0f, 1.0f));
+            v.modSrc[k].store (readInt (props, keys.source[k], 0, 0, 12));
+            v.modDep[k].store (readFloatInRange (props, keys.depth[k], 0.0f, -1.0f, 1.0f));
         }
     }
     static const juce::Identifier veloGlobalKey (vykparams::idOf<P> (P::veloGlobal)), gateGlobalKey (vykparams::idOf<P> (P::gateGlobal));
-    veloGlobalStep.store (readSwitch (t, veloGlobalKey));
-    gateGlobalStep.store (readSwitch (t, gateGlobalKey));
+    veloGlobalStep.store (readSwitch (props, veloGlobalKey));
+    gateGlobalStep.store (readSwitch (props, gateGlobalKey));
 }
 
 //==============================================================================

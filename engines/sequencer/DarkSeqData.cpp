@@ -12,9 +12,9 @@ juce::String key (int position, int n) { return vykparams::stepId (vykparams::ro
 juce::String activeKey (int n) { return vykparams::stepId (vykparams::rowOf<P> (P::pitch) + "_modactivestate", n); }
 
 // A depth read through the text form at double precision, limited to -1..1.
-double readDepth (const juce::ValueTree& t, const juce::Identifier& name)
+double readDepth (const vykdata::PropertyCursor& t, const juce::Identifier& name)
 {
-    const auto* value = t.getPropertyPointer (name);
+    const auto* value = t.find (name);
     if (value == nullptr)
         return 0.0;
     const auto& v = *value;
@@ -169,17 +169,18 @@ void DarkDataUnit::getStateForVt (juce::ValueTree& t) const
 void DarkDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     for (int n = 1; n <= numSteps; ++n)
     {
         auto& s = steps[(size_t) (n - 1)];
         const auto& keys = stepKeys()[(size_t) (n - 1)];
-        s.pitch.store (readFloatInRange (t, keys.pitch, 0.0f, 0.0f, 1.0f));
-        s.buttona.store (readInt (t, keys.trigger, DarkStep::on, 0, 2));
-        s.buttonb.store (readInt (t, keys.flow, DarkStep::cont, 0, 2));
+        s.pitch.store (readFloatInRange (props, keys.pitch, 0.0f, 0.0f, 1.0f));
+        s.buttona.store (readInt (props, keys.trigger, DarkStep::on, 0, 2));
+        s.buttonb.store (readInt (props, keys.flow, DarkStep::cont, 0, 2));
         for (size_t k = 0; k < 2; ++k)
         {
-            s.modSrc[k].store (readInt (t, keys.source[k], 0, 0, 12));
-            s.modDep[k].store (readDepth (t, keys.depth[k]));
+            s.modSrc[k].store (readInt (props, keys.source[k], 0, 0, 12));
+            s.modDep[k].store (readDepth (props, keys.depth[k]));
         }
         s.updateActive();
     }

@@ -62,9 +62,9 @@ float groupDefault (int track, int g) noexcept
     }
 }
 
-bool readSwitchOr (const juce::ValueTree& t, const juce::Identifier& name, bool def)
+bool readSwitchOr (const vykdata::PropertyCursor& t, const juce::Identifier& name, bool def)
 {
-    return t.hasProperty (name) ? vykdata::readSwitch (t, name) : def;
+    return t.contains (name) ? vykdata::readSwitch (t, name) : def;
 }
 
 // The property names a track is read from, made once in the process: making an
@@ -180,13 +180,14 @@ void EuclidDataUnit::getStateForVt (juce::ValueTree& t) const
 void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     for (int n = 0; n < numTracks; ++n)
     {
         auto& tr = trk[(size_t) n];
         const auto& keys = trackKeys()[(size_t) n];
-        tr.onoff.store (readSwitchOr (t, keys.onoff, true));
-        tr.pmodrng.store (readFloatInRange (t, keys.pmodrng, 0.0f, 0.0f, EuclidSeqData::pmodrngMax));
-        tr.prelmode.store (readSwitchOr (t, keys.prelmode, false));
+        tr.onoff.store (readSwitchOr (props, keys.onoff, true));
+        tr.pmodrng.store (readFloatInRange (props, keys.pmodrng, 0.0f, 0.0f, EuclidSeqData::pmodrngMax));
+        tr.prelmode.store (readSwitchOr (props, keys.prelmode, false));
 
         for (int g = 0; g < EuclidTrackData::numGroups; ++g)
         {
@@ -194,11 +195,11 @@ void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
             EuclidSeqData::groupRange (g, lo, hi);
             const auto& groupKeys = keys.groups[(size_t) g];
             auto& v = tr.group (g);
-            v.value.store (readFloatInRange (t, groupKeys.value, groupDefault (n, g), lo, hi));
+            v.value.store (readFloatInRange (props, groupKeys.value, groupDefault (n, g), lo, hi));
             for (size_t k = 0; k < 2; ++k)
             {
-                v.modSrc[k].store (readInt (t, groupKeys.source[k], 0, 0, 12));
-                v.modDep[k].store (readFloatInRange (t, groupKeys.depth[k], 0.0f, -1.0f, 1.0f));
+                v.modSrc[k].store (readInt (props, groupKeys.source[k], 0, 0, 12));
+                v.modDep[k].store (readFloatInRange (props, groupKeys.depth[k], 0.0f, -1.0f, 1.0f));
             }
             v.updateActive(); // the tree carries no active flags: derive them
         }

@@ -21,8 +21,8 @@ bool anyActive (const vykdata::ModValue1* v, int count) noexcept
 }
 
 // Loaded modulation slots: a source 0..12, a depth -1..1.
-int readSrc (const juce::ValueTree& t, const juce::Identifier& key) { return vykdata::readInt (t, key, 0, 0, 12); }
-float readDep (const juce::ValueTree& t, const juce::Identifier& key) { return vykdata::readFloatInRange (t, key, 0.0f, -1.0f, 1.0f); }
+int readSrc (const vykdata::PropertyCursor& t, const juce::Identifier& key) { return vykdata::readInt (t, key, 0, 0, 12); }
+float readDep (const vykdata::PropertyCursor& t, const juce::Identifier& key) { return vykdata::readFloatInRange (t, key, 0.0f, -1.0f, 1.0f); }
 
 // Step n of the per-step row that starts at a position, and the tree property that
 // records whether its slots are in use.
@@ -187,25 +187,26 @@ void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
 void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     const auto& keys = unitKeys();
-    auto weight = [&t] (const ValueKeys& k, vykdata::ModValue1& w, float def)
+    auto weight = [&props] (const ValueKeys& k, vykdata::ModValue1& w, float def)
     {
-        w.value.store (readFloatInRange (t, k.value, def, 0.0f, 1.0f));
-        w.modActiveState.store (readSwitch (t, k.active));
-        w.modSrc.store (readSrc (t, k.source[0]));
-        w.modDep.store (readDep (t, k.depth[0]));
+        w.value.store (readFloatInRange (props, k.value, def, 0.0f, 1.0f));
+        w.modActiveState.store (readSwitch (props, k.active));
+        w.modSrc.store (readSrc (props, k.source[0]));
+        w.modDep.store (readDep (props, k.depth[0]));
     };
 
     for (int n = 1; n <= numCells; ++n)
     {
         auto& p = pitch[(size_t) n - 1];
         const auto& k = keys.pitch[(size_t) n - 1];
-        p.value.store (readFloatInRange (t, k.value, 0.0f, 0.0f, 12.0f));
-        p.modActiveState.store (readSwitch (t, k.active));
+        p.value.store (readFloatInRange (props, k.value, 0.0f, 0.0f, 12.0f));
+        p.modActiveState.store (readSwitch (props, k.active));
         for (size_t s = 0; s < 2; ++s)
         {
-            p.modSrc[s].store (readSrc (t, k.source[s]));
-            p.modDep[s].store (readDep (t, k.depth[s]));
+            p.modSrc[s].store (readSrc (props, k.source[s]));
+            p.modDep[s].store (readDep (props, k.depth[s]));
         }
         weight (keys.center[(size_t) n - 1], centerStepAct[(size_t) n - 1], defaultCenter (n - 1));
     }
@@ -220,18 +221,18 @@ void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
     {
         const auto& [v, def] = probs[i];
         const auto& k = keys.probs[i];
-        v->value.store (readFloatInRange (t, k.value, def, 0.0f, 1.0f));
-        v->modActiveState.store (readSwitch (t, k.active));
+        v->value.store (readFloatInRange (props, k.value, def, 0.0f, 1.0f));
+        v->modActiveState.store (readSwitch (props, k.active));
         for (size_t s = 0; s < 2; ++s)
         {
-            v->modSrc[s].store (readSrc (t, k.source[s]));
-            v->modDep[s].store (readDep (t, k.depth[s]));
+            v->modSrc[s].store (readSrc (props, k.source[s]));
+            v->modDep[s].store (readDep (props, k.depth[s]));
         }
     }
 
-    isStepActModActive.store (readSwitch (t, "isstepactmodactive"));
-    isCenterStepModActive.store (readSwitch (t, "iscenterstepmodactive"));
-    isStepOctModActive.store (readSwitch (t, "isstepoctmodactive"));
+    isStepActModActive.store (readSwitch (props, "isstepactmodactive"));
+    isCenterStepModActive.store (readSwitch (props, "iscenterstepmodactive"));
+    isStepOctModActive.store (readSwitch (props, "isstepoctmodactive"));
 }
 
 //==============================================================================

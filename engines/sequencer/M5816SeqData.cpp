@@ -112,25 +112,26 @@ void M5816DataUnit::getStateForVt (juce::ValueTree& t) const
 void M5816DataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
-        loadProps (t, s, p);
+        loadProps (props, s, p);
         const auto& keys = stepKeys()[(size_t) s];
-        sld[s].store (readFloatInRange (t, keys.sld, 0.0f, 0.0f, 1.0f));
-        skip[s].store (readFloatInRange (t, keys.skip, 0.0f, 0.0f, 1.0f));
-        on[s].store (readFloatInRange (t, keys.on, 1.0f, 0.0f, 1.0f));
-        prob[s].store (readFloatInRange (t, keys.prob, 1.0f, 0.0f, 1.0f));
-        scount[s].store (readInt (t, keys.scount, plainCount, 0, numCounts - 1));
+        sld[s].store (readFloatInRange (props, keys.sld, 0.0f, 0.0f, 1.0f));
+        skip[s].store (readFloatInRange (props, keys.skip, 0.0f, 0.0f, 1.0f));
+        on[s].store (readFloatInRange (props, keys.on, 1.0f, 0.0f, 1.0f));
+        prob[s].store (readFloatInRange (props, keys.prob, 1.0f, 0.0f, 1.0f));
+        scount[s].store (readInt (props, keys.scount, plainCount, 0, numCounts - 1));
         // A switch missing from the tree (a state written before they were saved) keeps
         // its default: sub-step on, not connected.
         for (int k = 0; k < 4; ++k)
         {
             const auto& id = keys.subOnOff[(size_t) k];
-            subOnOff[s][k].store (t.hasProperty (id) ? readSwitch (t, id) : true);
+            subOnOff[s][k].store (props.contains (id) ? readSwitch (props, id) : true);
         }
         for (int k = 0; k < 3; ++k)
-            subConnect[s][k].store (readSwitch (t, keys.subConnect[(size_t) k]));
+            subConnect[s][k].store (readSwitch (props, keys.subConnect[(size_t) k]));
     }
 }
 

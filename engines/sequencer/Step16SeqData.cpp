@@ -74,14 +74,15 @@ void Step16DataUnit::getStateForVt (juce::ValueTree& t) const
 void Step16DataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
-        loadProps (t, s, p);
+        loadProps (props, s, p);
         const auto& keys = stepKeys()[(size_t) s];
-        stepact[s].store (readInt (t, keys.stepAct, plain, 0, numActions - 1));
-        stepactdivmul[s].store (readInt (t, keys.divMul, 0, 0, 1));
-        prob[s].store (readFloatInRange (t, keys.prob, 1.0f, 0.0f, 1.0f));
+        stepact[s].store (readInt (props, keys.stepAct, plain, 0, numActions - 1));
+        stepactdivmul[s].store (readInt (props, keys.divMul, 0, 0, 1));
+        prob[s].store (readFloatInRange (props, keys.prob, 1.0f, 0.0f, 1.0f));
     }
 }
 
