@@ -704,6 +704,13 @@ namespace
     }
 } // namespace
 
+void forEachAttribute (const juce::XmlElement& element,
+                       const std::function<void (const juce::Identifier&, const juce::String&)>& visit)
+{
+    for (auto* a = (element.*elementList (AttributeListTag {})).get(); a != nullptr; a = a->nextListItem.get())
+        visit (a->name, a->value);
+}
+
 juce::ValueTree treeFromXml (const juce::XmlElement& xml)
 {
     // Only an element with text is copied to drop it (a snapshot tree has thousands of

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <functional>
 #include <memory>
 
 // The one entry for XML text that comes from outside the plug-in (host state blobs, the
@@ -44,6 +45,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_
 
 // The checks alone, for callers that only need to know whether text would be accepted.
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits = {});
+
+// Calls `visit (name, value)` for each attribute of an element, in order, in one pass:
+// the framework's access by index walks the element's list from its start each time.
+void forEachAttribute (const juce::XmlElement& element,
+                       const std::function<void (const juce::Identifier&, const juce::String&)>& visit);
 
 // A value tree of an element read from outside. Text between its elements means nothing
 // to a tree and is left out: the framework's conversion refuses text.
