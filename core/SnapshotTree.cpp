@@ -1,6 +1,8 @@
 #include "core/SnapshotTree.h"
 #include <array>
 #include <charconv>
+#include <cstddef>
+#include <type_traits>
 
 namespace vykdata
 {
@@ -142,41 +144,136 @@ juce::Identifier unitTreeType (int index)
     return juce::isPositiveAndBelow (index, kept) ? types[(size_t) index] : juce::Identifier ("snap" + juce::String (index + 1));
 }
 
+PropertyCursor::PropertyCursor (const juce::ValueTree& t) : tree (t)
+{
+    // A tree keeps its properties as one array of named values. The first and the last
+    // property, found through the tree's own look-up, tell where that array lies and that
+    // it is laid out as expected; otherwise every look-up goes through the tree.
+    const int n = t.getNumProperties();
+    if (n <= 0 || n > maxNamesChecked)
+        return;
+    const auto* firstValue = t.getPropertyPointer (t.getPropertyName (0));
+    const auto* lastValue = t.getPropertyPointer (t.getPropertyName (n - 1));
+    static_assert (std::is_standard_layout_v<juce::NamedValueSet::NamedValue>);
+    constexpr auto stride = sizeof (juce::NamedValueSet::NamedValue);
+    if (firstValue == nullptr || lastValue == nullptr
+        || reinterpret_cast<const char*> (lastValue) - reinterpret_cast<const char*> (firstValue) != (std::ptrdiff_t) ((size_t) (n - 1) * stride))
+        return;
+    const auto* first = reinterpret_cast<const juce::NamedValueSet::NamedValue*> (reinterpret_cast<const char*> (firstValue) - offsetof (juce::NamedValueSet::NamedValue, value));
+
+    // A name that appears twice is found first where it appears first: such a tree goes
+    // through its own look-up, as a cursor could find the later one.
+    std::array<const void*, 2 * maxNamesChecked> seen {};
+    constexpr size_t mask = seen.size() - 1;
+    for (int i = 0; i < n; ++i)
+    {
+        const void* name = first[i].name.getCharPointer().getAddress();
+        for (size_t h = ((size_t) (juce::pointer_sized_uint) name * 0x9e3779b97f4a7c15ull >> 20) & mask;; h = (h + 1) & mask)
+        {
+            if (seen[h] == name)
+                return;
+            if (seen[h] == nullptr)
+            {
+                seen[h] = name;
+                break;
+            }
+        }
+    }
+    entries = first;
+    count = n;
+}
+
+const juce::var* PropertyCursor::find (const juce::Identifier& name) const noexcept
+{
+    if (entries == nullptr)
+        return tree.getPropertyPointer (name);
+    for (int i = next; i < count; ++i)
+        if (entries[i].name == name)
+        {
+            next = i + 1;
+            return &entries[i].value;
+        }
+    for (int i = 0; i < next; ++i)
+        if (entries[i].name == name)
+        {
+            next = i + 1;
+            return &entries[i].value;
+        }
+    return nullptr;
+}
+
+namespace
+{
+    // The readers of a property once it has been looked up (nullptr: it is missing).
+    float floatFrom (const juce::var* value, float def)
+    {
+        if (value == nullptr)
+            return def;
+        const auto d = leadingNumber (*value);
+        if (! d)
+            return value->toString().trim().isEmpty() ? def : 0.0f; // text that is not a number reads 0
+        if (std::isnan (*d))
+            return def;
+        return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(), *d);
+    }
+
+    float floatInRangeFrom (const juce::var* value, float def, float lo, float hi)
+    {
+        const auto v = floatFrom (value, def);
+        return std::isfinite (v) ? juce::jlimit (lo, hi, v) : def;
+    }
+
+    int intFrom (const juce::var* value, int def, int lo, int hi)
+    {
+        if (value == nullptr)
+            return def;
+        const auto d = leadingNumber (*value);
+        if (! d)
+            return juce::jlimit (lo, hi, 0);
+        if (std::isnan (*d))
+            return def;
+        return (int) juce::jlimit ((double) lo, (double) hi, std::trunc (*d));
+    }
+} // namespace
+
 // Each reader looks its property up once: a unit's tree holds hundreds of them, each
 // look-up a walk along the list.
 float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float def)
 {
-    const auto* value = t.getPropertyPointer (name);
-    if (value == nullptr)
-        return def;
-    const auto d = leadingNumber (*value);
-    if (! d)
-        return value->toString().trim().isEmpty() ? def : 0.0f; // text that is not a number reads 0
-    if (std::isnan (*d))
-        return def;
-    return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(), *d);
+    return floatFrom (t.getPropertyPointer (name), def);
 }
 
 float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, float def, float lo, float hi)
 {
-    const auto v = readFloat (t, name, def);
-    return std::isfinite (v) ? juce::jlimit (lo, hi, v) : def;
+    return floatInRangeFrom (t.getPropertyPointer (name), def, lo, hi);
 }
 
 int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi)
 {
-    const auto* value = t.getPropertyPointer (name);
-    if (value == nullptr)
-        return def;
-    const auto d = leadingNumber (*value);
-    if (! d)
-        return juce::jlimit (lo, hi, 0);
-    if (std::isnan (*d))
-        return def;
-    return (int) juce::jlimit ((double) lo, (double) hi, std::trunc (*d));
+    return intFrom (t.getPropertyPointer (name), def, lo, hi);
 }
 
 bool readSwitch (const juce::ValueTree& t, const juce::Identifier& name)
+{
+    return readFloat (t, name, 0.0f) > 0.5f;
+}
+
+float readFloat (const PropertyCursor& t, const juce::Identifier& name, float def)
+{
+    return floatFrom (t.find (name), def);
+}
+
+float readFloatInRange (const PropertyCursor& t, const juce::Identifier& name, float def, float lo, float hi)
+{
+    return floatInRangeFrom (t.find (name), def, lo, hi);
+}
+
+int readInt (const PropertyCursor& t, const juce::Identifier& name, int def, int lo, int hi)
+{
+    return intFrom (t.find (name), def, lo, hi);
+}
+
+bool readSwitch (const PropertyCursor& t, const juce::Identifier& name)
 {
     return readFloat (t, name, 0.0f) > 0.5f;
 }

@@ -52,6 +52,28 @@ void readUnits (const juce::ValueTree& source, const juce::ValueTree& defaultTre
 // The type of unit `index`'s child: "snap1" for unit 0.
 juce::Identifier unitTreeType (int index);
 
+// Finds the properties of a tree that is read in about the order it was written: each
+// look-up starts where the last one ended, so reading a unit's hundreds of properties
+// walks its list about once instead of once per property. It gives what the tree's own
+// look-up gives (where a tree's layout does not allow this, or a name appears twice, it
+// uses the tree's own look-up). The tree must not change while the cursor is in use.
+class PropertyCursor
+{
+public:
+    explicit PropertyCursor (const juce::ValueTree& tree);
+
+    const juce::var* find (const juce::Identifier& name) const noexcept;
+    bool contains (const juce::Identifier& name) const noexcept { return find (name) != nullptr; }
+
+private:
+    static constexpr int maxNamesChecked = 1024; // larger trees go through their own look-up
+
+    const juce::ValueTree& tree;
+    const juce::NamedValueSet::NamedValue* entries = nullptr; // the tree's own list, when found usable
+    int count = 0;
+    mutable int next = 0;
+};
+
 // Property readers that go through the text form, so a tree made by the writer and one
 // rebuilt from XML attributes read the same. A missing property, text that is not a
 // finite number, or (for ranged reads) anything outside [lo, hi] falls back or clamps.
@@ -59,6 +81,12 @@ float readFloat (const juce::ValueTree& t, const juce::Identifier& name, float d
 float readFloatInRange (const juce::ValueTree& t, const juce::Identifier& name, float def, float lo, float hi);
 int readInt (const juce::ValueTree& t, const juce::Identifier& name, int def, int lo, int hi);
 bool readSwitch (const juce::ValueTree& t, const juce::Identifier& name);
+
+// The same through a cursor.
+float readFloat (const PropertyCursor& t, const juce::Identifier& name, float def);
+float readFloatInRange (const PropertyCursor& t, const juce::Identifier& name, float def, float lo, float hi);
+int readInt (const PropertyCursor& t, const juce::Identifier& name, int def, int lo, int hi);
+bool readSwitch (const PropertyCursor& t, const juce::Identifier& name);
 
 // The number juce::String::getDoubleValue reads from a zero-terminated UTF-8 text, to the
 // bit, found faster for the plain decimals a state is made of.

@@ -2,8 +2,10 @@
 #include <expat.h>
 #include <climits>
 #include <cstring>
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -140,13 +142,16 @@ namespace
     // instructions and the declaration left out). The framework's parser never sees the
     // text: it misreads some well-formed text (a processing instruction among an
     // element's text can make it loop) and recurses once per nesting level.
+    // An element being built: its children are added to the end of its list.
+    struct OpenElement
+    {
+        explicit OpenElement (juce::XmlElement& e) : children (e.*elementList (ChildListTag {})) {}
+        ChildList::Appender children;
+    };
+
     struct TreeBuilder
     {
-        struct Open
-        {
-            explicit Open (juce::XmlElement& e) : children (e.*elementList (ChildListTag {})) {}
-            ChildList::Appender children;
-        };
+        using Open = OpenElement;
 
         XML_Parser parser = nullptr;
         int maxDepth = 0;
@@ -280,6 +285,350 @@ namespace
         }
     };
 
+    // Text in the plain form the framework writes (its declaration, elements, attributes
+    // in double quotes with the five named references and character references, only
+    // white space between elements) is read here in one pass, into the same elements
+    // expat's reading builds. Whatever lies outside that form - comments, instructions,
+    // CDATA, text, other white space or any non-ASCII byte inside an attribute, names
+    // repeated in one element, nesting beyond the limit, anything malformed - is left to
+    // expat, which then accepts or refuses it: this reader never refuses, so it only
+    // accepts text that expat accepts too.
+    class PlainFormReader
+    {
+    public:
+        PlainFormReader (const char* text, size_t numBytes, int depthLimit, bool buildElements)
+            : p (text), end (text + numBytes), maxDepth (depthLimit), build (buildElements)
+        {
+        }
+
+        // The root element (nullptr when only checking), or nothing when the text is not
+        // in the plain form.
+        std::optional<std::unique_ptr<juce::XmlElement>> read()
+        {
+            static constexpr std::string_view declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+            if ((size_t) (end - p) >= declaration.size() && std::string_view (p, declaration.size()) == declaration)
+                p += declaration.size();
+            skipSpace();
+            if (! startTag())
+                return {};
+            while (! open.empty())
+            {
+                skipSpace();
+                if (end - p < 2 || *p != '<')
+                    return {};
+                if (p[1] == '/')
+                {
+                    if (! endTag())
+                        return {};
+                }
+                else if (! startTag())
+                    return {};
+            }
+            skipSpace();
+            if (p != end)
+                return {};
+            return std::move (root);
+        }
+
+    private:
+        enum : unsigned char
+        {
+            nameStart = 1,
+            nameChar = 2,
+            space = 4,
+            plainValue = 8 // taken into an attribute value as it is
+        };
+
+        static constexpr std::array<unsigned char, 256> classes = []
+        {
+            std::array<unsigned char, 256> c {};
+            for (int i = 0x20; i < 0x7f; ++i)
+                c[(size_t) i] = plainValue;
+            for (const char q : { '"', '&', '<' })
+                c[(size_t) q] = 0;
+            for (int i = 0; i < 256; ++i)
+            {
+                const bool letter = (i >= 'a' && i <= 'z') || (i >= 'A' && i <= 'Z') || i == '_' || i == ':';
+                if (letter)
+                    c[(size_t) i] |= nameStart | nameChar;
+                if ((i >= '0' && i <= '9') || i == '-' || i == '.')
+                    c[(size_t) i] |= nameChar;
+            }
+            for (const char w : { ' ', '\t', '\n', '\r' })
+                c[(size_t) w] |= space;
+            return c;
+        }();
+
+        static bool is (char c, unsigned char cls) noexcept { return (classes[(unsigned char) c] & cls) != 0; }
+
+        void skipSpace() noexcept
+        {
+            while (p < end && is (*p, space))
+                ++p;
+        }
+
+        // The ASCII name at the reading position, or an empty view when there is none.
+        std::string_view name() noexcept
+        {
+            if (p >= end || ! is (*p, nameStart))
+                return {};
+            const char* start = p++;
+            while (p < end && is (*p, nameChar))
+                ++p;
+            return { start, (size_t) (p - start) };
+        }
+
+        // Reads "<name attributes>" or "<name attributes/>" from the '<'.
+        bool startTag()
+        {
+            if (end - p < 2 || *p != '<' || (int) open.size() >= maxDepth)
+                return false;
+            ++p;
+            const auto tag = name();
+            if (tag.empty())
+                return false;
+
+            std::unique_ptr<juce::XmlElement> element;
+            AttributeList* attributes = nullptr;
+            std::optional<AttributeList::Appender> appender;
+            if (build)
+            {
+                element = std::make_unique<juce::XmlElement> (juce::String::CharPointerType (tag.data()),
+                                                              juce::String::CharPointerType (tag.data() + tag.size()));
+                attributes = &(element.get()->*elementList (AttributeListTag {}));
+                appender.emplace (*attributes);
+            }
+            ++elementNumber;
+
+            for (;;)
+            {
+                if (p >= end)
+                    return false;
+                const bool spaced = is (*p, space);
+                skipSpace();
+                if (p >= end)
+                    return false;
+                if (*p == '>' || *p == '/')
+                    break;
+                // Attributes are set apart by white space.
+                if (! spaced)
+                    return false;
+                const auto attributeName = name();
+                if (attributeName.empty() || end - p < 2 || p[0] != '=' || p[1] != '"')
+                    return false;
+                p += 2;
+                auto& slot = slotFor (attributeName);
+                if (slot.element == elementNumber)
+                    return false; // a second attribute of that name
+                slot.element = elementNumber;
+                if (! value())
+                    return false;
+                if (build)
+                    appender->append (newAttribute (*attributes, slot.identifier, valueText()));
+            }
+
+            const bool empty = *p == '/';
+            if (empty && (end - p < 2 || p[1] != '>'))
+                return false;
+            p += empty ? 2 : 1;
+
+            auto* raw = element.get();
+            if (open.empty())
+            {
+                if (root != nullptr || rootDone)
+                    return false;
+                root = std::move (element);
+                rootDone = true;
+            }
+            else if (build)
+                open.back().element->children.append (element.release());
+            if (! empty)
+                open.push_back ({ tag, build ? std::make_unique<OpenElement> (*raw) : nullptr });
+            return true;
+        }
+
+        // Reads "</name>" (white space allowed before the '>') for the innermost element.
+        bool endTag()
+        {
+            p += 2;
+            if (name() != open.back().tag)
+                return false;
+            skipSpace();
+            if (p >= end || *p != '>')
+                return false;
+            ++p;
+            open.pop_back();
+            return true;
+        }
+
+        // Reads an attribute's value and its closing quote; its text is then in
+        // [valueStart, valueEnd), or in `decoded` when it held references.
+        bool value()
+        {
+            valueStart = p;
+            while (p < end && is (*p, plainValue))
+                ++p;
+            if (p < end && *p == '"')
+            {
+                valueEnd = p++;
+                hasReferences = false;
+                return true;
+            }
+            decoded.assign (valueStart, p);
+            hasReferences = true;
+            while (p < end)
+            {
+                if (*p == '"')
+                {
+                    ++p;
+                    return true;
+                }
+                if (*p == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else if (is (*p, plainValue))
+                    decoded += *p++;
+                else
+                    return false;
+            }
+            return false;
+        }
+
+        juce::String valueText() const
+        {
+            if (hasReferences)
+                return juce::String (juce::CharPointer_UTF8 (decoded.data()), juce::CharPointer_UTF8 (decoded.data() + decoded.size()));
+            if (valueStart == valueEnd)
+                return {};
+            return juce::String (juce::CharPointer_UTF8 (valueStart), juce::CharPointer_UTF8 (valueEnd));
+        }
+
+        // A named or character reference from its '&', appended to `decoded` as UTF-8.
+        bool reference()
+        {
+            ++p;
+            static constexpr std::pair<std::string_view, char> named[] = {
+                { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' }
+            };
+            for (const auto& [text, c] : named)
+                if ((size_t) (end - p) >= text.size() && std::string_view (p, text.size()) == text)
+                {
+                    p += text.size();
+                    decoded += c;
+                    return true;
+                }
+
+            if (p >= end || *p != '#')
+                return false;
+            ++p;
+            const bool hex = p < end && *p == 'x';
+            if (hex)
+                ++p;
+            juce::uint32 code = 0;
+            int digits = 0;
+            for (; p < end && *p != ';'; ++p, ++digits)
+            {
+                const char c = *p;
+                int d = -1;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                if (d < 0 || digits >= 7)
+                    return false;
+                code = code * (hex ? 16u : 10u) + (juce::uint32) d;
+            }
+            if (p >= end || digits == 0)
+                return false;
+            ++p;
+
+            // The characters a document may hold.
+            const bool allowed = code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code <= 0xd7ff)
+                                 || (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
+            if (! allowed)
+                return false;
+            char bytes[4];
+            const auto n = juce::CharPointer_UTF8 (bytes).getBytesRequiredFor ((juce::juce_wchar) code);
+            juce::CharPointer_UTF8 (bytes).write ((juce::juce_wchar) code);
+            decoded.append (bytes, n);
+            return true;
+        }
+
+        // Attribute names as identifiers, each looked up in the pool once per text.
+        struct NameSlot
+        {
+            std::string_view text;
+            juce::Identifier identifier;
+            unsigned int element = 0; // the last element that had an attribute of this name
+        };
+
+        static size_t hashOf (std::string_view s) noexcept
+        {
+            juce::uint64 h = 0xcbf29ce484222325ull;
+            for (const char c : s)
+                h = (h ^ (unsigned char) c) * 0x100000001b3ull;
+            return (size_t) (h ^ (h >> 29));
+        }
+
+        NameSlot& slotFor (std::string_view text)
+        {
+            if (2 * (namesUsed + 1) > names.size())
+            {
+                std::vector<NameSlot> larger (juce::jmax ((size_t) 1024, names.size() * 2));
+                for (auto& slot : names)
+                    if (! slot.text.empty())
+                        for (size_t i = hashOf (slot.text) & (larger.size() - 1);; i = (i + 1) & (larger.size() - 1))
+                            if (larger[i].text.empty())
+                            {
+                                larger[i] = std::move (slot);
+                                break;
+                            }
+                names = std::move (larger);
+            }
+            const size_t mask = names.size() - 1;
+            for (size_t i = hashOf (text) & mask;; i = (i + 1) & mask)
+            {
+                auto& slot = names[i];
+                if (slot.text == text)
+                    return slot;
+                if (slot.text.empty())
+                {
+                    slot.text = text;
+                    if (build)
+                        slot.identifier = juce::Identifier (juce::String::CharPointerType (text.data()),
+                                                            juce::String::CharPointerType (text.data() + text.size()));
+                    ++namesUsed;
+                    return slot;
+                }
+            }
+        }
+
+        struct Open
+        {
+            std::string_view tag;
+            std::unique_ptr<OpenElement> element;
+        };
+
+        const char* p;
+        const char* const end;
+        const int maxDepth;
+        const bool build;
+        std::unique_ptr<juce::XmlElement> root;
+        bool rootDone = false;
+        std::vector<Open> open; // the elements not yet ended, outermost first
+        std::vector<NameSlot> names;
+        size_t namesUsed = 0;
+        unsigned int elementNumber = 0;
+        const char* valueStart = nullptr;
+        const char* valueEnd = nullptr;
+        bool hasReferences = false;
+        std::string decoded;
+    };
+
     // The document's root element, or nothing when the text fails a check. With `build`
     // false only the checks run and a successful result is an empty element.
     std::optional<std::unique_ptr<juce::XmlElement>> readChecked (const void* utf8, size_t numBytes,
@@ -292,6 +641,10 @@ namespace
         const auto* text = static_cast<const char*> (utf8);
         if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (text), numBytes))
             return {};
+
+        if (limits.readPlainFormDirectly)
+            if (auto plain = PlainFormReader (text, numBytes, limits.maxDepth, build).read())
+                return plain;
 
         // The declared encoding is ignored: the text is always read as UTF-8.
         XML_Parser parser = XML_ParserCreate ("UTF-8");
@@ -350,6 +703,13 @@ namespace
         return false;
     }
 } // namespace
+
+void forEachAttribute (const juce::XmlElement& element,
+                       const std::function<void (const juce::Identifier&, const juce::String&)>& visit)
+{
+    for (auto* a = (element.*elementList (AttributeListTag {})).get(); a != nullptr; a = a->nextListItem.get())
+        visit (a->name, a->value);
+}
 
 juce::ValueTree treeFromXml (const juce::XmlElement& xml)
 {

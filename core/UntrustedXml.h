@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <functional>
 #include <memory>
 
 // The one entry for XML text that comes from outside the plug-in (host state blobs, the
@@ -10,7 +11,8 @@
 // invalid UTF-8, so it never sees such text. The text must pass these checks: a size
 // limit, valid UTF-8, no document type declaration (no entity definitions), ASCII element
 // and attribute names, and well-formedness and a nesting limit checked by expat, which
-// parses without recursion. The elements are built from what expat reads, in the form the
+// parses without recursion (text in the plain form the framework writes is read by a
+// reader of that form alone, which leaves anything else to expat). The elements are built from what expat reads, in the form the
 // framework's parser gives the same document written plainly (elements, attributes and
 // escaped text): references resolved, CDATA sections as text, text between elements
 // that is only white space left out, comments, processing instructions and the
@@ -21,6 +23,9 @@ struct UntrustedXmlLimits
 {
     size_t maxBytes = 8u * 1024u * 1024u; // text longer than this is refused unread
     int maxDepth = 128; // the root element is depth 1
+    // Text in the plain form the framework writes is read without expat (the same checks
+    // hold and the same elements result); false sends every text through expat.
+    bool readPlainFormDirectly = true;
 };
 
 // Parses `numBytes` bytes of UTF-8 XML text (no terminating zero needed; a zero byte
@@ -40,6 +45,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_
 
 // The checks alone, for callers that only need to know whether text would be accepted.
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits = {});
+
+// Calls `visit (name, value)` for each attribute of an element, in order, in one pass:
+// the framework's access by index walks the element's list from its start each time.
+void forEachAttribute (const juce::XmlElement& element,
+                       const std::function<void (const juce::Identifier&, const juce::String&)>& visit);
 
 // A value tree of an element read from outside. Text between its elements means nothing
 // to a tree and is left out: the framework's conversion refuses text.

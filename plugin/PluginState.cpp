@@ -4,6 +4,7 @@
 #include "core/SnapshotTree.h"
 #include "core/UntrustedXml.h"
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,33 +40,55 @@ void limitInterfaceState (juce::ValueTree& ui)
                           { return std::abs (d) >= 1.0 ? 1.0 : 0.0; });
 }
 
-// The parameter values of a state element, read in one pass over its attributes.
-// Looking each of thousands of parameters up in the element itself walks its list of
-// attributes every time. The first of two attributes with one name counts, as in the
-// element's own look-up.
+// The parameter values of a state element, and the texts of some other attributes, read
+// in one pass over its attributes. Looking each of thousands of parameters up in the
+// element itself walks its list of attributes every time. The first of two attributes
+// with one name counts, as in the element's own look-up.
 class ParameterAttributeValues
 {
 public:
-    ParameterAttributeValues (const juce::XmlElement& element, int numParams)
-        : values ((size_t) juce::jmax (0, numParams)), found ((size_t) juce::jmax (0, numParams), false)
+    ParameterAttributeValues (const juce::XmlElement& element, int numParams, const std::vector<juce::Identifier>& textNames)
+        : values ((size_t) juce::jmax (0, numParams)), found ((size_t) juce::jmax (0, numParams), false), texts (textNames.size())
     {
-        juce::NamedValueSet attributes;
-        attributes.setFromXmlAttributes (element);
         const auto& indexOf = parameterIndexOfName (numParams);
-        for (int i = 0; i < attributes.size(); ++i)
-        {
-            const auto it = indexOf.find (attributes.getName (i).getCharPointer().getAddress());
-            if (it == indexOf.end() || it->second >= numParams || found[(size_t) it->second])
-                continue;
-            found[(size_t) it->second] = true;
-            values[(size_t) it->second] = vykdata::numberFromText (attributes.getValueAt (i).toString().toRawUTF8());
-        }
+        vyk::forEachAttribute (element, [&] (const juce::Identifier& name, const juce::String& value)
+                               {
+            for (size_t k = 0; k < textNames.size(); ++k)
+                if (name == textNames[k] && ! texts[k])
+                    texts[k] = value;
+
+            // A parameter's value is read as the framework's attribute set reads it: an
+            // attribute named "base64:" and a name holds that name's value as decoded
+            // bytes, whose text is their encoding.
+            if (name.getCharPointer().compareUpTo (juce::CharPointer_ASCII ("base64:"), 7) == 0)
+            {
+                juce::MemoryBlock bytes;
+                if (bytes.fromBase64Encoding (value))
+                {
+                    const juce::Identifier decodedName (name.toString().substring (7));
+                    take (indexOf, decodedName, juce::var (bytes).toString(), numParams);
+                    return;
+                }
+            }
+            take (indexOf, name, value, numParams); });
     }
+
+    // The text of the attribute that `textNames[k]` named, or nothing without one.
+    const std::optional<juce::String>& text (size_t k) const { return texts[k]; }
 
     // Parameter `index`'s value as a number, or `fallback` without the attribute.
     double get (int index, double fallback) const { return found[(size_t) index] ? values[(size_t) index] : fallback; }
 
 private:
+    void take (const std::unordered_map<const void*, int>& indexOf, const juce::Identifier& name, const juce::String& value, int numParams)
+    {
+        const auto it = indexOf.find (name.getCharPointer().getAddress());
+        if (it == indexOf.end() || it->second >= numParams || found[(size_t) it->second])
+            return;
+        found[(size_t) it->second] = true;
+        values[(size_t) it->second] = vykdata::numberFromText (value.toRawUTF8());
+    }
+
     // The parameters' positions by name, the same for every instance: made once in the
     // process. Identifiers are pooled: one address per name.
     static const std::unordered_map<const void*, int>& parameterIndexOfName (int numParams)
@@ -82,6 +105,7 @@ private:
 
     std::vector<double> values;
     std::vector<bool> found;
+    std::vector<std::optional<juce::String>> texts;
 };
 
 // What this plug-in writes into one of its state trees: the tree's attributes and, for
@@ -325,11 +349,19 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     const juce::ScopedLock sl (stateLock);
 
     isLoadingState = true;
-    presetNameValue = element->getStringAttribute ("presetName", defaultPresetName);
+    // The preset name, then the envelope units' table strings.
+    static const std::vector<juce::Identifier> textNames = []
+    {
+        std::vector<juce::Identifier> names { "presetName" };
+        for (size_t u = 0; u < std::tuple_size_v<decltype (envelopeStates)>; ++u)
+            names.emplace_back ("mpetblstr" + juce::String (u + 1));
+        return names;
+    }();
+    const ParameterAttributeValues attributes (*element, paramIDList.size(), textNames);
+    presetNameValue = attributes.text (0).value_or (defaultPresetName);
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
     const bool firstRestore = isFirstRestore;
-    const ParameterAttributeValues attributes (*element, paramIDList.size());
 
     for (int i = 0; i < paramIDList.size(); ++i)
     {
@@ -404,7 +436,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             }
         if (env.loadTableFromString)
         {
-            auto text = element->getStringAttribute ("mpetblstr" + n);
+            auto text = attributes.text (u + 1).value_or (juce::String());
             env.loadTableFromString (text);
         }
     }

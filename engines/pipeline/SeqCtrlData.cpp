@@ -34,6 +34,36 @@ const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& groups()
 constexpr int pshiftGroup = SeqCtrlDataUnit::numGroups - 1;
 
 juce::Identifier prop (const char* id, const char* suffix = "") { return juce::String (id) + suffix; }
+
+// The property names a group is read from, made once in the process: making an
+// identifier from text looks it up in the process's pool.
+struct GroupKeys
+{
+    juce::Identifier value, active;
+    std::array<juce::Identifier, 2> source, depth;
+};
+
+const std::array<GroupKeys, SeqCtrlDataUnit::numGroups>& groupKeys()
+{
+    static const auto keys = []
+    {
+        std::array<GroupKeys, SeqCtrlDataUnit::numGroups> k;
+        for (int g = 0; g < SeqCtrlDataUnit::numGroups; ++g)
+        {
+            const auto* id = groups()[(size_t) g].id;
+            auto& group = k[(size_t) g];
+            group.value = prop (id);
+            group.active = prop (id, "_modactivestate");
+            for (int slot = 1; slot <= 2; ++slot)
+            {
+                group.source[(size_t) slot - 1] = vykparams::sourceId (id, slot);
+                group.depth[(size_t) slot - 1] = vykparams::depthId (id, slot);
+            }
+        }
+        return k;
+    }();
+    return keys;
+}
 } // namespace
 
 const std::array<SeqCtrlData::GroupInfo, SeqCtrlDataUnit::numGroups>& SeqCtrlData::groupInfo() { return groups(); }
@@ -98,20 +128,23 @@ void SeqCtrlDataUnit::getStateForVt (juce::ValueTree& t) const
 void SeqCtrlDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     for (int g = 0; g < numGroups; ++g)
     {
         const auto& info = groups()[(size_t) g];
+        const auto& keys = groupKeys()[(size_t) g];
         auto& v = group (g);
-        v.value.store (readFloatInRange (t, prop (info.id), info.def, info.lo, info.hi));
-        v.modActiveState.store (readSwitch (t, prop (info.id, "_modactivestate")));
-        for (int k = 0; k < 2; ++k)
+        v.value.store (readFloatInRange (props, keys.value, info.def, info.lo, info.hi));
+        v.modActiveState.store (readSwitch (props, keys.active));
+        for (size_t k = 0; k < 2; ++k)
         {
-            v.modSrc[k].store (readInt (t, vykparams::sourceId (info.id, k + 1), 0, 0, 12));
-            v.modDep[k].store (readFloatInRange (t, vykparams::depthId (info.id, k + 1), 0.0f, -1.0f, 1.0f));
+            v.modSrc[k].store (readInt (props, keys.source[k], 0, 0, 12));
+            v.modDep[k].store (readFloatInRange (props, keys.depth[k], 0.0f, -1.0f, 1.0f));
         }
     }
-    veloGlobalStep.store (readSwitch (t, vykparams::idOf<P> (P::veloGlobal)));
-    gateGlobalStep.store (readSwitch (t, vykparams::idOf<P> (P::gateGlobal)));
+    static const juce::Identifier veloGlobalKey (vykparams::idOf<P> (P::veloGlobal)), gateGlobalKey (vykparams::idOf<P> (P::gateGlobal));
+    veloGlobalStep.store (readSwitch (props, veloGlobalKey));
+    gateGlobalStep.store (readSwitch (props, gateGlobalKey));
 }
 
 //==============================================================================

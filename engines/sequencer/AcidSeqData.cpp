@@ -128,6 +128,7 @@ void AcidDataUnit::getStateForVt (juce::ValueTree& t) const
 void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     const std::array<std::array<ModValue, numSteps>*, 5> families { &pitch, &oct, &acc, &sld, &on };
     const auto& keys = unitKeys();
 
@@ -141,20 +142,20 @@ void AcidDataUnit::loadStateFromVt (const juce::ValueTree& t)
             const auto& key = keys.value[(size_t) f][s];
 
             if (f == onFamily)
-                v.value.store (readFloat (t, key, 1.0f) > 0.5f ? 1.0f : 0.0f);
+                v.value.store (readFloat (props, key, 1.0f) > 0.5f ? 1.0f : 0.0f);
             else
-                v.value.store (readFloatInRange (t, key, info.def, info.lo, info.hi));
+                v.value.store (readFloatInRange (props, key, info.def, info.lo, info.hi));
 
             for (size_t k = 0; k < 2; ++k)
             {
-                v.modSrc[k].store (readInt (t, keys.source[k][(size_t) f][s], 0, 0, 12));
-                v.modDep[k].store (readFloatInRange (t, keys.depth[k][(size_t) f][s], 0.0f, -1.0f, 1.0f));
+                v.modSrc[k].store (readInt (props, keys.source[k][(size_t) f][s], 0, 0, 12));
+                v.modDep[k].store (readFloatInRange (props, keys.depth[k][(size_t) f][s], 0.0f, -1.0f, 1.0f));
             }
             // The flag follows the loaded slots, so a stale or hand-edited flag cannot
             // switch modulation handling on for a step without a source.
             v.updateActive();
         }
-        prob[s].store (readFloatInRange (t, keys.prob[s], 1.0f, 0.0f, 1.0f));
+        prob[s].store (readFloatInRange (props, keys.prob[s], 1.0f, 0.0f, 1.0f));
     }
 }
 

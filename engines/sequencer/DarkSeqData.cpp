@@ -12,11 +12,12 @@ juce::String key (int position, int n) { return vykparams::stepId (vykparams::ro
 juce::String activeKey (int n) { return vykparams::stepId (vykparams::rowOf<P> (P::pitch) + "_modactivestate", n); }
 
 // A depth read through the text form at double precision, limited to -1..1.
-double readDepth (const juce::ValueTree& t, const juce::Identifier& name)
+double readDepth (const vykdata::PropertyCursor& t, const juce::Identifier& name)
 {
-    if (! t.hasProperty (name))
+    const auto* value = t.find (name);
+    if (value == nullptr)
         return 0.0;
-    const auto& v = t[name];
+    const auto& v = *value;
     double d = 0.0;
     if (v.isInt() || v.isInt64() || v.isDouble() || v.isBool())
         d = (double) v;
@@ -26,9 +27,39 @@ double readDepth (const juce::ValueTree& t, const juce::Identifier& name)
         const auto c = text[0];
         if (! (juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+' || c == '.'))
             return 0.0;
-        d = text.getDoubleValue();
+        d = vykdata::numberFromText (text.toRawUTF8());
     }
     return std::isfinite (d) ? juce::jlimit (-1.0, 1.0, d) : 0.0;
+}
+
+// The property names a step is read from, made once in the process: making an
+// identifier from text looks it up in the process's pool.
+struct StepKeys
+{
+    juce::Identifier pitch, trigger, flow;
+    std::array<juce::Identifier, 2> source, depth;
+};
+
+const std::array<StepKeys, DarkDataUnit::numSteps>& stepKeys()
+{
+    static const auto keys = []
+    {
+        std::array<StepKeys, DarkDataUnit::numSteps> k;
+        for (int n = 1; n <= DarkDataUnit::numSteps; ++n)
+        {
+            auto& step = k[(size_t) n - 1];
+            step.pitch = key (P::pitch, n);
+            step.trigger = key (P::trigger, n);
+            step.flow = key (P::flow, n);
+            for (int slot = 1; slot <= 2; ++slot)
+            {
+                step.source[(size_t) slot - 1] = vykparams::sourceId (key (P::pitch, n), slot);
+                step.depth[(size_t) slot - 1] = vykparams::depthId (key (P::pitch, n), slot);
+            }
+        }
+        return k;
+    }();
+    return keys;
 }
 } // namespace
 
@@ -138,16 +169,18 @@ void DarkDataUnit::getStateForVt (juce::ValueTree& t) const
 void DarkDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     for (int n = 1; n <= numSteps; ++n)
     {
         auto& s = steps[(size_t) (n - 1)];
-        s.pitch.store (readFloatInRange (t, key (P::pitch, n), 0.0f, 0.0f, 1.0f));
-        s.buttona.store (readInt (t, key (P::trigger, n), DarkStep::on, 0, 2));
-        s.buttonb.store (readInt (t, key (P::flow, n), DarkStep::cont, 0, 2));
-        for (int k = 1; k <= 2; ++k)
+        const auto& keys = stepKeys()[(size_t) (n - 1)];
+        s.pitch.store (readFloatInRange (props, keys.pitch, 0.0f, 0.0f, 1.0f));
+        s.buttona.store (readInt (props, keys.trigger, DarkStep::on, 0, 2));
+        s.buttonb.store (readInt (props, keys.flow, DarkStep::cont, 0, 2));
+        for (size_t k = 0; k < 2; ++k)
         {
-            s.modSrc[k - 1].store (readInt (t, vykparams::sourceId (key (P::pitch, n), k), 0, 0, 12));
-            s.modDep[k - 1].store (readDepth (t, vykparams::depthId (key (P::pitch, n), k)));
+            s.modSrc[k].store (readInt (props, keys.source[k], 0, 0, 12));
+            s.modDep[k].store (readDepth (props, keys.depth[k]));
         }
         s.updateActive();
     }

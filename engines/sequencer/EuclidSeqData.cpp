@@ -62,9 +62,50 @@ float groupDefault (int track, int g) noexcept
     }
 }
 
-bool readSwitchOr (const juce::ValueTree& t, const juce::Identifier& name, bool def)
+bool readSwitchOr (const vykdata::PropertyCursor& t, const juce::Identifier& name, bool def)
 {
-    return t.hasProperty (name) ? vykdata::readSwitch (t, name) : def;
+    return t.contains (name) ? vykdata::readSwitch (t, name) : def;
+}
+
+// The property names a track is read from, made once in the process: making an
+// identifier from text looks it up in the process's pool.
+struct TrackKeys
+{
+    struct Group
+    {
+        juce::Identifier value;
+        std::array<juce::Identifier, 2> source, depth;
+    };
+    juce::Identifier onoff, pmodrng, prelmode;
+    std::array<Group, EuclidTrackData::numGroups> groups;
+};
+
+const std::array<TrackKeys, EuclidDataUnit::numTracks>& trackKeys()
+{
+    static const auto keys = []
+    {
+        std::array<TrackKeys, EuclidDataUnit::numTracks> k;
+        for (int n = 0; n < EuclidDataUnit::numTracks; ++n)
+        {
+            auto& track = k[(size_t) n];
+            track.onoff = trackId (n, P::onoff);
+            track.pmodrng = trackId (n, P::pmodrng);
+            track.prelmode = trackId (n, P::prelmode);
+            for (int g = 0; g < EuclidTrackData::numGroups; ++g)
+            {
+                const auto& base = groupDecl (n, g).id;
+                auto& group = track.groups[(size_t) g];
+                group.value = base;
+                for (int slot = 1; slot <= 2; ++slot)
+                {
+                    group.source[(size_t) slot - 1] = vykparams::sourceId (base, slot);
+                    group.depth[(size_t) slot - 1] = vykparams::depthId (base, slot);
+                }
+            }
+        }
+        return k;
+    }();
+    return keys;
 }
 } // namespace
 
@@ -139,24 +180,26 @@ void EuclidDataUnit::getStateForVt (juce::ValueTree& t) const
 void EuclidDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     for (int n = 0; n < numTracks; ++n)
     {
         auto& tr = trk[(size_t) n];
-        tr.onoff.store (readSwitchOr (t, trackId (n, P::onoff), true));
-        tr.pmodrng.store (readFloatInRange (t, trackId (n, P::pmodrng), 0.0f, 0.0f, EuclidSeqData::pmodrngMax));
-        tr.prelmode.store (readSwitchOr (t, trackId (n, P::prelmode), false));
+        const auto& keys = trackKeys()[(size_t) n];
+        tr.onoff.store (readSwitchOr (props, keys.onoff, true));
+        tr.pmodrng.store (readFloatInRange (props, keys.pmodrng, 0.0f, 0.0f, EuclidSeqData::pmodrngMax));
+        tr.prelmode.store (readSwitchOr (props, keys.prelmode, false));
 
         for (int g = 0; g < EuclidTrackData::numGroups; ++g)
         {
             float lo, hi;
             EuclidSeqData::groupRange (g, lo, hi);
-            const auto& base = groupDecl (n, g).id;
+            const auto& groupKeys = keys.groups[(size_t) g];
             auto& v = tr.group (g);
-            v.value.store (readFloatInRange (t, base, groupDefault (n, g), lo, hi));
-            for (int k = 0; k < 2; ++k)
+            v.value.store (readFloatInRange (props, groupKeys.value, groupDefault (n, g), lo, hi));
+            for (size_t k = 0; k < 2; ++k)
             {
-                v.modSrc[k].store (readInt (t, vykparams::sourceId (base, k + 1), 0, 0, 12));
-                v.modDep[k].store (readFloatInRange (t, vykparams::depthId (base, k + 1), 0.0f, -1.0f, 1.0f));
+                v.modSrc[k].store (readInt (props, groupKeys.source[k], 0, 0, 12));
+                v.modDep[k].store (readFloatInRange (props, groupKeys.depth[k], 0.0f, -1.0f, 1.0f));
             }
             v.updateActive(); // the tree carries no active flags: derive them
         }

@@ -21,13 +21,64 @@ bool anyActive (const vykdata::ModValue1* v, int count) noexcept
 }
 
 // Loaded modulation slots: a source 0..12, a depth -1..1.
-int readSrc (const juce::ValueTree& t, const juce::String& key) { return vykdata::readInt (t, key, 0, 0, 12); }
-float readDep (const juce::ValueTree& t, const juce::String& key) { return vykdata::readFloatInRange (t, key, 0.0f, -1.0f, 1.0f); }
+int readSrc (const vykdata::PropertyCursor& t, const juce::Identifier& key) { return vykdata::readInt (t, key, 0, 0, 12); }
+float readDep (const vykdata::PropertyCursor& t, const juce::Identifier& key) { return vykdata::readFloatInRange (t, key, 0.0f, -1.0f, 1.0f); }
 
 // Step n of the per-step row that starts at a position, and the tree property that
 // records whether its slots are in use.
 juce::String stepKey (int row, int n) { return vykparams::stepId (vykparams::rowOf<P> (row), n); }
 juce::String activeKey (int row, int n) { return vykparams::stepId (vykparams::rowOf<P> (row) + "_modactivestate", n); }
+
+// The property names of a value read from a unit's tree, made once in the process:
+// making an identifier from text looks it up in the process's pool.
+struct ValueKeys
+{
+    ValueKeys() = default;
+    ValueKeys (const juce::String& id, const juce::String& activeId, int numSlots) : value (id), active (activeId)
+    {
+        for (int slot = 1; slot <= numSlots; ++slot)
+        {
+            source[(size_t) slot - 1] = vykparams::sourceId (id, slot);
+            depth[(size_t) slot - 1] = vykparams::depthId (id, slot);
+        }
+    }
+
+    juce::Identifier value, active;
+    std::array<juce::Identifier, 2> source, depth;
+};
+
+struct UnitKeys
+{
+    std::array<ValueKeys, HexaDataUnit::numCells> pitch, center;
+    std::array<ValueKeys, HexaDataUnit::numMoves> move, octave;
+    std::array<ValueKeys, 3> probs;
+};
+
+const UnitKeys& unitKeys()
+{
+    static const UnitKeys keys = []
+    {
+        UnitKeys k;
+        for (int n = 1; n <= HexaDataUnit::numCells; ++n)
+        {
+            k.pitch[(size_t) n - 1] = ValueKeys (stepKey (P::pitch, n), activeKey (P::pitch, n), 2);
+            k.center[(size_t) n - 1] = ValueKeys (stepKey (P::center, n), activeKey (P::center, n), 1);
+        }
+        for (int n = 1; n <= HexaDataUnit::numMoves; ++n)
+        {
+            k.move[(size_t) n - 1] = ValueKeys (stepKey (P::move, n), activeKey (P::move, n), 1);
+            k.octave[(size_t) n - 1] = ValueKeys (stepKey (P::octave, n), activeKey (P::octave, n), 1);
+        }
+        size_t i = 0;
+        for (const int position : { P::trigProb, P::slurProb, P::accProb })
+        {
+            const auto& id = vykparams::idOf<P> (position);
+            k.probs[i++] = ValueKeys (id, id + "_modactivestate", 2);
+        }
+        return k;
+    }();
+    return keys;
+}
 } // namespace
 
 //==============================================================================
@@ -136,53 +187,52 @@ void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
 void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
-    auto weight = [&t] (int row, int n, vykdata::ModValue1& w, float def)
+    const vykdata::PropertyCursor props (t);
+    const auto& keys = unitKeys();
+    auto weight = [&props] (const ValueKeys& k, vykdata::ModValue1& w, float def)
     {
-        const auto id = stepKey (row, n);
-        w.value.store (readFloatInRange (t, id, def, 0.0f, 1.0f));
-        w.modActiveState.store (readSwitch (t, activeKey (row, n)));
-        w.modSrc.store (readSrc (t, vykparams::sourceId (id, 1)));
-        w.modDep.store (readDep (t, vykparams::depthId (id, 1)));
+        w.value.store (readFloatInRange (props, k.value, def, 0.0f, 1.0f));
+        w.modActiveState.store (readSwitch (props, k.active));
+        w.modSrc.store (readSrc (props, k.source[0]));
+        w.modDep.store (readDep (props, k.depth[0]));
     };
 
     for (int n = 1; n <= numCells; ++n)
     {
         auto& p = pitch[(size_t) n - 1];
-        const auto base = stepKey (P::pitch, n);
-        p.value.store (readFloatInRange (t, base, 0.0f, 0.0f, 12.0f));
-        p.modActiveState.store (readSwitch (t, activeKey (P::pitch, n)));
-        for (int s = 0; s < 2; ++s)
+        const auto& k = keys.pitch[(size_t) n - 1];
+        p.value.store (readFloatInRange (props, k.value, 0.0f, 0.0f, 12.0f));
+        p.modActiveState.store (readSwitch (props, k.active));
+        for (size_t s = 0; s < 2; ++s)
         {
-            p.modSrc[s].store (readSrc (t, vykparams::sourceId (base, s + 1)));
-            p.modDep[s].store (readDep (t, vykparams::depthId (base, s + 1)));
+            p.modSrc[s].store (readSrc (props, k.source[s]));
+            p.modDep[s].store (readDep (props, k.depth[s]));
         }
-        weight (P::center, n, centerStepAct[(size_t) n - 1], defaultCenter (n - 1));
+        weight (keys.center[(size_t) n - 1], centerStepAct[(size_t) n - 1], defaultCenter (n - 1));
     }
     for (int n = 1; n <= numMoves; ++n)
     {
-        weight (P::move, n, stepAct[(size_t) n - 1], defaultMove (n - 1));
-        weight (P::octave, n, stepOct[(size_t) n - 1], defaultOctave (n - 1));
+        weight (keys.move[(size_t) n - 1], stepAct[(size_t) n - 1], defaultMove (n - 1));
+        weight (keys.octave[(size_t) n - 1], stepOct[(size_t) n - 1], defaultOctave (n - 1));
     }
 
-    const std::tuple<const juce::String&, vykdata::ModValue*, float> probs[] = {
-        { vykparams::idOf<P> (P::trigProb), &trigProb, 1.0f },
-        { vykparams::idOf<P> (P::slurProb), &slurProb, 0.0f },
-        { vykparams::idOf<P> (P::accProb), &accProb, 0.0f }
-    };
-    for (const auto& [id, v, def] : probs)
+    const std::pair<vykdata::ModValue*, float> probs[] = { { &trigProb, 1.0f }, { &slurProb, 0.0f }, { &accProb, 0.0f } };
+    for (size_t i = 0; i < std::size (probs); ++i)
     {
-        v->value.store (readFloatInRange (t, id, def, 0.0f, 1.0f));
-        v->modActiveState.store (readSwitch (t, juce::String (id) + "_modactivestate"));
-        for (int s = 0; s < 2; ++s)
+        const auto& [v, def] = probs[i];
+        const auto& k = keys.probs[i];
+        v->value.store (readFloatInRange (props, k.value, def, 0.0f, 1.0f));
+        v->modActiveState.store (readSwitch (props, k.active));
+        for (size_t s = 0; s < 2; ++s)
         {
-            v->modSrc[s].store (readSrc (t, vykparams::sourceId (id, s + 1)));
-            v->modDep[s].store (readDep (t, vykparams::depthId (id, s + 1)));
+            v->modSrc[s].store (readSrc (props, k.source[s]));
+            v->modDep[s].store (readDep (props, k.depth[s]));
         }
     }
 
-    isStepActModActive.store (readSwitch (t, "isstepactmodactive"));
-    isCenterStepModActive.store (readSwitch (t, "iscenterstepmodactive"));
-    isStepOctModActive.store (readSwitch (t, "isstepoctmodactive"));
+    isStepActModActive.store (readSwitch (props, "isstepactmodactive"));
+    isCenterStepModActive.store (readSwitch (props, "iscenterstepmodactive"));
+    isStepOctModActive.store (readSwitch (props, "isstepoctmodactive"));
 }
 
 //==============================================================================

@@ -13,6 +13,38 @@ const juce::String& subConnectId (int s, int k)
 
 // Step s (from 0) of the per-step row that starts at a position.
 juce::Identifier key (int row, int s) { return vykparams::stepId (vykparams::rowOf<P> (row), s + 1); }
+
+// The property names a step is read from, made once in the process: making an
+// identifier from text looks it up in the process's pool.
+struct StepKeys
+{
+    juce::Identifier sld, skip, on, prob, scount;
+    std::array<juce::Identifier, P::numSubSteps> subOnOff;
+    std::array<juce::Identifier, P::numConnections> subConnect;
+};
+
+const std::array<StepKeys, P::numSteps>& stepKeys()
+{
+    static const auto keys = []
+    {
+        std::array<StepKeys, P::numSteps> k;
+        for (int s = 0; s < P::numSteps; ++s)
+        {
+            auto& step = k[(size_t) s];
+            step.sld = key (P::sld, s);
+            step.skip = key (P::skip, s);
+            step.on = key (P::on, s);
+            step.prob = key (P::prob, s);
+            step.scount = key (P::scount, s);
+            for (int i = 0; i < P::numSubSteps; ++i)
+                step.subOnOff[(size_t) i] = subOnOffId (s, i);
+            for (int i = 0; i < P::numConnections; ++i)
+                step.subConnect[(size_t) i] = subConnectId (s, i);
+        }
+        return k;
+    }();
+    return keys;
+}
 } // namespace
 
 //==============================================================================
@@ -80,24 +112,26 @@ void M5816DataUnit::getStateForVt (juce::ValueTree& t) const
 void M5816DataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
-        loadProps (t, s, p);
-        sld[s].store (readFloatInRange (t, key (P::sld, s), 0.0f, 0.0f, 1.0f));
-        skip[s].store (readFloatInRange (t, key (P::skip, s), 0.0f, 0.0f, 1.0f));
-        on[s].store (readFloatInRange (t, key (P::on, s), 1.0f, 0.0f, 1.0f));
-        prob[s].store (readFloatInRange (t, key (P::prob, s), 1.0f, 0.0f, 1.0f));
-        scount[s].store (readInt (t, key (P::scount, s), plainCount, 0, numCounts - 1));
+        loadProps (props, s, p);
+        const auto& keys = stepKeys()[(size_t) s];
+        sld[s].store (readFloatInRange (props, keys.sld, 0.0f, 0.0f, 1.0f));
+        skip[s].store (readFloatInRange (props, keys.skip, 0.0f, 0.0f, 1.0f));
+        on[s].store (readFloatInRange (props, keys.on, 1.0f, 0.0f, 1.0f));
+        prob[s].store (readFloatInRange (props, keys.prob, 1.0f, 0.0f, 1.0f));
+        scount[s].store (readInt (props, keys.scount, plainCount, 0, numCounts - 1));
         // A switch missing from the tree (a state written before they were saved) keeps
         // its default: sub-step on, not connected.
         for (int k = 0; k < 4; ++k)
         {
-            const juce::Identifier id (subOnOffId (s, k));
-            subOnOff[s][k].store (t.hasProperty (id) ? readSwitch (t, id) : true);
+            const auto& id = keys.subOnOff[(size_t) k];
+            subOnOff[s][k].store (props.contains (id) ? readSwitch (props, id) : true);
         }
         for (int k = 0; k < 3; ++k)
-            subConnect[s][k].store (readSwitch (t, subConnectId (s, k)));
+            subConnect[s][k].store (readSwitch (props, keys.subConnect[(size_t) k]));
     }
 }
 

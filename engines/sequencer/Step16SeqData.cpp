@@ -7,6 +7,25 @@ using P = vykparams::Step16;
 
 // Step s (from 0) of the per-step row that starts at a position.
 juce::Identifier key (int row, int s) { return vykparams::stepId (vykparams::rowOf<P> (row), s + 1); }
+
+// The property names a step is read from, made once in the process: making an
+// identifier from text looks it up in the process's pool.
+struct StepKeys
+{
+    juce::Identifier stepAct, divMul, prob;
+};
+
+const std::array<StepKeys, P::numSteps>& stepKeys()
+{
+    static const auto keys = []
+    {
+        std::array<StepKeys, P::numSteps> k;
+        for (int s = 0; s < P::numSteps; ++s)
+            k[(size_t) s] = { key (P::stepAct, s), key (P::divMul, s), key (P::prob, s) };
+        return k;
+    }();
+    return keys;
+}
 } // namespace
 
 //==============================================================================
@@ -55,13 +74,15 @@ void Step16DataUnit::getStateForVt (juce::ValueTree& t) const
 void Step16DataUnit::loadStateFromVt (const juce::ValueTree& t)
 {
     using namespace vykdata;
+    const vykdata::PropertyCursor props (t);
     const auto& p = P::declare();
     for (int s = 0; s < numSteps; ++s)
     {
-        loadProps (t, s, p);
-        stepact[s].store (readInt (t, key (P::stepAct, s), plain, 0, numActions - 1));
-        stepactdivmul[s].store (readInt (t, key (P::divMul, s), 0, 0, 1));
-        prob[s].store (readFloatInRange (t, key (P::prob, s), 1.0f, 0.0f, 1.0f));
+        loadProps (props, s, p);
+        const auto& keys = stepKeys()[(size_t) s];
+        stepact[s].store (readInt (props, keys.stepAct, plain, 0, numActions - 1));
+        stepactdivmul[s].store (readInt (props, keys.divMul, 0, 0, 1));
+        prob[s].store (readFloatInRange (props, keys.prob, 1.0f, 0.0f, 1.0f));
     }
 }
 

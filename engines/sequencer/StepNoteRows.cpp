@@ -226,7 +226,7 @@ void StepNoteRows::writeSlotProps (juce::ValueTree& t, int s, const vykparams::D
     put (rowSlot (P::gate, s), gateModSrc[s].load(), gateModDep[s].load());
 }
 
-void StepNoteRows::loadProps (const juce::ValueTree& t, int s, const vykparams::DeclList& d)
+void StepNoteRows::loadProps (const vykdata::PropertyCursor& t, int s, const vykparams::DeclList& d)
 {
     using namespace vykdata;
     const auto& keys = rowKeys (d);

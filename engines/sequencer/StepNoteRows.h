@@ -48,7 +48,7 @@ struct StepNoteRows
     void writeValueProps (juce::ValueTree& t, int s, const vykparams::DeclList& decl) const;
     void writeSlotProps (juce::ValueTree& t, int s, const vykparams::DeclList& decl) const;
     // Reads both groups back, each value limited to its range.
-    void loadProps (const juce::ValueTree& t, int s, const vykparams::DeclList& decl);
+    void loadProps (const vykdata::PropertyCursor& t, int s, const vykparams::DeclList& decl);
 
     void refreshPitchActive (int s) noexcept;
 };

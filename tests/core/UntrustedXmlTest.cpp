@@ -292,3 +292,152 @@ TEST (UntrustedXml, BuildsTheElementsTheFrameworksParserBuildsFromThePlainForm)
         expectSameTree (built.get(), juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size())).get());
     }
 }
+
+TEST (UntrustedXml, PlainFormIsReadAsExpatReadsIt)
+{
+    // Text in the framework's plain form is read without expat; anything near that form's
+    // edges must still be accepted or refused, and built, exactly as expat does it.
+    juce::XmlElement written ("STATE");
+    juce::String everyAscii;
+    for (juce::juce_wchar c = 1; c < 128; ++c)
+        everyAscii += juce::String::charToString (c);
+    written.setAttribute ("ascii", everyAscii);
+    written.setAttribute ("wide", juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f\xe2\x9c\x93 \xf0\x9d\x84\x9e"));
+    written.setAttribute ("empty", juce::String());
+    written.createNewChildElement ("child")->setAttribute ("ascii", 1.5);
+    written.createNewChildElement ("child")->addTextElement ("text");
+    const auto declaration = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+    std::vector<std::string> cases = {
+        written.toString().toStdString(),
+        written.toString (juce::XmlElement::TextFormat().singleLine()).toStdString(),
+        "<a/>",
+        "<a></a>",
+        "<a ></a >",
+        "<a/ >",
+        "<a x=\"1\"/>",
+        "<a x=\"1\" />",
+        "<a\tx=\"1\"\r\n/>",
+        "<a x=\"\"/>",
+        "<a x=\"1\"y=\"2\"/>",
+        "<a x = \"1\"/>",
+        "<a x='1'/>",
+        "<a x=\"1\" x=\"1\"/>",
+        "<a x=\"1\" y=\"2\" x=\"3\"/>",
+        "<a><b x=\"1\" y=\"2\"/><b y=\"3\" x=\"4\"/><c><b x=\"5\"/></c></a>",
+        "<a x=\"&amp;&lt;&gt;&quot;&apos;\"/>",
+        "<a x=\"&#65;&#x42;&#xe9;&#xE9;&#x1F600;&#10;&#13;&#9;&#32;\"/>",
+        "<a x=\"&#0;\"/>",
+        "<a x=\"&#8;\"/>",
+        "<a x=\"&#xD800;\"/>",
+        "<a x=\"&#xFFFE;\"/>",
+        "<a x=\"&#xFFFF;\"/>",
+        "<a x=\"&#xFFFD;\"/>",
+        "<a x=\"&#x10FFFF;\"/>",
+        "<a x=\"&#x110000;\"/>",
+        "<a x=\"&#X41;\"/>",
+        "<a x=\"&#;\"/>",
+        "<a x=\"&#x;\"/>",
+        "<a x=\"&#65\"/>",
+        "<a x=\"&am;\"/>",
+        "<a x=\"&ampx;\"/>",
+        "<a x=\"&x;\"/>",
+        "<a x=\"&#0000065;\"/>",
+        "<a x=\"&#00000065;\"/>",
+        "<a x=\"&#x0000041;\"/>",
+        "<a x=\"&#99999999999;\"/>",
+        "<a x=\"a&\"/>",
+        "<a x=\"a>b\"/>",
+        "<a x=\"<\"/>",
+        "<a x=\"a\tb\nc\r\nd\"/>",
+        "<a x=\"\xc3\xa9\"/>",
+        "<a x=\"\x7f\"/>",
+        "<a>text</a>",
+        "<a> </a>",
+        "<a>\n<b/>\n\t</a>",
+        "<a><!--c--></a>",
+        "<a><?p?></a>",
+        "<a><![CDATA[x]]></a>",
+        "<a>&#32;</a>",
+        "<a>&amp;</a>",
+        "<a></b>",
+        "<a><b></a></b>",
+        "<a>",
+        "<a><b>",
+        "<a/><b/>",
+        "<a/> x",
+        "<a/>\n\n",
+        " <a/>",
+        "\n<a/>",
+        "<a/><!--c-->",
+        declaration + "<a/>",
+        declaration + "\n\n<a x=\"1\"/>\n",
+        declaration,
+        "<?xml version=\"1.0\"?><a/>",
+        " " + declaration + "<a/>",
+        declaration + declaration + "<a/>",
+        "\xef\xbb\xbf" + declaration + "<a/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><a/>",
+        "<1a/>",
+        "<a 1=\"x\"/>",
+        "<a-b.c:d e-f.g:h=\"1\"/>",
+        "<:a/>",
+        "<a:/>",
+        "<a\xc3\xa9/>",
+        "<xml/>",
+        "<XML/>",
+        "<xmlns/>",
+        "<a xmlns=\"x\"/>",
+        "<a xml:lang=\"en\" xmlns:b=\"\"/>",
+        "<a:b:c/>",
+        "<a b:=\"1\"/>",
+        "<a x=\"1",
+        "<a x=",
+        "<a x",
+        "<a",
+        "<",
+        "<a/",
+        "</a>",
+        "<a></a",
+        "<a></",
+        "<a x=\"1\"",
+        "<a x=\"1\"/",
+        nested (127),
+        nested (128),
+        nested (129),
+        "<a><b><c/></b></a>",
+    };
+    std::string deep;
+    for (int i = 0; i < 128; ++i)
+        deep += "<d" + std::to_string (i) + "/>";
+    cases.push_back ("<r>" + deep + "</r>");
+
+    const juce::File data (VYK_TEST_DATA_DIR);
+    auto files = data.getChildFile ("golden").findChildFiles (juce::File::findFiles, false, "state*;fresh-state*");
+    files.addArray (data.getSiblingFile ("fuzz").getChildFile ("corpus").findChildFiles (juce::File::findFiles, true, "state-*;blob-*"));
+    for (const auto& f : files)
+    {
+        auto text = readFile (f);
+        if (text.rfind ("VC2!", 0) == 0 && text.size() > 8)
+            text = std::string (text.c_str() + 8);
+        cases.push_back (text);
+        // The same text cut short inside its first and last attributes, and inside its end.
+        for (const auto cut : { text.find ('"'), text.rfind ('"'), text.size() - 3 })
+            if (cut < text.size())
+                cases.push_back (text.substr (0, cut));
+    }
+
+    vyk::UntrustedXmlLimits direct, throughExpat;
+    throughExpat.readPlainFormDirectly = false;
+    for (const auto& limits : { std::pair { direct, throughExpat }, std::pair { vyk::UntrustedXmlLimits { 1 << 20, 2, true }, vyk::UntrustedXmlLimits { 1 << 20, 2, false } } })
+        for (const auto& text : cases)
+        {
+            SCOPED_TRACE (text.substr (0, 80));
+            auto read = parse (text, limits.first);
+            auto reference = parse (text, limits.second);
+            ASSERT_EQ (read != nullptr, reference != nullptr);
+            EXPECT_EQ (vyk::isAcceptableUntrustedXml (text.data(), text.size(), limits.first), reference != nullptr);
+            if (read != nullptr)
+                EXPECT_EQ (firstDifference (*read, *reference), "");
+        }
+}

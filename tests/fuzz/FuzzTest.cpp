@@ -326,7 +326,8 @@ TEST_F (Fuzz, PresetArchive)
 TEST_F (Fuzz, UntrustedXmlGuard)
 {
     // Whatever the guard accepts, the framework's parser has built; its text form passes
-    // the guard again and gives the same element.
+    // the guard again and gives the same element. Text read without expat is accepted and
+    // built exactly as expat's reading accepts and builds it.
     auto corpus = loadCorpus ("state");
     corpus.push_back (defaultStateXml());
     for (const auto& s : loadCorpus ("blob"))
@@ -336,8 +337,13 @@ TEST_F (Fuzz, UntrustedXmlGuard)
     fuzz ("xml", corpus, [&] (const std::string& in)
           {
         auto xml = vyk::parseUntrustedXml (in.data(), in.size());
+        vyk::UntrustedXmlLimits throughExpat;
+        throughExpat.readPlainFormDirectly = false;
+        auto reference = vyk::parseUntrustedXml (in.data(), in.size(), throughExpat);
+        ASSERT_EQ (xml != nullptr, reference != nullptr);
         if (xml == nullptr)
             return;
+        ASSERT_TRUE (reference->isEquivalentTo (xml.get(), false));
         const auto text = xml->toString();
         auto again = vyk::parseUntrustedXml (text);
         ASSERT_NE (again, nullptr) << text.substring (0, 200);

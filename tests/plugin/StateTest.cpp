@@ -1,4 +1,5 @@
 #include "support/ProcessorRig.h"
+#include "core/UntrustedXml.h"
 
 namespace
 {
@@ -569,5 +570,57 @@ TEST (State, LoadedTablesPlayFromTheFirstBlock)
         o.blockSize = c.blockSize;
         o.messageLoopMsPerBlock = c.messageMs;
         EXPECT_EQ (noteEvents (vykhost::render (p, o)), expected);
+    }
+}
+
+TEST (State, AttributesLoadAsTheFrameworksAttributeSetReadsThem)
+{
+    // A state's attributes are read in one pass. What loads must be what the framework's
+    // attribute set gives: an attribute "base64:<name>" whose text decodes stands for
+    // <name> with the decoded bytes, and of two attributes with one name the first counts.
+    // The reference is the same state with those rules already applied.
+    auto reference = [] (const juce::XmlElement& state)
+    {
+        juce::NamedValueSet set;
+        set.setFromXmlAttributes (state);
+        juce::XmlElement plain (state.getTagName());
+        for (int i = 0; i < set.size(); ++i)
+            if (! plain.hasAttribute (set.getName (i).toString()))
+                plain.setAttribute (set.getName (i), set.getValueAt (i).toString());
+        for (auto* child : state.getChildIterator())
+            plain.addChildElement (new juce::XmlElement (*child));
+        return plain;
+    };
+
+    const std::string golden = juce::File (VYK_TEST_DATA_DIR).getChildFile ("golden").getChildFile ("state.xml").loadFileAsString().toStdString();
+    // Bytes in the framework's encoding ("<size>.<characters>"), whose text reads as a number.
+    const auto bytes = juce::MemoryBlock ("\x01\x02\x03", 3).toBase64Encoding().toStdString();
+    const auto oneByte = juce::MemoryBlock ("\x01", 1).toBase64Encoding().toStdString();
+    const std::string cases[] = {
+        "<VYKMARQUILL2FREE base64:seq_velo=\"" + oneByte + "\" seq_velo=\"0.5\" seq_clock=\"2\" presetName=\"a\"/>",
+        "<VYKMARQUILL2FREE seq_velo=\"0.5\" base64:seq_velo=\"" + oneByte + "\" base64:seq_clock=\"" + bytes + "\" presetName=\"a\"/>",
+        "<VYKMARQUILL2FREE base64:seq_velo=\"not base64!\" seq_clock=\"3\"/>",
+        "<VYKMARQUILL2FREE presetName=\"first\" seq_clock=\"1\" mpetblstr1=\"\" base64:mod_unit4_onoff=\"" + oneByte + "\"/>",
+        golden,
+    };
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (text.substr (0, 100));
+        auto state = vyk::parseUntrustedXml (text.data(), text.size());
+        ASSERT_NE (state, nullptr);
+        auto plain = reference (*state);
+
+        Proc loaded, expected;
+        loaded.loadStateFromXML (state.get());
+        expected.loadStateFromXML (&plain);
+        for (int i = 0; i < loaded.paramIDList.size(); ++i)
+        {
+            float a = 0.0f, b = 0.0f;
+            loaded.getValueFromValueTree (a, i);
+            expected.getValueFromValueTree (b, i);
+            EXPECT_EQ (a, b) << loaded.paramIDList[i];
+        }
+        EXPECT_EQ (loaded.presetNameValue.toString(), expected.presetNameValue.toString());
+        EXPECT_EQ (saveBlob (loaded), saveBlob (expected));
     }
 }
