@@ -1,7 +1,8 @@
 #include "core/BlockPool.h"
+#include <algorithm>
 #include <new>
 #include <juce_core/juce_core.h>
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#if JUCE_LINUX
 #include <sys/mman.h>
 #endif
 
@@ -15,9 +16,15 @@ namespace
 } // namespace
 
 BlockPool::BlockPool (size_t blockSizeIn, size_t slabSizeIn)
-    : blockSize (roundedUp (blockSizeIn < sizeof (FreeBlock) ? sizeof (FreeBlock) : blockSizeIn)),
-      slabSize (slabSizeIn < blockSize ? blockSize : slabSizeIn)
+    : blockSize (roundedUp (std::max (blockSizeIn, sizeof (FreeBlock)))),
+      slabSize (std::max (slabSizeIn, blockSize))
 {
+}
+
+BlockPool::~BlockPool()
+{
+    while (! slabs.empty())
+        dropSlab (slabs.begin());
 }
 
 void* BlockPool::allocate (size_t size)
@@ -25,12 +32,22 @@ void* BlockPool::allocate (size_t size)
     if (size > blockSize)
         return ::operator new (size);
     const std::lock_guard<std::mutex> held (lock);
-    if (auto* block = freeBlocks)
+    Slab& slab = withRoom.empty() ? newSlab() : *withRoom.back();
+    void* block = nullptr;
+    if (auto* freed = slab.freeBlocks)
     {
-        freeBlocks = block->next;
-        return block;
+        slab.freeBlocks = freed->next;
+        block = freed;
     }
-    return carve();
+    else
+    {
+        block = slab.uncarved;
+        slab.uncarved += blockSize;
+    }
+    ++slab.live;
+    if (! slab.hasRoom (blockSize))
+        withRoom.pop_back();
+    return block;
 }
 
 void BlockPool::release (void* block, size_t size) noexcept
@@ -43,26 +60,61 @@ void BlockPool::release (void* block, size_t size) noexcept
         return;
     }
     const std::lock_guard<std::mutex> held (lock);
-    freeBlocks = new (block) FreeBlock { freeBlocks };
+    auto* at = static_cast<char*> (block);
+    auto it = slabs.upper_bound (at);
+    jassert (it != slabs.begin());
+    if (it == slabs.begin())
+        return;
+    --it;
+    Slab& slab = it->second;
+    jassert (at < slab.end);
+    const bool hadRoom = slab.hasRoom (blockSize);
+    slab.freeBlocks = new (block) FreeBlock { slab.freeBlocks };
+    if (--slab.live == 0)
+    {
+        dropSlab (it);
+        return;
+    }
+    if (! hadRoom)
+        withRoom.push_back (&slab);
 }
 
-void* BlockPool::carve()
+size_t BlockPool::numSlabs() const
 {
-    if (next == nullptr || (size_t) (end - next) < blockSize)
+    const std::lock_guard<std::mutex> held (lock);
+    return slabs.size();
+}
+
+BlockPool::Slab& BlockPool::newSlab()
+{
+    char* begin = nullptr;
+    bool mapped = false;
+#if JUCE_LINUX
+    void* p = mmap (nullptr, slabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p != MAP_FAILED)
     {
-        void* slab = nullptr;
-#if JUCE_LINUX || JUCE_BSD
-        slab = mmap (nullptr, slabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (slab == MAP_FAILED)
-            slab = nullptr;
-#endif
-        if (slab == nullptr)
-            slab = ::operator new (slabSize, std::align_val_t (blockAlignment));
-        next = static_cast<char*> (slab);
-        end = next + slabSize;
+        begin = static_cast<char*> (p);
+        mapped = true;
     }
-    void* block = next;
-    next += blockSize;
-    return block;
+#endif
+    if (begin == nullptr)
+        begin = static_cast<char*> (::operator new (slabSize, std::align_val_t (blockAlignment)));
+    Slab& slab = slabs.emplace (begin, Slab { begin, begin + slabSize, begin }).first->second;
+    slab.mapped = mapped;
+    withRoom.push_back (&slab);
+    return slab;
+}
+
+void BlockPool::dropSlab (std::map<char*, Slab>::iterator it)
+{
+    Slab* slab = &it->second;
+    withRoom.erase (std::remove (withRoom.begin(), withRoom.end(), slab), withRoom.end());
+#if JUCE_LINUX
+    if (slab->mapped)
+        munmap (slab->begin, slabSize);
+    else
+#endif
+        ::operator delete (slab->begin, std::align_val_t (blockAlignment));
+    slabs.erase (it);
 }
 } // namespace vyk

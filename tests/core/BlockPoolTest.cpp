@@ -60,3 +60,48 @@ TEST (BlockPool, BlocksAreDistinctAlignedReusedAndResident)
         pool.release (large, c.blockSize * 3 + 64);
     }
 }
+
+// A slab goes back to the system when its last block is freed, in whatever order its
+// blocks come back; a slab with a block still in use stays, and its freed blocks serve
+// again before a new slab is made.
+TEST (BlockPool, ASlabWhoseBlocksAreAllFreeIsGivenBack)
+{
+    constexpr size_t blockSize = 64, slabSize = 4096, perSlab = slabSize / blockSize;
+    struct Case
+    {
+        const char* what;
+        bool backwards;
+        size_t kept; // blocks left in use, the first ones made
+        size_t slabsLeft;
+    };
+    const Case cases[] = {
+        { "all freed in the order made", false, 0, 0 },
+        { "all freed backwards", true, 0, 0 },
+        { "one block kept", false, 1, 1 },
+        { "a slab and one more kept", true, perSlab + 1, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vyk::BlockPool pool (blockSize, slabSize);
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < 3 * perSlab; ++i)
+            blocks.push_back (pool.allocate (blockSize));
+        EXPECT_EQ (pool.numSlabs(), 3u);
+        std::vector<void*> freed (blocks.begin() + (long) c.kept, blocks.end());
+        if (c.backwards)
+            std::reverse (freed.begin(), freed.end());
+        for (auto* b : freed)
+            pool.release (b, blockSize);
+        EXPECT_EQ (pool.numSlabs(), c.slabsLeft);
+
+        // As many as the slabs left have room for (a whole slab when none is left).
+        const size_t room = c.slabsLeft > 0 ? c.slabsLeft * perSlab - c.kept : perSlab;
+        std::set<void*> again;
+        for (size_t i = 0; i < room; ++i)
+            again.insert (pool.allocate (blockSize));
+        EXPECT_EQ (pool.numSlabs(), std::max<size_t> (c.slabsLeft, 1)) << "a slab with room was passed over";
+        for (size_t i = 0; i < c.kept; ++i)
+            EXPECT_EQ (again.count (blocks[i]), 0u) << "a block in use was handed out again";
+    }
+}
