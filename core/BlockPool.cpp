@@ -99,8 +99,7 @@ BlockPool::Slab& BlockPool::newSlab()
 #endif
     if (begin == nullptr)
         begin = static_cast<char*> (::operator new (slabSize, std::align_val_t (blockAlignment)));
-    Slab& slab = slabs.emplace (begin, Slab { begin, begin + slabSize, begin }).first->second;
-    slab.mapped = mapped;
+    Slab& slab = slabs.emplace (begin, Slab { begin, begin + slabSize, begin, nullptr, 0, mapped }).first->second;
     withRoom.push_back (&slab);
     return slab;
 }

@@ -1,4 +1,5 @@
 #include "core/SnapshotTree.h"
+#include "core/ParamDecl.h"
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -142,6 +143,17 @@ juce::Identifier unitTreeType (int index)
         return t;
     }();
     return juce::isPositiveAndBelow (index, kept) ? types[(size_t) index] : juce::Identifier ("snap" + juce::String (index + 1));
+}
+
+SlotKeys::SlotKeys (const juce::String& id, const juce::String& activeId, int numSlots) : value (id)
+{
+    if (activeId.isNotEmpty())
+        active = activeId;
+    for (int slot = 1; slot <= juce::jmin (numSlots, (int) source.size()); ++slot)
+    {
+        source[(size_t) slot - 1] = vykparams::sourceId (id, slot);
+        depth[(size_t) slot - 1] = vykparams::depthId (id, slot);
+    }
 }
 
 PropertyCursor::PropertyCursor (const juce::ValueTree& t) : tree (t)

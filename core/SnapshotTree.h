@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <array>
 #include <functional>
 
 // The snapshot-tree format shared by every data model with 12 snapshot units: a root
@@ -72,6 +73,19 @@ private:
     const juce::NamedValueSet::NamedValue* entries = nullptr; // the tree's own list, when found usable
     int count = 0;
     mutable int next = 0;
+};
+
+// The property names a value with modulation slots is read under, made once by a reader
+// that keeps them (making an identifier from text looks it up in the process's pool): the
+// value, the source and depth of each of its first `numSlots` slots, and whether its slots
+// are in use where the unit records that (`activeId`, none when empty).
+struct SlotKeys
+{
+    SlotKeys() = default;
+    explicit SlotKeys (const juce::String& id, const juce::String& activeId = {}, int numSlots = 2);
+
+    juce::Identifier value, active;
+    std::array<juce::Identifier, 2> source, depth;
 };
 
 // Property readers that go through the text form, so a tree made by the writer and one

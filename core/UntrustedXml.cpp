@@ -435,7 +435,7 @@ namespace
             auto* raw = element.get();
             if (open.empty())
             {
-                if (root != nullptr || rootDone)
+                if (rootDone)
                     return false;
                 root = std::move (element);
                 rootDone = true;
@@ -630,7 +630,7 @@ namespace
     };
 
     // The document's root element, or nothing when the text fails a check. With `build`
-    // false only the checks run and a successful result is an empty element.
+    // false only the checks run and a successful result holds no element to use.
     std::optional<std::unique_ptr<juce::XmlElement>> readChecked (const void* utf8, size_t numBytes,
                                                                   const UntrustedXmlLimits& limits, bool build)
     {

@@ -112,13 +112,14 @@ public:
     std::shared_ptr<vykWavetableHandler> waveProvider;
 
 protected:
-    // Keeps the processing settings and returns the scratch length to allocate: at least 4096 samples.
+    // Keeps the processing settings and returns the scratch length to allocate
+    // (VykMod_Scratch::capacityFor).
     int keepSpec (const juce::dsp::ProcessSpec& s)
     {
         spec = s;
         if (! std::isfinite (spec.sampleRate) || spec.sampleRate < 1.0)
             spec.sampleRate = 44100.0;
-        capacity = juce::jmax ((int) s.maximumBlockSize, 4096);
+        capacity = VykMod_Scratch::capacityFor ((int) s.maximumBlockSize);
         return capacity;
     }
     // After keepSpec(): the scratch to render with, `capacity` samples a lane.

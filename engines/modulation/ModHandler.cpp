@@ -30,8 +30,8 @@ template <typename T>
 void VykMarq2_ModHandler<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     spec = s;
-    // As long as an engine's: the block size, at least 4096.
-    scratch.prepare (juce::jmax ((int) s.maximumBlockSize, 4096), (int) s.maximumBlockSize);
+    // As long as an engine's.
+    scratch.prepare (VykMod_Scratch::capacityFor ((int) s.maximumBlockSize), (int) s.maximumBlockSize);
     for (auto& u : units)
         u->prepare (s);
     macroEngine.prepare (s);

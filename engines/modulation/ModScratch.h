@@ -15,6 +15,9 @@ class VykMod_Scratch
 public:
     static constexpr int laneBytes = 4 * (int) sizeof (float);
 
+    // The samples a lane holds for a host's largest block: that block, at least 4096.
+    static int capacityFor (int maximumBlockSize) noexcept { return juce::jmax (maximumBlockSize, 4096); }
+
     // Room for `sampleCount` samples a lane (kept when there is already as much), of which
     // the first `residentCount` are made resident. Throws std::bad_alloc when no memory
     // can be had.

@@ -35,30 +35,16 @@ constexpr int pshiftGroup = SeqCtrlDataUnit::numGroups - 1;
 
 juce::Identifier prop (const char* id, const char* suffix = "") { return juce::String (id) + suffix; }
 
-// The property names a group is read from, made once in the process: making an
-// identifier from text looks it up in the process's pool.
-struct GroupKeys
-{
-    juce::Identifier value, active;
-    std::array<juce::Identifier, 2> source, depth;
-};
-
-const std::array<GroupKeys, SeqCtrlDataUnit::numGroups>& groupKeys()
+// The property names a group is read from, made once in the process.
+const std::array<vykdata::SlotKeys, SeqCtrlDataUnit::numGroups>& groupKeys()
 {
     static const auto keys = []
     {
-        std::array<GroupKeys, SeqCtrlDataUnit::numGroups> k;
+        std::array<vykdata::SlotKeys, SeqCtrlDataUnit::numGroups> k;
         for (int g = 0; g < SeqCtrlDataUnit::numGroups; ++g)
         {
-            const auto* id = groups()[(size_t) g].id;
-            auto& group = k[(size_t) g];
-            group.value = prop (id);
-            group.active = prop (id, "_modactivestate");
-            for (int slot = 1; slot <= 2; ++slot)
-            {
-                group.source[(size_t) slot - 1] = vykparams::sourceId (id, slot);
-                group.depth[(size_t) slot - 1] = vykparams::depthId (id, slot);
-            }
+            const juce::String id (groups()[(size_t) g].id);
+            k[(size_t) g] = vykdata::SlotKeys (id, id + "_modactivestate");
         }
         return k;
     }();

@@ -36,8 +36,8 @@ double readDepth (const vykdata::PropertyCursor& t, const juce::Identifier& name
 // identifier from text looks it up in the process's pool.
 struct StepKeys
 {
-    juce::Identifier pitch, trigger, flow;
-    std::array<juce::Identifier, 2> source, depth;
+    vykdata::SlotKeys pitch;
+    juce::Identifier trigger, flow;
 };
 
 const std::array<StepKeys, DarkDataUnit::numSteps>& stepKeys()
@@ -48,14 +48,9 @@ const std::array<StepKeys, DarkDataUnit::numSteps>& stepKeys()
         for (int n = 1; n <= DarkDataUnit::numSteps; ++n)
         {
             auto& step = k[(size_t) n - 1];
-            step.pitch = key (P::pitch, n);
+            step.pitch = vykdata::SlotKeys (key (P::pitch, n));
             step.trigger = key (P::trigger, n);
             step.flow = key (P::flow, n);
-            for (int slot = 1; slot <= 2; ++slot)
-            {
-                step.source[(size_t) slot - 1] = vykparams::sourceId (key (P::pitch, n), slot);
-                step.depth[(size_t) slot - 1] = vykparams::depthId (key (P::pitch, n), slot);
-            }
         }
         return k;
     }();
@@ -174,13 +169,13 @@ void DarkDataUnit::loadStateFromVt (const juce::ValueTree& t)
     {
         auto& s = steps[(size_t) (n - 1)];
         const auto& keys = stepKeys()[(size_t) (n - 1)];
-        s.pitch.store (readFloatInRange (props, keys.pitch, 0.0f, 0.0f, 1.0f));
+        s.pitch.store (readFloatInRange (props, keys.pitch.value, 0.0f, 0.0f, 1.0f));
         s.buttona.store (readInt (props, keys.trigger, DarkStep::on, 0, 2));
         s.buttonb.store (readInt (props, keys.flow, DarkStep::cont, 0, 2));
         for (size_t k = 0; k < 2; ++k)
         {
-            s.modSrc[k].store (readInt (props, keys.source[k], 0, 0, 12));
-            s.modDep[k].store (readDepth (props, keys.depth[k]));
+            s.modSrc[k].store (readInt (props, keys.pitch.source[k], 0, 0, 12));
+            s.modDep[k].store (readDepth (props, keys.pitch.depth[k]));
         }
         s.updateActive();
     }

@@ -71,13 +71,8 @@ bool readSwitchOr (const vykdata::PropertyCursor& t, const juce::Identifier& nam
 // identifier from text looks it up in the process's pool.
 struct TrackKeys
 {
-    struct Group
-    {
-        juce::Identifier value;
-        std::array<juce::Identifier, 2> source, depth;
-    };
     juce::Identifier onoff, pmodrng, prelmode;
-    std::array<Group, EuclidTrackData::numGroups> groups;
+    std::array<vykdata::SlotKeys, EuclidTrackData::numGroups> groups;
 };
 
 const std::array<TrackKeys, EuclidDataUnit::numTracks>& trackKeys()
@@ -92,16 +87,7 @@ const std::array<TrackKeys, EuclidDataUnit::numTracks>& trackKeys()
             track.pmodrng = trackId (n, P::pmodrng);
             track.prelmode = trackId (n, P::prelmode);
             for (int g = 0; g < EuclidTrackData::numGroups; ++g)
-            {
-                const auto& base = groupDecl (n, g).id;
-                auto& group = track.groups[(size_t) g];
-                group.value = base;
-                for (int slot = 1; slot <= 2; ++slot)
-                {
-                    group.source[(size_t) slot - 1] = vykparams::sourceId (base, slot);
-                    group.depth[(size_t) slot - 1] = vykparams::depthId (base, slot);
-                }
-            }
+                track.groups[(size_t) g] = vykdata::SlotKeys (groupDecl (n, g).id);
         }
         return k;
     }();

@@ -29,29 +29,12 @@ float readDep (const vykdata::PropertyCursor& t, const juce::Identifier& key) { 
 juce::String stepKey (int row, int n) { return vykparams::stepId (vykparams::rowOf<P> (row), n); }
 juce::String activeKey (int row, int n) { return vykparams::stepId (vykparams::rowOf<P> (row) + "_modactivestate", n); }
 
-// The property names of a value read from a unit's tree, made once in the process:
-// making an identifier from text looks it up in the process's pool.
-struct ValueKeys
-{
-    ValueKeys() = default;
-    ValueKeys (const juce::String& id, const juce::String& activeId, int numSlots) : value (id), active (activeId)
-    {
-        for (int slot = 1; slot <= numSlots; ++slot)
-        {
-            source[(size_t) slot - 1] = vykparams::sourceId (id, slot);
-            depth[(size_t) slot - 1] = vykparams::depthId (id, slot);
-        }
-    }
-
-    juce::Identifier value, active;
-    std::array<juce::Identifier, 2> source, depth;
-};
-
+// The property names a unit is read under, made once in the process.
 struct UnitKeys
 {
-    std::array<ValueKeys, HexaDataUnit::numCells> pitch, center;
-    std::array<ValueKeys, HexaDataUnit::numMoves> move, octave;
-    std::array<ValueKeys, 3> probs;
+    std::array<vykdata::SlotKeys, HexaDataUnit::numCells> pitch, center;
+    std::array<vykdata::SlotKeys, HexaDataUnit::numMoves> move, octave;
+    std::array<vykdata::SlotKeys, 3> probs;
 };
 
 const UnitKeys& unitKeys()
@@ -61,19 +44,19 @@ const UnitKeys& unitKeys()
         UnitKeys k;
         for (int n = 1; n <= HexaDataUnit::numCells; ++n)
         {
-            k.pitch[(size_t) n - 1] = ValueKeys (stepKey (P::pitch, n), activeKey (P::pitch, n), 2);
-            k.center[(size_t) n - 1] = ValueKeys (stepKey (P::center, n), activeKey (P::center, n), 1);
+            k.pitch[(size_t) n - 1] = vykdata::SlotKeys (stepKey (P::pitch, n), activeKey (P::pitch, n), 2);
+            k.center[(size_t) n - 1] = vykdata::SlotKeys (stepKey (P::center, n), activeKey (P::center, n), 1);
         }
         for (int n = 1; n <= HexaDataUnit::numMoves; ++n)
         {
-            k.move[(size_t) n - 1] = ValueKeys (stepKey (P::move, n), activeKey (P::move, n), 1);
-            k.octave[(size_t) n - 1] = ValueKeys (stepKey (P::octave, n), activeKey (P::octave, n), 1);
+            k.move[(size_t) n - 1] = vykdata::SlotKeys (stepKey (P::move, n), activeKey (P::move, n), 1);
+            k.octave[(size_t) n - 1] = vykdata::SlotKeys (stepKey (P::octave, n), activeKey (P::octave, n), 1);
         }
         size_t i = 0;
         for (const int position : { P::trigProb, P::slurProb, P::accProb })
         {
             const auto& id = vykparams::idOf<P> (position);
-            k.probs[i++] = ValueKeys (id, id + "_modactivestate", 2);
+            k.probs[i++] = vykdata::SlotKeys (id, id + "_modactivestate", 2);
         }
         return k;
     }();
@@ -189,7 +172,7 @@ void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
     using namespace vykdata;
     const vykdata::PropertyCursor props (t);
     const auto& keys = unitKeys();
-    auto weight = [&props] (const ValueKeys& k, vykdata::ModValue1& w, float def)
+    auto weight = [&props] (const vykdata::SlotKeys& k, vykdata::ModValue1& w, float def)
     {
         w.value.store (readFloatInRange (props, k.value, def, 0.0f, 1.0f));
         w.modActiveState.store (readSwitch (props, k.active));
