@@ -3,6 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "core/ParamText.h"
 
+#ifndef VYK_PATCHED_PROCESSOR_PARAMETER
+#error "juce_audio_processors must come from the patched header folder in the build tree"
+#endif
+
 // A host parameter whose description (ID, names, range, default, value text) is made once
 // per process and shared by every instance; an instance keeps only the value. The
 // framework's float parameter copies its range (three std::functions), two text functions

@@ -1,6 +1,7 @@
 #include "plugin/VykParameter.h"
 #include "support/EmptyProcessor.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 // The shared-description parameter against the framework's float parameter built from the
 // same declaration: what a host reads of it must be the same, value for value.
@@ -130,4 +131,74 @@ TEST (VykParameterTest, ItsListenersHearEachValueInTurn)
     EXPECT_EQ (heard.log, (std::vector<juce::String> { "router " + juce::String (p->convertTo0to1 (4.0f)) }));
     EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), 4.0f);
     processor.removeListener (&heard);
+}
+
+// A parameter's own listener list is made when its first listener comes, so the listeners
+// of a parameter nothing listened to before must all be kept, however they arrive: both
+// of two listeners added at once from two threads hear its values and gestures, a removed
+// one hears nothing more, and without any the processor's listeners still hear it all.
+TEST (VykParameterTest, ListenersThatComeLaterAreAllKept)
+{
+    struct Counted : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++values; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+        std::atomic<int> values { 0 }, gestures { 0 };
+    };
+    struct Host : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++values; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+        int values = 0, gestures = 0;
+    } host;
+
+    const VykParameter::Description description ("p_id", "P", "", cases[1].range, 7.0f, true, nullptr);
+    vyktest::EmptyProcessor processor;
+    processor.addListener (&host);
+    for (int round = 0; round < 200; ++round)
+    {
+        auto* p = new VykParameter (description);
+        processor.addParameter (p);
+
+        p->removeListener (nullptr); // nothing to remove from a list not made yet
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (0.5f);
+        p->endChangeGesture();
+
+        Counted a, b;
+        std::thread other ([&]
+                           { p->addListener (&b); });
+        p->addListener (&a);
+        other.join();
+
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (0.25f);
+        p->endChangeGesture();
+        p->removeListener (&a);
+        p->setValueNotifyingHost (0.75f);
+        p->removeListener (&b);
+
+        ASSERT_EQ (a.values, 1) << "round " << round;
+        ASSERT_EQ (a.gestures, 2) << "round " << round;
+        ASSERT_EQ (b.values, 2) << "round " << round;
+        ASSERT_EQ (b.gestures, 2) << "round " << round;
+    }
+    EXPECT_EQ (host.values, 200 * 3);
+    EXPECT_EQ (host.gestures, 200 * 4);
+    processor.removeListener (&host);
+}
+
+// Value strings are listed for a stepped parameter (made the first time they are asked
+// for, the same each time after) and for no other.
+TEST (VykParameterTest, ValueStringsOfSteppedParametersOnly)
+{
+    const juce::StringArray expected { "Low", "Mid", "High" };
+    juce::AudioParameterChoice stepped (juce::ParameterID { "c", 1 }, "C", expected, 1);
+    EXPECT_EQ (stepped.getAllValueStrings(), expected);
+    EXPECT_EQ (stepped.getAllValueStrings(), expected);
+
+    juce::AudioParameterFloat continuous (juce::ParameterID { "f", 1 }, "F", 0.0f, 1.0f, 0.5f);
+    EXPECT_TRUE (continuous.getAllValueStrings().isEmpty());
 }
