@@ -3,51 +3,55 @@
 #include "plugin/ParameterMark.h"
 #include "core/UnitParams.h"
 
-VykMidiLearnHandler::VykMidiLearnHandler()
-{
-    prepare();
-}
+VykMidiLearnHandler::VykMidiLearnHandler() = default;
 
-void VykMidiLearnHandler::prepare()
+const juce::StringArray& VykMidiLearnHandler::modulationIds()
 {
-    using namespace vykparams;
-    learnableIds.clearQuick();
-    for (int unit = 1; unit <= ModGlobal::numUnits; ++unit)
+    static const juce::StringArray ids = []
     {
-        for (int p : { Lfo::wave, Lfo::rate, Lfo::sync })
-            learnableIds.add (idOf<Lfo> (p, unit));
+        using namespace vykparams;
+        juce::StringArray learnableIds;
+        for (int unit = 1; unit <= ModGlobal::numUnits; ++unit)
+        {
+            for (int p : { Lfo::wave, Lfo::rate, Lfo::sync })
+                learnableIds.add (idOf<Lfo> (p, unit));
 
-        for (int i = 0; i < ProbLfo::numWaves; ++i)
-            learnableIds.add (idOf<ProbLfo> (ProbLfo::weights + i, unit));
-        for (int p : { ProbLfo::rateRangeOn, ProbLfo::rateRangeMin, ProbLfo::rateRangeMax, ProbLfo::phaseRangeOn,
-                       ProbLfo::phaseRangeMin, ProbLfo::phaseRangeMax, ProbLfo::rate, ProbLfo::sync })
-            learnableIds.add (idOf<ProbLfo> (p, unit));
+            for (int i = 0; i < ProbLfo::numWaves; ++i)
+                learnableIds.add (idOf<ProbLfo> (ProbLfo::weights + i, unit));
+            for (int p : { ProbLfo::rateRangeOn, ProbLfo::rateRangeMin, ProbLfo::rateRangeMax, ProbLfo::phaseRangeOn,
+                           ProbLfo::phaseRangeMin, ProbLfo::phaseRangeMax, ProbLfo::rate, ProbLfo::sync })
+                learnableIds.add (idOf<ProbLfo> (p, unit));
 
-        for (int p : { StepLfo::patternWave, StepLfo::speed, StepLfo::start, StepLfo::size, StepLfo::swing,
-                       StepLfo::stepRateMode })
-            learnableIds.add (idOf<StepLfo> (p, unit));
-        for (int step = 0; step < StepLfo::numSteps; ++step)
-            for (int row : { StepLfo::wave, StepLfo::value, StepLfo::lock, StepLfo::on, StepLfo::mode1Rate,
-                             StepLfo::mode2Rate })
-                learnableIds.add (idOf<StepLfo> (row + step, unit));
+            for (int p : { StepLfo::patternWave, StepLfo::speed, StepLfo::start, StepLfo::size, StepLfo::swing,
+                           StepLfo::stepRateMode })
+                learnableIds.add (idOf<StepLfo> (p, unit));
+            for (int step = 0; step < StepLfo::numSteps; ++step)
+                for (int row : { StepLfo::wave, StepLfo::value, StepLfo::lock, StepLfo::on, StepLfo::mode1Rate,
+                                 StepLfo::mode2Rate })
+                    learnableIds.add (idOf<StepLfo> (row + step, unit));
 
-        for (int p : { Sah::sourceWave, Sah::sourceRate, Sah::sourceSync, Sah::sourcePhase, Sah::samplingRate,
-                       Sah::samplingSync })
-            learnableIds.add (idOf<Sah> (p, unit));
-    }
+            for (int p : { Sah::sourceWave, Sah::sourceRate, Sah::sourceSync, Sah::sourcePhase, Sah::samplingRate,
+                           Sah::samplingSync })
+                learnableIds.add (idOf<Sah> (p, unit));
+        }
 
-    for (int i = 0; i < Macro::numMacros; ++i)
-        learnableIds.add (idOf<Macro> (Macro::macro + i));
+        for (int i = 0; i < Macro::numMacros; ++i)
+            learnableIds.add (idOf<Macro> (Macro::macro + i));
+        return learnableIds;
+    }();
+    return ids;
 }
 
-void VykMidiLearnHandler::addLearnableIds (const juce::StringArray& ids)
+juce::StringArray VykMidiLearnHandler::withModulationIds (const juce::StringArray& ids)
 {
+    juce::StringArray all = modulationIds();
     // A hash of what is there: the processor adds every parameter at once.
-    std::unordered_set<juce::String> known (learnableIds.begin(), learnableIds.end());
-    learnableIds.ensureStorageAllocated (learnableIds.size() + ids.size());
+    std::unordered_set<juce::String> known (all.begin(), all.end());
+    all.ensureStorageAllocated (all.size() + ids.size());
     for (const auto& id : ids)
         if (known.insert (id).second)
-            learnableIds.add (id);
+            all.add (id);
+    return all;
 }
 
 void VykMidiLearnHandler::timerCallback()
@@ -65,11 +69,11 @@ juce::String VykMidiLearnHandler::findLearnableId (const juce::Component* clicke
     // knob offers nothing rather than its knob's parameter.
     const auto bound = vyk::boundParameterIdAt (clicked, at);
     if (bound.isNotEmpty())
-        return learnableIds.contains (bound) ? bound : juce::String();
-    if (learnableIds.contains (clicked->getName()))
+        return learnableIds().contains (bound) ? bound : juce::String();
+    if (learnableIds().contains (clicked->getName()))
         return clicked->getName();
     if (auto* parent = clicked->getParentComponent())
-        if (learnableIds.contains (parent->getName()))
+        if (learnableIds().contains (parent->getName()))
             return parent->getName();
     return {};
 }
@@ -121,7 +125,7 @@ void VykMidiLearnHandler::handleMidiLearnMenuResult (int result, const juce::Str
 
 void VykMidiLearnHandler::startLearning (const juce::String& id)
 {
-    if (id.isEmpty() || ! learnableIds.contains (id))
+    if (id.isEmpty() || ! learnableIds().contains (id))
         return;
     learnTargetId = id;
     isLearning = true;
@@ -157,7 +161,7 @@ bool VykMidiLearnHandler::assignController (int controller, const juce::String& 
 {
     const juce::ScopedLock sl (assignLock);
     if (! juce::isPositiveAndBelow (controller, VykMidiCcMap::firstModeController) || id.isEmpty()
-        || ! learnableIds.contains (id) || (paramIndexForId && paramIndexForId (id) < 0))
+        || ! learnableIds().contains (id) || (paramIndexForId && paramIndexForId (id) < 0))
         return false;
 
     for (auto& entry : ccAssignTable)

@@ -22,9 +22,15 @@ public:
     // is a learnable parameter ID.
     virtual void handleRightClick (const juce::MouseEvent& event, juce::Rectangle<int> area);
 
-    void prepare();
-    // Makes further parameter IDs learnable (kept once each, after the first ones).
-    void addLearnableIds (const juce::StringArray& ids);
+    // The modulation controls' IDs, which every handler can learn (made once per process).
+    static const juce::StringArray& modulationIds();
+    // Those and the further `ids` (each kept once, after the first ones), for
+    // setLearnableIds().
+    static juce::StringArray withModulationIds (const juce::StringArray& ids);
+    // The IDs that can be learned from now on: a list that outlives the handler (one made
+    // once per process, shared by every instance).
+    void setLearnableIds (const juce::StringArray& ids) noexcept { learnable = &ids; }
+    const juce::StringArray& learnableIds() const noexcept { return *learnable; }
     juce::PopupMenu getMyMidiLearnMenu (juce::String id) const;
     void handleMidiLearnMenu (const juce::MouseEvent& event, juce::Rectangle<int> area, juce::String id);
     // What the pop-up's items do: 1 learn, 2 unlearn; others nothing.
@@ -60,7 +66,6 @@ public:
     // Changed on the message thread; a host may read or restore the state on another.
     juce::StringArray ccAssignTable;
     juce::CriticalSection assignLock;
-    juce::StringArray learnableIds;
 
     // Audio-thread side of the assignments.
     VykMidiCcMap ccMap;
@@ -68,6 +73,8 @@ public:
     std::function<int (const juce::String&)> paramIndexForId;
 
 private:
+    const juce::StringArray* learnable = &modulationIds();
+
     void rebuildCcMap();
     void trimTable();
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);

@@ -9,15 +9,16 @@ VykValueTreeHandler::VykValueTreeHandler (juce::AudioProcessor& processor)
 {
 }
 
+// The value tree state holds the parameters in table order.
 juce::RangedAudioParameter* VykValueTreeHandler::getParameterAt (int index) const
 {
-    return juce::isPositiveAndBelow (index, (int) params.size()) ? params[(size_t) index] : nullptr;
+    return valueTreeState.getParameterAtIndex (index);
 }
 
 void VykValueTreeHandler::getValueFromValueTree (float& value, int index) const
 {
-    if (juce::isPositiveAndBelow (index, (int) rawValues.size()))
-        value = rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    if (const auto* raw = valueTreeState.getRawParameterValueAtIndex (index))
+        value = raw->load (std::memory_order_relaxed);
 }
 
 namespace
@@ -56,16 +57,14 @@ VykParamBase::VykParamBase (juce::AudioProcessor& processor)
 
 VykParamBase::~VykParamBase()
 {
-    for (auto* p : params)
+    for (int i = 0; auto* p = getParameterAt (i); ++i)
         static_cast<VykParameter*> (p)->firstListener = nullptr;
 }
 
 void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
 {
-    if (! juce::isPositiveAndBelow (hostIndex, (int) tableIndexOfHostIndex.size()))
-        return;
-    const int index = tableIndexOfHostIndex[(size_t) hostIndex];
-    if (index < 0)
+    const int index = hostIndex - firstHostIndex;
+    if (! juce::isPositiveAndBelow (index, numRouted))
         return;
     if (const auto thread = alreadyRoutedThread.load (std::memory_order_relaxed);
         thread != nullptr && thread == juce::Thread::getCurrentThreadId())
@@ -75,9 +74,10 @@ void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
 
 void VykParamBase::routeFromAudioThread (int index, float normalisedValue) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, (int) params.size()))
+    auto* param = getParameterAt (index);
+    if (param == nullptr)
         return;
-    const float value = params[(size_t) index]->convertFrom0to1 (normalisedValue);
+    const float value = param->convertFrom0to1 (normalisedValue);
     if (lastRouted[(size_t) index].exchange (value) != value)
         parameterChanged (index, value);
 }
@@ -147,30 +147,22 @@ void VykParamBase::makeMyParamState()
 
     const auto& catalogue = ParameterCatalogue::get();
     const int numParams = paramProfile.size();
-    rawValues.clear();
-    params.clear();
-    tableIndexOfHostIndex.clear();
-    rawValues.reserve ((size_t) numParams);
-    params.reserve ((size_t) numParams);
-    tableIndexOfHostIndex.reserve ((size_t) numParams);
+    jassert (numRouted == 0); // once per instance
     lastRouted.reset (new std::atomic<float>[(size_t) numParams]);
 
     for (int i = 0; i < numParams; ++i)
     {
-        const auto& id = paramIDList.getReference (i);
         const auto def = paramProfile.getDefVal (i);
         auto made = std::make_unique<VykParameter> (catalogue.descriptions[(size_t) i]);
         made->firstListener = this;
         auto* p = valueTreeState.createAndAddParameter (std::move (made));
 
-        params.push_back (p);
-        auto* raw = valueTreeState.getRawParameterValue (id);
-        rawValues.push_back (raw);
-        const int hostIndex = p->getParameterIndex();
-        if (hostIndex >= (int) tableIndexOfHostIndex.size())
-            tableIndexOfHostIndex.resize ((size_t) hostIndex + 1, -1);
-        tableIndexOfHostIndex[(size_t) hostIndex] = i;
+        // The processor numbers its parameters in the order they come, from its first.
+        if (i == 0)
+            firstHostIndex = p->getParameterIndex();
+        jassert (p->getParameterIndex() == firstHostIndex + i && getParameterAt (i) == p);
         lastRouted[(size_t) i].store (p->convertFrom0to1 (p->getValue()));
+        numRouted = i + 1;
         parameterChanged (i, def);
     }
 

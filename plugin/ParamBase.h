@@ -48,11 +48,6 @@ public:
     juce::ValueTree uiStateTree, midiFxTree, veloCurveTree, scaleTree;
     juce::Value midiFxOrderValue;
     juce::CriticalSection paramLock;
-
-protected:
-    // Raw value pointers in table order, so reads by index need no lookup.
-    std::vector<std::atomic<float>*> rawValues;
-    std::vector<juce::RangedAudioParameter*> params;
 };
 
 // The parameter layer: creates and listens to every host parameter, resets them,
@@ -116,7 +111,10 @@ private:
     void parameterValueChanged (int hostIndex, float normalisedValue) override;
     void parameterGestureChanged (int, bool) override {}
 
-    std::vector<int> tableIndexOfHostIndex;
+    // The host index of the table's first parameter; the others follow it in table order.
+    int firstHostIndex = 0;
+    // Parameters whose changes are routed (all, once they are made).
+    int numRouted = 0;
     // The thread running setValueAlreadyRouted, while it runs.
     std::atomic<juce::Thread::ThreadID> alreadyRoutedThread { nullptr };
     // The last value routed per parameter: a notification of an unchanged value is not

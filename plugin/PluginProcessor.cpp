@@ -85,10 +85,9 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
         for (const auto& id : paramIDList)
             if (! vykparams::isSlotId (id))
                 ids.add (id);
-        addLearnableIds (ids);
-        return learnableIds;
+        return withModulationIds (ids);
     }();
-    learnableIds = learnable;
+    setLearnableIds (learnable);
     paramIndexForId = [this] (const juce::String& id)
     { return paramProfile.indexOf (id); };
 

@@ -138,7 +138,7 @@ struct MidiLearnEditor : EditorFixture
                     return;
                 const auto bound = vyk::boundParameterId (child);
                 if (child->getProperties().contains (vyk::parameterIdProperty) && child->isShowing()
-                    && isKind (*child, kind) && proc->learnableIds.contains (bound) && child->getWidth() > 2
+                    && isKind (*child, kind) && proc->learnableIds().contains (bound) && child->getWidth() > 2
                     && child->getHeight() > 2)
                 {
                     const auto centre = editor->getLocalPoint (child, child->getLocalBounds().getCentre());

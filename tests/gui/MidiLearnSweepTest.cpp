@@ -180,7 +180,7 @@ struct MidiLearnSweep : EditorFixture
             {
                 const auto bound = vyk::boundParameterIdAt (&control, at);
                 const auto what = bound.isNotEmpty() ? bound : control.getName() + " \"" + control.getComponentID() + "\"";
-                const bool learnable = proc->learnableIds.contains (bound);
+                const bool learnable = proc->learnableIds().contains (bound);
                 const auto before = values();
                 auto* button = dynamic_cast<juce::Button*> (&control);
                 const bool toggled = button != nullptr && button->getToggleState();
@@ -305,7 +305,7 @@ TEST_F (MidiLearnSweep, ModulationStripAndEveryUnitEditor)
     // The modulation families and the macros, which the learn list names first. A step's
     // shape has no control of its own: it is dropped from the palette onto the step's bar,
     // whose right-click offers the step's level.
-    auto wanted = VykMidiLearnHandler().learnableIds;
+    auto wanted = VykMidiLearnHandler().learnableIds();
     for (int unit = 1; unit <= ModGlobal::numUnits; ++unit)
         for (int step = 0; step < StepLfo::numSteps; ++step)
             wanted.removeString (idOf<StepLfo> (StepLfo::wave + step, unit));

@@ -113,11 +113,11 @@ TEST (MidiLearn, LearnableControlsAreFoundByNameOrParentName)
 {
     Proc p;
     for (auto id : { "mod1_lfo_rate", "mod4_sah_dstsync", "mod3_slfo_m2_r16", "mod_macro8", "seq_clock", "fx_tp" })
-        EXPECT_TRUE (p.learnableIds.contains (id)) << id;
-    EXPECT_EQ (p.learnableIds[0], "mod1_lfo_wave");
+        EXPECT_TRUE (p.learnableIds().contains (id)) << id;
+    EXPECT_EQ (p.learnableIds()[0], "mod1_lfo_wave");
     // Modulation slots have their own right-click menu.
     for (auto id : { "seq_velo_moddep1", "seq_acc_modsrc2" })
-        EXPECT_FALSE (p.learnableIds.contains (id)) << id;
+        EXPECT_FALSE (p.learnableIds().contains (id)) << id;
 
     juce::Component outer, inner, unrelated;
     outer.setName ("mod1_lfo_rate");

@@ -266,10 +266,10 @@ TEST_F (Settings, FolderChooser)
 TEST_F (Settings, MidiLearnMenu)
 {
     VykmarQuill2_freeAudioProcessor p;
-    EXPECT_TRUE (p.learnableIds.contains ("mod1_slfo_m2_r16"));
-    EXPECT_TRUE (p.learnableIds.contains ("mod1_plfo_wp8"));
-    EXPECT_TRUE (p.learnableIds.contains ("seq_mode")); // every host parameter can be learned
-    EXPECT_FALSE (p.learnableIds.contains ("nothing"));
+    EXPECT_TRUE (p.learnableIds().contains ("mod1_slfo_m2_r16"));
+    EXPECT_TRUE (p.learnableIds().contains ("mod1_plfo_wp8"));
+    EXPECT_TRUE (p.learnableIds().contains ("seq_mode")); // every host parameter can be learned
+    EXPECT_FALSE (p.learnableIds().contains ("nothing"));
 
     juce::Component parent, child;
     parent.setName ("mod1_lfo_rate");
