@@ -58,6 +58,16 @@ TEST (ParameterTree, AnIdAlreadyAddedIsRefusedAndTheFirstParameterKept)
     EXPECT_EQ (f.processor.getParameters().size(), 4);
     EXPECT_EQ (f.state.getParameter ("a_depth"), f.added[1]);
     EXPECT_EQ (f.state.getParameter ("a_depth")->getName (20), "a_depth");
+
+    // By index, in the order they were added; the refused one has none.
+    for (int i = -1; i <= 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto* expected = f.added[i];
+        EXPECT_EQ (f.state.getParameterAtIndex (i), expected);
+        EXPECT_EQ (f.state.getRawParameterValueAtIndex (i),
+                   expected != nullptr ? f.state.getRawParameterValue (expected->paramID) : nullptr);
+    }
 }
 
 TEST (ParameterTree, AHandedOverTreeConnectsEachChildToTheParameterOfItsId)
@@ -221,4 +231,48 @@ TEST (ParameterTree, LaterStatesFindTheirOwnParametersWhateverTheirIds)
             EXPECT_EQ (state.getParameter (id), nullptr) << id;
         state.state = juce::ValueTree ("S");
     }
+}
+
+// A parameter's state listeners and its child in the tree are kept together, made when
+// either is first needed: each keeps working whichever came first, and through a tree
+// handed over that drops the child.
+TEST (ParameterTree, AParametersListenersAndItsChildKeepEachOther)
+{
+    struct Heard : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String& id, float v) override { log.add (id + " " + juce::String (v)); }
+        juce::StringArray log;
+    } heard;
+
+    Fixture f;
+    f.state.addParameterListener ("z", &heard);
+    f.state.addParameterListener ("b_rate", &heard);
+    juce::ValueTree tree ("STATE");
+    tree.appendChild (f.child ("z", 7.0f), nullptr);
+    tree.appendChild (f.child ("a_depth", 2.0f), nullptr);
+    f.state.state = tree;
+    f.state.addParameterListener ("a_depth", &heard);
+    EXPECT_EQ (heard.log, juce::StringArray ({ "z 7" }));
+
+    heard.log.clear();
+    f.state.state.getChildWithProperty ("id", "z").setProperty ("value", 3.0f, nullptr);
+    f.state.state.getChildWithProperty ("id", "a_depth").setProperty ("value", 5.0f, nullptr);
+    auto rate = f.state.getParameterAsValue ("b_rate");
+    rate = 6.0f;
+    EXPECT_EQ (heard.log, juce::StringArray ({ "z 3", "a_depth 5", "b_rate 6" }));
+    EXPECT_FLOAT_EQ ((float) f.state.state.getChildWithProperty ("id", "b_rate")["value"], 6.0f);
+
+    // A tree without z's child: z keeps its value and its listener.
+    heard.log.clear();
+    juce::ValueTree next ("STATE");
+    next.appendChild (f.child ("a_depth", 8.0f), nullptr);
+    f.state.state = next;
+    f.set ("z", 9.0f);
+    f.state.removeParameterListener ("a_depth", &heard);
+    f.set ("a_depth", 1.0f);
+    EXPECT_EQ (heard.log, juce::StringArray ({ "a_depth 8", "z 9" }));
+    EXPECT_FLOAT_EQ (f.value ("z"), 9.0f);
+    EXPECT_FALSE (f.state.state.getChildWithProperty ("id", "z").isValid());
+    f.state.removeParameterListener ("z", &heard);
+    f.state.removeParameterListener ("b_rate", &heard);
 }
