@@ -78,7 +78,8 @@ void VykParamBase::routeFromAudioThread (int index, float normalisedValue) noexc
     if (param == nullptr)
         return;
     const float value = param->convertFrom0to1 (normalisedValue);
-    if (lastRouted[(size_t) index].exchange (value) != value)
+    // A notification of an unchanged value is not routed again.
+    if (static_cast<VykParameter*> (param)->lastPassedOn.exchange (value) != value)
         parameterChanged (index, value);
 }
 
@@ -148,7 +149,6 @@ void VykParamBase::makeMyParamState()
     const auto& catalogue = ParameterCatalogue::get();
     const int numParams = paramProfile.size();
     jassert (numRouted == 0); // once per instance
-    lastRouted.reset (new std::atomic<float>[(size_t) numParams]);
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -161,7 +161,7 @@ void VykParamBase::makeMyParamState()
         if (i == 0)
             firstHostIndex = p->getParameterIndex();
         jassert (p->getParameterIndex() == firstHostIndex + i && getParameterAt (i) == p);
-        lastRouted[(size_t) i].store (p->convertFrom0to1 (p->getValue()));
+        static_cast<VykParameter*> (p)->lastPassedOn.store (p->convertFrom0to1 (p->getValue()));
         numRouted = i + 1;
         parameterChanged (i, def);
     }

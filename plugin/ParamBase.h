@@ -117,9 +117,6 @@ private:
     int numRouted = 0;
     // The thread running setValueAlreadyRouted, while it runs.
     std::atomic<juce::Thread::ThreadID> alreadyRoutedThread { nullptr };
-    // The last value routed per parameter: a notification of an unchanged value is not
-    // routed again.
-    std::unique_ptr<std::atomic<float>[]> lastRouted;
 };
 
 // Small random helper used by the step-LFO editor.

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "core/ParamText.h"
 
-#ifndef VYK_PATCHED_PROCESSOR_PARAMETER
+#if ! defined(VYK_PATCHED_PROCESSOR_PARAMETER) || ! defined(VYK_PATCHED_PARAMETER_GROUP)
 #error "juce_audio_processors must come from the patched header folder in the build tree"
 #endif
 
@@ -65,4 +65,9 @@ public:
 private:
     const Description& description;
     std::atomic<float> value;
+
+public:
+    // The first listener's own: the value (in the range) it last passed on, so that it
+    // passes an unchanged one on no more (beside the value, where the object had room).
+    std::atomic<float> lastPassedOn { 0.0f };
 };
