@@ -54,8 +54,7 @@ void VykParameter::setValue (float newValue)
     const int index = getParameterIndex();
     if (auto* l = firstListener.load (std::memory_order_acquire))
         l->parameterValueChanged (index, newValue);
-    if (auto* l = valueSetListener.load (std::memory_order_acquire))
-        l->parameterValueChanged (index, newValue);
+    tellValueSet();
 }
 
 juce::String VykParameter::getText (float normalisedValue, int maximumLength) const
