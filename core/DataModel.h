@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -24,13 +25,23 @@ inline int toInt (double v) noexcept
 // Positions a modulatable group takes in an ID list: the value, two sources, two depths.
 constexpr int groupSize = 5;
 
+// A modulation source as a value keeps it. Sources are numbered 0..12 (0 none), and the
+// host, states and editors only give numbers in that range; a byte holds them. A number
+// beyond a byte keeps its sign at the byte's end, where it stays no source that a
+// reader could find (below 1, or above every modulation channel).
+using SourceNumber = std::int8_t;
+inline SourceNumber toSource (double v) noexcept
+{
+    return (SourceNumber) juce::jlimit (-128, 127, toInt (v));
+}
+
 // A value with two modulation slots. The depth is stored as given; readers shape it
 // with the depth curve when they use it.
 struct ModValue
 {
     std::atomic<float> value { 0.0f };
     std::atomic<float> modDep[2] { { 0.0f }, { 0.0f } };
-    std::atomic<int> modSrc[2] { { 0 }, { 0 } };
+    std::atomic<SourceNumber> modSrc[2] { { 0 }, { 0 } };
     std::atomic<bool> modActiveState { false };
 
     explicit ModValue (float initial = 0.0f) noexcept : value (initial) {}
@@ -48,7 +59,7 @@ struct ModValue
                 return;
             case 1:
             case 2:
-                modSrc[member - 1].store (toInt (v));
+                modSrc[member - 1].store (toSource (v));
                 break;
             case 3:
             case 4:
@@ -69,7 +80,7 @@ struct ModValue
                 return value.load();
             case 1:
             case 2:
-                return modSrc[member - 1].load();
+                return (int) modSrc[member - 1].load();
             case 3:
             case 4:
                 return modDep[member - 3].load();
@@ -101,12 +112,15 @@ struct ModValue
     }
 };
 
+// Models hold thousands of these, one set per snapshot.
+static_assert (sizeof (ModValue) == 16);
+
 // A value with a single modulation slot (per-step weights and per-step values).
 struct ModValue1
 {
     std::atomic<float> value { 0.0f };
     std::atomic<float> modDep { 0.0f };
-    std::atomic<int> modSrc { 0 };
+    std::atomic<SourceNumber> modSrc { 0 };
     std::atomic<bool> modActiveState { false };
 
     explicit ModValue1 (float initial = 0.0f) noexcept : value (initial) {}
@@ -115,7 +129,7 @@ struct ModValue1
     void storeValue (double v) noexcept { value.store ((float) v); }
     void storeSrc (double v) noexcept
     {
-        modSrc.store (toInt (v));
+        modSrc.store (toSource (v));
         updateActive();
     }
     void storeDep (double v) noexcept
@@ -156,6 +170,8 @@ struct ModValue1
         modActiveState.store (o.modActiveState.load());
     }
 };
+
+static_assert (sizeof (ModValue1) == 12);
 
 // The ordered parameter-ID list of a data model. Positions are part of the model's
 // definition; the lookup is a hash map so routing stays cheap.

@@ -409,11 +409,28 @@ template <typename T>
 class VykLookupTable
 {
 public:
+    VykLookupTable() = default;
+    // What plays may be the table's own storage: a copy would play the original's.
+    VykLookupTable (const VykLookupTable&) = delete;
+    VykLookupTable& operator= (const VykLookupTable&) = delete;
+
     // Sizes the table to n + 1 zero entries and keeps the storage for later updates.
     void initialise (int n)
     {
         values.assign ((size_t) juce::jmax (1, n) + 1, T (0));
         scale = (T) juce::jmax (0, n - 1);
+        playOwn();
+    }
+
+    // Plays n values plus their guard entry (n + 1 in all) from storage the caller keeps
+    // alive and unchanged while it plays: a table shared read-only, or one handed over
+    // whole. The table's own storage stays as it is. Does not allocate.
+    void view (const T* valuesAndGuard, int n) noexcept
+    {
+        n = juce::jmax (1, n);
+        played = valuesAndGuard;
+        count = n + 1;
+        scale = (T) (n - 1);
     }
 
     // Copies the values (at most the initialised size) and appends the guard entry.
@@ -423,6 +440,7 @@ public:
         n = juce::jlimit (0, (int) values.size() - 1, n);
         std::copy (src, src + n, values.begin());
         values[(size_t) n] = n > 0 ? values[0] : T (0);
+        playOwn();
     }
     void setTableFromArray (const juce::Array<T>& src) noexcept { setTableFromArray (src.begin(), src.size()); }
     // Lets `write` (T* values, int n) fill the first n values in place (at most the
@@ -435,17 +453,18 @@ public:
         if (! write (values.data(), n))
             return false;
         values[(size_t) n] = n > 0 ? values[0] : T (0);
+        playOwn();
         return true;
     }
     // Whether every value (the guard included) is a finite number.
     bool allFinite() const noexcept
     {
-        return std::all_of (values.begin(), values.end(), [] (T v)
+        return std::all_of (played, played + count, [] (T v)
                             { return std::isfinite (v); });
     }
 
-    int size() const noexcept { return (int) values.size(); }
-    T operator[] (int i) const noexcept { return values[(size_t) juce::jlimit (0, size() - 1, i)]; }
+    int size() const noexcept { return count; }
+    T operator[] (int i) const noexcept { return played[(size_t) juce::jlimit (0, size() - 1, i)]; }
     T getScale() const noexcept { return scale; }
 
     // Value at position phase * scale, linearly interpolated; phase limited to 0..1.
@@ -454,7 +473,7 @@ public:
         phase = phase > T (0) ? (phase < T (1) ? phase : T (1)) : T (0);
         const T x = phase * scale;
         const int i = juce::jlimit (0, juce::jmax (0, size() - 2), (int) x);
-        return values[(size_t) i] + (values[(size_t) i + 1] - values[(size_t) i]) * (x - (T) i);
+        return played[(size_t) i] + (played[(size_t) i + 1] - played[(size_t) i]) * (x - (T) i);
     }
     // The segment get() reads at a phase: between two segment boundaries its value follows
     // the phase in one direction.
@@ -465,7 +484,15 @@ public:
     }
 
 private:
+    void playOwn() noexcept
+    {
+        played = values.data();
+        count = (int) values.size();
+    }
+
     std::vector<T> values { T (0), T (0) };
+    const T* played = values.data();
+    int count = 2;
     T scale = 0;
 };
 } // namespace vyk::vykdsp

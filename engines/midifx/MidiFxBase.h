@@ -25,8 +25,8 @@ namespace vykfx
 {
 // Appends without ever growing the list: the lists are reserved once and an entry
 // that does not fit is dropped.
-template <typename T>
-inline bool appendBounded (std::vector<T>& list, const T& item)
+template <typename T, typename Allocator>
+inline bool appendBounded (std::vector<T, Allocator>& list, const T& item)
 {
     if (list.size() >= list.capacity())
         return false;

@@ -138,7 +138,7 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
         emitList (echoList, heldEcho, midiOut, channel, n);
 }
 
-void VykMidiFX_MainEngine::emitList (std::vector<FxNoteEvent>& list, std::vector<Held>& held,
+void VykMidiFX_MainEngine::emitList (std::vector<FxNoteEvent>& list, HeldList& held,
                                      juce::MidiBuffer& out, int channel, int n)
 {
     const int ch = juce::jlimit (1, 16, channel);
@@ -165,7 +165,7 @@ void VykMidiFX_MainEngine::emitList (std::vector<FxNoteEvent>& list, std::vector
     }
 }
 
-void VykMidiFX_MainEngine::endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int pos)
+void VykMidiFX_MainEngine::endHeld (HeldList& held, int key, juce::MidiBuffer& out, int pos)
 {
     for (size_t i = 0; i < held.size();)
     {

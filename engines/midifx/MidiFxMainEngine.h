@@ -12,6 +12,7 @@
 #include "engines/midifx/CcEngine.h"
 #include "core/TableHandover.h"
 #include "engines/midifx/RackOrder.h"
+#include "core/Slab.h"
 
 class NoteHandler;
 
@@ -136,10 +137,10 @@ private:
         int remaining;
         int note;
     };
+    using HeldList = std::vector<Held, vyk::SlabAllocator<Held>>;
 
-    void emitList (std::vector<FxNoteEvent>& list, std::vector<Held>& held, juce::MidiBuffer& out,
-                   int channel, int n);
-    static void endHeld (std::vector<Held>& held, int key, juce::MidiBuffer& out, int pos);
+    void emitList (std::vector<FxNoteEvent>& list, HeldList& held, juce::MidiBuffer& out, int channel, int n);
+    static void endHeld (HeldList& held, int key, juce::MidiBuffer& out, int pos);
     void takePendingOrder() noexcept;
     void tellUnitsKeepWorkedOut() noexcept;
     void runUnits (juce::MidiBuffer& midiOut, std::vector<NoteEvent>& notes, juce::dsp::AudioBlock<float>& modBlock,
@@ -178,8 +179,10 @@ private:
     std::array<VykMidiFxProcBase*, numTypes> units;
 
     std::vector<FxNoteEvent> harmonyList, echoList;
-    std::vector<Held> heldHarmony, heldEcho;
-    std::vector<OrphanOff> orphans;
+    // The reserves of the held and orphan lists, in one allocation.
+    vyk::Slab slab { 2 * vyk::Slab::room<Held> (heldCapacity) + vyk::Slab::room<OrphanOff> (maxOrphanOffs) };
+    HeldList heldHarmony { vyk::SlabAllocator<Held> (slab) }, heldEcho { vyk::SlabAllocator<Held> (slab) };
+    std::vector<OrphanOff, vyk::SlabAllocator<OrphanOff>> orphans { vyk::SlabAllocator<OrphanOff> (slab) };
     std::vector<NoteOffEvent> offScratch;
     std::array<bool, maxTrackedEvents> liveBefore {};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/midifx/NoteEchoData.h"
+#include "core/Slab.h"
 
 // Repeats every sequencer and harmony note up to eight times; each echo lasts as long
 // as its source note, learnt from the source's note-off.
@@ -95,7 +96,10 @@ private:
     juce::int64 now = 0, nextEnd = std::numeric_limits<juce::int64>::max();
 
     int echoCounter = 0;
-    std::vector<Record> records;
-    std::vector<Sounding> sounding;
-    std::vector<Source> sources;
+    // The three lists' reserves, in one allocation.
+    vyk::Slab slab { vyk::Slab::room<Record> (maxRecords) + vyk::Slab::room<Sounding> (maxSounding)
+                     + vyk::Slab::room<Source> (maxSources) };
+    std::vector<Record, vyk::SlabAllocator<Record>> records { vyk::SlabAllocator<Record> (slab) };
+    std::vector<Sounding, vyk::SlabAllocator<Sounding>> sounding { vyk::SlabAllocator<Sounding> (slab) };
+    std::vector<Source, vyk::SlabAllocator<Source>> sources { vyk::SlabAllocator<Source> (slab) };
 };

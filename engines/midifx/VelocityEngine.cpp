@@ -1,23 +1,29 @@
 #include "engines/midifx/VelocityEngine.h"
 
-VykMidiFX_VeloEngine::VykMidiFX_VeloEngine (MidiFxVeloData& d) : data (d)
+VykMidiFX_VeloEngine::VykMidiFX_VeloEngine (MidiFxVeloData& d) : data (d) {}
+
+const float* VykMidiFX_VeloEngine::identityCurve() noexcept
 {
     // Until a curve has been drawn the unit passes velocities through unchanged.
-    received.insertMultiple (0, 0.0f, MidiFxVeloData::curveSize);
-    for (int i = 0; i < MidiFxVeloData::curveSize; ++i)
+    static const auto identity = []
     {
-        received.set (i, (float) i / (float) (MidiFxVeloData::curveSize - 1));
-        table[(size_t) i] = received[i];
-    }
-    table[MidiFxVeloData::curveSize] = table[0];
+        std::array<float, MidiFxVeloData::curveSize> t {};
+        for (int i = 0; i < MidiFxVeloData::curveSize; ++i)
+            t[(size_t) i] = (float) i / (float) (MidiFxVeloData::curveSize - 1);
+        return t;
+    }();
+    return identity.data();
 }
 
 float VykMidiFX_VeloEngine::lookup (float x) const noexcept
 {
-    const float pos = juce::jlimit (0.0f, 1.0f, x) * (float) (MidiFxVeloData::curveSize - 1);
-    const int i = juce::jlimit (0, MidiFxVeloData::curveSize - 1, (int) pos);
+    constexpr int last = MidiFxVeloData::curveSize - 1;
+    const float pos = juce::jlimit (0.0f, 1.0f, x) * (float) last;
+    const int i = juce::jlimit (0, last, (int) pos);
     const float frac = pos - (float) i;
-    return table[(size_t) i] + frac * (table[(size_t) i + 1] - table[(size_t) i]);
+    // Past the last point the curve wraps to its first.
+    const float next = curve[i < last ? i + 1 : 0];
+    return curve[i] + frac * (next - curve[i]);
 }
 
 void VykMidiFX_VeloEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
@@ -30,9 +36,8 @@ void VykMidiFX_VeloEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEve
 
     if (data.takePendingCurve (received) && received.size() == MidiFxVeloData::curveSize)
     {
-        for (int i = 0; i < MidiFxVeloData::curveSize; ++i)
-            table[(size_t) i] = received.getUnchecked (i);
-        table[MidiFxVeloData::curveSize] = table[0];
+        played.swapWith (received);
+        curve = played.getRawDataPointer();
     }
 
     float amount = juce::jlimit (0.0f, 1.0f, vykfx::finiteOr (data.amount.value.load(), 0.0f));

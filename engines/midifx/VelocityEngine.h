@@ -19,10 +19,14 @@ public:
     juce::Random random;
 
 private:
+    // Until a curve has been drawn: the identity, the same for every unit.
+    static const float* identityCurve() noexcept;
+
     MidiFxVeloData& data;
-    // The curve plus a guard point (a copy of the first value) for the interpolation.
-    std::array<float, MidiFxVeloData::curveSize + 1> table {};
-    juce::Array<float> received;
+    // The curve read: the identity, or `played` once a curve has arrived.
+    const float* curve = identityCurve();
+    // The curve arriving swaps with `received`; a whole one then swaps with `played`.
+    juce::Array<float> received, played;
     // The scatter amount shaped for the last amount seen (0 shapes to 0).
     float shapedFor = 0.0f, shapedAmount = 0.0f;
 };

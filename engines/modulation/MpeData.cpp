@@ -79,8 +79,10 @@ void MpeData<T>::storeTable (const float* values) noexcept
     stateTable.resize (tableSize);
     for (int i = 0; i < tableSize; ++i)
         stateTable.setUnchecked (i, cleanValue (values[i]));
-    editTable.post ([this] (juce::Array<float>& t)
-                    { t = stateTable; });
+    editTable.post ([this] (std::vector<float>& t)
+                    {
+        t.reserve (tableSize + 1);
+        t.assign (stateTable.begin(), stateTable.end()); });
     tableUpdating.store (false);
 }
 
@@ -144,14 +146,17 @@ bool MpeData<T>::setMpEnvTableStateFromString (const juce::String& text)
 }
 
 template <typename T>
-bool MpeData<T>::tryTakePendingTable (float* dest) noexcept
+bool MpeData<T>::tryTakePendingTable (std::vector<float>& played) noexcept
 {
     bool complete = false;
-    editTable.tryTake ([dest, &complete] (const juce::Array<float>& t)
+    editTable.tryTake ([&played, &complete] (std::vector<float>& t)
                        {
-        complete = t.size() == tableSize;
+        complete = t.size() == (size_t) tableSize && t.capacity() > (size_t) tableSize;
         if (complete)
-            std::copy (t.begin(), t.end(), dest); });
+        {
+            t.swap (played);
+            played.push_back (played.front());
+        } });
     return complete;
 }
 

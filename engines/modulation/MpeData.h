@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 #include <juce_data_structures/juce_data_structures.h>
 #include "core/UnitParams.h"
 #include "engines/modulation/ModParamModel.h"
@@ -35,9 +36,11 @@ public:
     bool setNewTable (const float* values, int numValues);
     bool setNewTable (const juce::Array<float>& values) { return setNewTable (values.begin(), values.size()); }
 
-    // Audio thread: when a new table waits and the lock is free, copies it into `dest`
-    // (1024 values), clears the flag and returns true. Never waits or allocates.
-    bool tryTakePendingTable (float* dest) noexcept;
+    // Audio thread: when a new table waits and the lock is free, swaps it with `played`,
+    // which then holds its 1024 values and the guard entry (a copy of the first), clears
+    // the flag and returns true; the storage `played` had waits for the next table. Never
+    // waits or allocates.
+    bool tryTakePendingTable (std::vector<float>& played) noexcept;
 
     std::atomic<float> freeRate { 0.5f };
     std::atomic<float> syncedRate { 12.0f }; // step 0..27
@@ -53,7 +56,8 @@ public:
     // at most maxPoints point children.
     static constexpr int maxPoints = 128;
     juce::ValueTree envPointTree;
-    vykdata::TableHandover<juce::Array<float>> editTable; // empty until the first table
+    // Empty until the first table; each table handed over has room for the guard entry.
+    vykdata::TableHandover<std::vector<float>> editTable;
     juce::Array<float> stateTable;
     // Listened to by the envelope panel; the engine does not touch it.
     juce::Value tableValue;

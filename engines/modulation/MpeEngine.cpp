@@ -11,7 +11,9 @@ VykMod_MpeEngine<T>::VykMod_MpeEngine (MpeData<T>& d, int unit) : data (d)
 template <typename T>
 void VykMod_MpeEngine<T>::initialize()
 {
-    table.initialise (MpeData<T>::tableSize);
+    // The table before any has arrived: zeros, the same for every engine.
+    static const T zeros[MpeData<T>::tableSize + 1] = {};
+    table.view (zeros, MpeData<T>::tableSize);
     phasor.setRate (computeRate());
 }
 
@@ -57,11 +59,13 @@ void VykMod_MpeEngine<T>::setBpm (float newBpm)
 template <typename T>
 void VykMod_MpeEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 {
-    // A new table is copied straight into the one played (the hand-over leaves it as it
-    // is unless the whole table arrives).
-    if (table.writeTable (MpeData<T>::tableSize, [this] (T* dest, int)
-                          { return data.tryTakePendingTable (dest); }))
+    // A new table replaces the one played (the hand-over leaves it as it is unless the
+    // whole table arrives).
+    if (data.tryTakePendingTable (played))
+    {
+        table.view (played.data(), MpeData<T>::tableSize);
         tableFinite = table.allFinite();
+    }
 
     // The rate follows from the rate and sync settings and the tempo alone: unless one of
     // them changed it is still what the phasor holds.

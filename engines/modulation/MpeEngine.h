@@ -39,7 +39,9 @@ private:
 
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;
+    // Plays the shared zero table until the first table arrives, then `played`.
     vyk::vykdsp::VykLookupTable<T> table;
+    std::vector<float> played;
     T* phaseScratch = nullptr;
     int displayCountdown = 0;
     VykRateMemo rateMemo;

@@ -91,7 +91,8 @@ void VykMarq2_RecorderEngine::closeHangingNotes (double minTick) noexcept
         const int ch = m.getChannel() - 1, note = m.getNoteNumber();
         if (m.isNoteOn())
         {
-            ++openCount[(size_t) ch][(size_t) note];
+            auto& count = openCount[(size_t) ch][(size_t) note];
+            count = (juce::uint16) juce::jmin (count + 1, 0xffff);
             lastOnTick[(size_t) ch][(size_t) note] = e.tick;
         }
         else if (openCount[(size_t) ch][(size_t) note] > 0)

@@ -75,6 +75,9 @@ private:
     bool publishPending = false;
     bool startPending = false;
     // Scratch for closing hanging notes: open count and latest note-on tick per channel/note.
-    std::array<std::array<int, 128>, 16> openCount {};
+    // A take holds its tempo event besides at most maxEvents - 1 note-ons, so a count fits
+    // 16 bits.
+    static_assert (maxEvents - 1 <= 0xffff);
+    std::array<std::array<juce::uint16, 128>, 16> openCount {};
     std::array<std::array<double, 128>, 16> lastOnTick {};
 };

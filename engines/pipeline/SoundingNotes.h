@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <vector>
+#include "core/Slab.h"
 
 // The notes the plug-in's MIDI output has started and not yet ended, counted per
 // channel and note (a receiver that stacks voices needs as many note-offs as it got
@@ -53,7 +54,9 @@ private:
 
     std::array<juce::uint16, 16 * 128> counts {};
     std::array<juce::uint16, 16 * 128> pendingOns {};
-    std::vector<int> touched;
-    std::vector<Item> items;
+    // The two lists' reserves, in one allocation.
+    vyk::Slab slab { vyk::Slab::room<int> (maxEventsPerBlock) + vyk::Slab::room<Item> (maxEventsPerBlock) };
+    std::vector<int, vyk::SlabAllocator<int>> touched { vyk::SlabAllocator<int> (slab) };
+    std::vector<Item, vyk::SlabAllocator<Item>> items { vyk::SlabAllocator<Item> (slab) };
     int totalSounding = 0;
 };

@@ -206,7 +206,7 @@ void DarkSeqData::setParamAt (int pos, double value, int snapshot)
     else if (pos < P::pitchDep)
     {
         auto& s = u.steps[(size_t) ((pos - P::pitchSrc) / 2)];
-        s.modSrc[(pos - P::pitchSrc) % 2].store (toInt (value));
+        s.modSrc[(pos - P::pitchSrc) % 2].store (vykdata::toSource (value));
         s.updateActive();
     }
     else if (pos < P::trigger)

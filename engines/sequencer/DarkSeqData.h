@@ -21,16 +21,19 @@ struct DarkStep
         stop = 2
     };
 
-    std::atomic<float> pitch { 0.0f };
     std::atomic<double> modDep[2] { { 0.0 }, { 0.0 } }; // stored at double precision
-    std::atomic<int> modSrc[2] { { 0 }, { 0 } };
-    std::atomic<bool> modActiveState { false };
+    std::atomic<float> pitch { 0.0f };
     std::atomic<int> buttona { on }, buttonb { cont };
+    std::atomic<vykdata::SourceNumber> modSrc[2] { { 0 }, { 0 } };
+    std::atomic<bool> modActiveState { false };
 
     void updateActive() noexcept;
     void reset() noexcept;
     void copyFrom (const DarkStep& o) noexcept;
 };
+
+// Twelve snapshots of 16 steps each: the members are ordered to leave no gaps.
+static_assert (sizeof (DarkStep) == 32);
 
 // One snapshot of the Dark pattern: 16 steps (two rows of eight) and the jump summary
 // derived from the flow buttons, which the engine reads instead of scanning them.

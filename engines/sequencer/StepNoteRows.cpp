@@ -126,7 +126,6 @@ void StepNoteRows::refreshPitchActive (int s) noexcept
 
 void StepNoteRows::storeListValue (int pos, double v) noexcept
 {
-    using vykdata::toInt;
     if (pos < 0 || pos >= numListIds)
         return;
     if (pos < P::pitchSrc)
@@ -136,7 +135,7 @@ void StepNoteRows::storeListValue (int pos, double v) noexcept
     }
     if (pos < P::pitchDep)
     {
-        pitchModSrc[pos - P::pitchSrc].store (toInt (v));
+        pitchModSrc[pos - P::pitchSrc].store (vykdata::toSource (v));
         refreshPitchActive ((pos - P::pitchSrc) / 2);
         return;
     }
@@ -152,7 +151,7 @@ void StepNoteRows::storeListValue (int pos, double v) noexcept
     {
         std::atomic<float>* value;
         std::atomic<float>* dep;
-        std::atomic<int>* src;
+        std::atomic<vykdata::SourceNumber>* src;
         std::atomic<bool>* active;
     };
     const Row rows[] = { { oct, octModDep, octModSrc, octModActiveState },
@@ -166,7 +165,7 @@ void StepNoteRows::storeListValue (int pos, double v) noexcept
         return;
     }
     if (part < P::depths)
-        r.src[s].store (toInt (v));
+        r.src[s].store (vykdata::toSource (v));
     else
         r.dep[s].store ((float) v);
     r.active[s].store (slotActive (r.src[s].load(), r.dep[s].load()));
@@ -187,7 +186,7 @@ double StepNoteRows::loadListValue (int pos) const noexcept
     {
         const std::atomic<float>* value;
         const std::atomic<float>* dep;
-        const std::atomic<int>* src;
+        const std::atomic<vykdata::SourceNumber>* src;
     };
     const Row rows[] = { { oct, octModDep, octModSrc }, { velo, veloModDep, veloModSrc }, { gate, gateModDep, gateModSrc } };
     const auto& r = rows[(pos - P::oct) / P::rowSize];
@@ -253,7 +252,7 @@ void StepNoteRows::loadProps (const vykdata::PropertyCursor& t, int s, const vyk
         std::atomic<float>* value;
         float def, lo, hi;
         std::atomic<bool>* active;
-        std::atomic<int>* src;
+        std::atomic<vykdata::SourceNumber>* src;
         std::atomic<float>* dep;
     };
     const Row rows[] = { { P::oct, oct, defOct, -2.0f, 2.0f, octModActiveState, octModSrc, octModDep },

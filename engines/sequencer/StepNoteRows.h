@@ -20,19 +20,19 @@ struct StepNoteRows
 
     std::atomic<float> pitch[numSteps];
     std::atomic<float> pitchModDep[2 * numSteps];
-    std::atomic<int> pitchModSrc[2 * numSteps];
+    std::atomic<vykdata::SourceNumber> pitchModSrc[2 * numSteps];
     std::atomic<bool> pitchModActiveState[numSteps];
 
     std::atomic<float> oct[numSteps], octModDep[numSteps];
-    std::atomic<int> octModSrc[numSteps];
+    std::atomic<vykdata::SourceNumber> octModSrc[numSteps];
     std::atomic<bool> octModActiveState[numSteps];
 
     std::atomic<float> velo[numSteps], veloModDep[numSteps];
-    std::atomic<int> veloModSrc[numSteps];
+    std::atomic<vykdata::SourceNumber> veloModSrc[numSteps];
     std::atomic<bool> veloModActiveState[numSteps];
 
     std::atomic<float> gate[numSteps], gateModDep[numSteps];
-    std::atomic<int> gateModSrc[numSteps];
+    std::atomic<vykdata::SourceNumber> gateModSrc[numSteps];
     std::atomic<bool> gateModActiveState[numSteps];
 
     void initRows() noexcept;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/ProcBase.h"
+#include "core/DataModel.h"
 
 TEST (Scurve, DepthCurvePoints)
 {
@@ -127,5 +128,44 @@ TEST (ModBlockPeaks, OnlyTheBlockSetIsAskedForAndRemembered)
         peaks.setBlock (block, &source, 0);
         EXPECT_EQ (peaks.peak (block, c.channel), 0.9f) << c.name;
         EXPECT_EQ (source.renders + source.peakReads, c.renders + c.peakReads) << c.name;
+    }
+}
+
+// A modulation value keeps its sources in a byte. Every source number a host, a state or
+// a test can store must modulate as the number itself would: in-range numbers read back
+// as stored, numbers beyond a byte stay inactive below 1 and read no channel above the
+// last (never wrapping onto a real channel).
+TEST (ModValue, StoredSourcesModulateAsTheNumbersGiven)
+{
+    VykProcBase unit;
+    ModBlock m (8);
+    for (int c = 0; c < 12; ++c)
+        for (int i = 0; i < 8; ++i)
+            m.buffer.setSample (c, i, 0.05f * (float) (c + 1));
+    auto b = m.block();
+
+    const double cases[] = { 0, 1, 2, 11, 12, 13, 127, 128, 129, 257, 268, 1.0e9, -1, -127, -128, -129, -255, -1.0e9,
+                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() };
+    for (double source : cases)
+    {
+        SCOPED_TRACE (source);
+        const int given = vykdata::toInt (source);
+        vykdata::ModValue v (0.5f);
+        v.store (1, source);
+        v.store (3, 0.5);
+        v.store (2, 3);
+        v.store (4, 0.25);
+        EXPECT_EQ (v.modActiveState.load(), true);
+        EXPECT_EQ (v.slotActive (0), given >= 1);
+        EXPECT_EQ (unit.getModSig (b, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), 2),
+                   unit.getModSig (b, given, 0.5, 3, 0.25, 2));
+        if (given >= -128 && given <= 127)
+            EXPECT_EQ (v.load (1), (double) given);
+
+        vykdata::ModValue1 w;
+        w.storeDep (0.5);
+        w.storeSrc (source);
+        EXPECT_EQ (w.modActiveState.load(), given >= 1);
+        EXPECT_EQ (unit.getModSig (b, w.modSrc.load(), w.modDep.load(), 2), unit.getModSig (b, given, 0.5, 2));
     }
 }

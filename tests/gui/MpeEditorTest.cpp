@@ -72,7 +72,7 @@ TEST (MpeRender, DefaultPointGivesZerosAndTopLeftPointGivesFullLevel)
     for (float v : field.getRenderTable())
         ASSERT_GE (v, 1.0f - 1.0f / fieldH);
     // The engine's table is the rendered one.
-    EXPECT_GE (data.editTable.access ([] (const juce::Array<float>& t)
+    EXPECT_GE (data.editTable.access ([] (const std::vector<float>& t)
                                       { return t[500]; }),
                1.0f - 1.0f / fieldH);
     EXPECT_TRUE (data.editTable.isNew());

@@ -78,6 +78,31 @@ TEST (VelocityUnit, DrawnCurveReplacesTheTableAtTheNextBlock)
     EXPECT_NEAR (v.runOne (1.0f / 1023.0f), 1.0f, 1.0e-6f);
 }
 
+// Units start on one identity curve shared by all of them; each plays exactly the
+// curves handed to it, the newest after several hand-overs, its first point again past
+// the last.
+TEST (VelocityUnit, EachUnitPlaysItsOwnNewestCurve)
+{
+    VeloRun a, b;
+    for (int k = 1; k <= 4; ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto drawn = [k] (int i)
+        { return (float) ((i * 7 + k * 131) % 1024) / 1023.0f; };
+        auto c = curve (drawn);
+        a.data.setArray (c);
+        a.runOne (0.5f);
+        for (int i : { 0, 1, 511, 1022, 1023 })
+        {
+            const float x = (float) i / 1023.0f;
+            ASSERT_EQ (a.engine.lookup (x), drawn (i)) << i;
+            ASSERT_EQ (b.engine.lookup (x), x) << i;
+        }
+        const float pos = 0.9995f * 1023.0f, frac = pos - 1022.0f;
+        ASSERT_EQ (a.engine.lookup (0.9995f), drawn (1022) + frac * (drawn (1023) - drawn (1022)));
+    }
+}
+
 TEST (VelocityUnit, PendingCurveWaitsWhileTheLockIsHeld)
 {
     VeloRun v;

@@ -111,6 +111,41 @@ TEST_F (MpeEngine, ConstantTableGivesAConstant)
         ASSERT_FLOAT_EQ (v, 1.0f);
 }
 
+// Engines start on one zero table shared by all of them; each plays only the tables
+// handed to it, the newest one after several hand-overs, and the zeros again once
+// initialised.
+TEST_F (MpeEngine, EachEnginePlaysItsOwnNewestTable)
+{
+    MpeData<float> otherData;
+    otherData.createParamMap (0);
+    VykMod_MpeEngine<float> other { otherData, 0 };
+    other.prepare (modtest::spec (480));
+
+    // The whole ramp, the guard between its last and first value included.
+    ASSERT_TRUE (otherData.setNewTable (rampTable().data(), 1024));
+    ASSERT_TRUE (otherData.isContain ("mod1_mpenv_frate", 4.6051702f / 6.9077554f)); // 1 Hz
+    const auto ramp = modtest::render (other, 48000, 480, 120.0, 0.0, false);
+    for (int i : { 0, 12000, 47999 })
+        EXPECT_NEAR (ramp[(size_t) i], i / 48000.0, 2e-3) << "sample " << i;
+    for (float v : modtest::render (engine, 960, 480))
+        ASSERT_EQ (v, 0.0f);
+
+    for (float level : { 0.25f, 0.5f, 1.0f, 0.75f })
+    {
+        SCOPED_TRACE (level);
+        std::vector<float> constant (1024, level);
+        ASSERT_TRUE (data.setNewTable (constant.data(), 1024));
+        for (float v : modtest::render (engine, 960, 480))
+            ASSERT_FLOAT_EQ (v, level);
+    }
+    const auto rampOn = modtest::render (other, 24000, 480, 120.0, 1.0, false); // one second on
+    EXPECT_NEAR (rampOn[12000], 0.25, 2e-3);
+
+    engine.initialize();
+    for (float v : modtest::render (engine, 960, 480))
+        ASSERT_EQ (v, 0.0f);
+}
+
 TEST_F (MpeEngine, TableStringRoundTrip)
 {
     auto table = rampTable();
@@ -155,7 +190,7 @@ TEST_F (MpeEngine, OutOfRangeAndNonFiniteValuesAreMendedAndTheRestKept)
     ASSERT_TRUE (data.setMpEnvTableStateFromString (encode (table)));
     EXPECT_TRUE (data.editTable.isNew());
     ASSERT_EQ (data.stateTable.size(), 1024);
-    const auto handedOver = data.editTable.access ([] (const juce::Array<float>& t)
+    const auto handedOver = data.editTable.access ([] (const std::vector<float>& t)
                                                    { return t; });
     ASSERT_EQ (handedOver.size(), 1024);
     auto expected = ramp;
