@@ -160,7 +160,9 @@ TEST (ModValue, StoredSourcesModulateAsTheNumbersGiven)
         EXPECT_EQ (unit.getModSig (b, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), 2),
                    unit.getModSig (b, given, 0.5, 3, 0.25, 2));
         if (given >= -128 && given <= 127)
+        {
             EXPECT_EQ (v.load (1), (double) given);
+        }
 
         vykdata::ModValue1 w;
         w.storeDep (0.5);
