@@ -63,8 +63,9 @@ VykParamBase::~VykParamBase()
 
 void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
 {
+    // A parameter not made yet has no table entry (routeFromAudioThread finds none).
     const int index = hostIndex - firstHostIndex;
-    if (! juce::isPositiveAndBelow (index, numRouted))
+    if (index < 0)
         return;
     if (const auto thread = alreadyRoutedThread.load (std::memory_order_relaxed);
         thread != nullptr && thread == juce::Thread::getCurrentThreadId())
@@ -148,7 +149,6 @@ void VykParamBase::makeMyParamState()
 
     const auto& catalogue = ParameterCatalogue::get();
     const int numParams = paramProfile.size();
-    jassert (numRouted == 0); // once per instance
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -162,7 +162,6 @@ void VykParamBase::makeMyParamState()
             firstHostIndex = p->getParameterIndex();
         jassert (p->getParameterIndex() == firstHostIndex + i && getParameterAt (i) == p);
         static_cast<VykParameter*> (p)->lastPassedOn.store (p->convertFrom0to1 (p->getValue()));
-        numRouted = i + 1;
         parameterChanged (i, def);
     }
 

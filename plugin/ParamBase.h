@@ -113,8 +113,6 @@ private:
 
     // The host index of the table's first parameter; the others follow it in table order.
     int firstHostIndex = 0;
-    // Parameters whose changes are routed (all, once they are made).
-    int numRouted = 0;
     // The thread running setValueAlreadyRouted, while it runs.
     std::atomic<juce::Thread::ThreadID> alreadyRoutedThread { nullptr };
 };
