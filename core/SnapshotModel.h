@@ -11,6 +11,17 @@
 
 namespace vykdata
 {
+// Fills the storage a unit is about to be built in. Plain stores there may be dropped:
+// an object's bytes are indeterminate when its construction starts, so a compiler may
+// take stores made just before as dead (GCC does), and a unit would be built over
+// whatever the storage held. Stores through volatile are always made.
+inline void fillStorage (void* storage, unsigned char fill, size_t size) noexcept
+{
+    auto* p = static_cast<volatile unsigned char*> (storage);
+    for (size_t i = 0; i < size; ++i)
+        p[i] = fill;
+}
+
 // The bytes of a freshly built unit, to tell a unit that still holds exactly a fresh
 // unit's values (all but its `index`) without writing its properties out: same value
 // bytes, same properties, so it matches the all-defaults tree. Bytes that construction
@@ -26,8 +37,8 @@ public:
         // Two units built over different fillings: the bytes where they differ are ones
         // their constructor leaves alone.
         auto other = std::make_unique<unsigned char[]> (sizeof (Unit));
-        std::memset (bytes.get(), 0x00, sizeof (Unit));
-        std::memset (other.get(), 0xff, sizeof (Unit));
+        fillStorage (bytes.get(), 0x00, sizeof (Unit));
+        fillStorage (other.get(), 0xff, sizeof (Unit));
         auto* unit = new (bytes.get()) Unit();
         auto* twin = new (other.get()) Unit();
         const auto indexFrom = (size_t) (reinterpret_cast<const unsigned char*> (&unit->index) - bytes.get());
@@ -123,7 +134,7 @@ public:
         {
             auto storage = std::make_unique<unsigned char[]> (sizeof (Unit));
             auto built = std::make_unique<unsigned char[]> (sizeof (Unit));
-            std::memset (storage.get(), fill, sizeof (Unit));
+            fillStorage (storage.get(), (unsigned char) fill, sizeof (Unit));
             auto* unit = new (storage.get()) Unit();
             std::memcpy (built.get(), storage.get(), sizeof (Unit));
             unit->init();

@@ -36,7 +36,7 @@ void VykParameter::operator delete (void* p, size_t size) noexcept { parameterPo
 VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
                                         const juce::NormalisableRange<float>& rangeIn, float defaultIn, bool automatableIn,
                                         vykparamtext::TextFunction textIn)
-    : id (idIn), name (nameIn), label (labelIn), range (rangeIn), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval))
+    : id (idIn), name (nameIn), label (labelIn), range (rangeIn), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval)), nameLength (nameIn.length()), shortName (nameIn.substring (0, shortNameLength))
 {
 }
 
@@ -55,6 +55,15 @@ void VykParameter::setValue (float newValue)
     if (auto* l = firstListener.load (std::memory_order_acquire))
         l->parameterValueChanged (index, newValue);
     tellValueSet();
+}
+
+juce::String VykParameter::getName (int maximumStringLength) const
+{
+    if (maximumStringLength >= description.nameLength)
+        return description.name;
+    if (maximumStringLength == shortNameLength)
+        return description.shortName;
+    return description.name.substring (0, maximumStringLength);
 }
 
 juce::String VykParameter::getText (float normalisedValue, int maximumLength) const

@@ -41,7 +41,12 @@ public:
         bool automatable;
         vykparamtext::TextFunction text; // nullptr: the value as a number
         int numDecimalPlaces; // for a value shown as a number
+        int nameLength; // in characters
+        juce::String shortName; // the name cut to shortNameLength characters
     };
+
+    // The name length a VST3 host asks for as the short title.
+    static constexpr int shortNameLength = 8;
 
     explicit VykParameter (const Description&);
 
@@ -56,6 +61,9 @@ public:
     // as given (setValueNotifyingHost tells the listener list and the host after).
     void setValue (float newValue) override;
     float getDefaultValue() const override { return description.defaultNormalised; }
+    // The name cut to `maximumStringLength` characters, as the framework cuts it; the whole
+    // name and the short title a VST3 host asks for are the description's, not cut again.
+    juce::String getName (int maximumStringLength) const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override { return convertTo0to1 (text.getFloatValue()); }
 

@@ -62,6 +62,24 @@ TYPED_TEST (SnapshotTreeWrite, AnEditedUnitIsNeverTakenForAFreshOne)
     }
 }
 
+// A model built where other data lay (as in a host's heap, where the instance before
+// lived): its units count as fresh all the same, so that saving and restoring them costs
+// nothing. Bytes a unit's constructor leaves alone (padding) are not part of its image.
+TYPED_TEST (SnapshotTreeWrite, FreshUnitsBuiltOverOldDataCountAsFresh)
+{
+    for (const unsigned char old : { 0x00, 0x2e, 0xa5, 0xff })
+    {
+        void* storage = ::operator new (sizeof (TypeParam), std::align_val_t (alignof (TypeParam)));
+        vykdata::fillStorage (storage, old, sizeof (TypeParam));
+        auto* m = new (storage) TypeParam();
+        m->createParamMap();
+        for (int u = 0; u < TypeParam::numUnits; ++u)
+            EXPECT_TRUE (m->freshImage->matches (m->unit (u))) << "unit " << u << " over bytes " << (int) old;
+        m->~TypeParam();
+        ::operator delete (storage, std::align_val_t (alignof (TypeParam)));
+    }
+}
+
 // Several units edited, some set back to the defaults: the same tree as writing every
 // unit out.
 TYPED_TEST (SnapshotTreeWrite, SameTreeAsWritingEveryUnit)
