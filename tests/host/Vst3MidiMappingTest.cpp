@@ -122,8 +122,7 @@ TEST (Vst3MidiMapping, EachControllerIsOneListedParameterForAllChannels)
     {
         int16 channel;
         Vst::CtrlNumber number;
-    } outside[] = { { 0, Vst::kCtrlProgramChange }, { 15, Vst::kCtrlPolyPressure }, { 15, Vst::kCtrlQuarterFrame },
-                    { 16, 7 }, { -1, 7 }, { 0, -1 }, { 0, 32767 } };
+    } outside[] = { { 0, Vst::kCtrlProgramChange }, { 15, Vst::kCtrlPolyPressure }, { 15, Vst::kCtrlQuarterFrame }, { 16, 7 }, { -1, 7 }, { 0, -1 }, { 0, 32767 } };
     for (const auto& c : outside)
     {
         Vst::ParamID id = 12345;
