@@ -43,6 +43,9 @@ public:
         int numDecimalPlaces; // for a value shown as a number
         int nameLength; // in characters
         juce::String shortName; // the name cut to shortNameLength characters
+        // What the framework's parameter is built from, made here once.
+        juce::ParameterID parameterID;
+        juce::AudioProcessorParameterWithIDAttributes attributes;
     };
 
     // The name length a VST3 host asks for as the short title.

@@ -39,7 +39,7 @@ TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const VykParameter::Description description ("p_id", "P Name", "P Label", c.range, c.defaultValue, true, c.text);
+        const VykParameter::Description description ("p_id", "P Name, cut short", "P Label", c.range, c.defaultValue, true, c.text);
         VykParameter oursParameter (description);
         // Read as a host does, through the base class.
         juce::RangedAudioParameter& ours = oursParameter;
@@ -48,13 +48,15 @@ TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
         if (c.text != nullptr)
             attributes = attributes.withStringFromValueFunction ([t = c.text] (float v, int)
                                                                  { return t (v); });
-        juce::AudioProcessorValueTreeState::Parameter theirsParameter (juce::ParameterID { "p_id", 1 }, "P Name", c.range,
+        juce::AudioProcessorValueTreeState::Parameter theirsParameter (juce::ParameterID { "p_id", 1 }, "P Name, cut short", c.range,
                                                                        c.defaultValue, attributes);
         juce::RangedAudioParameter& theirs = theirsParameter;
 
         EXPECT_EQ (ours.getParameterID(), theirs.getParameterID());
-        EXPECT_EQ (ours.getName (100), theirs.getName (100));
-        EXPECT_EQ (ours.getName (3), theirs.getName (3));
+        // Every length a host may ask for: none, shorter than the name (the VST3 short title
+        // is 8), the name's own and more.
+        for (const int length : { -1, 0, 3, 8, 16, 17, 18, 128 })
+            EXPECT_EQ (ours.getName (length), theirs.getName (length)) << length;
         EXPECT_EQ (ours.getLabel(), theirs.getLabel());
         EXPECT_EQ (ours.getVersionHint(), theirs.getVersionHint());
         EXPECT_EQ (ours.getNumSteps(), theirs.getNumSteps());
