@@ -36,7 +36,7 @@ void VykParameter::operator delete (void* p, size_t size) noexcept { parameterPo
 VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
                                         const juce::NormalisableRange<float>& rangeIn, float defaultIn, bool automatableIn,
                                         vykparamtext::TextFunction textIn)
-    : id (idIn), name (nameIn), label (labelIn), range (rangeIn), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), automatable (automatableIn), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval)), nameLength (nameIn.length()), shortName (nameIn.substring (0, shortNameLength)), parameterID (idIn, 1), attributes (juce::AudioProcessorParameterWithIDAttributes().withLabel (labelIn).withAutomatable (automatableIn))
+    : name (nameIn), range (rangeIn), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval)), nameLength (nameIn.length()), shortName (nameIn.substring (0, shortNameLength)), parameterID (idIn, 1), attributes (juce::AudioProcessorParameterWithIDAttributes().withLabel (labelIn).withAutomatable (automatableIn))
 {
 }
 

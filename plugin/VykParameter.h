@@ -34,16 +34,16 @@ public:
         Description (const juce::String&, const juce::String&, const juce::String&, juce::NormalisableRange<float>&&,
                      float, bool, vykparamtext::TextFunction) = delete;
 
-        juce::String id, name, label;
+        juce::String name;
         const juce::NormalisableRange<float>& range;
         float defaultValue;
         float defaultNormalised; // the default in 0..1, unsnapped
-        bool automatable;
         vykparamtext::TextFunction text; // nullptr: the value as a number
         int numDecimalPlaces; // for a value shown as a number
         int nameLength; // in characters
         juce::String shortName; // the name cut to shortNameLength characters
-        // What the framework's parameter is built from, made here once.
+        // What the framework's parameter is built from, made here once: the ID, and the
+        // label and whether it can be automated.
         juce::ParameterID parameterID;
         juce::AudioProcessorParameterWithIDAttributes attributes;
     };
