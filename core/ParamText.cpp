@@ -1,7 +1,9 @@
 #include "core/ParamText.h"
+#include "core/ChoiceNames.h"
 #include "core/MidiBytes.h"
 #include "core/UnitParams.h"
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace vykparamtext
@@ -55,13 +57,22 @@ juce::String shuffle (float v)
     return (s > 0.0 ? "+" : "") + juce::String (reached (s)) + "%";
 }
 
+namespace
+{
+    // The factor of a clock multiplier in whole hundredths reached (50 .. 200).
+    int clockHundredths (float v)
+    {
+        const double x = juce::jlimit (0.0, 1.0, (double) finiteOr (v, 0.5f));
+        const double m = x > 0.5 ? 1.0 + 2.0 * (x - 0.5) : x + 0.5;
+        return (int) std::floor (m * 100.0 + 1.0e-6);
+    }
+} // namespace
+
 juce::String clockMul (float v)
 {
-    const double x = juce::jlimit (0.0, 1.0, (double) finiteOr (v, 0.5f));
-    if (x == 0.5)
+    if (finiteOr (v, 0.5f) == 0.5f)
         return "x1.0";
-    const double m = x > 0.5 ? 1.0 + 2.0 * (x - 0.5) : x + 0.5;
-    return "x" + twoDecimals (std::floor (m * 100.0 + 1.0e-6) * 0.01);
+    return "x" + twoDecimals (clockHundredths (v) * 0.01);
 }
 
 juce::String midiValue (float v)
@@ -150,6 +161,13 @@ namespace
             at (seq, SeqCtrl::reset, resetCount);
             // The first four macros are levels; the others are switches.
             at (Macro::declare(), Macro::macro, percent, 4);
+            // The modulation editors' percent boxes.
+            for (int unit = 1; unit <= ModGlobal::numUnits; ++unit)
+            {
+                at (declaredFor<ProbLfo> (unit), ProbLfo::phase, percent);
+                at (declaredFor<Sah> (unit), Sah::sourcePhase, percent);
+                at (declaredFor<Sah> (unit), Sah::smooth, percent);
+            }
 
             const auto& hexa = Hexa::declare();
             for (int pos : { Hexa::trigProb, Hexa::slurProb, Hexa::accProb })
@@ -243,5 +261,185 @@ TextFunction forParameter (const juce::String& id)
         return signedPercent;
     static const TextTable table;
     return table.find (id);
+}
+
+//==============================================================================
+namespace
+{
+    using Reading = std::optional<double>;
+
+    // A plain decimal number and nothing else: a sign, digits with at most one point, an
+    // exponent ("37", "-0.5", ".25", "1e-3").
+    Reading plainNumber (const juce::String& typed)
+    {
+        const auto t = typed.trim();
+        auto p = t.getCharPointer();
+        if (*p == '+' || *p == '-')
+            ++p;
+        int digits = 0;
+        while (juce::CharacterFunctions::isDigit (*p))
+            ++p, ++digits;
+        if (*p == '.')
+            for (++p; juce::CharacterFunctions::isDigit (*p); ++p)
+                ++digits;
+        if (digits == 0)
+            return {};
+        if (*p == 'e' || *p == 'E')
+        {
+            ++p;
+            if (*p == '+' || *p == '-')
+                ++p;
+            if (! juce::CharacterFunctions::isDigit (*p))
+                return {};
+            while (juce::CharacterFunctions::isDigit (*p))
+                ++p;
+        }
+        if (! p.isEmpty())
+            return {};
+        const double v = t.getDoubleValue();
+        return std::isfinite (v) ? Reading (v) : Reading();
+    }
+
+    // A number with or without its unit: `prefix` before it ("x0.84"), `suffix` after it
+    // ("37%", "-3st", "250 ms"); any case, spaces between allowed.
+    Reading withUnit (const juce::String& typed, const char* prefix, const char* suffix)
+    {
+        auto t = typed.trim();
+        if (t.startsWithIgnoreCase (prefix))
+            t = t.substring ((int) std::strlen (prefix));
+        if (t.endsWithIgnoreCase (suffix))
+            t = t.dropLastCharacters ((int) std::strlen (suffix));
+        return plainNumber (t);
+    }
+
+    Reading readPercent (const juce::String& t)
+    {
+        const auto n = withUnit (t, "", "%");
+        return n ? Reading (*n / 100.0) : Reading();
+    }
+
+    Reading readShuffle (const juce::String& t)
+    {
+        auto n = withUnit (t, "", "%");
+        if (! n)
+            return {};
+        // "+0%" is a shuffle above the centre by less than a percent.
+        if (*n == 0.0 && t.trim().startsWithChar ('+'))
+            n = 0.5;
+        return (*n + 100.0) / 200.0;
+    }
+
+    Reading readClockMul (const juce::String& t)
+    {
+        const auto m = withUnit (t, "x", "");
+        if (! m)
+            return {};
+        const double factor = juce::jlimit (0.5, 2.0, *m);
+        float x = (float) (factor >= 1.0 ? 0.5 + (factor - 1.0) * 0.5 : factor - 0.5);
+        // The centre reads "x1.0"; "x1" is the text of the factors just above it.
+        if (factor == 1.0 && ! t.containsChar ('.'))
+            return std::nextafter (0.5f, 1.0f);
+        // The text counts hundredths reached: a value a float's step below the factor
+        // moves up onto it.
+        const int wanted = (int) std::floor (factor * 100.0 + 1.0e-6);
+        for (int step = 0; step < 16 && clockHundredths (x) < wanted; ++step)
+            x = std::nextafter (x, 2.0f);
+        return x;
+    }
+
+    Reading readMidiValue (const juce::String& t)
+    {
+        const auto n = plainNumber (t);
+        return n ? Reading (*n / 127.0) : Reading();
+    }
+
+    Reading readResetCount (const juce::String& t)
+    {
+        const auto trimmed = t.trim();
+        if (trimmed.isNotEmpty() && trimmed.containsOnly ("-"))
+            return 0.0;
+        return plainNumber (trimmed);
+    }
+
+    Reading readSemitones (const juce::String& t) { return withUnit (t, "", "st"); }
+
+    Reading readStepNumber (const juce::String& t)
+    {
+        const auto n = plainNumber (t);
+        return n ? Reading (*n - 1.0) : Reading();
+    }
+
+    Reading readVelocityRatio (const juce::String& t) { return withUnit (t, "x", ""); }
+
+    Reading readSyncedDelay (const juce::String& t)
+    {
+        // A note value ("3/16", "1/4") or a number of whole notes; the value counts
+        // sixteenths from one.
+        Reading whole;
+        if (t.containsChar ('/'))
+        {
+            const auto num = plainNumber (t.upToFirstOccurrenceOf ("/", false, false));
+            const auto den = plainNumber (t.fromFirstOccurrenceOf ("/", false, false));
+            if (num && den && *den != 0.0)
+                whole = *num / *den;
+        }
+        else
+            whole = plainNumber (t);
+        return whole ? Reading (*whole * 16.0 - 1.0) : Reading();
+    }
+
+    Reading readFreeDelay (const juce::String& t)
+    {
+        const auto ms = withUnit (t, "", "ms");
+        if (! ms)
+            return {};
+        // The inverse of the echo's curve; times below its shortest read as the shortest.
+        const double grown = (*ms - 30.0) / 971.1 * 19.0 + 1.0;
+        return grown > 1.0 ? std::log (grown) / std::log (20.0) : 0.0;
+    }
+
+    // The name's index among `names`, case and spaces not counting.
+    Reading choiceIndex (const juce::StringArray& names, const juce::String& typed)
+    {
+        auto bare = [] (const juce::String& s)
+        { return s.removeCharacters (" \t").toLowerCase(); };
+        const auto wanted = bare (typed);
+        if (wanted.isEmpty())
+            return {};
+        for (int i = 0; i < names.size(); ++i)
+            if (bare (names[i]) == wanted)
+                return (double) i;
+        return {};
+    }
+} // namespace
+
+std::optional<double> valueForText (const juce::String& id, TextFunction text, const juce::String& typed)
+{
+    using ReadFunction = Reading (*) (const juce::String&);
+    static const std::pair<TextFunction, ReadFunction> readers[] = {
+        { percent, readPercent },
+        { levelPercent, readPercent },
+        { signedPercent, readPercent },
+        { shuffle, readShuffle },
+        { clockMul, readClockMul },
+        { midiValue, readMidiValue },
+        { controllerValue, readMidiValue },
+        { resetCount, readResetCount },
+        { semitones, readSemitones },
+        { stepNumber, readStepNumber },
+        { stepOctave, plainNumber },
+        { velocityRatio, readVelocityRatio },
+        { syncedDelay, readSyncedDelay },
+        { freeDelay, readFreeDelay },
+    };
+
+    if (const auto* names = vykchoices::forParameter (id))
+        if (const auto index = choiceIndex (*names, typed))
+            return index;
+    for (const auto& [shown, read] : readers)
+        if (shown == text)
+            return read (typed);
+    // No text function (or one of another kind): the value shows as a number.
+    return plainNumber (typed);
 }
 } // namespace vykparamtext

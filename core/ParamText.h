@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
 
 // Value texts of the host parameters. The host shows a parameter's value through its
 // text function, and the editor's boxes, bubbles and pop-ups take their texts from the
@@ -28,4 +29,12 @@ juce::String freeDelay (float v); // 0..1 as the echo's delay time in millisecon
 // The text function of a parameter ID, or nullptr where the parameter's plain number
 // reads well (switches, counts, indices).
 TextFunction forParameter (const juce::String& id);
+
+// Reading a text back: the value (in the parameter's own range, not limited to it) whose
+// text a typed text is. A text in the units the text function shows ("37%", "+2%", "-3st",
+// "1/16", "x0.84", "250 ms") and a plain number meant in those units ("37" on a percent)
+// both read; so does one of the parameter's choice names ("Sin", "CH6": case and spaces
+// do not count), as its index. A parameter without a text function of this file reads a
+// plain number. Empty for any other text.
+std::optional<double> valueForText (const juce::String& id, TextFunction text, const juce::String& typed);
 } // namespace vykparamtext

@@ -73,3 +73,13 @@ juce::String VykParameter::getText (float normalisedValue, int maximumLength) co
     juce::String asText (v, description.numDecimalPlaces);
     return maximumLength > 0 ? asText.substring (0, maximumLength) : asText;
 }
+
+float VykParameter::getValueForText (const juce::String& text) const
+{
+    const auto read = vykparamtext::valueForText (paramID, description.text, text);
+    if (! read)
+        return getValue();
+    const auto& range = description.range;
+    const float v = (float) juce::jlimit ((double) range.start, (double) range.end, *read);
+    return convertTo0to1 (range.snapToLegalValue (v));
+}

@@ -17,7 +17,9 @@
 // - the default the host reads is the declared default in 0..1, not snapped;
 // - the number of steps follows the range's interval;
 // - the text is the parameter's own value text, or the number with as many decimals as the
-//   interval has (cut to the length the host asks for); text read back is a number.
+//   interval has (cut to the length the host asks for); a text read back is read in the
+//   units that text shows, or as a choice's name (vykparamtext::valueForText), and a text
+//   that is neither leaves the value as it is.
 // Its two listeners (the plug-in's router and the value tree state's adapter) are told of
 // each value as it is set, from two pointers instead of the listener list every
 // parameter of the framework allocates.
@@ -68,7 +70,7 @@ public:
     // name and the short title a VST3 host asks for are the description's, not cut again.
     juce::String getName (int maximumStringLength) const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
-    float getValueForText (const juce::String& text) const override { return convertTo0to1 (text.getFloatValue()); }
+    float getValueForText (const juce::String& text) const override;
 
     // Told of each value before the value tree state's adapter; nullptr for none.
     std::atomic<juce::AudioProcessorParameter::Listener*> firstListener { nullptr };

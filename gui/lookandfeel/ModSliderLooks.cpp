@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/lookandfeel/LookDrawing.h"
+#include "core/ParamText.h"
 #include <cmath>
 
 namespace
@@ -112,7 +113,7 @@ juce::String VykMod2_CLAF_NumbBoxSlider::textFor (const juce::String& name, cons
     if (name == "Smth")
         return name + " " + juce::String ((int) std::lround (v * 100.0)) + "%";
     if (name == "Percent")
-        return juce::String ((int) std::lround (v * 100.0)) + "%";
+        return vykparamtext::percent ((float) v); // the bound parameter's text: whole percents reached
     if (name == "Offset")
         return juce::String ((int) std::lround ((v - 0.5) * 200.0)) + "%";
     return {};

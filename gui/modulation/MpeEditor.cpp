@@ -1,4 +1,5 @@
 #include "gui/modulation/MpeEditor.h"
+#include "core/ChoiceNames.h"
 #include "core/FileReading.h"
 #include "gui/modulation/ModPresetFiles.h"
 #include "gui/base/EditorActions.h"
@@ -209,11 +210,7 @@ int VykMPE_PresetMenuHandler::presetSelectArrow (bool next, const juce::String& 
 //============================================================================== envelope modulator panel
 const juce::StringArray& VykMod2_MpePanel::syncRateLabels()
 {
-    static const juce::StringArray labels { "1/64", "1/32T", "1/64D", "1/32", "1/16T", "1/32D", "1/16", "1/8T",
-                                            "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/2T", "1/4D", "1/2",
-                                            "1/1T", "1/2D", "1/1", "2/1T", "1/1D", "2/1", "4/1T", "2/1D",
-                                            "4/1", "8/1", "16/1", "32/1" };
-    return labels;
+    return vykchoices::envelopeRates();
 }
 
 VykMod2_MpePanel::VykMod2_MpePanel (MpeData<float>& data, int unit)

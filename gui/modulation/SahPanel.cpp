@@ -1,4 +1,5 @@
 #include "gui/modulation/SahPanel.h"
+#include "core/ChoiceNames.h"
 #include "gui/modulation/ModAttach.h"
 #include <cmath>
 #include "core/UnitParams.h"
@@ -110,7 +111,7 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
     waveBox.setColour (juce::ComboBox::backgroundColourId, unitColour.darker (0.1f));
     waveBox.setColour (juce::ComboBox::textColourId, fixedColor (vykcolor::tabBackground));
     waveBox.setColour (juce::ComboBox::outlineColourId, unitColour.withAlpha (0.0f));
-    waveBox.addItemList ({ "Sin", "Tri", "Up", "Down", "Noise" }, 1);
+    waveBox.addItemList (vykchoices::sahWaves(), 1);
     waveBox.onChange = [this]
     { applyWaveVisibility(); };
 

@@ -1,4 +1,5 @@
 #include "gui/modulation/StepLfoEditor.h"
+#include "core/ChoiceNames.h"
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "gui/modulation/ModPresetFiles.h"
@@ -23,7 +24,7 @@ VykMod_RndRstButton::VykMod_RndRstButton()
         b->setClickingTogglesState (false);
     }
     randomizeButton.setTooltip ("Randomize: Randomizes target parameter velues");
-    clearButton.setTooltip ("Clear: Clears target parameter values");
+    clearButton.setTooltip ("Clear: Clears target parameter velues");
     randomizeButton.onClick = [this]
     {
         if (auto* f = findParentComponentOfClass<VykMod_StepLfoPanel>())
@@ -63,10 +64,7 @@ void VykMod_RndRstButton::resized()
 //============================================================================== control strip
 const juce::StringArray& VykStepLfo_ControlPanel::speedLabels()
 {
-    static const juce::StringArray labels { "1/32", "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D",
-                                            "1/4", "1/2T", "1/4D", "1/2", "1/1T", "1/2D", "1/1", "2/1T", "1/1D",
-                                            "2/1", "4/1T", "2/1D", "4/1", "8/1", "16/1", "32/1" };
-    return labels;
+    return vykchoices::stepLfoSpeeds();
 }
 
 VykStepLfo_ControlPanel::VykStepLfo_ControlPanel()

@@ -1,4 +1,5 @@
 #include "gui/modulation/StepLfoRows.h"
+#include "core/ChoiceNames.h"
 #include "gui/modulation/StepLfoEditor.h"
 #include <algorithm>
 #include <cmath>
@@ -7,9 +8,7 @@ namespace vykslfo
 {
 const juce::StringArray& shapeNames()
 {
-    static const juce::StringArray names { "Sin", "SinRev", "Tri", "TriRev", "Up", "Down", "UpC1",
-                                           "DownC1", "UpC2", "DownC2", "RectUp", "RectDown", "Bias" };
-    return names;
+    return vykchoices::stepShapes();
 }
 
 double readNumber (const juce::ValueTree& tree, const juce::Identifier& key, double def, double lo, double hi)
@@ -630,10 +629,7 @@ void VykStepLfo_StepOnOffPanel::updateCompColor()
 //============================================================================== rate row
 const juce::StringArray& VykStepLfo_StepRatePanel::rateLabels()
 {
-    static const juce::StringArray labels { "Slave", "1/64", "1/32T", "1/64D", "1/32", "1/16T", "1/32D", "1/16", "1/8T",
-                                            "1/16D", "1/8", "1/4T", "1/8D", "1/4", "1/2T", "1/4D", "1/2", "1/1T",
-                                            "1/2D", "1/1", "2/1T", "1/1D", "2/1", "4/1T", "2/1D", "4/1" };
-    return labels;
+    return vykchoices::stepLfoStepRates();
 }
 
 VykStepLfo_StepRatePanel::VykStepLfo_StepRatePanel()

@@ -1,4 +1,5 @@
 #include "gui/sequencer/ClockSetPanel.h"
+#include "core/ChoiceNames.h"
 #include <cmath>
 #include "core/UnitParams.h"
 
@@ -40,7 +41,7 @@ void ClockTypeButton::resize_guiBounds()
 }
 
 //==============================================================================
-const juce::StringArray ClockSetPanel::clockNames { "8/1", "4/1", "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
+const juce::StringArray ClockSetPanel::clockNames = vykchoices::seqClocks();
 
 juce::String ClockSetPanel::clockText (double value)
 {
@@ -97,8 +98,7 @@ ClockSetPanel::ClockSetPanel()
     hostSync.setColour (juce::ToggleButton::tickDisabledColourId, c (111).brighter (0.5f));
 
     addAndMakeVisible (midiChannel);
-    for (int k = 1; k <= 16; ++k)
-        midiChannel.addItem ("CH " + juce::String (k), k);
+    midiChannel.addItemList (vykchoices::midiChannels(), 1);
     midiChannel.setLookAndFeel (&menuLook.get());
     midiChannel.setColour (juce::ComboBox::backgroundColourId, c (5));
     midiChannel.setColour (juce::ComboBox::textColourId, text);

@@ -1,4 +1,5 @@
 #include "gui/sequencer/EuclidPanel.h"
+#include "core/ChoiceNames.h"
 #include "gui/sequencer/SeqCtrlPanels.h"
 #include <cmath>
 #include "core/UnitParams.h"
@@ -68,7 +69,7 @@ EuclidSeq_TrkCtrlPanel::EuclidSeq_TrkCtrlPanel (int track)
     rangeLabel.setOpaque (true);
 
     addAndMakeVisible (rangeChoice);
-    rangeChoice.addItemList ({ "1oct", "2oct", "3oct", "4oct", "5oct" }, 1);
+    rangeChoice.addItemList (vykchoices::euclidPitchRanges(), 1);
     rangeChoice.setLookAndFeel (&menuLook.get());
     rangeChoice.setOpaque (true);
 

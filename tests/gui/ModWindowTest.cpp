@@ -696,7 +696,11 @@ TEST_F (ModWindow, NumberBoxTexts)
         { "LFO Rate", "sync", 1.0, "1/64" },
         { "LFO Rate", "", 0.0, "16/1" },
         { "SAH Rate", "nosync", 0.0, "0.01Hz" },
-        { "Percent", "", 0.456, "46%" }, // nearest
+        // Whole percents reached, as the bound parameter's host text.
+        { "Percent", "", 0.456, "45%" },
+        { "Percent", "", 0.507, "50%" },
+        { "Percent", "", 0.999, "99%" },
+        { "Percent", "", 1.0, "100%" },
         { "Percent", "", 0.88f, "88%" },
         { "Offset", "", 0.25f, "-50%" },
         { "Offset", "", 0.5, "0%" },

@@ -4,13 +4,19 @@
 #include "core/ParamText.h"
 #include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
+#include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/midifx/RackOrder.h"
 #include "gui/midifx/HarmonizerPanel.h"
 #include "gui/midifx/MidiCtrlPanel.h"
 #include "gui/midifx/CcPanel.h"
 #include "engines/midifx/MidiCtrlEngine.h"
 #include "engines/midifx/CcEngine.h"
+#include "gui/modulation/LfoUnitPanel.h"
+#include "gui/sequencer/ClockSetPanel.h"
+#include "gui/sequencer/M5816StepAct.h"
+#include "gui/shell/SeqModeMainPanel.h"
 #include <regex>
+#include <set>
 
 namespace
 {
@@ -103,6 +109,11 @@ TEST_F (RackValueTexts, HostTextsPerBoxType)
         { "seq_velo", 0.5f, "63" },
         // Modulation depths.
         { "seq_shuffle_moddep1", -0.5f, "-50%" },
+        // The modulation editors' percent boxes: whole percents reached.
+        { "mod1_sah_smth", 0.507f, "50%" },
+        { "mod2_sah_srcph", 0.25f, "25%" },
+        { "mod1_plfo_ph", 0.999f, "99%" },
+        { "mod4_plfo_ph", 1.0f, "100%" },
     };
     for (const auto& c : cases)
     {
@@ -134,6 +145,19 @@ TEST_F (RackValueTexts, NumberBoxesAndHostTextsAgree)
             setParam (id, (float) i * 0.0005f);
             const double stored = p->convertFrom0to1 (p->getValue());
             EXPECT_EQ (VykCLAF_NumbBoxSliderNoLabel::valueText (name, stored, {}).text, p->getCurrentValueAsText())
+                << id << " at " << stored;
+        }
+    }
+    // The modulation editors' "Percent" boxes.
+    for (const char* id : { "mod1_plfo_ph", "mod2_sah_srcph", "mod3_sah_smth" })
+    {
+        auto* p = proc->valueTreeState.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        for (int i = 0; i <= 2000; ++i)
+        {
+            setParam (id, (float) i * 0.0005f);
+            const double stored = p->convertFrom0to1 (p->getValue());
+            EXPECT_EQ (VykMod2_CLAF_NumbBoxSlider::textFor ("Percent", {}, stored), p->getCurrentValueAsText())
                 << id << " at " << stored;
         }
     }
@@ -349,4 +373,75 @@ TEST_F (RackValueTexts, HarmonizerRatiosReadAsFactors)
         auto& box = harm.voices[(size_t) voice].veloBox.numbBox;
         EXPECT_EQ (box.getTextFromValue (box.getValue()), text) << "voice " << voice + 1;
     }
+}
+
+namespace
+{
+template <class Type>
+void collectAll (juce::Component& c, std::vector<Type*>& out)
+{
+    if (auto* t = dynamic_cast<Type*> (&c))
+        out.push_back (t);
+    for (auto* child : c.getChildren())
+        collectAll (*child, out);
+}
+} // namespace
+
+// The names the editor shows for a parameter's choices (its menus' items, the LFO wave
+// buttons, the clock's names) read back through the parameter, as a host's typed text
+// does, as the index each stands for.
+TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
+{
+    for (int type = 0; type < vykrack::numUnitTypes; ++type)
+        content().addMidiFxItem (type, 99);
+    auto& seq = *mainPanel().seqArea;
+    std::vector<juce::ComboBox*> menus;
+    std::vector<LFO_WaveformButton*> waves;
+    for (int mode = 0; mode < VykMarq2_SeqModeMainPanel::numModes; ++mode)
+    {
+        seq.showMode (mode);
+        vykgui::pumpMessages (10);
+        collectAll (*editor, menus);
+    }
+    for (int type = 0; type < 5; ++type)
+    {
+        setParam ("mod_unit1_type", (float) type);
+        if (! seq.isModFloatWndwShown())
+            seq.openModFloatWndw (0);
+        vykgui::pumpMessages (10);
+        collectAll (*editor, menus);
+        collectAll (*editor, waves);
+    }
+
+    auto readsAs = [this] (const juce::String& id, const juce::String& name, int index)
+    {
+        auto* p = proc->valueTreeState.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        EXPECT_EQ (p->convertFrom0to1 (p->getValueForText (name)), (float) index) << id << " \"" << name << "\"";
+    };
+    std::set<juce::String> checked;
+    for (auto* menu : menus)
+    {
+        const auto id = menu->getProperties()[vyk::parameterIdProperty].toString();
+        if (id.isEmpty() || ! checked.insert (id).second)
+            continue;
+        for (int i = 0; i < menu->getNumItems(); ++i)
+            readsAs (id, menu->getItemText (i), i);
+    }
+    for (auto* w : waves)
+        for (int k = 0; k < (int) w->buttons.size(); ++k)
+            readsAs (vyk::boundParameterId (w), w->buttons[(size_t) k].getButtonText(), k);
+    for (int i = 0; i < 10; ++i)
+        readsAs ("seq_clock", ClockSetPanel::clockText (i), i);
+    M5816Seq_StepActUnit unit (0);
+    unit.setAttachments (proc->valueTreeState);
+    for (int i = 0; i < unit.countBox.getNumItems(); ++i)
+        readsAs ("m5816_scount1", unit.countBox.getItemText (i), i);
+
+    // The menus of every kind were found: the MIDI channel, the Euclid pitch ranges, the
+    // envelope's and the step LFO's rates, the sample-and-hold waves, the CC targets.
+    for (const char* id : { "seq_midich", "euclid_trk1_pmodrng", "mod1_mpenv_srate", "mod1_slfo_spd", "mod1_slfo_m1_r1",
+                            "mod1_sah_srcwave", "fx_ccctrl_target1" })
+        EXPECT_EQ (checked.count (id), 1u) << id;
+    EXPECT_FALSE (waves.empty());
 }

@@ -76,10 +76,14 @@ TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
             EXPECT_EQ (ours.getCurrentValueAsText(), theirs.getCurrentValueAsText());
             EXPECT_EQ (ours.getText (v, 0), theirs.getText (v, 0));
             EXPECT_EQ (ours.getText (v, 4), theirs.getText (v, 4));
+            // A number reads back as the framework reads it; a text of the parameter's own
+            // reads in its own units (see the typed-text tests).
             const auto text = theirs.getText (v, 0);
-            EXPECT_EQ (ours.getValueForText (text), theirs.getValueForText (text));
+            if (c.text == nullptr)
+                EXPECT_EQ (ours.getValueForText (text), theirs.getValueForText (text));
         }
-        EXPECT_EQ (ours.getValueForText ("abc"), theirs.getValueForText ("abc"));
+        // A text that is no value leaves the value as it is.
+        EXPECT_EQ (ours.getValueForText ("abc"), ours.getValue());
     }
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The names the editor shows for the choices of a choice parameter, in index order: a
+// host's typed name reads back as the index (core/ParamText). The editor's menus and
+// buttons show these names.
+namespace vykchoices
+{
+const juce::StringArray& seqClocks(); // "8/1" .. "1/64"
+const juce::StringArray& midiChannels(); // "CH 1" .. "CH 16"
+const juce::StringArray& stepCounts(); // the M5816 sub-step counts "/4" .. "x4"
+const juce::StringArray& euclidPitchRanges(); // "1oct" .. "5oct"
+const juce::StringArray& lfoWaves(); // "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown", "RectUp", "Rnd"
+const juce::StringArray& sahWaves(); // "Sin", "Tri", "Up", "Down", "Noise"
+const juce::StringArray& stepShapes(); // the step LFO's 13 shapes, "Sin" .. "Bias"
+const juce::StringArray& patternWaves(); // the shapes, then "Lock"
+const juce::StringArray& stepLfoSpeeds(); // "1/32" .. "32/1"
+const juce::StringArray& stepLfoStepRates(); // "Slave", then "1/64" .. "4/1"
+const juce::StringArray& envelopeRates(); // "1/64" .. "32/1"
+const juce::StringArray& ccTargets(); // "----------" (none), then "CC 0" .. "CC 127"
+
+// The names of a parameter's choices, or nullptr for a parameter without names.
+const juce::StringArray* forParameter (const juce::String& id);
+} // namespace vykchoices

@@ -1,0 +1,195 @@
+// A value typed into a host's parameter field: the host hands the plug-in the text, which
+// reads in the units the parameter's text shows ("37%", "+2%", "-3st", "1/16", "x0.84"),
+// as a plain number in those units, or as one of the names the editor shows for its
+// choices; any other text leaves the value as it is.
+#include <gtest/gtest.h>
+#include "core/ChoiceNames.h"
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+using Proc = VykmarQuill2_freeAudioProcessor;
+
+juce::RangedAudioParameter& parameter (Proc& p, const juce::String& id)
+{
+    auto* param = p.getValueTreeState().getParameter (id);
+    EXPECT_NE (param, nullptr) << id;
+    return *param;
+}
+} // namespace
+
+// Every parameter over its range (finely, so that the edges of the whole percents, the
+// clock factors' hundredths and the bins of the level knobs are crossed): the text of a
+// value reads back as a value whose text it is.
+TEST (TypedText, EveryParametersTextReadsBackToItself)
+{
+    Proc p;
+    int checked = 0, failures = 0;
+    for (auto* param : p.getParameters())
+    {
+        for (int k = 0; k <= 2000 && failures < 20; ++k)
+        {
+            const float v = (float) k / 2000.0f;
+            const auto text = param->getText (v, 1024);
+            const auto back = param->getText (param->getValueForText (text), 1024);
+            ++checked;
+            if (back != text)
+            {
+                ++failures;
+                ADD_FAILURE() << param->getName (1024) << " at " << v << ": \"" << text << "\" reads back as \"" << back << "\"";
+            }
+        }
+    }
+    EXPECT_GT (checked, 0);
+}
+
+TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
+{
+    Proc p;
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        float value; // in the parameter's range
+        const char* shown;
+    };
+    const Case cases[] = {
+        // Percents, the level knobs' among them; a plain number is a percent too.
+        { "seq_gate", "37%", 0.37f, "37%" },
+        { "seq_gate", " 37 % ", 0.37f, "37%" },
+        { "seq_gate", "37", 0.37f, "37%" },
+        { "seq_gate", "100%", 1.0f, "100%" },
+        { "seq_gate", "250%", 1.0f, "100%" },
+        { "step16_prob3", "99%", 0.99f, "99%" },
+        { "mod2_sah_smth", "50", 0.5f, "50%" },
+        { "fx_midictrl_pb", "-25%", -0.25f, "-25%" },
+        { "seq_shuffle_moddep1", "+50%", 0.5f, "+50%" },
+        // Shuffle from its centre; "+0%" lies just above it.
+        { "seq_shuffle", "+2%", 0.51f, "+2%" },
+        { "seq_shuffle", "-13%", 0.435f, "-13%" },
+        { "seq_shuffle", "0%", 0.5f, "0%" },
+        { "seq_shuffle", "+0%", 0.5025f, "+0%" },
+        // Semitones, steps, octaves.
+        { "seq_pshift", "-3st", -3.0f, "-3st" },
+        { "seq_pshift", "+5", 5.0f, "+5st" },
+        { "seq_strt", "16", 15.0f, "16" },
+        { "m5816_oct4", "+1", 1.0f, "+1" },
+        // MIDI values and controller values.
+        { "seq_velo", "63", 63.0f / 127.0f, "63" },
+        { "fx_ccctrl_val1", "127", 1.0f, "127" },
+        // Factors, with or without their "x".
+        { "fx_harm_vel4", "x0.84", 0.84f, "x0.84" },
+        { "fx_harm_vel4", "1.5", 1.5f, "x1.5" },
+        { "seq_clkmul", "x1.0", 0.5f, "x1.0" },
+        { "seq_clkmul", "x1", 0.5f, "x1" }, // the factors just above the centre
+        { "seq_clkmul", "x0.84", 0.34f, "x0.84" },
+        { "seq_clkmul", "X1.37", 0.685f, "x1.37" },
+        { "seq_clkmul", "x2", 1.0f, "x2" },
+        // Note values of the synced echo delay; a plain number counts whole notes.
+        { "fx_necho_delay_stime", "1/16", 0.0f, "1/16" },
+        { "fx_necho_delay_stime", "3/16", 2.0f, "3/16" },
+        { "fx_necho_delay_stime", "1/4", 3.0f, "1/4" },
+        { "fx_necho_delay_stime", "0.25", 3.0f, "1/4" },
+        { "fx_necho_delay_stime", "1/1", 15.0f, "1/1" },
+        // Times of the free echo delay.
+        { "fx_necho_delay_ftime", "30 ms", 0.0f, "30 ms" },
+        { "fx_necho_delay_ftime", "1001ms", 1.0f, "1001 ms" },
+        // The reset count: "----" is none.
+        { "seq_reset", "----", 0.0f, "----" },
+        { "seq_reset", "12", 12.0f, "12" },
+        // Plain numbers.
+        { "seq_mode", "3", 3.0f, "3" },
+        { "mod1_lfo_rate", "0.25", 0.25f, "0.2500000" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " \"" + c.typed + "\"");
+        auto& param = parameter (p, c.id);
+        const float read = param.getValueForText (c.typed);
+        EXPECT_NEAR (param.convertFrom0to1 (read), c.value, 1.0e-4f);
+        EXPECT_EQ (param.getText (read, 1024), c.shown);
+    }
+}
+
+// The names of a choice read as its index, whatever their case and spacing; for every
+// named choice parameter, every name.
+TEST (TypedText, ChoiceNamesReadAsTheirIndex)
+{
+    Proc p;
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        float index;
+    };
+    const Case cases[] = {
+        { "mod1_lfo_wave", "Sin", 0 },
+        { "mod3_lfo_wave", "rectup", 6 },
+        { "seq_midich", "CH6", 5 },
+        { "seq_midich", "ch 16", 15 },
+        { "seq_clock", "1/16", 7 },
+        { "seq_clock", "8/1", 0 },
+        { "mod2_sah_srcwave", "Noise", 4 },
+        { "mod1_slfo_wave", "Lock", 13 },
+        { "mod4_slfo_w7", "Bias", 12 },
+        { "mod1_slfo_m1_r3", "Slave", 0 },
+        { "mod1_mpenv_srate", "32/1", 27 },
+        { "fx_ccctrl_target2", "CC 0", 1 },
+        { "fx_ccctrl_target2", "----------", 0 },
+        { "m5816_scount9", "x2", 4 },
+        { "euclid_trk3_pmodrng", "3oct", 2 },
+        // A number is still the index.
+        { "seq_midich", "5", 5 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " \"" + c.typed + "\"");
+        auto& param = parameter (p, c.id);
+        EXPECT_EQ (param.convertFrom0to1 (param.getValueForText (c.typed)), c.index);
+    }
+
+    int named = 0;
+    for (auto* param : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        const auto* names = ranged != nullptr ? vykchoices::forParameter (ranged->paramID) : nullptr;
+        if (names == nullptr)
+            continue;
+        ++named;
+        EXPECT_EQ ((float) names->size() - 1.0f, ranged->getNormalisableRange().end) << ranged->paramID;
+        for (int i = 0; i < names->size(); ++i)
+            EXPECT_EQ (ranged->convertFrom0to1 (ranged->getValueForText ((*names)[i])), (float) i)
+                << ranged->paramID << " " << (*names)[i];
+    }
+    EXPECT_GT (named, 0);
+}
+
+// A text that is none of these leaves the value as it is: the host's field then shows
+// the value it had.
+TEST (TypedText, AnyOtherTextLeavesTheValue)
+{
+    Proc p;
+    const std::pair<const char*, const char*> cases[] = {
+        { "seq_gate", "" },
+        { "seq_gate", "abc" },
+        { "seq_gate", "Sin" },
+        { "seq_gate", "37%%" },
+        { "seq_gate", "x0.5" },
+        { "seq_shuffle", "2 st" },
+        { "seq_mode", "37%" },
+        { "seq_mode", "1e" },
+        { "seq_midich", "CH 17" },
+        { "fx_necho_delay_stime", "1/0" },
+        { "mod1_lfo_wave", "Saw" },
+        { "seq_pshift", "nan" },
+        { "seq_pshift", "inf" },
+    };
+    for (const auto& [id, typed] : cases)
+    {
+        SCOPED_TRACE (juce::String (id) + " \"" + typed + "\"");
+        auto& param = parameter (p, id);
+        param.setValueNotifyingHost (0.6f);
+        const float before = param.getValue();
+        EXPECT_EQ (param.getValueForText (typed), before);
+    }
+}
