@@ -47,8 +47,8 @@ void RecLengKnob::openResetCountWndw()
         return;
     const int h = editor->getHeight();
     window->setSize ((int) (h * 0.25), (int) (h * 0.13));
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), getScreenBounds(), nullptr);
-    box.setAlwaysOnTop (true);
+    // Inside the editor, so that it closes with it.
+    auto& box = VykMarquill2_GuiBase::launchCallOut (std::move (window), *this, *editor);
     box.setColour (juce::BubbleComponent::backgroundColourId, colorTheme->getColor (vykcolor::panelBackground));
 }
 

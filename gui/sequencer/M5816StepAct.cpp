@@ -127,8 +127,11 @@ bool M5816Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& a
     comboAttachment.reset();
     boundParams = &apvts;
     bool ok = true;
-    if (vykstep::hasParam (apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step)))
-        comboAttachment = std::make_unique<vyk::ComboBoxAttachment> (apvts, vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step), countBox);
+    // The unit shows the count, which is never on screen itself: a right-click on the
+    // unit offers the count's MIDI learn.
+    if (const auto countId = vykparams::stepId (vykparams::rowOf<vykparams::M5816> (vykparams::M5816::scount), step);
+        vykstep::hasParam (apvts, countId))
+        comboAttachment.reset (new vyk::ComboBoxAttachment (apvts, countId, countBox, { this }));
     else
         ok = false;
     auto bind = [&] (juce::Button& b, const juce::String& id)
@@ -248,7 +251,7 @@ void M5816Seq_StepActUnit::paint (juce::Graphics& g)
         g.drawImageAt (boxImage, 0, 0);
         g.restoreState();
     }
-    if (isMouseButtonDown() && ! outline.isEmpty())
+    if (pressed && isMouseButtonDown() && ! outline.isEmpty())
     {
         g.setColour (bgColor.brighter (1.8f).withAlpha (0.3f));
         g.fillPath (outline);
@@ -262,21 +265,31 @@ void M5816Seq_StepActUnit::colorMapping()
     repaint();
 }
 
-void M5816Seq_StepActUnit::mouseDown (const juce::MouseEvent&)
+void M5816Seq_StepActUnit::mouseDown (const juce::MouseEvent& e)
 {
-    openPopup();
+    // A right button presses nothing: it asks for MIDI learn.
+    pressed = ! e.mods.isPopupMenu();
+    if (pressed)
+        openPopup();
+    repaint();
+}
+
+void M5816Seq_StepActUnit::mouseUp (const juce::MouseEvent&)
+{
+    pressed = false;
     repaint();
 }
 
 void M5816Seq_StepActUnit::openPopup()
 {
-    if (popup != nullptr)
+    auto* editor = findEditor();
+    if (popup != nullptr || editor == nullptr)
         return;
     auto window = std::make_unique<StepActPopupWndw> (colorSet, *this);
     window->setSize (popupWidth, popupHeight);
     popup = window.get();
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), getScreenBounds(), nullptr);
-    box.setAlwaysOnTop (true);
+    // Inside the editor: it closes with the editor, and its controls offer MIDI learn.
+    launchCallOut (std::move (window), *this, *editor);
 }
 
 //============================================================================== step action editor

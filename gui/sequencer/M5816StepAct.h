@@ -37,7 +37,8 @@ juce::Image renderSteps (int w, int h, juce::Colour background, const std::vecto
 // The step action of one M5816 step: the sub-step count and the switches of up to four
 // sub-steps and three connections. The unit shows a caption ("Count x1") over a picture
 // of the sub-steps; its controls are never shown and are edited in the step action
-// editor, a call-out that a press on the unit opens.
+// editor, a call-out that a left press on the unit opens; a right-click offers the
+// count's MIDI learn.
 class M5816Seq_StepActUnit : public VykMarquill2_GuiBase
 {
 public:
@@ -91,12 +92,14 @@ public:
     // Item id of the count, 1..7 (none reads as 1).
     int countItem() const { return vykm5816::clampItem (countBox.getSelectedId()); }
     juce::String caption() const;
-    // Opens the step action editor in a call-out box (none when one is open).
+    // Opens the step action editor in a call-out box inside the editor (none when one is
+    // open, or outside an editor).
     void openPopup();
 
     void timerCallback (int id) override;
+    // A left press opens the step action editor; a right one presses nothing.
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override { repaint(); }
+    void mouseUp (const juce::MouseEvent&) override;
     void calcGuiBaseStuff();
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -115,6 +118,7 @@ public:
     juce::AudioProcessorValueTreeState* boundParams = nullptr;
     juce::Component::SafePointer<StepActPopupWndw> popup;
     juce::CriticalSection unitLock;
+    bool pressed = false; // a left button is down on the unit
 
 private:
     juce::OwnedArray<vyk::ButtonAttachment> buttonAttachments;

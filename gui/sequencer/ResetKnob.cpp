@@ -66,14 +66,15 @@ void ResetKnob::mouseUp (const juce::MouseEvent& e)
 juce::CallOutBox* ResetKnob::openResetCountWndw()
 {
     auto* area = VykSeqAreaActions::find (*this);
-    if (area == nullptr)
+    auto* editor = findEditor();
+    if (area == nullptr || editor == nullptr)
         return nullptr;
     auto window = std::make_unique<VykResetCountWndw> ("Enter the reset count (0~1024)", themeColor (vykcolor::panelBackground),
                                                        juce::Colour (0xffdddddd), *this);
     const int P = area->getAreaHeight();
     window->setSize ((int) ((float) P * 0.35f), (int) ((float) P * 0.18f));
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), getScreenBounds(), nullptr);
-    box.setAlwaysOnTop (true);
+    // Inside the editor, so that it closes with it.
+    auto& box = launchCallOut (std::move (window), *this, *editor);
     box.setColour (juce::BubbleComponent::backgroundColourId, fixedColor (vykcolor::panelBackground));
     return &box;
 }

@@ -19,8 +19,9 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    // Opens the entry window in a call-out on the desktop, pointing at the knob; nothing
-    // outside the sequencer area. Returns the call-out, or nullptr.
+    // Opens the entry window in a call-out inside the editor (it closes with the editor),
+    // pointing at the knob; nothing outside an editor's sequencer area. Returns the
+    // call-out, or nullptr.
     juce::CallOutBox* openResetCountWndw();
 
     static constexpr double maxCount = 1024.0;

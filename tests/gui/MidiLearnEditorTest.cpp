@@ -9,6 +9,7 @@
 #include "gui/base/ModNumberBox.h"
 #include "gui/sequencer/HiddenSliderSelector.h"
 #include "gui/sequencer/RndRstButton.h"
+#include "gui/sequencer/M5816Panel.h"
 #include "tests/gui/WindowPointer.h"
 
 namespace
@@ -474,4 +475,54 @@ TEST_F (MidiLearnEditor, TheLearnPopUpTakesAClickOfItsOwnAndTheBarForgetsAnExpir
     EXPECT_TRUE (waitFor ([&]
                           { return bar.getText() != waiting; }))
         << bar.getText();
+}
+
+// An M5816 step's action unit shows its sub-step count, which is edited in the step
+// action editor that a left press opens. A right-click, on the unit or on the editor's
+// count box, offers the count's learning and presses nothing: no editor opens, no list
+// drops down and the count stays.
+TEST_F (MidiLearnEditor, StepCountUnitAndItsEditorOfferTheCountsLearning)
+{
+    VYK_REQUIRE_DISPLAY();
+    seq().showMode (2);
+    pumpMessages (60);
+    auto& unit = *seq().m5816Editor().actionRow.units[4];
+    ASSERT_TRUE (unit.isShowing());
+    const juce::String countId ("m5816_scount5");
+    const float count = normalised (countId);
+    const juce::StringArray learnItems { "Midi Learn", "Midi UnLearn", "Assigned CC: ---" };
+
+    auto rightClick = [this] (juce::Component& c)
+    {
+        proc->learnTargetId.clear();
+        WindowPointer pointer (*editor);
+        pointer.press (c, c.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+        const auto items = shownMenuItems();
+        pointer.release();
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (30);
+        return items;
+    };
+
+    EXPECT_EQ (rightClick (unit), learnItems);
+    EXPECT_EQ (proc->learnTargetId, countId);
+    EXPECT_EQ (unit.popup, nullptr) << "a right-click opened the step action editor";
+
+    // A left press opens the editor, in a call-out inside the editor window.
+    {
+        WindowPointer pointer (*editor);
+        pointer.click (unit, unit.getLocalBounds().getCentre().toFloat());
+    }
+    ASSERT_TRUE (waitFor ([&]
+                          { return unit.popup != nullptr && unit.popup->countBox.isShowing(); }));
+    auto* box = unit.popup->findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getParentComponent(), editor.get());
+
+    EXPECT_EQ (rightClick (unit.popup->countBox), learnItems);
+    EXPECT_EQ (proc->learnTargetId, countId);
+    EXPECT_FALSE (unit.popup != nullptr && unit.popup->countBox.isPopupActive());
+    EXPECT_EQ (normalised (countId), count);
+    box->dismiss();
+    pumpMessages (30);
 }

@@ -133,28 +133,37 @@ TEST_F (RecorderInEditor, TypedLengthReachesTheParameter)
     EXPECT_EQ (knob.getTextFromValue (knob.getValue()), "8 Bar");
 }
 
-// The call-out sits on the desktop: a host can close the editor while it is open, and
-// Return typed into it afterwards reaches no knob.
-TEST_F (RecorderInEditor, CallOutOutlivesTheClosedEditor)
+// The call-out opens inside the editor: Return applies the typed length, and a host that
+// closes the editor while it is open closes it too.
+TEST_F (RecorderInEditor, CallOutAppliesTheLengthAndClosesWithTheEditor)
 {
     setParam ("record_leng", 8.0f);
+    auto findBox = [this]() -> juce::CallOutBox*
+    {
+        if (editor != nullptr)
+            for (auto* c : editor->getChildren())
+                if (auto* b = dynamic_cast<juce::CallOutBox*> (c))
+                    return b;
+        return nullptr;
+    };
     rack().recorderPanel.lengthKnob.openResetCountWndw();
-    juce::CallOutBox* box = nullptr;
-    vyktest::waitUntil ([&]
-                        {
-                            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-                                if (auto* b = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
-                                    box = b;
-                            return box != nullptr; });
-    ASSERT_NE (box, nullptr);
-    auto* window = dynamic_cast<VykRecLengCountWndw*> (box->getChildComponent (0));
+    ASSERT_NE (findBox(), nullptr);
+    auto* window = dynamic_cast<VykRecLengCountWndw*> (findBox()->getChildComponent (0));
     ASSERT_NE (window, nullptr);
-
-    close();
     window->editor.setText ("3");
     window->returnPressed();
+    EXPECT_EQ (param ("record_leng"), 3.0f);
+    vyktest::waitUntil ([&]
+                        { return findBox() == nullptr; });
+    EXPECT_EQ (findBox(), nullptr);
+
+    rack().recorderPanel.lengthKnob.openResetCountWndw();
+    juce::Component::SafePointer<juce::CallOutBox> box (findBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+    close();
     pumpMessages (50);
-    EXPECT_EQ (param ("record_leng"), 8.0f);
+    EXPECT_EQ (box.getComponent(), nullptr);
+    EXPECT_EQ (param ("record_leng"), 3.0f);
 }
 
 // The record button of an editor opened after the host prepared the plug-in, a second

@@ -4,7 +4,10 @@
 #include "support/EmptyProcessor.h"
 #include "core/ParamText.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
+#include "gui/midifx/MidiFxMainPanel.h"
+#include "gui/sequencer/M5816Panel.h"
 #include <limits>
+#include <set>
 
 using namespace vykseqtest;
 using R = juce::Rectangle<int>;
@@ -16,22 +19,35 @@ namespace
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
-juce::CallOutBox* openCallOut()
+// The call-out open in `editor` (call-outs open inside the editor), or nullptr.
+juce::CallOutBox* openCallOut (juce::Component* editor)
 {
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
-            return box;
+    if (editor != nullptr)
+        for (auto* c : editor->getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
+                return box;
     return nullptr;
 }
 
-// Dismisses the open call-outs (they belong to their launcher and go asynchronously).
-void closeCallOuts()
+// Dismisses the open call-outs (they go asynchronously).
+void closeCallOuts (juce::Component* editor)
 {
-    for (int tries = 0; tries < 20 && openCallOut() != nullptr; ++tries)
+    for (int tries = 0; tries < 20 && openCallOut (editor) != nullptr; ++tries)
     {
-        openCallOut()->dismiss();
+        openCallOut (editor)->dismiss();
         vykgui::pumpMessages (20);
     }
+}
+
+// Components on the desktop that are not `except`.
+std::set<juce::Component*> onTheDesktop (const juce::Component* except = nullptr)
+{
+    std::set<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i) != except)
+            found.insert (desktop.getComponent (i));
+    return found;
 }
 } // namespace
 
@@ -382,6 +398,7 @@ TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
         hostSets ("seq_reset", 77.0f);
         auto* box = reset.openResetCountWndw();
         ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getParentComponent(), editor.get());
         pumpMessages();
         auto* window = dynamic_cast<VykResetCountWndw*> (box->getChildComponent (0));
         ASSERT_NE (window, nullptr);
@@ -395,7 +412,7 @@ TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
         // An empty entry leaves the count as it was.
         EXPECT_EQ (value ("seq_reset"), *c.text == 0 ? 77.0f : c.count);
         pumpMessages (50);
-        closeCallOuts();
+        closeCallOuts (editor.get());
     }
 
     // Ctrl and right clicks open nothing; a click off the knob area opens nothing.
@@ -403,24 +420,12 @@ TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
     reset.mouseDown (mouseAt (reset, inKnob, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier, inKnob, false));
     reset.mouseDown (mouseAt (reset, inKnob, juce::ModifierKeys::rightButtonModifier, inKnob, false));
     pumpMessages();
-    EXPECT_EQ (openCallOut(), nullptr);
+    EXPECT_EQ (openCallOut (editor.get()), nullptr);
     reset.mouseDown (mouseAt (reset, inKnob, juce::ModifierKeys::leftButtonModifier, inKnob, false));
     vyktest::waitUntil ([&]
-                        { return openCallOut() != nullptr; });
-    EXPECT_NE (openCallOut(), nullptr);
-    closeCallOuts();
-
-    // The window outlives neither its knob's editor nor a closed editor.
-    reset.openResetCountWndw();
-    pumpMessages();
-    auto* box = openCallOut();
-    ASSERT_NE (box, nullptr);
-    auto* window = dynamic_cast<VykResetCountWndw*> (box->getChildComponent (0));
-    close();
-    window->textEditor.setText ("5");
-    window->applyEntry();
-    pumpMessages();
-    closeCallOuts();
+                        { return openCallOut (editor.get()) != nullptr; });
+    EXPECT_NE (openCallOut (editor.get()), nullptr);
+    closeCallOuts (editor.get());
 
     // Outside a sequencer area the knob opens nothing.
     ResetKnob loose;
@@ -448,4 +453,55 @@ TEST_F (SeqControls, EveryPanelFindsAllItsParameters)
     EXPECT_FALSE (strip.setAttachments (other));
     EXPECT_FALSE (hexa.setAttachments (other));
     EXPECT_FALSE (modes.setAttachment (other, "seq_mode"));
+}
+
+// The entry call-outs (reset count, record length, the M5816 step action editor) open
+// inside the editor, so that they close with it: once the editor is closed, no window
+// of theirs is left on the desktop to take typing nobody reads.
+TEST_F (SeqControls, EntryCallOutsCloseWithTheEditor)
+{
+    VYK_REQUIRE_DISPLAY();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> openCallOut;
+    };
+    const Case cases[] = {
+        { "reset count", [this]
+          {
+              hostSets ("seq_mode", 4.0f);
+              seq().ctrlPanel.hexaPanel.reset.openResetCountWndw();
+          } },
+        { "record length", [this]
+          { mainPanel().rack.recorderPanel.lengthKnob.openResetCountWndw(); } },
+        { "M5816 step action", [this]
+          {
+              hostSets ("seq_mode", 2.0f);
+              seq().m5816Editor().actionRow.units[4]->openPopup();
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = onTheDesktop();
+        const int topLevelBefore = juce::TopLevelWindow::getNumTopLevelWindows();
+        auto& e = open();
+        e.addToDesktop (0);
+        e.setTopLeftPosition (0, 0);
+        e.setVisible (true);
+        pumpMessages (30);
+
+        c.openCallOut();
+        pumpMessages (30);
+        juce::Component::SafePointer<juce::CallOutBox> box (openCallOut (&e));
+        ASSERT_NE (box.getComponent(), nullptr) << "no call-out in the editor";
+        EXPECT_TRUE (box->isShowing());
+        EXPECT_EQ (onTheDesktop (&e), before) << "a call-out of its own on the desktop";
+
+        close();
+        pumpMessages (50);
+        EXPECT_EQ (box.getComponent(), nullptr);
+        EXPECT_EQ (onTheDesktop(), before) << "a window outlived the editor";
+        EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), topLevelBefore);
+    }
 }
