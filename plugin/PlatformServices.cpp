@@ -262,8 +262,14 @@ void VykDesktopServices::confirmOverwrite (juce::Component& owner, const juce::F
     question.enterModalState (true,
                               juce::ModalCallbackFunction::create (
                                   [safeOwner = juce::Component::SafePointer<juce::Component> (&owner),
-                                   cb = std::move (answer)] (int result)
+                                   safeHolder = juce::Component::SafePointer<juce::Component> (&holder),
+                                   asked = session.get(), cb = std::move (answer)] (int result)
                                   {
+                                      // The answered question goes now, whatever the answer: the
+                                      // holder keeps its session (and the window) only while it asks.
+                                      if (auto* h = safeHolder.getComponent())
+                                          if (h->getProperties()[chooserProperty].getObject() == asked)
+                                              h->getProperties().remove (chooserProperty);
                                       if (safeOwner != nullptr && cb)
                                           cb (result == 1);
                                   }),

@@ -176,7 +176,8 @@ struct TypesANameWhereTheDialogStarts : vyktest::TestServices
     }
 };
 
-// The desktop's file dialog, as users see it; everything else as in the other tests.
+// The desktop's file dialog and its questions, as users see them; everything else as in
+// the other tests.
 struct DesktopDialogs : vyktest::TestServices
 {
     void chooseFile (juce::Component& owner, const juce::String& title, const juce::File& initial,
@@ -184,6 +185,10 @@ struct DesktopDialogs : vyktest::TestServices
                      std::function<void (const juce::File&)> callback) override
     {
         desktop.chooseFile (owner, title, initial, patterns, save, folder, std::move (callback));
+    }
+    void confirmOverwrite (juce::Component& owner, const juce::File& file, std::function<void (bool)> answer) override
+    {
+        desktop.confirmOverwrite (owner, file, std::move (answer));
     }
     VykDesktopServices desktop;
 };
@@ -438,12 +443,20 @@ Child* findChildOfClass (juce::Component& parent)
     return nullptr;
 }
 
-// In the open save dialog: names a file that exists in the folder shown and presses Save.
-void chooseAnExistingFile (juce::Component& dialog)
+// In the open save dialog: names a file "Existing" and presses Save. The file named
+// exists (the dialog asks), or, with `writtenExists`, only the files that saving under
+// that name writes exist (the preset's "Save as" asks).
+void chooseAnExistingFile (juce::Component& dialog, bool writtenExists = false)
 {
     auto* browser = findChildOfClass<juce::FileBrowserComponent> (dialog);
     ASSERT_NE (browser, nullptr);
-    ASSERT_TRUE (browser->getRoot().getChildFile ("Existing").replaceWithText ("old"));
+    if (writtenExists)
+    {
+        for (auto* extension : { ".zip", ".midifxoct", ".midifxrack", ".vykmpe", ".vykrillo3" })
+            ASSERT_TRUE (browser->getRoot().getChildFile (juce::String ("Existing") + extension).replaceWithText ("old"));
+    }
+    else
+        ASSERT_TRUE (browser->getRoot().getChildFile ("Existing").replaceWithText ("old"));
     browser->setFileName ("Existing");
     std::function<juce::Button*(juce::Component&)> saveButton = [&] (juce::Component& c) -> juce::Button*
     {
@@ -522,4 +535,61 @@ TEST_F (DesktopPresetDialogs, QuestionsAndNoticesCloseWithTheEditor)
         for (auto* left : alertsOnTheDesktop())
             delete left;
     }
+}
+
+// "Overwrite" in the question whether to replace the file a "Save as" writes, answered by
+// Return or by a click, saves the preset and closes the question; none stays on the
+// desktop (Cancel opens the save dialog again, which replaces it).
+TEST_F (DesktopPresetDialogs, AnsweredOverwriteQuestionCloses)
+{
+    VYK_REQUIRE_DISPLAY();
+    const size_t numKinds = kinds().size();
+    for (size_t k = 0; k < numKinds; ++k)
+        for (const bool byReturn : { true, false })
+        {
+            if (editor == nullptr)
+                reopen();
+            SCOPED_TRACE (juce::String (kinds()[k].name) + (byReturn ? ", Return" : ", click"));
+            editor->addToDesktop (0);
+            editor->setTopLeftPosition (40, 30);
+            editor->setVisible (true);
+            pumpMessages (30);
+            kinds()[k].saveAs();
+            pumpMessages (30);
+            auto dialogs = dialogsOnTheDesktop();
+            ASSERT_EQ (dialogs.size(), 1u);
+            const auto folder = findChildOfClass<juce::FileBrowserComponent> (*dialogs[0])->getRoot();
+            chooseAnExistingFile (*dialogs[0], true);
+            vyktest::waitUntil ([]
+                                { return ! alertsOnTheDesktop().empty(); });
+            auto alerts = alertsOnTheDesktop();
+            ASSERT_EQ (alerts.size(), 1u);
+            auto* question = alerts[0];
+            EXPECT_EQ (question->getName(), "File already exists");
+            EXPECT_TRUE (question->isShowing());
+
+            if (byReturn)
+                EXPECT_TRUE (static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+            else
+                for (auto* child : question->getChildren())
+                    if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == "Overwrite")
+                        b->triggerClick();
+            vyktest::waitUntil ([]
+                                { return alertsOnTheDesktop().empty(); });
+            EXPECT_TRUE (alertsOnTheDesktop().empty()) << "the answered question stays on the desktop";
+            EXPECT_TRUE (dialogsOnTheDesktop().empty());
+
+            juce::StringArray replaced;
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "Existing.*"))
+                if (f.loadFileAsString() != "old")
+                    replaced.add (f.getFileName());
+            EXPECT_EQ (replaced.size(), 1) << "saved: " << replaced.joinIntoString (", ");
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "Existing*"))
+                f.deleteFile();
+
+            envelope.reset();
+            stepLfo.reset();
+            close();
+            pumpMessages (20);
+        }
 }
