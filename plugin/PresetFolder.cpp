@@ -1,5 +1,6 @@
 #include "plugin/PresetFolder.h"
 #include "core/FileReading.h"
+#include "plugin/PresetArchive.h"
 
 void VykPresetFolder::addLevel (VykPresetFolderLevel& level, const VykPresetScan::Folder& folder,
                                 const juce::String& currentFile)
@@ -32,7 +33,7 @@ VykPresetFolderLevel VykPresetFolder::build (const juce::File& folder, const juc
     currentFound = false;
 
     VykPresetFolderLevel top;
-    addLevel (top, VykPresetScan::scan (folder, ".zip"), currentFile);
+    addLevel (top, VykPresetScan::scan (folder, ".zip", VykPresetArchive::maxArchiveBytes), currentFile);
     return top;
 }
 

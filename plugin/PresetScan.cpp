@@ -11,7 +11,7 @@ void sortByPathIgnoringCase (juce::Array<juce::File>& list)
 }
 } // namespace
 
-VykPresetScan::VykPresetScan (const juce::String& ext) : extension (ext) {}
+VykPresetScan::VykPresetScan (const juce::String& ext, juce::int64 maxBytes) : extension (ext), maxFileBytes (maxBytes) {}
 
 bool VykPresetScan::isHidden (const juce::File& f)
 {
@@ -50,9 +50,12 @@ void VykPresetScan::fill (Folder& level, int depth)
             if (! isHidden (f))
                 subFolders.add (f);
         }
-        else if (f.getFileName().endsWithIgnoreCase (extension) && vyk::isRegularFile (f))
+        else if (f.getFileName().endsWithIgnoreCase (extension) && vyk::isRegularFile (f)
+                 && f.getSize() <= maxFileBytes)
         {
-            presetFiles.add (f); // a named pipe or a device is never a preset
+            // A named pipe or a device is never a preset, and a file that a load would
+            // refuse for its size is not offered.
+            presetFiles.add (f);
         }
     }
 
@@ -76,10 +79,10 @@ void VykPresetScan::fill (Folder& level, int depth)
     }
 }
 
-VykPresetScan::Folder VykPresetScan::scan (const juce::File& root, const juce::String& extension)
+VykPresetScan::Folder VykPresetScan::scan (const juce::File& root, const juce::String& extension, juce::int64 maxFileBytes)
 {
     Folder top { root, {}, {} };
-    VykPresetScan walk (extension);
+    VykPresetScan walk (extension, maxFileBytes);
     if (root != juce::File() && root.isDirectory() && walk.enterOnce (root))
         walk.fill (top, 0);
     return top;

@@ -4,8 +4,9 @@
 #include <vector>
 
 // The one walk over a preset folder tree, for every kind of preset file: each folder's
-// preset files (regular files whose name ends in the extension, compared ignoring case;
-// hidden ones included, see isHidden) and its sub-folders (hidden ones left out), each
+// preset files (regular files whose name ends in the extension, compared ignoring case,
+// and no larger than a load of that kind reads; hidden ones included, see isHidden) and
+// its sub-folders (hidden ones left out), each
 // list sorted by full path ignoring case. Folders are entered once each (symbolic-link
 // loops end), to a bounded depth; the walk lists a bounded number of folders and files
 // and stops after a bounded number of directory entries, so any tree lists in bounded
@@ -29,18 +30,20 @@ public:
     };
 
     // The tree below `root`; files are taken depth first, each folder's sub-folders
-    // before its own files, until maxFiles. A missing root holds nothing.
-    static Folder scan (const juce::File& root, const juce::String& extension);
+    // before its own files, until maxFiles. Files larger than `maxFileBytes` are left
+    // out. A missing root holds nothing.
+    static Folder scan (const juce::File& root, const juce::String& extension, juce::int64 maxFileBytes);
 
     // Whether a file or folder counts as hidden (its name starts with a dot).
     static bool isHidden (const juce::File& f);
 
 private:
-    VykPresetScan (const juce::String& extension);
+    VykPresetScan (const juce::String& extension, juce::int64 maxFileBytes);
     bool enterOnce (const juce::File& folder);
     void fill (Folder& level, int depth);
 
     juce::String extension;
+    juce::int64 maxFileBytes;
     std::vector<std::string> visited;
     int foldersEntered = 0, filesListed = 0, entriesScanned = 0;
 };

@@ -34,12 +34,12 @@ namespace
 } // namespace
 
 void addFilesToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& extension,
-                     int firstId, const juce::String& current, juce::StringArray& list)
+                     int firstId, const juce::String& current, juce::StringArray& list, juce::int64 maxBytes)
 {
     list.clear();
     if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
         return;
-    const auto top = VykPresetScan::scan (juce::File (folder), extension);
+    const auto top = VykPresetScan::scan (juce::File (folder), extension, juce::jmin (maxBytes, maxPresetFileBytes));
 
     // The sub-folders side by side, in the order of their full paths.
     std::vector<const VykPresetScan::Folder*> folders;

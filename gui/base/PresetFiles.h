@@ -15,10 +15,12 @@ constexpr juce::int64 maxPresetFileBytes = 4 * 1024 * 1024;
 // named after the folder, holding that folder's own files, hidden ones included), then
 // the folder's own files (hidden ones left out); each list sorted by full path. Item ids
 // run from `firstId` in that order; `list` receives the full paths in id order. Items
-// whose path equals `current` are ticked. A missing folder leaves the menu and the list
+// whose path equals `current` are ticked. Files larger than `maxBytes` (the most a load
+// of that kind reads) are not listed. A missing folder leaves the menu and the list
 // empty.
 void addFilesToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& extension,
-                     int firstId, const juce::String& current, juce::StringArray& list);
+                     int firstId, const juce::String& current, juce::StringArray& list,
+                     juce::int64 maxBytes = maxPresetFileBytes);
 
 // The root element of a preset file, or nullptr when the file is missing, no regular file
 // (a named pipe, a device, a folder), larger than `maxBytes` (at most maxPresetFileBytes)

@@ -29,7 +29,7 @@ juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String&
     menu.addItem (pasteId, "Paste From Clipboard");
     menu.addSeparator();
     if (folder.isNotEmpty())
-        vykpresetfiles::addFilesToMenu (menu, folder, extension, firstPresetId, {}, list);
+        vykpresetfiles::addFilesToMenu (menu, folder, extension, firstPresetId, {}, list, maxPresetTextChars);
     menu.addSeparator();
     menu.addItem (openFolderId, "Open Preset Folder");
     menu.addItem (setFolderId, "Set Preset Folder");

@@ -4,6 +4,8 @@
 #include "gui/modulation/StepLfoEditor.h"
 #include "gui/base/MessageWindow.h"
 #include "support/SpecialFiles.h"
+#include "gui/base/PresetFiles.h"
+#include "plugin/PresetArchive.h"
 
 // The preset dialogs of every kind of preset (whole state, effect unit, rack, envelope,
 // step LFO): where they start on a fresh install, and the desktop's own file dialog,
@@ -32,6 +34,7 @@ struct Kind
     std::function<void()> chooseFolder;
     std::function<juce::StringArray()> listed; // the files the menu lists, rebuilt
     std::function<void (const juce::File&)> load; // as the menu loads a listed file (whole state: dropped)
+    juce::int64 maxBytes; // the largest file a load of this kind reads
 };
 
 template <class Services>
@@ -91,7 +94,8 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
                   return e.presetList.getFiles();
               },
               [&e] (const juce::File& f)
-              { e.filesDropped ({ f.getFullPathName() }, 10, 10); } },
+              { e.filesDropped ({ f.getFullPathName() }, 10, 10); },
+              VykPresetArchive::maxArchiveBytes },
             { "effect unit", "VYK-MidiFX/Octave", [&oct]
               { oct.getMyMenu(); },
               [&oct]
@@ -107,7 +111,8 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   oct.presetFileList = { f.getFullPathName() };
                   oct.presetLoadHandler (0);
-              } },
+              },
+              vykpresetfiles::maxPresetFileBytes },
             { "rack", "VYK-MidiFX/Rack", [&r]
               { r.getMyMidiFxMenu(); },
               [&r]
@@ -123,7 +128,8 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   r.presetFileList = { f.getFullPathName() };
                   r.presetLoadHandler (0);
-              } },
+              },
+              vykpresetfiles::maxPresetFileBytes },
             { "envelope", "VYK-Brask2", [&env]
               { env.getMyPresetMenu(); },
               [&env]
@@ -139,7 +145,8 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   env.presetFiles = { f.getFullPathName() };
                   env.presetLoadHandler (0);
-              } },
+              },
+              vykmodpresets::maxPresetTextChars },
             { "step LFO", "VYK-Rillo3", [&slfo]
               { slfo.getMyPresetMenu(); },
               [&slfo]
@@ -155,7 +162,8 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               {
                   slfo.presetPaths = { f.getFullPathName() };
                   slfo.presetLoadHandler (0);
-              } },
+              },
+              vykmodpresets::maxPresetTextChars },
         };
     }
 
@@ -387,7 +395,8 @@ TEST_F (FreshInstall, EnvelopeAndStepLfoSaveAskOkOrCancel)
 
 // Named pipes and links to /dev/zero in a preset folder are no presets: no menu of any
 // kind lists them, and loading one (a listed file replaced since, a dropped file) reads
-// nothing and returns at once; so does a file far too large to be a preset.
+// nothing and returns at once; so does a file far too large to be a preset, which no
+// menu lists either (a file of the largest size a load of its kind reads is listed).
 TEST_F (FreshInstall, NamedPipesAndDevicesInPresetFoldersAreNeitherListedNorRead)
 {
     VYK_REQUIRE_DISPLAY();
@@ -408,11 +417,13 @@ TEST_F (FreshInstall, NamedPipesAndDevicesInPresetFoldersAreNeitherListedNorRead
             ASSERT_TRUE (vyktest::makeLinkToZero (dir.getChildFile ("zero" + extension)));
         }
         ASSERT_TRUE (vyktest::makeSparseFile (folder.getChildFile ("huge" + extension), vyktest::twoHundredMegabytes));
+        ASSERT_TRUE (vyktest::makeSparseFile (folder.getChildFile ("limit" + extension), kind.maxBytes));
+        ASSERT_TRUE (vyktest::makeSparseFile (sub.getChildFile ("over" + extension), kind.maxBytes + 1));
 
         juce::StringArray names;
         for (const auto& f : kind.listed())
             names.add (juce::File (f).getRelativePathFrom (folder));
-        EXPECT_EQ (names.joinIntoString (", "), "First" + extension + ", huge" + extension);
+        EXPECT_EQ (names.joinIntoString (", "), "First" + extension + ", limit" + extension);
 
         for (const auto& file : { folder.getChildFile ("pipe" + extension), sub.getChildFile ("pipe" + extension),
                                   folder.getChildFile ("zero" + extension), folder.getChildFile ("huge" + extension) })

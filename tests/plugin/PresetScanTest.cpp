@@ -48,6 +48,9 @@ int countFiles (const VykPresetScan::Folder& folder)
     return n;
 }
 
+// The largest file the walks below list.
+constexpr juce::int64 maxFileBytes = 64;
+
 juce::String nested (int levels)
 {
     juce::StringArray parts;
@@ -87,6 +90,15 @@ TEST (PresetScan, ListsRegularPresetFilesWithinItsLimits)
                      && t.root().getChildFile ("dir.zip").createDirectory().wasOk();
           },
           { "dir.zip/", "good.zip" },
+          1 },
+        { "files larger than a load reads are left out, also behind a link; a file at the limit is listed",
+          [] (const Tree& t)
+          {
+              t.root().getChildFile ("limit.zip").replaceWithText (juce::String::repeatedString ("x", (int) maxFileBytes));
+              t.root().getChildFile ("over.zip").replaceWithText (juce::String::repeatedString ("x", (int) maxFileBytes + 1));
+              return t.root().getChildFile ("over.zip").createSymbolicLink (t.root().getChildFile ("link.zip"), true);
+          },
+          { "limit.zip" },
           1 },
         { "a link back up the tree and a second way into a folder show empty",
           [] (const Tree& t)
@@ -131,7 +143,7 @@ TEST (PresetScan, ListsRegularPresetFilesWithinItsLimits)
         SCOPED_TRACE (c.what);
         Tree tree;
         ASSERT_TRUE (c.make (tree));
-        const auto scanned = VykPresetScan::scan (tree.root(), ".zip");
+        const auto scanned = VykPresetScan::scan (tree.root(), ".zip", maxFileBytes);
         if (! c.listed.isEmpty())
         {
             juce::StringArray shown;
@@ -146,7 +158,7 @@ TEST (PresetScan, ListsRegularPresetFilesWithinItsLimits)
     tree.touch ("file.zip");
     for (const auto& top : { tree.root().getChildFile ("missing"), tree.root().getChildFile ("file.zip"), juce::File() })
     {
-        const auto scanned = VykPresetScan::scan (top, ".zip");
+        const auto scanned = VykPresetScan::scan (top, ".zip", maxFileBytes);
         EXPECT_TRUE (scanned.files.isEmpty() && scanned.subFolders.empty()) << top.getFullPathName();
     }
 }
