@@ -3,7 +3,7 @@
 DraggableItemBase::DraggableItemBase (juce::String desc, juce::Colour colour)
     : description (std::move (desc)), itemColor (colour)
 {
-    setTooltip ("Drag and drop this component to a small circle below parameter knob for creating a modlation assignment");
+    setTooltip ("Drag and drop this component to a small circle below parameter knob for creating a modulation assignment");
 }
 
 juce::Path DraggableItemBase::makeDragIcon()

@@ -55,8 +55,8 @@ VykMod_ProbLfoPanel::VykMod_ProbLfoPanel (ProbLfoData<float>& data, int unit)
     }
     rateRangePower.setName ("rate");
     phaseRangePower.setName ("phase");
-    rateRangePower.setTooltip ("Prob > Rate  :  turn on this, the rate value of the lfo will be randomized whithin selected range, when new cycle period is triggered");
-    phaseRangePower.setTooltip ("Prob > Phase  :  turn on this, the phase value of the lfo will be randomized whithin selected range, when new cycle period is triggered");
+    rateRangePower.setTooltip ("Prob > Rate  :  turn on this, the rate value of the lfo will be randomized within selected range, when new cycle period is triggered");
+    phaseRangePower.setTooltip ("Prob > Phase  :  turn on this, the phase value of the lfo will be randomized within selected range, when new cycle period is triggered");
 
     for (auto* s : { &rateBox, &phaseBox })
     {

@@ -118,7 +118,7 @@ VykMod_SahPanel::VykMod_SahPanel (SahData<float>& data, int unit) : display (dat
     const std::pair<juce::Slider*, std::pair<const char*, const char*>> knobs[] = {
         { &phaseKnob, { "Percent", "Phase: Sets the waveform start position" } },
         { &srcRateKnob, { "Rate", "Rate: Sets the source waveform rate" } },
-        { &dstRateKnob, { "SAH Rate", "Rate: Sets the sampling speedn" } },
+        { &dstRateKnob, { "SAH Rate", "Rate: Sets the sampling speed" } },
         { &smoothKnob, { "Percent", "Smooth: Smooths the sample and hold output signal" } }
     };
     for (auto& [k, text] : knobs)

@@ -23,8 +23,8 @@ VykMod_RndRstButton::VykMod_RndRstButton()
         b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         b->setClickingTogglesState (false);
     }
-    randomizeButton.setTooltip ("Randomize: Randomizes target parameter velues");
-    clearButton.setTooltip ("Clear: Clears target parameter velues");
+    randomizeButton.setTooltip ("Randomize: Randomizes target parameter values");
+    clearButton.setTooltip ("Clear: Clears target parameter values");
     randomizeButton.onClick = [this]
     {
         if (auto* f = findParentComponentOfClass<VykMod_StepLfoPanel>())

@@ -20,7 +20,7 @@ const ActionButton actionButtons[] = {
     { "M", B::ConnectedOnLeft | B::ConnectedOnBottom, "Mute" },
     { "S", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom, "Skip" },
     { "<", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom,
-      "Reverse: The seqwuncer will change the running direction to backward after plays this step" },
+      "Reverse: The sequencer will change the running direction to backward after plays this step" },
     { "R", B::ConnectedOnLeft | B::ConnectedOnTop, "Reset: The sequencer back to the start step. This step will not be triggered." },
 };
 } // namespace
