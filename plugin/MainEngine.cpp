@@ -211,7 +211,10 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     const double last = p + (n - 1) * ppqPerSample;
     r.nearEnd = l1 - last < 0.05;
     if (r.nearEnd)
+    {
         loopEndArmed = true;
+        r.endZone = juce::jlimit (0, n, (int) std::ceil ((l1 - 0.05 - p) / ppqPerSample) - 1);
+    }
     if (! loopEndArmed)
         return r;
 
@@ -236,6 +239,7 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
                 r.wrapSample = i;
                 break;
             }
+        r.length = l1 - l0;
         loopEndArmed = false;
     }
     if (p - l0 < 0.5)
@@ -244,6 +248,23 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
         loopEndArmed = false;
     }
     return r;
+}
+
+void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n) noexcept
+{
+    // A host that counts in ticks tells positions on their grid (within what a single-
+    // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
+    // other than the block's length. A host with exact positions lands on the grid now
+    // and then, but moves on by the block's length (within that precision).
+    constexpr double ticksPerQuarter = 1920.0;
+    const double ticks = p * ticksPerQuarter;
+    const bool onGrid = std::abs (ticks - std::round (ticks)) < 2.0e-3;
+    const double drift = std::abs (p - nextPpq);
+    if (! onGrid)
+        positionsRounded = false;
+    else if (drift > 1.0e-6 && drift < 1.0 / ticksPerQuarter)
+        positionsRounded = true;
+    nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
 }
 
 double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept
@@ -413,6 +434,7 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
 void VykMarq2_MainEngine::runModulation (BlockContext& c)
 {
     c.loop = trackHostLoop (*c.position, c.ppq, c.tempo, c.n);
+    trackPositionRounding (c.ppq, c.tempo, c.n);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     if (modHandler != nullptr)
@@ -463,12 +485,12 @@ bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
 {
     if (! skipUndecidedSwing || recorder.takeRecording || ! c.unit->shuffle.modActiveState.load (std::memory_order_relaxed))
         return true;
-    if (c.loop.wrapSample >= 0)
-        return false;
+    if (c.loop.wrapSample >= 0 || c.loop.nearEnd)
+        return true; // the step at the wrap or before the loop's end is found on the swung ramp
     int step = -1;
     if (! c.ramp.stepUnderSwings (c.n - 1, swingAmounts, step))
         return true;
-    return ! c.loop.nearEnd && step != prevStep;
+    return step != prevStep;
 }
 
 void VykMarq2_MainEngine::detectStep (BlockContext& c)
@@ -479,31 +501,47 @@ void VykMarq2_MainEngine::detectStep (BlockContext& c)
     c.step = -1;
     if (c.loop.wrapSample >= 0)
     {
-        // The phase where the host wraps (for short blocks this is the block's end).
-        const double wrapPhase = masterClock.phase - (double) (n - 1 - c.loop.wrapSample) * masterClock.phaseInc;
-        const float p = std::fmod ((float) (wrapPhase + 0.015), 1.0f);
-        const float q = p * 15.998f;
-        float d = q - std::floor (q);
-        if (d > 0.9f)
-            d = 1.0f - d;
-        c.step = (int) std::floor (q + 0.5f);
-        if (c.step > 15 || c.step < 0)
-            c.step = 0;
-        prevStep = c.step;
+        // From the wrap on the host plays the loop from its start: the rest of the block
+        // is the end of a block that started a loop length earlier. Its step is found as
+        // in a block that starts at the loop start, so a wrap plays the loop-start step
+        // once, at or after the wrap, wherever the host's blocks begin and end.
+        const int from = juce::jmin (c.loop.wrapSample, n - 1);
+        auto afterWrap = masterClock.rampAt (c.ppq - c.loop.length, n);
+        afterWrap.swing = c.ramp.swing;
         barCount = 0;
-        c.trig = d < 0.35f;
-        c.offset = c.trig ? juce::jmin (c.loop.wrapSample, n - 1) : -1;
+        const double last = afterWrap[n - 1];
+        c.step = last < 0.0 ? -1 : ClockRamp::stepOf (last);
+        if (c.step < 0 || c.step == prevStep)
+            return;
+        for (int i = from; i < n; ++i)
+            if (const double v = afterWrap[i]; v >= 0.0 && ClockRamp::stepOf (v) == c.step)
+            {
+                c.trig = true;
+                c.offset = i;
+                prevStep = c.step;
+                break;
+            }
         return;
     }
 
-    const double last = c.ramp[n - 1];
+    // Near a host loop's end no step starts in the last 0.05 quarter note (the loop-start
+    // step follows after the wrap); one that starts in the block before that does.
+    const int lastCounted = c.loop.nearEnd ? c.loop.endZone - 1 : n - 1;
+    const double last = lastCounted >= 0 ? c.ramp[lastCounted] : -1.0;
     c.step = last < 0.0 ? -1 : ClockRamp::stepOf (last);
-    if (c.loop.nearEnd)
+    if (c.loop.nearEnd && lastCounted < 0)
         c.step = prevStep;
     if (c.step >= 0 && c.step != prevStep)
     {
         const int first = c.ramp.firstInStep (c.step);
-        if (first < n)
+        // A host that rounds its positions to ticks cannot tell a step that starts in a
+        // block's last tick from one that starts with the next block: it is left to the
+        // next block (which starts it at its first sample), and so also starts where the
+        // host wraps a loop at the block's end, never before the wrap (hosts that end a
+        // block at the loop end and tell nothing of the loop).
+        const bool inLastTick = positionsRounded && first > 0
+                                && (double) (n - first) * (c.tempo / 60.0) / spec.sampleRate < 1.0 / 1920.0;
+        if (first < n && ! inLastTick)
         {
             c.trig = true;
             c.offset = first;

@@ -108,6 +108,10 @@ private:
     int releaseCountdown = releaseDelaySamples;
     int barCount = 0, lastChainerSnapshot = -1;
     bool firstStart = true;
+    // Whether the host rounds the positions it tells to ticks (as Ardour does, 1920 to the
+    // quarter note), and where the last block would have ended.
+    bool positionsRounded = false;
+    double nextPpq = 0.0;
     std::vector<NoteEvent> noteEvents;
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
@@ -134,6 +138,8 @@ private:
     {
         int wrapSample = -1;
         bool flag = false, nearEnd = false;
+        double length = 0.0; // of the loop in quarter notes, when it wraps in the block
+        int endZone = 0; // near the end: the first sample in the loop's last 0.05 quarter note
     };
 
     // What one block's stages hand on to the next. Lives on the stack of processBlock().
@@ -177,6 +183,7 @@ private:
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
+    void trackPositionRounding (double ppq, double tempo, int n) noexcept;
     double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;
     void callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
                      double ticksPerStep, int n, int times);

@@ -187,9 +187,11 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
     if (isLoadingState || ! paramStateReady) // during construction parameters and units are both at their defaults
         return;
 
-    // Host parameters are set on the message thread only: a switch that arrives on the
-    // audio or an automation thread is pushed by the poll timer moments later.
-    if (! onMessageThread())
+    // The push runs on the thread that switched when that is the message thread or the
+    // host's own thread, so that the host's next parameter changes land after it, never
+    // under it. A switch that arrives on the audio or an automation thread is pushed by
+    // the poll timer moments later.
+    if (! onMessageThread() && hostThread.load() != juce::Thread::getCurrentThreadId())
     {
         snapshotPushRequest.store (true);
         requestForwarding();

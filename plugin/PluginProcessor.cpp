@@ -186,6 +186,12 @@ bool VykmarQuill2_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout&
 
 void VykmarQuill2_freeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    hostThread.store (juce::Thread::getCurrentThreadId());
+    prepareEngine (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void VykmarQuill2_freeAudioProcessor::prepareEngine (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
     if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         return;
 
@@ -212,6 +218,7 @@ void VykmarQuill2_freeAudioProcessor::prepareToPlay (double sampleRate, int maxi
 void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const NoDenormalsInBlock noDenormals;
+    leftToAudio();
 
     const int n = buffer.getNumSamples();
     if (n > preparedBlockSize)
@@ -226,7 +233,7 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         }
         else
         {
-            prepareToPlay (processSpec.sampleRate, n);
+            prepareEngine (processSpec.sampleRate, n);
         }
     }
 
@@ -270,6 +277,7 @@ void VykmarQuill2_freeAudioProcessor::processBlockBypassed (juce::AudioBuffer<fl
 {
     // The host's buffer is cleared (it may hold anything), the notes still sounding end
     // once, and nothing more is generated until bypass ends.
+    leftToAudio();
     buffer.clear();
     midi.clear();
     if (bypassed)

@@ -175,6 +175,9 @@ public:
     // The thread running a snapshot push, while it runs: its parameter changes are not
     // stored into the snapshot units again.
     std::atomic<juce::Thread::ThreadID> snapshotPushThread { nullptr };
+    // The host's own thread: the one that last prepared the processor, as long as it has
+    // played no block. A switch it makes is pushed at once, like one on the message thread.
+    std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
 
     static constexpr int keyTriggerQueueSize = 1024;
     enum TimerIds
@@ -250,6 +253,15 @@ private:
     // curve tree and hands its table to the velocity unit.
     void loadVeloCurve (const juce::XmlElement* curve);
     bool onMessageThread() const;
+    // Sets up the engine for a sample rate and block size (prepareToPlay, and a block
+    // longer than any before).
+    void prepareEngine (double sampleRate, int maximumExpectedSamplesPerBlock);
+    // A block is played on this thread: it is no longer taken for the host's own.
+    void leftToAudio() noexcept
+    {
+        if (hostThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+            hostThread.store (nullptr, std::memory_order_relaxed);
+    }
 
     VykParamRouter router;
     // The router's numbers of the control data and of each mode's model, and the table

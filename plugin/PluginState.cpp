@@ -260,14 +260,22 @@ void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& de
 void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // The host's blob is outside data: it reaches the XML parser only through the guard.
+    bool windowLeftOpen = false;
     if (data != nullptr && sizeInBytes > 0)
         if (auto xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes))
         {
             if (looksLikeOurState (*xml))
+            {
                 loadAssignments (xml->getChildByName ("midilearn"));
-            loadStateFromXML (xml.get()); // sets isLoadingState while it loads
+                loadStateFromXML (xml.get()); // sets isLoadingState while it loads
+                windowLeftOpen = isFirstRestore;
+            }
         }
 
+    // A load that left the first-restore window open (see loadStateFromXML) leaves its
+    // end where it was; any other ends it soon.
+    if (windowLeftOpen)
+        return;
     if (onMessageThread())
         startNumberedTimer (firstRestoreTimer, 500);
     else
@@ -362,6 +370,29 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
     const bool firstRestore = isFirstRestore;
+    // A parameter's value in the state, as the loop below sets it.
+    const auto stateValue = [&attributes, this] (int i)
+    {
+        // A missing attribute gives 0 for the original parameters; parameters added
+        // later keep their default so that older states load as they sounded.
+        const float fallback = i < VykMidiFX_ParamProfile::numCoreParams ? 0.0f : paramProfile.getDefVal (i);
+        double value = attributes.get (i, fallback);
+        if (! std::isfinite (value))
+            value = paramProfile.getDefVal (i);
+        return (float) juce::jlimit (-1.0e9, 1.0e9, value);
+    };
+    // Whether the state holds the value the parameter has now.
+    const auto holdsCurrent = [&stateValue, this] (int i)
+    {
+        auto* param = getParameterAt (i);
+        return param != nullptr && param->convertTo0to1 (param->getNormalisableRange().snapToLegalValue (stateValue (i))) == param->getValue();
+    };
+    // A first restore and a later load differ only in the channel and the take length
+    // while the rack is unlocked: a load that brings this instance's own leaves the
+    // first-restore window open. The framework's LV2 hosting makes a new instance at every
+    // prepareToPlay and restores the old one's state into it; the host's own restore that
+    // follows is still the first.
+    const bool windowStaysOpen = firstRestore && lock <= 0 && holdsCurrent (idxMidiCh) && holdsCurrent (idxRecordLeng);
 
     for (int i = 0; i < paramIDList.size(); ++i)
     {
@@ -373,13 +404,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
                 continue;
         }
 
-        // A missing attribute gives 0 for the original parameters; parameters added
-        // later keep their default so that older states load as they sounded.
-        const float fallback = i < VykMidiFX_ParamProfile::numCoreParams ? 0.0f : paramProfile.getDefVal (i);
-        double value = attributes.get (i, fallback);
-        if (! std::isfinite (value))
-            value = paramProfile.getDefVal (i);
-        setChangedValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));
+        setChangedValueToValueTree (i, stateValue (i));
     }
 
     if (auto* child = element->getChildByName ("SeqCtrl_Snapshot"))
@@ -452,7 +477,8 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             mainEngine->allNotesOffRequest.store (true);
     }
 
-    isFirstRestore = false;
+    if (! windowStaysOpen)
+        isFirstRestore = false;
     isLoadingState = false;
 }
 

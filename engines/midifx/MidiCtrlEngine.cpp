@@ -29,13 +29,39 @@ void VykMidiFX_MidiCtrlEngine::reset()
     settled = false;
 }
 
+void VykMidiFX_MidiCtrlEngine::releaseHeld (juce::MidiBuffer& out, int channel, int numSamples)
+{
+    // A unit switched off lets go as a deleted one does (its settings back to their
+    // defaults): the wheel and the pressure to 0, the bend to the centre, each only when
+    // it was sent elsewhere, at the unit's own pace.
+    if (! isHolding())
+        return;
+    countdown -= numSamples;
+    if (countdown > 0)
+        return;
+    const int pos = messagePosition (countdown, numSamples);
+    const int ch = juce::jlimit (1, 16, channel);
+    if (lastWheel != 0.0f)
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, 0), pos);
+    if (lastPressure != 0.0f)
+        out.addEvent (juce::MidiMessage::channelPressureChange (ch, 0), pos);
+    if (lastBend != 0.0f)
+        out.addEvent (juce::MidiMessage::pitchWheel (ch, 8192), pos);
+    lastWheel = lastPressure = lastBend = 0.0f;
+    settled = false;
+    countdown += interval;
+}
+
 void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
                                               std::vector<FxNoteEvent>&, std::vector<FxNoteEvent>&,
                                               juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
                                               double, int channel, int numSamples)
 {
     if (! data.onoff.load())
+    {
+        releaseHeld (out, channel, numSamples);
         return;
+    }
     countdown -= numSamples;
     if (countdown > 0)
         return;

@@ -16,8 +16,9 @@ public:
                         std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                         juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
                         double samplesPerBeat, int channel, int numSamples) override;
-    // Its send clock runs in every block while the unit is on.
-    bool movesWithoutNotes() const noexcept override { return data.onoff.load(); }
+    // Its send clock runs in every block while the unit is on, and while it is off until
+    // it has let go of what it sent.
+    bool movesWithoutNotes() const noexcept override { return data.onoff.load() || isHolding(); }
     bool canMoveWithoutNotes() const noexcept override { return true; }
 
     // Shared with the MIDI CC unit: the send interval (11 ms), the countdown step and
@@ -26,6 +27,10 @@ public:
     static int messagePosition (int countdown, int numSamples) noexcept;
 
 private:
+    // Something other than what a deleted unit leaves was sent (audio thread).
+    bool isHolding() const noexcept { return lastWheel != 0.0f || lastPressure != 0.0f || lastBend != 0.0f; }
+    void releaseHeld (juce::MidiBuffer& out, int channel, int numSamples);
+
     MidiFxMidiCtrlData& data;
     float lastWheel = 0.0f, lastPressure = 0.0f, lastBend = 0.0f;
     int interval = 1100, countdown = 0;

@@ -40,16 +40,25 @@ MidiFxScaleData::Table MidiFxScaleData::identityTable() noexcept
 
 MidiFxScaleData::Table MidiFxScaleData::parseScaleString (const juce::String& text)
 {
+    // The six characters of the prefix are skipped unread; the rest is split at white
+    // space, so a run of blanks is one separator. Only the first twelve words count.
     auto t = identityTable();
-    juce::StringArray tokens;
-    // Twelve numbers need little room; a longer text cannot add anything.
-    tokens.addTokens (text.substring (6, 6 + 512), " \t\r\n", "");
-    for (int k = 0; k < juce::jmin (tokens.size(), tableSize); ++k)
+    const auto isBlank = [] (juce::juce_wchar c)
+    { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto p = text.getCharPointer();
+    for (int skipped = 0; skipped < 6 && ! p.isEmpty(); ++skipped)
+        ++p;
+    for (int k = 0; k < tableSize; ++k)
     {
-        int v = juce::jmin (vykfx::leadingInt (tokens[k]), 12);
-        if (v < 0)
-            v = -1;
-        t[(size_t) k] = v;
+        while (isBlank (*p))
+            ++p;
+        if (p.isEmpty())
+            break;
+        const auto wordStart = p;
+        while (! p.isEmpty() && ! isBlank (*p))
+            ++p;
+        const int v = juce::jmin (vykfx::leadingInt (juce::String (wordStart, p)), 12);
+        t[(size_t) k] = v < 0 ? -1 : v;
     }
     return t;
 }

@@ -25,7 +25,8 @@ public:
     // tokens after the twelfth are ignored. An empty text only clears the last string.
     void setNewScaleWithString (const juce::String& text);
 
-    // The identity map and the parser behind setNewScaleWithString.
+    // The identity map, and the one reader of a map text: the unit's and the scale map
+    // editor's. Words are separated by any run of white space.
     static Table identityTable() noexcept;
     static Table parseScaleString (const juce::String& text);
 

@@ -62,18 +62,31 @@ ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
 
     if (! std::isfinite (pos))
         pos = 0.0;
-
-    // Phase of the host position within the 16-step cycle.
-    const double cycles = std::abs (pos) * phaseInc * samplesPerBeat;
-    double x = cycles - ClockRamp::whole (cycles);
-    if (pos < 0.0)
-        x = -x;
     ppq = pos;
 
     if (n < 1)
         return {};
 
+    const double x = phaseOf (pos);
     phase = x + (double) n * phaseInc;
+    return rampFrom (x, n);
+}
+
+ClockRamp MasterClock::rampAt (double pos, int n) const noexcept
+{
+    return rampFrom (phaseOf (std::isfinite (pos) ? pos : 0.0), juce::jmax (0, n));
+}
+
+double MasterClock::phaseOf (double pos) const noexcept
+{
+    // Phase of the host position within the 16-step cycle.
+    const double cycles = std::abs (pos) * phaseInc * samplesPerBeat;
+    const double x = cycles - ClockRamp::whole (cycles);
+    return pos < 0.0 ? -x : x;
+}
+
+ClockRamp MasterClock::rampFrom (double x, int n) const noexcept
+{
     // The ramp is nudged by a millionth of a sample's worth of phase: a step boundary
     // that falls exactly on a sample then lands on the same sample whatever the host's
     // block size and rounding.

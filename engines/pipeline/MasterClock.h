@@ -92,6 +92,9 @@ public:
 
     // The ramp of the next n samples from the host position `ppq` (unswung).
     ClockRamp processBlock (int snapshot, double ppq, int n) noexcept;
+    // The ramp n samples from the host position `ppq` would have at the rates of the last
+    // block (unswung), leaving the clock as it is.
+    ClockRamp rampAt (double ppq, int n) const noexcept;
 
     // Rate factor of a clock type: triplet steps are two thirds as long, dotted ones 1.5x.
     static double rateFactor (int clockType) noexcept;
@@ -107,5 +110,8 @@ public:
 
 private:
     void recompute() noexcept;
+    // The phase of a host position within the cycle (negative before the song start).
+    double phaseOf (double ppq) const noexcept;
+    ClockRamp rampFrom (double phase, int n) const noexcept;
     SeqCtrlData& seqCtrlData;
 };

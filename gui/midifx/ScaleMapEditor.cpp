@@ -49,18 +49,8 @@ juce::String MapEditor::mapToText (const Map& map)
 
 void MapEditor::readMapText (const juce::String& text, Map& map)
 {
-    auto tokens = juce::StringArray::fromTokens (text.substring (6), false);
-    tokens.removeEmptyStrings();
-    for (int i = 0; i < 12; ++i)
-    {
-        if (i >= tokens.size())
-        {
-            map[(size_t) i] = i;
-            continue;
-        }
-        const int v = vykfx::leadingInt (tokens[i]);
-        map[(size_t) i] = v > 12 ? 12 : (v < 0 ? -1 : v);
-    }
+    // The scale unit's own reader: the editor shows what the unit plays.
+    map = MidiFxScaleData::parseScaleString (text);
 }
 
 void MapEditor::loadScaleMapFromString (const juce::String& text)

@@ -174,30 +174,29 @@ TEST_F (FxUnitEditors, ScaleTextReader)
     {
         const char* text;
         MapEditor::Map map;
-        bool singleSpaced = true;
     };
     const Case cases[] = {
         { "SCALE:0 2 4 5 7 9 11 12 -5 40 3 3 8", { 0, 2, 4, 5, 7, 9, 11, 12, -1, 12, 3, 3 } },
         { "SCALE:2 2 2", { 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // short: the rest plays as it is
         { "XXXXXXgarbage 5x -x", { 0, 5, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // no digits read as 0
         { "SCALE:", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
-        { "SCALE:\t1\n 1    1", { 1, 1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11 }, false },
+        { "SCALE:\t1\n 1    1", { 1, 1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
+        { "SCALE:0  4", { 0, 4, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
     };
+    // The editor shows what the scale unit plays, however the text is spaced.
+    auto& ed = content().scaler().mapEditor;
     for (const auto& c : cases)
     {
-        MapEditor::Map map {};
-        MapEditor::readMapText (c.text, map);
-        EXPECT_EQ (map, c.map) << c.text;
-        // The editor and the scale unit agree on every text spaced as the editor writes.
-        if (c.singleSpaced)
-        {
-            EXPECT_EQ (map, MidiFxScaleData::parseScaleString (c.text)) << c.text;
-        }
+        SCOPED_TRACE (c.text);
+        ed.loadScaleMapFromString (c.text);
+        EXPECT_EQ (ed.scaleMap, c.map);
+        MidiFxScaleData::Table played {};
+        ASSERT_TRUE (proc->midiFxScaleData.takePendingTable (played));
+        EXPECT_EQ (played, c.map);
     }
     EXPECT_EQ (MapEditor::mapToText ({ -7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 99 }), "SCALE:-1 1 2 3 4 5 6 7 8 9 10 12");
 
     // An empty text leaves the map, the tree and the data model alone.
-    auto& ed = content().scaler().mapEditor;
     ed.loadScaleMapFromString ("SCALE:1 1 2 3 4 5 6 7 8 9 10 11");
     ed.loadScaleMapFromString ("");
     EXPECT_EQ (ed.scaleMap[0], 1);

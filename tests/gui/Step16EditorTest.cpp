@@ -2,6 +2,7 @@
 // action units and their DIV/MUL switch, the shift and the randomise column with locks.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "tools/HeadlessHost.h"
+#include <thread>
 
 using namespace vykseqtest;
 using R = juce::Rectangle<int>;
@@ -308,4 +309,87 @@ TEST_F (Step16Editor, AVelocityBoxSetsItsStepThatTheEnginePlays)
     const auto notes = playedNotes();
     ASSERT_GE (notes.size(), 2u);
     EXPECT_GT (notes[0].getVelocity(), notes[1].getVelocity()); // step 1 at 0.63, step 5 at 0.25
+}
+
+// A host sets the mode to Step16 and then per-step values from its own thread (the one
+// that prepared the processor; not the plug-in's message thread) before any audio block,
+// with and without the editor open. Every value it set stays: in the parameters the host
+// reads, in the unit that plays and in the boxes. The harder case: the values the host
+// sets are what the parameters already show, from snapshot 0, while snapshot 1 plays in
+// another mode; the switch must bring in snapshot 1's values before the host's writes
+// land, or a write of the value already shown is lost.
+TEST_F (Step16Editor, HostSetStepValuesBeforeAnyBlockAreKept)
+{
+    struct Value
+    {
+        const char* id;
+        float normalised;
+        float (*read) (const Step16DataUnit&);
+    };
+    const Value values[] = {
+        { "step16_oct1", 0.75f, [] (const Step16DataUnit& u)
+          { return u.oct[0].load(); } },
+        { "step16_oct2", 0.25f, [] (const Step16DataUnit& u)
+          { return u.oct[1].load(); } },
+        { "step16_velo2", 0.25f, [] (const Step16DataUnit& u)
+          { return u.velo[1].load(); } },
+        { "step16_gate3", 0.694f, [] (const Step16DataUnit& u)
+          { return u.gate[2].load(); } },
+    };
+    const auto plain = [this] (const Value& v)
+    { return params().getParameter (v.id)->convertFrom0to1 (v.normalised); };
+    const auto box = [this] (const Value& v) -> VykModulatableNumbBox&
+    {
+        auto& page = seq().step16Editor();
+        const juce::String id (v.id);
+        auto& row = id.contains ("oct") ? page.octRow : id.contains ("velo") ? page.veloRow
+                                                                             : page.gateRow;
+        return *row.boxes[(size_t) id.getTrailingIntValue() - 1];
+    };
+
+    for (const bool withEditor : { false, true })
+        for (const bool shownFromSnapshot0 : { false, true })
+        {
+            SCOPED_TRACE (juce::String (withEditor ? "with" : "without") + " the editor, "
+                          + (shownFromSnapshot0 ? "values shown from snapshot 0" : "a new instance"));
+            makeProcessor();
+            if (shownFromSnapshot0)
+            {
+                for (const auto& v : values)
+                    hostSets (v.id, plain (v));
+                hostSets ("snapshot_snap", 1.0f);
+            }
+            if (withEditor)
+            {
+                auto& e = open();
+                e.setTopLeftPosition (0, 540);
+                e.addToDesktop (0);
+                e.setVisible (true);
+                pumpMessages (20);
+            }
+
+            std::thread host ([&]
+                              {
+                proc->prepareToPlay (48000.0, 512);
+                params().getParameter ("seq_mode")->setValueNotifyingHost (3.0f / 5.0f);
+                for (const auto& v : values)
+                    params().getParameter (v.id)->setValueNotifyingHost (v.normalised); });
+            host.join();
+            pumpMessages (100);
+
+            const auto& unit = proc->step16SeqData.unit (proc->currentSnapshot);
+            EXPECT_EQ (proc->currentSnapshot, shownFromSnapshot0 ? 1 : 0);
+            EXPECT_EQ (value ("seq_mode"), 3.0f);
+            for (const auto& v : values)
+            {
+                SCOPED_TRACE (v.id);
+                EXPECT_NEAR (params().getParameter (v.id)->getValue(), v.normalised, 1.0e-4f);
+                EXPECT_NEAR (v.read (unit), plain (v), 1.0e-4f);
+                if (withEditor)
+                {
+                    EXPECT_NEAR ((float) box (v).numbBox.getValue(), plain (v), 1.0e-4f);
+                }
+            }
+            close();
+        }
 }

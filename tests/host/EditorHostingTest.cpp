@@ -521,6 +521,92 @@ TEST_P (EditorHosting, RightClickOffersMidiLearnAndPressesNothing)
     closeEditor (editor);
 }
 
+// A host sets the sequencer mode and then per-step values after prepareToPlay, before
+// any audio block (automation at the start, a control surface), with and without the
+// editor open: every value it set is what it reads back, and nothing the plug-in does on
+// its own (the switch's snapshot push) overwrites one. In the harder case the values are
+// what the parameters already show, from snapshot 0, while snapshot 1 plays in another
+// mode. The VST3 alone: LV2 parameter values reach the plug-in only with a block.
+TEST_P (EditorHosting, HostSetStepValuesBeforeAnyBlockAreKept)
+{
+    if (juce::String (GetParam().name) != "VST3")
+        GTEST_SKIP() << "LV2 parameter values arrive with the next block";
+    const bool display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    struct Value
+    {
+        const char* name;
+        float value; // normalised, as the host sets it
+        const char* id;
+        double plain; // as the plug-in stores it
+    };
+    const Value values[] = { { "Step16 Oct1", 0.75f, "step16_oct1", 1.0 },
+                             { "Step16 Oct2", 0.25f, "step16_oct2", -1.0 },
+                             { "Step16 Velo2", 0.25f, "step16_velo2", 0.25 },
+                             { "Step16 Gate3", 0.694f, "step16_gate3", 0.694 } };
+    for (const bool withEditor : { false, true })
+        for (const bool shownFromSnapshot0 : { false, true })
+        {
+            if (withEditor && ! display)
+                continue;
+            SCOPED_TRACE (juce::String (withEditor ? "with" : "without") + " the editor, "
+                          + (shownFromSnapshot0 ? "values shown from snapshot 0" : "a new instance"));
+            auto q = load (GetParam(), sampleRate, blockSize);
+            ASSERT_NE (q, nullptr);
+            q->enableAllBuses();
+            q->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            q->prepareToPlay (sampleRate, blockSize);
+            auto* mode = byName (*q, "SEQ Mode");
+            auto* snapshot = byName (*q, "Snapshot");
+            ASSERT_NE (mode, nullptr);
+            ASSERT_NE (snapshot, nullptr);
+            if (shownFromSnapshot0)
+            {
+                for (const auto& v : values)
+                    byName (*q, v.name)->setValueNotifyingHost (v.value);
+                snapshot->setValueNotifyingHost (1.0f / 11.0f);
+            }
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+            if (withEditor)
+            {
+                editor.reset (q->createEditorIfNeeded());
+                ASSERT_NE (editor, nullptr);
+                showEditor (*editor);
+                drainMessages();
+            }
+
+            mode->setValueNotifyingHost (3.0f / 5.0f);
+            for (const auto& v : values)
+            {
+                auto* param = byName (*q, v.name);
+                ASSERT_NE (param, nullptr) << v.name;
+                param->setValueNotifyingHost (v.value);
+            }
+            drainMessages();
+            pump (100);
+            drainMessages();
+
+            EXPECT_NEAR (mode->getValue(), 0.6f, 1.0e-4f);
+            for (const auto& v : values)
+                EXPECT_NEAR (byName (*q, v.name)->getValue(), v.value, 1.0e-4f) << v.name;
+            // The plug-in plays what the host reads: its saved state holds the same values.
+            juce::MemoryBlock state;
+            q->getStateInformation (state);
+            // The framework's VST3 hosting keeps the plug-in's blob in base 64 in "IComponent".
+            const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+            ASSERT_NE (hostXml, nullptr);
+            auto* component = hostXml->getChildByName ("IComponent");
+            ASSERT_NE (component, nullptr);
+            juce::MemoryBlock blob;
+            ASSERT_TRUE (blob.fromBase64Encoding (component->getAllSubText().trim()));
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+            ASSERT_NE (xml, nullptr);
+            for (const auto& v : values)
+                EXPECT_NEAR (xml->getDoubleAttribute (v.id, -99.0), v.plain, 1.0e-4) << v.id;
+            closeEditor (editor);
+            q->releaseResources();
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),
                           [] (const auto& info)
                           { return std::string (info.param.name); });

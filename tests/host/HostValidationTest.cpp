@@ -533,6 +533,35 @@ TEST_P (Validation, StateRestoredRightAfterInstantiationIsKept)
     }
 }
 
+// A host that starts its engine (prepareToPlay) before it restores its project: the
+// restore brings back every parameter, the MIDI channel and the take length included.
+// The framework's LV2 hosting makes a new instance at every prepareToPlay and restores the
+// old one's state into it first, which must not count as the project's restore.
+TEST_P (Validation, StateRestoredAfterPrepareKeepsTheChannel)
+{
+    prepare (48000.0, 256);
+    auto* channel = byName (*p, "Midi CH");
+    ASSERT_NE (channel, nullptr);
+    channel->setValueNotifyingHost (5.0f / 15.0f);
+    playFor (0.02, 256);
+    settle();
+    const auto state = saveState();
+
+    auto q = load (GetParam());
+    ASSERT_NE (q, nullptr);
+    q->enableAllBuses();
+    q->setRateAndBufferSizeDetails (48000.0, 256);
+    q->prepareToPlay (48000.0, 256);
+    q->setStateInformation (state.getData(), (int) state.getSize());
+    runBlock (*q, 256);
+    settle();
+    EXPECT_NEAR (byName (*q, "Midi CH")->getValue(), 5.0f / 15.0f, 1.0e-4f);
+    juce::MemoryBlock again;
+    q->getStateInformation (again);
+    EXPECT_TRUE (state == again) << whereStatesDiffer (GetParam(), state, again);
+    q->releaseResources();
+}
+
 TEST_P (Validation, HostileStateBlobsChangeNothingAndTheInstancePlaysOn)
 {
     // The fuzz reproducers: texts that looped the framework's parser (one malformed, one

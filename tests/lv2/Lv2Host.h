@@ -436,8 +436,11 @@ public:
             lv2_atom_forge_frame_time (&forge, 0);
             LV2_Atom_Forge_Frame obj;
             lv2_atom_forge_object (&forge, &obj, 0, urids.map (LV2_TIME__Position));
-            // 4/4 at a constant tempo: beats since the start from the frame.
-            const double beats = (double) transportFrame / sampleRate * bpm / 60.0;
+            // 4/4 at a constant tempo: beats since the start from the frame, rounded to
+            // ticks when the host counts in them.
+            double beats = (double) transportFrame / sampleRate * bpm / 60.0;
+            if (ticksPerBeat > 0)
+                beats = std::round (beats * ticksPerBeat) / ticksPerBeat;
             const std::function<void()> properties[] = {
                 [&]
                 {
@@ -529,7 +532,11 @@ public:
 
         hostSample += blockSize;
         if (rolling)
+        {
             transportFrame += blockSize;
+            if (loopEndFrame > loopStartFrame && transportFrame >= loopEndFrame)
+                transportFrame = loopStartFrame + (transportFrame - loopEndFrame);
+        }
     }
 
     // Rolls for `seconds` in the given style, then stops and waits for the release.
@@ -552,6 +559,13 @@ public:
     }
 
     std::vector<MidiEvent> events;
+
+    // Ardour's transport as it loops: from the loop end it goes on at the loop start (the
+    // loops here are whole blocks long, as Ardour ends a block at the loop end), and LV2
+    // tells the plug-in nothing of the loop. No loop while the two are equal.
+    int64_t loopStartFrame = 0, loopEndFrame = 0;
+    // When above 0, the position is told rounded to this many ticks a beat (Ardour: 1920).
+    int ticksPerBeat = 0;
 
 private:
     LilvWorld* world = nullptr;

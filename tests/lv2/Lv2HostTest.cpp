@@ -78,6 +78,40 @@ TEST (Lv2Host, PlaysSixteenthsInEveryPositionStyleAndAStopEndsEveryNote)
     }
 }
 
+// Ardour loops by going on at the loop start after a block that ends at the loop end,
+// with positions rounded to its ticks (1920 to the beat) and no word of the loop. A
+// rounded position can put the loop's first step a few samples before the loop end; it
+// belongs after the wrap: each wrap plays it once, at or just after the wrap (within a
+// tick, 12.5 samples), never before.
+TEST (Lv2Host, ArdourLoopPlaysTheLoopsFirstNoteAtTheWrap)
+{
+    Host host;
+    ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    constexpr long bar = 96000; // at 120 BPM
+    host.loopStartFrame = 0;
+    host.loopEndFrame = bar;
+    host.ticksPerBeat = 1920;
+    constexpr double seconds = 20.0;
+    host.play (Style::ardour, seconds);
+
+    std::vector<long> ons;
+    for (const auto& e : host.events)
+        if (isNoteOn (e) && e.sample < (long) (seconds * sampleRate) - 100)
+            ons.push_back (e.sample);
+    int wraps = 0;
+    for (long wrap = bar; wrap < (long) (seconds * sampleRate) - 100; wrap += bar, ++wraps)
+    {
+        std::vector<long> near;
+        for (auto s : ons)
+            if (s >= wrap - 1000 && s < wrap + 1000)
+                near.push_back (s);
+        ASSERT_EQ (near.size(), 1u) << "wrap at " << wrap;
+        EXPECT_GE (near[0], wrap) << "wrap at " << wrap;
+        EXPECT_LE (near[0], wrap + 12) << "wrap at " << wrap;
+    }
+    EXPECT_EQ (wraps, 9);
+}
+
 // A faulty host's parameter values while the transport rolls: one that is not a finite
 // number changes nothing, one outside the parameter's range acts as the nearest end of
 // it. The output channel (seq_midich, 0..15 for channels 1..16) shows what the plug-in

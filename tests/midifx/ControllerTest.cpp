@@ -146,6 +146,95 @@ TEST (MidiCtrlUnit, ModulatedWheelAndBend)
     EXPECT_EQ (ctl[1].value, 8192 - 4096); // bend -0.5
 }
 
+// Deleting a unit from the rack sets its settings back to their defaults, with the power
+// on (the unit's panel does it), and the unit plays them until the rack drops it.
+// Switching the unit off must send the same, at the same pace, and nothing after.
+TEST (ControllerUnits, SwitchedOffTheySendWhatDeletingThemSends)
+{
+    struct Case
+    {
+        const char* what;
+        const char* order;
+        std::vector<std::pair<const char*, float>> settings;
+        std::vector<Ctl> released; // after the switch-off (positions not compared)
+    };
+    const Case cases[] = {
+        { "wheel, pressure and bend held", "MIDIFX:80", { { "fx_midictrl_mw", 0.5f }, { "fx_midictrl_at", 0.5f }, { "fx_midictrl_pb", 0.5f } }, { { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 2, 0, 8192, 0 } } },
+        { "the bend alone", "MIDIFX:80", { { "fx_midictrl_pb", -0.25f } }, { { 2, 0, 8192, 0 } } },
+        { "a wheel at its minimum", "MIDIFX:80", { { "fx_midictrl_mwmin", 0.3f } }, { { 0, 1, 0, 0 } } },
+        { "nothing sent", "MIDIFX:80", {}, {} },
+        { "the CC unit's slots", "MIDIFX:90", { { "fx_ccctrl_target1", 8.0f }, { "fx_ccctrl_val1", 0.5f }, { "fx_ccctrl_target2", 12.0f }, { "fx_ccctrl_val2", 1.0f } }, {} },
+    };
+    const auto unitOf = [] (Rig& rig, const char* order) -> MidiFxDataModelBase&
+    {
+        if (juce::String (order) == "MIDIFX:90")
+            return rig.cc;
+        return rig.midiCtrl;
+    };
+    const auto declarationOf = [] (const char* order) -> const vykparams::DeclList&
+    {
+        if (juce::String (order) == "MIDIFX:90")
+            return vykparams::MidiCc::declare();
+        return vykparams::MidiCtrl::declare();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // Blocks of 256 samples: the units send in every second one (528 samples apart).
+        const auto play = [&] (bool deleteIt)
+        {
+            Rig rig (c.order);
+            auto& unit = unitOf (rig, c.order);
+            for (const auto& [id, v] : c.settings)
+                unit.setParamVal (id, v);
+            rig.block (256);
+            rig.block (256);
+            const auto& decl = declarationOf (c.order);
+            if (deleteIt)
+                for (int i = 1; i < decl.size(); ++i) // the power stays on
+                    unit.setParamVal (decl[i].id, decl[i].def);
+            else
+                unit.setParamVal (decl[0].id, 0.0f);
+            std::vector<Ctl> sent;
+            for (int b = 0; b < 8; ++b)
+            {
+                rig.block (256);
+                for (auto m : controls (rig.out))
+                {
+                    m.pos += 256 * b;
+                    sent.push_back (m);
+                }
+            }
+            return sent;
+        };
+        const auto deleted = play (true), off = play (false);
+        ASSERT_EQ (off.size(), c.released.size());
+        ASSERT_EQ (deleted.size(), off.size());
+        for (size_t k = 0; k < off.size(); ++k)
+        {
+            EXPECT_EQ (off[k].type, c.released[k].type) << k;
+            EXPECT_EQ (off[k].number, c.released[k].number) << k;
+            EXPECT_EQ (off[k].value, c.released[k].value) << k;
+            EXPECT_EQ (off[k].pos, deleted[k].pos) << k;
+        }
+    }
+}
+
+TEST (MidiCtrlUnit, SwitchedOnAgainItSendsItsValuesAgain)
+{
+    Rig rig ("MIDIFX:80");
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.5f);
+    rig.block (1024);
+    rig.midiCtrl.setParamVal ("fx_midictrl_onoff", 0.0f);
+    rig.block (1024);
+    ASSERT_EQ (controls (rig.out).size(), 1u);
+    EXPECT_EQ (controls (rig.out)[0].value, 0);
+    rig.midiCtrl.setParamVal ("fx_midictrl_onoff", 1.0f);
+    rig.block (1024);
+    ASSERT_EQ (controls (rig.out).size(), 1u);
+    EXPECT_EQ (controls (rig.out)[0].value, 64);
+}
+
 //==============================================================================
 TEST (MidiCcUnit, SlotTargetsAndValues)
 {

@@ -299,7 +299,9 @@ TEST (ScaleUnit, ParsesBadScaleStringsIntoADefinedTable)
         { "SCALE:3 3", { 3, 3, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // short
         { "SCALE:", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
         { "SCALE:a 7b x", { 0, 7, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // non-numeric
-        { "SCALE:0  4", { 0, 0, 4, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // empty token
+        { "SCALE:0  4", { 0, 4, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // a run of blanks is one separator
+        { "SCALE: \t5\r\n6 ", { 5, 6, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // any white space, leading or trailing
+        { "SCA", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // shorter than the prefix
         { "SCALE:99999999999999 -99999999999", { 12, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
     };
     for (const auto& c : cases)

@@ -197,6 +197,68 @@ TEST (ClockSteps, HostLoopRepeatsTheSamePositions)
     }
 }
 
+// A host that does not end a block at the loop end tells the plug-in that the loop wraps
+// inside a block. Each wrap must then play the loop-start step once, at the wrap, as a
+// host that ends its blocks at the loop end plays it (500-sample blocks end at every loop
+// end below): the notes are the same whatever the blocks, for loops that start inside a
+// step, on a step that is not a bar's first, and on a bar. A wrap in a block's last tick
+// (1/1920 quarter note, 12.5 samples) is taken for a host rounding its positions to ticks
+// that wraps at the block's end: its note comes with the next block, up to a tick late,
+// never early.
+TEST (ClockSteps, HostLoopWrapInsideABlockPlaysTheLoopStartOnce)
+{
+    struct Case
+    {
+        double start, end; // the loop, in quarter notes (24000 samples each)
+    };
+    for (const auto c : { Case { 0.5416666666666666, 2.4375 }, Case { 1.0, 3.5 }, Case { 0.0, 4.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.start) + " .. " + juce::String (c.end));
+        auto render = [&c] (std::vector<int> blocks)
+        {
+            Proc p;
+            vykhost::Options o;
+            o.blockSize = *std::max_element (blocks.begin(), blocks.end());
+            if (blocks.size() > 1)
+                o.blockPattern = blocks;
+            o.looping = true;
+            o.loopStartPpq = c.start;
+            o.loopEndPpq = c.end;
+            o.lengthSeconds = 20.0;
+            return noteOnSamples (vykhost::render (p, o));
+        };
+        const auto reference = render ({ 500 });
+
+        // One note at every wrap (the clock's steps are a little longer than a sixteenth, so
+        // a loop start on a sixteenth lies a few samples before its step), none in the last
+        // part of a pass before it.
+        const auto loopSamples = (juce::int64) std::llround ((c.end - c.start) * 24000.0);
+        int wraps = 0;
+        for (auto wrap = (juce::int64) std::llround (c.end * 24000.0); wrap < 20 * 48000 - 6000; wrap += loopSamples, ++wraps)
+        {
+            const auto near = std::count_if (reference.begin(), reference.end(), [wrap] (juce::int64 s)
+                                             { return s >= wrap - 1000 && s < wrap + 4000; });
+            EXPECT_EQ (near, 1) << "wrap at " << wrap;
+            EXPECT_TRUE (std::any_of (reference.begin(), reference.end(), [wrap] (juce::int64 s)
+                                      { return s >= wrap && s <= wrap + 12; }))
+                << "wrap at " << wrap;
+        }
+        EXPECT_GE (wraps, 8);
+
+        for (const auto& blocks : std::vector<std::vector<int>> { { 64 }, { 512 }, { 1024 }, { 4096 }, { 333, 1000, 77, 2049, 1 } })
+        {
+            SCOPED_TRACE (blocks.front());
+            const auto ons = render (blocks);
+            ASSERT_EQ (ons.size(), reference.size());
+            for (size_t k = 0; k < ons.size(); ++k)
+            {
+                EXPECT_GE (ons[k], reference[k]) << k;
+                EXPECT_LE (ons[k], reference[k] + 12) << k;
+            }
+        }
+    }
+}
+
 // A host that counts in ticks (Ardour: 1920 to the quarter note) reports positions
 // rounded to them, and ends a block at the loop end. A block that ends there can then
 // seem to run a few samples past it: each wrap must still play the loop's first note

@@ -488,6 +488,52 @@ TEST (State, FirstRestoreWindowEnds)
                             { return ! p.isFirstRestore; }));
 }
 
+// The framework's LV2 hosting makes a new instance at every prepareToPlay and restores
+// the old instance's state into it, before the host restores its project. That restore
+// brings the new instance's own channel and take length: it must leave the first-restore
+// window open, so that the project's restore after it still sets them. A restore that
+// brings other ones, or one into a locked rack, ends the window as before.
+TEST (State, ARestoreOfTheInstancesOwnChannelLeavesTheFirstRestoreOpen)
+{
+    Proc source;
+    edit (source);
+    const auto project = saveBlob (source);
+    Proc blank;
+    const auto fresh = saveBlob (blank);
+
+    Proc p;
+    loadBlob (p, fresh);
+    EXPECT_TRUE (p.isFirstRestore);
+    vykhost::pumpMessages (700); // no early end of the window either
+    EXPECT_TRUE (p.isFirstRestore);
+    loadBlob (p, project);
+    EXPECT_EQ (param (p, "seq_midich"), 9.0f);
+    EXPECT_EQ (param (p, "record_leng"), 16.0f);
+    EXPECT_FALSE (p.isFirstRestore);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Proc&)> before;
+    };
+    const Case cases[] = {
+        { "another channel", [] (Proc& q)
+          { set (q, "seq_midich", 3.0f); } },
+        { "another take length", [] (Proc& q)
+          { set (q, "record_leng", 4.0f); } },
+        { "a locked rack", [] (Proc& q)
+          { q.midiFxTree.setProperty ("midifx_lock", 1, nullptr); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Proc q;
+        c.before (q);
+        loadBlob (q, fresh);
+        EXPECT_FALSE (q.isFirstRestore);
+    }
+}
+
 TEST (State, EnvelopeTreesAndTablesOfAllUnits)
 {
     Proc a;
