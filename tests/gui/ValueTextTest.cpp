@@ -4,7 +4,7 @@
 #include "core/ParamText.h"
 #include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
-#include "gui/midifx/RackOrder.h"
+#include "gui/midifx/RackShownUnits.h"
 #include "gui/midifx/HarmonizerPanel.h"
 #include "gui/midifx/MidiCtrlPanel.h"
 #include "gui/midifx/CcPanel.h"
