@@ -20,10 +20,6 @@ set(VYK_FRAMEWORK_ORIGINALS
   juce_audio_plugin_client/LV2/juce_LV2_Client.cpp                      e48de14dda826ae8de0fa29de86afde28004c3ad708b4603871f64bda69f651e
   juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.cpp d269e171f33ec83380e8e9f0315cc1342bbf037f53d1a482ac29a8705270219d
   juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.h   7dd9a472c06e1e35349f6a170cdc05b2e7f04bb54007e7919eac9f2103c4a1d0
-  juce_audio_processors/processors/juce_AudioProcessor.cpp              a73acdcbdabaa6f4672a70b970eb3172159ad130eafd0d41dac58ea1a5bf4811
-  juce_audio_processors/processors/juce_AudioProcessorParameter.h       169959091827b130480708a1bbb0403a00ade8175191d6f01048105c5f7b7985
-  juce_audio_processors/processors/juce_AudioProcessorParameterGroup.cpp ecc572943262c9146399d669b35b6208404202dccc5dd43a7000d1833b87e61b
-  juce_audio_processors/processors/juce_AudioProcessorParameterGroup.h  ca04c5fd664fb8b93c7de3bccc8816e286c3d86466d269cbc486e865517a1b3b
   juce_core/text/juce_StringPool.cpp                                    eb21bef5cc06d39024e6afb5b66934adfb14a85697b532634f6c434584d023a1
   juce_gui_basics/native/juce_linux_Windowing.cpp                       88d74adc8431024dd4a56f16f24aa20ec20b88f17a6f6ad037ebeffc104b242b
   juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp               80cd803c87727a5014953add49e8164596c0eaedbe2cea1f9b841ef375f11a58
@@ -44,10 +40,6 @@ set(VYK_FRAMEWORK_PATCHES
   juce_audio_plugin_client/LV2/juce_LV2_Client.cpp                       LV2Client.patch
   juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.cpp  ValueTreeState.patch
   juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.h    ValueTreeStateHeader.patch
-  juce_audio_processors/processors/juce_AudioProcessor.cpp               ProcessorParameter.patch
-  juce_audio_processors/processors/juce_AudioProcessorParameter.h        ProcessorParameterHeader.patch
-  juce_audio_processors/processors/juce_AudioProcessorParameterGroup.cpp ParameterGroup.patch
-  juce_audio_processors/processors/juce_AudioProcessorParameterGroup.h   ParameterGroupHeader.patch
   juce_core/text/juce_StringPool.cpp                                     StringPool.patch
   juce_gui_basics/native/juce_linux_Windowing.cpp                        LinuxWindowing.patch
   juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp                LinuxXEvents.patch)

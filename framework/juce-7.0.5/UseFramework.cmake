@@ -40,10 +40,10 @@ set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES ${_vyk_core_copy}/juce_
 # The parameter value tree state (ValueTreeState.patch and, for its class,
 # ValueTreeStateHeader.patch): its adapters live in blocks found through a hash of the
 # IDs, its flush walks them only after a change, and a parameter gets its child in the
-# state tree only when asked for as a value. The patched headers sit in a copy of the
+# state tree only when asked for as a value. The patched header sits in a copy of the
 # module's header folder, which comes before the framework's modules folder on every
-# include path that has it (the classes' layouts change, so every file must see the same
-# ones); the module's unit file is copied as the core's above.
+# include path that has it (the class's layout changes, so every file must see the same
+# one); the module's unit file is copied as the core's above.
 set(_vyk_processors_copy ${CMAKE_BINARY_DIR}/juce_audio_processors_patched)
 set(_vyk_patched_headers ${CMAKE_BINARY_DIR}/juce_patched_headers)
 set(_vyk_processors_units)
@@ -61,14 +61,13 @@ function(vyk_patch_processors_class unit_file unit_patch header header_patch)
 endfunction()
 vyk_patch_processors_class(utilities/juce_AudioProcessorValueTreeState.cpp ValueTreeState.patch
   utilities/juce_AudioProcessorValueTreeState.h ValueTreeStateHeader.patch)
-# The parameter base class (its code is in the processor's file): its listener list,
-# their lock and its value strings live apart, made when first needed.
-vyk_patch_processors_class(processors/juce_AudioProcessor.cpp ProcessorParameter.patch
-  processors/juce_AudioProcessorParameter.h ProcessorParameterHeader.patch)
-# The parameter group: its nodes, one for each parameter, live in blocks and own their
-# child through one word.
-vyk_patch_processors_class(processors/juce_AudioProcessorParameterGroup.cpp ParameterGroup.patch
-  processors/juce_AudioProcessorParameterGroup.h ParameterGroupHeader.patch)
+# A header patched by an earlier configure and no longer would still come first: gone.
+file(GLOB_RECURSE _vyk_written RELATIVE ${_vyk_patched_headers}/juce_audio_processors ${_vyk_patched_headers}/juce_audio_processors/*)
+foreach(_vyk_file IN LISTS _vyk_written)
+  if(NOT _vyk_file IN_LIST _vyk_processors_headers AND NOT _vyk_file STREQUAL "juce_audio_processors.h")
+    file(REMOVE ${_vyk_patched_headers}/juce_audio_processors/${_vyk_file})
+  endif()
+endforeach()
 vyk_framework_unit_text(juce_audio_processors/juce_audio_processors.h _vyk_unit ${_vyk_processors_headers})
 vyk_write_if_changed(${_vyk_patched_headers}/juce_audio_processors/juce_audio_processors.h "${_vyk_unit}")
 get_property(_vyk_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)

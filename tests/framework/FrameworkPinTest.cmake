@@ -65,7 +65,9 @@ while(_pairs)
   file(COPY ${MODULES_DIR}/${_file} DESTINATION ${_folder})
 endwhile()
 
-run_step("untouched" TRUE "11 patch\\(es\\) applied exactly")
+list(LENGTH VYK_FRAMEWORK_PATCHES _count)
+math(EXPR _count "${_count} / 2")
+run_step("untouched" TRUE "${_count} patch\\(es\\) applied exactly")
 
 set(_header juce_core/system/juce_StandardHeader.h)
 file(READ ${MODULES_DIR}/${_header} _original)
@@ -86,7 +88,7 @@ while(_pairs)
   file(COPY_FILE ${MODULES_DIR}/${_file} ${_copy}/${_file})
 endwhile()
 
-run_step("restored" TRUE "11 patch\\(es\\) applied exactly")
+run_step("restored" TRUE "${_count} patch\\(es\\) applied exactly")
 
 if(_failures)
   message(FATAL_ERROR "${_failures}")
