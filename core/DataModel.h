@@ -116,14 +116,14 @@ struct ModValue
 static_assert (sizeof (ModValue) == 16);
 
 // A value with a single modulation slot (per-step weights and per-step values).
-struct ModValue1
+struct OneSlotModValue
 {
     std::atomic<float> value { 0.0f };
     std::atomic<float> modDep { 0.0f };
     std::atomic<SourceNumber> modSrc { 0 };
     std::atomic<bool> modActiveState { false };
 
-    explicit ModValue1 (float initial = 0.0f) noexcept : value (initial) {}
+    explicit OneSlotModValue (float initial = 0.0f) noexcept : value (initial) {}
 
     void updateActive() noexcept { modActiveState.store (modSrc.load() >= 1 && modDep.load() != 0.0f); }
     void storeValue (double v) noexcept { value.store ((float) v); }
@@ -162,7 +162,7 @@ struct ModValue1
         modSrc.store (0);
         modActiveState.store (false);
     }
-    void copyFrom (const ModValue1& o) noexcept
+    void copyFrom (const OneSlotModValue& o) noexcept
     {
         value.store (o.value.load());
         modDep.store (o.modDep.load());
@@ -171,7 +171,7 @@ struct ModValue1
     }
 };
 
-static_assert (sizeof (ModValue1) == 12);
+static_assert (sizeof (OneSlotModValue) == 12);
 
 // The ordered parameter-ID list of a data model. Positions are part of the model's
 // definition; the lookup is a hash map so routing stays cheap.

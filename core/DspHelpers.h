@@ -443,19 +443,6 @@ public:
         playOwn();
     }
     void setTableFromArray (const juce::Array<T>& src) noexcept { setTableFromArray (src.begin(), src.size()); }
-    // Lets `write` (T* values, int n) fill the first n values in place (at most the
-    // initialised size); when it returns true the guard entry follows them, otherwise it
-    // must have left them as they were. Does not allocate.
-    template <typename Write>
-    bool writeTable (int n, Write&& write) noexcept
-    {
-        n = juce::jlimit (0, (int) values.size() - 1, n);
-        if (! write (values.data(), n))
-            return false;
-        values[(size_t) n] = n > 0 ? values[0] : T (0);
-        playOwn();
-        return true;
-    }
     // Whether every value (the guard included) is a finite number.
     bool allFinite() const noexcept
     {

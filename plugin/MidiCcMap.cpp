@@ -19,12 +19,6 @@ int VykMidiCcMap::getTarget (int controller) const noexcept
     return juce::isPositiveAndBelow (controller, numControllers) ? targets[(size_t) controller].load() : -1;
 }
 
-void VykMidiCcMap::clearTargets()
-{
-    for (auto& t : targets)
-        t.store (-1, std::memory_order_release);
-}
-
 void VykMidiCcMap::arm() noexcept
 {
     learned.store (-1, std::memory_order_release);

@@ -21,7 +21,6 @@ public:
     // Message thread.
     void setTarget (int controller, int paramIndex); // -1 clears
     int getTarget (int controller) const noexcept;
-    void clearTargets();
     void arm() noexcept;
     void disarm() noexcept;
     bool isArmed() const noexcept { return armed.load (std::memory_order_acquire); }

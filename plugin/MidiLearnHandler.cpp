@@ -175,13 +175,6 @@ bool VykMidiLearnHandler::assignController (int controller, const juce::String& 
     return true;
 }
 
-void VykMidiLearnHandler::clearAssignments()
-{
-    const juce::ScopedLock sl (assignLock);
-    ccAssignTable.clear();
-    rebuildCcMap();
-}
-
 void VykMidiLearnHandler::rebuildCcMap()
 {
     for (int cc = 0; cc < VykMidiCcMap::numControllers; ++cc)

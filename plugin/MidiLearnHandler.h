@@ -49,7 +49,6 @@ public:
     bool assignController (int controller, const juce::String& id);
     // The controller assigned to `id`, or -1.
     int getAssignedController (const juce::String& id) const;
-    void clearAssignments();
 
     // Takes a controller the audio side caught for a pending request; returns its value
     // (0..127) when one was assigned, else -1.

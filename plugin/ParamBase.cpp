@@ -63,17 +63,17 @@ VykParamBase::~VykParamBase()
 
 void VykParamBase::parameterValueChanged (int hostIndex, float normalisedValue)
 {
-    // A parameter not made yet has no table entry (routeFromAudioThread finds none).
+    // A parameter not made yet has no table entry (routeToModel finds none).
     const int index = hostIndex - firstHostIndex;
     if (index < 0)
         return;
     if (const auto thread = alreadyRoutedThread.load (std::memory_order_relaxed);
         thread != nullptr && thread == juce::Thread::getCurrentThreadId())
         return;
-    routeFromAudioThread (index, normalisedValue);
+    routeToModel (index, normalisedValue);
 }
 
-void VykParamBase::routeFromAudioThread (int index, float normalisedValue) noexcept
+void VykParamBase::routeToModel (int index, float normalisedValue) noexcept
 {
     auto* param = getParameterAt (index);
     if (param == nullptr)

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "core/ParamProfile.h"
 
-// The value tree state below is the framework's with our change (plugin/ValueTreeState.patch),
+// The value tree state below is the framework's with our change (framework/juce-7.0.5/),
 // whose layout differs from the installed header's.
 #ifndef VYK_PATCHED_VALUE_TREE_STATE
 #error "juce_audio_processors must come from the patched header folder in the build tree"
@@ -88,10 +88,12 @@ public:
     juce::Random random;
     const juce::String stateTypeName { "VYKMARQUILL2FREE" };
 
-    // Audio thread: a value for the parameter at table index `index` reaches its model as
-    // host automation's values do (lock-free, no allocation). The parameter itself and its
-    // listeners, the host among them, follow on the message thread (setValueAlreadyRouted).
-    void routeFromAudioThread (int index, float normalisedValue) noexcept;
+    // Any thread: a value for the parameter at table index `index` reaches its model
+    // (lock-free, no allocation), unless it is the value last passed on. Every parameter
+    // change comes through here on the thread that made it; the audio thread also calls
+    // it for learned MIDI controllers, whose parameter and listeners, the host among them,
+    // follow on the message thread (setValueAlreadyRouted).
+    void routeToModel (int index, float normalisedValue) noexcept;
     // Message thread: sets the parameter and tells its listeners and the host, without
     // handing the value to the model again (the audio thread did, and may have moved on).
     void setValueAlreadyRouted (int index, float normalisedValue);

@@ -255,7 +255,7 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         // as host automation does: a host rendering faster than real time plays them
         // where they are. The host hears of the new values from the message thread.
         ccMap.processIncoming (midi, [this] (int index, int value)
-                               { routeFromAudioThread (index, (float) value / 127.0f); });
+                               { routeToModel (index, (float) value / 127.0f); });
         if (ccMap.hasPending())
             requestForwarding();
         processMidiInput (midi);

@@ -3,12 +3,6 @@
 #include "core/UntrustedXml.h"
 #include <cstring>
 
-std::unique_ptr<juce::XmlElement> VykPresetArchive::parseXml (const juce::String& text)
-{
-    // Preset text comes from files of unknown origin.
-    return vyk::parseUntrustedXml (text);
-}
-
 bool VykPresetArchive::isUnsafeEntryName (const juce::String& name)
 {
     if (name.isEmpty() || name.containsChar ('\0'))

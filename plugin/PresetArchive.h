@@ -27,9 +27,6 @@ public:
     // `archive` with it. False when anything failed; the old archive is then untouched.
     static bool write (const juce::File& archive, const juce::String& entryName, const juce::String& xmlText);
 
-    // Parses preset text. Every preset text goes through here.
-    static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
-
     // Save-as names: the entry file for a chosen file (".zip" removed, ".vykpreset"
     // appended unless present in any case), and the archive and preset name that go
     // with an entry file.

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "core/ParamText.h"
 
-#if ! defined(VYK_PATCHED_PROCESSOR_PARAMETER) || ! defined(VYK_PATCHED_PARAMETER_GROUP)
+#ifndef VYK_PATCHED_VALUE_TREE_STATE
 #error "juce_audio_processors must come from the patched header folder in the build tree"
 #endif
 

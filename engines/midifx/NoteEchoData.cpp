@@ -22,7 +22,7 @@ void MidiFxNoteEchoData::storeAt (int i, float value)
         onoff.store (vykdata::toSwitch (value));
     else if (in (P::syncTime, P::stepVel))
     {
-        vykdata::ModValue1* values[] = { &syncTime, &offset, &repeat, &pitch }; // in list order
+        vykdata::OneSlotModValue* values[] = { &syncTime, &offset, &repeat, &pitch }; // in list order
         values[(i - P::syncTime) / P::valueSize]->store ((i - P::syncTime) % P::valueSize, value);
     }
     else if (in (P::stepVel, P::stepOn))
@@ -55,7 +55,7 @@ void MidiFxNoteEchoData::updateVtState()
         t.setProperty (idAt (P::stepShift + i), stepShift[(size_t) i].load(), nullptr);
     }
     // Each value's slot: source, then depth.
-    const std::pair<int, const vykdata::ModValue1*> values[] = { { P::syncTime, &syncTime }, { P::offset, &offset }, { P::repeat, &repeat }, { P::pitch, &pitch } };
+    const std::pair<int, const vykdata::OneSlotModValue*> values[] = { { P::syncTime, &syncTime }, { P::offset, &offset }, { P::repeat, &repeat }, { P::pitch, &pitch } };
     for (const auto& [first, v] : values)
     {
         t.setProperty (idAt (first + P::source), v->modSrc.load(), nullptr);

@@ -15,7 +15,7 @@ public:
     void storeAt (int pos, float value) override;
     void updateVtState() override;
 
-    vykdata::ModValue1 syncTime { 0.0f }, offset { 0.0f }, repeat { 3.0f }, pitch { 0.0f };
+    vykdata::OneSlotModValue syncTime { 0.0f }, offset { 0.0f }, repeat { 3.0f }, pitch { 0.0f };
     std::atomic<float> freeTime { 0.0f };
     std::atomic<bool> sync { true };
     std::array<std::atomic<float>, numSteps> stepVel;

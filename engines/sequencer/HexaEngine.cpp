@@ -49,7 +49,7 @@ void VykMarq2_HexaEngine::processProbTableModulation (const juce::dsp::AudioBloc
                                                       int group, std::vector<int>& out, int snapshot, int sampleIndex)
 {
     const auto& u = engineData.units[(size_t) juce::jlimit (0, HexaSeqData::numUnits - 1, snapshot)];
-    const vykdata::ModValue1* weights = nullptr;
+    const vykdata::OneSlotModValue* weights = nullptr;
     int first = 0, count = 0;
     switch (group)
     {

@@ -12,7 +12,7 @@ float defaultOctave (int k) { return k == 2 ? 1.0f : 0.0f; }
 // rows (values, sources, depths), then the probability groups.
 using P = vykparams::Hexa;
 
-bool anyActive (const vykdata::ModValue1* v, int count) noexcept
+bool anyActive (const vykdata::OneSlotModValue* v, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
         if (v[i].modActiveState.load())
@@ -118,7 +118,7 @@ void HexaDataUnit::updateGroupFlags() noexcept
 
 void HexaDataUnit::getStateForVt (juce::ValueTree& t) const
 {
-    auto weight = [&t] (int row, int n, const vykdata::ModValue1& w)
+    auto weight = [&t] (int row, int n, const vykdata::OneSlotModValue& w)
     {
         const auto id = stepKey (row, n);
         t.setProperty (id, (double) w.value.load(), nullptr);
@@ -172,7 +172,7 @@ void HexaDataUnit::loadStateFromVt (const juce::ValueTree& t)
     using namespace vykdata;
     const vykdata::PropertyCursor props (t);
     const auto& keys = unitKeys();
-    auto weight = [&props] (const vykdata::SlotKeys& k, vykdata::ModValue1& w, float def)
+    auto weight = [&props] (const vykdata::SlotKeys& k, vykdata::OneSlotModValue& w, float def)
     {
         w.value.store (readFloatInRange (props, k.value, def, 0.0f, 1.0f));
         w.modActiveState.store (readSwitch (props, k.active));

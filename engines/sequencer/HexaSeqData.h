@@ -25,9 +25,9 @@ struct HexaDataUnit
 
     int index = 0;
     std::array<vykdata::ModValue, numCells> pitch; // semitones above the base note, 0..12
-    std::array<vykdata::ModValue1, numMoves> stepAct; // forward, backward, repeat, random, centre
-    std::array<vykdata::ModValue1, numCells> centerStepAct; // stay, then to ring cell 1..6
-    std::array<vykdata::ModValue1, numOctaves> stepOct; // -2..+2 octaves
+    std::array<vykdata::OneSlotModValue, numMoves> stepAct; // forward, backward, repeat, random, centre
+    std::array<vykdata::OneSlotModValue, numCells> centerStepAct; // stay, then to ring cell 1..6
+    std::array<vykdata::OneSlotModValue, numOctaves> stepOct; // -2..+2 octaves
     vykdata::ModValue trigProb { 1.0f }, slurProb { 0.0f }, accProb { 0.0f };
     std::atomic<bool> isStepActModActive { false }, isCenterStepModActive { false }, isStepOctModActive { false };
 };

@@ -1,5 +1,5 @@
 #include "gui/midifx/MidiCtrlPanel.h"
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/midifx/FxPresetMenu.h"
 #include "core/UnitParams.h"
 
 //============================================================================== strip

@@ -2,7 +2,7 @@
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
 #include "gui/base/PresetFiles.h"
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/midifx/FxPresetMenu.h"
 #include "gui/base/EditorActions.h"
 #include "gui/base/MessageWindow.h"
 #include "plugin/SettingsState.h"

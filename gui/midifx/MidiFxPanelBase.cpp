@@ -3,7 +3,7 @@
 #include "core/UntrustedXml.h"
 #include "gui/base/ModNumberBox.h"
 #include "gui/base/PresetFiles.h"
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/midifx/FxPresetMenu.h"
 #include "gui/midifx/RackContentPanel.h"
 #include "gui/midifx/MidiFxMainPanel.h"
 #include "gui/base/ModulatableKnob.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/midifx/FxPresetMenu.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/base/GuiBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"

@@ -1,6 +1,6 @@
 #include "gui/midifx/RackContentPanel.h"
 #include "gui/midifx/MidiFxMainPanel.h"
-#include "gui/midifx/RackOrder.h"
+#include "gui/midifx/RackShownUnits.h"
 
 VykMidiFX_RackContentPanel::VykMidiFX_RackContentPanel (juce::AudioProcessorValueTreeState& p, juce::UndoManager& undo,
                                                         juce::ValueTree midifx, juce::ValueTree velocurve,

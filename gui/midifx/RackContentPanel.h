@@ -4,7 +4,7 @@
 #include "gui/base/GuiBase.h"
 #include "gui/base/EditorModels.h"
 #include "gui/midifx/RackAddSlot.h"
-#include "gui/midifx/RackOrder.h"
+#include "gui/midifx/RackShownUnits.h"
 #include "gui/midifx/OctavePanel.h"
 #include "gui/midifx/TransposePanel.h"
 #include "gui/midifx/HarmonizerPanel.h"

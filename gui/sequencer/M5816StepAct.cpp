@@ -28,7 +28,6 @@ namespace
 
 int clampItem (int itemId) noexcept { return juce::isPositiveAndBelow (itemId - 1, 7) ? itemId : 1; }
 int countFor (int itemId) noexcept { return counts[clampItem (itemId) - 1]; }
-juce::String itemText (int itemId) { return items[clampItem (itemId) - 1]; }
 
 std::vector<StepShape> stepShapes (const std::vector<juce::Rectangle<double>>& boxes,
                                    const std::array<bool, 4>& on, const std::array<bool, 3>& connected)

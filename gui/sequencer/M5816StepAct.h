@@ -14,7 +14,6 @@ namespace vykm5816
 // outside 1..7 (or none) reads as item 1.
 int countFor (int itemId) noexcept;
 int clampItem (int itemId) noexcept;
-juce::String itemText (int itemId);
 
 // One drawn shape of the sub-step picture: a box, or a run of boxes joined by their
 // connections, filled when it sounds (its first sub-step is on) and outlined when not.

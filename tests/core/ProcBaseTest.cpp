@@ -164,7 +164,7 @@ TEST (ModValue, StoredSourcesModulateAsTheNumbersGiven)
             EXPECT_EQ (v.load (1), (double) given);
         }
 
-        vykdata::ModValue1 w;
+        vykdata::OneSlotModValue w;
         w.storeDep (0.5);
         w.storeSrc (source);
         EXPECT_EQ (w.modActiveState.load(), given >= 1);

@@ -5,7 +5,7 @@
 
 #include "tests/gui/EditorTestSupport.h"
 #include "gui/midifx/MidiFxMainPanel.h"
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/midifx/FxPresetMenu.h"
 
 namespace vykgui
 {

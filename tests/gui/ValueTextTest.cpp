@@ -5,7 +5,7 @@
 #include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
-#include "gui/midifx/RackOrder.h"
+#include "gui/midifx/RackShownUnits.h"
 #include "gui/midifx/HarmonizerPanel.h"
 #include "gui/midifx/MidiCtrlPanel.h"
 #include "gui/midifx/CcPanel.h"

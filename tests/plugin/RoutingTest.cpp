@@ -210,7 +210,7 @@ TEST (Routing, TweakedPresetMarkerAfterChangesPause)
     }
 }
 
-TEST (Routing, SnapshotAndTransposeKeysThroughTimer11)
+TEST (Routing, SnapshotAndTransposeKeysReachTheirParametersThroughTheMessageThread)
 {
     Proc p;
     set (p, "snapshot_snapmidi", 1.0f);

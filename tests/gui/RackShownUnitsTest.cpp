@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "gui/midifx/RackOrder.h"
+#include "gui/midifx/RackShownUnits.h"
 
 using vykrack::Slot;
 
@@ -14,7 +14,7 @@ juce::String describe (const std::vector<Slot>& units)
 }
 } // namespace
 
-TEST (RackOrder, ParseTable)
+TEST (RackShownUnits, ParseTable)
 {
     juce::String hundreds ("MIDIFX:");
     for (int i = 0; i < 300; ++i)
@@ -45,7 +45,7 @@ TEST (RackOrder, ParseTable)
         EXPECT_EQ (describe (vykrack::shownUnits (c.text)), c.units) << c.text;
 }
 
-TEST (RackOrder, WriteTableAndRoundTrip)
+TEST (RackShownUnits, WriteTableAndRoundTrip)
 {
     struct Case
     {
@@ -65,7 +65,7 @@ TEST (RackOrder, WriteTableAndRoundTrip)
     }
 }
 
-TEST (RackOrder, MoveTable)
+TEST (RackShownUnits, MoveTable)
 {
     // Rack transpose, octave, scale, velocity (types 1, 0, 3, 4).
     struct Case

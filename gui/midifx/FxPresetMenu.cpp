@@ -1,4 +1,4 @@
-#include "gui/midifx/FxPresetFiles.h"
+#include "gui/midifx/FxPresetMenu.h"
 #include <cmath>
 
 namespace vykfxpresets

@@ -52,7 +52,7 @@ void checkModelBlock (const VykMidiFX_ParamProfile& table, Model& m, const juce:
 }
 } // namespace
 
-TEST (ModesBParamTable, M5816AndStep16BlocksFollowTheirModels)
+TEST (M5816Step16ParamTable, M5816AndStep16BlocksFollowTheirModels)
 {
     VykMidiFX_ParamProfile table;
     M5816SeqData m5816;
@@ -66,7 +66,7 @@ TEST (ModesBParamTable, M5816AndStep16BlocksFollowTheirModels)
     EXPECT_EQ (table.getParamName (table.indexOf ("step16_stepact16")), "Step16 Step Act16");
 }
 
-TEST (ModesBParamTable, IdsAndNamesAreDistinctAcrossTheTable)
+TEST (M5816Step16ParamTable, IdsAndNamesAreDistinctAcrossTheTable)
 {
     VykMidiFX_ParamProfile table;
     std::set<juce::String> ids, names;
@@ -80,7 +80,7 @@ TEST (ModesBParamTable, IdsAndNamesAreDistinctAcrossTheTable)
 
 namespace
 {
-struct ModesBRows : ::testing::Test
+struct M5816Step16Rows : ::testing::Test
 {
     vyktest::Proc proc;
     juce::Random random { 4242 };
@@ -90,7 +90,7 @@ struct ModesBRows : ::testing::Test
 };
 } // namespace
 
-TEST_F (ModesBRows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults)
+TEST_F (M5816Step16Rows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults)
 {
     set ("m5816_pitch1", 7);
     set ("m5816_pitch4", 7);
@@ -144,7 +144,7 @@ TEST_F (ModesBRows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults)
     proc.seqModeRndRst (2, -1, 1, true);
 }
 
-TEST_F (ModesBRows, Step16RowsStayInRange)
+TEST_F (M5816Step16Rows, Step16RowsStayInRange)
 {
     proc.seqModeRndRst (3, 4, 0, true);
     for (int n = 1; n <= 16; ++n)

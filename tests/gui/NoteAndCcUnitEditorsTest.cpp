@@ -6,7 +6,7 @@
 using namespace vykgui;
 using R = juce::Rectangle<int>;
 
-struct FxUnitEditors2 : RackFixture
+struct NoteAndCcUnitEditors : RackFixture
 {
     // Note-ons of two seconds of the Hexa sequencer through the current rack.
     int renderNoteOns()
@@ -42,7 +42,7 @@ struct FxUnitEditors2 : RackFixture
     }
 };
 
-TEST_F (FxUnitEditors2, HarmonizerVoicesInitialiseAndLoadOnlyWhatTheTreeHolds)
+TEST_F (NoteAndCcUnitEditors, HarmonizerVoicesInitialiseAndLoadOnlyWhatTheTreeHolds)
 {
     auto& harm = content().harmonizer();
     EXPECT_EQ (harm.voices[2].numberLabel.getText(), "3:");
@@ -74,7 +74,7 @@ TEST_F (FxUnitEditors2, HarmonizerVoicesInitialiseAndLoadOnlyWhatTheTreeHolds)
     EXPECT_EQ (harm.voices[0].veloBox.getWidth(), 78);
 }
 
-TEST_F (FxUnitEditors2, NoteChanceKeysLayoutAndTrees)
+TEST_F (NoteAndCcUnitEditors, NoteChanceKeysLayoutAndTrees)
 {
     auto& ch = content().noteChance();
     ch.initialize();
@@ -114,7 +114,7 @@ TEST_F (FxUnitEditors2, NoteChanceKeysLayoutAndTrees)
     EXPECT_EQ (ch.keys.blackKeys[2].getBounds(), R (144, 1, 28, 19));
 }
 
-TEST_F (FxUnitEditors2, NoteEchoRepeatSyncAndSteps)
+TEST_F (NoteAndCcUnitEditors, NoteEchoRepeatSyncAndSteps)
 {
     auto& echo = content().noteEcho();
     struct Repeat
@@ -199,7 +199,7 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatSyncAndSteps)
     EXPECT_EQ (param ("fx_necho_stepvel4"), 1.0f);
 }
 
-TEST_F (FxUnitEditors2, NoteEchoRepeatFromThePanelAddsEchoesToTheOutput)
+TEST_F (NoteAndCcUnitEditors, NoteEchoRepeatFromThePanelAddsEchoesToTheOutput)
 {
     showOnly (6);
     ASSERT_TRUE (content().isShown (6));
@@ -222,7 +222,7 @@ TEST_F (FxUnitEditors2, NoteEchoRepeatFromThePanelAddsEchoesToTheOutput)
     }
 }
 
-TEST_F (FxUnitEditors2, MidiControlStrips)
+TEST_F (NoteAndCcUnitEditors, MidiControlStrips)
 {
     auto& mc = content().midiCtrl();
     EXPECT_FALSE (mc.strips[1].minSlider.isVisible()); // pitch bend has no minimum
@@ -250,7 +250,7 @@ TEST_F (FxUnitEditors2, MidiControlStrips)
     EXPECT_EQ (mc.strips[0].minSlider.getBounds(), R (1, 171, 98, 28));
 }
 
-TEST_F (FxUnitEditors2, CcTargetMenuPagesAndTrees)
+TEST_F (NoteAndCcUnitEditors, CcTargetMenuPagesAndTrees)
 {
     auto& cc = content().cc();
     // A fresh unit lights the page it shows.
@@ -292,7 +292,7 @@ TEST_F (FxUnitEditors2, CcTargetMenuPagesAndTrees)
     EXPECT_FALSE (cc.pageSelector.isEnabled());
 }
 
-TEST_F (FxUnitEditors2, MapClicksAndDrawnCurvesChangeWhatPlays)
+TEST_F (NoteAndCcUnitEditors, MapClicksAndDrawnCurvesChangeWhatPlays)
 {
     showOnly (3);
     const auto plain = renderNotes();

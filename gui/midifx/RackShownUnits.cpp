@@ -1,4 +1,4 @@
-#include "gui/midifx/RackOrder.h"
+#include "gui/midifx/RackShownUnits.h"
 
 namespace vykrack
 {
