@@ -38,6 +38,15 @@ public:
     };
     std::vector<Seen> seen;
 };
+
+// What vyk_render printed, less the line with the framework's version that a debug build
+// of the framework prints when a program starts.
+juce::String printedBy (juce::ChildProcess& program)
+{
+    const auto text = program.readAllProcessOutput();
+    const auto banner = juce::SystemStats::getJUCEVersion() + "\n";
+    return text.startsWith (banner) ? text.substring (banner.length()) : text;
+}
 } // namespace
 
 TEST (HeadlessHost, TransportAdvancesLoopsStopsAndJumps)
@@ -270,7 +279,7 @@ TEST (HeadlessHost, RenderRefusesInputsThatAreNoRegularFileOfASaneSize)
             if (! ended)
                 render.kill();
             ASSERT_TRUE (ended) << "vyk_render still waits on its input";
-            const auto lines = juce::StringArray::fromLines (render.readAllProcessOutput().trimEnd());
+            const auto lines = juce::StringArray::fromLines (printedBy (render).trimEnd());
             EXPECT_NE (render.getExitCode(), 0u);
             ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
             EXPECT_TRUE (lines[0].contains (input.getFullPathName() + " " + reasons[kind])) << lines[0];
@@ -411,7 +420,7 @@ TEST (HeadlessHost, LargeInputFilesAreReadAndPlayedInOnePass)
         juce::ChildProcess render;
         ASSERT_TRUE (render.start (juce::StringArray { VYK_RENDER_PATH, "--midi-in", file.getFullPathName(), "--seconds", "34",
                                                        "--out", out.getFullPathName(), "--events", events.getFullPathName(), "--quiet" }));
-        EXPECT_EQ (render.readAllProcessOutput(), "");
+        EXPECT_EQ (printedBy (render), "");
         EXPECT_TRUE (render.waitForProcessToFinish (-1));
         EXPECT_EQ (render.getExitCode(), 0u);
         EXPECT_TRUE (out.existsAsFile() && events.existsAsFile());
@@ -451,7 +460,7 @@ TEST (HeadlessHost, RenderPrintsNothingButWhatItIsAskedFor)
 {
     juce::ChildProcess help;
     ASSERT_TRUE (help.start (juce::StringArray { VYK_RENDER_PATH, "--help" }));
-    const auto usage = help.readAllProcessOutput();
+    const auto usage = printedBy (help);
     EXPECT_TRUE (usage.startsWith ("usage: vyk_render [options]\n")) << usage;
     EXPECT_TRUE (help.waitForProcessToFinish (-1));
     EXPECT_EQ (help.getExitCode(), 0u);
@@ -462,7 +471,7 @@ TEST (HeadlessHost, RenderPrintsNothingButWhatItIsAskedFor)
     juce::ChildProcess render;
     ASSERT_TRUE (render.start (juce::StringArray { VYK_RENDER_PATH, "--midi-in", input.getFullPathName(), "--out", out.getFullPathName(),
                                                    "--events", events.getFullPathName(), "--events", "-", "--quiet" }));
-    const auto printed = render.readAllProcessOutput();
+    const auto printed = printedBy (render);
     EXPECT_TRUE (render.waitForProcessToFinish (-1));
     EXPECT_EQ (render.getExitCode(), 0u);
     EXPECT_TRUE (printed.contains ("s  Note on C")) << printed;
