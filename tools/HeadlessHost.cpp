@@ -1,4 +1,5 @@
 #include "tools/HeadlessHost.h"
+#include "tools/MidiFileReading.h"
 #include "core/FileReading.h"
 
 namespace vykhost
@@ -57,6 +58,10 @@ Result render (juce::AudioProcessor& processor, const Options& o)
     juce::AudioBuffer<float> audio (2, juce::jmax (1, maxBlock));
     juce::MidiBuffer midi;
     midi.ensureSize (65536);
+    // The block's input events come in time order, so each is appended to the block's
+    // buffer through a buffer of one event: the buffer's own insertion looks for its place
+    // from the front, which makes a block of many events cost their square.
+    juce::MidiBuffer one;
 
     double ppq = o.startPpq;
     double bpm = o.bpm;
@@ -108,6 +113,7 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         playHead.info = info;
 
         midi.clear();
+        int lastOffset = 0;
         const double blockStartSec = (double) pos / sr, blockEndSec = (double) (pos + n) / sr;
         while (inputIndex < o.input.getNumEvents())
         {
@@ -118,7 +124,17 @@ Result render (juce::AudioProcessor& processor, const Options& o)
                 break;
             const int offset = juce::jlimit (0, juce::jmax (0, n - 1),
                                              (int) ((ev->message.getTimeStamp() - blockStartSec) * sr));
-            midi.addEvent (ev->message, offset);
+            if (offset >= lastOffset)
+            {
+                one.clear();
+                one.addEvent (ev->message, offset);
+                midi.data.addArray (one.data.begin(), one.data.size());
+                lastOffset = offset;
+            }
+            else
+            {
+                midi.addEvent (ev->message, offset);
+            }
             ++inputIndex;
         }
 
@@ -217,13 +233,17 @@ bool writeMidiFile (const juce::File& file, const Result& result, double sampleR
     return out.openedOk() && midiFile.writeTo (out, 1);
 }
 
-juce::String describe (const Result& result, double sampleRate)
+std::string describe (const Result& result, double sampleRate, const char* newLine)
 {
-    juce::String text;
+    std::string text;
     for (const auto& e : result.events)
-        text << juce::String (e.sample).paddedLeft (' ', 10) << "  "
-             << juce::String ((double) e.sample / sampleRate, 6).paddedLeft (' ', 12) << "s  "
-             << e.message.getDescription() << "\n";
+    {
+        text += (juce::String (e.sample).paddedLeft (' ', 10) + "  "
+                 + juce::String ((double) e.sample / sampleRate, 6).paddedLeft (' ', 12) + "s  "
+                 + e.message.getDescription())
+                    .toStdString();
+        text += newLine;
+    }
     return text;
 }
 
@@ -232,15 +252,6 @@ juce::Result readMidiFile (const juce::File& file, juce::MidiMessageSequence& ou
     juce::MemoryBlock bytes;
     if (auto read = vyk::readRegularFile (file, maxMidiFileBytes, bytes); read.failed())
         return read;
-    juce::MemoryInputStream in (bytes, false);
-    juce::MidiFile midiFile;
-    if (! midiFile.readFrom (in))
-        return juce::Result::fail ("is not a Standard MIDI File");
-    midiFile.convertTimestampTicksToSeconds();
-    out.clear();
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-        out.addSequence (*midiFile.getTrack (t), 0.0);
-    out.sort();
-    return juce::Result::ok();
+    return parseMidiFile (static_cast<const juce::uint8*> (bytes.getData()), bytes.getSize(), out);
 }
 } // namespace vykhost

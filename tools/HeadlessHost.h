@@ -84,11 +84,12 @@ void pumpMessages (int ms);
 // events as they are, in their order (no note-off added or moved).
 juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm);
 bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm);
-// One line per event: sample, seconds, description.
-juce::String describe (const Result& result, double sampleRate);
+// One line per event: sample, seconds, description; each line ends with `newLine`.
+std::string describe (const Result& result, double sampleRate, const char* newLine = "\n");
 // MIDI files larger than this are not read.
 constexpr juce::int64 maxMidiFileBytes = 16 * 1024 * 1024;
 // Reads a MIDI file (a regular file of at most maxMidiFileBytes) into a sequence timed in
-// seconds. On failure the result says why, as a phrase that follows the file's name.
+// seconds, as parseMidiFile reads its bytes. On failure the result says why, as a phrase
+// that follows the file's name.
 juce::Result readMidiFile (const juce::File& file, juce::MidiMessageSequence& out);
 } // namespace vykhost

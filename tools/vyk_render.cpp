@@ -86,11 +86,27 @@ juce::Result readState (const juce::File& file, juce::MemoryBlock& blob)
     return juce::Result::ok();
 }
 
+// Writes the text to a hidden file beside `file` and then moves it over `file`.
+bool replaceWithText (const juce::File& file, const std::string& text)
+{
+    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk() || ! out.write (text.data(), text.size()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+
 int run (const juce::StringArray& args)
 {
     vykhost::Options o;
     double bars = 4.0, seconds = -1.0;
-    juce::File loadFile, saveFile, midiIn, outFile ("render.mid"), eventsFile;
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    juce::File loadFile, saveFile, midiIn, outFile = here.getChildFile ("render.mid"), eventsFile;
     bool printEvents = false, quiet = false;
 
     for (int i = 0; i < args.size(); ++i)
@@ -159,20 +175,20 @@ int run (const juce::StringArray& args)
                                   (float) toNumber (v.fromFirstOccurrenceOf ("=", false, false), a) });
         }
         else if (a == "--load-state")
-            loadFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+            loadFile = here.getChildFile (next());
         else if (a == "--save-state")
-            saveFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+            saveFile = here.getChildFile (next());
         else if (a == "--midi-in")
-            midiIn = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+            midiIn = here.getChildFile (next());
         else if (a == "--out")
-            outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+            outFile = here.getChildFile (next());
         else if (a == "--events")
         {
             const auto v = next();
             if (v == "-")
                 printEvents = true;
             else
-                eventsFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+                eventsFile = here.getChildFile (v);
         }
         else if (a == "--message-ms")
             o.messageLoopMsPerBlock = (int) toNumber (next(), a);
@@ -222,11 +238,11 @@ int run (const juce::StringArray& args)
     if (! vykhost::writeMidiFile (outFile, result, o.sampleRate, tempo))
         throw Failure { "cannot write " + outFile.getFullPathName() };
 
-    const auto list = vykhost::describe (result, o.sampleRate);
-    if (eventsFile != juce::File() && ! eventsFile.replaceWithText (list))
+    // The list file has the line ends it always had (CR LF); printed, the list has LF.
+    if (eventsFile != juce::File() && ! replaceWithText (eventsFile, vykhost::describe (result, o.sampleRate, "\r\n")))
         throw Failure { "cannot write " + eventsFile.getFullPathName() };
     if (printEvents)
-        std::cout << list;
+        std::cout << vykhost::describe (result, o.sampleRate);
 
     if (saveFile != juce::File())
     {

@@ -7,10 +7,12 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/PresetArchive.h"
 #include "tools/HeadlessHost.h"
+#include "tools/MidiFileReading.h"
+#include "support/SmfBytes.h"
 
 // Mutation fuzzing of everything the plug-in reads from outside: the host's state blob,
 // the state XML, whole-state preset archives, the effect order string, the scale-map
-// string and the envelope table strings. Each target replays its corpus
+// string and the envelope table strings; and the headless host's input MIDI files. Each target replays its corpus
 // (tests/fuzz/corpus, including crash reproducers in corpus/crashes) and then mutates it
 // for a bounded time. After every input the processor must still hold every parameter
 // finite and in range, play silent, finite blocks, and (for states) save what it loaded
@@ -400,4 +402,43 @@ TEST_F (Fuzz, EnvelopeTableString)
         checkEnvelopeTables();
         playBlocks (1); });
     checkStableState();
+}
+
+TEST_F (Fuzz, MidiFile)
+{
+    // Files of every kind of event, of several tracks, with tempo changes, in frames per
+    // second and wrapped in RIFF, plus any midi* files of the corpus.
+    auto corpus = loadCorpus ("midi");
+    auto add = [&corpus] (const vyktest::Bytes& b)
+    { corpus.emplace_back (b.begin(), b.end()); };
+    const vyktest::Bytes everyKind { 0x00, 0x90, 0x3c, 0x64, 0x00, 0x3e, 0x64, 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20,
+                                     0x10, 0xf0, 0x02, 0x7e, 0x01, 0x10, 0xf7, 0x02, 0x02, 0xf7, 0x00, 0xf7, 0x05, 0xf8,
+                                     0xb0, 0x07, 0x40, 0xf0, 0x00, 0xc2, 0x05, 0x00, 0xe1, 0x00, 0x40, 0x00, 0xff, 0x58,
+                                     0x04, 0x03, 0x02, 0x18, 0x08, 0x83, 0x00, 0x80, 0x3c, 0x00, 0x00, 0xff, 0x2f, 0x00 };
+    add (vyktest::smf ({ everyKind }));
+    add (vyktest::smf ({ { 0x00, 0xff, 0x51, 0x03, 0x03, 0xd0, 0x90, 0x81, 0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40 }, everyKind, everyKind }, 96));
+    add (vyktest::smf ({ everyKind }, 0xe728));
+    vyktest::Bytes riff { 'R', 'M', 'I', 'D' };
+    vyktest::append (riff, vyktest::chunk ("data", vyktest::smf ({ everyKind })));
+    add (vyktest::chunk ("RIFF", riff));
+
+    fuzz ("midi", corpus, [&] (const std::string& in)
+          {
+        vykhost::Options o;
+        const auto read = vykhost::parseMidiFile (reinterpret_cast<const juce::uint8*> (in.data()), in.size(), o.input);
+        ASSERT_TRUE (read.wasOk() || o.input.getNumEvents() == 0);
+        double last = 0.0;
+        for (const auto* e : o.input)
+        {
+            const auto t = e->message.getTimeStamp();
+            ASSERT_TRUE (std::isfinite (t) && t >= last) << t;
+            ASSERT_GT (e->message.getRawDataSize(), 0);
+            last = t;
+        }
+        // Played into the plug-in as the headless host plays it.
+        o.blockSize = blockSize;
+        o.lengthSeconds = 0.05;
+        o.prepare = false;
+        const auto r = vykhost::render (p, o);
+        ASSERT_TRUE (r.audioWasSilent && r.audioWasFinite); });
 }

@@ -3,6 +3,9 @@
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 #include "support/SpecialFiles.h"
+#include "support/SmfBytes.h"
+#include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -35,6 +38,15 @@ public:
     };
     std::vector<Seen> seen;
 };
+
+// What vyk_render printed, less the line with the framework's version that a debug build
+// of the framework prints when a program starts.
+juce::String printedBy (juce::ChildProcess& program)
+{
+    const auto text = program.readAllProcessOutput();
+    const auto banner = juce::SystemStats::getJUCEVersion() + "\n";
+    return text.startsWith (banner) ? text.substring (banner.length()) : text;
+}
 } // namespace
 
 TEST (HeadlessHost, TransportAdvancesLoopsStopsAndJumps)
@@ -267,11 +279,204 @@ TEST (HeadlessHost, RenderRefusesInputsThatAreNoRegularFileOfASaneSize)
             if (! ended)
                 render.kill();
             ASSERT_TRUE (ended) << "vyk_render still waits on its input";
-            const auto lines = juce::StringArray::fromLines (render.readAllProcessOutput().trimEnd());
+            const auto lines = juce::StringArray::fromLines (printedBy (render).trimEnd());
             EXPECT_NE (render.getExitCode(), 0u);
             ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
             EXPECT_TRUE (lines[0].contains (input.getFullPathName() + " " + reasons[kind])) << lines[0];
             EXPECT_FALSE (out.exists() || events.exists() || saved.exists()) << "something was written";
         }
     dir.deleteRecursively();
+}
+
+namespace
+{
+using vyktest::Bytes;
+using Event3 = std::array<juce::uint8, 3>;
+
+// The three kinds of input file that held vyk_render for minutes, made far larger than
+// reported (2,000,000 events; 30,000 tracks), so that a pass over them that costs the
+// square of their events takes hours (far past the suite's timeout) where one that costs
+// their number takes seconds. Each event is three bytes; `event` and `seconds` say what
+// the n-th event of the merged sequence is.
+struct LargeFile
+{
+    const char* name;
+    Bytes bytes;
+    size_t count;
+    std::function<Event3 (size_t)> event;
+    std::function<double (size_t)> seconds;
+};
+
+std::vector<LargeFile> largeFiles()
+{
+    constexpr size_t manyEvents = 2000000;
+    constexpr size_t numTracks = 30000, perTrack = 50;
+    std::vector<LargeFile> files;
+
+    // Note-ons, note-offs and controllers in turn, all at the first tick.
+    auto atOneTick = [] (size_t i) -> Event3
+    {
+        const auto n = (juce::uint8) (i % 128);
+        return i % 3 == 0 ? Event3 { 0x90, n, 100 } : (i % 3 == 1 ? Event3 { 0x80, (juce::uint8) ((i - 1) % 128), 0 } : Event3 { 0xb0, 1, n });
+    };
+    Bytes track;
+    for (size_t i = 0; i < manyEvents; ++i)
+    {
+        const auto e = atOneTick (i);
+        track.insert (track.end(), { 0x00, e[0], e[1], e[2] });
+    }
+    files.push_back ({ "events at one tick", vyktest::smf ({ track }), manyEvents, atOneTick, [] (size_t)
+                       { return 0.0; } });
+
+    // One key struck again and again a tick apart and never released (30720 ticks per
+    // quarter note: a tick is 1/61440 s at 120 BPM).
+    auto unmatched = [] (size_t i) -> Event3
+    { return { 0x90, 60, (juce::uint8) (1 + i % 127) }; };
+    track.clear();
+    for (size_t i = 0; i < manyEvents; ++i)
+    {
+        const auto e = unmatched (i);
+        track.insert (track.end(), { 0x01, e[0], e[1], e[2] });
+    }
+    files.push_back ({ "unmatched note-ons", vyktest::smf ({ track }, 30720), manyEvents, unmatched, [] (size_t i)
+                       { return (double) (i + 1) / 61440.0; } });
+
+    // Many tracks with a controller each at every 16th tick: merged, each tick has the
+    // tracks' events in track order.
+    auto ofTrack = [] (size_t t, size_t k) -> Event3
+    { return { (juce::uint8) (0xb0 | (t % 16)), (juce::uint8) ((t / 16) % 120), (juce::uint8) (k % 128) }; };
+    std::vector<Bytes> tracks (numTracks);
+    for (size_t t = 0; t < numTracks; ++t)
+        for (size_t k = 0; k < perTrack; ++k)
+        {
+            const auto e = ofTrack (t, k);
+            tracks[t].insert (tracks[t].end(), { (juce::uint8) (k == 0 ? 0 : 16), e[0], e[1], e[2] });
+        }
+    files.push_back ({ "many tracks", vyktest::smf (tracks), numTracks * perTrack, [ofTrack] (size_t i)
+                       { return ofTrack (i % numTracks, i / numTracks); },
+                       [] (size_t i)
+                       { return (double) (i / numTracks) / 32.0; } });
+    return files;
+}
+
+Event3 bytesOf (const juce::MidiMessage& m)
+{
+    Event3 e {};
+    std::copy_n (m.getRawData(), juce::jmin (m.getRawDataSize(), 3), e.begin());
+    return m.getRawDataSize() == 3 ? e : Event3 {};
+}
+
+// A processor stand-in that keeps every input event it is given, at its sample of the render.
+class InputProbe : public vyktest::EmptyProcessor
+{
+public:
+    void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) override
+    {
+        b.clear();
+        const auto start = getPlayHead()->getPosition()->getTimeInSamples().orFallback (0);
+        for (const auto metadata : m)
+            seen.push_back ({ start + metadata.samplePosition, bytesOf (metadata.getMessage()) });
+        m.clear();
+    }
+    std::vector<std::pair<juce::int64, Event3>> seen;
+};
+} // namespace
+
+// vyk_render reads and plays each large file in one pass: every event comes out, in the
+// file's order at one time and with the tracks merged stably, reaches the plug-in in its
+// block at its sample, and the program renders it and ends.
+TEST (HeadlessHost, LargeInputFilesAreReadAndPlayedInOnePass)
+{
+    for (const auto& f : largeFiles())
+    {
+        SCOPED_TRACE (f.name);
+        const auto file = vyktest::writeTempFile (f.bytes);
+        ASSERT_NE (file, juce::File());
+
+        vykhost::Options o;
+        o.lengthSeconds = 34.0;
+        ASSERT_TRUE (vykhost::readMidiFile (file, o.input).wasOk());
+        ASSERT_EQ ((size_t) o.input.getNumEvents(), f.count);
+        size_t firstWrong = f.count;
+        for (size_t i = 0; i < f.count && firstWrong == f.count; ++i)
+        {
+            const auto& m = o.input.getEventPointer ((int) i)->message;
+            if (bytesOf (m) != f.event (i) || std::abs (m.getTimeStamp() - f.seconds (i)) > 1.0e-9)
+                firstWrong = i;
+        }
+        EXPECT_EQ (firstWrong, f.count) << "the first event out of place";
+
+        InputProbe probe;
+        vykhost::render (probe, o);
+        ASSERT_EQ (probe.seen.size(), f.count);
+        for (size_t i = 0; i < f.count && firstWrong == f.count; ++i)
+            if (probe.seen[i].second != f.event (i) || std::abs ((double) probe.seen[i].first - f.seconds (i) * o.sampleRate) > 1.5)
+                firstWrong = i;
+        EXPECT_EQ (firstWrong, f.count) << "the first event played out of place";
+        o.input.clear();
+        probe.seen = {};
+
+        const auto out = file.withFileExtension ("out.mid"), events = file.withFileExtension ("txt");
+        juce::ChildProcess render;
+        ASSERT_TRUE (render.start (juce::StringArray { VYK_RENDER_PATH, "--midi-in", file.getFullPathName(), "--seconds", "34",
+                                                       "--out", out.getFullPathName(), "--events", events.getFullPathName(), "--quiet" }));
+        EXPECT_EQ (printedBy (render), "");
+        EXPECT_TRUE (render.waitForProcessToFinish (-1));
+        EXPECT_EQ (render.getExitCode(), 0u);
+        EXPECT_TRUE (out.existsAsFile() && events.existsAsFile());
+        for (const auto& written : { file, out, events })
+            written.deleteFile();
+    }
+}
+
+// The event list of a long render is built in one pass: 400,000 events, whose list put
+// together by appending to one string would take the better part of an hour. Each line is
+// the event's sample, its time and its description, and ends as asked.
+TEST (HeadlessHost, EventListOfALongRenderIsBuiltInOnePass)
+{
+    vykhost::Result r;
+    constexpr size_t count = 400000;
+    r.events.reserve (count);
+    for (size_t i = 0; i < count; ++i)
+        r.events.push_back ({ (juce::int64) i * 10, i % 2 == 0 ? juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) : juce::MidiMessage::controllerEvent (2, 7, 64) });
+
+    for (const char* newLine : { "\n", "\r\n" })
+    {
+        const auto text = vykhost::describe (r, 48000.0, newLine);
+        const std::string first = "         0      0.000000s  Note on C3 Velocity 100 Channel 1";
+        const std::string second = "        10      0.000208s  Controller Volume (coarse): 64 Channel 2";
+        EXPECT_EQ (text.substr (0, first.size() + second.size() + 2 * std::strlen (newLine)), first + newLine + second + newLine);
+        const std::string last = "   3999990     83.333125s  Controller Volume (coarse): 64 Channel 2";
+        ASSERT_GE (text.size(), last.size());
+        EXPECT_EQ (text.substr (text.size() - last.size() - std::strlen (newLine)), last + newLine);
+        EXPECT_EQ ((size_t) std::count (text.begin(), text.end(), '\n'), count);
+    }
+}
+
+// vyk_render trips no framework assertion (a debug build prints one on stderr): asked for
+// help, and rendering a MIDI file with system exclusive packets and escapes into an event
+// list, which it writes with CR LF line ends and prints with LF ones.
+TEST (HeadlessHost, RenderPrintsNothingButWhatItIsAskedFor)
+{
+    juce::ChildProcess help;
+    ASSERT_TRUE (help.start (juce::StringArray { VYK_RENDER_PATH, "--help" }));
+    const auto usage = printedBy (help);
+    EXPECT_TRUE (usage.startsWith ("usage: vyk_render [options]\n")) << usage;
+    EXPECT_TRUE (help.waitForProcessToFinish (-1));
+    EXPECT_EQ (help.getExitCode(), 0u);
+
+    const auto input = vyktest::writeTempFile (vyktest::smf ({ { 0x00, 0x90, 0x3c, 0x64, 0x00, 0xf0, 0x02, 0x7e, 0x01, 0x10, 0xf7, 0x02, 0x02, 0xf7,
+                                                                 0x00, 0xf7, 0x03, 0xb0, 0x07, 0x40, 0x83, 0x00, 0x80, 0x3c, 0x00 } }));
+    const auto out = input.withFileExtension ("out.mid"), events = input.withFileExtension ("txt");
+    juce::ChildProcess render;
+    ASSERT_TRUE (render.start (juce::StringArray { VYK_RENDER_PATH, "--midi-in", input.getFullPathName(), "--out", out.getFullPathName(),
+                                                   "--events", events.getFullPathName(), "--events", "-", "--quiet" }));
+    const auto printed = printedBy (render);
+    EXPECT_TRUE (render.waitForProcessToFinish (-1));
+    EXPECT_EQ (render.getExitCode(), 0u);
+    EXPECT_TRUE (printed.contains ("s  Note on C")) << printed;
+    EXPECT_FALSE (printed.contains ("\r"));
+    EXPECT_EQ (events.loadFileAsString(), printed.replace ("\n", "\r\n"));
+    for (const auto& written : { input, out, events })
+        written.deleteFile();
 }
