@@ -234,13 +234,13 @@ bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement&
 {
     // The tag is not required, but an element with none of our parameters and none of
     // our trees is some other program's data: loading it would zero every parameter.
-    if (element.hasTagName (stateTypeName))
+    if (vyk::hasTag (element, stateTypeName))
         return true;
     for (const auto& id : paramIDList)
         if (element.hasAttribute (id))
             return true;
     for (auto* child : element.getChildIterator())
-        if (child->getTagName().endsWith ("_Snapshot") || child->hasTagName ("uistate") || child->hasTagName ("midifx"))
+        if (child->getTagName().endsWith ("_Snapshot") || vyk::hasTag (*child, "uistate") || vyk::hasTag (*child, "midifx"))
             return true;
     return false;
 }
@@ -264,7 +264,7 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
         if (auto xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes))
         {
             if (looksLikeOurState (*xml))
-                loadAssignments (xml->getChildByName ("midilearn"));
+                loadAssignments (vyk::childWithTag (*xml, "midilearn"));
             loadStateFromXML (xml.get()); // sets isLoadingState while it loads
         }
 
@@ -382,17 +382,17 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         setChangedValueToValueTree (i, (float) juce::jlimit (-1.0e9, 1.0e9, value));
     }
 
-    if (auto* child = element->getChildByName ("SeqCtrl_Snapshot"))
+    if (auto* child = vyk::childWithTag (*element, "SeqCtrl_Snapshot"))
         seqCtrlData.loadSnapshotStateFromVt (treeFromXml (*child));
 
     for (auto& m : modeModels)
         if (m.loadSnapshotStateFromVt)
-            if (auto* child = element->getChildByName (m.name + "_Snapshot"))
+            if (auto* child = vyk::childWithTag (*element, m.name + "_Snapshot"))
                 m.loadSnapshotStateFromVt (treeFromXml (*child));
 
     if (firstRestore || lock <= 0)
     {
-        if (auto* child = element->getChildByName ("midifx"))
+        if (auto* child = vyk::childWithTag (*element, "midifx"))
         {
             const auto fx = treeFromXml (*child);
             // An order string is a handful of short tokens; anything longer is not ours.
@@ -407,16 +407,16 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             if (mainEngine != nullptr && mainEngine->midiFxEngine != nullptr)
                 mainEngine->midiFxEngine->setOrder (midiFxOrderValue.toString());
         }
-        if (auto* child = element->getChildByName ("scale"))
+        if (auto* child = vyk::childWithTag (*element, "scale"))
         {
             scaleTree.copyPropertiesAndChildrenFrom (treeOfShape (*child, scaleShape), nullptr);
             midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
         }
-        loadVeloCurve (element->getChildByName ("velocurve"));
+        loadVeloCurve (vyk::childWithTag (*element, "velocurve"));
     }
 
     const auto keep = uiStateTree.getProperty ("bottompanel", 1).toString().getIntValue();
-    if (auto* child = element->getChildByName ("uistate"))
+    if (auto* child = vyk::childWithTag (*element, "uistate"))
     {
         uiStateTree.copyPropertiesAndChildrenFrom (treeOfShape (*child, interfaceShape), nullptr);
         uiStateTree.setProperty ("bottompanel", keep, nullptr);
@@ -428,7 +428,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         auto& env = envelopeStates[u];
         const auto n = juce::String (u + 1);
         if (env.loadPointTree)
-            if (auto* child = element->getChildByName ("mpe" + n))
+            if (auto* child = vyk::childWithTag (*element, "mpe" + n))
             {
                 auto points = treeOfShape (*child, envelopeShape);
                 limitEnvelopePoints (points);

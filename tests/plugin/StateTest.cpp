@@ -206,11 +206,32 @@ TEST (State, HostileAndBrokenStates)
         EXPECT_EQ (param (p, "seq_clock"), 3.0f);
     }
 
-    // Another program's element: none of our attributes or trees.
-    juce::XmlElement foreign ("SOMETHING_ELSE");
-    foreign.setAttribute ("volume", 0.5);
-    p.loadStateFromXML (&foreign);
-    EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+    // Another program's element: none of our attributes or trees. Tags compare exactly:
+    // ours or our trees' in other letter case are another program's too.
+    const auto foreign = [] (const char* tag, const char* child)
+    {
+        juce::XmlElement e (tag);
+        e.setAttribute ("volume", 0.5);
+        if (child != nullptr)
+            e.createNewChildElement (child)->setAttribute ("midifx_order", "MIDIFX:20");
+        return e;
+    };
+    const juce::XmlElement foreignElements[] = { foreign ("SOMETHING_ELSE", nullptr), foreign ("VykMarquill2Free", nullptr),
+                                                 foreign ("SOMETHING_ELSE", "UISTATE"), foreign ("SOMETHING_ELSE", "MidiFx"),
+                                                 foreign ("SOMETHING_ELSE", "seqctrl_snapshot") };
+    for (auto e : foreignElements)
+    {
+        SCOPED_TRACE (e.toString());
+        p.loadStateFromXML (&e);
+        EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+    }
+    // Under our tag, a tree in other letter case is not that tree.
+    const auto order = p.midiFxTree["midifx_order"].toString();
+    ASSERT_NE (order, "MIDIFX:20");
+    auto ours = foreign ("VYKMARQUILL2FREE", "MIDIFX");
+    ours.setAttribute ("seq_clock", 3.0);
+    p.loadStateFromXML (&ours);
+    EXPECT_EQ (p.midiFxTree["midifx_order"].toString(), order);
 
     // Our attributes under another tag load; bad numbers fall back or are limited.
     juce::XmlElement hostile ("OTHER");
