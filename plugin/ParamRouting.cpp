@@ -173,6 +173,7 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (int index, float newValu
     if (isLoadingState || ! paramStateReady)
         return;
 
+    tweakPending.store (true);
     if (onMessageThread())
         startNumberedTimer (tweakTimer, 300);
     else
@@ -362,6 +363,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
         {
             const juce::ScopedLock sl (stateLock);
             presetIsTweaked();
+            tweakPending.store (false);
         }
         break; // the name is saved
         case allNotesOffTimer:
@@ -380,6 +382,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
 
 void VykmarQuill2_freeAudioProcessor::cancelTweakMark()
 {
+    tweakPending.store (false);
     tweakTimerRequest.store (false);
     stopNumberedTimer (tweakTimer);
 }

@@ -250,6 +250,11 @@ void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& de
     const juce::ScopedLock sl (stateLock);
     juce::XmlElement element (stateTypeName);
     saveStateToXML (element);
+    // An edit marks the preset name as tweaked a moment later, on the message thread: the
+    // state carries a mark on its way already, so that what a save holds never depends on
+    // when that timer runs.
+    if (tweakPending.load())
+        element.setAttribute ("presetName", tweakedPresetName (presetNameValue.toString()));
     // MIDI-learn assignments belong to the project, not to presets: only the host's
     // state carries them, and only when there are any.
     if (auto learn = createAssignmentsXml())

@@ -1,5 +1,6 @@
 #include "support/ProcessorRig.h"
 #include "core/UntrustedXml.h"
+#include <thread>
 
 namespace
 {
@@ -83,7 +84,7 @@ TEST (State, RoundTripGivesTheSameBytes)
     EXPECT_EQ (b.scaleTree["scale_map"].toString(), "SCALE:1 0 1 0 1 1 0 1 0 1 0 1");
     EXPECT_EQ ((int) b.uiStateTree["modsnapwndw"], 1);
     EXPECT_EQ ((int) b.uiStateTree["bottompanel"], 2); // the running instance's choice survives
-    EXPECT_EQ (b.presetNameValue.toString(), "Edited");
+    EXPECT_EQ (b.presetNameValue.toString(), "Edited*"); // with the mark a's edits have on their way
     EXPECT_FALSE (b.isFirstRestore);
     EXPECT_FALSE (b.isLoadingState);
 
@@ -497,6 +498,29 @@ TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
     EXPECT_TRUE (result.audioWasSilent);
     EXPECT_TRUE (std::any_of (result.events.begin(), result.events.end(), [] (const auto& e)
                               { return e.message.isNoteOn(); }));
+}
+
+// An edit marks the preset name as tweaked a moment later, on the message thread. A save
+// holds the same whenever it comes: just after the edit, or once the mark is made, for
+// an edit from the message thread and from another (a host's audio thread).
+TEST (State, ASaveDoesNotDependOnWhenTheTweakedMarkIsMade)
+{
+    for (const bool fromAnotherThread : { false, true })
+    {
+        SCOPED_TRACE (fromAnotherThread ? "edit from another thread" : "edit on the message thread");
+        Proc p;
+        p.presetNameValue = "Mine";
+        if (fromAnotherThread)
+            std::thread ([&p]
+                         { set (p, "seq_clock", 3.0f); })
+                .join();
+        else
+            set (p, "seq_clock", 3.0f);
+        const auto atOnce = saveBlob (p);
+        ASSERT_TRUE (waitUntil ([&p]
+                                { return p.presetNameValue.toString() == "Mine*"; }));
+        EXPECT_EQ (saveBlob (p), atOnce);
+    }
 }
 
 TEST (State, FirstRestoreWindowEnds)
