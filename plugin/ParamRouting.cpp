@@ -362,8 +362,8 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
         case tweakTimer:
         {
             const juce::ScopedLock sl (stateLock);
-            presetIsTweaked();
-            tweakPending.store (false);
+            if (tweakPending.exchange (false)) // not dropped by a load since the edit
+                presetIsTweaked();
         }
         break; // the name is saved
         case allNotesOffTimer:

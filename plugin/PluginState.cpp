@@ -353,6 +353,10 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
 
     const juce::ScopedLock sl (stateLock);
 
+    // Edits made before the load were made to what it replaces: their tweaked mark is
+    // dropped (a mark timer still running finds nothing pending).
+    tweakPending.store (false);
+    tweakTimerRequest.store (false);
     isLoadingState = true;
     // The preset name, then the envelope units' table strings.
     static const std::vector<juce::Identifier> textNames = []

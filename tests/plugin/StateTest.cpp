@@ -521,6 +521,16 @@ TEST (State, ASaveDoesNotDependOnWhenTheTweakedMarkIsMade)
                                 { return p.presetNameValue.toString() == "Mine*"; }));
         EXPECT_EQ (saveBlob (p), atOnce);
     }
+
+    // A state loaded after an edit is not marked: the edit was made to what it replaced.
+    Proc fresh;
+    fresh.presetNameValue = "Loaded";
+    const auto loaded = saveBlob (fresh);
+    Proc p;
+    set (p, "seq_clock", 3.0f);
+    loadBlob (p, loaded);
+    EXPECT_EQ (saveBlob (p), loaded);
+    EXPECT_EQ (p.presetNameValue.toString(), "Loaded");
 }
 
 TEST (State, FirstRestoreWindowEnds)
