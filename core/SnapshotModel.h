@@ -64,15 +64,28 @@ public:
         unit->~Unit(); // the bytes stay as they were left
     }
 
-    bool matches (const Unit& u) const noexcept
+    // Another thread (the audio thread, setting parameters) may store into `u` while it is
+    // compared, so its bytes are never read directly: the unit is read through its
+    // atomics into `scratch` (`copyFrom`, every field but `index`), whose bytes are then
+    // compared. `scratch` is any unit of the type, reused between calls.
+    bool matches (const Unit& u, Unit& scratch) const
     {
         if (! usable)
             return false;
-        const auto* p = reinterpret_cast<const unsigned char*> (&u);
+        scratch.copyFrom (u);
+        const auto* p = reinterpret_cast<const unsigned char*> (&scratch);
         for (const auto& [from, to] : ranges)
             if (std::memcmp (p + from, bytes.get() + from, to - from) != 0)
                 return false;
         return true;
+    }
+
+    bool matches (const Unit& u) const
+    {
+        if (! usable)
+            return false;
+        const auto scratch = std::make_unique<Unit>();
+        return matches (u, *scratch);
     }
 
     bool isUsable() const noexcept { return usable; }
@@ -191,8 +204,9 @@ public:
     // Units that still hold a fresh unit's values are left out without being written.
     void updateSnapVt()
     {
-        writeUnits (snapshotTree, defaultTree, units, [this] (int i)
-                    { return freshImage->matches (units[(size_t) i]); });
+        const auto scratch = std::make_unique<Unit>();
+        writeUnits (snapshotTree, defaultTree, units, [this, &scratch] (int i)
+                    { return freshImage->matches (units[(size_t) i], *scratch); });
     }
 
     // The same tree, every unit written out and compared with the defaults.
@@ -205,8 +219,8 @@ public:
     {
         if (! loadingDefaultsKeepsFresh)
             return {};
-        return [this] (int i)
-        { return freshImage->matches (units[(size_t) i]); };
+        return [this, scratch = std::make_shared<Unit>()] (int i)
+        { return freshImage->matches (units[(size_t) i], *scratch); };
     }
 
     std::array<Unit, numUnits> units;

@@ -711,6 +711,19 @@ void forEachAttribute (const juce::XmlElement& element,
         visit (a->name, a->value);
 }
 
+bool hasTag (const juce::XmlElement& element, juce::StringRef tag) noexcept
+{
+    return element.getTagName() == tag;
+}
+
+juce::XmlElement* childWithTag (const juce::XmlElement& parent, juce::StringRef tag) noexcept
+{
+    for (auto* child : parent.getChildIterator())
+        if (hasTag (*child, tag))
+            return child;
+    return nullptr;
+}
+
 juce::ValueTree treeFromXml (const juce::XmlElement& xml)
 {
     // Only an element with text is copied to drop it (a snapshot tree has thousands of

@@ -51,6 +51,13 @@ bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const Untruste
 void forEachAttribute (const juce::XmlElement& element,
                        const std::function<void (const juce::Identifier&, const juce::String&)>& visit);
 
+// Tag names compare exactly. The framework's hasTagName and getChildByName also take a
+// tag that differs only in letter case (asserting that it should not come): another
+// program's element is not ours because its tag looks like ours.
+bool hasTag (const juce::XmlElement& element, juce::StringRef tag) noexcept;
+// The first child element whose tag is exactly `tag`, or nullptr.
+juce::XmlElement* childWithTag (const juce::XmlElement& parent, juce::StringRef tag) noexcept;
+
 // A value tree of an element read from outside. Text between its elements means nothing
 // to a tree and is left out: the framework's conversion refuses text.
 juce::ValueTree treeFromXml (const juce::XmlElement&);

@@ -2,6 +2,7 @@
 #include <unordered_set>
 #include "plugin/ParameterMark.h"
 #include "core/UnitParams.h"
+#include "core/UntrustedXml.h"
 
 VykMidiLearnHandler::VykMidiLearnHandler() = default;
 
@@ -220,8 +221,10 @@ void VykMidiLearnHandler::loadAssignments (const juce::XmlElement* element)
     if (element != nullptr)
     {
         int count = 0;
-        for (auto* e : element->getChildWithTagNameIterator ("cc"))
+        for (auto* e : element->getChildIterator())
         {
+            if (! vyk::hasTag (*e, "cc"))
+                continue;
             if (++count > VykMidiCcMap::numControllers)
                 break;
             const auto number = e->getStringAttribute ("number").trim();

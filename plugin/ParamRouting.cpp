@@ -173,6 +173,7 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (int index, float newValu
     if (isLoadingState || ! paramStateReady)
         return;
 
+    tweakPending.store (true);
     if (onMessageThread())
         startNumberedTimer (tweakTimer, 300);
     else
@@ -363,7 +364,8 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
         case tweakTimer:
         {
             const juce::ScopedLock sl (stateLock);
-            presetIsTweaked();
+            if (tweakPending.exchange (false)) // not dropped by a load since the edit
+                presetIsTweaked();
         }
         break; // the name is saved
         case allNotesOffTimer:
@@ -382,6 +384,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
 
 void VykmarQuill2_freeAudioProcessor::cancelTweakMark()
 {
+    tweakPending.store (false);
     tweakTimerRequest.store (false);
     stopNumberedTimer (tweakTimer);
 }

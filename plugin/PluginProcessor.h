@@ -278,6 +278,9 @@ private:
     // Work requested off the message thread, done by the poll timer.
     std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },
         firstRestoreTimerRequest { false };
+    // An edit's tweaked-preset mark is on its way: set with the edit, cleared (under the
+    // state lock) when the mark is made or dropped (a load or a preset save drops it).
+    std::atomic<bool> tweakPending { false };
 
     // The poll timer runs only while there is something to forward; the wake starts it.
     void startPolling();

@@ -234,13 +234,13 @@ bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement&
 {
     // The tag is not required, but an element with none of our parameters and none of
     // our trees is some other program's data: loading it would zero every parameter.
-    if (element.hasTagName (stateTypeName))
+    if (vyk::hasTag (element, stateTypeName))
         return true;
     for (const auto& id : paramIDList)
         if (element.hasAttribute (id))
             return true;
     for (auto* child : element.getChildIterator())
-        if (child->getTagName().endsWith ("_Snapshot") || child->hasTagName ("uistate") || child->hasTagName ("midifx"))
+        if (child->getTagName().endsWith ("_Snapshot") || vyk::hasTag (*child, "uistate") || vyk::hasTag (*child, "midifx"))
             return true;
     return false;
 }
@@ -250,6 +250,11 @@ void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& de
     const juce::ScopedLock sl (stateLock);
     juce::XmlElement element (stateTypeName);
     saveStateToXML (element);
+    // An edit marks the preset name as tweaked a moment later, on the message thread: the
+    // state carries a mark on its way already, so that what a save holds never depends on
+    // when that timer runs.
+    if (tweakPending.load())
+        element.setAttribute ("presetName", tweakedPresetName (presetNameValue.toString()));
     // MIDI-learn assignments belong to the project, not to presets: only the host's
     // state carries them, and only when there are any.
     if (auto learn = createAssignmentsXml())
@@ -266,7 +271,7 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
         {
             if (looksLikeOurState (*xml))
             {
-                loadAssignments (xml->getChildByName ("midilearn"));
+                loadAssignments (vyk::childWithTag (*xml, "midilearn"));
                 loadStateFromXML (xml.get()); // sets isLoadingState while it loads
                 windowLeftOpen = isFirstRestore;
             }
@@ -356,6 +361,10 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
 
     const juce::ScopedLock sl (stateLock);
 
+    // Edits made before the load were made to what it replaces: their tweaked mark is
+    // dropped (a mark timer still running finds nothing pending).
+    tweakPending.store (false);
+    tweakTimerRequest.store (false);
     isLoadingState = true;
     // The preset name, then the envelope units' table strings.
     static const std::vector<juce::Identifier> textNames = []
@@ -407,17 +416,17 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         setChangedValueToValueTree (i, stateValue (i));
     }
 
-    if (auto* child = element->getChildByName ("SeqCtrl_Snapshot"))
+    if (auto* child = vyk::childWithTag (*element, "SeqCtrl_Snapshot"))
         seqCtrlData.loadSnapshotStateFromVt (treeFromXml (*child));
 
     for (auto& m : modeModels)
         if (m.loadSnapshotStateFromVt)
-            if (auto* child = element->getChildByName (m.name + "_Snapshot"))
+            if (auto* child = vyk::childWithTag (*element, m.name + "_Snapshot"))
                 m.loadSnapshotStateFromVt (treeFromXml (*child));
 
     if (firstRestore || lock <= 0)
     {
-        if (auto* child = element->getChildByName ("midifx"))
+        if (auto* child = vyk::childWithTag (*element, "midifx"))
         {
             const auto fx = treeFromXml (*child);
             // An order string is a handful of short tokens; anything longer is not ours.
@@ -432,16 +441,16 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             if (mainEngine != nullptr && mainEngine->midiFxEngine != nullptr)
                 mainEngine->midiFxEngine->setOrder (midiFxOrderValue.toString());
         }
-        if (auto* child = element->getChildByName ("scale"))
+        if (auto* child = vyk::childWithTag (*element, "scale"))
         {
             scaleTree.copyPropertiesAndChildrenFrom (treeOfShape (*child, scaleShape), nullptr);
             midiFxScaleData.setNewScaleWithString (scaleTree.getProperty ("scale_map", juce::String()).toString());
         }
-        loadVeloCurve (element->getChildByName ("velocurve"));
+        loadVeloCurve (vyk::childWithTag (*element, "velocurve"));
     }
 
     const auto keep = uiStateTree.getProperty ("bottompanel", 1).toString().getIntValue();
-    if (auto* child = element->getChildByName ("uistate"))
+    if (auto* child = vyk::childWithTag (*element, "uistate"))
     {
         uiStateTree.copyPropertiesAndChildrenFrom (treeOfShape (*child, interfaceShape), nullptr);
         uiStateTree.setProperty ("bottompanel", keep, nullptr);
@@ -453,7 +462,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         auto& env = envelopeStates[u];
         const auto n = juce::String (u + 1);
         if (env.loadPointTree)
-            if (auto* child = element->getChildByName ("mpe" + n))
+            if (auto* child = vyk::childWithTag (*element, "mpe" + n))
             {
                 auto points = treeOfShape (*child, envelopeShape);
                 limitEnvelopePoints (points);

@@ -108,7 +108,7 @@ std::unique_ptr<juce::XmlElement> VykPresetArchive::read (const juce::File& arch
         return nullptr;
 
     auto xml = vyk::parseUntrustedXml (data.getData(), data.getSize());
-    if (xml == nullptr || ! xml->hasTagName (stateTag))
+    if (xml == nullptr || ! vyk::hasTag (*xml, stateTag))
         return nullptr;
     return xml;
 }

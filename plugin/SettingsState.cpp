@@ -314,12 +314,17 @@ void PluginSettingState::prepareDefaultPresetFolder (const juce::String& folder)
         wanted.createDirectory();
 }
 
+juce::String PluginSettingState::tweakedPresetName (const juce::String& name)
+{
+    if (name.contains ("*"))
+        return name;
+    return (name.isEmpty() ? juce::String ("Preset") : name) + "*";
+}
+
 void PluginSettingState::presetIsTweaked()
 {
-    auto text = presetNameValue.toString();
-    if (text.contains ("*"))
-        return;
-    if (text.isEmpty())
-        text = "Preset";
-    presetNameValue = text + "*";
+    const auto text = presetNameValue.toString();
+    const auto tweaked = tweakedPresetName (text);
+    if (tweaked != text)
+        presetNameValue = tweaked;
 }

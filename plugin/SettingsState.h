@@ -21,6 +21,9 @@ public:
     // `owner` lies in.
     void selectPresetFolderLocation (juce::Component& owner);
     void presetIsTweaked();
+    // A preset name as the tweaked mark leaves it: "*" appended unless it holds one
+    // already ("Preset*" for an empty name).
+    static juce::String tweakedPresetName (const juce::String& name);
 
     // Creates `folder` when it is one of the default preset folders and missing, so that
     // a first save lands in it and the preset menus list it at once. A folder the user

@@ -1,5 +1,7 @@
 #include "plugin/VykParameter.h"
 #include "core/BlockPool.h"
+#include <mutex>
+#include <type_traits>
 
 namespace
 {
@@ -21,17 +23,36 @@ int decimalPlacesFor (float interval)
     }
     return places;
 }
-// Made once and never freed: a parameter may be deleted after the process's statics are.
-vyk::BlockPool& parameterPool()
-{
-    static auto* pool = new vyk::BlockPool (sizeof (VykParameter), 64 * 1024);
-    return *pool;
-}
+// The pool lives while parameters do: made for the first one and deleted with the last,
+// so nothing of it outlives the instances (a host that unloads the library after its
+// last instance would otherwise lose it on every load). Neither the pointer nor the lock
+// is ever destroyed, so a parameter deleted after the process's statics still finds them.
+std::mutex poolLock;
+vyk::BlockPool* pool = nullptr;
+static_assert (std::is_trivially_destructible_v<std::mutex>);
 } // namespace
 
-void* VykParameter::operator new (size_t size) { return parameterPool().allocate (size); }
+void* VykParameter::operator new (size_t size)
+{
+    const std::lock_guard<std::mutex> held (poolLock);
+    if (pool == nullptr)
+        pool = new vyk::BlockPool (sizeof (VykParameter), 64 * 1024);
+    return pool->allocate (size);
+}
 
-void VykParameter::operator delete (void* p, size_t size) noexcept { parameterPool().release (p, size); }
+void VykParameter::operator delete (void* p, size_t size) noexcept
+{
+    const std::lock_guard<std::mutex> held (poolLock);
+    jassert (pool != nullptr);
+    if (pool == nullptr)
+        return;
+    pool->release (p, size);
+    if (pool->numSlabs() == 0) // no parameter left in it
+    {
+        delete pool;
+        pool = nullptr;
+    }
+}
 
 VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
                                         const juce::NormalisableRange<float>& rangeIn, float defaultIn, bool automatableIn,

@@ -1,6 +1,8 @@
 #include "engines/modulation/MpeData.h"
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -125,7 +127,9 @@ bool MpeData<T>::setMpEnvTableStateFromString (const juce::String& text)
     // The byte count, a dot, then exactly the characters that many bytes take.
     const char* text8 = text.toRawUTF8();
     const auto* dot = std::strchr (text8, '.');
-    if (dot == nullptr || juce::String (text8, (size_t) (dot - text8)) != juce::String (tableBytes)
+    // The count is compared byte for byte: the text may hold any bytes, which a
+    // juce::String built from them as ASCII must not get.
+    if (dot == nullptr || std::string_view (text8, (size_t) (dot - text8)) != std::to_string (tableBytes)
         || std::strlen (dot + 1) != (size_t) base64Chars)
         return false;
 

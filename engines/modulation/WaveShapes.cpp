@@ -110,11 +110,14 @@ std::shared_ptr<vykWavetableHandler> vykWavetableHandler::acquire()
 
 VykMod_WaveTables makeWaveTables (const vykWavetableHandler& handler, std::initializer_list<int> ids)
 {
+    // The cache only points at the tables: they go with their last engine, so none is
+    // left at the end of the process (when the framework counts its leaked objects).
     static std::mutex mutex;
-    static std::map<std::vector<int>, std::shared_ptr<const std::vector<VykMod_WaveTable>>> built;
+    static std::map<std::vector<int>, std::weak_ptr<const std::vector<VykMod_WaveTable>>> built;
     const std::lock_guard<std::mutex> lock (mutex);
 
-    auto& shared = built[std::vector<int> (ids)];
+    auto& entry = built[std::vector<int> (ids)];
+    std::shared_ptr<const std::vector<VykMod_WaveTable>> shared = entry.lock();
     if (shared == nullptr)
     {
         auto tables = std::make_shared<std::vector<VykMod_WaveTable>> (ids.size());
@@ -122,8 +125,9 @@ VykMod_WaveTables makeWaveTables (const vykWavetableHandler& handler, std::initi
         for (int id : ids)
             (*tables)[k++].initialise (handler.getWavetableFunc (id));
         shared = std::move (tables);
+        entry = shared;
     }
     VykMod_WaveTables result;
-    result.tables = shared;
+    result.tables = std::move (shared);
     return result;
 }

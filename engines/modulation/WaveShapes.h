@@ -61,8 +61,8 @@ private:
 };
 
 // The tables of some shape ids, in the order asked for. They are the same for every
-// engine that asks for the same ids: the first request in the process builds them and
-// every later one shares them, read-only.
+// engine that asks for the same ids: the first request builds them and every later one
+// shares them, read-only, until the last holder lets them go.
 class VykMod_WaveTables
 {
 public:

@@ -10,6 +10,7 @@ struct SeqCtrlDataUnit
 
     explicit SeqCtrlDataUnit (int unitIndex = 0);
     SeqCtrlDataUnit& operator= (const SeqCtrlDataUnit& source);
+    void copyFrom (const SeqCtrlDataUnit& source) { *this = source; }
 
     int index = 0;
     vykdata::ModValue dir { 0.0f }, clkMul { 0.5f }, shuffle { 0.5f }, start { 0.0f }, size { 15.0f },

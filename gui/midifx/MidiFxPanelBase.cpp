@@ -304,11 +304,15 @@ void VykMidiFxPanelBase::PanelDragAndDrop (const juce::MouseEvent& e)
     if (image.isValid())
     {
         const int w = getWidth(), h = getHeight();
+        // The panel is opaque, so its snapshot has no alpha channel: the drag image needs
+        // one to be see-through.
         image = image.rescaled (juce::jmax (1, (int) (0.8 * w)), juce::jmax (1, (int) (0.8 * h)),
-                                juce::Graphics::mediumResamplingQuality);
+                                juce::Graphics::mediumResamplingQuality)
+                    .convertedToFormat (juce::Image::ARGB);
         image.multiplyAllAlphas (0.68f);
-        container->startDragging (dragDescription (unitType), this, juce::ScaledImage (image, 1.0), true,
-                                  new juce::Point<int> (-(int) (0.2 * w), -(int) (0.5 * h)), &e.source);
+        // The container copies the offset: it takes no ownership of it.
+        const juce::Point<int> offset (-(int) (0.2 * w), -(int) (0.5 * h));
+        container->startDragging (dragDescription (unitType), this, juce::ScaledImage (image, 1.0), true, &offset, &e.source);
     }
     beginDragAutoRepeat (2);
 }

@@ -508,7 +508,8 @@ public:
         {
             lv2_atom_forge_frame_time (&forge, frame);
             lv2_atom_forge_atom (&forge, (uint32_t) bytes.size(), urids.map (LV2_MIDI__MidiEvent));
-            lv2_atom_forge_write (&forge, bytes.data(), (uint32_t) bytes.size());
+            if (! bytes.empty()) // an empty vector's data() may be null, which memcpy must not get
+                lv2_atom_forge_write (&forge, bytes.data(), (uint32_t) bytes.size());
         }
         midiIn.clear();
         lv2_atom_forge_pop (&forge, &seqFrame);

@@ -221,6 +221,10 @@ TEST_F (MpeEngine, MalformedStringsChangeNothing)
         "999999999999." + good.fromFirstOccurrenceOf (".", false, false),
         good.replaceCharacter ('A', '*'), // foreign character
         good.replaceCharacter ('A', (juce::juce_wchar) 0xe9), // foreign character of two bytes
+        juce::String::fromUTF8 ("40\xc3\xa9"
+                                "96.")
+            + good.fromFirstOccurrenceOf (".", false, false), // in the count
+        juce::String::fromUTF8 ("\xe2\x80\x8b") + good, // before the count
         "garbage",
     };
     for (const auto& text : cases)

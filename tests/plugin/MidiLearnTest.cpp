@@ -301,13 +301,14 @@ TEST (MidiLearn, BadAssignmentsInAStateAreSkipped)
 {
     Proc p;
     juce::XmlElement learn ("midilearn");
-    auto add = [&] (const char* number, const char* id)
+    auto add = [&] (const char* number, const char* id, const char* tag = "cc")
     {
-        auto* e = learn.createNewChildElement ("cc");
+        auto* e = learn.createNewChildElement (tag);
         e->setAttribute ("number", number);
         e->setAttribute ("param", id);
     };
     add ("74", "mod_macro1");
+    add ("20", "mod_macro2", "CC"); // not our element
     add ("300", "mod_macro2");
     add ("-1", "mod_macro3");
     add ("1e2", "mod_macro4");

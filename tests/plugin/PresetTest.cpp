@@ -163,6 +163,8 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
           { return makeZip (f, { { "a.vykpreset", "" } }); } },
         { "foreign XML", [] (const juce::File& f)
           { return makeZip (f, { { "a.vykpreset", "<OTHERPLUGIN seq_velo=\"1\"/>" } }); } },
+        { "our tag in other letter case", [&] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", good.replace ("VYKMARQUILL2FREE", "VykMarquill2Free") } }); } },
         { "entry up the tree", [&] (const juce::File& f)
           { return makeZip (f, { { "../a.vykpreset", good } }); } },
         { "entry deep up the tree", [&] (const juce::File& f)

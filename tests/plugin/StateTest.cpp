@@ -1,5 +1,6 @@
 #include "support/ProcessorRig.h"
 #include "core/UntrustedXml.h"
+#include <thread>
 
 namespace
 {
@@ -83,7 +84,7 @@ TEST (State, RoundTripGivesTheSameBytes)
     EXPECT_EQ (b.scaleTree["scale_map"].toString(), "SCALE:1 0 1 0 1 1 0 1 0 1 0 1");
     EXPECT_EQ ((int) b.uiStateTree["modsnapwndw"], 1);
     EXPECT_EQ ((int) b.uiStateTree["bottompanel"], 2); // the running instance's choice survives
-    EXPECT_EQ (b.presetNameValue.toString(), "Edited");
+    EXPECT_EQ (b.presetNameValue.toString(), "Edited*"); // with the mark a's edits have on their way
     EXPECT_FALSE (b.isFirstRestore);
     EXPECT_FALSE (b.isLoadingState);
 
@@ -206,11 +207,32 @@ TEST (State, HostileAndBrokenStates)
         EXPECT_EQ (param (p, "seq_clock"), 3.0f);
     }
 
-    // Another program's element: none of our attributes or trees.
-    juce::XmlElement foreign ("SOMETHING_ELSE");
-    foreign.setAttribute ("volume", 0.5);
-    p.loadStateFromXML (&foreign);
-    EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+    // Another program's element: none of our attributes or trees. Tags compare exactly:
+    // ours or our trees' in other letter case are another program's too.
+    const auto foreign = [] (const char* tag, const char* child)
+    {
+        juce::XmlElement e (tag);
+        e.setAttribute ("volume", 0.5);
+        if (child != nullptr)
+            e.createNewChildElement (child)->setAttribute ("midifx_order", "MIDIFX:20");
+        return e;
+    };
+    const juce::XmlElement foreignElements[] = { foreign ("SOMETHING_ELSE", nullptr), foreign ("VykMarquill2Free", nullptr),
+                                                 foreign ("SOMETHING_ELSE", "UISTATE"), foreign ("SOMETHING_ELSE", "MidiFx"),
+                                                 foreign ("SOMETHING_ELSE", "seqctrl_snapshot") };
+    for (auto e : foreignElements)
+    {
+        SCOPED_TRACE (e.toString());
+        p.loadStateFromXML (&e);
+        EXPECT_EQ (param (p, "seq_clock"), 3.0f);
+    }
+    // Under our tag, a tree in other letter case is not that tree.
+    const auto order = p.midiFxTree["midifx_order"].toString();
+    ASSERT_NE (order, "MIDIFX:20");
+    auto ours = foreign ("VYKMARQUILL2FREE", "MIDIFX");
+    ours.setAttribute ("seq_clock", 3.0);
+    p.loadStateFromXML (&ours);
+    EXPECT_EQ (p.midiFxTree["midifx_order"].toString(), order);
 
     // Our attributes under another tag load; bad numbers fall back or are limited.
     juce::XmlElement hostile ("OTHER");
@@ -476,6 +498,39 @@ TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
     EXPECT_TRUE (result.audioWasSilent);
     EXPECT_TRUE (std::any_of (result.events.begin(), result.events.end(), [] (const auto& e)
                               { return e.message.isNoteOn(); }));
+}
+
+// An edit marks the preset name as tweaked a moment later, on the message thread. A save
+// holds the same whenever it comes: just after the edit, or once the mark is made, for
+// an edit from the message thread and from another (a host's audio thread).
+TEST (State, ASaveDoesNotDependOnWhenTheTweakedMarkIsMade)
+{
+    for (const bool fromAnotherThread : { false, true })
+    {
+        SCOPED_TRACE (fromAnotherThread ? "edit from another thread" : "edit on the message thread");
+        Proc p;
+        p.presetNameValue = "Mine";
+        if (fromAnotherThread)
+            std::thread ([&p]
+                         { set (p, "seq_clock", 3.0f); })
+                .join();
+        else
+            set (p, "seq_clock", 3.0f);
+        const auto atOnce = saveBlob (p);
+        ASSERT_TRUE (waitUntil ([&p]
+                                { return p.presetNameValue.toString() == "Mine*"; }));
+        EXPECT_EQ (saveBlob (p), atOnce);
+    }
+
+    // A state loaded after an edit is not marked: the edit was made to what it replaced.
+    Proc fresh;
+    fresh.presetNameValue = "Loaded";
+    const auto loaded = saveBlob (fresh);
+    Proc p;
+    set (p, "seq_clock", 3.0f);
+    loadBlob (p, loaded);
+    EXPECT_EQ (saveBlob (p), loaded);
+    EXPECT_EQ (p.presetNameValue.toString(), "Loaded");
 }
 
 TEST (State, FirstRestoreWindowEnds)

@@ -1,6 +1,7 @@
 #include "plugin/VykParameter.h"
 #include "support/EmptyProcessor.h"
 #include <gtest/gtest.h>
+#include <deque>
 #include <thread>
 
 // The shared-description parameter against the framework's float parameter built from the
@@ -160,11 +161,14 @@ TEST (VykParameterTest, ListenersThatComeLaterAreAllKept)
         int values = 0, gestures = 0;
     } host;
 
-    const VykParameter::Description description ("p_id", "P", "", cases[1].range, 7.0f, true, nullptr);
+    // A processor's parameters have distinct IDs: each round's parameter its own. The
+    // descriptions outlive the processor that owns the parameters.
+    std::deque<VykParameter::Description> descriptions;
     vyktest::EmptyProcessor processor;
     processor.addListener (&host);
     for (int round = 0; round < 200; ++round)
     {
+        const auto& description = descriptions.emplace_back ("p_" + juce::String (round), "P", "", cases[1].range, 7.0f, true, nullptr);
         auto* p = new VykParameter (description);
         processor.addParameter (p);
 
