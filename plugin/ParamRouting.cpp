@@ -20,13 +20,6 @@ bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
 
 void VykmarQuill2_freeAudioProcessor::createParamMap()
 {
-    modeModels[0] = bindModeModel ("Acid", acidSeqData);
-    modeModels[1] = bindModeModel ("Dark", darkSeqData);
-    modeModels[2] = bindModeModel ("M5816", m5816SeqData);
-    modeModels[3] = bindModeModel ("Step16", step16SeqData);
-    modeModels[4] = bindModeModel ("Hexa", hexaSeqData);
-    modeModels[5] = bindModeModel ("Euclid", euclidSeqData);
-
     acidSeqData.createParamMap();
     darkSeqData.createParamMap();
     m5816SeqData.createParamMap();
@@ -105,9 +98,9 @@ void VykmarQuill2_freeAudioProcessor::addRoutes (VykParamRouter& target, bool re
                         { return seqCtrlData.paramIDs.strings(); },
                         [this] (int pos, double v)
                         { seqCtrlData.setParamAt (pos, v, currentSnapshot); });
-    for (size_t m = 0; m < modeModels.size(); ++m)
+    for (size_t m = 0; m < modes.size(); ++m)
     {
-        auto& mode = modeModels[m];
+        const auto& mode = modes[m];
         modeRoutes[m] = add ([&mode]
                              { return mode.ids(); },
                              [this, &mode] (int pos, double v)
@@ -237,7 +230,7 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
 
     // Every per-snapshot parameter of the selected mode, in its list order.
     const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
-    auto& m = modeModels[(size_t) mode];
+    const auto& m = modes[(size_t) mode];
     if (m.ids && m.getParamAt)
         for (int pos = 0, count = m.ids().size(); pos < count; ++pos)
         {
@@ -257,7 +250,7 @@ void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int
         // A snapshot is the control unit and the unit of every mode, whichever plays now.
         const juce::ScopedLock sl (processorLock);
         seqCtrlData.units[(size_t) to] = seqCtrlData.units[(size_t) from];
-        for (auto& m : modeModels)
+        for (const auto& m : modes)
             if (m.copyUnit)
                 m.copyUnit (from, to);
     }
@@ -270,7 +263,7 @@ void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int
 void VykmarQuill2_freeAudioProcessor::initSnapshot()
 {
     // Every mode's units return to their defaults, then the control units.
-    for (auto& m : modeModels)
+    for (const auto& m : modes)
         if (m.init)
             m.init();
     seqCtrlData.init();

@@ -20,6 +20,7 @@
 #include "engines/midifx/VeloCurve.h"
 #include "core/VykTypes.h"
 #include "plugin/MessageWake.h"
+#include "plugin/ModeModels.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
 // turns every audio block into the sequencer's MIDI output with silent audio.
@@ -101,22 +102,8 @@ public:
     void applyMidiLearnInput();
 
     //============================================================================== mode models
-    // What the processor needs of a sequencer mode's data model, whatever its type.
-    struct ModeModel
-    {
-        juce::String name; // "Acid" .. "Euclid": the snapshot tree is name + "_Snapshot"
-        std::function<juce::StringArray()> ids;
-        // By position in the ID list, in a snapshot's unit.
-        std::function<void (int, double, int)> storeAt;
-        std::function<bool (int, int, double&)> getParamAt;
-        std::function<bool (const juce::String&, int, double&)> getParamVal;
-        std::function<void (int, int)> copyUnit;
-        std::function<void()> init;
-        std::function<void()> updateSnapVt;
-        std::function<juce::ValueTree()> snapshotTree;
-        std::function<void (juce::ValueTree)> loadSnapshotStateFromVt;
-    };
-    std::array<ModeModel, 6> modeModels;
+    // The six modes' data models behind one view, in mode order.
+    const VykModeModels& modeModels() const noexcept { return modes; }
 
     // Envelope state of the modulation units, saved as "mpe<n>" trees and "mpetblstr<n>".
     struct EnvelopeState
@@ -215,33 +202,6 @@ private:
     };
     EditorWatch editorWatch { modSigState.shown };
 
-    // Binds a mode data model of any type to the processor's uniform view of it.
-    template <class Model>
-    static ModeModel bindModeModel (const juce::String& name, Model& m)
-    {
-        ModeModel b;
-        b.name = name;
-        b.ids = [&m]
-        { return m.paramIDs.strings(); };
-        b.storeAt = [&m] (int pos, double v, int snap)
-        { m.setParamAt (pos, v, snap); };
-        b.getParamAt = [&m] (int pos, int snap, double& v)
-        { return m.getParamAt (pos, snap, v); };
-        b.getParamVal = [&m] (const juce::String& id, int snap, double& v)
-        { return m.getParamVal (id, snap, v); };
-        b.copyUnit = [&m] (int from, int to)
-        { m.copyUnit (from, to); };
-        b.init = [&m]
-        { m.init(); };
-        b.updateSnapVt = [&m]
-        { m.updateSnapVt(); };
-        b.snapshotTree = [&m]
-        { return m.snapshotTree; };
-        b.loadSnapshotStateFromVt = [&m] (juce::ValueTree t)
-        { m.loadSnapshotStateFromVt (t); };
-        return b;
-    }
-
     void registerRoutes();
     // Registers every model's store with `target` in routing order, and with
     // `resolveIds` its ID list too (building the table the instances share).
@@ -262,6 +222,8 @@ private:
         if (hostThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
             hostThread.store (nullptr, std::memory_order_relaxed);
     }
+
+    VykModeModels modes { acidSeqData, darkSeqData, m5816SeqData, step16SeqData, hexaSeqData, euclidSeqData };
 
     VykParamRouter router;
     // The router's numbers of the control data and of each mode's model, and the table

@@ -80,7 +80,7 @@ TEST (Routing, SnapshotCopyTakesTheUnitsOfEveryMode)
     auto& params = p.getValueTreeState();
     for (int mode = 0; mode < 6; ++mode)
     {
-        auto& m = p.modeModels[(size_t) mode];
+        const auto& m = p.modeModels()[(size_t) mode];
         const auto id = m.ids()[0];
         auto* hostParam = params.getParameter (id);
         ASSERT_NE (hostParam, nullptr) << id;
