@@ -366,7 +366,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
             isFirstRestore = false;
             break;
         case keyTriggerTimer:
-            applyKeyTriggerEvents();
+            keys.applyKeyTriggerEvents();
             break;
         default:
             break;
@@ -391,32 +391,6 @@ void VykmarQuill2_freeAudioProcessor::applyMidiLearnInput()
     // and the host catch up.
     ccMap.takeValues ([this] (int index, int value)
                       { setValueAlreadyRouted (index, (float) value / 127.0f); });
-}
-
-void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
-{
-    KeyTriggerEvent events[64];
-    // Only the events queued by now: an audio thread rendering faster than real time keeps adding more.
-    for (int left = keyTriggerFifo.getNumReady(), count; left > 0 && (count = popKeyTriggerEvents (events, juce::jmin (64, left))) > 0; left -= count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& ev = events[i];
-            if (ev.kind == KeyTriggerEvent::snapshotKey)
-            {
-                const int d = ev.note - snapChainerData.snapKeyBase.load();
-                float current = 0.0f;
-                getValueFromValueTree (current, paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot)));
-                if ((int) current != d)
-                    setValueToValueTree (paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot)), (float) juce::jlimit (0, 11, d));
-            }
-            else if (ev.kind == KeyTriggerEvent::transposeKey)
-            {
-                const int d = ev.note - midiFxTranspData.keyBase.load();
-                setValueToValueTree (paramProfile.indexOf (vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::transpose)), (float) juce::jlimit (-12, 12, d - 12));
-            }
-        }
-    }
 }
 
 bool VykmarQuill2_freeAudioProcessor::isKeptByRackLock (int index) const

@@ -19,6 +19,7 @@
 #include "engines/midifx/MidiFxMainEngine.h"
 #include "engines/midifx/VeloCurve.h"
 #include "core/VykTypes.h"
+#include "plugin/KeyCommands.h"
 #include "plugin/MessageWake.h"
 #include "plugin/ModeModels.h"
 
@@ -83,19 +84,9 @@ public:
     void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
     void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
 
-    // Collects the incoming keys that act as commands (transpose, snapshot, trigger).
-    void processMidiInput (juce::MidiBuffer& midi);
+    // The incoming keys that act as commands (transpose, snapshot, trigger).
+    VykKeyCommands& keyCommands() noexcept { return keys; }
 
-    struct KeyBases
-    {
-        int transpose = 129, snapshot = 129, trigger = 129;
-    };
-    KeyBases getKeyBases() const;
-
-    // Events the audio thread hands to the message thread, oldest first.
-    int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
-    // Applies the queued key events (snapshot and transpose keys), oldest first.
-    void applyKeyTriggerEvents();
     // Assigns a controller caught by MIDI learn, and sets the parameters the learned
     // controllers moved on the audio thread since the last call, notifying the host
     // (message thread).
@@ -151,7 +142,6 @@ public:
     std::unique_ptr<VykMarq2_MainEngine> mainEngine;
     int preparedBlockSize = 0;
 
-    std::vector<KeyTriggerEvent> keyTriggerEvents;
     juce::CriticalSection processorLock;
 
     // Serialises state saves and loads: hosts may save from a worker thread while the
@@ -166,7 +156,6 @@ public:
     // played no block. A switch it makes is pushed at once, like one on the message thread.
     std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
 
-    static constexpr int keyTriggerQueueSize = 1024;
     enum TimerIds
     {
         fxOrderTimer = 0,
@@ -232,8 +221,7 @@ private:
     std::array<int, 6> modeRoutes {};
     int snapshotIndex = -1, seqModeIndex = -1;
 
-    juce::AbstractFifo keyTriggerFifo { keyTriggerQueueSize };
-    std::array<KeyTriggerEvent, keyTriggerQueueSize> keyTriggerStore {};
+    VykKeyCommands keys { *this, midiFxTranspData, snapChainerData, midiTrigData };
     juce::MidiBuffer outputMidi;
     bool bypassed = false; // the last block was a bypassed one
 
