@@ -148,7 +148,7 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (int index, float newValu
     // A value set by the snapshot push is already its unit's own: storing it again could
     // put it into another unit when the host has switched on in the meantime. Every other
     // change goes to the unit current when it arrives.
-    const bool setByPush = snapshotPushThread.load() == juce::Thread::getCurrentThreadId();
+    const bool setByPush = snapshotPush.isPushingOnThisThread();
     if (! setByPush)
     {
         router.route (index, newValue);
@@ -186,59 +186,11 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
     // the poll timer moments later.
     if (! onMessageThread() && hostThread.load() != juce::Thread::getCurrentThreadId())
     {
-        snapshotPushRequest.store (true);
+        snapshotPush.request();
         requestForwarding();
         return;
     }
-
-    const juce::ScopedLock sl (processorLock);
-    snapshotPushThread = juce::Thread::getCurrentThreadId();
-    const juce::ScopeGuard pushEnds { [this]
-                                      { snapshotPushThread = nullptr; } };
-    const int snap = currentSnapshot;
-    const auto& u = seqCtrlData.units[(size_t) snap];
-
-    auto setById = [this] (const juce::String& id, double value)
-    {
-        const int index = paramProfile.indexOf (id);
-        if (index >= 0)
-            setValueToValueTree (index, (float) value);
-    };
-
-    const auto& groups = SeqCtrlData::groupInfo();
-    constexpr int numG1 = SeqCtrlDataUnit::numGroups - 1; // all but the pitch shift
-
-    for (int g = 0; g < numG1; ++g)
-        setById (groups[(size_t) g].id, u.group (g).value.load());
-    using vykparams::SeqCtrl;
-    setById (vykparams::idOf<SeqCtrl> (SeqCtrl::veloGlobal), u.veloGlobalStep.load() ? 1.0 : 0.0);
-    setById (vykparams::idOf<SeqCtrl> (SeqCtrl::gateGlobal), u.gateGlobalStep.load() ? 1.0 : 0.0);
-    for (int k = 0; k < 2; ++k)
-        for (int g = 0; g < numG1; ++g)
-        {
-            const juce::String base (groups[(size_t) g].id);
-            setById (vykparams::sourceId (base, k + 1), u.group (g).modSrc[k].load());
-            setById (vykparams::depthId (base, k + 1), u.group (g).modDep[k].load());
-        }
-    const auto& pitchShift = vykparams::idOf<SeqCtrl> (SeqCtrl::pitchShift);
-    setById (pitchShift, u.pitchShift.value.load());
-    for (int k = 0; k < 2; ++k)
-    {
-        setById (vykparams::sourceId (pitchShift, k + 1), u.pitchShift.modSrc[k].load());
-        setById (vykparams::depthId (pitchShift, k + 1), u.pitchShift.modDep[k].load());
-    }
-
-    // Every per-snapshot parameter of the selected mode, in its list order.
-    const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
-    const auto& m = modes[(size_t) mode];
-    if (m.ids && m.getParamAt)
-        for (int pos = 0, count = m.ids().size(); pos < count; ++pos)
-        {
-            double v = 0.0;
-            const int index = router.tableIndex (modeRoutes[(size_t) mode], pos);
-            if (index >= 0 && m.getParamAt (pos, snap, v))
-                setValueToValueTree (index, (float) v);
-        }
+    snapshotPush.push();
 }
 
 void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int to)
@@ -319,7 +271,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
             startNumberedTimer (firstRestoreTimer, 500);
             busy = true;
         }
-        if (snapshotPushRequest.exchange (false))
+        if (snapshotPush.takeRequest())
         {
             snapshotIsChanged();
             busy = true;

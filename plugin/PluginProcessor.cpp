@@ -310,7 +310,7 @@ void VykmarQuill2_freeAudioProcessor::startPolling()
 bool VykmarQuill2_freeAudioProcessor::anythingToForward() const noexcept
 {
     return keyTimerRequest.load() || tweakTimerRequest.load() || firstRestoreTimerRequest.load()
-           || snapshotPushRequest.load() || ccMap.hasPending();
+           || snapshotPush.isRequested() || ccMap.hasPending();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

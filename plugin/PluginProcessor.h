@@ -22,6 +22,7 @@
 #include "plugin/KeyCommands.h"
 #include "plugin/MessageWake.h"
 #include "plugin/ModeModels.h"
+#include "plugin/SnapshotPush.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
 // turns every audio block into the sequencer's MIDI output with silent audio.
@@ -149,9 +150,6 @@ public:
     // saves (uiStateTree, midiFxTree, scaleTree) holds it too. Never the audio thread.
     juce::CriticalSection stateLock;
 
-    // The thread running a snapshot push, while it runs: its parameter changes are not
-    // stored into the snapshot units again.
-    std::atomic<juce::Thread::ThreadID> snapshotPushThread { nullptr };
     // The host's own thread: the one that last prepared the processor, as long as it has
     // played no block. A switch it makes is pushed at once, like one on the message thread.
     std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
@@ -221,13 +219,15 @@ private:
     std::array<int, 6> modeRoutes {};
     int snapshotIndex = -1, seqModeIndex = -1;
 
+    // Sets the host parameters to the selected snapshot's values after a switch.
+    VykSnapshotPush snapshotPush { *this, seqCtrlData, modes, router, modeRoutes, currentSnapshot, processorLock };
+
     VykKeyCommands keys { *this, midiFxTranspData, snapChainerData, midiTrigData };
     juce::MidiBuffer outputMidi;
     bool bypassed = false; // the last block was a bypassed one
 
     // Work requested off the message thread, done by the poll timer.
-    std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },
-        firstRestoreTimerRequest { false };
+    std::atomic<bool> keyTimerRequest { false }, tweakTimerRequest { false }, firstRestoreTimerRequest { false };
 
     // The poll timer runs only while there is something to forward; the wake starts it.
     void startPolling();
