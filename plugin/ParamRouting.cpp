@@ -20,13 +20,6 @@ bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
 
 void VykmarQuill2_freeAudioProcessor::createParamMap()
 {
-    modeModels[0] = bindModeModel ("Acid", acidSeqData);
-    modeModels[1] = bindModeModel ("Dark", darkSeqData);
-    modeModels[2] = bindModeModel ("M5816", m5816SeqData);
-    modeModels[3] = bindModeModel ("Step16", step16SeqData);
-    modeModels[4] = bindModeModel ("Hexa", hexaSeqData);
-    modeModels[5] = bindModeModel ("Euclid", euclidSeqData);
-
     acidSeqData.createParamMap();
     darkSeqData.createParamMap();
     m5816SeqData.createParamMap();
@@ -105,9 +98,9 @@ void VykmarQuill2_freeAudioProcessor::addRoutes (VykParamRouter& target, bool re
                         { return seqCtrlData.paramIDs.strings(); },
                         [this] (int pos, double v)
                         { seqCtrlData.setParamAt (pos, v, currentSnapshot); });
-    for (size_t m = 0; m < modeModels.size(); ++m)
+    for (size_t m = 0; m < modes.size(); ++m)
     {
-        auto& mode = modeModels[m];
+        const auto& mode = modes[m];
         modeRoutes[m] = add ([&mode]
                              { return mode.ids(); },
                              [this, &mode] (int pos, double v)
@@ -155,7 +148,7 @@ void VykmarQuill2_freeAudioProcessor::parameterChanged (int index, float newValu
     // A value set by the snapshot push is already its unit's own: storing it again could
     // put it into another unit when the host has switched on in the meantime. Every other
     // change goes to the unit current when it arrives.
-    const bool setByPush = snapshotPushThread.load() == juce::Thread::getCurrentThreadId();
+    const bool setByPush = snapshotPush.isPushingOnThisThread();
     if (! setByPush)
     {
         router.route (index, newValue);
@@ -194,59 +187,11 @@ void VykmarQuill2_freeAudioProcessor::snapshotIsChanged()
     // the poll timer moments later.
     if (! onMessageThread() && hostThread.load() != juce::Thread::getCurrentThreadId())
     {
-        snapshotPushRequest.store (true);
+        snapshotPush.request();
         requestForwarding();
         return;
     }
-
-    const juce::ScopedLock sl (processorLock);
-    snapshotPushThread = juce::Thread::getCurrentThreadId();
-    const juce::ScopeGuard pushEnds { [this]
-                                      { snapshotPushThread = nullptr; } };
-    const int snap = currentSnapshot;
-    const auto& u = seqCtrlData.units[(size_t) snap];
-
-    auto setById = [this] (const juce::String& id, double value)
-    {
-        const int index = paramProfile.indexOf (id);
-        if (index >= 0)
-            setValueToValueTree (index, (float) value);
-    };
-
-    const auto& groups = SeqCtrlData::groupInfo();
-    constexpr int numG1 = SeqCtrlDataUnit::numGroups - 1; // all but the pitch shift
-
-    for (int g = 0; g < numG1; ++g)
-        setById (groups[(size_t) g].id, u.group (g).value.load());
-    using vykparams::SeqCtrl;
-    setById (vykparams::idOf<SeqCtrl> (SeqCtrl::veloGlobal), u.veloGlobalStep.load() ? 1.0 : 0.0);
-    setById (vykparams::idOf<SeqCtrl> (SeqCtrl::gateGlobal), u.gateGlobalStep.load() ? 1.0 : 0.0);
-    for (int k = 0; k < 2; ++k)
-        for (int g = 0; g < numG1; ++g)
-        {
-            const juce::String base (groups[(size_t) g].id);
-            setById (vykparams::sourceId (base, k + 1), u.group (g).modSrc[k].load());
-            setById (vykparams::depthId (base, k + 1), u.group (g).modDep[k].load());
-        }
-    const auto& pitchShift = vykparams::idOf<SeqCtrl> (SeqCtrl::pitchShift);
-    setById (pitchShift, u.pitchShift.value.load());
-    for (int k = 0; k < 2; ++k)
-    {
-        setById (vykparams::sourceId (pitchShift, k + 1), u.pitchShift.modSrc[k].load());
-        setById (vykparams::depthId (pitchShift, k + 1), u.pitchShift.modDep[k].load());
-    }
-
-    // Every per-snapshot parameter of the selected mode, in its list order.
-    const int mode = juce::jlimit (0, 5, seqCtrlData.seqMode.load());
-    auto& m = modeModels[(size_t) mode];
-    if (m.ids && m.getParamAt)
-        for (int pos = 0, count = m.ids().size(); pos < count; ++pos)
-        {
-            double v = 0.0;
-            const int index = router.tableIndex (modeRoutes[(size_t) mode], pos);
-            if (index >= 0 && m.getParamAt (pos, snap, v))
-                setValueToValueTree (index, (float) v);
-        }
+    snapshotPush.push();
 }
 
 void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int to)
@@ -258,7 +203,7 @@ void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int
         // A snapshot is the control unit and the unit of every mode, whichever plays now.
         const juce::ScopedLock sl (processorLock);
         seqCtrlData.units[(size_t) to] = seqCtrlData.units[(size_t) from];
-        for (auto& m : modeModels)
+        for (const auto& m : modes)
             if (m.copyUnit)
                 m.copyUnit (from, to);
     }
@@ -271,7 +216,7 @@ void VykmarQuill2_freeAudioProcessor::processCopyAndPasteSnapshot (int from, int
 void VykmarQuill2_freeAudioProcessor::initSnapshot()
 {
     // Every mode's units return to their defaults, then the control units.
-    for (auto& m : modeModels)
+    for (const auto& m : modes)
         if (m.init)
             m.init();
     seqCtrlData.init();
@@ -327,7 +272,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
             startNumberedTimer (firstRestoreTimer, 500);
             busy = true;
         }
-        if (snapshotPushRequest.exchange (false))
+        if (snapshotPush.takeRequest())
         {
             snapshotIsChanged();
             busy = true;
@@ -375,7 +320,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
             isFirstRestore = false;
             break;
         case keyTriggerTimer:
-            applyKeyTriggerEvents();
+            keys.applyKeyTriggerEvents();
             break;
         default:
             break;
@@ -401,32 +346,6 @@ void VykmarQuill2_freeAudioProcessor::applyMidiLearnInput()
     // and the host catch up.
     ccMap.takeValues ([this] (int index, int value)
                       { setValueAlreadyRouted (index, (float) value / 127.0f); });
-}
-
-void VykmarQuill2_freeAudioProcessor::applyKeyTriggerEvents()
-{
-    KeyTriggerEvent events[64];
-    // Only the events queued by now: an audio thread rendering faster than real time keeps adding more.
-    for (int left = keyTriggerFifo.getNumReady(), count; left > 0 && (count = popKeyTriggerEvents (events, juce::jmin (64, left))) > 0; left -= count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& ev = events[i];
-            if (ev.kind == KeyTriggerEvent::snapshotKey)
-            {
-                const int d = ev.note - snapChainerData.snapKeyBase.load();
-                float current = 0.0f;
-                getValueFromValueTree (current, paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot)));
-                if ((int) current != d)
-                    setValueToValueTree (paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot)), (float) juce::jlimit (0, 11, d));
-            }
-            else if (ev.kind == KeyTriggerEvent::transposeKey)
-            {
-                const int d = ev.note - midiFxTranspData.keyBase.load();
-                setValueToValueTree (paramProfile.indexOf (vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::transpose)), (float) juce::jlimit (-12, 12, d - 12));
-            }
-        }
-    }
 }
 
 bool VykmarQuill2_freeAudioProcessor::isKeptByRackLock (int index) const

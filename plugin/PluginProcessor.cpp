@@ -56,8 +56,6 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       VykParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
-    keyTriggerEvents.reserve (keyTriggerQueueSize);
-
     for (int u = 0; u < 4; ++u)
         mpeData[(size_t) u].envPointTree = juce::ValueTree ("mpe" + juce::String (u + 1));
 
@@ -238,7 +236,7 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     }
 
     buffer.clear();
-    keyTriggerEvents.clear();
+    keys.clearBlockEvents();
 
     if (! playHeadPassed)
     {
@@ -258,13 +256,17 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
                                { routeToModel (index, (float) value / 127.0f); });
         if (ccMap.hasPending())
             requestForwarding();
-        processMidiInput (midi);
+        keys.processMidiInput (midi);
+        // Timers are never started from the audio thread: the poll timer sees the flag and
+        // starts timer 11 on the message thread.
+        keyTimerRequest.store (true);
+        requestForwarding();
     }
 
     if (n >= 1)
     {
         outputMidi.clear();
-        mainEngine->processBlock (midi, outputMidi, keyTriggerEvents, n);
+        mainEngine->processBlock (midi, outputMidi, keys.blockEvents(), n);
         midi.clear();
         midi.addEvents (outputMidi, 0, n, 0);
         if (mainEngine->displayValuesMoved())
@@ -308,78 +310,7 @@ void VykmarQuill2_freeAudioProcessor::startPolling()
 bool VykmarQuill2_freeAudioProcessor::anythingToForward() const noexcept
 {
     return keyTimerRequest.load() || tweakTimerRequest.load() || firstRestoreTimerRequest.load()
-           || snapshotPushRequest.load() || ccMap.hasPending();
-}
-
-VykmarQuill2_freeAudioProcessor::KeyBases VykmarQuill2_freeAudioProcessor::getKeyBases() const
-{
-    KeyBases b;
-    b.transpose = midiFxTranspData.midiCtrl.load() ? midiFxTranspData.keyBase.load() : 129;
-    b.snapshot = snapChainerData.snapMidiOn.load() ? snapChainerData.snapKeyBase.load() : 129;
-    b.trigger = midiTrigData.trigOn.load() ? midiTrigData.trigNote.load() : 129;
-    return b;
-}
-
-void VykmarQuill2_freeAudioProcessor::processMidiInput (juce::MidiBuffer& midi)
-{
-    const auto bases = getKeyBases();
-
-    for (const auto metadata : midi)
-    {
-        // The raw bytes: building a MidiMessage would allocate for long system exclusive.
-        if (metadata.numBytes < 3)
-            continue;
-        const int status = metadata.data[0] & 0xf0;
-        if (status != 0x90 && status != 0x80)
-            continue;
-
-        const int k = metadata.data[1] & 0x7f;
-        const bool on = status == 0x90 && metadata.data[2] != 0; // velocity 0 counts as a note-off
-        KeyTriggerEvent ev { k, on ? 1 : 0, metadata.samplePosition, 0 };
-
-        if (k >= bases.transpose && k <= bases.transpose + 24)
-        {
-            if (! on)
-                continue;
-            ev.kind = KeyTriggerEvent::transposeKey;
-        }
-        else if (k >= bases.snapshot && k <= bases.snapshot + 11)
-        {
-            if (! on)
-                continue;
-            ev.kind = KeyTriggerEvent::snapshotKey;
-        }
-        else if (k == bases.trigger)
-        {
-            ev.kind = KeyTriggerEvent::triggerNote;
-        }
-        else
-        {
-            continue;
-        }
-
-        if (keyTriggerEvents.size() < keyTriggerEvents.capacity())
-            keyTriggerEvents.push_back (ev);
-
-        // A full queue drops the newest event rather than blocking the audio thread.
-        const auto scope = keyTriggerFifo.write (1);
-        if (scope.blockSize1 > 0)
-            keyTriggerStore[(size_t) scope.startIndex1] = ev;
-    }
-
-    // Timers are never started from the audio thread: the poll timer sees the flag and
-    // starts timer 11 on the message thread.
-    keyTimerRequest.store (true);
-    requestForwarding();
-}
-
-int VykmarQuill2_freeAudioProcessor::popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents)
-{
-    const auto scope = keyTriggerFifo.read (juce::jmin (maxEvents, keyTriggerFifo.getNumReady()));
-    int count = 0;
-    scope.forEach ([&] (int index)
-                   { dest[count++] = keyTriggerStore[(size_t) index]; });
-    return count;
+           || snapshotPush.isRequested() || ccMap.hasPending();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

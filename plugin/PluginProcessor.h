@@ -19,7 +19,10 @@
 #include "engines/midifx/MidiFxMainEngine.h"
 #include "engines/midifx/VeloCurve.h"
 #include "core/VykTypes.h"
+#include "plugin/KeyCommands.h"
 #include "plugin/MessageWake.h"
+#include "plugin/ModeModels.h"
+#include "plugin/SnapshotPush.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
 // turns every audio block into the sequencer's MIDI output with silent audio.
@@ -82,41 +85,17 @@ public:
     void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
     void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
 
-    // Collects the incoming keys that act as commands (transpose, snapshot, trigger).
-    void processMidiInput (juce::MidiBuffer& midi);
+    // The incoming keys that act as commands (transpose, snapshot, trigger).
+    VykKeyCommands& keyCommands() noexcept { return keys; }
 
-    struct KeyBases
-    {
-        int transpose = 129, snapshot = 129, trigger = 129;
-    };
-    KeyBases getKeyBases() const;
-
-    // Events the audio thread hands to the message thread, oldest first.
-    int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
-    // Applies the queued key events (snapshot and transpose keys), oldest first.
-    void applyKeyTriggerEvents();
     // Assigns a controller caught by MIDI learn, and sets the parameters the learned
     // controllers moved on the audio thread since the last call, notifying the host
     // (message thread).
     void applyMidiLearnInput();
 
     //============================================================================== mode models
-    // What the processor needs of a sequencer mode's data model, whatever its type.
-    struct ModeModel
-    {
-        juce::String name; // "Acid" .. "Euclid": the snapshot tree is name + "_Snapshot"
-        std::function<juce::StringArray()> ids;
-        // By position in the ID list, in a snapshot's unit.
-        std::function<void (int, double, int)> storeAt;
-        std::function<bool (int, int, double&)> getParamAt;
-        std::function<bool (const juce::String&, int, double&)> getParamVal;
-        std::function<void (int, int)> copyUnit;
-        std::function<void()> init;
-        std::function<void()> updateSnapVt;
-        std::function<juce::ValueTree()> snapshotTree;
-        std::function<void (juce::ValueTree)> loadSnapshotStateFromVt;
-    };
-    std::array<ModeModel, 6> modeModels;
+    // The six modes' data models behind one view, in mode order.
+    const VykModeModels& modeModels() const noexcept { return modes; }
 
     // Envelope state of the modulation units, saved as "mpe<n>" trees and "mpetblstr<n>".
     struct EnvelopeState
@@ -164,7 +143,6 @@ public:
     std::unique_ptr<VykMarq2_MainEngine> mainEngine;
     int preparedBlockSize = 0;
 
-    std::vector<KeyTriggerEvent> keyTriggerEvents;
     juce::CriticalSection processorLock;
 
     // Serialises state saves and loads: hosts may save from a worker thread while the
@@ -172,14 +150,10 @@ public:
     // saves (uiStateTree, midiFxTree, scaleTree) holds it too. Never the audio thread.
     juce::CriticalSection stateLock;
 
-    // The thread running a snapshot push, while it runs: its parameter changes are not
-    // stored into the snapshot units again.
-    std::atomic<juce::Thread::ThreadID> snapshotPushThread { nullptr };
     // The host's own thread: the one that last prepared the processor, as long as it has
     // played no block. A switch it makes is pushed at once, like one on the message thread.
     std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
 
-    static constexpr int keyTriggerQueueSize = 1024;
     enum TimerIds
     {
         fxOrderTimer = 0,
@@ -215,33 +189,6 @@ private:
     };
     EditorWatch editorWatch { modSigState.shown };
 
-    // Binds a mode data model of any type to the processor's uniform view of it.
-    template <class Model>
-    static ModeModel bindModeModel (const juce::String& name, Model& m)
-    {
-        ModeModel b;
-        b.name = name;
-        b.ids = [&m]
-        { return m.paramIDs.strings(); };
-        b.storeAt = [&m] (int pos, double v, int snap)
-        { m.setParamAt (pos, v, snap); };
-        b.getParamAt = [&m] (int pos, int snap, double& v)
-        { return m.getParamAt (pos, snap, v); };
-        b.getParamVal = [&m] (const juce::String& id, int snap, double& v)
-        { return m.getParamVal (id, snap, v); };
-        b.copyUnit = [&m] (int from, int to)
-        { m.copyUnit (from, to); };
-        b.init = [&m]
-        { m.init(); };
-        b.updateSnapVt = [&m]
-        { m.updateSnapVt(); };
-        b.snapshotTree = [&m]
-        { return m.snapshotTree; };
-        b.loadSnapshotStateFromVt = [&m] (juce::ValueTree t)
-        { m.loadSnapshotStateFromVt (t); };
-        return b;
-    }
-
     void registerRoutes();
     // Registers every model's store with `target` in routing order, and with
     // `resolveIds` its ID list too (building the table the instances share).
@@ -263,6 +210,8 @@ private:
             hostThread.store (nullptr, std::memory_order_relaxed);
     }
 
+    VykModeModels modes { acidSeqData, darkSeqData, m5816SeqData, step16SeqData, hexaSeqData, euclidSeqData };
+
     VykParamRouter router;
     // The router's numbers of the control data and of each mode's model, and the table
     // indices of the snapshot and mode switches.
@@ -270,14 +219,15 @@ private:
     std::array<int, 6> modeRoutes {};
     int snapshotIndex = -1, seqModeIndex = -1;
 
-    juce::AbstractFifo keyTriggerFifo { keyTriggerQueueSize };
-    std::array<KeyTriggerEvent, keyTriggerQueueSize> keyTriggerStore {};
+    // Sets the host parameters to the selected snapshot's values after a switch.
+    VykSnapshotPush snapshotPush { *this, seqCtrlData, modes, router, modeRoutes, currentSnapshot, processorLock };
+
+    VykKeyCommands keys { *this, midiFxTranspData, snapChainerData, midiTrigData };
     juce::MidiBuffer outputMidi;
     bool bypassed = false; // the last block was a bypassed one
 
     // Work requested off the message thread, done by the poll timer.
-    std::atomic<bool> keyTimerRequest { false }, snapshotPushRequest { false }, tweakTimerRequest { false },
-        firstRestoreTimerRequest { false };
+    std::atomic<bool> keyTimerRequest { false }, tweakTimerRequest { false }, firstRestoreTimerRequest { false };
     // An edit's tweaked-preset mark is on its way: set with the edit, cleared (under the
     // state lock) when the mark is made or dropped (a load or a preset save drops it).
     std::atomic<bool> tweakPending { false };

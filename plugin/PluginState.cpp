@@ -320,7 +320,7 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
     if (auto xml = seqCtrlData.snapshotTree.createXml())
         element.addChildElement (xml.release());
 
-    for (auto& m : modeModels)
+    for (const auto& m : modes)
         if (m.updateSnapVt && m.snapshotTree)
         {
             m.updateSnapVt();
@@ -419,7 +419,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     if (auto* child = vyk::childWithTag (*element, "SeqCtrl_Snapshot"))
         seqCtrlData.loadSnapshotStateFromVt (treeFromXml (*child));
 
-    for (auto& m : modeModels)
+    for (const auto& m : modes)
         if (m.loadSnapshotStateFromVt)
             if (auto* child = vyk::childWithTag (*element, m.name + "_Snapshot"))
                 m.loadSnapshotStateFromVt (treeFromXml (*child));

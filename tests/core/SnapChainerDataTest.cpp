@@ -50,13 +50,13 @@ TEST (SnapChainerData, ProcessorRoutesDefaultsAndKeyBases)
     // Keys act only while their feature is on; 129 matches nothing.
     p.snapChainerData.snapKeyBase = 36;
     p.midiTrigData.trigNote = 48;
-    EXPECT_EQ (p.getKeyBases().snapshot, 129);
-    EXPECT_EQ (p.getKeyBases().trigger, 129);
+    EXPECT_EQ (p.keyCommands().getKeyBases().snapshot, 129);
+    EXPECT_EQ (p.keyCommands().getKeyBases().trigger, 129);
     p.snapChainerData.snapMidiOn = true;
     p.midiTrigData.trigOn = true;
-    EXPECT_EQ (p.getKeyBases().snapshot, 36);
-    EXPECT_EQ (p.getKeyBases().trigger, 48);
-    EXPECT_EQ (p.getKeyBases().transpose, 129);
+    EXPECT_EQ (p.keyCommands().getKeyBases().snapshot, 36);
+    EXPECT_EQ (p.keyCommands().getKeyBases().trigger, 48);
+    EXPECT_EQ (p.keyCommands().getKeyBases().transpose, 129);
 
     // Parameter changes reach the models of the current snapshot.
     p.currentSnapshot = 2;

@@ -159,7 +159,7 @@ juce::String saveText (Proc& p)
 double modeValue (Proc& p, const juce::String& mode, const juce::String& id, int snapshot)
 {
     double v = -999.0;
-    for (auto& m : p.modeModels)
+    for (const auto& m : p.modeModels())
         if (m.name == mode)
         {
             EXPECT_TRUE (m.getParamVal (id, snapshot, v)) << mode << " " << id;

@@ -91,7 +91,7 @@ TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
     std::vector<Edit> edits;
     for (int mode = 0; mode < 6; ++mode)
     {
-        const auto ids = a.modeModels[(size_t) mode].ids();
+        const auto ids = a.modeModels()[(size_t) mode].ids();
         ASSERT_FALSE (ids.isEmpty());
         for (int snap : { 1, 5, 11 })
             for (int k = 0; k < 3; ++k)
@@ -129,7 +129,7 @@ TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
     for (int mode = 0; mode < 6; ++mode)
     {
         set (b, "seq_mode", (float) mode);
-        const auto ids = b.modeModels[(size_t) mode].ids();
+        const auto ids = b.modeModels()[(size_t) mode].ids();
         for (int snap : { 1, 5, 11 })
         {
             set (b, "snapshot_snap", (float) snap);
@@ -137,7 +137,7 @@ TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
                 if (key.second == snap && ids.contains (key.first))
                 {
                     double stored = 0.0;
-                    if (b.modeModels[(size_t) mode].getParamVal (key.first, snap, stored))
+                    if (b.modeModels()[(size_t) mode].getParamVal (key.first, snap, stored))
                     {
                         EXPECT_NEAR (param (b, key.first), value, 1.0e-5f) << key.first << " snapshot " << snap;
                     }

@@ -80,7 +80,7 @@ TEST (Routing, SnapshotCopyTakesTheUnitsOfEveryMode)
     auto& params = p.getValueTreeState();
     for (int mode = 0; mode < 6; ++mode)
     {
-        auto& m = p.modeModels[(size_t) mode];
+        const auto& m = p.modeModels()[(size_t) mode];
         const auto id = m.ids()[0];
         auto* hostParam = params.getParameter (id);
         ASSERT_NE (hostParam, nullptr) << id;
@@ -246,24 +246,24 @@ TEST (Routing, KeyEventsFollowTheirSwitches)
     midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
     midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 1);
     midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 2);
-    p.processMidiInput (midi);
-    EXPECT_TRUE (p.keyTriggerEvents.empty()); // all three features off
+    p.keyCommands().processMidiInput (midi);
+    EXPECT_TRUE (p.keyCommands().blockEvents().empty()); // all three features off
 
     set (p, "snapshot_snapmidi", 1.0f);
     set (p, "miditrig_onoff", 1.0f);
     set (p, "fx_tp_midictrl", 1.0f);
-    p.keyTriggerEvents.clear();
+    p.keyCommands().clearBlockEvents();
     midi.addEvent (juce::MidiMessage::noteOff (1, 40), 3); // snapshot key off: nothing
     midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 0), 4); // trigger off
-    p.processMidiInput (midi);
-    ASSERT_EQ (p.keyTriggerEvents.size(), 4u);
-    EXPECT_EQ (p.keyTriggerEvents[0].kind, KeyTriggerEvent::snapshotKey);
-    EXPECT_EQ (p.keyTriggerEvents[1].kind, KeyTriggerEvent::triggerNote);
-    EXPECT_EQ (p.keyTriggerEvents[1].isNoteOn, 1);
-    EXPECT_EQ (p.keyTriggerEvents[2].kind, KeyTriggerEvent::transposeKey);
-    EXPECT_EQ (p.keyTriggerEvents[3].kind, KeyTriggerEvent::triggerNote);
-    EXPECT_EQ (p.keyTriggerEvents[3].isNoteOn, 0);
-    EXPECT_EQ (p.keyTriggerEvents[3].sampleOffset, 4);
+    p.keyCommands().processMidiInput (midi);
+    ASSERT_EQ (p.keyCommands().blockEvents().size(), 4u);
+    EXPECT_EQ (p.keyCommands().blockEvents()[0].kind, KeyTriggerEvent::snapshotKey);
+    EXPECT_EQ (p.keyCommands().blockEvents()[1].kind, KeyTriggerEvent::triggerNote);
+    EXPECT_EQ (p.keyCommands().blockEvents()[1].isNoteOn, 1);
+    EXPECT_EQ (p.keyCommands().blockEvents()[2].kind, KeyTriggerEvent::transposeKey);
+    EXPECT_EQ (p.keyCommands().blockEvents()[3].kind, KeyTriggerEvent::triggerNote);
+    EXPECT_EQ (p.keyCommands().blockEvents()[3].isNoteOn, 0);
+    EXPECT_EQ (p.keyCommands().blockEvents()[3].sampleOffset, 4);
 }
 
 TEST (Routing, KeyQueueFloodIsBoundedAndDrained)
@@ -280,7 +280,7 @@ TEST (Routing, KeyQueueFloodIsBoundedAndDrained)
     }
     vykhost::pumpMessages (200);
     KeyTriggerEvent left[8];
-    EXPECT_EQ (p.popKeyTriggerEvents (left, 8), 0);
+    EXPECT_EQ (p.keyCommands().popKeyTriggerEvents (left, 8), 0);
     EXPECT_GE (param (p, "snapshot_snap"), 0.0f);
 }
 
