@@ -576,9 +576,13 @@ TEST_F (EditorWindow, AWindowClosedOverTheEditorLeavesNoTrace)
         pumpMessages (20);
     ASSERT_EQ (shown(), cover->colour.getARGB()) << "the dialog was never shown";
 
+    // Nothing else happens on the display from here on: a window that only repaints on
+    // the next event shows the closed window for as long as one waits, however slow the
+    // machine, while one that repaints at once shows the editor within a few cycles.
     cover.reset();
-    pumpMessages (100);
     const auto expected = e.createComponentSnapshot ({ probe.x, probe.y, 1, 1 }).getPixelAt (0, 0);
+    for (int i = 0; i < 250 && shown() != expected.getARGB(); ++i)
+        pumpMessages (20);
     EXPECT_EQ (juce::String::toHexString (shown()), juce::String::toHexString (expected.getARGB()))
         << "the editor still shows the closed window";
 }

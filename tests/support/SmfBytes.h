@@ -51,7 +51,7 @@ inline juce::File writeTempFile (const Bytes& bytes, const char* suffix = ".mid"
 {
     const auto file = juce::File::createTempFile (suffix);
     juce::FileOutputStream out (file);
-    if (! out.openedOk() || ! out.write (bytes.data(), bytes.size()))
+    if (! out.openedOk() || (! bytes.empty() && ! out.write (bytes.data(), bytes.size())))
         return {};
     out.flush();
     return out.getStatus().wasOk() ? file : juce::File();
