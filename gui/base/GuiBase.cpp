@@ -109,8 +109,9 @@ juce::CallOutBox& VykMarquill2_GuiBase::launchCallOut (std::unique_ptr<juce::Com
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), area, &editor);
     // Above the editor's own windows (the floating modulation window, the MIDI map),
     // which stay on top of the panels.
+    // It takes the keyboard focus only where it can have it: on an editor on screen.
     box.setAlwaysOnTop (true);
-    box.toFront (true);
+    box.toFront (box.isShowing());
     return box;
 }
 
