@@ -29,7 +29,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$jobs"
 
 # Only third-party frames are suppressed (scripts/lsan.supp and scripts/ubsan.supp say why).
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1 ${ASAN_OPTIONS:-}"
+# intercept_tls_get_addr=0: the runtime's record of dynamic thread-local blocks goes
+# stale when a host test unloads a plug-in library, and the leak check at exit then
+# crashes reading it ("Tracer caught signal 11", seen in vyk_install). Without the record,
+# dynamic TLS is not scanned for pointers: that can only add leak reports, never hide one.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0 ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/scripts/ubsan.supp ${UBSAN_OPTIONS:-}"
 
