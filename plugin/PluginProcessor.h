@@ -65,50 +65,30 @@ public:
 
     //============================================================================== routing
     void parameterChanged (int index, float newValue) override;
-    void createParamMap();
     // The table that routes each parameter to its model, built by createParamMap.
     const VykParamRouter& paramRouter() const noexcept { return router; }
-    void snapshotIsChanged();
     void processCopyAndPasteSnapshot (int from, int to);
     void initSnapshot() override;
     bool isKeptByRackLock (int index) const override;
-    void updateMidiTrigNoteData();
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void timerCallback (int timerID) override;
-    using juce::Timer::timerCallback;
 
     // Drops a pending tweaked-preset mark: edits made before a preset was saved or loaded
     // do not mark the new preset. Message thread.
     void cancelTweakMark();
 
-    // The numbered one-shot timers (the settings' own timer is a separate object).
-    void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
-    void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
-
+    //============================================================================== parts
     // The incoming keys that act as commands (transpose, snapshot, trigger).
     VykKeyCommands& keyCommands() noexcept { return keys; }
 
-    // Assigns a controller caught by MIDI learn, and sets the parameters the learned
-    // controllers moved on the audio thread since the last call, notifying the host
-    // (message thread).
-    void applyMidiLearnInput();
-
-    //============================================================================== mode models
     // The six modes' data models behind one view, in mode order.
     const VykModeModels& modeModels() const noexcept { return modes; }
 
-    // Envelope state of the modulation units, saved as "mpe<n>" trees and "mpetblstr<n>".
-    struct EnvelopeState
-    {
-        std::function<juce::ValueTree()> copyPointTree; // taken under the unit's envelope lock
-        std::function<void (const juce::ValueTree&)> loadPointTree;
-        std::function<juce::String()> tableAsString;
-        std::function<void (juce::String&)> loadTableFromString;
-    };
-    std::array<EnvelopeState, 4> envelopeStates;
+    // The sample rate and longest block the engine is prepared for.
+    const juce::dsp::ProcessSpec& preparedSpec() const noexcept { return processSpec; }
 
-    //==============================================================================
-    juce::dsp::ProcessSpec processSpec { 1000.0, 4, 2 };
+    // The poll timer that forwards the audio thread's results is running.
+    bool isPolling() const noexcept { return pollActive.load(); }
+
+    // What the editor shows of the playing position.
     juce::Value stepPosValue, chainerPosValue;
 
     // Data models, declared before the main engine that refers to them.
@@ -141,14 +121,43 @@ public:
     MidiRecData midiRecData;
 
     std::unique_ptr<VykMarq2_MainEngine> mainEngine;
+
+    // Serialises state saves and loads: hosts may save from a worker thread while the
+    // message thread saves or loads. The processor's own edits of a tree the state saves
+    // (uiStateTree, midiFxTree, scaleTree) hold it too. Never the audio thread.
+    juce::CriticalSection stateLock;
+
+private:
+    void createParamMap();
+    void snapshotIsChanged();
+    void updateMidiTrigNoteData();
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void timerCallback (int timerID) override;
+    using juce::Timer::timerCallback;
+
+    // The numbered one-shot timers (the settings' own timer is a separate object).
+    void startNumberedTimer (int id, int ms) { juce::MultiTimer::startTimer (id, ms); }
+    void stopNumberedTimer (int id) { juce::MultiTimer::stopTimer (id); }
+
+    // Assigns a controller caught by MIDI learn, and sets the parameters the learned
+    // controllers moved on the audio thread since the last call, notifying the host
+    // (message thread).
+    void applyMidiLearnInput();
+
+    // Envelope state of the modulation units, saved as "mpe<n>" trees and "mpetblstr<n>".
+    struct EnvelopeState
+    {
+        std::function<juce::ValueTree()> copyPointTree; // taken under the unit's envelope lock
+        std::function<void (const juce::ValueTree&)> loadPointTree;
+        std::function<juce::String()> tableAsString;
+        std::function<void (juce::String&)> loadTableFromString;
+    };
+    std::array<EnvelopeState, 4> envelopeStates;
+
+    juce::dsp::ProcessSpec processSpec { 1000.0, 4, 2 };
     int preparedBlockSize = 0;
 
     juce::CriticalSection processorLock;
-
-    // Serialises state saves and loads: hosts may save from a worker thread while the
-    // message thread saves or loads. Message-thread code that edits a tree the state
-    // saves (uiStateTree, midiFxTree, scaleTree) holds it too. Never the audio thread.
-    juce::CriticalSection stateLock;
 
     // The host's own thread: the one that last prepared the processor, as long as it has
     // played no block. A switch it makes is pushed at once, like one on the message thread.
@@ -169,11 +178,9 @@ public:
     // Any thread, the audio thread included: there is something for the poll timer to
     // forward. Starts it (through the message thread) when it is not running.
     void requestForwarding() noexcept;
-    bool isPolling() const noexcept { return pollActive.load(); }
 
     static constexpr int idxMidiCh = 4, idxRecordLeng = 389;
 
-private:
     // Counts the editors this processor made and tells the modulation handler whether
     // one shows the units (message thread).
     struct EditorWatch : private juce::ComponentListener

@@ -471,7 +471,7 @@ TEST_F (MidiLearnEditor, TheLearnPopUpTakesAClickOfItsOwnAndTheBarForgetsAnExpir
     ASSERT_TRUE (waitFor ([&]
                           { return bar.getText() == waiting; }));
     pumpMessages (TooltipComponent::pollIntervalMs * (TooltipComponent::restingTicksBeforeStop + 4));
-    proc->timerCallback(); // the request expires
+    static_cast<juce::Timer&> (*proc).timerCallback(); // the learn request expires
     EXPECT_TRUE (waitFor ([&]
                           { return bar.getText() != waiting; }))
         << bar.getText();

@@ -104,7 +104,7 @@ TEST (MidiLearn, PopupOffersLearnUnlearnAndTheAssignedController)
     p.handleMidiLearnMenuResult (1, "mod_macro3");
     EXPECT_TRUE (p.isLearning);
     EXPECT_EQ (p.learnTargetId, "mod_macro3");
-    p.timerCallback(); // the request runs out
+    static_cast<juce::Timer&> (p).timerCallback(); // the learn request runs out
     EXPECT_FALSE (p.isLearning);
     EXPECT_FALSE (p.ccMap.isArmed());
 }

@@ -223,25 +223,23 @@ TEST (Processor, PrepareGrowsButNeverShrinks)
 {
     Proc p;
     p.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p.preparedBlockSize, 256);
-    EXPECT_EQ (p.processSpec.sampleRate, 48000.0);
+    EXPECT_EQ (p.preparedSpec().maximumBlockSize, 256u);
+    EXPECT_EQ (p.preparedSpec().sampleRate, 48000.0);
 
     // A block larger than announced is taken in without a restart.
     juce::AudioBuffer<float> big (2, 512);
     juce::MidiBuffer midi;
     p.processBlock (big, midi);
-    EXPECT_EQ (p.preparedBlockSize, 512);
-    EXPECT_EQ (p.processSpec.maximumBlockSize, 512u);
+    EXPECT_EQ (p.preparedSpec().maximumBlockSize, 512u);
 
     p.prepareToPlay (44100.0, 128);
-    EXPECT_EQ (p.processSpec.sampleRate, 44100.0);
-    EXPECT_EQ (p.processSpec.maximumBlockSize, 512u);
-    EXPECT_EQ (p.preparedBlockSize, 512);
+    EXPECT_EQ (p.preparedSpec().sampleRate, 44100.0);
+    EXPECT_EQ (p.preparedSpec().maximumBlockSize, 512u);
 
     // Nonsense rates are ignored.
     p.prepareToPlay (0.0, 64);
     p.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 64);
-    EXPECT_EQ (p.processSpec.sampleRate, 44100.0);
+    EXPECT_EQ (p.preparedSpec().sampleRate, 44100.0);
 }
 
 TEST (Processor, SetByIndexClampsAndSnaps)

@@ -141,7 +141,9 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
         if (round % 5 == 0)
             vykhost::setParameter (p, "seq_mode", (float) r.nextInt (6));
         {
-            // Edits of the saved trees hold the state lock, as the editor's do.
+            // Edits of the saved trees hold the state lock, as the processor's own do. (An
+            // editor edits them on the message thread, where the framework's wrappers make
+            // a host's state calls while an editor is open.)
             const juce::ScopedLock sl (p.stateLock);
             if (round % 7 == 0)
                 p.midiFxTree.setProperty ("midifx_order", round % 14 == 0 ? "MIDIFX:10 20 30 40 50 60 70 80 90" : "MIDIFX:20 10 40", nullptr);
