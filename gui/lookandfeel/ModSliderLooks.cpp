@@ -110,12 +110,17 @@ juce::String VykMod2_CLAF_NumbBoxSlider::textFor (const juce::String& name, cons
             return freeRateText (v, sahRate ? 10.308952660644291 : 7.600902459542082);
         return syncedRateTexts()[juce::jlimit (0, 26, (int) (v * 26.9999))];
     }
+    // Whole percents reached, counted from zero: a value meant to lie on a whole percent
+    // may sit a float's step short of it (0.29f x 100 = 28.99999...), so it is snapped to
+    // a thousandth first.
+    const auto wholePercents = [] (double x)
+    { return (int) std::trunc (std::round (x * 1000.0) * 0.001); };
     if (name == "Smth")
-        return name + " " + juce::String ((int) std::lround (v * 100.0)) + "%";
+        return name + " " + juce::String (wholePercents (v * 100.0)) + "%";
     if (name == "Percent")
         return vykparamtext::percent ((float) v); // the bound parameter's text: whole percents reached
     if (name == "Offset")
-        return juce::String ((int) std::lround ((v - 0.5) * 200.0)) + "%";
+        return juce::String (wholePercents ((v - 0.5) * 200.0)) + "%";
     return {};
 }
 

@@ -706,7 +706,13 @@ TEST_F (ModWindow, NumberBoxTexts)
         { "Offset", "", 0.5, "0%" },
         { "Offset", "", 0.0, "-100%" },
         { "Offset", "", 1.0, "100%" },
+        { "Offset", "", 0.2474, "-50%" },
+        { "Offset", "", 0.7474, "49%" },
+        { "Offset", "", 0.645f, "29%" },
         { "Smth", "", 0.45, "Smth 45%" },
+        { "Smth", "", 0.507, "Smth 50%" },
+        { "Smth", "", 0.999, "Smth 99%" },
+        { "Smth", "", 0.29f, "Smth 29%" },
         { "Other", "", 0.3, "" },
         { "Rate", "sync", (double) notANumber, "16/1" },
     };
