@@ -288,6 +288,8 @@ TEST_F (M5816Editor, PopupOutlivingItsUnitIsHarmless)
         unit.openPopup();
         EXPECT_EQ (unit.popup, nullptr);
         auto& e = open();
+        e.addToDesktop (0); // on screen, where the call-out can take the keyboard focus
+        e.setVisible (true);
         e.addAndMakeVisible (unit);
         unit.openPopup();
         pumpMessages (20);

@@ -137,6 +137,9 @@ TEST_F (RecorderInEditor, TypedLengthReachesTheParameter)
 // closes the editor while it is open closes it too.
 TEST_F (RecorderInEditor, CallOutAppliesTheLengthAndClosesWithTheEditor)
 {
+    // On screen, as a user has it: the call-out takes the keyboard focus there.
+    editor->addToDesktop (0);
+    editor->setVisible (true);
     setParam ("record_leng", 8.0f);
     auto findBox = [this]() -> juce::CallOutBox*
     {

@@ -382,7 +382,10 @@ TEST_F (SeqControls, DirectionAndGlobalStepSelectorsBothWays)
 TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
 {
     VYK_REQUIRE_DISPLAY();
-    open();
+    // On screen, as a user has it: the call-out takes the keyboard focus there.
+    auto& e = open();
+    e.addToDesktop (0);
+    e.setVisible (true);
     hostSets ("seq_mode", 4.0f); // the Hexa control panel is shown
     auto& reset = seq().ctrlPanel.hexaPanel.reset;
     struct Case
