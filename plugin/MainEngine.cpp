@@ -223,8 +223,7 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     // past it, and would play the loop's first step just before the host wraps and again
     // after it. A block wraps inside only when it runs past the end by more than a tick;
     // the host wraps at the end of one that runs past by less.
-    constexpr double hostTickPpq = 1.0 / 1920.0;
-    if (last <= l1 + hostTickPpq)
+    if (last <= l1 + 1.0 / hostTicksPerQuarter)
     {
         r.flag = true;
     }
@@ -256,13 +255,12 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n) 
     // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
     // other than the block's length. A host with exact positions lands on the grid now
     // and then, but moves on by the block's length (within that precision).
-    constexpr double ticksPerQuarter = 1920.0;
-    const double ticks = p * ticksPerQuarter;
+    const double ticks = p * hostTicksPerQuarter;
     const bool onGrid = std::abs (ticks - std::round (ticks)) < 2.0e-3;
     const double drift = std::abs (p - nextPpq);
     if (! onGrid)
         positionsRounded = false;
-    else if (drift > 1.0e-6 && drift < 1.0 / ticksPerQuarter)
+    else if (drift > 1.0e-6 && drift < 1.0 / hostTicksPerQuarter)
         positionsRounded = true;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
 }
@@ -540,7 +538,7 @@ void VykMarq2_MainEngine::detectStep (BlockContext& c)
         // host wraps a loop at the block's end, never before the wrap (hosts that end a
         // block at the loop end and tell nothing of the loop).
         const bool inLastTick = positionsRounded && first > 0
-                                && (double) (n - first) * (c.tempo / 60.0) / spec.sampleRate < 1.0 / 1920.0;
+                                && (double) (n - first) * (c.tempo / 60.0) / spec.sampleRate < 1.0 / hostTicksPerQuarter;
         if (first < n && ! inLastTick)
         {
             c.trig = true;

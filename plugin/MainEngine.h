@@ -110,6 +110,7 @@ private:
     bool firstStart = true;
     // Whether the host rounds the positions it tells to ticks (as Ardour does, 1920 to the
     // quarter note), and where the last block would have ended.
+    static constexpr double hostTicksPerQuarter = 1920.0;
     bool positionsRounded = false;
     double nextPpq = 0.0;
     std::vector<NoteEvent> noteEvents;

@@ -359,7 +359,7 @@ void VykCLAF_WaveformButton::drawButtonText (juce::Graphics& g, juce::TextButton
 {
     const auto t = colourOf (b, juce::TextButton::textColourOffId);
     g.setColour (b.getToggleState() ? colourOf (b, juce::TextButton::textColourOnId) : (over ? t.brighter (0.7f) : t));
-    const int index = juce::jmax (0, waveNames.indexOf (b.getButtonText()));
+    const int index = LfoWavePath::getWaveIndexForName (b.getButtonText());
     auto path = wavePaths->getWavePath (index);
     const int i = (int) (b.getHeight() * 0.2);
     const auto area = vyklook::inset (boundsOf (b), (float) i);

@@ -42,8 +42,6 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool over, bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool over, bool down) override;
 
-    const juce::StringArray waveNames { "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown", "RectUp", "Rnd" };
-
 private:
     juce::SharedResourcePointer<LfoWavePath> wavePaths;
     float strokeWidth = 1.0f;

@@ -1,4 +1,5 @@
 #include "gui/lookandfeel/LfoWavePath.h"
+#include "core/ChoiceNames.h"
 #include <cmath>
 
 namespace
@@ -239,25 +240,12 @@ juce::Path LfoWavePath::getPathForWaveSlider (int index, float value, juce::Rect
     return p;
 }
 
-const juce::StringArray& LfoWavePath::getWaveNames()
-{
-    static const juce::StringArray names { "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown", "RectUp", "Rnd" };
-    return names;
-}
-
-const juce::StringArray& LfoWavePath::getStepShapeNames()
-{
-    static const juce::StringArray names { "Sin", "SinRev", "Tri", "TriRev", "Up", "Down", "UpC1",
-                                           "DownC1", "UpC2", "DownC2", "RectUp", "RectDown", "Bias" };
-    return names;
-}
-
 int LfoWavePath::getWaveIndexForName (const juce::String& name)
 {
-    return juce::jmax (0, getWaveNames().indexOf (name, false));
+    return juce::jmax (0, vykchoices::lfoWaves().indexOf (name, false));
 }
 
 int LfoWavePath::getStepShapeIndexForName (const juce::String& name)
 {
-    return getStepShapeNames().indexOf (name, false);
+    return vykchoices::stepShapes().indexOf (name, false);
 }

@@ -31,9 +31,6 @@ public:
     // Index of a step-shape name ("Sin" .. "Bias"), or -1 when the name is not a shape.
     static int getStepShapeIndexForName (const juce::String& name);
 
-    static const juce::StringArray& getWaveNames();
-    static const juce::StringArray& getStepShapeNames();
-
 private:
     using SliderMaker = std::function<void (juce::Path&, float v, float x, float y, float w, float h)>;
 

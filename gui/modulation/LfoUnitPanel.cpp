@@ -1,12 +1,12 @@
 #include "gui/modulation/LfoUnitPanel.h"
 #include "gui/modulation/ModAttach.h"
 #include <cmath>
+#include "core/ChoiceNames.h"
 #include "core/UnitParams.h"
 
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
-const char* const waveNames[] = { "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown", "RectUp", "Rnd" };
 using SA = vyk::SliderAttachment;
 using BA = vyk::ButtonAttachment;
 } // namespace
@@ -20,7 +20,7 @@ LFO_WaveformButton::LFO_WaveformButton (int unit)
     {
         auto& b = buttons[(size_t) k];
         addAndMakeVisible (b);
-        b.setButtonText (waveNames[k]);
+        b.setButtonText (vykchoices::lfoWaves()[k]);
         b.setRadioGroupId (1000);
         b.setLookAndFeel (&waveLook.get());
         b.setClickingTogglesState (true);

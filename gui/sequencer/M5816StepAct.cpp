@@ -1,6 +1,7 @@
 #include "gui/sequencer/M5816StepAct.h"
 #include "gui/sequencer/StepStrips.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
+#include "core/ChoiceNames.h"
 #include "core/UnitParams.h"
 
 namespace vykm5816
@@ -8,13 +9,7 @@ namespace vykm5816
 namespace
 {
     const int counts[] = { 4, 3, 2, 1, 2, 3, 4 };
-    const char* const items[] = { "/4", "/3", "/2", "x1", "x2", "x3", "x4" };
-
-    void addItems (juce::ComboBox& box)
-    {
-        for (int i = 0; i < 7; ++i)
-            box.addItem (items[i], i + 1);
-    }
+    void addItems (juce::ComboBox& box) { box.addItemList (vykchoices::stepCounts(), 1); }
 
     // Colours of the hidden or shown switches from colour-table entry 5 of a colour set.
     void colourSwitch (juce::Button& b, juce::Colour c)
