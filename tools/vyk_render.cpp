@@ -34,11 +34,11 @@ const char* usageText = R"(usage: vyk_render [options]
   --message-ms MS         run the message loop MS ms after every block, 0 to 10000
   --quiet                 print nothing but errors
 
-Numbers are the whole argument: "1-2" or "12.0.5" is an error, as are NaN and
-infinities. Times are 0 to 3600 seconds, positions -1000000 to 1000000 quarter notes,
-tempos as for --bpm, wherever they are given.
-Output files (--out, --events, --save-state) are written whole or not at all: each is
-written beside its target and renamed over it only when the whole run succeeded. A
+A number is the whole argument ("1-2", "12.0.5", NaN and infinities are errors).
+Wherever they are given, times are 0 to 3600 seconds, positions -1000000 to 1000000
+quarter notes and tempos as for --bpm.
+The output files (--out, --events, --save-state) are written whole or not at all:
+each beside its target first, renamed over it only when the whole run succeeded. A
 symbolic link is followed and its target replaced. A folder, a named pipe, a device
 (/dev/null too) or a read-only file is refused and left untouched, as is a file in a
 missing folder. Any error: one line on stderr, exit status 2, no file written.
