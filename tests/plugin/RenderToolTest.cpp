@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,28 +304,39 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     EXPECT_NE (bytes ("none.saved"), saved) << "the state was not loaded";
 }
 
+// A null device of the test's own in `folder` (the real /dev/null is never handed to a
+// program under test: one that replaced what it is given would replace the system's).
+// False where the system lets no device be made (without the privilege to).
+bool makeNullDevice (const juce::File& node)
+{
+    return ::mknod (node.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0;
+}
+
 // Where --out, --events and --save-state may write. Refused: a named pipe, a device, a
 // folder, links to them, a read-only file, a missing folder, a link loop and the file
-// of another output; none is touched, and /dev/null stays the device it is. Written,
-// through a temporary file renamed over it: a new file, an existing one (its
-// permissions kept) and the target of a link (the link kept).
+// of another output; none is touched. Written, through a temporary file renamed over it:
+// a new file, an existing one (its permissions kept) and the target of a link (the link
+// kept).
 TEST (RenderTool, OutputTargets)
 {
     struct Refused
     {
         const char* what;
-        std::function<std::string (const juce::File&)> make; // the target's path, made in the folder
+        // Makes the target in the folder and gives its path; empty when it cannot be made here.
+        std::function<std::string (const juce::File&)> make;
         const char* reason;
     };
     const Refused refused[] = {
         { "named pipe", [] (const juce::File& f)
           { ::mkfifo (f.getChildFile ("target").getFullPathName().toRawUTF8(), 0644); return "target"; },
           "is a named pipe, not a regular file" },
-        { "device", [] (const juce::File&)
-          { return "/dev/null"; },
+        { "device", [] (const juce::File& f)
+          { return makeNullDevice (f.getChildFile ("target")) ? "target" : ""; },
           "is a character device, not a regular file" },
         { "link to a device", [] (const juce::File& f)
-          { juce::File ("/dev/null").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
+          { if (! makeNullDevice (f.getChildFile ("null")))
+                return "";
+            f.getChildFile ("null").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
           "is a character device, not a regular file" },
         { "link to a named pipe", [] (const juce::File& f)
           { ::mkfifo (f.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0644);
@@ -354,17 +367,18 @@ TEST (RenderTool, OutputTargets)
           "as well" },
     };
 
-    struct stat devNull;
-    ASSERT_EQ (::stat ("/dev/null", &devNull), 0);
-    ASSERT_TRUE (S_ISCHR (devNull.st_mode));
-
     for (const char* option : { "--out", "--events", "--save-state" })
         for (const auto& r : refused)
         {
-            SCOPED_TRACE (juce::String (option) + " to a " + r.what);
+            SCOPED_TRACE (juce::String (option) + ": " + r.what);
             Scratch s;
             writeExistingOutputs (s.folder);
             const auto target = r.make (s.folder);
+            if (target.empty())
+            {
+                std::cout << "not tried here: " << option << ": " << r.what << " (it cannot be made)\n";
+                continue;
+            }
             // The other two outputs go to other.txt and one of the existing files.
             std::vector<std::string> args { option, target };
             const std::string others[] = { "--out", "--events", "--save-state" };
@@ -376,10 +390,6 @@ TEST (RenderTool, OutputTargets)
                 }
             const auto line = expectRefused (s.folder, args, juce::String (option) + " ");
             EXPECT_TRUE (line.contains (r.reason)) << line;
-
-            struct stat after;
-            ASSERT_EQ (::stat ("/dev/null", &after), 0);
-            EXPECT_TRUE (S_ISCHR (after.st_mode) && after.st_rdev == devNull.st_rdev && after.st_ino == devNull.st_ino);
         }
 
     // Written: each output to a new file, over an existing one and through links.
@@ -411,6 +421,22 @@ TEST (RenderTool, OutputTargets)
     for (const auto& [name, entry] : entriesOf (s.folder))
         names.insert (name);
     EXPECT_EQ (names, (std::set<std::string> { "old.mid", "real.txt", "link.txt", "dangling.bin", "made.bin" }));
+}
+
+// The system's /dev/null is refused when it is named, which only looks at it; it stays
+// the device it is.
+TEST (OutputFiles, DevNullIsRefusedWhenNamed)
+{
+    struct stat before, after;
+    ASSERT_EQ (::stat ("/dev/null", &before), 0);
+    ASSERT_TRUE (S_ISCHR (before.st_mode));
+    vykhost::OutputFiles outputs;
+    int index = -1;
+    const auto added = outputs.add ("--out", juce::File ("/dev/null"), index);
+    EXPECT_TRUE (added.failed());
+    EXPECT_EQ (added.getErrorMessage(), "is a character device, not a regular file");
+    ASSERT_EQ (::stat ("/dev/null", &after), 0);
+    EXPECT_TRUE (S_ISCHR (after.st_mode) && after.st_rdev == before.st_rdev && after.st_ino == before.st_ino);
 }
 
 // A run whose writing fails part of the way leaves every target as it was and no
