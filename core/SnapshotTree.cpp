@@ -79,6 +79,39 @@ double numberFromText (const char* text) noexcept
     return juce::CharacterFunctions::getDoubleValue (juce::CharPointer_UTF8 (text));
 }
 
+std::optional<double> wholeNumberFromText (const char* text) noexcept
+{
+    if (text == nullptr)
+        return std::nullopt;
+    const char* s = text;
+    if (*s == '-' || *s == '+')
+        ++s;
+    int digits = 0;
+    for (; *s >= '0' && *s <= '9'; ++s)
+        ++digits;
+    if (*s == '.')
+        for (++s; *s >= '0' && *s <= '9'; ++s)
+            ++digits;
+    if (digits == 0)
+        return std::nullopt;
+    if (*s == 'e' || *s == 'E')
+    {
+        ++s;
+        if (*s == '-' || *s == '+')
+            ++s;
+        if (! (*s >= '0' && *s <= '9'))
+            return std::nullopt;
+        while (*s >= '0' && *s <= '9')
+            ++s;
+    }
+    if (*s != 0)
+        return std::nullopt;
+    const double d = numberFromText (text);
+    if (! std::isfinite (d))
+        return std::nullopt;
+    return d;
+}
+
 bool treesEquivalent (const juce::ValueTree& a, const juce::ValueTree& b)
 {
     if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()

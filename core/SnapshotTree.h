@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <array>
 #include <functional>
+#include <optional>
 
 // The snapshot-tree format shared by every data model with 12 snapshot units: a root
 // "<Model>_Snapshot" with one child "snap1".."snap12" per unit that differs from the
@@ -105,4 +106,10 @@ bool readSwitch (const PropertyCursor& t, const juce::Identifier& name);
 // The number juce::String::getDoubleValue reads from a zero-terminated UTF-8 text, to the
 // bit, found faster for the plain decimals a state is made of.
 double numberFromText (const char* utf8) noexcept;
+
+// The number of a text that is one finite decimal number and nothing else (a sign, digits
+// with at most one point, an exponent; no spaces, no "nan" or "inf"), read as
+// numberFromText reads it; nothing for any other text. For numbers typed by a user,
+// where "1-2" or "12.0.5" is a mistake rather than 1 or 12.
+std::optional<double> wholeNumberFromText (const char* utf8) noexcept;
 } // namespace vykdata

@@ -58,8 +58,13 @@ public:
     //============================================================================== state
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // What setStateInformation does; false when the data held no state of ours (nothing
+    // was loaded then).
+    bool restoreState (const void* data, int sizeInBytes);
     void saveStateToXML (juce::XmlElement& element);
-    void loadStateFromXML (juce::XmlElement* element);
+    // False, loading nothing, for an element that is no state of ours (looksLikeOurState:
+    // the one rule every reader of a state follows, host blob and preset alike).
+    bool loadStateFromXML (juce::XmlElement* element);
     void getStateAsText (juce::String& text);
     juce::XmlElement getXmlStateForSaveingPreset();
 

@@ -232,8 +232,11 @@ using vyk::treeFromXml;
 
 bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element) const
 {
-    // The tag is not required, but an element with none of our parameters and none of
-    // our trees is some other program's data: loading it would zero every parameter.
+    // The one rule for every state read (host restore, preset, the headless host). The
+    // tag is not required, but an element with none of our parameters and none of our
+    // trees is some other program's data: loading it would zero every parameter. Tags
+    // compare exactly: ours in other letter case is another tag, loaded like any other
+    // when the element holds our parameters or trees.
     if (vyk::hasTag (element, stateTypeName))
         return true;
     for (const auto& id : paramIDList)
@@ -264,15 +267,20 @@ void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& de
 
 void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool VykmarQuill2_freeAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // The host's blob is outside data: it reaches the XML parser only through the guard.
-    bool windowLeftOpen = false;
+    bool loaded = false, windowLeftOpen = false;
     if (data != nullptr && sizeInBytes > 0)
         if (auto xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes))
         {
             if (looksLikeOurState (*xml))
             {
                 loadAssignments (vyk::childWithTag (*xml, "midilearn"));
-                loadStateFromXML (xml.get()); // sets isLoadingState while it loads
+                loaded = loadStateFromXML (xml.get()); // sets isLoadingState while it loads
                 windowLeftOpen = isFirstRestore;
             }
         }
@@ -280,7 +288,7 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
     // A load that left the first-restore window open (see loadStateFromXML) leaves its
     // end where it was; any other ends it soon.
     if (windowLeftOpen)
-        return;
+        return loaded;
     if (onMessageThread())
         startNumberedTimer (firstRestoreTimer, 500);
     else
@@ -288,6 +296,7 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
         firstRestoreTimerRequest.store (true);
         requestForwarding();
     }
+    return loaded;
 }
 
 void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
@@ -354,10 +363,10 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
             element.setAttribute ("mpetblstr" + juce::String (u + 1), envelopeStates[u].tableAsString());
 }
 
-void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* element)
+bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* element)
 {
     if (element == nullptr || ! looksLikeOurState (*element))
-        return;
+        return false;
 
     const juce::ScopedLock sl (stateLock);
 
@@ -489,6 +498,7 @@ void VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     if (! windowStaysOpen)
         isFirstRestore = false;
     isLoadingState = false;
+    return true;
 }
 
 void VykmarQuill2_freeAudioProcessor::loadVeloCurve (const juce::XmlElement* curve)

@@ -107,10 +107,8 @@ std::unique_ptr<juce::XmlElement> VykPresetArchive::read (const juce::File& arch
     if (got <= 0 || got > maxEntryBytes)
         return nullptr;
 
-    auto xml = vyk::parseUntrustedXml (data.getData(), data.getSize());
-    if (xml == nullptr || ! vyk::hasTag (*xml, stateTag))
-        return nullptr;
-    return xml;
+    // Whether the element is a state of ours is the processor's rule, as for a host's state.
+    return vyk::parseUntrustedXml (data.getData(), data.getSize());
 }
 
 bool VykPresetArchive::write (const juce::File& archive, const juce::String& entryName, const juce::String& xmlText)

@@ -4,14 +4,13 @@
 
 // The whole-state preset file: a zip archive "<name>.zip" holding one entry
 // "<name>.vykpreset" with the state XML. Reading takes the archive's first entry and
-// refuses anything that is not a plain, reasonably sized XML text of our state; writing
+// refuses anything that is not a plain, reasonably sized XML text (whether the element
+// is a state of ours, the processor's loader decides, as for a host's state); writing
 // goes to a hidden sibling that then replaces the target, so a failed write never loses
 // the preset that was there.
 class VykPresetArchive
 {
 public:
-    // Root tag of the state XML (the plug-in state's element).
-    static constexpr const char* stateTag = "VYKMARQUILL2FREE";
     static constexpr const char* entryExtension = ".vykpreset";
     static constexpr const char* archiveExtension = ".zip";
 
@@ -19,8 +18,8 @@ public:
     static constexpr juce::int64 maxArchiveBytes = 32 * 1024 * 1024;
     static constexpr juce::int64 maxEntryBytes = 32 * 1024 * 1024;
 
-    // The state element of an archive, or nullptr when the archive cannot be read, has
-    // no entry, a suspicious entry name, an oversized entry or no state XML in it.
+    // The root element of an archive's entry, or nullptr when the archive cannot be read,
+    // has no entry, a suspicious entry name, an oversized entry or no XML in it.
     static std::unique_ptr<juce::XmlElement> read (const juce::File& archive);
 
     // Writes `xmlText` as the single entry `entryName` (deflate level 1) and replaces

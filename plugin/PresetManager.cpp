@@ -75,9 +75,8 @@ void VykPresetManager::chooseAndSaveAs (juce::Component& owner, std::function<vo
 bool VykPresetManager::loadArchive (const juce::File& archive)
 {
     auto xml = VykPresetArchive::read (archive);
-    if (xml == nullptr)
+    if (xml == nullptr || ! processor.loadStateFromXML (xml.get()))
         return false;
-    processor.loadStateFromXML (xml.get());
     processor.cancelTweakMark();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "tools/HeadlessHost.h"
 #include "tools/MidiFileReading.h"
+#include "tools/OutputFiles.h"
 #include "core/FileReading.h"
 
 namespace vykhost
@@ -68,6 +69,8 @@ Result render (juce::AudioProcessor& processor, const Options& o)
     bool playing = o.playing;
     int inputIndex = 0;
     size_t patternIndex = 0;
+    const bool patternAdvances = std::any_of (o.blockPattern.begin(), o.blockPattern.end(), [] (int b)
+                                              { return b > 0; });
 
     for (juce::int64 pos = 0; pos < totalSamples;)
     {
@@ -174,8 +177,8 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         if (o.messageLoopMsPerBlock > 0)
             pumpMessages (o.messageLoopMsPerBlock);
 
-        if (n == 0 && o.blockPattern.size() == 1)
-            break; // a pattern of only empty blocks would never end
+        if (n == 0 && ! patternAdvances && patternIndex % o.blockPattern.size() == 0)
+            break; // a pattern of only empty blocks would never end: it plays once
     }
 
     processor.setPlayHead (nullptr);
@@ -227,10 +230,9 @@ juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm)
 
 bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm)
 {
-    auto midiFile = toMidiFile (result, sampleRate, bpm);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && midiFile.writeTo (out, 1);
+    juce::MemoryOutputStream bytes;
+    return toMidiFile (result, sampleRate, bpm).writeTo (bytes, 1)
+           && writeWhole (file, bytes.getData(), bytes.getDataSize()).wasOk();
 }
 
 std::string describe (const Result& result, double sampleRate, const char* newLine)

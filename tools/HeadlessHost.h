@@ -26,7 +26,7 @@ struct Options
 {
     double sampleRate = 48000.0;
     int blockSize = 512; // prepared block size and default block length
-    std::vector<int> blockPattern; // when not empty, block lengths cycle through it
+    std::vector<int> blockPattern; // when not empty, block lengths cycle through it (only 0s: played once)
     double bpm = 120.0;
     bool hasTempo = true; // false: the play head reports no tempo
     double lengthSeconds = 8.0;
@@ -83,6 +83,8 @@ void pumpMessages (int ms);
 // Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`: the
 // events as they are, in their order (no note-off added or moved).
 juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm);
+// Writes it whole or not at all (see OutputFiles): false, with the old file kept, when
+// it could not be written.
 bool writeMidiFile (const juce::File& file, const Result& result, double sampleRate, double bpm);
 // One line per event: sample, seconds, description; each line ends with `newLine`.
 std::string describe (const Result& result, double sampleRate, const char* newLine = "\n");

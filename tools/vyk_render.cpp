@@ -2,19 +2,22 @@
 // block size, parameter set, state and input MIDI.
 #include "core/FileReading.h"
 #include "core/UntrustedXml.h"
+#include "core/SnapshotTree.h"
 #include "tools/HeadlessHost.h"
+#include "tools/OutputFiles.h"
 #include "plugin/PluginProcessor.h"
 #include <iostream>
 
 namespace
 {
 const char* usageText = R"(usage: vyk_render [options]
-  --sample-rate HZ        sample rate (default 48000)
-  --block-size N          block size (default 512)
-  --blocks N,N,...        cycle through these block lengths (0 allowed)
-  --bpm BPM               host tempo (default 120)
+  --sample-rate HZ        sample rate, 1000 to 768000 (default 48000)
+  --block-size N          block size, 1 to 65536 (default 512)
+  --blocks N,N,...        cycle through these block lengths, 0 to 65536 (0 allowed,
+                          not all 0)
+  --bpm BPM               host tempo, above 0 and at most 1000 (default 120)
   --no-tempo              the play head reports no tempo
-  --bars N | --seconds S  render length (default 4 bars)
+  --bars N | --seconds S  render length, at most 3600 seconds (default 4 bars)
   --start PPQ             start position in quarter notes (default 0)
   --loop START:END        host loop in quarter notes
   --stop SEC              stop the transport SEC seconds into the render
@@ -28,43 +31,87 @@ const char* usageText = R"(usage: vyk_render [options]
   --midi-in FILE          MIDI file played into the plug-in
   --out FILE              output Standard MIDI File (default render.mid)
   --events FILE           readable event list ("-" prints it)
-  --message-ms MS         run the message loop MS ms after every block
+  --message-ms MS         run the message loop MS ms after every block, 0 to 10000
   --quiet                 print nothing but errors
+
+A number is the whole argument ("1-2", "12.0.5", NaN and infinities are errors).
+Wherever they are given, times are 0 to 3600 seconds, positions -1000000 to 1000000
+quarter notes and tempos as for --bpm.
+The output files (--out, --events, --save-state) are written whole or not at all:
+each beside its target first, renamed over it only when the whole run succeeded. A
+symbolic link is followed and its target replaced. A folder, a named pipe, a device
+(/dev/null too) or a read-only file is refused and left untouched, as is a file in a
+missing folder. Any error: one line on stderr, exit status 2, no file written.
 )";
 
 struct Failure
 {
     juce::String message;
-    bool usageHint = true; // a mistake on the command line: point at --help
 };
 
 // A file named on the command line that cannot be used: one line says which and why.
-Failure fileFailure (const char* what, const juce::File& file, const juce::String& why)
+Failure fileFailure (const juce::String& what, const juce::File& file, const juce::String& why)
 {
-    return { juce::String (what) + " " + file.getFullPathName() + " " + why, false };
+    return { what + " " + file.getFullPathName() + " " + why };
 }
 
 // Largest state file read: the state XML's own limit plus the binary form's header.
 const juce::int64 maxStateFileBytes = (juce::int64) vyk::UntrustedXmlLimits().maxBytes + 16;
 
-double toNumber (const juce::String& text, const juce::String& option)
+// What a number given on the command line may be; `what` names it for the message.
+struct Limits
 {
-    auto t = text.trim();
-    if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
-        throw Failure { "bad number for " + option + ": '" + text + "'" };
-    const auto v = t.getDoubleValue();
-    if (! std::isfinite (v))
-        throw Failure { "bad number for " + option + ": '" + text + "'" };
-    return v;
+    double lo, hi;
+    bool aboveLo; // lo itself is not allowed
+    bool whole; // an integer
+    const char* what;
+};
+const Limits sampleRates { 1000.0, 768000.0, false, false, "a sample rate from 1000 to 768000 Hz" };
+const Limits blockSizes { 1.0, 65536.0, false, true, "a whole number from 1 to 65536" };
+const Limits blockLengths { 0.0, 65536.0, false, true, "whole numbers from 0 to 65536, not all 0" };
+const Limits tempos { 0.0, 1000.0, true, false, "a tempo above 0 and at most 1000 BPM" };
+const Limits times { 0.0, 3600.0, false, false, "a time from 0 to 3600 seconds" };
+const Limits positions { -1.0e6, 1.0e6, false, false, "a position from -1000000 to 1000000 quarter notes" };
+const Limits barCounts { 0.0, 15000.0, false, false, "a number of bars from 0 to 15000" };
+const Limits messageTimes { 0.0, 10000.0, false, true, "a whole number of milliseconds from 0 to 10000" };
+constexpr double maxLengthSeconds = 3600.0;
+
+// The number `text` holds when it is nothing but a number within `limits`.
+std::optional<double> numberWithin (const juce::String& text, const Limits& limits)
+{
+    const auto v = vykdata::wholeNumberFromText (text.toRawUTF8());
+    if (! v || *v < limits.lo || *v > limits.hi || (limits.aboveLo && *v == limits.lo)
+        || (limits.whole && *v != std::floor (*v)))
+        return std::nullopt;
+    return *v;
 }
 
-std::pair<double, double> toPair (const juce::String& text, const juce::String& option)
+double toNumber (const juce::String& text, const juce::String& option, const Limits& limits)
 {
-    if (! text.contains (":"))
-        throw Failure { option + " expects A:B, got '" + text + "'" };
-    return { toNumber (text.upToFirstOccurrenceOf (":", false, false), option),
-             toNumber (text.fromFirstOccurrenceOf (":", false, false), option) };
+    if (auto v = numberWithin (text, limits))
+        return *v;
+    throw Failure { option + " needs " + limits.what + ", got '" + text + "'" };
 }
+
+// A pair A:B, each within its limits; `form` is how the option's value is written.
+std::pair<double, double> toPair (const juce::String& text, const juce::String& option, const char* form,
+                                  const Limits& first, const Limits& second)
+{
+    const auto colon = text.indexOfChar (':');
+    const auto a = colon < 0 ? std::nullopt : numberWithin (text.substring (0, colon), first);
+    const auto b = colon < 0 ? std::nullopt : numberWithin (text.substring (colon + 1), second);
+    if (! (a && b))
+        throw Failure { option + " needs " + form + " with " + first.what + " and " + second.what + ", got '" + text + "'" };
+    return { *a, *b };
+}
+
+// A --param as given: checked against the parameter's range once the plug-in is built.
+struct ParamArg
+{
+    juce::String id;
+    double value;
+    juce::String text;
+};
 
 // The state file's bytes as a host blob: a blob as it is, state XML wrapped as one.
 juce::Result readState (const juce::File& file, juce::MemoryBlock& blob)
@@ -86,21 +133,6 @@ juce::Result readState (const juce::File& file, juce::MemoryBlock& blob)
     return juce::Result::ok();
 }
 
-// Writes the text to a hidden file beside `file` and then moves it over `file`.
-bool replaceWithText (const juce::File& file, const std::string& text)
-{
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! out.write (text.data(), text.size()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
-}
-
 int run (const juce::StringArray& args)
 {
     vykhost::Options o;
@@ -108,6 +140,7 @@ int run (const juce::StringArray& args)
     const auto here = juce::File::getCurrentWorkingDirectory();
     juce::File loadFile, saveFile, midiIn, outFile = here.getChildFile ("render.mid"), eventsFile;
     bool printEvents = false, quiet = false;
+    std::vector<ParamArg> params;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -116,7 +149,17 @@ int run (const juce::StringArray& args)
         {
             if (i + 1 >= args.size())
                 throw Failure { a + " needs a value" };
+            // An option where its value should be is a value left out, not a file name.
+            if (args[i + 1].startsWith ("--"))
+                throw Failure { a + " needs a value, got the option '" + args[i + 1] + "'" };
             return args[++i];
+        };
+        auto nextFile = [&]() -> juce::File
+        {
+            const auto name = next();
+            if (name.isEmpty())
+                throw Failure { a + " needs a file name" };
+            return here.getChildFile (name);
         };
 
         if (a == "--help" || a == "-h")
@@ -125,96 +168,110 @@ int run (const juce::StringArray& args)
             return 0;
         }
         else if (a == "--sample-rate")
-            o.sampleRate = toNumber (next(), a);
+            o.sampleRate = toNumber (next(), a, sampleRates);
         else if (a == "--block-size")
-            o.blockSize = (int) toNumber (next(), a);
+            o.blockSize = (int) toNumber (next(), a, blockSizes);
         else if (a == "--blocks")
         {
-            for (auto t : juce::StringArray::fromTokens (next(), ",", {}))
-                o.blockPattern.push_back ((int) toNumber (t, a));
+            const auto v = next();
+            o.blockPattern.clear();
+            for (auto t : juce::StringArray::fromTokens (v, ",", {}))
+            {
+                const auto b = numberWithin (t, blockLengths);
+                if (! b)
+                    throw Failure { a + " needs " + blockLengths.what + ", got '" + v + "'" };
+                o.blockPattern.push_back ((int) *b);
+            }
+            // Blocks of no samples never end a render.
+            if (std::none_of (o.blockPattern.begin(), o.blockPattern.end(), [] (int b)
+                              { return b > 0; }))
+                throw Failure { a + " needs " + blockLengths.what + ", got '" + v + "'" };
         }
         else if (a == "--bpm")
-            o.bpm = toNumber (next(), a);
+            o.bpm = toNumber (next(), a, tempos);
         else if (a == "--no-tempo")
             o.hasTempo = false;
         else if (a == "--bars")
-            bars = toNumber (next(), a);
+            bars = toNumber (next(), a, barCounts);
         else if (a == "--seconds")
-            seconds = toNumber (next(), a);
+            seconds = toNumber (next(), a, times);
         else if (a == "--start")
-            o.startPpq = toNumber (next(), a);
+            o.startPpq = toNumber (next(), a, positions);
         else if (a == "--loop")
         {
-            auto [s, e] = toPair (next(), a);
+            auto [s, e] = toPair (next(), a, "START:END", positions, positions);
+            if (! (e > s))
+                throw Failure { a + " needs its end after its start, got '" + args[i] + "'" };
             o.looping = true;
             o.loopStartPpq = s;
             o.loopEndPpq = e;
         }
         else if (a == "--stop")
-            o.transport.push_back ({ toNumber (next(), a), vykhost::TransportChange::stop, 0 });
+            o.transport.push_back ({ toNumber (next(), a, times), vykhost::TransportChange::stop, 0 });
         else if (a == "--play")
-            o.transport.push_back ({ toNumber (next(), a), vykhost::TransportChange::start, 0 });
+            o.transport.push_back ({ toNumber (next(), a, times), vykhost::TransportChange::start, 0 });
         else if (a == "--stopped")
             o.playing = false;
         else if (a == "--jump")
         {
-            auto [s, p] = toPair (next(), a);
+            auto [s, p] = toPair (next(), a, "SEC:PPQ", times, positions);
             o.transport.push_back ({ s, vykhost::TransportChange::jump, p });
         }
         else if (a == "--tempo-change")
         {
-            auto [s, b] = toPair (next(), a);
+            auto [s, b] = toPair (next(), a, "SEC:BPM", times, tempos);
             o.transport.push_back ({ s, vykhost::TransportChange::tempo, b });
         }
         else if (a == "--param")
         {
             const auto v = next();
-            if (! v.contains ("="))
-                throw Failure { "--param expects ID=VALUE, got '" + v + "'" };
-            o.params.push_back ({ v.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                  (float) toNumber (v.fromFirstOccurrenceOf ("=", false, false), a) });
+            const auto value = vykdata::wholeNumberFromText (v.fromFirstOccurrenceOf ("=", false, false).toRawUTF8());
+            if (! v.contains ("=") || ! value)
+                throw Failure { "--param needs ID=VALUE with a number as the value, got '" + v + "'" };
+            params.push_back ({ v.upToFirstOccurrenceOf ("=", false, false).trim(), *value, v });
         }
         else if (a == "--load-state")
-            loadFile = here.getChildFile (next());
+            loadFile = nextFile();
         else if (a == "--save-state")
-            saveFile = here.getChildFile (next());
+            saveFile = nextFile();
         else if (a == "--midi-in")
-            midiIn = here.getChildFile (next());
+            midiIn = nextFile();
         else if (a == "--out")
-            outFile = here.getChildFile (next());
+            outFile = nextFile();
         else if (a == "--events")
         {
-            const auto v = next();
-            if (v == "-")
-                printEvents = true;
+            if (i + 1 < args.size() && args[i + 1] == "-")
+                printEvents = (++i, true);
             else
-                eventsFile = here.getChildFile (v);
+                eventsFile = nextFile();
         }
         else if (a == "--message-ms")
-            o.messageLoopMsPerBlock = (int) toNumber (next(), a);
+            o.messageLoopMsPerBlock = (int) toNumber (next(), a, messageTimes);
         else if (a == "--quiet")
             quiet = true;
         else
-            throw Failure { "unknown option '" + a + "'" };
+            throw Failure { "unknown option '" + a + "' (see --help)" };
     }
 
-    if (! (o.sampleRate >= 1000.0 && o.sampleRate <= 768000.0))
-        throw Failure { "sample rate must be between 1000 and 768000" };
-    if (o.blockSize < 1 || o.blockSize > 65536)
-        throw Failure { "block size must be between 1 and 65536" };
-    for (auto b : o.blockPattern)
-        if (b < 0 || b > 65536)
-            throw Failure { "block lengths must be between 0 and 65536" };
-    if (! (o.bpm > 0.0 && o.bpm <= 1000.0))
-        throw Failure { "tempo must be above 0 and at most 1000 BPM" };
     const double tempo = o.bpm;
     o.lengthSeconds = seconds >= 0.0 ? seconds : bars * 4.0 * 60.0 / tempo;
-    if (! (o.lengthSeconds >= 0.0 && o.lengthSeconds <= 3600.0))
-        throw Failure { "length must be between 0 and 3600 seconds" };
-    if (o.looping && ! (o.loopEndPpq > o.loopStartPpq))
-        throw Failure { "loop end must be after loop start" };
+    if (! (o.lengthSeconds >= 0.0 && o.lengthSeconds <= maxLengthSeconds))
+        throw Failure { "--bars " + juce::String (bars) + " at " + juce::String (tempo) + " BPM is longer than 3600 seconds" };
 
-    // Every file is read before anything is built or written.
+    // Every output is checked, and every file read, before anything is built or written.
+    vykhost::OutputFiles outputs;
+    auto addOutput = [&outputs] (const char* option, const juce::File& file)
+    {
+        int index = -1;
+        if (file != juce::File())
+            if (auto added = outputs.add (option, file, index); added.failed())
+                throw fileFailure (option, file, added.getErrorMessage());
+        return index;
+    };
+    const int outIndex = addOutput ("--out", outFile);
+    const int eventsIndex = addOutput ("--events", eventsFile);
+    const int saveIndex = addOutput ("--save-state", saveFile);
+
     if (midiIn != juce::File())
         if (auto read = vykhost::readMidiFile (midiIn, o.input); read.failed())
             throw fileFailure ("MIDI file", midiIn, read.getErrorMessage());
@@ -224,33 +281,54 @@ int run (const juce::StringArray& args)
             throw fileFailure ("state file", loadFile, read.getErrorMessage());
 
     VykmarQuill2_freeAudioProcessor processor;
-    if (! state.isEmpty())
-        processor.setStateInformation (state.getData(), (int) state.getSize());
+    // The plug-in's own rule decides what is a state of ours, as in a host.
+    if (loadFile != juce::File() && ! processor.restoreState (state.getData(), (int) state.getSize()))
+        throw fileFailure ("state file", loadFile, "is not a state of this plug-in");
 
-    for (const auto& [id, value] : o.params)
-        if (vykhost::findParameter (processor, id) == nullptr)
-            throw Failure { "unknown parameter ID '" + id + "'" };
+    for (const auto& p : params)
+    {
+        auto* parameter = vykhost::findParameter (processor, p.id);
+        if (parameter == nullptr)
+            throw Failure { "--param: unknown parameter ID '" + p.id + "'" };
+        const auto& range = parameter->getNormalisableRange();
+        if (p.value < range.start || p.value > range.end)
+            throw Failure { "--param " + p.text + ": " + p.id + " is from " + juce::String (range.start) + " to "
+                            + juce::String (range.end) };
+        o.params.push_back ({ p.id, (float) p.value });
+    }
 
     auto result = vykhost::render (processor, o);
     // A host that stops sends the receiver note-offs for what still sounds; so does the file.
     vykhost::endSoundingNotes (result);
 
-    if (! vykhost::writeMidiFile (outFile, result, o.sampleRate, tempo))
-        throw Failure { "cannot write " + outFile.getFullPathName() };
-
+    // Every output is written beside its target first; only then are they put in place.
+    auto write = [&outputs] (int index, const char* option, const juce::File& file, const void* data, size_t size)
+    {
+        if (index >= 0)
+            if (auto written = outputs.write (index, data, size); written.failed())
+                throw fileFailure (option, file, written.getErrorMessage());
+    };
+    juce::MemoryOutputStream midiBytes;
+    if (! vykhost::toMidiFile (result, o.sampleRate, tempo).writeTo (midiBytes, 1))
+        throw fileFailure ("--out", outFile, "cannot be written");
+    write (outIndex, "--out", outFile, midiBytes.getData(), midiBytes.getDataSize());
     // The list file has the line ends it always had (CR LF); printed, the list has LF.
-    if (eventsFile != juce::File() && ! replaceWithText (eventsFile, vykhost::describe (result, o.sampleRate, "\r\n")))
-        throw Failure { "cannot write " + eventsFile.getFullPathName() };
+    if (eventsIndex >= 0)
+    {
+        const auto list = vykhost::describe (result, o.sampleRate, "\r\n");
+        write (eventsIndex, "--events", eventsFile, list.data(), list.size());
+    }
+    if (saveIndex >= 0)
+    {
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        write (saveIndex, "--save-state", saveFile, saved.getData(), saved.getSize());
+    }
+    if (auto committed = outputs.commit(); committed.failed())
+        throw Failure { committed.getErrorMessage() };
+
     if (printEvents)
         std::cout << vykhost::describe (result, o.sampleRate);
-
-    if (saveFile != juce::File())
-    {
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        if (! saveFile.replaceWithData (state.getData(), state.getSize()))
-            throw Failure { "cannot write " + saveFile.getFullPathName() };
-    }
 
     if (! quiet)
     {
@@ -297,8 +375,6 @@ int main (int argc, char* argv[])
     catch (const Failure& f)
     {
         std::cerr << "vyk_render: " << f.message << "\n";
-        if (f.usageHint)
-            std::cerr << "try --help\n";
         return 2;
     }
 }

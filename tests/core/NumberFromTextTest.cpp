@@ -117,3 +117,27 @@ TEST (NumberFromText, ReadsWhatTheFrameworksConversionReads)
         expectFrameworksValue (std::to_string ((float) d));
     }
 }
+
+// Typed numbers (the headless host's options) must be a number and nothing else: text that
+// merely starts with one ("1-2", "12.0.5", "44100-48000") is a mistake, not its first number.
+TEST (NumberFromText, TypedTextIsANumberOnlyWhenItIsNothingElse)
+{
+    const char* numbers[] = { "0", "-0", "+0", "120", "+120", "-1", "0.5", ".5", "5.", "-.25", "007.5", "1e3", "1E3",
+                              "2.5e-2", "-2.5E+2", "1e-400", "0.30000000000000004", "123456789012345678901234" };
+    for (const auto* text : numbers)
+    {
+        const auto got = vykdata::wholeNumberFromText (text);
+        ASSERT_TRUE (got.has_value()) << "\"" << text << "\"";
+        EXPECT_EQ (bitsOf (*got), bitsOf (vykdata::numberFromText (text))) << "\"" << text << "\"";
+    }
+
+    const char* notNumbers[] = { "", " ", "-", "+", ".", "-.", "e3", ".e3", "1e", "1e+", "1e-", "1-2", "12.0.5",
+                                 "44100-48000", "--1", "+-1", "1 ", " 1", "\t1", "1\n", "0x10", "1,5", "1_000", "5%",
+                                 "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e309", "-1e400", "1e3.5",
+                                 "\xc2\xa0"
+                                 "1",
+                                 "1\xc2\xa0" };
+    for (const auto* text : notNumbers)
+        EXPECT_FALSE (vykdata::wholeNumberFromText (text).has_value()) << "\"" << text << "\"";
+    EXPECT_FALSE (vykdata::wholeNumberFromText (nullptr).has_value());
+}

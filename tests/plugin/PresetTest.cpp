@@ -162,9 +162,9 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         { "empty entry", [] (const juce::File& f)
           { return makeZip (f, { { "a.vykpreset", "" } }); } },
         { "foreign XML", [] (const juce::File& f)
-          { return makeZip (f, { { "a.vykpreset", "<OTHERPLUGIN seq_velo=\"1\"/>" } }); } },
-        { "our tag in other letter case", [&] (const juce::File& f)
-          { return makeZip (f, { { "a.vykpreset", good.replace ("VYKMARQUILL2FREE", "VykMarquill2Free") } }); } },
+          { return makeZip (f, { { "a.vykpreset", "<OTHERPLUGIN volume=\"1\"><settings/></OTHERPLUGIN>" } }); } },
+        { "our tag in other letter case around foreign XML", [] (const juce::File& f)
+          { return makeZip (f, { { "a.vykpreset", "<VykMarquill2Free volume=\"1\"/>" } }); } },
         { "entry up the tree", [&] (const juce::File& f)
           { return makeZip (f, { { "../a.vykpreset", good } }); } },
         { "entry deep up the tree", [&] (const juce::File& f)
@@ -205,6 +205,53 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         EXPECT_EQ (stateOf (p), before) << c.what;
         EXPECT_EQ (p.presetNameValue.toString(), "Mine") << c.what;
         file.deleteFile();
+    }
+}
+
+// A preset, a host's state and an element handed to the loader are told apart from other
+// programs' data by one rule: the tag is not required (in any letter case), our parameters
+// or trees are; our tag alone counts as ours.
+TEST_F (Presets, EveryReaderTakesAStateByOneRule)
+{
+    struct Case
+    {
+        const char* xml;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "<VYKMARQUILL2FREE seq_velo=\"0.9\"/>", true },
+        { "<VykMarquill2Free seq_velo=\"0.9\"/>", true },
+        { "<OTHER seq_velo=\"0.9\"/>", true },
+        { "<OTHER><midifx midifx_order=\"MIDIFX:20\"/></OTHER>", true },
+        { "<VYKMARQUILL2FREE/>", true },
+        { "<VykMarquill2Free volume=\"1\"/>", false },
+        { "<OTHER><MIDIFX midifx_order=\"MIDIFX:20\"/><SeqCtrl_snapshot/></OTHER>", false },
+        { "<OTHER volume=\"0.9\"/>", false },
+    };
+    const auto archive = folder.getChildFile ("case.zip");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        auto element = juce::parseXML (c.xml);
+        ASSERT_NE (element, nullptr);
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*element, blob);
+        makeZip (archive, { { "a.vykpreset", c.xml } });
+
+        const std::pair<const char*, std::function<bool()>> readers[] = {
+            { "preset", [&]
+              { return manager.loadArchive (archive); } },
+            { "host state", [&]
+              { return p.restoreState (blob.getData(), (int) blob.getSize()); } },
+            { "loader", [&]
+              { return p.loadStateFromXML (element.get()); } },
+        };
+        for (const auto& [reader, read] : readers)
+        {
+            set (p, "seq_velo", 0.3f);
+            EXPECT_EQ (read(), c.loads) << reader;
+            EXPECT_EQ (param (p, "seq_velo") != 0.3f, c.loads) << reader;
+        }
     }
 }
 

@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+#include "plugin/PluginProcessor.h"
+#include "tools/OutputFiles.h"
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// vyk_render checks everything it is given before it renders: a bad option value, an
+// output it must not or cannot write, or a state the plug-in refuses ends it with one
+// line on stderr and exit status 2, and no file is written, replaced or removed.
+namespace
+{
+struct Outcome
+{
+    int status = -1; // the exit status; -1 when it did not end by itself
+    juce::StringArray errorLines;
+    juce::String printed;
+};
+
+// Runs vyk_render in `folder` with `args` exactly as given (empty ones too), its output
+// and error output read as it goes. The bound only catches a run that never ends.
+Outcome runRender (const juce::File& folder, const std::vector<std::string>& args)
+{
+    std::string program = VYK_RENDER_PATH;
+    std::vector<char*> argv { program.data() };
+    for (const auto& a : args)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+
+    int out[2], err[2];
+    if (::pipe2 (out, O_CLOEXEC) != 0 || ::pipe2 (err, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
+    posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, err[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const bool started = ::posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (out[1]);
+    ::close (err[1]);
+
+    std::string texts[2];
+    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+    bool hung = false;
+    for (pollfd fds[2] = { { out[0], POLLIN, 0 }, { err[0], POLLIN, 0 } }; started && (fds[0].fd >= 0 || fds[1].fd >= 0);)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            hung = true;
+            ::kill (pid, SIGKILL);
+            break;
+        }
+        if (::poll (fds, 2, 1000) < 0)
+            continue;
+        for (int k = 0; k < 2; ++k)
+            if (fds[k].fd >= 0 && fds[k].revents != 0)
+            {
+                char buffer[4096];
+                const auto n = ::read (fds[k].fd, buffer, sizeof buffer);
+                if (n > 0)
+                    texts[k].append (buffer, (size_t) n);
+                else if (n == 0 || errno != EINTR)
+                    fds[k].fd = -1;
+            }
+    }
+    ::close (out[0]);
+    ::close (err[0]);
+
+    Outcome o;
+    int status = 0;
+    if (started && ::waitpid (pid, &status, 0) == pid && WIFEXITED (status) && ! hung)
+        o.status = WEXITSTATUS (status);
+    o.printed = juce::String::fromUTF8 (texts[0].data(), (int) texts[0].size());
+    auto errors = juce::String::fromUTF8 (texts[1].data(), (int) texts[1].size());
+    // A debug build of the framework names its version when a program starts.
+    const auto banner = juce::SystemStats::getJUCEVersion() + "\n";
+    if (errors.startsWith (banner))
+        errors = errors.substring (banner.length());
+    o.errorLines = juce::StringArray::fromLines (errors.trimEnd());
+    o.errorLines.removeEmptyStrings (false);
+    return o;
+}
+
+// Everything in a folder as a comparable text per entry: kind, inode, time of change and
+// size, a regular file's content and a link's target. Hidden files count too.
+std::map<std::string, std::string> entriesOf (const juce::File& folder)
+{
+    std::map<std::string, std::string> entries;
+    const std::filesystem::path root = folder.getFullPathName().toStdString();
+    std::function<void (const std::filesystem::path&)> walk = [&] (const std::filesystem::path& dir)
+    {
+        for (const auto& e : std::filesystem::directory_iterator (dir))
+        {
+            struct stat info;
+            if (::lstat (e.path().c_str(), &info) != 0)
+                continue;
+            std::string text = std::to_string (info.st_mode) + " " + std::to_string (info.st_ino) + " "
+                               + std::to_string (info.st_mtim.tv_sec) + "." + std::to_string (info.st_mtim.tv_nsec) + " "
+                               + std::to_string (info.st_size) + " ";
+            if (S_ISREG (info.st_mode))
+            {
+                std::ifstream in (e.path(), std::ios::binary);
+                text.append (std::istreambuf_iterator<char> (in), {});
+            }
+            else if (S_ISLNK (info.st_mode))
+                text += std::filesystem::read_symlink (e.path()).string();
+            entries[e.path().lexically_relative (root).string()] = text;
+            if (S_ISDIR (info.st_mode))
+                walk (e.path());
+        }
+    };
+    walk (root);
+    return entries;
+}
+
+// A fresh folder for one test, removed with all it holds (links are not followed).
+struct Scratch
+{
+    Scratch()
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("vyk-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        folder.createDirectory();
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+    }
+    juce::File folder;
+};
+
+// The outputs every refused run is given, each already holding an older file.
+const std::vector<std::string> existingOutputs { "--out", "out.mid", "--events", "events.txt", "--save-state", "state.bin", "--quiet" };
+
+void writeExistingOutputs (const juce::File& folder)
+{
+    folder.getChildFile ("out.mid").replaceWithText ("an older MIDI file");
+    folder.getChildFile ("events.txt").replaceWithText ("an older event list");
+    folder.getChildFile ("state.bin").replaceWithText ("an older state");
+}
+
+// Runs vyk_render with the existing outputs and then `args` (a later option wins), and
+// expects the refusal: status 2, one line that holds `mention`, and the folder as it was.
+// Returns the line.
+juce::String expectRefused (const juce::File& folder, const std::vector<std::string>& args, const juce::String& mention)
+{
+    auto all = existingOutputs;
+    all.insert (all.end(), args.begin(), args.end());
+    juce::String shown;
+    for (const auto& a : args)
+        shown << "[" << a << "] ";
+    SCOPED_TRACE (shown.toStdString());
+
+    const auto before = entriesOf (folder);
+    const auto o = runRender (folder, all);
+    EXPECT_EQ (o.status, 2);
+    EXPECT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (o.errorLines[0].startsWith ("vyk_render: ")) << o.errorLines[0];
+    EXPECT_TRUE (o.errorLines[0].contains (mention)) << o.errorLines[0];
+    EXPECT_EQ (o.printed, "");
+    EXPECT_EQ (entriesOf (folder), before);
+    return o.errorLines[0];
+}
+} // namespace
+
+// Every option against values that are no number, a number followed by more, or a number
+// outside the option's range; the same limits for a tempo, time or position wherever it
+// is given, and block cycles that never move on.
+TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
+{
+    Scratch s;
+    writeExistingOutputs (s.folder);
+
+    const std::vector<std::string> notNumbers { "", "nan", "-nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999",
+                                                "12abc", "1-2", "12.0.5", " 5", "5 ", "0x10", "1,5" };
+    struct Case
+    {
+        const char* option;
+        std::vector<std::string> outOfRange;
+        const char* pairFirst = nullptr; // for A:B options: a good A, to pair with bad B's
+        const char* pairSecond = nullptr; // and a good B, to pair with bad A's
+    };
+    const Case cases[] = {
+        { "--sample-rate", { "-48000", "0", "999.9", "768001", "44100-48000", "1e300" } },
+        { "--block-size", { "-1", "0", "65537", "12.5", "1e9" } },
+        { "--blocks", { "0", "0,0", "0,0,0", "-1", "64,-1", "65537", "64,,64", "64,", ",64", "1.5", "64;64" } },
+        { "--bpm", { "-120", "0", "-0", "1000.001", "1e300" } },
+        { "--bars", { "-1", "15001", "2000", "1e300" } }, // 2000 bars at 120 BPM: 4000 seconds
+        { "--seconds", { "-1", "-0.001", "3600.001", "1e300" } },
+        { "--start", { "-1000001", "1000001", "1e300" } },
+        { "--stop", { "-1", "3601" } },
+        { "--play", { "-1", "3601" } },
+        { "--message-ms", { "-1", "10001", "0.5" } },
+        { "--loop", { "4", "4:", ":4", "4:4", "8:4", "0:4:8", "-1000001:4", "0:1000001", "0:1e300" }, "0", "4" },
+        { "--jump", { "1", "1:", "-1:4", "3601:4", "1:-1000001", "1:1000001", "1:4:5" }, "1", "4" },
+        { "--tempo-change", { "1:0", "1:-120", "1:1001", "1:-0", "-1:120", "3601:120", "1", "1:120:2" }, "1", "120" },
+        { "--param", { "seq_mode", "seq_mode=", "seq_mode=-1", "seq_mode=6", "seq_mode=1e300", "=1", "no_such_id=1" }, "seq_mode=", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        auto values = c.outOfRange;
+        for (const auto& bad : notNumbers)
+            if (bad == "1,5" && std::string (c.option) == "--blocks")
+                continue; // a list of two lengths there
+            else if (c.pairFirst == nullptr)
+                values.push_back (bad);
+            else
+            {
+                const bool isParam = std::string (c.option) == "--param";
+                values.push_back (c.pairFirst + std::string (isParam ? "" : ":") + bad);
+                if (c.pairSecond != nullptr)
+                    values.push_back (bad + ":" + c.pairSecond);
+            }
+        for (const auto& v : values)
+            expectRefused (s.folder, { c.option, v }, c.option);
+    }
+}
+
+TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
+{
+    Scratch s;
+    writeExistingOutputs (s.folder);
+    for (const char* option : { "--sample-rate", "--block-size", "--blocks", "--bpm", "--bars", "--seconds", "--start", "--loop",
+                                "--stop", "--play", "--jump", "--tempo-change", "--param", "--load-state", "--save-state",
+                                "--midi-in", "--out", "--events", "--message-ms" })
+    {
+        expectRefused (s.folder, { option }, option);
+        expectRefused (s.folder, { option, "--quiet" }, option); // the value left out, not a file named "--quiet"
+    }
+    for (const char* option : { "--load-state", "--save-state", "--midi-in", "--out", "--events" })
+        expectRefused (s.folder, { option, "" }, option);
+    for (const char* unknown : { "--bogus", "-x", "render.mid", "--BPM" })
+        expectRefused (s.folder, { unknown }, unknown);
+}
+
+// A state file is read by the plug-in's own rule, as a host's state is: what the plug-in
+// refuses is an error here; our state under our tag in other letter case loads as it does
+// under our tag.
+TEST (RenderTool, StateFilesFollowThePluginsRule)
+{
+    Scratch s;
+    writeExistingOutputs (s.folder);
+    const auto file = [&s] (const char* name)
+    { return s.folder.getChildFile (name); };
+
+    juce::MemoryBlock random (4096);
+    juce::Random (67).fillBitsRandomly (random.getData(), random.getSize());
+    juce::MemoryBlock foreignBlob;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OTHERPLUGIN"), foreignBlob);
+    file ("random.bin").replaceWithData (random.getData(), random.getSize());
+    file ("foreign.bin").replaceWithData (foreignBlob.getData(), foreignBlob.getSize());
+    file ("foreign.xml").replaceWithText ("<OTHERPLUGIN volume=\"1\"><settings/></OTHERPLUGIN>");
+    file ("case.xml").replaceWithText ("<VykMarquill2Free volume=\"1\"/>");
+    file ("trees-in-other-case.xml").replaceWithText ("<OTHER><MIDIFX/><UISTATE/></OTHER>");
+    file ("broken.xml").replaceWithText ("<VYKMARQUILL2FREE seq_mode=\"3");
+    file ("empty.bin").replaceWithText ("");
+    file ("text.txt").replaceWithText ("seq_mode=3");
+
+    for (const char* name : { "random.bin", "foreign.bin", "foreign.xml", "case.xml", "trees-in-other-case.xml", "broken.xml",
+                              "empty.bin", "text.txt" })
+        expectRefused (s.folder, { "--load-state", name }, "state file " + file (name).getFullPathName() + " ");
+
+    // Our state with a transpose of its own, under our tag and under it in other letter case.
+    VykmarQuill2_freeAudioProcessor p;
+    auto ours = p.getXmlStateForSaveingPreset();
+    ours.setAttribute ("fx_tp", 5.0);
+    const auto text = ours.toString();
+    file ("ours.xml").replaceWithText (text);
+    file ("ours-case.xml").replaceWithText (text.replace ("VYKMARQUILL2FREE", "vykmarquill2free"));
+    for (const char* name : { "ours.xml", "ours-case.xml", "none" })
+    {
+        std::vector<std::string> args { "--bars", "1", "--out", std::string (name) + ".mid", "--save-state", std::string (name) + ".saved", "--quiet" };
+        if (std::string (name) != "none")
+            args.insert (args.end(), { "--load-state", name });
+        const auto o = runRender (s.folder, args);
+        EXPECT_EQ (o.status, 0) << name << ": " << o.errorLines.joinIntoString ("\n");
+    }
+    const auto bytes = [&file] (const juce::String& name)
+    {
+        juce::MemoryBlock b;
+        file (name.toRawUTF8()).loadFileAsData (b);
+        return b;
+    };
+    const auto saved = bytes ("ours.xml.saved");
+    EXPECT_GT (saved.getSize(), 8u);
+    EXPECT_EQ (bytes ("ours-case.xml.saved"), saved);
+    EXPECT_EQ (bytes ("ours-case.xml.mid"), bytes ("ours.xml.mid"));
+    EXPECT_NE (bytes ("none.saved"), saved) << "the state was not loaded";
+}
+
+// A null device of the test's own in `folder` (the real /dev/null is never handed to a
+// program under test: one that replaced what it is given would replace the system's).
+// False where the system lets no device be made (without the privilege to).
+bool makeNullDevice (const juce::File& node)
+{
+    return ::mknod (node.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0;
+}
+
+// Where --out, --events and --save-state may write. Refused: a named pipe, a device, a
+// folder, links to them, a read-only file, a missing folder, a link loop and the file
+// of another output; none is touched. Written, through a temporary file renamed over it:
+// a new file, an existing one (its permissions kept) and the target of a link (the link
+// kept).
+TEST (RenderTool, OutputTargets)
+{
+    struct Refused
+    {
+        const char* what;
+        // Makes the target in the folder and gives its path; empty when it cannot be made here.
+        std::function<std::string (const juce::File&)> make;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        { "named pipe", [] (const juce::File& f)
+          { ::mkfifo (f.getChildFile ("target").getFullPathName().toRawUTF8(), 0644); return "target"; },
+          "is a named pipe, not a regular file" },
+        { "device", [] (const juce::File& f)
+          { return makeNullDevice (f.getChildFile ("target")) ? "target" : ""; },
+          "is a character device, not a regular file" },
+        { "link to a device", [] (const juce::File& f)
+          { if (! makeNullDevice (f.getChildFile ("null")))
+                return "";
+            f.getChildFile ("null").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
+          "is a character device, not a regular file" },
+        { "link to a named pipe", [] (const juce::File& f)
+          { ::mkfifo (f.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0644);
+            f.getChildFile ("pipe").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
+          "is a named pipe, not a regular file" },
+        { "empty folder", [] (const juce::File& f)
+          { f.getChildFile ("target").createDirectory(); return "target"; },
+          "is a folder, not a regular file" },
+        { "link to a folder", [] (const juce::File& f)
+          { f.getChildFile ("folder").createDirectory();
+            f.getChildFile ("folder").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
+          "is a folder, not a regular file" },
+        { "missing folder", [] (const juce::File&)
+          { return "nowhere/target"; },
+          "is in a folder that does not exist" },
+        { "file taken for a folder", [] (const juce::File& f)
+          { f.getChildFile ("plain").replaceWithText ("x"); return "plain/target"; },
+          "is in a folder that does not exist" },
+        { "read-only file", [] (const juce::File& f)
+          { f.getChildFile ("target").replaceWithText ("keep me"); ::chmod (f.getChildFile ("target").getFullPathName().toRawUTF8(), 0444); return "target"; },
+          "is read-only" },
+        { "link loop", [] (const juce::File& f)
+          { f.getChildFile ("a").createSymbolicLink (f.getChildFile ("target"), false);
+            f.getChildFile ("target").createSymbolicLink (f.getChildFile ("a"), false); return "target"; },
+          "is a link in a chain of links that does not end" },
+        { "another output's file through a link", [] (const juce::File& f)
+          { f.getChildFile ("other.txt").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
+          "as well" },
+    };
+
+    for (const char* option : { "--out", "--events", "--save-state" })
+        for (const auto& r : refused)
+        {
+            SCOPED_TRACE (juce::String (option) + ": " + r.what);
+            Scratch s;
+            writeExistingOutputs (s.folder);
+            const auto target = r.make (s.folder);
+            if (target.empty())
+            {
+                std::cout << "not tried here: " << option << ": " << r.what << " (it cannot be made)\n";
+                continue;
+            }
+            // The other two outputs go to other.txt and one of the existing files.
+            std::vector<std::string> args { option, target };
+            const std::string others[] = { "--out", "--events", "--save-state" };
+            for (const auto& other : others)
+                if (other != option)
+                {
+                    args.insert (args.end(), { other, "other.txt" });
+                    break;
+                }
+            const auto line = expectRefused (s.folder, args, juce::String (option) + " ");
+            EXPECT_TRUE (line.contains (r.reason)) << line;
+        }
+
+    // Written: each output to a new file, over an existing one and through links.
+    Scratch s;
+    const auto file = [&s] (const char* name)
+    { return s.folder.getChildFile (name); };
+    file ("old.mid").replaceWithText ("old");
+    ::chmod (file ("old.mid").getFullPathName().toRawUTF8(), 0640);
+    file ("real.txt").replaceWithText ("old");
+    file ("real.txt").createSymbolicLink (file ("link.txt"), false);
+    ASSERT_EQ (::symlink ("made.bin", file ("dangling.bin").getFullPathName().toRawUTF8()), 0); // to a file not made yet
+    struct stat oldInfo;
+    ASSERT_EQ (::lstat (file ("old.mid").getFullPathName().toRawUTF8(), &oldInfo), 0);
+
+    const auto o = runRender (s.folder, { "--bars", "1", "--out", "old.mid", "--events", "link.txt", "--save-state", "dangling.bin", "--quiet" });
+    ASSERT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+    const auto midi = file ("old.mid").loadFileAsString();
+    EXPECT_TRUE (midi.startsWith ("MThd"));
+    struct stat newInfo;
+    ASSERT_EQ (::lstat (file ("old.mid").getFullPathName().toRawUTF8(), &newInfo), 0);
+    EXPECT_EQ (newInfo.st_mode & 0777, 0640u);
+    EXPECT_TRUE (file ("link.txt").isSymbolicLink());
+    EXPECT_EQ (file ("link.txt").getLinkedTarget(), file ("real.txt"));
+    EXPECT_TRUE (file ("real.txt").loadFileAsString().contains ("Note on"));
+    EXPECT_TRUE (file ("dangling.bin").isSymbolicLink());
+    EXPECT_GT (file ("made.bin").getSize(), 8);
+    // Nothing else is left behind (no temporary file).
+    std::set<std::string> names;
+    for (const auto& [name, entry] : entriesOf (s.folder))
+        names.insert (name);
+    EXPECT_EQ (names, (std::set<std::string> { "old.mid", "real.txt", "link.txt", "dangling.bin", "made.bin" }));
+}
+
+// The system's /dev/null is refused when it is named, which only looks at it; it stays
+// the device it is.
+TEST (OutputFiles, DevNullIsRefusedWhenNamed)
+{
+    struct stat before, after;
+    ASSERT_EQ (::stat ("/dev/null", &before), 0);
+    ASSERT_TRUE (S_ISCHR (before.st_mode));
+    vykhost::OutputFiles outputs;
+    int index = -1;
+    const auto added = outputs.add ("--out", juce::File ("/dev/null"), index);
+    EXPECT_TRUE (added.failed());
+    EXPECT_EQ (added.getErrorMessage(), "is a character device, not a regular file");
+    ASSERT_EQ (::stat ("/dev/null", &after), 0);
+    EXPECT_TRUE (S_ISCHR (after.st_mode) && after.st_rdev == before.st_rdev && after.st_ino == before.st_ino);
+}
+
+// A run whose writing fails part of the way leaves every target as it was and no
+// temporary file behind; a target never written keeps the others from being replaced.
+TEST (OutputFiles, AFailedWriteReplacesNothing)
+{
+    Scratch s;
+    const auto a = s.folder.getChildFile ("a.txt"), sub = s.folder.getChildFile ("sub"), b = sub.getChildFile ("b.txt");
+    a.replaceWithText ("old a");
+    ASSERT_TRUE (sub.createDirectory().wasOk());
+    ASSERT_TRUE (s.folder.createSymbolicLink (sub.getChildFile ("up"), false));
+    const auto before = entriesOf (s.folder);
+
+    {
+        vykhost::OutputFiles outputs;
+        int ia = -1, ib = -1;
+        ASSERT_TRUE (outputs.add ("a", a, ia).wasOk());
+        ASSERT_TRUE (outputs.add ("b", b, ib).wasOk());
+        int again = -1;
+        EXPECT_TRUE (outputs.add ("a again", sub.getChildFile ("up").getChildFile ("a.txt"), again).failed()) << "the same file";
+        ASSERT_TRUE (outputs.write (ia, "new a", 5).wasOk());
+        EXPECT_TRUE (outputs.commit().failed()) << "b was never written";
+    }
+    EXPECT_EQ (entriesOf (s.folder), before);
+
+    {
+        vykhost::OutputFiles outputs;
+        int ia = -1, ib = -1;
+        ASSERT_TRUE (outputs.add ("a", a, ia).wasOk());
+        ASSERT_TRUE (outputs.add ("b", b, ib).wasOk());
+        ASSERT_TRUE (outputs.write (ia, "new a", 5).wasOk());
+        std::filesystem::remove_all (sub.getFullPathName().toStdString()); // b's folder goes away
+        EXPECT_TRUE (outputs.write (ib, "new b", 5).failed());
+    }
+    auto expected = before;
+    expected.erase ("sub");
+    expected.erase ("sub/up");
+    EXPECT_EQ (entriesOf (s.folder), expected);
+}
