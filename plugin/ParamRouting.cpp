@@ -3,7 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "core/UnitParams.h"
 
-std::array<MidiFxDataModelBase*, 9> VykmarQuill2_freeAudioProcessor::fxModels()
+std::array<MidiFxDataModelBase*, vykrack::numUnitTypes> VykmarQuill2_freeAudioProcessor::fxModels()
 {
     // Effect type order of the routing: octave, harmonizer, MIDI CC, MIDI control,
     // note chance, note echo, scale, transpose, velocity.
