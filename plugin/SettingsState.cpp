@@ -16,10 +16,18 @@ struct MidiFxFolder
     int keyNumber;
     const char* leaf;
 };
-constexpr MidiFxFolder midiFxFolders[] = { { 1, "Octave" }, { 2, "Transpose" }, { 3, "Harmonizer" },
-                                           { 4, "Scale" }, { 5, "Velocity" }, { 6, "Note Chance" },
-                                           { 7, "Note Echo" }, { 8, "Midi Ctrl" }, { 9, "Midi CC" },
-                                           { 10, "Rack" } };
+constexpr MidiFxFolder midiFxFolders[] = {
+    { 1, "Octave" },
+    { 2, "Transpose" },
+    { 3, "Harmonizer" },
+    { 4, "Scale" },
+    { 5, "Velocity" },
+    { 6, "Note Chance" },
+    { 7, "Note Echo" },
+    { 8, "Midi Ctrl" },
+    { 9, "Midi CC" },
+    { 10, "Rack" },
+};
 static_assert (std::size (midiFxFolders) == PluginSettingState::numMidiFxPresetFolders,
                "one preset folder per effect unit type, then the rack's");
 

@@ -241,10 +241,14 @@ TEST_F (Settings, EffectPresetFoldersKeepTheirKeysAndFolders)
         const char* leaf;
     };
     const Folder folders[] = {
-        { 0, "presetLocation_midifx1", "Octave" },     { 1, "presetLocation_midifx2", "Transpose" },
-        { 2, "presetLocation_midifx3", "Harmonizer" }, { 3, "presetLocation_midifx4", "Scale" },
-        { 4, "presetLocation_midifx5", "Velocity" },   { 5, "presetLocation_midifx6", "Note Chance" },
-        { 6, "presetLocation_midifx7", "Note Echo" },  { 7, "presetLocation_midifx8", "Midi Ctrl" },
+        { 0, "presetLocation_midifx1", "Octave" },
+        { 1, "presetLocation_midifx2", "Transpose" },
+        { 2, "presetLocation_midifx3", "Harmonizer" },
+        { 3, "presetLocation_midifx4", "Scale" },
+        { 4, "presetLocation_midifx5", "Velocity" },
+        { 5, "presetLocation_midifx6", "Note Chance" },
+        { 6, "presetLocation_midifx7", "Note Echo" },
+        { 7, "presetLocation_midifx8", "Midi Ctrl" },
         { 8, "presetLocation_midifx9", "Midi CC" },
         { PluginSettingState::rackPresetFolder, "presetLocation_midifx10", "Rack" },
     };
