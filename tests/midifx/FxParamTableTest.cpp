@@ -154,7 +154,7 @@ TEST (FxParamTable, EveryPositionIsStoredUnderItsOwnId)
             }
             if (unit->onoff.load() != onBefore)
                 changed.add (unit->paramIDs[0]);
-            EXPECT_EQ (changed, id == notInTree ? juce::StringArray() : juce::StringArray (id));
+            EXPECT_EQ (changed.joinIntoString (" "), id == notInTree ? juce::String() : id);
         }
     }
 }
