@@ -38,7 +38,7 @@ namespace
 
     juce::Result systemError (const char* what, int error)
     {
-        return juce::Result::fail (juce::String (what) + ": " + std::strerror (error));
+        return juce::Result::fail (juce::String (what) + ": " + juce::String (std::strerror (error)));
     }
 
     struct FileDescriptor

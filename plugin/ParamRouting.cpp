@@ -3,12 +3,16 @@
 #include "plugin/PluginProcessor.h"
 #include "core/UnitParams.h"
 
-std::array<MidiFxDataModelBase*, 9> VykmarQuill2_freeAudioProcessor::fxModels()
+std::array<MidiFxDataModelBase*, vykrack::numUnitTypes> VykmarQuill2_freeAudioProcessor::fxModels()
 {
     // Effect type order of the routing: octave, harmonizer, MIDI CC, MIDI control,
     // note chance, note echo, scale, transpose, velocity.
-    return { &midiFxOctData, &midiFxHarmonizerData, &midiFxCcData, &midiFxMidiCtrlData, &midiFxNoteChanceData,
-             &midiFxNoteEchoData, &midiFxScaleData, &midiFxTranspData, &midiFxVeloData };
+    MidiFxDataModelBase* const models[] = { &midiFxOctData, &midiFxHarmonizerData, &midiFxCcData, &midiFxMidiCtrlData, &midiFxNoteChanceData,
+                                            &midiFxNoteEchoData, &midiFxScaleData, &midiFxTranspData, &midiFxVeloData };
+    static_assert (std::size (models) == vykrack::numUnitTypes, "one model per effect unit type");
+    std::array<MidiFxDataModelBase*, vykrack::numUnitTypes> all;
+    std::copy (std::begin (models), std::end (models), all.begin());
+    return all;
 }
 
 bool VykmarQuill2_freeAudioProcessor::onMessageThread() const

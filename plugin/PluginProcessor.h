@@ -206,7 +206,7 @@ private:
     // `resolveIds` its ID list too (building the table the instances share).
     void addRoutes (VykParamRouter& target, bool resolveIds);
     void buildMainEngine();
-    std::array<MidiFxDataModelBase*, 9> fxModels();
+    std::array<MidiFxDataModelBase*, vykrack::numUnitTypes> fxModels();
     bool looksLikeOurState (const juce::XmlElement& element) const;
     // Takes the state's velocity curve (or the identity when there is none) into the
     // curve tree and hands its table to the velocity unit.

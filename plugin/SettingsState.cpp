@@ -7,8 +7,29 @@
 
 namespace
 {
-const char* const midiFxFolderNames[10] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
-                                            "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
+// The effect editors' preset folders in settings order (the unit types, then the rack):
+// the number of the settings key and the default folder's leaf. Both are in users' files
+// and folders: a new unit type goes before the rack with a number no folder has had
+// (from 11 on), and the ones here keep theirs.
+struct MidiFxFolder
+{
+    int keyNumber;
+    const char* leaf;
+};
+constexpr MidiFxFolder midiFxFolders[] = {
+    { 1, "Octave" },
+    { 2, "Transpose" },
+    { 3, "Harmonizer" },
+    { 4, "Scale" },
+    { 5, "Velocity" },
+    { 6, "Note Chance" },
+    { 7, "Note Echo" },
+    { 8, "Midi Ctrl" },
+    { 9, "Midi CC" },
+    { 10, "Rack" },
+};
+static_assert (std::size (midiFxFolders) == PluginSettingState::numMidiFxPresetFolders,
+               "one preset folder per effect unit type, then the rack's");
 
 juce::PropertiesFile::Options settingsOptions()
 {
@@ -148,22 +169,34 @@ juce::File defaultStatePresetFolder (const juce::File& root)
 }
 
 // The default preset folders below the preset root: whole-state presets, step LFO,
-// envelope, then the ten effect folders in settings order.
+// envelope, then the effect editors' folders in settings order.
 juce::Array<juce::File> defaultPresetFolders()
 {
     const auto root = VykPlatformServices::get().getPresetRoot();
     juce::Array<juce::File> folders { defaultStatePresetFolder (root), root.getChildFile ("VYK-Rillo3"),
                                       root.getChildFile ("VYK-Brask2") };
-    for (auto* name : midiFxFolderNames)
-        folders.add (root.getChildFile ("VYK-MidiFX").getChildFile (name));
+    for (int k = 0; k < PluginSettingState::numMidiFxPresetFolders; ++k)
+        folders.add (PluginSettingState::defaultMidiFxPresetFolder (k));
     return folders;
 }
 } // namespace
 
+juce::String PluginSettingState::midiFxPresetFolderKey (int folder)
+{
+    const auto& f = midiFxFolders[(size_t) juce::jlimit (0, numMidiFxPresetFolders - 1, folder)];
+    return "presetLocation_midifx" + juce::String (f.keyNumber);
+}
+
+juce::File PluginSettingState::defaultMidiFxPresetFolder (int folder)
+{
+    const auto& f = midiFxFolders[(size_t) juce::jlimit (0, numMidiFxPresetFolders - 1, folder)];
+    return VykPlatformServices::get().getPresetRoot().getChildFile ("VYK-MidiFX").getChildFile (f.leaf);
+}
+
 PluginSettingState::PluginSettingState()
 {
     const auto defaults = defaultPresetFolders();
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < numMidiFxPresetFolders; ++k)
         midiFxPresetFolders[k] = defaults[3 + k].getFullPathName();
     stepLfoPresetFolder = defaults[1].getFullPathName();
     mpePresetFolder = defaults[2].getFullPathName();
@@ -229,8 +262,8 @@ void PluginSettingState::getSettingFile()
 
     stepLfoPresetFolder = s.getValue ("presetLocation_steplfo", stepLfoPresetFolder);
     mpePresetFolder = s.getValue ("presetLocation_mpe", mpePresetFolder);
-    for (int k = 0; k < 10; ++k)
-        midiFxPresetFolders[k] = s.getValue ("presetLocation_midifx" + juce::String (k + 1), midiFxPresetFolders[k]);
+    for (int k = 0; k < numMidiFxPresetFolders; ++k)
+        midiFxPresetFolders[k] = s.getValue (midiFxPresetFolderKey (k), midiFxPresetFolders[k]);
 }
 
 void PluginSettingState::updateAndSaveSettingFile()
@@ -258,8 +291,8 @@ void PluginSettingState::updateAndSaveSettingFile()
     s.setValue ("midimap_trig", readMapNote (midiMapTree["midimap_trig"], 48));
     s.setValue ("presetLocation_steplfo", stepLfoPresetFolder);
     s.setValue ("presetLocation_mpe", mpePresetFolder);
-    for (int k = 0; k < 10; ++k)
-        s.setValue ("presetLocation_midifx" + juce::String (k + 1), midiFxPresetFolders[k]);
+    for (int k = 0; k < numMidiFxPresetFolders; ++k)
+        s.setValue (midiFxPresetFolderKey (k), midiFxPresetFolders[k]);
 
     s.saveIfNeeded();
     SettingsFileCache::get().forget();

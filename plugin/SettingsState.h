@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "plugin/MidiLearnHandler.h"
+#include "engines/midifx/RackOrder.h"
 
 // Per-user settings that outlive a host project (preset folders, window size and
 // scale, colour mode, the MIDI note map), kept in a properties file, plus the preset
@@ -33,6 +34,15 @@ public:
     // The settings file itself (in the platform's settings folder).
     static juce::File getSettingsFile();
 
+    // The effect editors' preset folders, in settings order: one per effect unit type (at
+    // the type's number), then the rack's.
+    static constexpr int rackPresetFolder = vykrack::numUnitTypes;
+    static constexpr int numMidiFxPresetFolders = rackPresetFolder + 1;
+    // The settings key of a preset folder ("presetLocation_midifx" and its number).
+    static juce::String midiFxPresetFolderKey (int folder);
+    // The default of a preset folder: its leaf below "VYK-MidiFX" of the preset root.
+    static juce::File defaultMidiFxPresetFolder (int folder);
+
     // Processor run-time fields kept with the settings.
     std::atomic<int> currentSnapshot { 0 }; // written by parameter changes on any thread
     std::atomic<bool> isLoadingState { false }; // read by parameter changes on any thread
@@ -45,7 +55,7 @@ public:
     juce::String lastPresetSaveFolder; // folder of the last save-as of a whole-state preset
     juce::Value presetNameValue { juce::var ("Preset") };
     juce::Value presetLocationValue;
-    juce::String midiFxPresetFolders[10];
+    juce::String midiFxPresetFolders[numMidiFxPresetFolders];
     juce::String stepLfoPresetFolder, mpePresetFolder;
     int colorMode = 1;
     juce::Point<int> lastWidthHeight { 1140, 650 };

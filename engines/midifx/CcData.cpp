@@ -15,9 +15,16 @@ MidiFxCcData::MidiFxCcData() : MidiFxDataModelBase ("MidiFX_MidiCC", P::declare(
     }
 }
 
+// The slots take every position after the on/off switch: a parameter after the last slot
+// needs its own store below before this changes.
+static_assert (P::firstSlot + MidiFxCcData::numSlots * P::slotSize == P::count, "a position after the slots");
+static_assert (P::target < P::slotSize && P::value + vykdata::groupSize <= P::slotSize && P::maximum < P::slotSize
+                   && P::minimum < P::slotSize,
+               "a slot's positions lie inside the slot");
+
 void MidiFxCcData::storeAt (int i, float v)
 {
-    if (storeShared (i, v) || i < P::firstSlot || i >= P::count)
+    if (storeShared (i, v) || i < P::firstSlot || i >= P::firstSlot + numSlots * P::slotSize)
         return;
     const auto s = (size_t) ((i - P::firstSlot) / P::slotSize);
     const int offset = (i - P::firstSlot) % P::slotSize;

@@ -16,9 +16,15 @@ MidiFxHarmonizerData::MidiFxHarmonizerData() : MidiFxDataModelBase ("MidiFX_Harm
         r.value.store (1.0f);
 }
 
+// The voices take every position after the on/off switch: a parameter after the last
+// voice needs its own store below before this changes.
+static_assert (P::firstVoice + MidiFxHarmonizerData::numVoices * P::voiceSize == P::count, "a position after the voices");
+static_assert (P::interval + vykdata::groupSize <= P::velRatio && P::velRatio + vykdata::groupSize <= P::voiceSize,
+               "a voice's groups lie inside the voice");
+
 void MidiFxHarmonizerData::storeAt (int i, float value)
 {
-    if (storeShared (i, value) || i < P::firstVoice || i >= P::count)
+    if (storeShared (i, value) || i < P::firstVoice || i >= P::firstVoice + numVoices * P::voiceSize)
         return;
     const auto voice = (size_t) ((i - P::firstVoice) / P::voiceSize);
     const int offset = (i - P::firstVoice) % P::voiceSize;

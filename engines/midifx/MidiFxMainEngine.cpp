@@ -1,10 +1,20 @@
 #include "engines/midifx/MidiFxMainEngine.h"
 
+namespace
+{
+// The engines by type: one engine more or less than types fails to compile.
+template <typename... Engines>
+std::array<VykMidiFxProcBase*, sizeof...(Engines)> enginesByType (Engines*... engines)
+{
+    return { engines... };
+}
+} // namespace
+
 VykMidiFX_MainEngine::VykMidiFX_MainEngine (MidiFxOctData& oct, MidiFxHarmonizerData& harm, MidiFxCcData& cc,
                                             MidiFxMidiCtrlData& midiCtrl, MidiFxNoteChanceData& chance,
                                             MidiFxNoteEchoData& echo, MidiFxScaleData& scl,
                                             MidiFxTranspData& tp, MidiFxVeloData& velo, const juce::Value& order)
-    : octEngine (oct), transpEngine (tp), harmEngine (harm), scaleEngine (scl), veloEngine (velo), chanceEngine (chance), echoEngine (echo), midiCtrlEngine (midiCtrl), ccEngine (cc), units { &octEngine, &transpEngine, &harmEngine, &scaleEngine, &veloEngine, &chanceEngine, &echoEngine, &midiCtrlEngine, &ccEngine }
+    : octEngine (oct), transpEngine (tp), harmEngine (harm), scaleEngine (scl), veloEngine (velo), chanceEngine (chance), echoEngine (echo), midiCtrlEngine (midiCtrl), ccEngine (cc), units (enginesByType (&octEngine, &transpEngine, &harmEngine, &scaleEngine, &veloEngine, &chanceEngine, &echoEngine, &midiCtrlEngine, &ccEngine))
 {
     harmonyList.reserve (listCapacity);
     echoList.reserve (listCapacity);

@@ -40,6 +40,7 @@ public:
         midiCc,
         numTypes
     };
+    static_assert (numTypes == vykrack::numUnitTypes, "the rack's types are the order's unit types");
 
     static constexpr int maxOrderLength = vykrack::maxOrderLength;
     static constexpr int listCapacity = 1024; // generated notes per block, per list

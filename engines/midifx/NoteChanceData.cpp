@@ -12,9 +12,13 @@ MidiFxNoteChanceData::MidiFxNoteChanceData() : MidiFxDataModelBase ("MidiFX_Chan
         k.store (true);
 }
 
+// The target keys are the last positions: a parameter after them needs its own store below
+// before this changes.
+static_assert (P::targetKeys + MidiFxNoteChanceData::numKeys == P::count, "a position after the target keys");
+
 void MidiFxNoteChanceData::storeAt (int i, float value)
 {
-    if (! storeShared (i, value) && i >= P::targetKeys && i < P::count)
+    if (! storeShared (i, value) && i >= P::targetKeys && i < P::targetKeys + numKeys)
     {
         targetKeys[(size_t) (i - P::targetKeys)].store (vykdata::toSwitch (value));
         keysChanged.store (true);

@@ -13,6 +13,12 @@ MidiFxNoteEchoData::MidiFxNoteEchoData() : MidiFxDataModelBase ("MidiFX_NoteEcho
     }
 }
 
+// The step rows are as long as the arrays they are stored into.
+static_assert (P::stepOn - P::stepVel == MidiFxNoteEchoData::numSteps && P::stepShift - P::stepOn == MidiFxNoteEchoData::numSteps
+                   && P::freeTime - P::stepShift == MidiFxNoteEchoData::numSteps,
+               "a step row and its array differ in length");
+static_assert (P::stepVel - P::syncTime == 4 * P::valueSize, "the four values before the step rows");
+
 void MidiFxNoteEchoData::storeAt (int i, float value)
 {
     auto in = [i] (int first, int end)

@@ -17,7 +17,7 @@ bool parseOrder (const juce::String& order, std::vector<Slot>& units)
     for (int i = 0; i < juce::jmin (tokens.size(), maxOrderLength); ++i)
     {
         const int v = vykfx::leadingInt (tokens[i]);
-        units.push_back ({ v < 10 ? 0 : (v < 90 ? v / 10 - 1 : numUnitTypes - 1), juce::jlimit (0, 1, v % 10) == 1 });
+        units.push_back ({ v < 10 ? 0 : juce::jmin (v / 10, numUnitTypes) - 1, juce::jlimit (0, 1, v % 10) == 1 });
     }
     return true;
 }

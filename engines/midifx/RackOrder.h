@@ -10,6 +10,9 @@
 // shows it.
 namespace vykrack
 {
+// The effect unit types (VykMidiFX_MainEngine::Type). Every list by type counts them from
+// here: the engines, the editor's panels and add menu, and the settings' preset folders
+// (the rack's comes after the types').
 constexpr int numUnitTypes = 9;
 constexpr int maxOrderLength = 64; // units in one order; further tokens are ignored
 constexpr int maxOrderChars = 1024; // longer order texts are cut here
@@ -24,9 +27,9 @@ struct Slot
 // Units of an order string in order. The first seven characters are skipped, the rest
 // (up to maxOrderChars) is split at every space, tab or line break, so two breaks in a
 // row make an empty token; at most maxOrderLength tokens count. A token's leading number
-// v (0 when it has none) gives the type (0 below 10, v / 10 - 1 below 90, else 8) and the
-// minimised flag (v % 10, any of 1..9). False, and `units` untouched, for a text without
-// tokens.
+// v (0 when it has none) gives the type (0 below 10, else v / 10 - 1, the last type at
+// most) and the minimised flag (v % 10, any of 1..9). False, and `units` untouched, for a
+// text without tokens.
 bool parseOrder (const juce::String& order, std::vector<Slot>& units);
 
 // The order string of these units (the empty string for none).

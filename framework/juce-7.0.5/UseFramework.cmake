@@ -115,3 +115,34 @@ if(TARGET VykMarquill2_VST3)
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp VST3Wrapper.patch
     ${CMAKE_BINARY_DIR}/vst3/VykVST3Wrapper.cpp)
 endif()
+
+# The framework's units compile in the shared code with our warning flags. Two warnings
+# they give are the framework's own and are turned off on its units only: GCC 12's
+# -Wdangling-pointer in the listener list (a false positive: the list's iterator takes
+# its own address out of the list before it returns), and Debian's note in the format
+# clients' setting checks that the shared code, built once for every format, names no
+# LV2 URI (-Wcpp; the LV2 target names it, in the top-level CMakeLists.txt). Our own
+# files keep every warning.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-Wdangling-pointer VYK_CXX_HAS_DANGLING_POINTER_WARNING)
+get_property(_vyk_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+foreach(_vyk_target IN LISTS _vyk_targets)
+  if(NOT _vyk_target MATCHES "^juce_")
+    continue()
+  endif()
+  get_target_property(_vyk_units ${_vyk_target} INTERFACE_SOURCES)
+  if(NOT _vyk_units)
+    continue()
+  endif()
+  list(FILTER _vyk_units INCLUDE REGEX "^[^$<>]*\\.(cpp|mm|c)$")
+  set(_vyk_flags)
+  if(VYK_CXX_HAS_DANGLING_POINTER_WARNING)
+    list(APPEND _vyk_flags -Wno-dangling-pointer)
+  endif()
+  if(_vyk_target MATCHES "^juce_audio_plugin_client")
+    list(APPEND _vyk_flags -Wno-cpp)
+  endif()
+  if(_vyk_units AND _vyk_flags)
+    set_property(SOURCE ${_vyk_units} DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY COMPILE_OPTIONS ${_vyk_flags})
+  endif()
+endforeach()

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int rackSettingsIndex = 9;
+constexpr int rackSettingsIndex = PluginSettingState::rackPresetFolder;
 
 juce::Component* editorOf (const juce::Component& c)
 {

@@ -15,9 +15,6 @@
 
 namespace
 {
-const char* const folderLeaves[] = { "Octave", "Transpose", "Harmonizer", "Scale", "Velocity",
-                                     "Note Chance", "Note Echo", "Midi Ctrl", "Midi CC", "Rack" };
-
 juce::Component* editorOf (const juce::Component& c)
 {
     return VykEditorActions::editorComponentOf (c);
@@ -31,7 +28,7 @@ PluginSettingState* settingsOf (const juce::Component& c)
 
 VykMidiFxPanelBase::VykMidiFxPanelBase()
 {
-    for (int t = 0; t < 9; ++t)
+    for (int t = 0; t < vykrack::numUnitTypes; ++t)
         dragDescriptions.add (dragDescription (t));
 
     addAndMakeVisible (titleLabel);
@@ -92,7 +89,7 @@ VykMidiFxPanelBase::~VykMidiFxPanelBase()
 
 juce::String VykMidiFxPanelBase::defaultPresetFolder (int settingsIndex)
 {
-    return VykPlatformServices::get().getPresetRoot().getChildFile ("VYK-MidiFX").getChildFile (folderLeaves[juce::jlimit (0, 9, settingsIndex)]).getFullPathName();
+    return PluginSettingState::defaultMidiFxPresetFolder (settingsIndex).getFullPathName();
 }
 
 //============================================================================== virtual hooks

@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "engines/midifx/MidiFxBase.h"
+#include "engines/midifx/RackOrder.h"
 #include "gui/base/ParamAttachments.h"
 #include "core/UnitParams.h"
 
@@ -80,7 +81,7 @@ public:
     bool isMinimised() const { return minimizeButton.getToggleState(); }
     bool isPoweredOn() const { return powerButton.getToggleState(); }
     int getUnitType() const noexcept { return unitType; }
-    void setUnitType (int type) noexcept { unitType = juce::jlimit (0, 8, type); }
+    void setUnitType (int type) noexcept { unitType = juce::jlimit (0, vykrack::numUnitTypes - 1, type); }
     // The default preset folder of a unit type ("VYK-MidiFX/<leaf>" under the preset root).
     static juce::String defaultPresetFolder (int settingsIndex);
     // The drag description of a unit type.

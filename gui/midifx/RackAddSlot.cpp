@@ -9,8 +9,10 @@ AddComp::AddComp (int index) : slotIndex (index)
 
 const juce::StringArray& AddComp::unitNames()
 {
-    static const juce::StringArray names { "Octave", "Transposer", "Harmonizer", "Scaler", "Velocity",
-                                           "Note Chance", "Note Echo", "Midi Control", "Midi CC" };
+    static constexpr const char* texts[] = { "Octave", "Transposer", "Harmonizer", "Scaler", "Velocity",
+                                             "Note Chance", "Note Echo", "Midi Control", "Midi CC" };
+    static_assert (std::size (texts) == vykrack::numUnitTypes, "one name per effect unit type");
+    static const juce::StringArray names (texts, vykrack::numUnitTypes);
     return names;
 }
 
@@ -46,11 +48,11 @@ void AddComp::paint (juce::Graphics& g)
 juce::PopupMenu AddComp::getAddMenu()
 {
     if (auto* rack = findParentComponentOfClass<VykMidiFX_RackContentPanel>())
-        for (int t = 0; t < 9; ++t)
+        for (int t = 0; t < vykrack::numUnitTypes; ++t)
             present[t] = rack->isShown (t);
 
     juce::PopupMenu menu;
-    for (int t = 0; t < 9; ++t)
+    for (int t = 0; t < vykrack::numUnitTypes; ++t)
         menu.addItem (1000 + t, unitNames()[t], ! present[t], false);
     return menu;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/base/GuiBase.h"
+#include "engines/midifx/RackOrder.h"
 
 // The narrow "+" slot before, between and after the rack's units. A click opens the
 // menu of the unit types; one not yet in the rack is inserted at this slot's position.
@@ -30,7 +31,7 @@ public:
     juce::Path iconPath;
     bool hover = false;
     const int slotIndex;
-    bool present[9] = {};
+    bool present[vykrack::numUnitTypes] = {};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AddComp)

@@ -339,7 +339,6 @@ VykMod2_MpePanel::~VykMod2_MpePanel()
 
 bool VykMod2_MpePanel::setAttachment (juce::AudioProcessorValueTreeState& state, int unit)
 {
-    using APVTS = juce::AudioProcessorValueTreeState;
     bool ok = true;
     if (auto a = vykmod::attach<vyk::SliderAttachment> (state, vykmod::unitId<vykparams::Mpe> (unit, vykparams::Mpe::freeRate), freeRateSlider, ok))
         sliderAttachments.add (a.release());

@@ -142,7 +142,6 @@ ClockSetPanel::~ClockSetPanel()
 
 bool ClockSetPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
-    using APVTS = juce::AudioProcessorValueTreeState;
     bool ok = clockType.setAttachment (apvts, vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::clockType));
 
     clockAttachment.reset();

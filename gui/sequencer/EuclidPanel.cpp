@@ -116,7 +116,6 @@ juce::String EuclidSeq_TrkCtrlPanel::rotateText (double v)
 
 bool EuclidSeq_TrkCtrlPanel::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
-    using APVTS = juce::AudioProcessorValueTreeState;
     using P = vykparams::Euclid;
     const int first = trackIndex * P::trackSize;
     auto idAt = [first] (int position)

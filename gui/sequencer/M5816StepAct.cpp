@@ -115,7 +115,6 @@ M5816Seq_StepActUnit::~M5816Seq_StepActUnit()
 
 bool M5816Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& apvts)
 {
-    using Attach = juce::AudioProcessorValueTreeState;
     const int step = stepIndex + 1;
     buttonAttachments.clear();
     comboAttachment.reset();
@@ -353,7 +352,6 @@ M5816Seq_StepActUnit::StepActPopupWndw::StepActPopupWndw (int colourSet, M5816Se
 
     // Opens on the owner's step action: bound to the same parameters, or, for a unit that
     // is not bound, copying it and writing each edit back to it.
-    using Attach = juce::AudioProcessorValueTreeState;
     if (auto* apvts = ownerUnit.boundParams)
     {
         const int step = ownerUnit.stepIndex + 1;

@@ -123,7 +123,9 @@ static void checkWrittenPhases()
                 ASSERT_EQ (expected[(size_t) i], ph.phaseAt (i));
                 ASSERT_GE (turns, lastTurns);
                 if (turns == lastTurns)
+                {
                     ASSERT_GE (expected[(size_t) i], lastPhase);
+                }
                 lastTurns = turns;
                 lastPhase = expected[(size_t) i];
             }

@@ -226,6 +226,8 @@ TEST (MasterClock, StepUnderSwingsHoldsForEveryAmount)
         // The shortcut is taken where it can be, and left where the amount decides.
         EXPECT_GT (placed, 0) << range.lowest;
         if (range.highest > range.lowest)
+        {
             EXPECT_GT (left, 0) << range.lowest;
+        }
     }
 }

@@ -76,7 +76,9 @@ TEST (Recorder, WindowOfTwoBars)
             out.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 0);
         r.block (out);
         if (b == 0)
+        {
             EXPECT_EQ (r.data.state.load(), 1);
+        }
     }
     {
         juce::MidiBuffer out; // sample 191472 = offset 496 of this block: too late for a note-on

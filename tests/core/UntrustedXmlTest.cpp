@@ -438,6 +438,8 @@ TEST (UntrustedXml, PlainFormIsReadAsExpatReadsIt)
             ASSERT_EQ (read != nullptr, reference != nullptr);
             EXPECT_EQ (vyk::isAcceptableUntrustedXml (text.data(), text.size(), limits.first), reference != nullptr);
             if (read != nullptr)
+            {
                 EXPECT_EQ (firstDifference (*read, *reference), "");
+            }
         }
 }

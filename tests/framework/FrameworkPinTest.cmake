@@ -2,8 +2,12 @@
 # the framework's files: the untouched originals pass and every patch applies exactly; a
 # framework whose headers give another version, or in which one context line of any
 # patch's first hunk differs (as a distribution's revision of a file might), stops with a
-# message naming the file, and the patch alone refuses the changed file too.
-# Run as: cmake -DROOT=<source dir> -DMODULES_DIR=<JUCE modules> -DWORK=<scratch dir> -P FrameworkPinTest.cmake
+# message naming the file, and the patch alone refuses the changed file too, as a failed
+# hunk (no fuzz); a file with one line more before the first hunk stops the patch alone as
+# well (no offset). A configured project that ran the check configures again, and stops,
+# when one of the originals changes afterwards.
+# Run as: cmake -DROOT=<source dir> -DMODULES_DIR=<JUCE modules> -DWORK=<scratch dir>
+#               [-DGENERATOR=<CMake generator>] -P FrameworkPinTest.cmake
 cmake_minimum_required(VERSION 3.22)
 include(${ROOT}/framework/juce-7.0.5/FrameworkPin.cmake)
 
@@ -84,11 +88,53 @@ while(_pairs)
   string(REPLACE "\n${_line}\n" "\n${_line} // a distribution's revision\n" _changed "${_text}")
   file(WRITE ${_copy}/${_file} "${_changed}")
   run_step("${_patch}, checked" FALSE "${_file} is not JUCE 7.0.5's original")
-  run_step("${_patch}, applied alone" FALSE "${_patch} does not apply exactly to [^ ]*${_file}" -DPATCH=${_patch})
+  # Refused as a failed hunk: patch's fuzz would place it, ignoring the changed line.
+  run_step("${_patch}, applied alone" FALSE "${_patch} does not apply exactly to [^ ]*${_file}.*Hunk #1 FAILED"
+    -DPATCH=${_patch})
+  # One line more at the top moves every hunk by one line: patch would place them there.
+  file(WRITE ${_copy}/${_file} "// a distribution's revision\n${_text}")
+  run_step("${_patch}, moved by a line" FALSE "${_patch} does not apply exactly to [^ ]*${_file}.*offset 1 line"
+    -DPATCH=${_patch})
   file(COPY_FILE ${MODULES_DIR}/${_file} ${_copy}/${_file})
 endwhile()
 
 run_step("restored" TRUE "${_count} patch\\(es\\) applied exactly")
+
+# A project configured against the copy, as the plug-in's configure checks it: a build
+# after an original changed configures again and stops there, instead of building with
+# the copies patched before. The changed file is the last original, and a patched one.
+if(NOT GENERATOR)
+  set(GENERATOR "Unix Makefiles")
+endif()
+set(_project ${WORK}/project)
+file(WRITE ${_project}/CMakeLists.txt "cmake_minimum_required(VERSION 3.22)
+project(FrameworkPinDependency NONE)
+include(${ROOT}/framework/juce-7.0.5/FrameworkPin.cmake)
+vyk_check_framework(${_copy})
+add_custom_target(nothing ALL)
+")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${_project} -B ${_project}/build -G ${GENERATOR}
+  RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
+if(NOT _result EQUAL 0)
+  string(APPEND _failures "\nconfigure against the copy failed:\n${_output}")
+else()
+  set(_originals ${VYK_FRAMEWORK_ORIGINALS})
+  list(LENGTH _originals _n)
+  math(EXPR _last "${_n} - 2")
+  list(GET _originals ${_last} _file)
+  list(GET VYK_FRAMEWORK_PATCHES 0 _patched)
+  foreach(_changed ${_file} ${_patched})
+    file(READ ${_copy}/${_changed} _text)
+    file(WRITE ${_copy}/${_changed} "${_text}// a distribution's revision\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${_project}/build
+      RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
+    string(REGEX REPLACE "[ \n]+" " " _flat "${_output}")
+    if(_result EQUAL 0 OR NOT _flat MATCHES "${_changed} is not JUCE 7.0.5's original")
+      string(APPEND _failures "\n${_changed} changed after configure: the build did not configure again and stop:\n${_output}")
+    endif()
+    file(COPY_FILE ${MODULES_DIR}/${_changed} ${_copy}/${_changed})
+  endforeach()
+endif()
 
 if(_failures)
   message(FATAL_ERROR "${_failures}")

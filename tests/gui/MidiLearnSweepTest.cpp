@@ -192,7 +192,9 @@ struct MidiLearnSweep : EditorFixture
                 recorder.moved.clear();
                 pointer.press (control, at.toFloat(), right);
                 if (safe != nullptr && button != nullptr)
+                {
                     EXPECT_NE (button->getState(), juce::Button::buttonDown) << what << ": held down by a right press";
+                }
                 pointer.release();
                 const auto items = shownMenuItems();
                 juce::PopupMenu::dismissAllActiveMenus();
@@ -213,7 +215,9 @@ struct MidiLearnSweep : EditorFixture
                 }
                 EXPECT_EQ (counter.clicks, 0) << what << ": pressed by a right-click";
                 if (safe != nullptr && button != nullptr)
+                {
                     EXPECT_EQ (button->getToggleState(), toggled) << what << ": toggled by a right-click";
+                }
                 for (int k : recorder.moved)
                 {
                     ADD_FAILURE() << what << ": a right-click moved " << parameterIds[k];

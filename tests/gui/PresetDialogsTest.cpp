@@ -308,7 +308,7 @@ TEST_F (DesktopPresetDialogs, EveryDialogOpensOverTheEditorAndClosesWithIt)
             auto folders = [this]
             {
                 return juce::StringArray { proc->presetLocationValue.toString(), proc->midiFxPresetFolders[0],
-                                           proc->midiFxPresetFolders[9], proc->mpePresetFolder, proc->stepLfoPresetFolder };
+                                           proc->midiFxPresetFolders[PluginSettingState::rackPresetFolder], proc->mpePresetFolder, proc->stepLfoPresetFolder };
             };
             const auto foldersBefore = folders();
 

@@ -1,5 +1,9 @@
 #include "tests/gui/RackTestSupport.h"
 #include "tools/HeadlessHost.h"
+#include "gui/midifx/RackAddSlot.h"
+#include <numeric>
+#include <set>
+#include <typeinfo>
 
 using namespace vykgui;
 using R = juce::Rectangle<int>;
@@ -14,7 +18,7 @@ TEST_F (RackContent, UnitPanelsAreBuiltWhenTheirUnitFirstGoesIntoTheRack)
 {
     auto& c = content();
     ASSERT_EQ (order(), "MIDIFX:20 10 40");
-    for (int type = 0; type < 9; ++type)
+    for (int type = 0; type < vykrack::numUnitTypes; ++type)
         EXPECT_EQ (c.builtUnitPanel (type) != nullptr, type == 0 || type == 1 || type == 3) << type;
 
     setParam ("fx_necho_repeat", 5.0f);
@@ -169,6 +173,36 @@ TEST_F (RackContent, ScaleActiveAndTheAddMenu)
     EXPECT_EQ (order(), "MIDIFX:20 70 10");
     c.getAddSlots()[0]->addMenuResult (0); // dismissed
     EXPECT_EQ (order(), "MIDIFX:20 70 10");
+}
+
+// Every unit type has a panel of its own kind, knows its type, and has an item of its own
+// in the add menu that puts that type into the rack.
+TEST_F (RackContent, EveryUnitTypeHasItsOwnPanelAndMenuItem)
+{
+    auto& c = content();
+    std::set<std::string> kinds;
+    std::set<juce::String> names;
+    for (int type = 0; type < vykrack::numUnitTypes; ++type)
+    {
+        SCOPED_TRACE (type);
+        auto& panel = c.unitPanel (type);
+        EXPECT_EQ (panel.getUnitType(), type);
+        EXPECT_TRUE (kinds.insert (typeid (panel).name()).second);
+        EXPECT_TRUE (names.insert (AddComp::unitNames()[type]).second);
+    }
+    for (int type : shownTypes())
+        c.deleteFxItem (type);
+    ASSERT_TRUE (c.getShownUnits().empty());
+    const auto lines = describeMenu (c.getAddSlots()[0]->getAddMenu());
+    ASSERT_EQ (lines.size(), vykrack::numUnitTypes);
+    for (int type = 0; type < vykrack::numUnitTypes; ++type)
+    {
+        EXPECT_EQ (lines[type], juce::String (1000 + type) + " " + AddComp::unitNames()[type]);
+        c.getAddSlots().getLast()->addMenuResult (1000 + type);
+    }
+    std::vector<int> all (vykrack::numUnitTypes);
+    std::iota (all.begin(), all.end(), 0);
+    EXPECT_EQ (shownTypes(), all);
 }
 
 TEST_F (RackContent, DropsOnlyFromUnitsOfTheSameRack)

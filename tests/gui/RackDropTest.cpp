@@ -64,7 +64,9 @@ TEST_F (RackFixture, DropAfterAutoScrollAlwaysReorders)
         for (int i = 0; i < c.movesOnTheBar; ++i)
             pointer.dragTo (bar, { (float) (bar.getWidth() - 3 - (i % 2)), bar.getHeight() * 0.5f });
         if (c.movesOnTheBar >= 6)
+        {
             EXPECT_GT (rack().viewport.getViewPositionX(), startX);
+        }
 
         // Onto the unit that now lies at three quarters of the viewport.
         const int x = rack().viewport.getWidth() * 3 / 4;

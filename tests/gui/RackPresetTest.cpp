@@ -5,7 +5,7 @@ using namespace vykgui;
 
 struct RackPresets : RackFixture
 {
-    void useFolder() { proc->midiFxPresetFolders[9] = presets.getFullPathName(); }
+    void useFolder() { proc->midiFxPresetFolders[PluginSettingState::rackPresetFolder] = presets.getFullPathName(); }
 
     void saveAs (const juce::String& name)
     {
@@ -111,7 +111,7 @@ TEST_F (RackPresets, EmptyRackAndBadFiles)
 
 TEST_F (RackPresets, MenuLayoutAndTicks)
 {
-    proc->midiFxPresetFolders[9] = "";
+    proc->midiFxPresetFolders[PluginSettingState::rackPresetFolder] = "";
     EXPECT_FALSE (describeMenu (rack().getMyMidiFxMenu()).contains ("Preset>"));
 
     useFolder();

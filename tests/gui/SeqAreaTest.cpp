@@ -91,7 +91,7 @@ TEST_F (SeqArea, FrameColoursAtDesignSize)
 TEST_F (SeqArea, PaintBeforeTheFirstLayoutOnlyFills)
 {
     Proc p;
-    VykSeqAreaModels models { p.euclidSeqData, p.lfoData, p.probLfoData, p.stepLfoData, p.mpeData, p.sahData, p.modSigState };
+    VykSeqAreaModels models { p.euclidSeqData, p.lfoData, p.probLfoData, p.stepLfoData, p.mpeData, p.sahData, p.modSigState, {} };
     VykMarq2_SeqModeMainPanel s (p.getValueTreeState(), p.uiStateTree, 1, p.stepPosValue, p.chainerPosValue, models,
                                  p.midiMapTree);
     EXPECT_TRUE (s.bgImage.isNull());

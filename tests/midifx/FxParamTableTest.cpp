@@ -110,3 +110,51 @@ TEST (FxParamTable, RangesAndNames)
     for (int i = 0; i < table.size(); ++i)
         EXPECT_TRUE (names.insert (table.getParamName (i)).second) << table.getParamName (i);
 }
+
+// Every position of every unit's list is stored where the unit keeps that parameter, and
+// nowhere else: a value set at one position shows in the unit's tree under that
+// position's ID (the on/off switch in `onoff`) and changes no other entry. The
+// transpose's MIDI control switch is the one parameter a unit keeps out of its tree.
+TEST (FxParamTable, EveryPositionIsStoredUnderItsOwnId)
+{
+    VykMidiFX_ParamProfile table;
+    std::vector<std::unique_ptr<MidiFxDataModelBase>> units;
+    units.push_back (std::make_unique<MidiFxOctData>());
+    units.push_back (std::make_unique<MidiFxTranspData>());
+    units.push_back (std::make_unique<MidiFxScaleData>());
+    for (auto& unit : laterUnits())
+        units.push_back (std::move (unit));
+    const auto notInTree = vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::midiCtrl);
+
+    for (auto& unit : units)
+    {
+        for (int pos = 0; pos < unit->paramIDs.size(); ++pos)
+        {
+            const auto& id = unit->paramIDs[pos];
+            SCOPED_TRACE (id);
+            const int index = table.indexOf (id);
+            ASSERT_GE (index, 0);
+            const auto range = table.getValRange (index);
+            const float other = table.getDefVal (index) != range.end ? range.end : range.start;
+
+            // Every position of the unit at its default, then this one at another value.
+            for (int k = 0; k < unit->paramIDs.size(); ++k)
+                unit->setParamAt (k, table.getDefVal (table.indexOf (unit->paramIDs[k])));
+            const auto before = unit->getVtForSaveingPreset();
+            const bool onBefore = unit->onoff.load();
+            unit->setParamAt (pos, other);
+            const auto after = unit->getVtForSaveingPreset();
+
+            juce::StringArray changed;
+            for (int p = 0; p < after.getNumProperties(); ++p)
+            {
+                const auto name = after.getPropertyName (p);
+                if (! before.hasProperty (name) || before[name] != after[name])
+                    changed.add (name.toString());
+            }
+            if (unit->onoff.load() != onBefore)
+                changed.add (unit->paramIDs[0]);
+            EXPECT_EQ (changed.joinIntoString (" "), id == notInTree ? juce::String() : id);
+        }
+    }
+}

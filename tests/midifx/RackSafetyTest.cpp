@@ -105,7 +105,7 @@ TEST (RackSafety, NoStuckNotesForAnyUnitOrder)
         juce::String text ("MIDIFX:");
         const int length = 1 + orders.nextInt (12);
         for (int i = 0; i < length; ++i)
-            text << (orders.nextInt (9) + 1) << "0 ";
+            text << (orders.nextInt (vykrack::numUnitTypes) + 1) << "0 ";
         SCOPED_TRACE (text);
 
         Rig rig (text.trimEnd());

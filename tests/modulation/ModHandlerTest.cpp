@@ -686,8 +686,10 @@ TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
         {
             for (const auto& ch : c.changes)
                 if (ch.block == blockIndex)
+                {
                     for (auto* rig : { &every, &lazy })
                         ASSERT_TRUE (rig->global.isContain (ch.id, ch.value) || rig->macros.isContain (ch.id, ch.value)) << ch.id;
+                }
 
             const int n = blockSizes[blockIndex % 5];
             const bool playing = blockIndex < 25 || blockIndex > 35; // the host stops a while
@@ -700,9 +702,11 @@ TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
                     lazy.handler->renderChannel (ch);
             lazy.handler->finishBlock();
             if (read)
+            {
                 for (int ch = 0; ch < 12; ++ch)
                     ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n))
                         << c.name << ", block " << blockIndex << ", channel " << ch;
+            }
             if (playing)
                 ppq += modtest::quarters (n, 120.0);
         }

@@ -265,7 +265,9 @@ TEST (HeadlessHost, RenderRefusesInputsThatAreNoRegularFileOfASaneSize)
             SCOPED_TRACE (juce::String (vyktest::specialKindNames[kind]) + " as " + option);
             const auto input = dir.getChildFile ("input" + juce::String (kind));
             if (! input.exists() && ! input.isSymbolicLink())
+            {
                 ASSERT_TRUE (vyktest::makeSpecial (dir, input.getFileName(), kind));
+            }
             const auto out = dir.getChildFile ("out.mid"), events = dir.getChildFile ("out.txt"),
                        saved = dir.getChildFile ("saved.state");
 

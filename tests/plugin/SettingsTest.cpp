@@ -2,6 +2,7 @@
 #include "plugin/PluginProcessor.h"
 #include "tests/TestServices.h"
 #include "tools/HeadlessHost.h"
+#include <set>
 #include <sys/stat.h>
 
 namespace
@@ -41,7 +42,7 @@ TEST_F (Settings, FirstStartWithoutFile)
     EXPECT_EQ ((int) p.midiMapTree["midimap_tp"], 60);
     EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], 36);
     EXPECT_EQ ((int) p.midiMapTree["midimap_trig"], 48);
-    EXPECT_EQ (p.midiFxPresetFolders[9], root.getChildFile ("VYK-MidiFX/Rack").getFullPathName());
+    EXPECT_EQ (p.midiFxPresetFolders[PluginSettingState::rackPresetFolder], root.getChildFile ("VYK-MidiFX/Rack").getFullPathName());
     EXPECT_EQ (p.mpePresetFolder, root.getChildFile ("VYK-Brask2").getFullPathName());
     EXPECT_EQ (p.midiFxTranspData.keyBase.load(), 60);
     EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), 36);
@@ -226,6 +227,59 @@ TEST_F (Settings, WritesAndReadsBack)
     VykmarQuill2_freeAudioProcessor again;
     EXPECT_FLOAT_EQ (again.scaleFactor, 1.5f);
     EXPECT_EQ (again.lastWidthHeight, juce::Point<int> (1400, 800));
+}
+
+// The effect editors' preset folders: every unit type's, then the rack's, each under the
+// key and in the default folder users' settings files and preset folders already have.
+// A unit type added later needs a key and a folder of its own.
+TEST_F (Settings, EffectPresetFoldersKeepTheirKeysAndFolders)
+{
+    struct Folder
+    {
+        int place;
+        const char* key;
+        const char* leaf;
+    };
+    const Folder folders[] = {
+        { 0, "presetLocation_midifx1", "Octave" },
+        { 1, "presetLocation_midifx2", "Transpose" },
+        { 2, "presetLocation_midifx3", "Harmonizer" },
+        { 3, "presetLocation_midifx4", "Scale" },
+        { 4, "presetLocation_midifx5", "Velocity" },
+        { 5, "presetLocation_midifx6", "Note Chance" },
+        { 6, "presetLocation_midifx7", "Note Echo" },
+        { 7, "presetLocation_midifx8", "Midi Ctrl" },
+        { 8, "presetLocation_midifx9", "Midi CC" },
+        { PluginSettingState::rackPresetFolder, "presetLocation_midifx10", "Rack" },
+    };
+    const auto root = VykPlatformServices::get().getPresetRoot().getChildFile ("VYK-MidiFX");
+    {
+        VykmarQuill2_freeAudioProcessor p;
+        for (const auto& f : folders)
+        {
+            SCOPED_TRACE (f.key);
+            EXPECT_EQ (PluginSettingState::midiFxPresetFolderKey (f.place), f.key);
+            EXPECT_EQ (p.midiFxPresetFolders[f.place], root.getChildFile (f.leaf).getFullPathName());
+        }
+        std::set<juce::String> keys, defaults;
+        for (int k = 0; k < PluginSettingState::numMidiFxPresetFolders; ++k)
+        {
+            EXPECT_TRUE (keys.insert (PluginSettingState::midiFxPresetFolderKey (k)).second) << k;
+            EXPECT_TRUE (defaults.insert (p.midiFxPresetFolders[k]).second) << k;
+            p.midiFxPresetFolders[k] = "/chosen/" + juce::String (k);
+        }
+        p.updateAndSaveSettingFile();
+    }
+
+    juce::PropertiesFile saved (settingsFile(), {});
+    VykmarQuill2_freeAudioProcessor again;
+    for (int k = 0; k < PluginSettingState::numMidiFxPresetFolders; ++k)
+    {
+        EXPECT_EQ (saved.getValue (PluginSettingState::midiFxPresetFolderKey (k)), "/chosen/" + juce::String (k));
+        EXPECT_EQ (again.midiFxPresetFolders[k], "/chosen/" + juce::String (k));
+    }
+    for (const auto& f : folders)
+        EXPECT_EQ (saved.getValue (f.key), "/chosen/" + juce::String (f.place)) << f.key;
 }
 
 TEST_F (Settings, MapEditIsSavedAndActsAtOnce)

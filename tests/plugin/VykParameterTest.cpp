@@ -81,7 +81,9 @@ TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
             // reads in its own units (see the typed-text tests).
             const auto text = theirs.getText (v, 0);
             if (c.text == nullptr)
+            {
                 EXPECT_EQ (ours.getValueForText (text), theirs.getValueForText (text));
+            }
         }
         // A text that is no value leaves the value as it is.
         EXPECT_EQ (ours.getValueForText ("abc"), ours.getValue());

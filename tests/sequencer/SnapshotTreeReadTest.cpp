@@ -68,5 +68,7 @@ TYPED_TEST (SnapshotTreeRead, UnitsEndAsLoadingEachOneGives)
         }
     for (int u : { 0, 1, 4, 11 }) // never edited
         if (leavesFreshUnits && freshBefore[(size_t) u])
+        {
             EXPECT_TRUE (loaded.freshImage->matches (loaded.unit (u))) << "unit " << u;
+        }
 }

@@ -54,7 +54,9 @@ TYPED_TEST (SnapshotTreeWrite, AnEditedUnitIsNeverTakenForAFreshOne)
             double now = original;
             m.getParamAt (pos, snapshot, now);
             if (now != original)
+            {
                 ASSERT_FALSE (fresh.matches (m.unit (snapshot))) << m.paramIDs[pos] << " = " << v;
+            }
             const int other = (snapshot + 1) % TypeParam::numUnits;
             ASSERT_EQ (fresh.matches (m.unit (other)), matchedAtStart[(size_t) other]) << m.paramIDs[pos];
             m.setParamAt (pos, original, snapshot);
