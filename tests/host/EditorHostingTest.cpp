@@ -611,11 +611,10 @@ TEST_P (EditorHosting, HostSetStepValuesBeforeAnyBlockAreKept)
 // Ardour's VST3 hosting, before the first block: its UI thread (not the plug-in's message
 // thread) sets each value on the edit controller at once, and it queues for its next block
 // what the plug-in reports (performEdit) but not the values it set itself. A report of a
-// switch's push that reaches it after the switch and before the host's next values is so
-// replayed over them in the first block. Here the host does that: a snapshot switch whose
-// push changes one value (the last the push sets), then a mode switch, and, once the
-// plug-in has answered the snapshot switch, the values; the reports are replayed before
-// the first block. Every value the host set after the switches stays, in the host's view
+// switch's push that reaches it after the host's next values, or reports a value the host
+// then sets, is so replayed over them in the first block. Here the host does that: a
+// snapshot switch whose push changes one value (the last the push sets), then a mode
+// switch, then the values; the reports are replayed before the first block. Every value the host set after the switches stays, in the host's view
 // and in the state. The VST3 alone: LV2 parameter values reach the plug-in with a block.
 TEST_P (EditorHosting, ValuesSetAfterASwitchOutliveTheReportsAHostQueues)
 {
@@ -679,10 +678,9 @@ TEST_P (EditorHosting, ValuesSetAfterASwitchOutliveTheReportsAHostQueues)
     hostSets ("Step16 Prob16", 0.5f);
     hostSets ("Snapshot", 1.0f / 11.0f);
     hostSets ("SEQ Mode", 3.0f / 5.0f);
-    // The host goes on once the plug-in has answered the snapshot switch (a slow host
-    // does, whenever the plug-in answers).
-    ASSERT_TRUE (vyktest::waitUntil ([&]
-                                     { return reports.contains (lastPushed->getParameterIndex(), 1.0f); }));
+    // The plug-in answered the snapshot switch within the host's call, so that what the
+    // host does next comes after it.
+    ASSERT_TRUE (reports.contains (lastPushed->getParameterIndex(), 1.0f));
     for (const auto& v : values)
         hostSets (v.name, v.value);
 
