@@ -238,14 +238,9 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     buffer.clear();
     keys.clearBlockEvents();
 
-    if (! playHeadPassed)
-    {
-        if (auto* ph = getPlayHead())
-        {
-            playHeadPassed = true;
-            mainEngine->setPlayHead (ph);
-        }
-    }
+    // The host's play head is valid for this block only: a host may hand over another
+    // one, or none, at any time. The engine is given the current one in every block.
+    mainEngine->setPlayHead (getPlayHead());
 
     if (! midi.isEmpty())
     {

@@ -47,7 +47,6 @@ public:
     std::atomic<int> currentSnapshot { 0 }; // written by parameter changes on any thread
     std::atomic<bool> isLoadingState { false }; // read by parameter changes on any thread
     bool isFirstRestore = true;
-    bool playHeadPassed = false;
 
     std::unique_ptr<juce::PropertiesFile> settingsStore;
     bool openGlOn = false;

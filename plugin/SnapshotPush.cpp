@@ -71,10 +71,13 @@ void VykSnapshotPush::push()
     const auto& u = seqCtrl.units[(size_t) snap];
     const auto& c = controlIndices();
 
+    // Only a value that changes is set, and so reported to the host: a host may queue what
+    // it is told for its next block (Ardour's VST3 hosting does), and a report of a value
+    // the parameter already had would then undo what the host sets after the switch.
     auto set = [this] (int index, double value)
     {
         if (index >= 0)
-            params.setValueToValueTree (index, (float) value);
+            params.setChangedValueToValueTree (index, (float) value);
     };
 
     for (int g = 0; g < numG1; ++g)
@@ -103,6 +106,6 @@ void VykSnapshotPush::push()
             double v = 0.0;
             const int index = router.tableIndex (modeRoutes[(size_t) mode], pos);
             if (index >= 0 && m.getParamAt (pos, snap, v))
-                params.setValueToValueTree (index, (float) v);
+                set (index, v);
         }
 }

@@ -25,7 +25,7 @@ void VykMidiFX_MidiCtrlEngine::prepare (const juce::dsp::ProcessSpec& spec)
 void VykMidiFX_MidiCtrlEngine::reset()
 {
     countdown = 0;
-    lastWheel = 0.0f;
+    resendWheel = true;
     settled = false;
 }
 
@@ -92,9 +92,10 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
         b = juce::jlimit (-1.0f, 1.0f, b + 2.0f * getModSig (modBlock, data.bend, readPos));
     const float bendOut = b * data.bendMax.load();
 
-    if (w != lastWheel)
+    if (w != lastWheel || (resendWheel && w != 0.0f))
     {
         lastWheel = w;
+        resendWheel = false;
         out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, vykmidi::toMidi7 (w)), pos);
     }
     if (a != lastPressure)

@@ -32,7 +32,11 @@ private:
     void releaseHeld (juce::MidiBuffer& out, int channel, int numSamples);
 
     MidiFxMidiCtrlData& data;
+    // What the receiver holds: the values last sent. A reset forgets none of them (a unit
+    // switched off or deleted while stopped still has to let go at the next start); it
+    // only has the next wheel output other than 0 sent again.
     float lastWheel = 0.0f, lastPressure = 0.0f, lastBend = 0.0f;
+    bool resendWheel = false;
     int interval = 1100, countdown = 0;
     // The values last worked out were sent and nothing modulates them: until a setting
     // changes, working them out again would send nothing.

@@ -2,6 +2,7 @@
 #include "support/WaitUntil.h"
 #include <array>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -605,6 +606,117 @@ TEST_P (EditorHosting, HostSetStepValuesBeforeAnyBlockAreKept)
             closeEditor (editor);
             q->releaseResources();
         }
+}
+
+// Ardour's VST3 hosting, before the first block: its UI thread (not the plug-in's message
+// thread) sets each value on the edit controller at once, and it queues for its next block
+// what the plug-in reports (performEdit) but not the values it set itself. A report of a
+// switch's push that reaches it after the host's next values, or reports a value the host
+// then sets, is so replayed over them in the first block. Here the host does that: a
+// snapshot switch whose push changes one value (the last the push sets), then a mode
+// switch, then the values; the reports are replayed before the first block. Every value the host set after the switches stays, in the host's view
+// and in the state. The VST3 alone: LV2 parameter values reach the plug-in with a block.
+TEST_P (EditorHosting, ValuesSetAfterASwitchOutliveTheReportsAHostQueues)
+{
+    if (juce::String (GetParam().name) != "VST3")
+        GTEST_SKIP() << "LV2 parameter values arrive with the next block";
+    struct Value
+    {
+        const char* name;
+        float value; // normalised, as the host sets it
+        const char* id;
+        double plain; // as the plug-in stores it
+    };
+    const Value values[] = { { "Step16 Pitch1", 7.0f / 12.0f, "step16_pitch1", 7.0 },
+                             { "Step16 Oct1", 0.75f, "step16_oct1", 1.0 },
+                             { "Step16 Pitch2", 4.0f / 12.0f, "step16_pitch2", 4.0 },
+                             { "Step16 Velo2", 0.25f, "step16_velo2", 0.25 } };
+
+    auto q = load (GetParam(), sampleRate, blockSize);
+    ASSERT_NE (q, nullptr);
+    q->enableAllBuses();
+
+    // The plug-in's reports, in their order, as a host queues them for its next block; a
+    // parameter the host is setting on this thread is not reported back to it.
+    struct Reports : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float value) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (index != settingNow || std::this_thread::get_id() != hostThread)
+                queued.emplace_back (index, value);
+        }
+        void parameterGestureChanged (int, bool) override {}
+        bool contains (int index, float value)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            for (const auto& [i, v] : queued)
+                if (i == index && std::abs (v - value) < 1.0e-4f)
+                    return true;
+            return false;
+        }
+        std::mutex mutex;
+        std::vector<std::pair<int, float>> queued;
+        std::atomic<int> settingNow { -1 };
+        const std::thread::id hostThread = std::this_thread::get_id();
+    } reports;
+    for (auto* param : q->getParameters())
+        param->addListener (&reports);
+    const auto hostSets = [&] (const char* name, float value)
+    {
+        auto* param = byName (*q, name);
+        ASSERT_NE (param, nullptr) << name;
+        reports.settingNow = param->getParameterIndex();
+        param->setValueNotifyingHost (value);
+        reports.settingNow = -1;
+    };
+
+    // Snapshot 0's last step chance, then snapshot 1: its push sets that value back to
+    // the default, after every value below.
+    auto* lastPushed = byName (*q, "Step16 Prob16");
+    ASSERT_NE (lastPushed, nullptr);
+    hostSets ("Step16 Prob16", 0.5f);
+    hostSets ("Snapshot", 1.0f / 11.0f);
+    hostSets ("SEQ Mode", 3.0f / 5.0f);
+    // The plug-in answered the snapshot switch within the host's call, so that what the
+    // host does next comes after it.
+    ASSERT_TRUE (reports.contains (lastPushed->getParameterIndex(), 1.0f));
+    for (const auto& v : values)
+        hostSets (v.name, v.value);
+
+    // The first block: what the host queued comes first.
+    q->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    q->prepareToPlay (sampleRate, blockSize);
+    std::vector<std::pair<int, float>> replay;
+    {
+        const std::lock_guard<std::mutex> lock (reports.mutex);
+        replay = reports.queued;
+    }
+    for (auto* param : q->getParameters())
+        param->removeListener (&reports);
+    for (const auto& [index, value] : replay)
+        q->getParameters()[index]->setValueNotifyingHost (value);
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    q->processBlock (audio, midi);
+    drainMessages();
+
+    EXPECT_NEAR (byName (*q, "SEQ Mode")->getValue(), 0.6f, 1.0e-4f);
+    for (const auto& v : values)
+        EXPECT_NEAR (byName (*q, v.name)->getValue(), v.value, 1.0e-4f) << v.name;
+    juce::MemoryBlock state;
+    q->getStateInformation (state);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    auto* component = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (blob.fromBase64Encoding (component->getAllSubText().trim()));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (const auto& v : values)
+        EXPECT_NEAR (xml->getDoubleAttribute (v.id, -99.0), v.plain, 1.0e-4) << v.id;
+    q->releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorHosting, ::testing::ValuesIn (formats),

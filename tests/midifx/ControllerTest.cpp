@@ -148,7 +148,9 @@ TEST (MidiCtrlUnit, ModulatedWheelAndBend)
 
 // Deleting a unit from the rack sets its settings back to their defaults, with the power
 // on (the unit's panel does it), and the unit plays them until the rack drops it.
-// Switching the unit off must send the same, at the same pace, and nothing after.
+// Switching the unit off must send the same, at the same pace, and nothing after; and so
+// it must when the transport was stopped at the switch, so that the rack is reset (as
+// every start resets it) before it plays again.
 TEST (ControllerUnits, SwitchedOffTheySendWhatDeletingThemSends)
 {
     struct Case
@@ -181,7 +183,7 @@ TEST (ControllerUnits, SwitchedOffTheySendWhatDeletingThemSends)
     {
         SCOPED_TRACE (c.what);
         // Blocks of 256 samples: the units send in every second one (528 samples apart).
-        const auto play = [&] (bool deleteIt)
+        const auto play = [&] (bool deleteIt, bool stopped)
         {
             Rig rig (c.order);
             auto& unit = unitOf (rig, c.order);
@@ -195,6 +197,8 @@ TEST (ControllerUnits, SwitchedOffTheySendWhatDeletingThemSends)
                     unit.setParamVal (decl[i].id, decl[i].def);
             else
                 unit.setParamVal (decl[0].id, 0.0f);
+            if (stopped)
+                rig.rack.reset();
             std::vector<Ctl> sent;
             for (int b = 0; b < 8; ++b)
             {
@@ -207,15 +211,19 @@ TEST (ControllerUnits, SwitchedOffTheySendWhatDeletingThemSends)
             }
             return sent;
         };
-        const auto deleted = play (true), off = play (false);
-        ASSERT_EQ (off.size(), c.released.size());
-        ASSERT_EQ (deleted.size(), off.size());
-        for (size_t k = 0; k < off.size(); ++k)
+        for (const bool stopped : { false, true })
         {
-            EXPECT_EQ (off[k].type, c.released[k].type) << k;
-            EXPECT_EQ (off[k].number, c.released[k].number) << k;
-            EXPECT_EQ (off[k].value, c.released[k].value) << k;
-            EXPECT_EQ (off[k].pos, deleted[k].pos) << k;
+            SCOPED_TRACE (stopped ? "switched while stopped" : "switched while playing");
+            const auto deleted = play (true, stopped), off = play (false, stopped);
+            ASSERT_EQ (off.size(), c.released.size());
+            ASSERT_EQ (deleted.size(), off.size());
+            for (size_t k = 0; k < off.size(); ++k)
+            {
+                EXPECT_EQ (off[k].type, c.released[k].type) << k;
+                EXPECT_EQ (off[k].number, c.released[k].number) << k;
+                EXPECT_EQ (off[k].value, c.released[k].value) << k;
+                EXPECT_EQ (off[k].pos, deleted[k].pos) << k;
+            }
         }
     }
 }

@@ -172,6 +172,47 @@ TEST (Processor, BypassClearsAudioEndsSoundingNotesOnceAndGeneratesNothing)
     EXPECT_TRUE (midi.isEmpty());
 }
 
+// A host may hand the processor another play head, or none, between any two blocks (a
+// graph rebuilt, a render of its own): each block reads the one it gave last. The head
+// given before stays alive here and reports the opposite of the new one, so a block
+// that still read it would play where it must not, or stay silent where it must play.
+TEST (Processor, EachBlockReadsThePlayHeadTheHostGaveLast)
+{
+    for (const bool newHeadPlays : { true, false })
+    {
+        SCOPED_TRACE (newHeadPlays ? "another head, playing" : "no head");
+        vyktest::ProcessorRig rig (48000.0, 256);
+        rig.set ("seq_mode", 4.0f); // Hexa: a note on every step
+        const auto noteOns = [] (const juce::MidiBuffer& midi)
+        {
+            int count = 0;
+            for (const auto m : midi)
+                count += m.getMessage().isNoteOn() ? 1 : 0;
+            return count;
+        };
+        int first = 0;
+        for (int b = 0; b < 100; ++b)
+            first += noteOns (rig.block());
+        ASSERT_GT (first, 0);
+
+        vykhost::PlayHead other;
+        other.info = rig.head.info;
+        other.info.setIsPlaying (true);
+        rig.p.setPlayHead (newHeadPlays ? &other : nullptr);
+        rig.playing = ! newHeadPlays; // what the old head says from now on
+        int after = 0;
+        for (int b = 0; b < 100; ++b)
+        {
+            after += noteOns (rig.block());
+            other.info.setPpqPosition (*other.info.getPpqPosition() + 256.0 / 48000.0 * 2.0);
+        }
+        if (newHeadPlays)
+            EXPECT_GT (after, 0);
+        else
+            EXPECT_EQ (after, 0);
+    }
+}
+
 TEST (Processor, ZeroLengthBlockReturnsMidiUnchanged)
 {
     Proc p;
