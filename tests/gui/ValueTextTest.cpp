@@ -71,7 +71,7 @@ TEST_F (RackValueTexts, HostTextsPerBoxType)
         { "m5816_gate3", 0.999f, "99%" },
         { "step16_gate16", 0.885f, "88%" },
         { "m5816_velo2", 1.0f, "127" },
-        { "step16_velo9", 0.5f, "63" },
+        { "step16_velo9", 0.5f, "64" }, // the velocity sent
         { "m5816_oct4", 1.0f, "+1" },
         { "step16_oct1", -2.0f, "-2" },
         { "m5816_oct7", 0.0f, "0" },
@@ -106,7 +106,7 @@ TEST_F (RackValueTexts, HostTextsPerBoxType)
         // MIDI values.
         { "fx_midictrl_mw", 0.248f, "31" },
         { "fx_ccctrl_val1", 1.0f, "127" },
-        { "seq_velo", 0.5f, "63" },
+        { "seq_velo", 0.5f, "64" },
         // Modulation depths.
         { "seq_shuffle_moddep1", -0.5f, "-50%" },
         // The modulation editors' percent boxes: whole percents reached.
