@@ -136,6 +136,30 @@ const juce::StringArray& darkOctaves()
     return names;
 }
 
+const juce::StringArray& seqModes()
+{
+    static const juce::StringArray names { "ACID", "DARK", "M5816", "STEP16", "HEXA", "EUCLID" };
+    return names;
+}
+
+const juce::StringArray& modTypes()
+{
+    static const juce::StringArray names { "LFO", "PLFO", "SLFO", "MPE", "S&H" };
+    return names;
+}
+
+const juce::StringArray& stepActions()
+{
+    static const juce::StringArray names { "x1", "/2", "/3", "/4", "M", "S", "<", "R" };
+    return names;
+}
+
+const juce::StringArray& noteNames()
+{
+    static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return names;
+}
+
 const juce::StringArray& modSources()
 {
     // As the source menu of a modulation slot names them.
@@ -161,6 +185,7 @@ namespace
         {
             at (SeqCtrl::declare(), SeqCtrl::clock, seqClocks());
             at (SeqCtrl::declare(), SeqCtrl::midiCh, midiChannels());
+            at (SeqCtrl::declare(), SeqCtrl::mode, seqModes());
             at (SeqCtrl::declare(), SeqCtrl::clockType, clockTypes());
             at (SeqCtrl::declare(), SeqCtrl::dir, directions());
             at (SeqCtrl::declare(), SeqCtrl::veloGlobal, globalOrStep());
@@ -171,6 +196,9 @@ namespace
             at (SeqCtrl::declare(), SeqCtrl::darkOct2, darkOctaves());
             at (SeqCtrl::declare(), SeqCtrl::darkKnobRng, euclidPitchRanges());
             at (M5816::declare(), M5816::scount, stepCounts(), M5816::numSteps);
+            at (Step16::declare(), Step16::stepAct, stepActions(), Step16::numSteps);
+            at (Scale::declare(), Scale::root, noteNames());
+            at (ModGlobal::declare(), ModGlobal::type, modTypes(), ModGlobal::numUnits);
             for (int t = 0; t < Euclid::numTracks; ++t)
                 at (Euclid::declare(), t * Euclid::trackSize + Euclid::pmodrng, euclidPitchRanges());
             for (int unit = 1; unit <= ModGlobal::numUnits; ++unit)

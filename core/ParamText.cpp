@@ -2,6 +2,7 @@
 #include "core/ChoiceNames.h"
 #include "core/MidiBytes.h"
 #include "core/UnitParams.h"
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -238,6 +239,61 @@ juce::String lfoRateOrSynced (float v, float sync) { return sync >= 0.5f ? synce
 juce::String modRateOrSynced (float v, float sync) { return sync >= 0.5f ? syncedRate (v) : modRate (v); }
 juce::String samplingRateOrSynced (float v, float sync) { return sync >= 0.5f ? syncedRate (v) : samplingRate (v); }
 
+namespace
+{
+    juce::StringArray stepActionNames (bool multiply)
+    {
+        auto names = vykchoices::stepActions();
+        if (multiply)
+            for (int k = 1; k <= 3; ++k)
+                names.set (k, "x" + juce::String (k + 1));
+        return names;
+    }
+} // namespace
+
+juce::String stepAction (float v, float multiply)
+{
+    const auto names = stepActionNames (multiply >= 0.5f);
+    return names[juce::jlimit (0, names.size() - 1, nearest (finiteOr (v, 0.0f)))];
+}
+
+int darkSemitones (float v, float knobRange)
+{
+    const double p = juce::jlimit (0.0, 1.0, (double) finiteOr (v, 0.0f));
+    const int r = juce::jlimit (0, 4, (int) finiteOr (knobRange, 0.0f));
+    return juce::jmin ((int) (p * ((double) r + 1.0) * 12.0 + 0.9999), 60);
+}
+
+juce::String darkPitch (float v, float knobRange)
+{
+    return vykchoices::noteNames()[darkSemitones (v, knobRange) % 12];
+}
+
+juce::String noteName (int note, int octaveOffset)
+{
+    const int pitchClass = ((note % 12) + 12) % 12; // a negative note never indexes outside the names
+    const int octave = note / 12 + octaveOffset;
+    return (octave < 0 ? "-" : "") + vykchoices::noteNames()[pitchClass] + juce::String (std::abs (octave));
+}
+
+namespace
+{
+    std::atomic<int (*)()> octaveOffsetSource { nullptr };
+
+    int noteOctaveOffset()
+    {
+        const auto source = octaveOffsetSource.load();
+        return source != nullptr ? source() : -2;
+    }
+} // namespace
+
+void setNoteOctaveOffsetSource (int (*source)()) { octaveOffsetSource.store (source); }
+
+juce::String midiNote (float v)
+{
+    return noteName (nearest (juce::jlimit (0.0f, 127.0f, finiteOr (v, 60.0f))), noteOctaveOffset());
+}
+
 juce::String echoShift (float v)
 {
     const double x = juce::jlimit (-1.0, 1.0, (double) finiteOr (v, 0.0f));
@@ -327,6 +383,10 @@ namespace
                 at (*steps, NoteRows::gate, percent, NoteRows::numSteps);
             }
             at (M5816::declare(), M5816::prob, percent, M5816::numSteps);
+            for (int step = 0; step < Dark::numSteps; ++step)
+                pair (Dark::declare(), Dark::pitch + step, darkPitch, SeqCtrl::declare(), SeqCtrl::darkKnobRng);
+            for (int step = 0; step < Step16::numSteps; ++step)
+                pair (Step16::declare(), Step16::stepAct + step, stepAction, Step16::divMul + step);
             at (Step16::declare(), Step16::prob, percent, Step16::numSteps);
             const auto& euclid = Euclid::declare();
             for (int t = 0; t < Euclid::numTracks; ++t)
@@ -334,6 +394,7 @@ namespace
                 const int track = t * Euclid::trackSize;
                 at (euclid, track + Euclid::steps, countFromOne);
                 at (euclid, track + Euclid::pulse, countFromOne);
+                at (euclid, track + Euclid::pitch, midiNote);
                 at (euclid, track + Euclid::velo, velocity);
                 at (euclid, track + Euclid::gate, levelPercent);
                 at (euclid, track + Euclid::acc, levelPercent);
@@ -392,13 +453,18 @@ namespace
         }
 
     private:
-        void pair (const DeclList& list, int position, PairedTextFunction text, int otherPosition)
+        void pair (const DeclList& list, int position, PairedTextFunction text, const DeclList& otherList, int otherPosition)
         {
-            jassert (juce::isPositiveAndBelow (position, list.size()) && juce::isPositiveAndBelow (otherPosition, list.size()));
+            jassert (juce::isPositiveAndBelow (position, list.size()) && juce::isPositiveAndBelow (otherPosition, otherList.size()));
             Texts t;
             t.paired = text;
-            t.pairedWith = list[juce::jlimit (0, list.size() - 1, otherPosition)].id;
+            t.pairedWith = otherList[juce::jlimit (0, otherList.size() - 1, otherPosition)].id;
             paired[list[juce::jlimit (0, list.size() - 1, position)].id] = t;
+        }
+
+        void pair (const DeclList& list, int position, PairedTextFunction text, int otherPosition)
+        {
+            pair (list, position, text, list, otherPosition);
         }
 
         void at (const DeclList& list, int position, TextFunction text, int count = 1)
@@ -650,6 +716,28 @@ namespace
         return *n / 100.0;
     }
 
+    // A note's name ("C#3", "-C2", "c 4") in the host's octaves, or its number.
+    Reading readMidiNote (const juce::String& t)
+    {
+        if (const auto n = plainNumber (t))
+            return n;
+        auto s = t.removeCharacters (" \t");
+        const bool below = s.startsWithChar ('-');
+        if (below)
+            s = s.substring (1);
+        for (int pc = 11; pc >= 0; --pc) // the sharps first: "C#" before "C"
+        {
+            const auto& name = vykchoices::noteNames()[pc];
+            if (! s.startsWithIgnoreCase (name))
+                continue;
+            const auto octave = plainNumber (s.substring (name.length()));
+            if (! octave || *octave != std::floor (*octave) || *octave < 0.0 || s.substring (name.length()).containsAnyOf ("+-"))
+                return {};
+            return ((below ? -*octave : *octave) - noteOctaveOffset()) * 12.0 + pc;
+        }
+        return {};
+    }
+
     Reading readStepIncrement (const juce::String& t)
     {
         const auto n = withUnit (t, "", "step");
@@ -678,6 +766,24 @@ namespace
 
     Reading readPaired (PairedTextFunction paired, float other, const juce::String& t)
     {
+        if (paired == stepAction)
+            return choiceIndex (stepActionNames (other >= 0.5f), t);
+        if (paired == darkPitch)
+        {
+            // The lowest pitch that reads as the note.
+            const auto note = choiceIndex (vykchoices::noteNames(), t);
+            if (! note)
+                return {};
+            float lo = 0.0f, hi = 1.0f;
+            if (darkSemitones (lo, other) >= (int) *note)
+                return lo;
+            for (int i = 0; i < 64 && std::nextafter (lo, hi) < hi; ++i)
+            {
+                const float mid = lo + (hi - lo) * 0.5f;
+                (darkSemitones (mid, other) >= (int) *note ? hi : lo) = mid;
+            }
+            return hi;
+        }
         if (other >= 0.5f && (paired == lfoRateOrSynced || paired == modRateOrSynced || paired == samplingRateOrSynced))
             return readSyncedRate (t);
         if (paired == lfoRateOrSynced)
@@ -692,10 +798,10 @@ namespace
 
 std::optional<double> valueForText (const juce::String& id, const Texts& texts, float other, const juce::String& typed)
 {
-    if (const auto* names = vykchoices::forParameter (id))
-        return choiceIndex (*names, typed);
     if (texts.paired != nullptr)
         return readPaired (texts.paired, other, typed);
+    if (const auto* names = vykchoices::forParameter (id))
+        return choiceIndex (*names, typed);
     const auto text = texts.text;
 
     using ReadFunction = Reading (*) (const juce::String&);
@@ -730,6 +836,7 @@ std::optional<double> valueForText (const juce::String& id, const Texts& texts, 
         { syncedRate, readSyncedRate },
         { echoShift, readEchoShift },
         { stepIncrement, readStepIncrement },
+        { midiNote, readMidiNote },
         { recordLength, readRecordLength },
     };
 

@@ -240,3 +240,72 @@ TEST (TypedText, AnyOtherTextLeavesTheValue)
         EXPECT_EQ (param.getValueForText (typed), before);
     }
 }
+
+// A text that depends on a second parameter of the unit follows it: a rate reads as a
+// note value while its sync switch is on and as a frequency while it is off, a Step16
+// step's dividing actions read as multiplying ones while its switch is on, and a Dark
+// step's pitch names the note that the knob range gives it. Typed texts read in the
+// terms shown at the time.
+TEST (TypedText, TextsFollowTheParameterTheyDependOn)
+{
+    Proc p;
+    auto set = [&p] (const char* id, float value)
+    {
+        auto& param = parameter (p, id);
+        param.setValueNotifyingHost (param.convertTo0to1 (value));
+    };
+    struct Case
+    {
+        const char* id;
+        const char* other;
+        float otherValue;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "mod1_lfo_rate", "mod1_lfo_sync", 0.0f, "0.44 Hz", "0.44 Hz" },
+        { "mod1_lfo_rate", "mod1_lfo_sync", 1.0f, "1/16", "1/16" },
+        { "mod2_plfo_rate", "mod2_plfo_sync", 1.0f, "1/8T", "1/8T" },
+        { "mod3_sah_srcrate", "mod3_sah_srcsync", 1.0f, "16/1", "16/1" },
+        { "mod4_sah_dstrate", "mod4_sah_dstsync", 1.0f, "1/64", "1/64" },
+        { "mod4_sah_dstrate", "mod4_sah_dstsync", 0.0f, "100Hz", "100Hz" },
+        { "step16_stepact5", "step16_stepactdivmul5", 0.0f, "/3", "/3" },
+        { "step16_stepact5", "step16_stepactdivmul5", 1.0f, "x3", "x3" },
+        { "step16_stepact5", "step16_stepactdivmul5", 1.0f, "R", "R" },
+        { "darkseq_pitch4", "darkseq_knobrng", 0.0f, "G", "G" },
+        { "darkseq_pitch4", "darkseq_knobrng", 4.0f, "f#", "F#" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " \"" + c.typed + "\" with " + c.other + " at " + juce::String (c.otherValue));
+        set (c.other, c.otherValue);
+        auto& param = parameter (p, c.id);
+        EXPECT_EQ (param.getText (param.getValueForText (c.typed), 1024), c.shown);
+    }
+    // The same value reads on as the other parameter changes.
+    set ("mod1_lfo_rate", 0.5f);
+    set ("mod1_lfo_sync", 0.0f);
+    EXPECT_EQ (parameter (p, "mod1_lfo_rate").getCurrentValueAsText(), "0.44 Hz");
+    set ("mod1_lfo_sync", 1.0f);
+    EXPECT_EQ (parameter (p, "mod1_lfo_rate").getCurrentValueAsText(), "1/2T");
+    // A synced rate typed while the sync is off is no rate.
+    set ("mod1_lfo_sync", 0.0f);
+    EXPECT_EQ (parameter (p, "mod1_lfo_rate").getValueForText ("1/16"), parameter (p, "mod1_lfo_rate").getValue());
+}
+
+// A note parameter reads as the note's name, its octaves as the host counts them.
+TEST (TypedText, NotesByTheirNames)
+{
+    Proc p;
+    auto& pitch = parameter (p, "euclid_trk2_pitch");
+    const std::pair<const char*, float> cases[] = { { "C3", 60.0f }, { "c#3", 61.0f }, { "-C2", 0.0f }, { "G8", 127.0f }, { "64", 64.0f } };
+    for (const auto& [typed, note] : cases)
+    {
+        SCOPED_TRACE (typed);
+        EXPECT_EQ (pitch.convertFrom0to1 (pitch.getValueForText (typed)), note);
+    }
+    EXPECT_EQ (pitch.getText (pitch.convertTo0to1 (60.0f), 1024), "C3");
+    pitch.setValueNotifyingHost (0.3f);
+    for (const char* nonsense : { "H3", "C", "C+3", "C3.5" })
+        EXPECT_EQ (pitch.getValueForText (nonsense), pitch.getValue()) << nonsense;
+}
