@@ -38,14 +38,14 @@ juce::String modRate (float v); // 0..1 as a free modulator rate, "0.01Hz".."20H
 juce::String samplingRate (float v); // 0..1 as the sampling rate, "0.01Hz".."300Hz" in thousandths reached
 juce::String envelopeRate (float v); // 0..1 as the envelope's scan speed, "0.01 Hz".."10 Hz"
 juce::String syncedRate (float v); // 0..1 as one of the 27 synced rates, "16/1".."1/64"
-juce::String echoShift (float v);
+juce::String echoShift (float v); // -1..1 in 101 bins a side as "-100%".."+100%"
 // A MIDI note by its name, the octave numbered from `octaveOffset` for notes 0..11
 // ("C3" for note 60 at -2, "-C2" for note 0).
 juce::String noteName (int note, int octaveOffset);
 // 0..127 as the note's name, its octave numbered as the host in use counts them (the
 // function set below; -2, note 60 = "C3", until one is set).
 juce::String midiNote (float v);
-void setNoteOctaveOffsetSource (int (*source)()); // -1..1 in 101 bins a side as "-100%".."+100%"
+void setNoteOctaveOffsetSource (int (*source)());
 juce::String stepIncrement (float v); // 0..4 as "4 step".."64 step"
 juce::String recordLength (float v); // "----" for none, else "1 Bar".."128 Bar"
 
