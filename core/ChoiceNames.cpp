@@ -1,4 +1,5 @@
 #include "core/ChoiceNames.h"
+#include "core/ParamDecl.h"
 #include "core/UnitParams.h"
 #include <unordered_map>
 
@@ -105,6 +106,73 @@ const juce::StringArray& ccTargets()
     return names;
 }
 
+const juce::StringArray& clockTypes()
+{
+    static const juce::StringArray names { "-", "T", "D" };
+    return names;
+}
+
+const juce::StringArray& directions()
+{
+    static const juce::StringArray names { ">", "<", "><1", "><2", "R1", "R2" };
+    return names;
+}
+
+const juce::StringArray& globalOrStep()
+{
+    static const juce::StringArray names { "Global", "Step" };
+    return names;
+}
+
+const juce::StringArray& darkDirections()
+{
+    static const juce::StringArray names { ">", "<", "?" };
+    return names;
+}
+
+const juce::StringArray& darkOctaves()
+{
+    static const juce::StringArray names { "-1", "0", "+1" };
+    return names;
+}
+
+const juce::StringArray& seqModes()
+{
+    static const juce::StringArray names { "ACID", "DARK", "M5816", "STEP16", "HEXA", "EUCLID" };
+    return names;
+}
+
+const juce::StringArray& modTypes()
+{
+    static const juce::StringArray names { "LFO", "PLFO", "SLFO", "MPE", "S&H" };
+    return names;
+}
+
+const juce::StringArray& stepActions()
+{
+    static const juce::StringArray names { "x1", "/2", "/3", "/4", "M", "S", "<", "R" };
+    return names;
+}
+
+const juce::StringArray& noteNames()
+{
+    static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return names;
+}
+
+const juce::StringArray& modSources()
+{
+    // As the source menu of a modulation slot names them.
+    static const juce::StringArray names = []
+    {
+        juce::StringArray all { "----" };
+        all.addArray (numbered ("Mod Unit ", 1, 4));
+        all.addArray (numbered ("Macro ", 1, 8));
+        return all;
+    }();
+    return names;
+}
+
 namespace
 {
     using namespace vykparams;
@@ -117,7 +185,20 @@ namespace
         {
             at (SeqCtrl::declare(), SeqCtrl::clock, seqClocks());
             at (SeqCtrl::declare(), SeqCtrl::midiCh, midiChannels());
+            at (SeqCtrl::declare(), SeqCtrl::mode, seqModes());
+            at (SeqCtrl::declare(), SeqCtrl::clockType, clockTypes());
+            at (SeqCtrl::declare(), SeqCtrl::dir, directions());
+            at (SeqCtrl::declare(), SeqCtrl::veloGlobal, globalOrStep());
+            at (SeqCtrl::declare(), SeqCtrl::gateGlobal, globalOrStep());
+            at (SeqCtrl::declare(), SeqCtrl::darkDir1, darkDirections());
+            at (SeqCtrl::declare(), SeqCtrl::darkDir2, darkDirections());
+            at (SeqCtrl::declare(), SeqCtrl::darkOct1, darkOctaves());
+            at (SeqCtrl::declare(), SeqCtrl::darkOct2, darkOctaves());
+            at (SeqCtrl::declare(), SeqCtrl::darkKnobRng, euclidPitchRanges());
             at (M5816::declare(), M5816::scount, stepCounts(), M5816::numSteps);
+            at (Step16::declare(), Step16::stepAct, stepActions(), Step16::numSteps);
+            at (Scale::declare(), Scale::root, noteNames());
+            at (ModGlobal::declare(), ModGlobal::type, modTypes(), ModGlobal::numUnits);
             for (int t = 0; t < Euclid::numTracks; ++t)
                 at (Euclid::declare(), t * Euclid::trackSize + Euclid::pmodrng, euclidPitchRanges());
             for (int unit = 1; unit <= ModGlobal::numUnits; ++unit)
@@ -159,6 +240,8 @@ namespace
 
 const juce::StringArray* forParameter (const juce::String& id)
 {
+    if (vykparams::isSourceId (id))
+        return &modSources();
     static const ChoiceTable table;
     return table.find (id);
 }

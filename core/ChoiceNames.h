@@ -19,6 +19,16 @@ const juce::StringArray& stepLfoSpeeds(); // "1/32" .. "32/1"
 const juce::StringArray& stepLfoStepRates(); // "Slave", then "1/64" .. "4/1"
 const juce::StringArray& envelopeRates(); // "1/64" .. "32/1"
 const juce::StringArray& ccTargets(); // "----------" (none), then "CC 0" .. "CC 127"
+const juce::StringArray& clockTypes(); // "-" (straight), "T" (triplet), "D" (dotted)
+const juce::StringArray& directions(); // ">", "<", "><1", "><2", "R1", "R2"
+const juce::StringArray& globalOrStep(); // "Global", "Step"
+const juce::StringArray& darkDirections(); // ">", "<", "?"
+const juce::StringArray& darkOctaves(); // "-1", "0", "+1"
+const juce::StringArray& seqModes(); // "ACID", "DARK", "M5816", "STEP16", "HEXA", "EUCLID"
+const juce::StringArray& modTypes(); // "LFO", "PLFO", "SLFO", "MPE", "S&H"
+const juce::StringArray& stepActions(); // a Step16 step's action: "x1", "/2", "/3", "/4", "M", "S", "<", "R"
+const juce::StringArray& noteNames(); // the pitch classes "C", "C#" .. "B"
+const juce::StringArray& modSources(); // "----" (none), "Mod Unit 1" .. "Mod Unit 4", "Macro 1" .. "Macro 8"
 
 // The names of a parameter's choices, or nullptr for a parameter without names.
 const juce::StringArray* forParameter (const juce::String& id);

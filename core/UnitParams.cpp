@@ -285,7 +285,7 @@ DeclList ProbLfo::declare (int unit)
     d.add (id + "_plfo_sync", nm + " PLFO Sync", 0, 1, true, 0);
     d.add (id + "_plfo_ph", nm + " PLFO Phase", 0, 1, false, 0);
     d.add (id + "_plfo_phinv", nm + " PLFO PhaseInv", 0, 1, true, 0);
-    d.add (id + "_plfo_sat", nm + " PLFO Saturetion", 0, 1, true, 0);
+    d.add (id + "_plfo_sat", nm + " PLFO Saturation", 0, 1, true, 0);
     d.add (id + "_plfo_squ", nm + " PLFO Square", 0, 1, true, 0);
     d.expect (count);
     return d;

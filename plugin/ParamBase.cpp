@@ -1,4 +1,5 @@
 #include "plugin/ParamBase.h"
+#include "core/ChoiceNames.h"
 #include "core/ParamText.h"
 #include "engines/midifx/VeloCurve.h"
 #include "plugin/rows/LockedModeRows.h"
@@ -117,7 +118,7 @@ struct ParameterCatalogue
             identifiers.emplace_back (id);
             descriptions.emplace_back (id, profile.getParamName (i), profile.getParamLabel (i), profile.valueRanges[(size_t) i],
                                        profile.getDefVal (i), ! profile.nonAutomatableIndices.contains (i),
-                                       vykparamtext::forParameter (id));
+                                       vykparamtext::textsFor (id), vykchoices::forParameter (id));
         }
     }
 
@@ -164,6 +165,11 @@ void VykParamBase::makeMyParamState()
         static_cast<VykParameter*> (p)->lastPassedOn.store (p->convertFrom0to1 (p->getValue()));
         parameterChanged (i, def);
     }
+
+    // Paired texts read their other parameter's value.
+    for (int i = 0; i < numParams; ++i)
+        if (auto* p = static_cast<VykParameter*> (getParameterAt (i)); ! p->pairedWith().isEmpty())
+            p->setPairedParameter (dynamic_cast<const VykParameter*> (valueTreeState.getParameter (p->pairedWith())));
 
     // The tree starts without children: the value tree state makes a parameter's child
     // when the parameter is asked for as a value; undo and redo of changes need none.

@@ -93,6 +93,23 @@ bool startDetached (const juce::StringArray& args)
 }
 } // namespace
 
+int vykNoteOctaveOffset()
+{
+    switch (VykPlatformServices::get().getHostType())
+    {
+        case juce::PluginHostType::AvidProTools:
+        case juce::PluginHostType::CakewalkSonar8:
+        case juce::PluginHostType::CakewalkSonarGeneric:
+        case juce::PluginHostType::CakewalkByBandlab:
+        case juce::PluginHostType::Reaper:
+            return -1;
+        case juce::PluginHostType::FruityLoops:
+            return 0;
+        default:
+            return -2;
+    }
+}
+
 VykPlatformServices& VykPlatformServices::get()
 {
     if (auto* r = replacementServices.load())

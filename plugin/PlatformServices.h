@@ -47,6 +47,10 @@ public:
     static void setInstance (VykPlatformServices* replacement);
 };
 
+// The octave number of notes 0..11 in the numbering of the host in use (note 60 is "C3"
+// in most hosts, "C4" in some).
+int vykNoteOctaveOffset();
+
 // The desktop implementation (XDG folders on Linux, the system folders elsewhere).
 class VykDesktopServices : public VykPlatformServices
 {

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 #include "core/ParamDecl.h"
 #include "plugin/PlatformServices.h"
+#include "core/ParamText.h"
 #include "gui/shell/PluginEditor.h"
 #include "engines/sequencer/AcidEngine.h"
 #include "engines/sequencer/DarkEngine.h"
@@ -56,6 +57,9 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       VykParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
+    // Note texts number the octaves as the host in use does.
+    vykparamtext::setNoteOctaveOffsetSource (&vykNoteOctaveOffset);
+
     for (int u = 0; u < 4; ++u)
         mpeData[(size_t) u].envPointTree = juce::ValueTree ("mpe" + juce::String (u + 1));
 

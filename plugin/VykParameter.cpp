@@ -61,6 +61,18 @@ VykParameter::Description::Description (const juce::String& idIn, const juce::St
 {
 }
 
+VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
+                                        const juce::NormalisableRange<float>& rangeIn, float defaultIn, bool automatableIn,
+                                        const vykparamtext::Texts& texts, const juce::StringArray* choiceNamesIn)
+    : Description (idIn, nameIn, labelIn, rangeIn, defaultIn, automatableIn, texts.text)
+{
+    paired = texts.paired;
+    pairedWith = texts.pairedWith;
+    // The names stand for whole values from the range's start, one each.
+    jassert (choiceNamesIn == nullptr || (int) (range.end - range.start) + 1 == choiceNamesIn->size());
+    choiceNames = choiceNamesIn;
+}
+
 VykParameter::VykParameter (const Description& d)
     : juce::RangedAudioParameter (d.parameterID, d.name, d.attributes),
       description (d),
@@ -86,18 +98,28 @@ juce::String VykParameter::getName (int maximumStringLength) const
     return description.name.substring (0, maximumStringLength);
 }
 
+float VykParameter::pairedValue() const
+{
+    return pairedParameter != nullptr ? pairedParameter->value.load (std::memory_order_relaxed) : 0.0f;
+}
+
 juce::String VykParameter::getText (float normalisedValue, int maximumLength) const
 {
     const float v = convertFrom0to1 (normalisedValue);
+    if (description.paired != nullptr)
+        return description.paired (v, pairedValue());
     if (description.text != nullptr)
         return description.text (v);
+    if (const auto* names = description.choiceNames; names != nullptr && ! names->isEmpty())
+        return (*names)[juce::jlimit (0, names->size() - 1, juce::roundToInt (v - description.range.start))];
     juce::String asText (v, description.numDecimalPlaces);
     return maximumLength > 0 ? asText.substring (0, maximumLength) : asText;
 }
 
 float VykParameter::getValueForText (const juce::String& text) const
 {
-    const auto read = vykparamtext::valueForText (paramID, description.text, text);
+    const vykparamtext::Texts texts { description.text, description.paired, description.pairedWith };
+    const auto read = vykparamtext::valueForText (paramID, texts, pairedValue(), text);
     if (! read)
         return getValue();
     const auto& range = description.range;

@@ -33,6 +33,10 @@ public:
         Description (const juce::String& id, const juce::String& name, const juce::String& label,
                      const juce::NormalisableRange<float>& range, float defaultValue, bool automatable,
                      vykparamtext::TextFunction text);
+        // With the texts of a parameter ID: its value text or paired text, and its choice names.
+        Description (const juce::String& id, const juce::String& name, const juce::String& label,
+                     const juce::NormalisableRange<float>& range, float defaultValue, bool automatable,
+                     const vykparamtext::Texts& texts, const juce::StringArray* choiceNames);
         Description (const juce::String&, const juce::String&, const juce::String&, juce::NormalisableRange<float>&&,
                      float, bool, vykparamtext::TextFunction) = delete;
 
@@ -40,7 +44,10 @@ public:
         const juce::NormalisableRange<float>& range;
         float defaultValue;
         float defaultNormalised; // the default in 0..1, unsnapped
-        vykparamtext::TextFunction text; // nullptr: the value as a number
+        vykparamtext::TextFunction text; // nullptr: a choice's name or the value as a number
+        vykparamtext::PairedTextFunction paired = nullptr; // the text, where it depends on `pairedWith`
+        juce::String pairedWith; // the ID of the parameter whose value the paired text reads
+        const juce::StringArray* choiceNames = nullptr; // the name shown for each whole value
         int numDecimalPlaces; // for a value shown as a number
         int nameLength; // in characters
         juce::String shortName; // the name cut to shortNameLength characters
@@ -72,12 +79,20 @@ public:
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
 
+    // The parameter whose value a paired text reads (set once, after every parameter is
+    // made); while it is not set, a paired text reads as with that parameter off.
+    void setPairedParameter (const VykParameter* other) { pairedParameter = other; }
+    const juce::String& pairedWith() const { return description.pairedWith; }
+
     // Told of each value before the value tree state's adapter; nullptr for none.
     std::atomic<juce::AudioProcessorParameter::Listener*> firstListener { nullptr };
 
 private:
     const Description& description;
     std::atomic<float> value;
+    const VykParameter* pairedParameter = nullptr;
+
+    float pairedValue() const;
 
 public:
     // The first listener's own: the value (in the range) it last passed on, so that it

@@ -1,5 +1,6 @@
 #include "engines/pipeline/NoteHandler.h"
 #include "engines/pipeline/SnapChainerData.h"
+#include "core/MidiBytes.h"
 #include <algorithm>
 
 void NoteHandler::catchUp() noexcept
@@ -72,8 +73,7 @@ void NoteHandler::startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& not
             continue;
 
         const int note = juce::jlimit (0, 127, e.note);
-        const double v = std::isfinite (e.velocity) ? juce::jlimit (0.0, 1.0, (double) e.velocity) : 0.0;
-        const int velocity = juce::jlimit (0, 127, (int) std::nearbyint (v * 127.0));
+        const int velocity = vykmidi::toVelocity (e.velocity);
         const int gate = juce::jmin (e.gateLength, maxRemaining);
         out.addEvent (juce::MidiMessage::noteOn (juce::jlimit (1, 16, channel), note, (juce::uint8) velocity), o);
 

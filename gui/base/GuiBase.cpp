@@ -1,6 +1,7 @@
 #include "gui/base/GuiBase.h"
 #include "gui/base/EditorActions.h"
 #include "plugin/PlatformServices.h"
+#include "core/ParamText.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 
@@ -52,36 +53,12 @@ void VykMarquill2_GuiBase::makePanelKnob (juce::Slider& slider, juce::LookAndFee
 namespace
 {
 const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B", "C" };
-
-// Octave number of note 0 + 1 ... in the host's convention: the octave of a note is
-// note / 12 plus this offset.
-int hostOctaveOffset (juce::PluginHostType::HostType host)
-{
-    switch (host)
-    {
-        case juce::PluginHostType::AvidProTools:
-        case juce::PluginHostType::CakewalkSonar8:
-        case juce::PluginHostType::CakewalkSonarGeneric:
-        case juce::PluginHostType::CakewalkByBandlab:
-        case juce::PluginHostType::Reaper:
-            return -1;
-        case juce::PluginHostType::FruityLoops:
-            return 0;
-        default:
-            return -2;
-    }
-}
 } // namespace
 
 juce::String VykMarquill2_GuiBase::getNoteStr (int note) const
 {
-    const int octave = note / 12 + hostOctaveOffset (VykPlatformServices::get().getHostType());
-    const int pitchClass = ((note % 12) + 12) % 12; // a negative note never indexes outside the names
-    juce::String text;
-    if (octave < 0)
-        text << "-";
-    text << noteNames[pitchClass] << juce::String (std::abs (octave));
-    return text;
+    // As the host texts of note parameters name notes.
+    return vykparamtext::noteName (note, vykNoteOctaveOffset());
 }
 
 juce::String VykMarquill2_GuiBase::getPitchDisp (double value) const

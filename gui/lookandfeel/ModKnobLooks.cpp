@@ -1,4 +1,5 @@
 #include "gui/lookandfeel/ModKnobLooks.h"
+#include "core/ParamText.h"
 #include "gui/lookandfeel/LookDrawing.h"
 #include "gui/lookandfeel/VectorIcons.h"
 #include <cmath>
@@ -250,9 +251,9 @@ void VykCLAF_ModKnob3::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
 //==============================================================================
 juce::String VykCLAF_SmthSlider::percentText (double value)
 {
-    const double v = std::isfinite (value) ? juce::jlimit (-1.0e6, 1.0e6, value) : 0.0;
-    const auto digits = juce::String ((juce::int64) std::abs (std::floor (v * 100.0)));
-    return digits.paddedLeft ('0', 3) + " %";
+    // The smooth parameter's own text (the host shows it too), padded to three digits.
+    const auto text = vykparamtext::percent (std::isfinite (value) ? (float) value : 0.0f);
+    return text.dropLastCharacters (1).paddedLeft ('0', 3) + " %";
 }
 
 void VykCLAF_SmthSlider::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float,

@@ -7,20 +7,6 @@ namespace
 {
 using S = juce::Slider;
 constexpr float pi = juce::MathConstants<float>::pi;
-
-const juce::StringArray& syncedRateTexts()
-{
-    static const juce::StringArray texts { "16/1", "8/1", "4/1", "2/1D", "4/1T", "2/1", "1/1D", "2/1T", "1/1",
-                                           "1/2D", "1/1T", "1/2", "1/4D", "1/2T", "1/4", "1/8D", "1/4T", "1/8",
-                                           "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64" };
-    return texts;
-}
-
-juce::String freeRateText (double value, double logSpan)
-{
-    const double f = std::exp (value * logSpan - 4.605170185988091);
-    return juce::String ((float) ((int) (f * 1000.0)) * 0.001f) + "Hz";
-}
 } // namespace
 
 //==============================================================================
@@ -101,26 +87,21 @@ void VykCLAF_FlatKnob::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
 //==============================================================================
 juce::String VykMod2_CLAF_NumbBoxSlider::textFor (const juce::String& name, const juce::String& suffix, double v)
 {
-    if (! std::isfinite (v))
-        v = 0.0;
+    // The bound parameter's own texts (the host shows them too); "Smth" adds its caption.
+    const float x = std::isfinite (v) ? (float) v : 0.0f;
     const bool rate = name == "LFO Rate" || name == "Rate", sahRate = name == "SAH Rate";
     if (rate || sahRate)
     {
         if (suffix == "nosync")
-            return freeRateText (v, sahRate ? 10.308952660644291 : 7.600902459542082);
-        return syncedRateTexts()[juce::jlimit (0, 26, (int) (v * 26.9999))];
+            return sahRate ? vykparamtext::samplingRate (x) : vykparamtext::modRate (x);
+        return vykparamtext::syncedRate (x);
     }
-    // Whole percents reached, counted from zero: a value meant to lie on a whole percent
-    // may sit a float's step short of it (0.29f x 100 = 28.99999...), so it is snapped to
-    // a thousandth first.
-    const auto wholePercents = [] (double x)
-    { return (int) std::trunc (std::round (x * 1000.0) * 0.001); };
     if (name == "Smth")
-        return name + " " + juce::String (wholePercents (v * 100.0)) + "%";
+        return name + " " + vykparamtext::percent (x);
     if (name == "Percent")
-        return vykparamtext::percent ((float) v); // the bound parameter's text: whole percents reached
+        return vykparamtext::percent (x);
     if (name == "Offset")
-        return juce::String (wholePercents ((v - 0.5) * 200.0)) + "%";
+        return vykparamtext::offsetPercent (x);
     return {};
 }
 
@@ -181,24 +162,17 @@ VykMod2_CLAF_NumbBoxSlider2::VykMod2_CLAF_NumbBoxSlider2()
 
 juce::String VykMod2_CLAF_NumbBoxSlider2::textFor (const juce::String& name, double v)
 {
-    if (! std::isfinite (v))
-        v = 0.0;
+    // The bound parameter's own texts (the host shows them too), with the box's caption.
+    const float x = std::isfinite (v) ? (float) v : 0.0f;
     if (name == "Start " || name == "Size ")
-        return name + " " + juce::String ((int) v + 1);
+        return name + " " + vykparamtext::countFromOne (x);
     if (name == "loopSpdHz")
-    {
-        const float f = std::exp ((float) v * 6.9077554f - 4.6051702f);
-        return juce::String ((float) (int) (f * 1000.0f) * 0.001f) + " Hz";
-    }
+        return vykparamtext::envelopeRate (x);
     if (name == "stepratemode2")
-    {
-        const double m = v < 0.5 ? 0.1 + 1.8 * v : v == 0.5 ? 1.0
-                                                            : 1.0 + 19.0 * (2.0 * v - 1.0);
-        return "x" + juce::String ((double) (int) (m * 100.0) * 0.01);
-    }
+        return vykparamtext::stepRateFactor (x);
     if (name == "Swing")
     {
-        const int n = (int) std::lround ((v - 0.5) * 200.0);
+        const int n = vykparamtext::swingPercents (x);
         return juce::String ("Swg   ") + (n > 0 ? "+" : n < 0 ? "-"
                                                               : "")
                + juce::String (std::abs (n)).paddedLeft ('0', 3) + "%";

@@ -54,7 +54,7 @@ VykCLAF_NumbBoxSliderNoLabel::ValueText VykCLAF_NumbBoxSliderNoLabel::valueText 
     if (name == "Range")
         return { whole (std::floor (v * 100.0)), 0.6f };
     if (name == "Velo")
-        return { vykparamtext::midiValue ((float) v), 0.7f };
+        return { vykparamtext::velocity ((float) v), 0.7f };
     if (name == "Oct")
         return { vykparamtext::stepOctave ((float) v), 0.79f };
     if (name == "Gate")

@@ -1,4 +1,5 @@
 #include "gui/midifx/NoteEchoStepCtrls.h"
+#include "core/ParamText.h"
 #include "core/UnitParams.h"
 
 namespace
@@ -273,8 +274,7 @@ void NoteEcho_Buttonx16::mouseUp (const juce::MouseEvent&)
 //============================================================================== shift boxes
 juce::String NoteEcho_StepShiftPanel::shiftText (double v)
 {
-    const int n = (int) (v * 100.99999999);
-    return v > 0.0 ? "+" + juce::String (n) + "%" : juce::String (n) + "%";
+    return vykparamtext::echoShift (std::isfinite (v) ? (float) v : 0.0f);
 }
 
 NoteEcho_StepShiftPanel::NoteEcho_StepShiftPanel()

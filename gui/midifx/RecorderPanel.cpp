@@ -1,4 +1,5 @@
 #include "gui/midifx/RecorderPanel.h"
+#include "core/ParamText.h"
 #include "gui/base/EditorActions.h"
 #include <cmath>
 #include "core/UnitParams.h"
@@ -172,10 +173,7 @@ VykMarq2_RecorderPanel::~VykMarq2_RecorderPanel()
 
 juce::String VykMarq2_RecorderPanel::lengthText (double value)
 {
-    if (! std::isfinite (value))
-        return "----";
-    const int bars = (int) value;
-    return bars == 0 ? juce::String ("----") : juce::String (bars) + " Bar";
+    return vykparamtext::recordLength (std::isfinite (value) ? (float) juce::jlimit (-1.0e6, 1.0e6, value) : 0.0f);
 }
 
 void VykMarq2_RecorderPanel::setAttachment (juce::AudioProcessorValueTreeState& state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/midifx/MidiFxPanelBase.h"
+#include "core/ChoiceNames.h"
 #include "gui/midifx/ScaleMapEditor.h"
 #include "gui/base/ModulatableKnob.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
@@ -42,7 +43,7 @@ public:
     VykModulatableKnob rootKnob;
     juce::TextButton rootShiftButton { "Root\nShift" }, prevButton { "<" }, nextButton { ">" };
     juce::Path backgroundPath;
-    const juce::StringArray noteNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const juce::StringArray& noteNames = vykchoices::noteNames();
     MidiFxScaleData& scaleData;
 
 private:

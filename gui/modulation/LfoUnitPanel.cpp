@@ -1,4 +1,5 @@
 #include "gui/modulation/LfoUnitPanel.h"
+#include "core/ParamText.h"
 #include "gui/modulation/ModAttach.h"
 #include <cmath>
 #include "core/ChoiceNames.h"
@@ -246,17 +247,11 @@ void LfoUnitPanel::setUpToggle (juce::TextButton& b, const juce::String& text, c
 
 juce::String LfoUnitPanel::rateCaption (double v, bool synced)
 {
-    if (! std::isfinite (v))
-        v = 0.0;
+    // The rate parameter's own texts (the host shows them too), the number padded to line up.
+    const float x = std::isfinite (v) ? (float) v : 0.0f;
     if (synced)
-    {
-        juce::SharedResourcePointer<FxUnitShared> shared;
-        return shared->getLfoSyncedRateDisp (v);
-    }
-    const double f = std::exp (7.600902459542082 * v - 4.605170185988091);
-    auto text = juce::String (std::floor (f * 100.0) / 100.0, 2);
-    if (text.containsChar ('.'))
-        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+        return vykparamtext::syncedRate (x);
+    auto text = vykparamtext::lfoRateHz (x);
     while (text.length() < 5)
         text << " ";
     return text + "Hz";

@@ -1,10 +1,11 @@
 #include "gui/modulation/ModFloatingWndw.h"
+#include "core/ChoiceNames.h"
 #include "gui/modulation/ModAttach.h"
 #include "core/UnitParams.h"
 
 namespace
 {
-const char* const typeNames[] = { "LFO", "PLFO", "SLFO", "MPE", "S&H" };
+const juce::StringArray& typeNames = vykchoices::modTypes();
 }
 
 void ModTabComp::currentTabChanged (int, const juce::String&)

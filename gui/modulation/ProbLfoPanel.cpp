@@ -96,7 +96,7 @@ VykMod_ProbLfoPanel::VykMod_ProbLfoPanel (ProbLfoData<float>& data, int unit)
     { rateSyncChanged(); };
     phiButton.setTooltip ("Phase Invert  :  inverts the waveform phase");
     expButton.setTooltip ("Square Mode  :  switches square mode on/off");
-    satButton.setTooltip ("Saturetion  :  switches saturation on/off");
+    satButton.setTooltip ("Saturation  :  switches saturation on/off");
 
     const char* labelTexts[] = { "Rate", "Sync", "Phase", "Invert", "Square", "Saturate" };
     auto setUpLabel = [this] (juce::Label& l, const juce::String& text)

@@ -1,4 +1,5 @@
 #include "gui/performance/SnapChainerPanel.h"
+#include "core/ParamText.h"
 #include "core/UnitParams.h"
 
 namespace
@@ -190,13 +191,12 @@ VykMarq2_SnapChainerMainPanel::~VykMarq2_SnapChainerMainPanel()
 
 juce::String VykMarq2_SnapChainerMainPanel::sizeText (double value)
 {
-    return juce::String (wholeValue (value) + 1);
+    return vykparamtext::countFromOne ((float) wholeValue (value));
 }
 
 juce::String VykMarq2_SnapChainerMainPanel::stepIncText (double value)
 {
-    const int e = juce::jlimit (0, 30, wholeValue (value) + 2);
-    return juce::String (1 << e) + " step";
+    return vykparamtext::stepIncrement ((float) wholeValue (value));
 }
 
 void VykMarq2_SnapChainerMainPanel::setAttachments (juce::AudioProcessorValueTreeState& state)

@@ -5,7 +5,7 @@
 
 namespace
 {
-const juce::StringArray clockTypeTexts { "-", "T", "D" };
+const juce::StringArray clockTypeTexts = vykchoices::clockTypes();
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "gui/sequencer/DarkCtrlPanel.h"
+#include "core/ChoiceNames.h"
 #include "core/UnitParams.h"
 
 namespace
@@ -26,8 +27,8 @@ juce::Rectangle<int> slotRect (juce::Rectangle<int> strip)
     return { strip.getX() + cut + side, strip.getY() + 1, juce::jmax (0, sw - cut - 2 * side), juce::jmax (0, sh - 2) };
 }
 
-const juce::StringArray dirTexts { ">", "<", "?" }, octTexts { "-1", "0", "+1" };
-const juce::StringArray rangeTexts { "1oct", "2oct", "3oct", "4oct", "5oct" };
+const juce::StringArray dirTexts = vykchoices::darkDirections(), octTexts = vykchoices::darkOctaves();
+const juce::StringArray rangeTexts = vykchoices::euclidPitchRanges();
 } // namespace
 
 //============================================================================== row direction / octave

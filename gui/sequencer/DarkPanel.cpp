@@ -1,6 +1,7 @@
 #include "gui/sequencer/DarkPanel.h"
 #include "gui/base/EditorActions.h"
 #include <cmath>
+#include "core/ParamText.h"
 #include "core/UnitParams.h"
 
 namespace
@@ -74,9 +75,8 @@ DarkSeq_StepUnit::DarkSeq_StepUnit()
 
 int DarkSeq_StepUnit::semitonesFor (double pitch, int range)
 {
-    const double p = std::isfinite (pitch) ? juce::jlimit (0.0, 1.0, pitch) : 0.0;
-    const int r = juce::jlimit (0, 4, range);
-    return juce::jmin ((int) (p * ((double) r + 1.0) * 12.0 + 0.9999), 60);
+    // The pitch parameter's own reading (its host text names the same note).
+    return vykparamtext::darkSemitones (std::isfinite (pitch) ? (float) pitch : 0.0f, (float) juce::jlimit (0, 4, range));
 }
 
 void DarkSeq_StepUnit::setKnobRange (int range)

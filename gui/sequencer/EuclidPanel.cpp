@@ -1,4 +1,5 @@
 #include "gui/sequencer/EuclidPanel.h"
+#include "core/ParamText.h"
 #include "core/ChoiceNames.h"
 #include "gui/sequencer/SeqCtrlPanels.h"
 #include <cmath>
@@ -106,7 +107,7 @@ EuclidSeq_TrkCtrlPanel::~EuclidSeq_TrkCtrlPanel()
 
 juce::String EuclidSeq_TrkCtrlPanel::countText (double v)
 {
-    return juce::String ((int) juce::jlimit (0.0, 15.0, std::isfinite (v) ? v : 0.0) + 1);
+    return vykparamtext::countFromOne (std::isfinite (v) ? (float) juce::jmin (v, 15.0) : 0.0f);
 }
 
 juce::String EuclidSeq_TrkCtrlPanel::rotateText (double v)

@@ -1,7 +1,8 @@
 #include "gui/sequencer/ModeButton.h"
+#include "core/ChoiceNames.h"
 #include "gui/base/SeqAreaActions.h"
 
-const juce::StringArray ModeButton2::modeTexts { "ACID", "DARK", "M5816", "STEP16", "HEXA", "EUCLID" };
+const juce::StringArray ModeButton2::modeTexts = vykchoices::seqModes();
 
 ModeButton2::ModeButton2()
     : VykHiddenSliderSelector (modeTexts, IndexFrom::text, Refresh::immediate, "Seq Dir")

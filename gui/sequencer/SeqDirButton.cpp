@@ -1,10 +1,11 @@
 #include "gui/sequencer/SeqDirButton.h"
+#include "core/ChoiceNames.h"
 #include "core/UnitParams.h"
 
 namespace
 {
-const juce::StringArray dirTexts { ">", "<", "><1", "><2", "R1", "R2" };
-const juce::StringArray globalStepTexts { "Global", "Step" };
+const juce::StringArray dirTexts = vykchoices::directions();
+const juce::StringArray globalStepTexts = vykchoices::globalOrStep();
 
 void standardColours (VykHiddenSliderSelector& s)
 {

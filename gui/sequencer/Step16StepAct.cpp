@@ -1,27 +1,29 @@
 #include "gui/sequencer/Step16StepAct.h"
+#include "core/ChoiceNames.h"
+#include "core/ParamText.h"
 #include "gui/sequencer/StepStrips.h"
 #include "core/UnitParams.h"
 
 namespace
 {
+// The buttons' texts are the step actions' names, in value order.
 struct ActionButton
 {
-    const char* text;
     int edges;
     const char* tooltip;
 };
 using B = juce::Button;
 const char* const countTip = "Divide/Repeat action: This step will be divided/repeated";
 const ActionButton actionButtons[] = {
-    { "x1", B::ConnectedOnRight | B::ConnectedOnBottom, "Normal" },
-    { "/2", B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
-    { "/3", B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
-    { "/4", B::ConnectedOnRight | B::ConnectedOnTop, countTip },
-    { "M", B::ConnectedOnLeft | B::ConnectedOnBottom, "Mute" },
-    { "S", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom, "Skip" },
-    { "<", B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom,
+    { B::ConnectedOnRight | B::ConnectedOnBottom, "Normal" },
+    { B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
+    { B::ConnectedOnRight | B::ConnectedOnTop | B::ConnectedOnBottom, countTip },
+    { B::ConnectedOnRight | B::ConnectedOnTop, countTip },
+    { B::ConnectedOnLeft | B::ConnectedOnBottom, "Mute" },
+    { B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom, "Skip" },
+    { B::ConnectedOnLeft | B::ConnectedOnTop | B::ConnectedOnBottom,
       "Reverse: The sequencer will change the running direction to backward after plays this step" },
-    { "R", B::ConnectedOnLeft | B::ConnectedOnTop, "Reset: The sequencer back to the start step. This step will not be triggered." },
+    { B::ConnectedOnLeft | B::ConnectedOnTop, "Reset: The sequencer back to the start step. This step will not be triggered." },
 };
 } // namespace
 
@@ -34,7 +36,7 @@ Step16Seq_StepActUnit::Step16Seq_StepActUnit()
     {
         auto& b = buttons[(size_t) i];
         addAndMakeVisible (b);
-        b.setButtonText (actionButtons[i].text);
+        b.setButtonText (vykchoices::stepActions()[i]);
         b.setConnectedEdges (actionButtons[i].edges);
         b.setTooltip (actionButtons[i].tooltip);
         b.setRadioGroupId (radioGroup, juce::sendNotification);
@@ -87,9 +89,9 @@ bool Step16Seq_StepActUnit::setAttachments (juce::AudioProcessorValueTreeState& 
 
 void Step16Seq_StepActUnit::divMultButtonClicked()
 {
-    const juce::String prefix = divMulButton.getToggleState() ? "x" : "/";
+    const float multiply = divMulButton.getToggleState() ? 1.0f : 0.0f;
     for (int k = 1; k <= 3; ++k)
-        buttons[(size_t) k].setButtonText (prefix + juce::String (k + 1));
+        buttons[(size_t) k].setButtonText (vykparamtext::stepAction ((float) k, multiply));
 }
 
 void Step16Seq_StepActUnit::sliderValueChanged (juce::Slider*)

@@ -43,7 +43,7 @@ const Entry entries[] = {
     { 183, "mod_unit1_onoff", "Mod Unit1 OnOff", 0, 1, 1, 1 },
     { 185, "mod1_lfo_wave", "Mod1 LFO Wave", 0, 7, 1, 0 },
     { 194, "mod1_lfo_wid", "Mod1 LFO Width", 0, 1, 0, 1 },
-    { 214, "mod1_plfo_sat", "Mod1 PLFO Saturetion", 0, 1, 1, 0 },
+    { 214, "mod1_plfo_sat", "Mod1 PLFO Saturation", 0, 1, 1, 0 },
     { 216, "mod1_slfo_wave", "Mod1 SLFO Wave", 0, 13, 1, 13 },
     { 222, "mod1_slfo_w1", "Mod1 SLFO Wave1", 0, 12, 1, 12 },
     { 253, "mod1_slfo_vl16", "Mod1 SLFO Val16", 0, 1, 0, 0 },

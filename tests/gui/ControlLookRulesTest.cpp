@@ -125,7 +125,7 @@ TEST (ControlRules, NumberBoxTexts)
         { "Unlisted", 0.999, "99%", 0.6f },
         { "Range", 0.999, "99", 0.6f },
         { "Velo", 1.0, "127", 0.7f },
-        { "Velo", 0.5, "63", 0.7f },
+        { "Velo", 0.5, "64", 0.7f }, // the velocity sent
         { "Range", 0.333, "33", 0.6f },
         { "VeloRatio", 0.75, "x75", 0.6f },
         { "Oct", 2.0, "+2", 0.79f },
@@ -151,7 +151,7 @@ TEST (ControlRules, NumberBoxTexts)
         EXPECT_EQ (vt.heightFactor, c.factor) << c.name;
     }
 
-    const std::pair<double, const char*> smooth[] = { { 0.005, "000 %" }, { 0.999, "099 %" }, { 1.0, "100 %" }, { 0.5, "050 %" }, { -0.5, "050 %" }, { notANumber, "000 %" } };
+    const std::pair<double, const char*> smooth[] = { { 0.005, "000 %" }, { 0.999, "099 %" }, { 1.0, "100 %" }, { 0.5, "050 %" }, { -0.5, "000 %" }, { (double) 0.29f, "029 %" }, { notANumber, "000 %" } };
     for (auto [v, t] : smooth)
         EXPECT_EQ (VykCLAF_SmthSlider::percentText (v), t) << v;
 

@@ -47,9 +47,10 @@ TEST_F (TooltipTexts, EveryPageIsSpeltRight)
     }
 
     for (const auto& tip : tips)
-        for (const char* misspelt : { "speedn", "whithin", "modlation", "seqwuncer", "velues" })
+        for (const char* misspelt : { "speedn", "whithin", "modlation", "seqwuncer", "velues", "saturetion" })
             EXPECT_FALSE (tip.containsIgnoreCase (misspelt)) << tip;
     for (const char* meant : { "Rate: Sets the sampling speed",
+                               "Saturation  :  switches saturation on/off",
                                "Randomize: Randomizes target parameter values",
                                "Drag and drop this component to a small circle below parameter knob for creating a modulation assignment",
                                "Reverse: The sequencer will change the running direction to backward after plays this step" })

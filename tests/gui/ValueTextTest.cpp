@@ -12,7 +12,9 @@
 #include "engines/midifx/MidiCtrlEngine.h"
 #include "engines/midifx/CcEngine.h"
 #include "gui/modulation/LfoUnitPanel.h"
+#include "gui/lookandfeel/ModKnobLooks.h"
 #include "gui/sequencer/ClockSetPanel.h"
+#include "gui/sequencer/HiddenSliderSelector.h"
 #include "gui/sequencer/M5816StepAct.h"
 #include "gui/shell/SeqModeMainPanel.h"
 #include <regex>
@@ -71,7 +73,7 @@ TEST_F (RackValueTexts, HostTextsPerBoxType)
         { "m5816_gate3", 0.999f, "99%" },
         { "step16_gate16", 0.885f, "88%" },
         { "m5816_velo2", 1.0f, "127" },
-        { "step16_velo9", 0.5f, "63" },
+        { "step16_velo9", 0.5f, "64" }, // the velocity sent
         { "m5816_oct4", 1.0f, "+1" },
         { "step16_oct1", -2.0f, "-2" },
         { "m5816_oct7", 0.0f, "0" },
@@ -106,7 +108,7 @@ TEST_F (RackValueTexts, HostTextsPerBoxType)
         // MIDI values.
         { "fx_midictrl_mw", 0.248f, "31" },
         { "fx_ccctrl_val1", 1.0f, "127" },
-        { "seq_velo", 0.5f, "63" },
+        { "seq_velo", 0.5f, "64" },
         // Modulation depths.
         { "seq_shuffle_moddep1", -0.5f, "-50%" },
         // The modulation editors' percent boxes: whole percents reached.
@@ -388,8 +390,8 @@ void collectAll (juce::Component& c, std::vector<Type*>& out)
 } // namespace
 
 // The names the editor shows for a parameter's choices (its menus' items, the LFO wave
-// buttons, the clock's names) read back through the parameter, as a host's typed text
-// does, as the index each stands for.
+// buttons, the clock's names) are the host's texts of those choices, and read back
+// through the parameter, as a host's typed text does, as the index each stands for.
 TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
 {
     for (int type = 0; type < vykrack::numUnitTypes; ++type)
@@ -417,6 +419,7 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
     {
         auto* p = proc->valueTreeState.getParameter (id);
         ASSERT_NE (p, nullptr) << id;
+        EXPECT_EQ (p->getText (p->convertTo0to1 ((float) index), 1024), name) << id; // the host shows the name
         EXPECT_EQ (p->convertFrom0to1 (p->getValueForText (name)), (float) index) << id << " \"" << name << "\"";
     };
     std::set<juce::String> checked;
@@ -444,4 +447,115 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
                             "mod1_sah_srcwave", "fx_ccctrl_target1" })
         EXPECT_EQ (checked.count (id), 1u) << id;
     EXPECT_FALSE (waves.empty());
+}
+
+namespace
+{
+// The text a bound slider puts on screen for its value: the one its look draws, the
+// buttons of a selector that it carries, or else its own text (its pop-up bubble and the
+// host's text through the attachment).
+juce::String shownText (juce::Slider& s)
+{
+    const double v = s.getValue();
+    auto& look = s.getLookAndFeel();
+    // Ranges and step bars draw no value text.
+    if (s.isTwoValue() || dynamic_cast<VykMod2_CLAF_WaveSlider*> (&look) != nullptr)
+        return {};
+    if (dynamic_cast<VykMod2_CLAF_NumbBoxSlider*> (&look) != nullptr)
+        return VykMod2_CLAF_NumbBoxSlider::textFor (s.getName(), s.getTextValueSuffix(), v);
+    if (dynamic_cast<VykMod2_CLAF_NumbBoxSlider2*> (&look) != nullptr)
+        return VykMod2_CLAF_NumbBoxSlider2::textFor (s.getName(), v);
+    if (dynamic_cast<VykCLAF_NumbBoxSliderNoLabel*> (&look) != nullptr)
+        return VykCLAF_NumbBoxSliderNoLabel::valueText (s.getName(), v, s.getTextFromValue (v)).text;
+    if (dynamic_cast<VykCLAF_SmthSlider*> (&look) != nullptr)
+        return VykCLAF_SmthSlider::percentText (v);
+    if (auto* selector = s.findParentComponentOfClass<VykHiddenSliderSelector>(); selector != nullptr && &selector->hiddenSlider == &s)
+        return selector->texts[(int) v];
+    return s.getTextFromValue (v);
+}
+
+// A text without what only lays it out: a caption word before the value ("Smth 37%",
+// "Swg   +012%", "Start  3"), spaces, and the zeros that pad a number.
+juce::String valuePart (const juce::String& text)
+{
+    static const std::regex caption (R"(^[A-Za-z]+\s+(?=\S))"), padding (R"((^|[^0-9.])0+(?=[0-9]))");
+    auto s = std::regex_replace (text.toStdString(), caption, "");
+    s = juce::String (s).removeCharacters (" ").toStdString();
+    return std::regex_replace (s, padding, "$1");
+}
+
+void collectBound (juce::Component& c, std::vector<juce::Slider*>& out)
+{
+    if (auto* s = dynamic_cast<juce::Slider*> (&c); s != nullptr && s->getProperties().contains (vyk::parameterIdProperty))
+        out.push_back (s);
+    for (auto* child : c.getChildren())
+        collectBound (*child, out);
+}
+} // namespace
+
+// Every slider of the editor that is bound to a parameter, on every page (the six modes,
+// the bottom pages, the five modulator editors, every effect unit), over the parameter's
+// range: the text on screen is the host's text of the parameter (its layout aside).
+TEST_F (RackValueTexts, EveryBoundControlShowsTheHostText)
+{
+    for (int type = 0; type < vykrack::numUnitTypes; ++type)
+        content().addMidiFxItem (type, 99);
+    auto& seq = *mainPanel().seqArea;
+    std::set<juce::String> checked;
+    int failures = 0;
+    auto checkPage = [&]
+    {
+        vykgui::pumpMessages (10);
+        std::vector<juce::Slider*> sliders;
+        collectBound (*editor, sliders);
+        for (auto* s : sliders)
+        {
+            const auto id = s->getProperties()[vyk::parameterIdProperty].toString();
+            auto* p = proc->valueTreeState.getParameter (id);
+            ASSERT_NE (p, nullptr) << id;
+            const auto key = id + "/" + s->getName();
+            if (! checked.insert (key).second)
+                continue;
+            const float before = p->getValue();
+            for (int k = 0; k <= 100 && failures < 30; ++k)
+            {
+                s->setValue (p->convertFrom0to1 ((float) k / 100.0f), juce::sendNotificationSync);
+                const auto shown = shownText (*s);
+                if (shown.isEmpty())
+                    break; // a control that shows no value
+                const auto host = p->getCurrentValueAsText();
+                if (valuePart (shown) != valuePart (host))
+                {
+                    ++failures;
+                    ADD_FAILURE() << id << " (" << s->getName() << ") at " << s->getValue() << " shows \"" << shown
+                                  << "\", the host \"" << host << "\"";
+                    break; // one value tells of the control
+                }
+            }
+            p->setValueNotifyingHost (before);
+        }
+    };
+    for (int mode = 0; mode < VykMarq2_SeqModeMainPanel::numModes; ++mode)
+    {
+        seq.showMode (mode);
+        checkPage();
+    }
+    for (int page = 0; page < VykMarq2_SeqModeMainPanel::numBottomPages; ++page)
+    {
+        seq.showBottomPage (page);
+        checkPage();
+    }
+    for (int type = 0; type < 5; ++type)
+    {
+        setParam ("mod_unit1_type", (float) type);
+        if (! seq.isModFloatWndwShown())
+            seq.openModFloatWndw (0);
+        checkPage();
+    }
+    // Controls of every kind were met: the rates and boxes of the modulator editors, the
+    // sequencer's knobs and step boxes, the rack's knobs.
+    for (const char* key : { "mod1_lfo_rate/Rate", "mod1_plfo_rate/LFO Rate", "mod1_sah_dstrate/SAH Rate", "mod1_lfo_smth/smooth",
+                             "mod1_slfo_swg/Swing", "mod1_mpenv_frate/loopSpdHz", "seq_velo/Velo", "step16_velo1/Velo" })
+        EXPECT_EQ (checked.count (key), 1u) << key;
+    EXPECT_GT (checked.size(), 100u);
 }

@@ -74,8 +74,9 @@ TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
         { "seq_pshift", "+5", 5.0f, "+5st" },
         { "seq_strt", "16", 15.0f, "16" },
         { "m5816_oct4", "+1", 1.0f, "+1" },
-        // MIDI values and controller values.
-        { "seq_velo", "63", 63.0f / 127.0f, "63" },
+        // Velocities as sent, MIDI values and controller values.
+        { "seq_velo", "64", 64.0f / 127.0f, "64" },
+        { "step16_velo3", "100", 100.0f / 127.0f, "100" },
         { "fx_ccctrl_val1", "127", 1.0f, "127" },
         // Factors, with or without their "x".
         { "fx_harm_vel4", "x0.84", 0.84f, "x0.84" },
@@ -97,9 +98,36 @@ TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
         // The reset count: "----" is none.
         { "seq_reset", "----", 0.0f, "----" },
         { "seq_reset", "12", 12.0f, "12" },
-        // Plain numbers.
-        { "seq_mode", "3", 3.0f, "3" },
-        { "mod1_lfo_rate", "0.25", 0.25f, "0.2500000" },
+        // Free rates as the modulation editors show them, a plain number in hertz too;
+        // synced rates where the unit's sync switch is off read nothing (below).
+        { "mod1_lfo_rate", "0.25", 0.42349f, "0.25 Hz" },
+        { "mod1_lfo_rate", "0.44 Hz", 0.49786f, "0.44 Hz" }, // the lowest rate that reads so
+        { "mod2_lfo_rate", "20Hz", 1.0f, "20 Hz" },
+        { "mod1_plfo_rate", "0.447Hz", 0.5f, "0.447Hz" },
+        { "mod3_sah_dstrate", "1.716 Hz", 0.49910f, "1.716Hz" },
+        { "mod1_mpenv_frate", "0.316 Hz", 0.49990f, "0.316 Hz" },
+        // The modulation editors' percents, offsets, swings and factors.
+        { "mod1_lfo_ph", "25%", 0.25f, "25%" },
+        { "mod1_lfo_smth", "37", 0.37f, "37%" },
+        { "mod4_lfo_offst", "-50%", 0.25f, "-50%" },
+        { "mod1_plfo_wp3", "80%", 0.8f, "80%" },
+        { "mod1_slfo_vl16", "5%", 0.05f, "5%" },
+        { "mod2_slfo_swg", "+12%", 0.56f, "+12%" },
+        { "mod2_slfo_swg", "-100%", 0.0f, "-100%" },
+        { "mod1_slfo_m2_r4", "x1", 0.5f, "x1" },
+        { "mod1_slfo_m2_r4", "x20", 1.0f, "x20" },
+        { "mod1_slfo_start", "5", 4.0f, "5" },
+        { "hexa_centerstepact2", "100%", 1.0f, "100%" },
+        { "hexa_stepoct3", "40%", 0.4f, "40%" },
+        // Counts as the editor shows them.
+        { "euclid_trk2_pulse", "4", 3.0f, "4" },
+        { "snapshot_chainer_size", "16", 15.0f, "16" },
+        { "snapshot_chainer_stepinc", "16 step", 2.0f, "16 step" },
+        { "snapshot_chainer_stepinc", "64", 4.0f, "64 step" },
+        { "record_leng", "----", 0.0f, "----" },
+        { "record_leng", "8 bar", 8.0f, "8 Bar" },
+        { "fx_necho_stepshift2", "-37%", -0.37f, "-37%" },
+        { "fx_necho_stepshift2", "+0%", 0.005f, "+0%" },
     };
     for (const auto& c : cases)
     {
@@ -111,8 +139,9 @@ TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
     }
 }
 
-// The names of a choice read as its index, whatever their case and spacing; for every
-// named choice parameter, every name.
+// A choice shows the name the editor shows for it, and its names read as its index,
+// whatever their case and spacing, and so does a number that one name alone shows; for
+// every named choice parameter, every name.
 TEST (TypedText, ChoiceNamesReadAsTheirIndex)
 {
     Proc p;
@@ -138,8 +167,18 @@ TEST (TypedText, ChoiceNamesReadAsTheirIndex)
         { "fx_ccctrl_target2", "----------", 0 },
         { "m5816_scount9", "x2", 4 },
         { "euclid_trk3_pmodrng", "3oct", 2 },
-        // A number is still the index.
-        { "seq_midich", "5", 5 },
+        // A number reads as the one name that shows it.
+        { "seq_midich", "6", 5 },
+        { "seq_midich", "1", 0 },
+        { "fx_ccctrl_target2", "7", 8 },
+        { "darkseq_oct2", "1", 2 },
+        { "darkseq_oct2", "-1", 0 },
+        { "seq_clktype", "t", 1 },
+        { "seq_dir", "><2", 3 },
+        { "seqctrl_gate_globalstep", "step", 1 },
+        { "seq_velo_modsrc2", "Macro 3", 7 },
+        { "hexa_pitch4_modsrc1", "mod unit 2", 2 },
+        { "darkseq_knobrng", "2oct", 1 },
     };
     for (const auto& c : cases)
     {
@@ -158,8 +197,12 @@ TEST (TypedText, ChoiceNamesReadAsTheirIndex)
         ++named;
         EXPECT_EQ ((float) names->size() - 1.0f, ranged->getNormalisableRange().end) << ranged->paramID;
         for (int i = 0; i < names->size(); ++i)
+        {
+            const float index = ranged->convertTo0to1 ((float) i);
+            EXPECT_EQ (ranged->getText (index, 1024), (*names)[i]) << ranged->paramID;
             EXPECT_EQ (ranged->convertFrom0to1 (ranged->getValueForText ((*names)[i])), (float) i)
                 << ranged->paramID << " " << (*names)[i];
+        }
     }
     EXPECT_GT (named, 0);
 }
@@ -179,6 +222,10 @@ TEST (TypedText, AnyOtherTextLeavesTheValue)
         { "seq_mode", "37%" },
         { "seq_mode", "1e" },
         { "seq_midich", "CH 17" },
+        { "seq_midich", "0" }, // an index is no channel
+        { "seq_midich", "17" },
+        { "seq_velo_modsrc1", "2" }, // unit 2 or macro 2
+        { "mod1_lfo_rate", "1/16" }, // synced rates while the sync is off
         { "fx_necho_delay_stime", "1/0" },
         { "mod1_lfo_wave", "Saw" },
         { "seq_pshift", "nan" },
@@ -192,4 +239,73 @@ TEST (TypedText, AnyOtherTextLeavesTheValue)
         const float before = param.getValue();
         EXPECT_EQ (param.getValueForText (typed), before);
     }
+}
+
+// A text that depends on a second parameter of the unit follows it: a rate reads as a
+// note value while its sync switch is on and as a frequency while it is off, a Step16
+// step's dividing actions read as multiplying ones while its switch is on, and a Dark
+// step's pitch names the note that the knob range gives it. Typed texts read in the
+// terms shown at the time.
+TEST (TypedText, TextsFollowTheParameterTheyDependOn)
+{
+    Proc p;
+    auto set = [&p] (const char* id, float value)
+    {
+        auto& param = parameter (p, id);
+        param.setValueNotifyingHost (param.convertTo0to1 (value));
+    };
+    struct Case
+    {
+        const char* id;
+        const char* other;
+        float otherValue;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "mod1_lfo_rate", "mod1_lfo_sync", 0.0f, "0.44 Hz", "0.44 Hz" },
+        { "mod1_lfo_rate", "mod1_lfo_sync", 1.0f, "1/16", "1/16" },
+        { "mod2_plfo_rate", "mod2_plfo_sync", 1.0f, "1/8T", "1/8T" },
+        { "mod3_sah_srcrate", "mod3_sah_srcsync", 1.0f, "16/1", "16/1" },
+        { "mod4_sah_dstrate", "mod4_sah_dstsync", 1.0f, "1/64", "1/64" },
+        { "mod4_sah_dstrate", "mod4_sah_dstsync", 0.0f, "100Hz", "100Hz" },
+        { "step16_stepact5", "step16_stepactdivmul5", 0.0f, "/3", "/3" },
+        { "step16_stepact5", "step16_stepactdivmul5", 1.0f, "x3", "x3" },
+        { "step16_stepact5", "step16_stepactdivmul5", 1.0f, "R", "R" },
+        { "darkseq_pitch4", "darkseq_knobrng", 0.0f, "G", "G" },
+        { "darkseq_pitch4", "darkseq_knobrng", 4.0f, "f#", "F#" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " \"" + c.typed + "\" with " + c.other + " at " + juce::String (c.otherValue));
+        set (c.other, c.otherValue);
+        auto& param = parameter (p, c.id);
+        EXPECT_EQ (param.getText (param.getValueForText (c.typed), 1024), c.shown);
+    }
+    // The same value reads on as the other parameter changes.
+    set ("mod1_lfo_rate", 0.5f);
+    set ("mod1_lfo_sync", 0.0f);
+    EXPECT_EQ (parameter (p, "mod1_lfo_rate").getCurrentValueAsText(), "0.44 Hz");
+    set ("mod1_lfo_sync", 1.0f);
+    EXPECT_EQ (parameter (p, "mod1_lfo_rate").getCurrentValueAsText(), "1/2T");
+    // A synced rate typed while the sync is off is no rate.
+    set ("mod1_lfo_sync", 0.0f);
+    EXPECT_EQ (parameter (p, "mod1_lfo_rate").getValueForText ("1/16"), parameter (p, "mod1_lfo_rate").getValue());
+}
+
+// A note parameter reads as the note's name, its octaves as the host counts them.
+TEST (TypedText, NotesByTheirNames)
+{
+    Proc p;
+    auto& pitch = parameter (p, "euclid_trk2_pitch");
+    const std::pair<const char*, float> cases[] = { { "C3", 60.0f }, { "c#3", 61.0f }, { "-C2", 0.0f }, { "G8", 127.0f }, { "64", 64.0f } };
+    for (const auto& [typed, note] : cases)
+    {
+        SCOPED_TRACE (typed);
+        EXPECT_EQ (pitch.convertFrom0to1 (pitch.getValueForText (typed)), note);
+    }
+    EXPECT_EQ (pitch.getText (pitch.convertTo0to1 (60.0f), 1024), "C3");
+    pitch.setValueNotifyingHost (0.3f);
+    for (const char* nonsense : { "H3", "C", "C+3", "C3.5" })
+        EXPECT_EQ (pitch.getValueForText (nonsense), pitch.getValue()) << nonsense;
 }
