@@ -75,6 +75,15 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         if (! o.blockPattern.empty())
             n = juce::jmax (0, o.blockPattern[patternIndex++ % o.blockPattern.size()]);
         n = (int) juce::jmin ((juce::int64) n, totalSamples - pos);
+        const double ppqPerSample = bpm / 60.0 / sr;
+        bool cutAtLoopEnd = false;
+        if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
+            && ppq + n * ppqPerSample > o.loopEndPpq)
+        {
+            // The block ends in the sample in which the loop ends.
+            n = juce::jmax (1, (int) std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9));
+            cutAtLoopEnd = true;
+        }
 
         // Transport changes that fall due at the start of this block.
         while (nextChange < transport.size() && (juce::int64) std::llround (transport[nextChange].atSeconds * sr) <= pos)
@@ -107,8 +116,8 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
         info.setBarCount ((juce::int64) std::floor (ppq / 4.0));
         info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-        info.setIsLooping (o.looping);
-        if (o.looping)
+        info.setIsLooping (o.looping && o.tellsLoop);
+        if (o.looping && o.tellsLoop)
             info.setLoopPoints (juce::AudioPlayHead::LoopPoints { o.loopStartPpq, o.loopEndPpq });
         playHead.info = info;
 
@@ -163,8 +172,10 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         {
             const bool insideLoop = ppq < o.loopEndPpq;
             ppq += (double) n / sr * bpm / 60.0;
+            if (cutAtLoopEnd)
+                ppq = o.loopStartPpq;
             // Like a host, the loop only catches a position that reaches its end from inside.
-            if (o.looping && insideLoop && o.loopEndPpq > o.loopStartPpq && ppq >= o.loopEndPpq)
+            else if (o.looping && insideLoop && o.loopEndPpq > o.loopStartPpq && ppq >= o.loopEndPpq)
                 ppq = o.loopStartPpq + std::fmod (ppq - o.loopStartPpq, o.loopEndPpq - o.loopStartPpq);
         }
 
