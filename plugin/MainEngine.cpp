@@ -122,7 +122,6 @@ void VykMarq2_MainEngine::reset()
     if (modHandler != nullptr)
         modHandler->reset();
     wasStopped = false;
-    segments.reset();
     barCount = 0;
     stepCounter = 0;
     trigRunning = false;
@@ -250,14 +249,17 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n) 
     // A host that counts in ticks tells positions on their grid (within what a single-
     // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
     // other than the block's length. A host with exact positions lands on the grid now
-    // and then, but moves on by the block's length (within that precision).
+    // and then, but moves on by the block's length. Until a block shows which (after a
+    // start or a jump), a position on the grid counts as rounded.
     const double ticks = p * hostTicksPerQuarter;
     const bool onGrid = std::abs (ticks - std::round (ticks)) < 2.0e-3;
     const double drift = std::abs (p - nextPpq);
     if (! onGrid)
         positionsRounded = false;
-    else if (drift > 1.0e-6 && drift < 1.0 / hostTicksPerQuarter)
+    else if (drift >= 1.0 / hostTicksPerQuarter)
         positionsRounded = true;
+    else
+        positionsRounded = drift > 1.0e-9;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
 }
 
@@ -420,6 +422,7 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
     if (wasStopped)
     {
         reset();
+        segments.reset(); // the first block after a stop is a start
         releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start
     }
 

@@ -75,15 +75,6 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         if (! o.blockPattern.empty())
             n = juce::jmax (0, o.blockPattern[patternIndex++ % o.blockPattern.size()]);
         n = (int) juce::jmin ((juce::int64) n, totalSamples - pos);
-        const double ppqPerSample = bpm / 60.0 / sr;
-        bool cutAtLoopEnd = false;
-        if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
-            && ppq + n * ppqPerSample > o.loopEndPpq)
-        {
-            // The block ends in the sample in which the loop ends.
-            n = juce::jmax (1, (int) std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9));
-            cutAtLoopEnd = true;
-        }
 
         // Transport changes that fall due at the start of this block.
         while (nextChange < transport.size() && (juce::int64) std::llround (transport[nextChange].atSeconds * sr) <= pos)
@@ -104,6 +95,16 @@ Result render (juce::AudioProcessor& processor, const Options& o)
                     bpm = c.value;
                     break;
             }
+        }
+
+        const double ppqPerSample = bpm / 60.0 / sr;
+        bool cutAtLoopEnd = false;
+        if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
+            && ppq + n * ppqPerSample > o.loopEndPpq)
+        {
+            // The block ends in the sample in which the loop ends.
+            n = juce::jmax (1, (int) std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9));
+            cutAtLoopEnd = true;
         }
 
         juce::AudioPlayHead::PositionInfo info;

@@ -11,6 +11,10 @@ void StepSegments::plan (const Block& b, double phaseInc) noexcept
     block.n = juce::jmax (0, b.n);
     const double d = b.ppqPerSample, end = b.ppq + (double) block.n * d;
     relocateAtStart = lastKey == none || ! (std::abs (b.ppq - expectedPpq) <= continuity);
+    // A block that starts where the loop went on after the last one ended at its end:
+    // the host wrapped between the blocks.
+    wrapAtStart = relocateAtStart && lastKey != none && endsAtLoopEnd && b.looping
+                  && std::abs (b.ppq - (b.loopStart + expectedPpq - b.loopEnd)) <= continuity;
     rateChanged = ! relocateAtStart && phaseInc != lastInc;
     lastInc = phaseInc;
 
@@ -94,7 +98,7 @@ void StepSegments::startPiece (int k) noexcept
     if (block.looping && (k < numWraps || endsAtLoopEnd))
         limitKey = pieceBase + piece.keyAt ((block.loopEnd - from) / d, -tol);
     else if (block.slack > 0.0 && d > 0.0)
-        limitKey = pieceBase + piece.keyAt ((double) block.n - block.slack / d, -tol);
+        limitKey = pieceBase + piece.keyAt ((double) block.n - 1.0 - block.slack / d, -tol);
     else
         limitKey = noLimit;
 }
@@ -118,10 +122,12 @@ bool StepSegments::next (Segment& s) noexcept
         // The step under the new position plays at once; it counts as on a step start a
         // rounding error before it.
         relocatePending = false;
-        s.wrap = pieceIndex > 0;
-        double at = (double) cursor;
-        if (s.wrap)
-            at = juce::jmax (at, (block.loopStart - (block.ppq - (double) pieceIndex * loopLength)) / block.ppqPerSample);
+        s.wrap = pieceIndex > 0 || wrapAtStart;
+        // After a wrap: the step under the loop start (the wrap's sample may lie a little
+        // past it).
+        const double at = s.wrap ? (block.loopStart - (block.ppq - (double) pieceIndex * loopLength)) / block.ppqPerSample
+                                 : (double) cursor;
+        wrapAtStart = false;
         under = piece.keyAt (at, tolerance * phasePerQuarter);
         if (under >= 0)
             under += pieceBase;

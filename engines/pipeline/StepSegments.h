@@ -72,7 +72,7 @@ private:
     Block block;
     double loopLength = 0.0, phasePerQuarter = 0.0, lastInc = 0.0, expectedPpq = 0.0;
     int numWraps = 0;
-    bool relocateAtStart = true, endsAtLoopEnd = false, rateChanged = false;
+    bool relocateAtStart = true, endsAtLoopEnd = false, rateChanged = false, wrapAtStart = false;
 
     const MasterClock* clock = nullptr;
     ClockRamp base, piece;

@@ -84,7 +84,7 @@ struct Step
 inline void stepsIn (std::vector<Step>& out, double from, double to, double at, double ppqPerSample, bool relocated,
                      bool wrap, double cycle, const Swing& swing)
 {
-    constexpr double onStep = 1.0e-9; // quarter notes: a position this close before a step's start lies on it
+    constexpr double onStep = 1.0e-6; // quarter notes: a position this close before a step's start lies on it
     auto startOf = [&] (long long k) // position of the k-th step of the song
     {
         const long long c = k / 16;

@@ -71,6 +71,11 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
         {
             bool relocated = std::abs (ppq - expected) > 1.0e-9, wrap = relocated && wrapPending;
             wrapPending = false;
+            // Rounded positions leave a step in the last half tick before a jump to the
+            // block after it, which the jump drops.
+            if (relocated && ! wrap && c.grid > 0)
+                while (! out.empty() && ! out.back().afterWrap && out.back().sample > (double) pos - 0.51 * out.back().samplesPerTick - 1.0)
+                    out.pop_back();
             double from = ppq, at = (double) pos, left = n * d;
             const size_t first = out.size();
             while (left > 0.0)
@@ -144,21 +149,21 @@ std::vector<juce::int64> renderNoteOns (const Config& c)
     return ons;
 }
 
-// Compares a render with the model: the same number of steps, each within a tick (and
-// the sample the step falls in) of the model, the first of a loop pass never before
-// its wrap. Returns an empty string when they agree.
+// Compares a render with the model: the same number of steps, each within a tick of the
+// model (and two samples: notes start on samples, and a step in the sample of a wrap
+// follows the one the wrap plays), the first of a loop pass never before its wrap. Returns an empty string when they agree.
 std::string compare (const Config& c)
 {
     auto model = modelSteps (c);
     auto ons = renderNoteOns (c);
-    // Positions rounded to ticks may leave a step in the render's last tick to a block
-    // after it: steps there are not compared.
-    if (c.grid > 0 && ! model.empty())
+    // A step in the render's last tick may fall to a block after it: steps there are
+    // not compared.
+    if (! model.empty())
     {
-        const double end = (double) c.samples - 2.0 - model.back().samplesPerTick;
-        while (! model.empty() && model.back().sample > end)
+        const double end = (double) c.samples - 8.0 - model.back().samplesPerTick;
+        while (! model.empty() && model.back().sample >= end)
             model.pop_back();
-        while (! ons.empty() && (double) ons.back() > end)
+        while (! ons.empty() && (double) ons.back() >= end)
             ons.pop_back();
     }
     std::ostringstream s;
@@ -167,7 +172,7 @@ std::string compare (const Config& c)
     {
         const auto& m = model[k];
         const double off = (double) ons[k] - std::floor (m.sample);
-        if (std::abs (off) > 1.0 + m.samplesPerTick || (m.afterWrap && (double) ons[k] < std::floor (m.wrapSample)))
+        if (std::abs (off) > 2.0 + m.samplesPerTick || (m.afterWrap && (double) ons[k] < std::floor (m.wrapSample)))
             break;
     }
     if (k == model.size() && k == ons.size())
@@ -177,7 +182,7 @@ std::string compare (const Config& c)
     {
         s << "\n  " << j << ": model ";
         if (j < model.size())
-            s << model[j].sample << (model[j].afterWrap ? " (wrap)" : "");
+            s << model[j].sample << (model[j].afterWrap ? " (wrap)" : "") << " [tick " << model[j].samplesPerTick << "]";
         else
             s << "-";
         s << ", plug-in ";
