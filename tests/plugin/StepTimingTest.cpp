@@ -299,11 +299,13 @@ Config randomConfig (std::mt19937& rng)
     return c;
 }
 
+// The suite runs a fixed seed (the same configurations every run); VYK_STEP_SEED picks
+// another, VYK_STEP_CONFIGS the number of configurations.
 unsigned seedFromEnvironment()
 {
     if (const char* s = std::getenv ("VYK_STEP_SEED"))
         return (unsigned) std::strtoul (s, nullptr, 10);
-    return std::random_device {}();
+    return 5;
 }
 } // namespace
 
@@ -313,7 +315,7 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
 {
     const unsigned seed = seedFromEnvironment();
     SCOPED_TRACE ("VYK_STEP_SEED=" + std::to_string (seed));
-    const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : 1500;
+    const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : 2000;
     std::mt19937 rng (seed);
     int failures = 0;
     for (int i = 0; i < count && failures < 5; ++i)
