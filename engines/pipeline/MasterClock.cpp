@@ -180,7 +180,8 @@ int ClockRamp::firstAbove (int from, int to, juce::int64 key) const noexcept
 {
     from = juce::jmax (from, 0);
     to = juce::jmin (to, length);
-    auto isPast = [this, key] (int i) { return sampleKey (i) > key; };
+    auto isPast = [this, key] (int i)
+    { return sampleKey (i) > key; };
     if (from >= to || ! isPast (to - 1))
         return to;
     if (isPast (from))

@@ -106,16 +106,16 @@ void VykMarq2_M5816Engine::publishStep (juce::Value& stepValue, int s)
 
 //==============================================================================
 void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
-                                          double spt, int barCount, juce::Value& stepValue, double tps, int& offset,
-                                          int stepCounter, int resetCount, int snapshot,
-                                          SeqCtrlDataUnit& ctrl, int n)
+                                            double spt, int barCount, juce::Value& stepValue, double tps, int& offset,
+                                            int stepCounter, int resetCount, int snapshot,
+                                            SeqCtrlDataUnit& ctrl, int n)
 {
     processCall (notes, trig, subStep, step, spt, barCount, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
     playDueSubSteps (notes, trig, spt, tps, snapshot, ctrl, n);
 }
 
 void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double spt, double tps, int snapshot,
-                                          SeqCtrlDataUnit& ctrl, int n)
+                                            SeqCtrlDataUnit& ctrl, int n)
 {
     auto& h = stepCountHandler;
     snapshot = juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot);
@@ -137,9 +137,9 @@ void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool&
 }
 
 void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
-                                            double spt, int, juce::Value& stepValue, double tps, int& offset,
-                                            int stepCounter, int resetCount, int snapshot,
-                                            SeqCtrlDataUnit& ctrl, int n)
+                                        double spt, int, juce::Value& stepValue, double tps, int& offset,
+                                        int stepCounter, int resetCount, int snapshot,
+                                        SeqCtrlDataUnit& ctrl, int n)
 {
     snapshot = juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot);
     if (n < 1)

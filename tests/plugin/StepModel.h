@@ -17,7 +17,8 @@ namespace stepmodel
 inline double cycleQuarters (int clockIndex, int clockType)
 {
     const double bars[] = { 128, 64, 32, 16, 8, 4, 2, 1, 0.5, 0.25 };
-    const double rate = clockType == 1 ? 1.5 : clockType == 2 ? 0.666667 : 1.0;
+    const double rate = clockType == 1 ? 1.5 : clockType == 2 ? 0.666667
+                                                              : 1.0;
     return bars[clockIndex] * 4.0 / rate;
 }
 
@@ -33,7 +34,9 @@ public:
         if (shuffle == 0.5)
             return;
         // The shuffle's curve is read from a table of 128 points.
-        auto curve = [] (double x) { return x > 0.5 ? 0.5 + 0.5 * (2 * x - 1) * (2 * x - 1) : x < 0.5 ? 0.5 - 0.5 * (1 - 2 * x) * (1 - 2 * x) : 0.5; };
+        auto curve = [] (double x)
+        { return x > 0.5 ? 0.5 + 0.5 * (2 * x - 1) * (2 * x - 1) : x < 0.5 ? 0.5 - 0.5 * (1 - 2 * x) * (1 - 2 * x)
+                                                                           : 0.5; };
         const double at = std::clamp (shuffle, 0.0, 1.0) * 127.0;
         const double i = std::min (std::floor (at), 126.0);
         const double shaped = curve (i / 127.0) + (at - i) * (curve ((i + 1.0) / 127.0) - curve (i / 127.0));

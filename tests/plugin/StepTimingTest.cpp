@@ -139,8 +139,7 @@ std::vector<juce::int64> renderNoteOns (const Config& c)
     o.tellsLoop = c.tellsLoop;
     o.ppqGridTicks = c.grid;
     o.transport = c.changes;
-    o.params = { { "seq_mode", (float) c.mode }, { "seq_clock", (float) c.clock }, { "seq_clktype", (float) c.type },
-                 { "seq_shuffle", (float) c.shuffle } };
+    o.params = { { "seq_mode", (float) c.mode }, { "seq_clock", (float) c.clock }, { "seq_clktype", (float) c.type }, { "seq_shuffle", (float) c.shuffle } };
     const auto r = vykhost::render (p, o);
     std::vector<juce::int64> ons;
     for (const auto& e : r.events)
@@ -201,9 +200,12 @@ double logUniform (std::mt19937& rng, double lo, double hi)
 
 Config randomConfig (std::mt19937& rng)
 {
-    auto pick = [&rng] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (rng); };
-    auto chance = [&rng] (double p) { return std::uniform_real_distribution<double> (0.0, 1.0) (rng) < p; };
-    auto real = [&rng] (double lo, double hi) { return std::uniform_real_distribution<double> (lo, hi) (rng); };
+    auto pick = [&rng] (int lo, int hi)
+    { return std::uniform_int_distribution<int> (lo, hi) (rng); };
+    auto chance = [&rng] (double p)
+    { return std::uniform_real_distribution<double> (0.0, 1.0) (rng) < p; };
+    auto real = [&rng] (double lo, double hi)
+    { return std::uniform_real_distribution<double> (lo, hi) (rng); };
 
     Config c;
     const double rates[] = { 44100.0, 48000.0, 96000.0 };
@@ -217,9 +219,11 @@ Config randomConfig (std::mt19937& rng)
 
     const double cycle = stepmodel::cycleQuarters (c.clock, c.type), step = cycle / 16.0;
     const double d = c.bpm / 60.0 / c.sampleRate; // quarter notes a sample
-    auto onGrid = [&c] (double q) { return c.grid > 0 ? std::round (q * c.grid) / c.grid : q; };
+    auto onGrid = [&c] (double q)
+    { return c.grid > 0 ? std::round (q * c.grid) / c.grid : q; };
     // A step start a little way into the song.
-    auto stepStart = [&] (int k) { return (double) k * step; };
+    auto stepStart = [&] (int k)
+    { return (double) k * step; };
 
     const int steps = pick (6, 40); // the render covers about this many steps
     double quarters = steps * step;
@@ -232,11 +236,21 @@ Config randomConfig (std::mt19937& rng)
         double len = 0.0;
         switch (pick (0, 4))
         {
-            case 0: len = step; break; // one step
-            case 1: len = step * real (0.2, 0.95); break; // shorter than a step
-            case 2: len = step * pick (2, 20); break;
-            case 3: len = step * (pick (1, 17) + real (0.0, 1.0)); break;
-            default: len = step * pick (1, 16) + (c.grid > 0 ? 4.0 / 1920.0 : 3.0 * d); break; // ends just after a step starts
+            case 0:
+                len = step;
+                break; // one step
+            case 1:
+                len = step * real (0.2, 0.95);
+                break; // shorter than a step
+            case 2:
+                len = step * pick (2, 20);
+                break;
+            case 3:
+                len = step * (pick (1, 17) + real (0.0, 1.0));
+                break;
+            default:
+                len = step * pick (1, 16) + (c.grid > 0 ? 4.0 / 1920.0 : 3.0 * d);
+                break; // ends just after a step starts
         }
         double start = chance (0.5) ? stepStart (pick (0, 24)) : stepStart (pick (0, 24)) + step * real (0.05, 0.95);
         start = onGrid (start);
@@ -279,14 +293,16 @@ Config randomConfig (std::mt19937& rng)
     // Block sizes from 1 to 8192, with cycles that include empty blocks; at most a few
     // thousand blocks per render.
     const int smallest = (int) juce::jlimit ((juce::int64) 1, (juce::int64) 8192, total / 3000 + 1);
-    auto size = [&] { return juce::jmax (smallest, (int) logUniform (rng, 1.0, 8193.0)); };
+    auto size = [&]
+    { return juce::jmax (smallest, (int) logUniform (rng, 1.0, 8193.0)); };
     c.blocks.clear();
     if (chance (0.5))
         c.blocks.push_back (size());
     else
         for (int i = pick (2, 6); i > 0; --i)
             c.blocks.push_back (chance (0.15) ? 0 : size());
-    if (std::all_of (c.blocks.begin(), c.blocks.end(), [] (int b) { return b == 0; }))
+    if (std::all_of (c.blocks.begin(), c.blocks.end(), [] (int b)
+                     { return b == 0; }))
         c.blocks.push_back (smallest);
 
     const double seconds = (double) total / c.sampleRate;
@@ -295,7 +311,8 @@ Config randomConfig (std::mt19937& rng)
     if (! c.looping && chance (0.2))
         c.changes.push_back ({ real (0.1, 0.9) * seconds, vykhost::TransportChange::jump,
                                onGrid (chance (0.5) ? stepStart (pick (0, 30)) : real (0.0, 30.0 * step)) });
-    std::sort (c.changes.begin(), c.changes.end(), [] (const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
+    std::sort (c.changes.begin(), c.changes.end(), [] (const auto& a, const auto& b)
+               { return a.atSeconds < b.atSeconds; });
     return c;
 }
 
