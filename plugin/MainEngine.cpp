@@ -105,6 +105,7 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
         modHandler->prepare (spec);
     masterClock.prepare (spec);
     recorder.prepare (spec);
+    segmentOut.ensureSize (32768);
     reset();
 }
 
@@ -121,7 +122,6 @@ void VykMarq2_MainEngine::reset()
     if (modHandler != nullptr)
         modHandler->reset();
     wasStopped = false;
-    prevStep = -1;
     barCount = 0;
     stepCounter = 0;
     trigRunning = false;
@@ -201,44 +201,39 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     LoopInfo r;
     const auto points = info.getLoopPoints();
     const double l0 = points ? points->ppqStart : 0.0, l1 = points ? points->ppqEnd : 0.0;
-    if (! info.getIsLooping() || ! points || ! std::isfinite (l0) || ! std::isfinite (l1) || p < l0 || p > l1)
+    // The clock follows a loop that the position reaches from before its start too.
+    r.looping = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1;
+    r.start = l0;
+    r.end = l1;
+    if (! r.looping || p < l0)
     {
         r.flag = loopEndArmed;
         return r;
     }
 
     const double ppqPerSample = (tempo / 60.0) / spec.sampleRate;
-    const double last = p + (n - 1) * ppqPerSample;
-    r.nearEnd = l1 - last < 0.05;
-    if (r.nearEnd)
-    {
+    if (l1 - (p + (n - 1) * ppqPerSample) < 0.05)
         loopEndArmed = true;
-        r.endZone = juce::jlimit (0, n, (int) std::ceil ((l1 - 0.05 - p) / ppqPerSample) - 1);
-    }
     if (! loopEndArmed)
         return r;
 
-    // Hosts that count in ticks (Ardour: 1920 to the quarter note) report positions
-    // rounded to them, so a block that ends at the loop end can seem to run a few samples
-    // past it, and would play the loop's first step just before the host wraps and again
-    // after it. A block wraps inside only when it runs past the end by more than a tick;
-    // the host wraps at the end of one that runs past by less.
-    if (last <= l1 + 1.0 / hostTicksPerQuarter)
+    // The block wraps at its first sample that starts at or after the loop end (with the
+    // positions' slack of a tick-rounding host: that surely does); without one it ends at
+    // the loop end or before, and the host wraps with the next block.
+    const double wrapAt = l1 + positionSlack() - ppqPerSample * 1.0e-6; // a wrap exactly on a sample counts there
+    if (p + (n - 1) * ppqPerSample < wrapAt)
     {
         r.flag = true;
     }
     else
     {
-        // A wrap exactly on a sample counts there whatever the rounding of the position.
-        const double tolerance = ppqPerSample * 1.0e-6;
         r.wrapSample = n - 1;
         for (int i = 0; i < n; ++i)
-            if (p + (i + 1) * ppqPerSample > l1 + tolerance)
+            if (p + i * ppqPerSample >= wrapAt)
             {
                 r.wrapSample = i;
                 break;
             }
-        r.length = l1 - l0;
         loopEndArmed = false;
     }
     if (p - l0 < 0.5)
@@ -254,14 +249,17 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n) 
     // A host that counts in ticks tells positions on their grid (within what a single-
     // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
     // other than the block's length. A host with exact positions lands on the grid now
-    // and then, but moves on by the block's length (within that precision).
+    // and then, but moves on by the block's length. Until a block shows which (after a
+    // start or a jump), a position on the grid counts as rounded.
     const double ticks = p * hostTicksPerQuarter;
     const bool onGrid = std::abs (ticks - std::round (ticks)) < 2.0e-3;
     const double drift = std::abs (p - nextPpq);
     if (! onGrid)
         positionsRounded = false;
-    else if (drift > 1.0e-6 && drift < 1.0 / hostTicksPerQuarter)
+    else if (drift >= 1.0 / hostTicksPerQuarter)
         positionsRounded = true;
+    else
+        positionsRounded = drift > 1.0e-9;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
 }
 
@@ -326,10 +324,10 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     restartAfterStop (c, midiOut);
     runModulation (c);
     runClock (c);
-    selectModeEngine (c, keyTriggers);
-    runModeEngine (c);
-    runEffectRack (c, midiIn, midiOut, keyTriggers);
-    writeNotes (c, midiOut);
+    StepSegments::Segment s;
+    while (segments.next (s))
+        runSegment (c, s, midiIn, midiOut, keyTriggers);
+    soundingNotes.finishBlock (midiOut); // the output is final: its sounding notes are counted
     finishModulation();
     runRecorder (c, midiOut);
 }
@@ -360,16 +358,22 @@ void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<Key
         }
     }
 
+    c.snapshot = s;
+    followChainer (c);
+    c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
+}
+
+// The chainer's snapshot, when it runs, at the step count reached.
+void VykMarq2_MainEngine::followChainer (BlockContext& c)
+{
     c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
     {
         const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
         c.chainerPos = (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
-        s = snapChainerData.snapshotAtStep (c.chainerPos);
+        c.snapshot = snapChainerData.snapshotAtStep (c.chainerPos);
     }
-    c.snapshot = s;
-    c.unit = &seqCtrlData.units[(size_t) s];
-    c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
+    c.unit = &seqCtrlData.units[(size_t) c.snapshot];
 }
 
 // Position and tempo from the host. No position, not playing, a position that is not a
@@ -418,6 +422,7 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
     if (wasStopped)
     {
         reset();
+        segments.reset(); // the first block after a stop is a start
         releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start
     }
 
@@ -431,8 +436,8 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
 // The host loop, then the modulation signals of the block and their peaks.
 void VykMarq2_MainEngine::runModulation (BlockContext& c)
 {
-    c.loop = trackHostLoop (*c.position, c.ppq, c.tempo, c.n);
     trackPositionRounding (c.ppq, c.tempo, c.n);
+    c.loop = trackHostLoop (*c.position, c.ppq, c.tempo, c.n);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     if (modHandler != nullptr)
@@ -458,10 +463,19 @@ void VykMarq2_MainEngine::finishModulation()
         modHandler->finishBlock();
 }
 
-// The clock ramp, shuffle and swing, then the step the ramp reaches.
+// The clock ramp, shuffle and swing, then the block's segments.
 void VykMarq2_MainEngine::runClock (BlockContext& c)
 {
     c.ramp = masterClock.processBlock (c.snapshot, c.ppq, c.n);
+    StepSegments::Block b;
+    b.n = c.n;
+    b.ppq = c.ppq;
+    b.ppqPerSample = (c.tempo / 60.0) / spec.sampleRate;
+    b.looping = c.loop.looping;
+    b.loopStart = c.loop.start;
+    b.loopEnd = c.loop.end;
+    b.slack = positionSlack();
+    segments.plan (b, masterClock.phaseInc);
     if (swingDecides (c))
     {
         const double sh = shuffleFor (*c.unit, c.n);
@@ -472,80 +486,53 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
             c.ramp.swing = &swinger;
         }
     }
-    detectStep (c);
+    segments.begin (masterClock, c.ramp);
 }
 
-// The swing moves samples within their pair of steps. A block that starts no step, whose
-// last sample lies in the same step under every swing, and that no take records plays the
-// same whatever the shuffle: its modulation is not read. An unmodulated shuffle has no
+// The swing moves samples within their pair of steps. A block that starts no step under
+// any swing (it goes on from the last block, wraps nowhere, and its last sample lies in
+// the step played last under every swing) and that no take records plays the same
+// whatever the shuffle: its modulation is not read. An unmodulated shuffle has no
 // modulation to leave unread, so it is always taken (cheaper than the range test).
 bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
 {
     if (! skipUndecidedSwing || recorder.takeRecording || ! c.unit->shuffle.modActiveState.load (std::memory_order_relaxed))
         return true;
-    if (c.loop.wrapSample >= 0 || c.loop.nearEnd)
-        return true; // the step at the wrap or before the loop's end is found on the swung ramp
+    if (segments.relocates())
+        return true;
     int step = -1;
     if (! c.ramp.stepUnderSwings (c.n - 1, swingAmounts, step))
         return true;
-    return step != prevStep;
+    const auto cycle = (juce::int64) masterClock.cyclesBefore (c.ppq) + c.ramp.keyAt ((double) c.n) / 16;
+    return cycle * 16 + step != segments.lastPlayed();
 }
 
-void VykMarq2_MainEngine::detectStep (BlockContext& c)
+// One segment of the block: the mode engine, the rack and the note handler run on its
+// samples as on a block of their own; the output of a later segment moves to its place.
+void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
+                                      juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers)
 {
-    const int n = c.n;
-    c.trig = false;
-    c.offset = 0;
-    c.step = -1;
-    if (c.loop.wrapSample >= 0)
-    {
-        // From the wrap on the host plays the loop from its start: the rest of the block
-        // is the end of a block that started a loop length earlier. Its step is found as
-        // in a block that starts at the loop start, so a wrap plays the loop-start step
-        // once, at or after the wrap, wherever the host's blocks begin and end.
-        const int from = juce::jmin (c.loop.wrapSample, n - 1);
-        auto afterWrap = masterClock.rampAt (c.ppq - c.loop.length, n);
-        afterWrap.swing = c.ramp.swing;
+    const bool first = s.start == 0;
+    c.segStart = s.start;
+    c.segLength = s.length;
+    c.trig = s.trig;
+    c.offset = s.offset;
+    c.step = s.step;
+    if (s.wrap)
         barCount = 0;
-        const double last = afterWrap[n - 1];
-        c.step = last < 0.0 ? -1 : ClockRamp::stepOf (last);
-        if (c.step < 0 || c.step == prevStep)
-            return;
-        for (int i = from; i < n; ++i)
-            if (const double v = afterWrap[i]; v >= 0.0 && ClockRamp::stepOf (v) == c.step)
-            {
-                c.trig = true;
-                c.offset = i;
-                prevStep = c.step;
-                break;
-            }
-        return;
-    }
-
-    // Near a host loop's end no step starts in the last 0.05 quarter note (the loop-start
-    // step follows after the wrap); one that starts in the block before that does.
-    const int lastCounted = c.loop.nearEnd ? c.loop.endZone - 1 : n - 1;
-    const double last = lastCounted >= 0 ? c.ramp[lastCounted] : -1.0;
-    c.step = last < 0.0 ? -1 : ClockRamp::stepOf (last);
-    if (c.loop.nearEnd && lastCounted < 0)
-        c.step = prevStep;
-    if (c.step >= 0 && c.step != prevStep)
+    if (! first)
     {
-        const int first = c.ramp.firstInStep (c.step);
-        // A host that rounds its positions to ticks cannot tell a step that starts in a
-        // block's last tick from one that starts with the next block: it is left to the
-        // next block (which starts it at its first sample), and so also starts where the
-        // host wraps a loop at the block's end, never before the wrap (hosts that end a
-        // block at the loop end and tell nothing of the loop).
-        const bool inLastTick = positionsRounded && first > 0
-                                && (double) (n - first) * (c.tempo / 60.0) / spec.sampleRate < 1.0 / hostTicksPerQuarter;
-        if (first < n && ! inLastTick)
-        {
-            c.trig = true;
-            c.offset = first;
-            prevStep = c.step;
-        }
+        followChainer (c);
+        segmentOut.clear();
     }
+    auto& out = first ? midiOut : segmentOut;
+    // Key commands act once, with the block's first segment (transpose keys hold for the block).
+    selectModeEngine (c, first ? keyTriggers : noKeyTriggers);
+    runModeEngine (c);
+    runEffectRack (c, midiIn, out, keyTriggers);
+    writeNotes (c, out);
+    if (! first)
+        midiOut.addEvents (segmentOut, 0, -1, s.start);
 }
 
 // The mode engine of the block and what resets it (a new mode, a new chainer snapshot,
@@ -611,7 +598,7 @@ void VykMarq2_MainEngine::applyMidiTrigger (BlockContext& c, const std::vector<K
                 trigRunning = true;
                 c.trig = last->sampleOffset >= 0;
                 if (c.trig)
-                    c.offset = juce::jmin (last->sampleOffset, c.n - 1);
+                    c.offset = juce::jmin (last->sampleOffset, c.segLength - 1);
             }
             else
             {
@@ -628,11 +615,15 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
     auto& u = *c.unit;
     const int resetCount = vykdata::toInt (u.reset.value.load());
 
+    const int n = c.segLength;
+    // The engine reads the segment's part of the modulation.
+    c.engine->setModBuf (c.segStart == 0 ? modSigBlock : modSigBlock.getSubBlock ((size_t) c.segStart));
+
     if (! c.trigOn && startSyncPending)
     {
         startSyncPending = false;
         if (c.step >= 1)
-            callEngine (c.mode, c.trig, c.step, c.offset, c.snapshot, u, c.ticksPerStep, c.n, c.step);
+            callEngine (c.mode, c.trig, c.step, c.offset, c.snapshot, u, c.ticksPerStep, n, c.step);
         stepCounter = juce::jmax (c.step, 0);
     }
 
@@ -640,13 +631,13 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
     {
         c.engine->reset();
         if (c.step >= 1)
-            callEngine (c.mode, c.trig, c.step, c.offset, c.snapshot, u, c.ticksPerStep, c.n, c.step);
+            callEngine (c.mode, c.trig, c.step, c.offset, c.snapshot, u, c.ticksPerStep, n, c.step);
     }
 
     noteEvents.clear();
     c.subStep = false;
     c.engine->processSeqBlock (noteEvents, c.trig, c.subStep, c.step, masterClock.samplesPerTick, barCount,
-                               stepPosValue, c.ticksPerStep, c.offset, stepCounter, resetCount, c.snapshot, u, c.n);
+                               stepPosValue, c.ticksPerStep, c.offset, stepCounter, resetCount, c.snapshot, u, n);
 
     if (c.trig)
     {
@@ -673,16 +664,24 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
 void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
                                          std::vector<KeyTriggerEvent>& keyTriggers)
 {
-    if (midiFxEngine != nullptr)
+    if (midiFxEngine == nullptr)
+        return;
+    if (c.segStart == 0 && c.segLength == c.n)
+    {
         midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, c.modView, keyTriggers, c.channel,
                                     masterClock.samplesPerBeat, c.n);
+        return;
+    }
+    auto view = c.modView.getSubBlock ((size_t) c.segStart, (size_t) c.segLength);
+    midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, view, keyTriggers, c.channel,
+                                masterClock.samplesPerBeat, c.segLength);
 }
 
 // Note-ons, then the note-offs of the note handler and the rack; the output is then
 // final and its sounding notes counted.
 void VykMarq2_MainEngine::writeNotes (BlockContext& c, juce::MidiBuffer& midiOut)
 {
-    const int n = c.n;
+    const int n = c.segLength;
     noteHandler.processNoteOn (midiOut, noteEvents, midiTrigData, c.mode, masterClock.samplesPerTick, trigRunning, n);
 
     noteOffEvents.clear();
@@ -705,8 +704,6 @@ void VykMarq2_MainEngine::writeNotes (BlockContext& c, juce::MidiBuffer& midiOut
                                                       (juce::uint8) 0),
                           juce::jlimit (0, n - 1, off.sampleOffset));
     }
-
-    soundingNotes.finishBlock (midiOut);
 }
 
 // The recorder takes the output as sent.

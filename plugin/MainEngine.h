@@ -8,6 +8,7 @@
 #include "core/DspHelpers.h"
 #include "core/ZeroedChannels.h"
 #include "engines/pipeline/MasterClock.h"
+#include "engines/pipeline/StepSegments.h"
 #include "engines/pipeline/NoteHandler.h"
 #include "engines/pipeline/SoundingNotes.h"
 #include "engines/pipeline/RecorderEngine.h"
@@ -22,9 +23,10 @@ class MidiRecData;
 class HexaSeqData;
 
 // The sequencer pipeline, run once per audio block on the audio thread: channel,
-// snapshot choice, transport, restart, modulation, master clock with swing and step
-// detection, mode engine selection and MIDI trigger, the selected mode engine, the
-// effect rack, the note handler, the modulation's end of block and the recorder.
+// snapshot choice, transport, restart, modulation, master clock with swing; then, for
+// each segment of the block (StepSegments: cut at loop wraps and step starts), mode
+// engine selection and MIDI trigger, the selected mode engine, the effect rack and the
+// note handler; the modulation's end of block and the recorder.
 class VykMarq2_MainEngine : public VykMainEngBase
 {
 public:
@@ -103,19 +105,22 @@ private:
     bool alignPending = true, loopEndArmed = false;
     std::shared_ptr<Scurve<float>> depthCurve;
     MasterClock masterClock;
-    int prevStep = -1;
+    StepSegments segments;
     bool startSyncPending = false, releasePending = false;
     int releaseCountdown = releaseDelaySamples;
     int barCount = 0, lastChainerSnapshot = -1;
     bool firstStart = true;
     // Whether the host rounds the positions it tells to ticks (as Ardour does, 1920 to the
-    // quarter note), and where the last block would have ended.
+    // quarter note; its positions are then a tick uncertain), and where the last block
+    // would have ended.
     static constexpr double hostTicksPerQuarter = 1920.0;
     bool positionsRounded = false;
     double nextPpq = 0.0;
     std::vector<NoteEvent> noteEvents;
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
+    juce::MidiBuffer segmentOut; // the output of a segment after the block's first
+    const std::vector<KeyTriggerEvent> noKeyTriggers; // what later segments see of the block's
     SoundingNotes soundingNotes; // what the output has started and not ended
     std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
     vyk::vykdsp::VykSwinger swinger;
@@ -138,9 +143,9 @@ private:
     struct LoopInfo
     {
         int wrapSample = -1;
-        bool flag = false, nearEnd = false;
-        double length = 0.0; // of the loop in quarter notes, when it wraps in the block
-        int endZone = 0; // near the end: the first sample in the loop's last 0.05 quarter note
+        bool flag = false;
+        bool looping = false; // the host loops and the block starts inside the loop
+        double start = 0.0, end = 0.0;
     };
 
     // What one block's stages hand on to the next. Lives on the stack of processBlock().
@@ -155,6 +160,7 @@ private:
         LoopInfo loop;
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
         ClockRamp ramp; // this block's clock ramp, swung
+        int segStart = 0, segLength = 0; // the segment the stages after the clock run on
         int step = -1, offset = 0;
         bool trig = false, subStep = false, trigOn = false;
         int mode = 0;
@@ -169,7 +175,9 @@ private:
     bool readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
-    void runClock (BlockContext& c); // and detectStep()
+    void runClock (BlockContext& c); // and the block's segments
+    void runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
+                     juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers);
     void selectModeEngine (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers); // and applyMidiTrigger()
     void runModeEngine (BlockContext& c);
     void runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
@@ -180,11 +188,15 @@ private:
 
     // Parts of the stages.
     bool swingDecides (const BlockContext& c) const noexcept;
-    void detectStep (BlockContext& c);
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
     void trackPositionRounding (double ppq, double tempo, int n) noexcept;
+    // How far the host's positions may lie from the true ones (quarter notes).
+    // Rounding to the nearest tick moves a position by at most half a tick (plus what the
+    // single-precision beat of LV2 hosts loses).
+    double positionSlack() const noexcept { return positionsRounded ? 0.51 / hostTicksPerQuarter : 0.0; }
+    void followChainer (BlockContext& c);
     double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;
     void callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
                      double ticksPerStep, int n, int times);

@@ -100,6 +100,16 @@ Result render (juce::AudioProcessor& processor, const Options& o)
             }
         }
 
+        const double ppqPerSample = bpm / 60.0 / sr;
+        bool cutAtLoopEnd = false;
+        if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
+            && ppq + n * ppqPerSample > o.loopEndPpq)
+        {
+            // The block ends in the sample in which the loop ends.
+            n = juce::jmax (1, (int) std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9));
+            cutAtLoopEnd = true;
+        }
+
         juce::AudioPlayHead::PositionInfo info;
         if (o.hasTempo)
             info.setBpm (bpm);
@@ -110,8 +120,8 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
         info.setBarCount ((juce::int64) std::floor (ppq / 4.0));
         info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-        info.setIsLooping (o.looping);
-        if (o.looping)
+        info.setIsLooping (o.looping && o.tellsLoop);
+        if (o.looping && o.tellsLoop)
             info.setLoopPoints (juce::AudioPlayHead::LoopPoints { o.loopStartPpq, o.loopEndPpq });
         playHead.info = info;
 
@@ -166,8 +176,10 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         {
             const bool insideLoop = ppq < o.loopEndPpq;
             ppq += (double) n / sr * bpm / 60.0;
+            if (cutAtLoopEnd)
+                ppq = o.loopStartPpq;
             // Like a host, the loop only catches a position that reaches its end from inside.
-            if (o.looping && insideLoop && o.loopEndPpq > o.loopStartPpq && ppq >= o.loopEndPpq)
+            else if (o.looping && insideLoop && o.loopEndPpq > o.loopStartPpq && ppq >= o.loopEndPpq)
                 ppq = o.loopStartPpq + std::fmod (ppq - o.loopStartPpq, o.loopEndPpq - o.loopStartPpq);
         }
 

@@ -38,6 +38,10 @@ struct Options
     // ticks per quarter note, as hosts that count in ticks report it (Ardour: 1920). The
     // transport itself runs exactly.
     int ppqGridTicks = 0;
+    // Loop handling of hosts that end a block at the loop end (Ardour): a block that would
+    // run past the loop end is cut there and the next one starts at the loop start.
+    bool loopEndsBlock = false;
+    bool tellsLoop = true; // false: the play head says nothing of the loop (Ardour's LV2 positions)
     std::vector<TransportChange> transport;
     std::vector<std::pair<juce::String, float>> params; // set before the render, by ID
     juce::MidiMessageSequence input; // timestamps in seconds

@@ -85,6 +85,13 @@ double MasterClock::phaseOf (double pos) const noexcept
     return pos < 0.0 ? -x : x;
 }
 
+double MasterClock::cyclesBefore (double pos) const noexcept
+{
+    if (! std::isfinite (pos) || pos < 0.0)
+        return 0.0;
+    return ClockRamp::whole (pos * phaseInc * samplesPerBeat);
+}
+
 ClockRamp MasterClock::rampFrom (double x, int n) const noexcept
 {
     // The ramp is nudged by a millionth of a sample's worth of phase: a step boundary
@@ -107,8 +114,8 @@ ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noex
     SwingRange r;
     for (size_t s = 0; s < 16; ++s)
     {
-        // stepOf() puts [s, s + 1) / 15.998 in step s, and everything above in the last.
-        const double from = (double) s / 15.998 + margin, to = (double) (s + 1) / 15.998 - margin;
+        // stepOf() puts [s, s + 1) / 16 in step s.
+        const double from = (double) s / 16.0 + margin, to = (double) (s + 1) / 16.0 - margin;
         double low = 0.0, high = s == 15 ? 2.0 : 1.0;
         for (const double d : depths)
         {
@@ -169,77 +176,36 @@ double ClockRamp::unswungFor (const vyk::vykdsp::VykSwinger& swinger, double val
     return b > a ? ((double) i + (value - a) / (b - a)) / last : x;
 }
 
-int ClockRamp::firstInStep (int step) const noexcept
+int ClockRamp::firstAbove (int from, int to, juce::int64 key) const noexcept
 {
-    // The step of a sample, -1 before the start; within one cycle it only rises.
-    auto stepAt = [this] (int i)
+    from = juce::jmax (from, 0);
+    to = juce::jmin (to, length);
+    auto isPast = [this, key] (int i)
+    { return sampleKey (i) > key; };
+    if (from >= to || ! isPast (to - 1))
+        return to;
+    if (isPast (from))
+        return from;
+    // Where the next step should start, from the increment (through the swing's inverse
+    // when swung): taken when its neighbours confirm it (two probes), else searched.
+    const juce::int64 next = key + 1;
+    const double cycle = (double) (next >= 0 ? next / 16 : -1), stepStart = (double) (next & 15) / 16.0;
+    const double target = cycle + (swing != nullptr ? unswungFor (*swing, stepStart) : stepStart);
+    const double samples = (target - start) / inc;
+    if (inc > 0.0 && std::isfinite (samples) && samples > (double) from && samples < (double) to + 1.0)
     {
-        const double v = (*this)[i];
-        return v >= 0.0 ? stepOf (v) : -1;
-    };
-    // The first sample in [lo, hi) for which `isPast` holds, which once true stays true
-    // (hi when there is none).
-    auto firstWhere = [] (int lo, int hi, auto isPast)
-    {
-        while (lo < hi)
-        {
-            const int mid = lo + (hi - lo) / 2;
-            if (isPast (mid))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return lo;
-    };
-    // The same from a guess: taken when its neighbours show it is the answer (two probes
-    // instead of a search, whose every probe waits on the one before); otherwise searched.
-    auto firstNear = [&firstWhere] (int lo, int hi, int guess, auto isPast)
-    {
-        if (guess >= 0)
-        {
-            guess = juce::jlimit (lo, hi, guess);
-            if ((guess == hi || isPast (guess)) && (guess == lo || ! isPast (guess - 1)))
-                return guess;
-        }
-        return firstWhere (lo, hi, isPast);
-    };
-    // Where the unswung ramp reaches `value`: the first sample whose position is not
-    // below it, as far as rounding lets the increment tell (0 and `length` for one
-    // before and after the block, -1 when it cannot be told).
-    auto reaching = [this] (double value)
-    {
-        const double samples = (value - start) / inc; // the sample is std::ceil of this, less one
-        if (! (inc > 0.0 && std::isfinite (samples)))
-            return -1;
-        if (samples <= 1.0)
-            return 0;
-        if (samples > (double) length)
-            return length;
-        const double w = whole (samples);
-        return (int) (w == samples ? w : w + 1.0) - 1;
-    };
-
-    if (step < 0)
-        return length;
-    // Cycle by cycle (a block holds one wrap at most unless it is longer than a cycle).
-    for (int from = 0; from < length;)
-    {
-        const double cycle = cycleOf (from);
-        const int end = firstNear (from + 1, length, reaching (cycle + 1.0), [this, cycle] (int i)
-                                   { return cycleOf (i) > cycle; });
-        // The step's start follows from the increment (through the swing's inverse when
-        // swung).
-        const double stepStart = (double) step / 15.998;
-        const int at = swing == nullptr
-                           ? (cycle >= 0.0 ? firstNear (from, end, reaching (cycle + stepStart), [this, step] (int i)
-                                                        { return stepOf (unswung (i)) >= step; })
-                                           : end)
-                           : firstNear (from, end, cycle >= 0.0 ? reaching (cycle + unswungFor (*swing, stepStart)) : 0,
-                                        [&stepAt, step] (int i)
-                                        { return stepAt (i) >= step; });
-        if (at < end && stepAt (at) == step)
-            return at;
-        from = end;
+        const int guess = (int) std::ceil (samples - 1.0 + 2.0e-6);
+        if (guess > from && guess < to && isPast (guess) && ! isPast (guess - 1))
+            return guess;
     }
-    return length;
+    int lo = from + 1, hi = to - 1; // isPast (from) is false, isPast (to - 1) true
+    while (lo < hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        if (isPast (mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }

@@ -17,8 +17,8 @@ struct ClockRamp
     int length = 0;
     const vyk::vykdsp::VykSwinger* swing = nullptr;
 
-    // The step (0..15) a ramp value lies in.
-    static int stepOf (double value) noexcept { return juce::jmin ((int) whole (value * 15.998), 15); }
+    // The step (0..15) a ramp value lies in: step k starts at exactly k / 16 of the cycle.
+    static int stepOf (double value) noexcept { return juce::jmin ((int) whole (value * 16.0), 15); }
 
     // The whole part of x (std::floor without a library call for the values a ramp holds:
     // truncation is the floor of a non-negative number).
@@ -48,11 +48,26 @@ struct ClockRamp
         return x >= range.low[(size_t) step] && x <= range.high[(size_t) step];
     }
 
+    // The step count (cycle x 16 + step, -1 before the start) of the ramp `s` samples of
+    // increment after the block's start plus `extra` phase: keyAt (i + 1) is sample i's,
+    // keyAt (i) the position where sample i starts. Within a block it never falls.
+    juce::int64 keyAt (double s, double extra = 0.0) const noexcept
+    {
+        const double x = start + s * inc + extra;
+        if (x < 0.0)
+            return -1;
+        const double c = whole (x);
+        return (juce::int64) c * 16 + stepOf (swing != nullptr ? swing->map (x - c) : x - c);
+    }
+    // The step count that sample i plays: a step plays in the sample in which it starts,
+    // one that starts exactly where a sample starts (within a millionth of a sample) in
+    // that sample.
+    juce::int64 sampleKey (int i) const noexcept { return keyAt ((double) i + 1.0 - 2.0e-6); }
+    // The first sample in [from, to) whose sampleKey() is above `key` (`to` when none is).
+    int firstAbove (int from, int to, juce::int64 key) const noexcept;
+
     // The first sample whose value is not negative (`length` when there is none).
     int firstNonNegative() const noexcept;
-    // The first sample whose value is not negative and lies in `step` (`length` when
-    // there is none).
-    int firstInStep (int step) const noexcept;
 
 private:
     double swungAt (int i) const noexcept;
@@ -66,12 +81,6 @@ private:
         // this equals fmod (x, 1) without its cost.
         const double x = position (i);
         return x >= 0.0 ? x - whole (x) : -1.0;
-    }
-    // Which cycle sample i is in (-1 before the start); it never falls along the block.
-    double cycleOf (int i) const noexcept
-    {
-        const double x = position (i);
-        return x >= 0.0 ? whole (x) : -1.0;
     }
 };
 
@@ -95,6 +104,10 @@ public:
     // The ramp n samples from the host position `ppq` would have at the rates of the last
     // block (unswung), leaving the clock as it is.
     ClockRamp rampAt (double ppq, int n) const noexcept;
+
+    // The whole cycles before a host position (0 before the song start): a ramp's step
+    // counts are relative to the cycle of the position it starts from.
+    double cyclesBefore (double ppq) const noexcept;
 
     // Rate factor of a clock type: triplet steps are two thirds as long, dotted ones 1.5x.
     static double rateFactor (int clockType) noexcept;

@@ -105,10 +105,41 @@ void VykMarq2_M5816Engine::publishStep (juce::Value& stepValue, int s)
 }
 
 //==============================================================================
-void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
-                                            double spt, int, juce::Value& stepValue, double tps, int& offset,
+void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
+                                            double spt, int barCount, juce::Value& stepValue, double tps, int& offset,
                                             int stepCounter, int resetCount, int snapshot,
                                             SeqCtrlDataUnit& ctrl, int n)
+{
+    processCall (notes, trig, subStep, step, spt, barCount, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
+    playDueSubSteps (notes, trig, spt, tps, snapshot, ctrl, n);
+}
+
+void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double spt, double tps, int snapshot,
+                                            SeqCtrlDataUnit& ctrl, int n)
+{
+    auto& h = stepCountHandler;
+    snapshot = juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot);
+    // The next sub-step lies -nextPos samples before the next call's start.
+    while (n >= 1 && h.mode == StepCountHandler::divided && h.hasSubs() && h.nextPos < 0)
+    {
+        const int at = juce::jlimit (0, n - 1, n + h.nextPos);
+        if (h.numSubs() >= 2)
+            h.nextPos += h.subLen + 1;
+        else
+            h.mode = StepCountHandler::idle;
+        if (! h.subOn (0))
+        {
+            h.removeFirst();
+            continue;
+        }
+        notes.push_back (generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, at));
+    }
+}
+
+void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
+                                        double spt, int, juce::Value& stepValue, double tps, int& offset,
+                                        int stepCounter, int resetCount, int snapshot,
+                                        SeqCtrlDataUnit& ctrl, int n)
 {
     snapshot = juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot);
     if (n < 1)

@@ -43,6 +43,15 @@ public:
     StepCountHandler stepCountHandler;
 
 private:
+    // The call's step or sub-step (processSeqBlock without the later sub-steps).
+    void processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
+                      double samplesPerTick, int barCount, juce::Value& stepValue,
+                      double ticksPerStep, int& offset, int stepCounter, int resetCount,
+                      int snapshot, SeqCtrlDataUnit& ctrl, int n);
+    // The sub-steps of a divided step that fall due later in the same call, each at its
+    // own sample.
+    void playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double samplesPerTick, double ticksPerStep,
+                          int snapshot, SeqCtrlDataUnit& ctrl, int n);
     bool playable (int s) const noexcept { return s >= stepBoundsFirst && s < stepBoundsEnd; }
     juce::dsp::AudioBlock<float> blockView (int n) const noexcept;
 };

@@ -41,6 +41,21 @@ int scanForStep (const std::vector<double>& ramp, int step)
     return (int) ramp.size();
 }
 
+// The first sample in which a step after `key` (cycle x 16 + step) starts, by scanning
+// the phase a millionth of a sample before each sample's end; the cycle is the unswung
+// phase's whole part (the swing stays within a cycle).
+int scanForKeyAbove (int n, double start, double inc, const VykSwinger* swing, juce::int64 key)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = start + ((double) i + 1.0 - 2.0e-6) * inc;
+        const double f = x - std::floor (x);
+        if (x >= 0.0 && (juce::int64) std::floor (x) * 16 + std::min ((int) std::floor ((swing != nullptr ? swing->map (f) : f) * 16.0), 15) > key)
+            return i;
+    }
+    return n;
+}
+
 int scanForStart (const std::vector<double>& ramp)
 {
     for (size_t i = 0; i < ramp.size(); ++i)
@@ -51,7 +66,8 @@ int scanForStart (const std::vector<double>& ramp)
 } // namespace
 
 // The clock describes each block instead of filling it, and finds the sample a step
-// starts at by searching instead of scanning. Every value, the start of every step and
+// starts at (the first whose step count passes a given one) by searching instead of
+// scanning. Every value, the start of every step and
 // of the song, and the phase the block ends at must be bit for bit what the per-sample
 // ramp gives: over tempos, clock values and types, sample rates where a block holds many
 // cycles, swing (the exact map and a built table), block sizes from 1 to 4096, stops,
@@ -119,8 +135,13 @@ TEST (MasterClock, BlocksMatchThePerSampleRamp)
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ (ramp[i], expected[(size_t) i]) << where() << ", sample " << i;
                 ASSERT_EQ (ramp.firstNonNegative(), scanForStart (expected)) << where();
-                for (int step = -1; step < 16; ++step)
-                    ASSERT_EQ (ramp.firstInStep (step), scanForStep (expected, step)) << where() << ", step " << step;
+                if (ramp.start >= 0.0)
+                {
+                    const auto firstKey = ramp.keyAt (0.0);
+                    for (juce::int64 key = firstKey - 1; key < firstKey + 40; ++key)
+                        ASSERT_EQ (ramp.firstAbove (0, n, key), scanForKeyAbove (n, ramp.start, ramp.inc, ramp.swing, key))
+                            << where() << ", above " << key;
+                }
 
                 const double x = ramp.start - (ramp.start >= 0.0 ? clock.phaseInc * 1.0e-6 : 0.0);
                 EXPECT_EQ (clock.phase, x + (double) n * clock.phaseInc) << where();

@@ -70,7 +70,7 @@ TEST (Lv2Host, PlaysSixteenthsInEveryPositionStyleAndAStopEndsEveryNote)
         }
         ASSERT_EQ (ons.size(), 80u);
         for (size_t k = 0; k < ons.size(); ++k)
-            EXPECT_NEAR ((double) ons[k], (double) (k / 16) * 96000.0 + (double) (k % 16) * 96000.0 / 15.998, 2.0)
+            EXPECT_NEAR ((double) ons[k], (double) (k / 16) * 96000.0 + (double) (k % 16) * 96000.0 / 16.0, 2.0)
                 << "sixteenth " << k;
 
         for (const auto& [key, count] : sounding)

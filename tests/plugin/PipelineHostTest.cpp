@@ -75,11 +75,11 @@ TEST (ClockSteps, KnownStepStartSamples)
         std::vector<juce::int64> starts;
     };
     const Case cases[] = {
-        { 48000.0, 7, 0, { 0, 6000, 12001, 18002, 24003 } },
-        { 44100.0, 7, 0, { 0, 5513, 11026, 16539 } },
+        { 48000.0, 7, 0, { 0, 6000, 12000, 18000, 24000 } },
+        { 44100.0, 7, 0, { 0, 5512, 11025, 16537 } },
         { 44100.0, 7, 1, { 0, 3675, 7350 } },
-        { 48000.0, 7, 2, { 0, 9001, 18002 } },
-        { 48000.0, 8, 0, { 0, 3000, 6000, 9001 } },
+        { 48000.0, 7, 2, { 0, 8999, 17999 } },
+        { 48000.0, 8, 0, { 0, 3000, 6000, 9000 } },
     };
     for (const auto& c : cases)
     {
@@ -107,13 +107,14 @@ TEST (ClockSteps, SameNotesAtSameSamplesWhateverTheBlockSize)
         const std::vector<std::pair<juce::String, float>> params { { "seq_clock", (float) c.clock }, { "seq_clktype", (float) c.type } };
         const auto reference = pairNotes (renderHexa (c.sr, { 256 }, seconds, params));
 
-        // Step k starts at the first sample whose ramp reaches k / 15.998 of the cycle.
+        // Step k starts at exactly k / 16 of the cycle and plays in the sample in which it
+        // starts (one that starts on a sample, in that sample).
         const double cycle = cycleSamples (c.sr, c.clock, c.type);
         ASSERT_GE (reference.size(), 3u);
         for (size_t k = 0; k < reference.size(); ++k)
         {
             const double cycles = (double) (k / 16), step = (double) (k % 16);
-            const auto expected = juce::jmax ((juce::int64) 0, (juce::int64) std::ceil (cycles * cycle + step * cycle / 15.998 - 1.0e-6) - 1);
+            const auto expected = (juce::int64) std::floor (cycles * cycle + step * cycle / 16.0 + 1.0e-6);
             EXPECT_EQ (reference[k].on, expected) << c.sr << " " << c.clock << "/" << c.type << " step " << k;
         }
 
@@ -162,9 +163,9 @@ TEST (ClockSteps, SwingMovesEverySecondStep)
         ASSERT_GE (on.size(), 4u);
         // The swing table has 64 points per pair of steps, so its corners are rounded by
         // up to about one percent of a step.
-        EXPECT_NEAR ((double) on[1], 6000.75 * c.d, 60.0) << c.shuffle;
-        EXPECT_NEAR ((double) on[2], 12001.0, 30.0);
-        EXPECT_NEAR ((double) on[3], 12001.0 + 6000.75 * c.d, 60.0);
+        EXPECT_NEAR ((double) on[1], 6000.0 * c.d, 60.0) << c.shuffle;
+        EXPECT_NEAR ((double) on[2], 12000.0, 30.0);
+        EXPECT_NEAR ((double) on[3], 12000.0 + 6000.0 * c.d, 60.0);
         EXPECT_NEAR ((double) (on[3] - on[2]), (double) (on[1] - on[0]), 40.0);
     }
 }
@@ -201,10 +202,7 @@ TEST (ClockSteps, HostLoopRepeatsTheSamePositions)
 // inside a block. Each wrap must then play the loop-start step once, at the wrap, as a
 // host that ends its blocks at the loop end plays it (500-sample blocks end at every loop
 // end below): the notes are the same whatever the blocks, for loops that start inside a
-// step, on a step that is not a bar's first, and on a bar. A wrap in a block's last tick
-// (1/1920 quarter note, 12.5 samples) is taken for a host rounding its positions to ticks
-// that wraps at the block's end: its note comes with the next block, up to a tick late,
-// never early.
+// step, on a step that is not a bar's first, and on a bar.
 TEST (ClockSteps, HostLoopWrapInsideABlockPlaysTheLoopStartOnce)
 {
     struct Case
@@ -229,9 +227,8 @@ TEST (ClockSteps, HostLoopWrapInsideABlockPlaysTheLoopStartOnce)
         };
         const auto reference = render ({ 500 });
 
-        // One note at every wrap (the clock's steps are a little longer than a sixteenth, so
-        // a loop start on a sixteenth lies a few samples before its step), none in the last
-        // part of a pass before it.
+        // One note at every wrap (a loop start on a sixteenth lies on its step), none in the
+        // last part of a pass before it.
         const auto loopSamples = (juce::int64) std::llround ((c.end - c.start) * 24000.0);
         int wraps = 0;
         for (auto wrap = (juce::int64) std::llround (c.end * 24000.0); wrap < 20 * 48000 - 6000; wrap += loopSamples, ++wraps)

@@ -73,17 +73,24 @@ TEST_F (M5816Engine, DividedStepSubStepPositionsForEachCountAndBlockSize)
     }
 }
 
-TEST_F (M5816Engine, SubStepsDueFasterThanBlocksComeOnePerBlockAtOffsetZero)
+// Blocks longer than a sub-step: every sub-step still comes at its own sample, whatever
+// the block size.
+TEST_F (M5816Engine, SubStepsDueFasterThanBlocksComeAtTheirOwnSamples)
 {
-    rig.firstStep = 100;
-    set ("m5816_scount1", 0); // "/4": sub-steps every 1501 samples
-    rig.ctrl.size.value = 0.0f;
-    rig.run (6000, 2048);
+    for (int blockSize : { 6000, 2048, 256 })
+    {
+        SCOPED_TRACE (blockSize);
+        eng.reset();
+        rig.hits.clear();
+        rig.firstStep = 100;
+        set ("m5816_scount1", 0); // "/4": sub-steps every 1501 samples
+        rig.ctrl.size.value = 0.0f;
+        rig.run (5990, blockSize);
 
-    ASSERT_EQ (rig.hits.size(), 3u);
-    EXPECT_EQ (rig.hits[0].pos, 100);
-    EXPECT_EQ (rig.hits[1].pos, 2048);
-    EXPECT_EQ (rig.hits[2].pos, 4096);
+        ASSERT_EQ (rig.hits.size(), 4u);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ (rig.hits[k].pos, 100 + 1501 * (long long) k) << k;
+    }
 }
 
 TEST_F (M5816Engine, SubStepSwitchesSilenceSingleSubSteps)
@@ -329,8 +336,10 @@ TEST_F (M5816Engine, BadCountsAndOddClocksStaySafe)
             int offset = 3;
             notes.clear();
             eng.processSeqBlock (notes, trig, sub, 0, spt, 0, rig.stepValue, 120.0, offset, k, 0, 0, rig.ctrl, 64);
-            ASSERT_EQ (notes.size(), 1u);
-            EXPECT_GE (notes[0].gateLength, 0);
+            ASSERT_GE (notes.size(), 1u);
+            ASSERT_LE (notes.size(), 4u); // a step and its sub-steps at most
+            for (const auto& e : notes)
+                EXPECT_GE (e.gateLength, 0);
         }
     }
     std::vector<NoteEvent> notes;

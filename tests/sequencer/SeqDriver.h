@@ -103,7 +103,8 @@ public:
 
     int stepLen() const { return (int) (samplesPerTick * ticksPerStep); }
 
-    // Runs `numSamples` samples in blocks of `blockSize`; every call appends one event.
+    // Runs `numSamples` samples in blocks of `blockSize`; every call appends at least one
+    // event (more when later sub-steps of a divided step fall due in it), in time order.
     void run (long long numSamples, int blockSize)
     {
         const long long len = stepLen();
@@ -115,10 +116,13 @@ public:
                 next = firstStep + ((pos - firstStep + len - 1) / len) * len;
             const bool clockStep = next < pos + n;
             process (clockStep, clockStep ? (int) (next - pos) : 0, n);
-            EXPECT_EQ (notes.size(), 1u) << "one event per call, block at " << pos;
+            EXPECT_GE (notes.size(), 1u) << "an event per call, block at " << pos;
+            int last = 0;
             for (const auto& e : notes)
                 if (! e.isRest())
                 {
+                    EXPECT_GE (e.sampleOffset, last) << "block at " << pos;
+                    last = e.sampleOffset;
                     EXPECT_GE (e.sampleOffset, 0);
                     EXPECT_LT (e.sampleOffset, n);
                     hits.push_back ({ pos + e.sampleOffset, e });

@@ -1,0 +1,159 @@
+#include "engines/pipeline/StepSegments.h"
+
+namespace
+{
+constexpr juce::int64 noLimit = std::numeric_limits<juce::int64>::max();
+}
+
+void StepSegments::plan (const Block& b, double phaseInc) noexcept
+{
+    block = b;
+    block.n = juce::jmax (0, b.n);
+    const double d = b.ppqPerSample, end = b.ppq + (double) block.n * d;
+    relocateAtStart = lastKey == none || ! (std::abs (b.ppq - expectedPpq) <= continuity);
+    // A block that starts where the loop went on after the last one ended at its end:
+    // the host wrapped between the blocks.
+    wrapAtStart = relocateAtStart && lastKey != none && endsAtLoopEnd && b.looping
+                  && std::abs (b.ppq - (b.loopStart + expectedPpq - b.loopEnd)) <= continuity;
+    rateChanged = ! relocateAtStart && phaseInc != lastInc;
+    lastInc = phaseInc;
+
+    numWraps = 0;
+    endsAtLoopEnd = false;
+    loopLength = b.loopEnd - b.loopStart;
+    // The loop catches a position that reaches its end from before it.
+    const bool inside = b.looping && loopLength > tolerance && d > 0.0 && b.ppq <= b.loopEnd;
+    if (! inside)
+    {
+        block.looping = false;
+        expectedPpq = end;
+        return;
+    }
+    // The host wraps at the first sample that starts at or after the loop end, as far as
+    // its positions tell (with a slack: the first that surely does). A block with no such
+    // sample ends at the loop end or before it: the host wraps with the next block, or
+    // later.
+    const double wrapTolerance = d * 1.0e-6;
+    const double lastStart = b.ppq + (double) (block.n - 1) * d;
+    const double past = (lastStart + wrapTolerance - b.loopEnd - b.slack) / loopLength;
+    if (block.n >= 1 && past >= 0.0)
+        numWraps = (int) juce::jmin (std::floor (past) + 1.0, 1.0e9);
+    const double lastEnd = end - (double) numWraps * loopLength;
+    endsAtLoopEnd = lastEnd >= b.loopEnd - juce::jmax (b.slack, tolerance);
+    expectedPpq = lastEnd;
+}
+
+int StepSegments::wrapSample (int k) const noexcept
+{
+    const double d = block.ppqPerSample;
+    const double at = std::ceil ((block.loopEnd + block.slack + (double) (k - 1) * loopLength - d * 1.0e-6 - block.ppq) / d);
+    return (int) juce::jlimit (0.0, (double) block.n, at);
+}
+
+void StepSegments::begin (const MasterClock& c, const ClockRamp& ramp) noexcept
+{
+    clock = &c;
+    base = ramp;
+    phasePerQuarter = c.phaseInc * c.samplesPerBeat;
+    if (rateChanged && lastKey >= 0)
+    {
+        // Step counts of another rate: the step under the block's start counts as played
+        // when it has the last one's number, else it plays at once.
+        const auto under = (juce::int64) c.cyclesBefore (block.ppq) * 16 + base.keyAt (0.0, tolerance * phasePerQuarter);
+        lastKey = (under & 15) == (lastKey & 15) ? under : under - 1;
+    }
+    cursor = 0;
+    startPiece (0);
+}
+
+void StepSegments::startPiece (int k) noexcept
+{
+    // Wraps that fall in one sample (a loop shorter than a sample) leave only the last.
+    if (k > 0 && k < numWraps && wrapSample (k + 1) <= cursor)
+    {
+        const double d = block.ppqPerSample;
+        const double upTo = std::floor (((double) cursor * d + d * 1.0e-6 + block.ppq - block.loopEnd - block.slack) / loopLength) + 1.0;
+        k = (int) juce::jlimit ((double) k, (double) numWraps, upTo);
+        while (k < numWraps && wrapSample (k + 1) <= cursor)
+            ++k;
+        while (k > 1 && wrapSample (k) > cursor)
+            --k;
+    }
+    pieceIndex = k;
+    const double from = block.ppq - (double) k * loopLength;
+    if (k == 0)
+    {
+        piece = base;
+    }
+    else
+    {
+        piece = clock->rampAt (from, block.n);
+        piece.swing = base.swing;
+    }
+    pieceBase = (juce::int64) clock->cyclesBefore (from) * 16;
+    pieceTo = k < numWraps ? juce::jmax (cursor, wrapSample (k + 1)) : block.n;
+    relocatePending = k > 0 || relocateAtStart;
+
+    const double d = block.ppqPerSample, tol = tolerance * phasePerQuarter;
+    if (block.looping && (k < numWraps || endsAtLoopEnd))
+        limitKey = pieceBase + piece.keyAt ((block.loopEnd - from) / d, -tol);
+    else if (block.slack > 0.0 && d > 0.0)
+        limitKey = pieceBase + piece.keyAt ((double) block.n - 1.0 - block.slack / d, -tol);
+    else
+        limitKey = noLimit;
+}
+
+int StepSegments::nextStart (int from) const noexcept
+{
+    const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase);
+    return i < pieceTo && pieceBase + piece.sampleKey (i) <= limitKey ? i : pieceTo;
+}
+
+bool StepSegments::next (Segment& s) noexcept
+{
+    if (cursor >= block.n || clock == nullptr)
+        return false;
+    s = {};
+    s.start = cursor;
+    int end = pieceTo;
+    juce::int64 under = -1;
+    if (relocatePending)
+    {
+        // The step under the new position plays at once; it counts as on a step start a
+        // rounding error before it.
+        relocatePending = false;
+        s.wrap = pieceIndex > 0 || wrapAtStart;
+        // After a wrap: the step under the loop start (the wrap's sample may lie a little
+        // past it).
+        const double at = s.wrap ? (block.loopStart - (block.ppq - (double) pieceIndex * loopLength)) / block.ppqPerSample
+                                 : (double) cursor;
+        wrapAtStart = false;
+        under = piece.keyAt (at, tolerance * phasePerQuarter);
+        if (under >= 0)
+            under += pieceBase;
+    }
+    if (under >= 0)
+    {
+        lastKey = under;
+        s.trig = true;
+        s.step = (int) (under & 15);
+        end = nextStart (cursor + 1);
+    }
+    else
+    {
+        const int first = nextStart (cursor);
+        if (first < pieceTo)
+        {
+            lastKey = pieceBase + piece.sampleKey (first);
+            s.trig = true;
+            s.offset = first - cursor;
+            s.step = (int) (lastKey & 15);
+            end = nextStart (first + 1);
+        }
+    }
+    s.length = end - cursor;
+    cursor = end;
+    if (cursor == pieceTo && cursor < block.n)
+        startPiece (pieceIndex + 1);
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+// A reference for when the sequencer's steps start, worked out from the musical timeline
+// alone (it shares no code with the plug-in): where the host's transport is at each
+// sample, the clock's 16-step cycle and its swing, and the rule that a start, a jump or a
+// loop wrap plays the step under the new position at once and then every step that
+// starts after it, before the loop end.
+namespace stepmodel
+{
+// Quarter notes per 16-step cycle for a clock value (0 = 8/1 .. 9 = 1/64) and type (0
+// normal, 1 triplet, 2 dotted): the rate factor speeds the cycle up.
+inline double cycleQuarters (int clockIndex, int clockType)
+{
+    const double bars[] = { 128, 64, 32, 16, 8, 4, 2, 1, 0.5, 0.25 };
+    const double rate = clockType == 1 ? 1.5 : clockType == 2 ? 0.666667
+                                                              : 1.0;
+    return bars[clockIndex] * 4.0 / rate;
+}
+
+// The swing: a table of 512 points bends the cycle so that the second step of each pair
+// starts `depth` steps into the pair; between points it is read linearly. The depth
+// follows from the shuffle through a curve of 128 points. With shuffle 0.5 there is no
+// swing.
+class Swing
+{
+public:
+    explicit Swing (double shuffle)
+    {
+        if (shuffle == 0.5)
+            return;
+        // The shuffle's curve is read from a table of 128 points.
+        auto curve = [] (double x)
+        { return x > 0.5 ? 0.5 + 0.5 * (2 * x - 1) * (2 * x - 1) : x < 0.5 ? 0.5 - 0.5 * (1 - 2 * x) * (1 - 2 * x)
+                                                                           : 0.5; };
+        const double at = std::clamp (shuffle, 0.0, 1.0) * 127.0;
+        const double i = std::min (std::floor (at), 126.0);
+        const double shaped = curve (i / 127.0) + (at - i) * (curve ((i + 1.0) / 127.0) - curve (i / 127.0));
+        const double amount = shaped * 0.54 + 0.23;
+        if (amount == 0.5)
+            return;
+        const double depth = 1.5 * amount + 0.3;
+        on = true;
+        for (int i = 0; i < 512; ++i)
+        {
+            const double pairs = i / 511.0 * 8.0, f = pairs - std::floor (pairs), u = 2.0 * f;
+            const double y = u < depth ? u / depth : 1.0 + (u - depth) / (2.0 - depth);
+            table[(size_t) i] = (2.0 * (pairs - f) + y) / 16.0;
+        }
+        table[512] = table[511];
+    }
+
+    // Where in the cycle (unswung, 0..1) the swung cycle reaches `value`.
+    double inverse (double value) const
+    {
+        if (! on || value <= 0.0)
+            return value;
+        for (int i = 0; i < 511; ++i)
+            if (table[(size_t) i + 1] > value)
+            {
+                const double a = table[(size_t) i], b = table[(size_t) i + 1];
+                return (i + (value - a) / (b - a)) / 511.0;
+            }
+        return 1.0;
+    }
+
+private:
+    bool on = false;
+    std::array<double, 513> table {};
+};
+
+struct Step
+{
+    double sample = 0.0; // where it starts, in samples of the render (fractional)
+    double samplesPerTick = 0.0; // a tick (1/1920 quarter note) there
+    bool afterWrap = false; // the first step of a loop pass
+    double wrapSample = 0.0; // where that pass began
+};
+
+// The steps of a stretch of the timeline that plays positions `from` to `to` (quarter
+// notes) from sample `at` on, `ppqPerSample` a sample; `relocated`: the stretch begins
+// with a start, jump or wrap, so the step under `from` plays at `at`.
+inline void stepsIn (std::vector<Step>& out, double from, double to, double at, double ppqPerSample, bool relocated,
+                     bool wrap, double cycle, const Swing& swing)
+{
+    constexpr double onStep = 1.0e-6; // quarter notes: a position this close before a step's start lies on it
+    auto startOf = [&] (long long k) // position of the k-th step of the song
+    {
+        const long long c = k / 16;
+        const double s = (double) (k % 16);
+        return ((double) c + swing.inverse (s / 16.0)) * cycle;
+    };
+    // k + 1: the first step that starts at or after `from`.
+    long long k = (long long) std::floor (from / cycle) * 16;
+    while (k > 0 && startOf (k) >= from - onStep)
+        --k;
+    while (startOf (k + 1) < from - onStep)
+        ++k;
+    const double tick = 1.0 / 1920.0 / ppqPerSample;
+    long long first = k + 1;
+    if (relocated)
+    {
+        out.push_back ({ at, tick, wrap, at });
+        first = startOf (k + 1) <= from + onStep ? k + 2 : k + 1;
+    }
+    for (long long j = first; startOf (j) < to - onStep; ++j)
+        out.push_back ({ at + std::max (0.0, startOf (j) - from) / ppqPerSample, tick, false, 0.0 });
+}
+} // namespace stepmodel
