@@ -220,7 +220,7 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     // The block wraps at its first sample that starts at or after the loop end (with the
     // positions' slack of a tick-rounding host: that surely does); without one it ends at
     // the loop end or before, and the host wraps with the next block.
-    const double wrapAt = l1 + positionSlack() - ppqPerSample * 1.0e-6; // a wrap exactly on a sample counts there
+    const double wrapAt = l1 + positionSlack (l1) - ppqPerSample * 1.0e-6; // a wrap exactly on a sample counts there
     if (p + (n - 1) * ppqPerSample < wrapAt)
     {
         r.flag = true;
@@ -474,7 +474,7 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
     b.looping = c.loop.looping;
     b.loopStart = c.loop.start;
     b.loopEnd = c.loop.end;
-    b.slack = positionSlack();
+    b.slack = positionSlack (juce::jmax (c.ppq + (double) c.n * b.ppqPerSample, c.loop.end));
     segments.plan (b, masterClock.phaseInc);
     if (swingDecides (c))
     {

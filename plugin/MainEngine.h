@@ -192,10 +192,15 @@ private:
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
     void trackPositionRounding (double ppq, double tempo, int n) noexcept;
-    // How far the host's positions may lie from the true ones (quarter notes).
-    // Rounding to the nearest tick moves a position by at most half a tick (plus what the
-    // single-precision beat of LV2 hosts loses).
-    double positionSlack() const noexcept { return positionsRounded ? 0.51 / hostTicksPerQuarter : 0.0; }
+    // How far the host's positions may lie from the true ones (quarter notes), near `ppq`.
+    // Rounding to the nearest tick moves a position by at most half a tick, plus what the
+    // single-precision beat in the bar of LV2 hosts loses (half its last bit; a bar holds
+    // at most 32 beats). Any more would move the loop's wrap by more than a tick.
+    static double positionSlackAt (bool rounded, double ticksPerQuarter, double ppq) noexcept
+    {
+        return rounded ? 0.5 / ticksPerQuarter + juce::jmin (std::abs (ppq), 32.0) * 0x1p-24 : 0.0;
+    }
+    double positionSlack (double ppq) const noexcept { return positionSlackAt (positionsRounded, hostTicksPerQuarter, ppq); }
     void followChainer (BlockContext& c);
     double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;
     void callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,

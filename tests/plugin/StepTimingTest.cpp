@@ -156,16 +156,27 @@ std::string compare (const Config& c)
     auto model = modelSteps (c);
     auto ons = renderNoteOns (c);
     // A step in the render's last tick may fall to a block after it: steps there are
-    // not compared.
+    // not compared. A step that lies just before that stretch may play just inside it,
+    // or the other way round: the note-on that plays a step left out goes with it.
     if (! model.empty())
     {
+        const double tolerance = 2.0 + model.back().samplesPerTick;
         const double end = (double) c.samples - 8.0 - model.back().samplesPerTick;
+        const auto allModel = model;
+        const auto allOns = ons;
         while (! model.empty() && model.back().sample >= end)
             model.pop_back();
         while (! ons.empty() && (double) ons.back() >= end)
             ons.pop_back();
+        auto plays = [tolerance] (const stepmodel::Step& m, juce::int64 on)
+        { return std::abs ((double) on - std::floor (m.sample)) <= tolerance; };
+        if (ons.size() == model.size() + 1 && model.size() < allModel.size() && plays (allModel[model.size()], ons.back()))
+            ons.pop_back();
+        else if (model.size() == ons.size() + 1 && ons.size() < allOns.size() && plays (model.back(), allOns[ons.size()]))
+            model.pop_back();
     }
     std::ostringstream s;
+    s.precision (10);
     size_t k = 0;
     for (; k < std::min (model.size(), ons.size()); ++k)
     {
@@ -333,11 +344,15 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
     const unsigned seed = seedFromEnvironment();
     SCOPED_TRACE ("VYK_STEP_SEED=" + std::to_string (seed));
     const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : 2000;
+    // VYK_STEP_ONLY=<n> runs only the n-th configuration of the seed.
+    const int only = std::getenv ("VYK_STEP_ONLY") != nullptr ? std::atoi (std::getenv ("VYK_STEP_ONLY")) : -1;
     std::mt19937 rng (seed);
     int failures = 0;
     for (int i = 0; i < count && failures < 5; ++i)
     {
         const auto c = randomConfig (rng);
+        if (only >= 0 && i != only)
+            continue;
         const auto why = compare (c);
         if (! why.empty())
         {
