@@ -12,6 +12,18 @@ constexpr double maxSamples = 1.0e9;
 } // namespace
 
 //==============================================================================
+int VykMarq2_M5816Engine::StepCountHandler::takeDueSubStep (int n) noexcept
+{
+    if (n < 1 || mode != divided || ! hasSubs() || nextPos >= 0)
+        return -1;
+    const int at = juce::jlimit (0, n - 1, n + nextPos);
+    if (numSubs() >= 2)
+        nextPos += subLen + 1;
+    else
+        mode = idle;
+    return at;
+}
+
 void VykMarq2_M5816Engine::StepCountHandler::resetState() noexcept
 {
     mode = idle;
@@ -119,14 +131,8 @@ void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool&
 {
     auto& h = stepCountHandler;
     snapshot = juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot);
-    // The next sub-step lies -nextPos samples before the next call's start.
-    while (n >= 1 && h.mode == StepCountHandler::divided && h.hasSubs() && h.nextPos < 0)
+    for (int at; (at = h.takeDueSubStep (n)) >= 0;)
     {
-        const int at = juce::jlimit (0, n - 1, n + h.nextPos);
-        if (h.numSubs() >= 2)
-            h.nextPos += h.subLen + 1;
-        else
-            h.mode = StepCountHandler::idle;
         if (! h.subOn (0))
         {
             h.removeFirst();

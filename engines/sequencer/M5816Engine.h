@@ -79,6 +79,10 @@ public:
                 --subsCount;
             }
         }
+        // The sample, in a call of n samples, of the divided step's next sub-step when it
+        // falls due in that call (it lies -nextPos samples before the next call's start),
+        // and moves on past it; -1 when none is due.
+        int takeDueSubStep (int n) noexcept;
 
         // Loads a step's sub-steps: last + 1 entries with the given on and connect flags;
         // a sub-step after a connection is held, not struck again.

@@ -45,17 +45,9 @@ void VykMarq2_Step16Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool
 {
     auto& h = stepCountHandler;
     snapshot = juce::jlimit (0, Step16SeqData::numUnits - 1, snapshot);
-    // The next sub-step lies -nextPos samples before the next call's start (all sound, as
-    // in processCall).
-    while (n >= 1 && h.mode == StepCountHandler::divided && h.hasSubs() && h.nextPos < 0)
-    {
-        const int at = juce::jlimit (0, n - 1, n + h.nextPos);
-        if (h.numSubs() >= 2)
-            h.nextPos += h.subLen + 1;
-        else
-            h.mode = StepCountHandler::idle;
+    // Every sub-step sounds, as in processCall.
+    for (int at; (at = h.takeDueSubStep (n)) >= 0;)
         notes.push_back (generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, at));
-    }
 }
 
 void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
