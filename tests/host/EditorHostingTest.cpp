@@ -69,6 +69,20 @@ protected:
     Transport transport;
     juce::File settingsHome;
 };
+
+// The plug-in's own state as a hosted VST3 saves it: the framework's VST3 hosting keeps the
+// plug-in's blob in base 64 in "IComponent". Null when any layer is missing.
+std::unique_ptr<juce::XmlElement> savedPluginState (juce::AudioPluginInstance& q)
+{
+    juce::MemoryBlock state;
+    q.getStateInformation (state);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock blob;
+    if (component == nullptr || ! blob.fromBase64Encoding (component->getAllSubText().trim()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
 } // namespace
 
 TEST_P (EditorHosting, OpenedAndClosedTwentyTimesWhileBlocksRun)
@@ -590,16 +604,7 @@ TEST_P (EditorHosting, HostSetStepValuesBeforeAnyBlockAreKept)
             for (const auto& v : values)
                 EXPECT_NEAR (byName (*q, v.name)->getValue(), v.value, 1.0e-4f) << v.name;
             // The plug-in plays what the host reads: its saved state holds the same values.
-            juce::MemoryBlock state;
-            q->getStateInformation (state);
-            // The framework's VST3 hosting keeps the plug-in's blob in base 64 in "IComponent".
-            const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-            ASSERT_NE (hostXml, nullptr);
-            auto* component = hostXml->getChildByName ("IComponent");
-            ASSERT_NE (component, nullptr);
-            juce::MemoryBlock blob;
-            ASSERT_TRUE (blob.fromBase64Encoding (component->getAllSubText().trim()));
-            const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+            const auto xml = savedPluginState (*q);
             ASSERT_NE (xml, nullptr);
             for (const auto& v : values)
                 EXPECT_NEAR (xml->getDoubleAttribute (v.id, -99.0), v.plain, 1.0e-4) << v.id;
@@ -704,15 +709,7 @@ TEST_P (EditorHosting, ValuesSetAfterASwitchOutliveTheReportsAHostQueues)
     EXPECT_NEAR (byName (*q, "SEQ Mode")->getValue(), 0.6f, 1.0e-4f);
     for (const auto& v : values)
         EXPECT_NEAR (byName (*q, v.name)->getValue(), v.value, 1.0e-4f) << v.name;
-    juce::MemoryBlock state;
-    q->getStateInformation (state);
-    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    ASSERT_NE (hostXml, nullptr);
-    auto* component = hostXml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock blob;
-    ASSERT_TRUE (blob.fromBase64Encoding (component->getAllSubText().trim()));
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    const auto xml = savedPluginState (*q);
     ASSERT_NE (xml, nullptr);
     for (const auto& v : values)
         EXPECT_NEAR (xml->getDoubleAttribute (v.id, -99.0), v.plain, 1.0e-4) << v.id;
