@@ -136,6 +136,42 @@ const juce::StringArray& darkOctaves()
     return names;
 }
 
+const juce::StringArray& darkTriggers()
+{
+    static const juce::StringArray names { "On", "Off", "Skip" };
+    return names;
+}
+
+const juce::StringArray& darkFlows()
+{
+    static const juce::StringArray names { "Cont", "Jump", "Stop" };
+    return names;
+}
+
+const juce::StringArray& snapshots()
+{
+    static const juce::StringArray names = numbered ("", 1, 12);
+    return names;
+}
+
+const juce::StringArray& midiTrigModes()
+{
+    static const juce::StringArray names = numbered ("Mode", 1, 3);
+    return names;
+}
+
+const juce::StringArray& divideOrMultiply()
+{
+    static const juce::StringArray names { "DIV", "MUL" };
+    return names;
+}
+
+const juce::StringArray& stepRateModes()
+{
+    static const juce::StringArray names = numbered ("Mode", 1, 2);
+    return names;
+}
+
 const juce::StringArray& seqModes()
 {
     static const juce::StringArray names { "ACID", "DARK", "M5816", "STEP16", "HEXA", "EUCLID" };
@@ -195,8 +231,13 @@ namespace
             at (SeqCtrl::declare(), SeqCtrl::darkOct1, darkOctaves());
             at (SeqCtrl::declare(), SeqCtrl::darkOct2, darkOctaves());
             at (SeqCtrl::declare(), SeqCtrl::darkKnobRng, euclidPitchRanges());
+            at (SeqCtrl::declare(), SeqCtrl::snapshot, snapshots());
+            at (MidiTrig::declare(), MidiTrig::mode, midiTrigModes());
+            at (Dark::declare(), Dark::trigger, darkTriggers(), Dark::numSteps);
+            at (Dark::declare(), Dark::flow, darkFlows(), Dark::numSteps);
             at (M5816::declare(), M5816::scount, stepCounts(), M5816::numSteps);
             at (Step16::declare(), Step16::stepAct, stepActions(), Step16::numSteps);
+            at (Step16::declare(), Step16::divMul, divideOrMultiply(), Step16::numSteps);
             at (Scale::declare(), Scale::root, noteNames());
             at (ModGlobal::declare(), ModGlobal::type, modTypes(), ModGlobal::numUnits);
             for (int t = 0; t < Euclid::numTracks; ++t)
@@ -206,6 +247,7 @@ namespace
                 at (declaredFor<Lfo> (unit), Lfo::wave, lfoWaves());
                 at (declaredFor<Sah> (unit), Sah::sourceWave, sahWaves());
                 at (declaredFor<StepLfo> (unit), StepLfo::speed, stepLfoSpeeds());
+                at (declaredFor<StepLfo> (unit), StepLfo::stepRateMode, stepRateModes());
                 at (declaredFor<StepLfo> (unit), StepLfo::wave, stepShapes(), StepLfo::numSteps);
                 at (declaredFor<StepLfo> (unit), StepLfo::mode1Rate, stepLfoStepRates(), StepLfo::numSteps);
                 at (declaredFor<StepLfo> (unit), StepLfo::patternWave, patternWaves());

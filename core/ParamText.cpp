@@ -104,6 +104,11 @@ juce::String semitones (float v)
     return withSign (nearest (finiteOr (v, 0.0f)), "st");
 }
 
+juce::String octaveShift (float v)
+{
+    return withSign (nearest (juce::jlimit (-2.0f, 2.0f, finiteOr (v, 0.0f))), " oct");
+}
+
 juce::String stepNumber (float v)
 {
     return juce::String (nearest (juce::jlimit (0.0f, 15.0f, finiteOr (v, 0.0f))) + 1);
@@ -269,6 +274,11 @@ juce::String darkPitch (float v, float knobRange)
     return vykchoices::noteNames()[darkSemitones (v, knobRange) % 12];
 }
 
+juce::String stepPitch (float v)
+{
+    return vykchoices::noteNames()[nearest (juce::jlimit (0.0f, 12.0f, finiteOr (v, 0.0f))) % 12];
+}
+
 juce::String noteName (int note, int octaveOffset)
 {
     const int pitchClass = ((note % 12) + 12) % 12; // a negative note never indexes outside the names
@@ -366,6 +376,8 @@ namespace
             const auto& chainer = SnapChainer::declare();
             at (chainer, SnapChainer::size, countFromOne);
             at (chainer, SnapChainer::stepInc, stepIncrement);
+            // The chainer's steps name their snapshots as the snapshot buttons number them.
+            at (chainer, SnapChainer::steps, countFromOne, SnapChainer::numSteps);
             at (Recorder::declare(), Recorder::length, recordLength);
 
             const auto& hexa = Hexa::declare();
@@ -375,9 +387,14 @@ namespace
             at (hexa, Hexa::move, percent, Hexa::numMoves);
             at (hexa, Hexa::center, percent, Hexa::numCells);
             at (hexa, Hexa::octave, percent, Hexa::numOctaves);
+            // The step pitches by their names, as the rows show them before a scale maps them.
+            at (hexa, Hexa::pitch, stepPitch, Hexa::numCells);
+            at (Acid::declare(), Acid::pitch, stepPitch, Acid::numSteps);
+            at (Acid::declare(), Acid::oct, stepOctave, Acid::numSteps);
             at (Acid::declare(), Acid::prob, percent, Acid::numSteps);
             for (const auto* steps : { &M5816::declare(), &Step16::declare() })
             {
+                at (*steps, NoteRows::pitch, stepPitch, NoteRows::numSteps);
                 at (*steps, NoteRows::oct, stepOctave, NoteRows::numSteps);
                 at (*steps, NoteRows::velo, velocity, NoteRows::numSteps);
                 at (*steps, NoteRows::gate, percent, NoteRows::numSteps);
@@ -402,6 +419,7 @@ namespace
                 at (euclid, track + Euclid::prob, percent);
             }
 
+            at (Octave::declare(), Octave::octave, octaveShift);
             at (Transpose::declare(), Transpose::transpose, semitones);
             const auto& harm = Harmonizer::declare();
             for (int v = 0; v < Harmonizer::numVoices; ++v)
@@ -423,6 +441,8 @@ namespace
             at (echo, NoteEcho::freeTime, freeDelay);
             at (echo, NoteEcho::offset, signedPercent);
             at (echo, NoteEcho::pitch, semitones);
+            // The repeat as the number of echoes, as many as the step row has in play.
+            at (echo, NoteEcho::repeat, countFromOne);
             at (echo, NoteEcho::stepVel, percent, NoteEcho::numSteps);
             at (echo, NoteEcho::stepShift, echoShift, NoteEcho::numSteps);
             const auto& ctrl = MidiCtrl::declare();
@@ -597,6 +617,8 @@ namespace
 
     Reading readSemitones (const juce::String& t) { return withUnit (t, "", "st"); }
 
+    Reading readOctaveShift (const juce::String& t) { return withUnit (t, "", "oct"); }
+
     Reading readStepNumber (const juce::String& t)
     {
         const auto n = plainNumber (t);
@@ -738,6 +760,14 @@ namespace
         return {};
     }
 
+    // A pitch's number, or its name: the lowest pitch that reads so ("C" is 0, not 12).
+    Reading readStepPitch (const juce::String& t)
+    {
+        if (const auto n = plainNumber (t))
+            return n;
+        return choiceIndex (vykchoices::noteNames(), t);
+    }
+
     Reading readStepIncrement (const juce::String& t)
     {
         const auto n = withUnit (t, "", "step");
@@ -816,6 +846,7 @@ std::optional<double> valueForText (const juce::String& id, const Texts& texts, 
         { velocity, readMidiValue },
         { resetCount, readResetCount },
         { semitones, readSemitones },
+        { octaveShift, readOctaveShift },
         { stepNumber, readStepNumber },
         { countFromOne, readStepNumber },
         { stepOctave, plainNumber },
@@ -837,6 +868,7 @@ std::optional<double> valueForText (const juce::String& id, const Texts& texts, 
         { echoShift, readEchoShift },
         { stepIncrement, readStepIncrement },
         { midiNote, readMidiNote },
+        { stepPitch, readStepPitch },
         { recordLength, readRecordLength },
     };
 

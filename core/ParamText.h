@@ -21,6 +21,7 @@ juce::String controllerValue (float v); // 0..1 as the controller value sent for
 juce::String velocity (float v); // 0..1 as the velocity a note is sent with, "0".."127"
 juce::String resetCount (float v); // "----" for no reset, else the count
 juce::String semitones (float v); // "+3st", "0st", "-5st"
+juce::String octaveShift (float v); // -2..2 as "-2 oct", "0 oct", "+1 oct"
 juce::String stepNumber (float v); // 0..15 as "1".."16"
 juce::String countFromOne (float v); // a whole count from 0 as "1".. (the whole part, plus one)
 juce::String stepOctave (float v); // -2..2 as "-2".."+2"
@@ -39,6 +40,9 @@ juce::String samplingRate (float v); // 0..1 as the sampling rate, "0.01Hz".."30
 juce::String envelopeRate (float v); // 0..1 as the envelope's scan speed, "0.01 Hz".."10 Hz"
 juce::String syncedRate (float v); // 0..1 as one of the 27 synced rates, "16/1".."1/64"
 juce::String echoShift (float v); // -1..1 in 101 bins a side as "-100%".."+100%"
+// A step's pitch 0..12 as the name of the note ("C".."B", 12 again "C"), before a scale
+// maps it.
+juce::String stepPitch (float v);
 // A MIDI note by its name, the octave numbered from `octaveOffset` for notes 0..11
 // ("C3" for note 60 at -2, "-C2" for note 0).
 juce::String noteName (int note, int octaveOffset);

@@ -50,11 +50,6 @@ void VykMarquill2_GuiBase::makePanelKnob (juce::Slider& slider, juce::LookAndFee
     slider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
 }
 
-namespace
-{
-const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B", "C" };
-} // namespace
-
 juce::String VykMarquill2_GuiBase::getNoteStr (int note) const
 {
     // As the host texts of note parameters name notes.
@@ -71,7 +66,7 @@ juce::String VykMarquill2_GuiBase::getPitchDisp (double value) const
         n = mainPanel->getScaledPitchVal (n);
     if (n < 0)
         return "--";
-    return noteNames[juce::jmin (n, 12)];
+    return vykparamtext::stepPitch ((float) juce::jmin (n, 12));
 }
 
 juce::Component* VykMarquill2_GuiBase::findEditor() const

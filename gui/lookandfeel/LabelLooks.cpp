@@ -1,4 +1,5 @@
 #include "gui/lookandfeel/LabelLooks.h"
+#include "core/ParamText.h"
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/VectorIcons.h"
 
@@ -92,10 +93,15 @@ juce::String VykCLAF_OctLabel::readout (const juce::String& labelText, const juc
     return text + suffix;
 }
 
+juce::String VykCLAF_OctLabel::shown (const juce::String& labelText) const
+{
+    const double v = labelText.getDoubleValue();
+    return vykparamtext::octaveShift (std::isfinite (v) ? (float) v : 0.0f);
+}
+
 void VykCLAF_OctLabel::drawLabel (juce::Graphics& g, Label& l)
 {
-    drawPlain (g, l, font ("SemiBold", heightOf (l) * 0.62f), LT (l), l.getJustificationType(),
-               readout (l.getText(), suffix()));
+    drawPlain (g, l, font ("SemiBold", heightOf (l) * 0.62f), LT (l), l.getJustificationType(), shown (l.getText()));
 }
 
 void VykCLAF_MenuLabel::drawLabel (juce::Graphics& g, Label& l)

@@ -61,7 +61,7 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
 };
 
-// Signed number readout with a suffix: "+2 oct", "-12 st".
+// Signed number readout with a suffix: "+2 oct" (the octave shift's host text), "-12 st".
 class VykCLAF_OctLabel : public VykCLAF_Base
 {
 public:
@@ -70,13 +70,13 @@ public:
     static juce::String readout (const juce::String& labelText, const juce::String& suffix);
 
 protected:
-    virtual juce::String suffix() const { return " oct"; }
+    virtual juce::String shown (const juce::String& labelText) const;
 };
 
 class VykCLAF_TpLabel : public VykCLAF_OctLabel
 {
 protected:
-    juce::String suffix() const override { return " st"; }
+    juce::String shown (const juce::String& labelText) const override { return readout (labelText, " st"); }
 };
 
 // Menu-bar plate: grey rounded plate with the text.

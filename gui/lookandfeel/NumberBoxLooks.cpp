@@ -131,6 +131,11 @@ VykCLAF_ChainerStepNumbBoxSliderl::VykCLAF_ChainerStepNumbBoxSliderl()
     tag.closeSubPath();
 }
 
+juce::String VykCLAF_ChainerStepNumbBoxSliderl::valueText (double value)
+{
+    return vykparamtext::countFromOne ((float) displayValue (value));
+}
+
 void VykCLAF_ChainerStepNumbBoxSliderl::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float,
                                                           juce::Slider& slider)
 {
@@ -139,7 +144,7 @@ void VykCLAF_ChainerStepNumbBoxSliderl::drawRotarySlider (juce::Graphics& g, int
     g.fillAll (bg);
     const int t = juce::jmin (h, 1);
     const float fh = (float) (h - t);
-    const auto text = whole ((int) displayValue (slider.getValue()) + 1);
+    const auto text = valueText (slider.getValue());
     const float tw = (float) juce::jmax (w - 2, 0), th = (float) juce::jmax (h - 2, 0);
     if (tw > 0.0f && th > 0.0f)
         tag.scaleToFit (1.0f, 1.0f, tw, th, false);

@@ -30,11 +30,13 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 };
 
-// Tag-shaped box showing a one-based step value.
+// Tag-shaped box showing the snapshot a chainer step plays, numbered from one.
 class VykCLAF_ChainerStepNumbBoxSliderl : public VykCLAF_Base
 {
 public:
     VykCLAF_ChainerStepNumbBoxSliderl();
+    // The text of a step's value ("1" for 0), the host's text of the step.
+    static juce::String valueText (double value);
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 

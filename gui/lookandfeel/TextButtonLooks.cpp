@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/TextButtonLooks.h"
 #include "gui/lookandfeel/VectorIcons.h"
+#include "core/ChoiceNames.h"
 
 using juce::Colour;
 using juce::TextButton;
@@ -270,9 +271,9 @@ void VykCLAF_MulDivButton::drawButtonText (juce::Graphics& g, TextButton& b, boo
     const bool on = b.getToggleState();
     g.setFont (font ("Bold", h * 0.85f));
     g.setColour (on ? T (b) : Ton (b));
-    g.drawFittedText ("DIV", left, centred, 1, 0.5f);
+    g.drawFittedText (vykchoices::divideOrMultiply()[0], left, centred, 1, 0.5f);
     g.setColour (on ? Ton (b) : T (b));
-    g.drawFittedText ("MUL", right, centred, 1, 0.5f);
+    g.drawFittedText (vykchoices::divideOrMultiply()[1], right, centred, 1, 0.5f);
 }
 
 //============================================================================== MIDI map

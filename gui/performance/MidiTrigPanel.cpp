@@ -1,5 +1,6 @@
 #include "gui/performance/MidiTrigPanel.h"
 #include "gui/performance/MidiMapNotes.h"
+#include "core/ChoiceNames.h"
 #include "core/UnitParams.h"
 
 //============================================================================== mode buttons
@@ -9,7 +10,7 @@ MidiTrigModeButton::MidiTrigModeButton() : VykMarq2_RadioParamRow ("Midi Trig Mo
     {
         auto* b = new juce::TextButton();
         b->getProperties().set ("index", i);
-        addRowButton (b, "Mode" + juce::String (i + 1), {});
+        addRowButton (b, vykchoices::midiTrigModes()[i], {});
         int edges = 0;
         if (i > 0)
             edges |= juce::Button::ConnectedOnLeft;

@@ -1,6 +1,7 @@
 #include "gui/performance/SnapshotButton.h"
 #include "gui/base/GuiBase.h"
 #include "gui/base/EditorActions.h"
+#include "core/ChoiceNames.h"
 
 namespace
 {
@@ -180,7 +181,7 @@ SnapshotButton::SnapshotButton() : VykMarq2_RadioParamRow ("Snapshot")
     for (int i = 0; i < numSnapshots; ++i)
     {
         auto* b = new SnapButtonBase (i);
-        addRowButton (b, juce::String (i + 1),
+        addRowButton (b, vykchoices::snapshots()[i],
                       "Select the snapshot, drag & drop one of snap button to other button for copy and paste");
         int edges = 0;
         if (i > 0)
@@ -193,5 +194,5 @@ SnapshotButton::SnapshotButton() : VykMarq2_RadioParamRow ("Snapshot")
 
 int SnapshotButton::indexOfButton (juce::Button& b) const
 {
-    return b.getButtonText().getIntValue() - 1;
+    return vykchoices::snapshots().indexOf (b.getButtonText());
 }

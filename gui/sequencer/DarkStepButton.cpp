@@ -1,23 +1,23 @@
 #include "gui/sequencer/DarkStepButton.h"
 #include <cmath>
+#include "core/ChoiceNames.h"
 #include "core/UnitParams.h"
 
 namespace
 {
 struct ButtonInfo
 {
-    const char* text;
     const char* tooltip;
     int edges;
 };
 using E = juce::Button::ConnectedEdgeFlags;
 const ButtonInfo buttonInfo[] = {
-    { "On", "This step will be triggered", E::ConnectedOnRight | E::ConnectedOnBottom },
-    { "Off", "This step will not be triggered", E::ConnectedOnRight | E::ConnectedOnTop | E::ConnectedOnBottom },
-    { "Skip", "This step will be skipped", E::ConnectedOnRight | E::ConnectedOnTop },
-    { "Cont", "Normal step", E::ConnectedOnLeft | E::ConnectedOnBottom },
-    { "Jump", "Jump step", E::ConnectedOnLeft | E::ConnectedOnTop | E::ConnectedOnBottom },
-    { "Stop", "Sequencer will stop here", E::ConnectedOnLeft | E::ConnectedOnTop },
+    { "This step will be triggered", E::ConnectedOnRight | E::ConnectedOnBottom },
+    { "This step will not be triggered", E::ConnectedOnRight | E::ConnectedOnTop | E::ConnectedOnBottom },
+    { "This step will be skipped", E::ConnectedOnRight | E::ConnectedOnTop },
+    { "Normal step", E::ConnectedOnLeft | E::ConnectedOnBottom },
+    { "Jump step", E::ConnectedOnLeft | E::ConnectedOnTop | E::ConnectedOnBottom },
+    { "Sequencer will stop here", E::ConnectedOnLeft | E::ConnectedOnTop },
 };
 constexpr int radioIds[] = { 1000, 1001 };
 
@@ -37,7 +37,8 @@ DarkSeq_StepButton::DarkSeq_StepButton()
         auto& b = buttons[(size_t) i];
         const int group = i / 3, index = i % 3;
         addAndMakeVisible (b);
-        b.setButtonText (buttonInfo[i].text);
+        // The captions are the names the host shows for the group's values.
+        b.setButtonText ((group == 0 ? vykchoices::darkTriggers() : vykchoices::darkFlows())[index]);
         b.setLookAndFeel (&look.get());
         b.setTooltip (buttonInfo[i].tooltip);
         b.setRadioGroupId (radioIds[group], juce::dontSendNotification);

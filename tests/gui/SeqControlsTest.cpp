@@ -4,6 +4,7 @@
 #include "support/EmptyProcessor.h"
 #include "core/ParamText.h"
 #include "gui/lookandfeel/ComboTabTickLooks.h"
+#include "gui/lookandfeel/NumberBoxLooks.h"
 #include "gui/midifx/MidiFxMainPanel.h"
 #include "gui/sequencer/M5816Panel.h"
 #include <limits>
@@ -90,8 +91,28 @@ TEST (SeqValueTexts, KnobTextsOverTheirRanges)
         { vykparamtext::semitones, -24.0, "-24st" },
         { vykparamtext::semitones, 0.0, "0st" },
         { vykparamtext::semitones, 12.0, "+12st" },
+        { vykparamtext::octaveShift, -2.0, "-2 oct" },
+        { vykparamtext::octaveShift, 0.0, "0 oct" },
+        { vykparamtext::octaveShift, 1.0, "+1 oct" },
+        { vykparamtext::octaveShift, notANumber, "0 oct" },
         { vykparamtext::stepNumber, 0.0, "1" },
         { vykparamtext::stepNumber, 15.0, "16" },
+        { vykparamtext::stepPitch, 0.0, "C" },
+        { vykparamtext::stepPitch, 1.0, "C#" },
+        { vykparamtext::stepPitch, 11.0, "B" },
+        { vykparamtext::stepPitch, 12.0, "C" },
+        { vykparamtext::stepPitch, 6.4, "F#" },
+        { vykparamtext::stepPitch, -3.0, "C" },
+        { vykparamtext::stepPitch, notANumber, "C" },
+        { vykparamtext::stepPitch, infinite, "C" },
+        { vykparamtext::stepOctave, 2.0, "+2" },
+        { vykparamtext::stepOctave, -1.0, "-1" },
+        { vykparamtext::countFromOne, 0.0, "1" },
+        { vykparamtext::countFromOne, 7.0, "8" },
+        { VykCLAF_ChainerStepNumbBoxSliderl::valueText, 0.0, "1" },
+        { VykCLAF_ChainerStepNumbBoxSliderl::valueText, 11.0, "12" },
+        { VykCLAF_ChainerStepNumbBoxSliderl::valueText, 15.0, "16" },
+        { VykCLAF_ChainerStepNumbBoxSliderl::valueText, notANumber, "1" },
         { ResetKnob::valueText, 0.0, "----" },
         { ResetKnob::valueText, 16.0, "16" },
         { ResetKnob::valueText, 1024.0, "1024" },

@@ -13,7 +13,12 @@
 #include "engines/midifx/CcEngine.h"
 #include "gui/modulation/LfoUnitPanel.h"
 #include "gui/lookandfeel/ModKnobLooks.h"
+#include "gui/sequencer/AcidRows.h"
 #include "gui/sequencer/ClockSetPanel.h"
+#include "gui/sequencer/DarkStepButton.h"
+#include "gui/sequencer/OctSlider.h"
+#include "gui/sequencer/PitchRow.h"
+#include "gui/performance/RadioParamRow.h"
 #include "gui/sequencer/HiddenSliderSelector.h"
 #include "gui/sequencer/M5816StepAct.h"
 #include "gui/shell/SeqModeMainPanel.h"
@@ -399,11 +404,20 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
     auto& seq = *mainPanel().seqArea;
     std::vector<juce::ComboBox*> menus;
     std::vector<LFO_WaveformButton*> waves;
+    std::vector<DarkSeq_StepButton*> darkSteps;
     for (int mode = 0; mode < VykMarq2_SeqModeMainPanel::numModes; ++mode)
     {
         seq.showMode (mode);
         vykgui::pumpMessages (10);
         collectAll (*editor, menus);
+        collectAll (*editor, darkSteps);
+    }
+    std::vector<VykMarq2_RadioParamRow*> rows;
+    for (int page = 0; page < VykMarq2_SeqModeMainPanel::numBottomPages; ++page)
+    {
+        seq.showBottomPage (page);
+        vykgui::pumpMessages (10);
+        collectAll (*editor, rows);
     }
     for (int type = 0; type < 5; ++type)
     {
@@ -440,11 +454,29 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
     unit.setAttachments (proc->valueTreeState);
     for (int i = 0; i < unit.countBox.getNumItems(); ++i)
         readsAs ("m5816_scount1", unit.countBox.getItemText (i), i);
+    // Rows of radio buttons (the snapshots, the MIDI trigger modes) and the Dark steps'
+    // two groups of three: each button's caption is the name of the value it lights for.
+    for (auto* row : rows)
+    {
+        const auto id = row->getProperties()[vyk::parameterIdProperty].toString();
+        if (id.isNotEmpty() && checked.insert (id).second)
+            for (int i = 0; i < row->getNumButtons(); ++i)
+                readsAs (id, row->getButton (i)->getButtonText(), i);
+    }
+    for (auto* step : darkSteps)
+        for (int group = 0; group < 2; ++group)
+        {
+            const auto id = vyk::boundParameterId (&step->button (group, 0));
+            if (checked.insert (id).second)
+                for (int i = 0; i < 3; ++i)
+                    readsAs (id, step->button (group, i).getButtonText(), i);
+        }
 
     // The menus of every kind were found: the MIDI channel, the Euclid pitch ranges, the
     // envelope's and the step LFO's rates, the sample-and-hold waves, the CC targets.
     for (const char* id : { "seq_midich", "euclid_trk1_pmodrng", "mod1_mpenv_srate", "mod1_slfo_spd", "mod1_slfo_m1_r1",
-                            "mod1_sah_srcwave", "fx_ccctrl_target1" })
+                            "mod1_sah_srcwave", "fx_ccctrl_target1", "snapshot_snap", "miditrig_mode", "darkseq_buttona1",
+                            "darkseq_buttonb16" })
         EXPECT_EQ (checked.count (id), 1u) << id;
     EXPECT_FALSE (waves.empty());
 }
@@ -469,6 +501,34 @@ juce::String shownText (juce::Slider& s)
         return VykCLAF_NumbBoxSliderNoLabel::valueText (s.getName(), v, s.getTextFromValue (v)).text;
     if (dynamic_cast<VykCLAF_SmthSlider*> (&look) != nullptr)
         return VykCLAF_SmthSlider::percentText (v);
+    if (dynamic_cast<VykCLAF_ChainerStepNumbBoxSliderl*> (&look) != nullptr)
+        return VykCLAF_ChainerStepNumbBoxSliderl::valueText (v);
+    // The Acid octave's lit cell, from -2 on the left.
+    if (dynamic_cast<OctSlider*> (&s) != nullptr)
+    {
+        const int octave = OctSlider::selectedCell (v) - 2;
+        return (octave > 0 ? "+" : "") + juce::String (octave);
+    }
+    // A step pitch by the note name under it (the Hexa knobs draw theirs from a property).
+    if (s.getProperties().contains ("Pitch"))
+        return s.getProperties()["Pitch"].toString();
+    if (auto* knob = dynamic_cast<VykModulatableKnob*> (s.getParentComponent()))
+    {
+        auto labelOf = [knob] (auto& knobs, auto& labels) -> juce::Label*
+        {
+            for (size_t n = 0; n < knobs.size(); ++n)
+                if (knobs[n].get() == knob)
+                    return &labels[n];
+            return nullptr;
+        };
+        juce::Label* label = nullptr;
+        if (auto* row = dynamic_cast<VykPitchRow*> (knob->getParentComponent()))
+            label = labelOf (row->knobs, row->labels);
+        else if (auto* acid = dynamic_cast<AcidSeq_PitchOctx16Panel*> (knob->getParentComponent()))
+            label = labelOf (acid->knobs, acid->labels);
+        if (label != nullptr)
+            return label->getText();
+    }
     if (auto* selector = s.findParentComponentOfClass<VykHiddenSliderSelector>(); selector != nullptr && &selector->hiddenSlider == &s)
         return selector->texts[(int) v];
     return s.getTextFromValue (v);
@@ -555,7 +615,9 @@ TEST_F (RackValueTexts, EveryBoundControlShowsTheHostText)
     // Controls of every kind were met: the rates and boxes of the modulator editors, the
     // sequencer's knobs and step boxes, the rack's knobs.
     for (const char* key : { "mod1_lfo_rate/Rate", "mod1_plfo_rate/LFO Rate", "mod1_sah_dstrate/SAH Rate", "mod1_lfo_smth/smooth",
-                             "mod1_slfo_swg/Swing", "mod1_mpenv_frate/loopSpdHz", "seq_velo/Velo", "step16_velo1/Velo" })
+                             "mod1_slfo_swg/Swing", "mod1_mpenv_frate/loopSpdHz", "seq_velo/Velo", "step16_velo1/Velo",
+                             "seq_pitch1/Pitch", "m5816_pitch16/Pitch", "step16_pitch2/Pitch", "hexa_pitch7/Pitch", "seq_oct4/",
+                             "snapshot_chainer_step9/ChainerStep", "fx_necho_repeat/Repeat", "fx_oct/Oct" })
         EXPECT_EQ (checked.count (key), 1u) << key;
     EXPECT_GT (checked.size(), 100u);
 }

@@ -74,6 +74,17 @@ TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
         { "seq_pshift", "+5", 5.0f, "+5st" },
         { "seq_strt", "16", 15.0f, "16" },
         { "m5816_oct4", "+1", 1.0f, "+1" },
+        { "seq_oct3", "+1", 1.0f, "+1" },
+        { "seq_oct16", "-2", -2.0f, "-2" },
+        { "seq_oct1", "2", 2.0f, "+2" },
+        { "fx_oct", "+1 oct", 1.0f, "+1 oct" },
+        { "fx_oct", "-2", -2.0f, "-2 oct" },
+        { "fx_oct", "0OCT", 0.0f, "0 oct" },
+        // Step pitches by their names; a name reaches the lowest pitch that reads so.
+        { "seq_pitch3", "D#", 3.0f, "D#" },
+        { "step16_pitch1", " c ", 0.0f, "C" },
+        { "m5816_pitch2", "12", 12.0f, "C" },
+        { "hexa_pitch7", "b", 11.0f, "B" },
         // Velocities as sent, MIDI values and controller values.
         { "seq_velo", "64", 64.0f / 127.0f, "64" },
         { "step16_velo3", "100", 100.0f / 127.0f, "100" },
@@ -122,6 +133,10 @@ TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
         // Counts as the editor shows them.
         { "euclid_trk2_pulse", "4", 3.0f, "4" },
         { "snapshot_chainer_size", "16", 15.0f, "16" },
+        { "snapshot_chainer_step4", "12", 11.0f, "12" }, // the snapshot a step plays
+        { "snapshot_chainer_step16", "1", 0.0f, "1" },
+        { "fx_necho_repeat", "4", 3.0f, "4" }, // the number of echoes
+        { "fx_necho_repeat", "1", 0.0f, "1" },
         { "snapshot_chainer_stepinc", "16 step", 2.0f, "16 step" },
         { "snapshot_chainer_stepinc", "64", 4.0f, "64 step" },
         { "record_leng", "----", 0.0f, "----" },
@@ -179,6 +194,19 @@ TEST (TypedText, ChoiceNamesReadAsTheirIndex)
         { "seq_velo_modsrc2", "Macro 3", 7 },
         { "hexa_pitch4_modsrc1", "mod unit 2", 2 },
         { "darkseq_knobrng", "2oct", 1 },
+        // Rows of buttons by their captions.
+        { "darkseq_buttona3", "skip", 2 },
+        { "darkseq_buttona3", "On", 0 },
+        { "darkseq_buttonb16", "Jump", 1 },
+        { "darkseq_buttonb16", "stop", 2 },
+        { "snapshot_snap", "12", 11 },
+        { "snapshot_snap", "1", 0 },
+        { "miditrig_mode", "Mode2", 1 },
+        { "miditrig_mode", "3", 2 },
+        { "step16_stepactdivmul4", "mul", 1 },
+        { "step16_stepactdivmul4", "DIV", 0 },
+        { "mod2_slfo_stepratemode", "mode 2", 1 },
+        { "mod2_slfo_stepratemode", "1", 0 },
     };
     for (const auto& c : cases)
     {
@@ -224,6 +252,13 @@ TEST (TypedText, AnyOtherTextLeavesTheValue)
         { "seq_midich", "CH 17" },
         { "seq_midich", "0" }, // an index is no channel
         { "seq_midich", "17" },
+        { "snapshot_snap", "0" }, // an index is no snapshot
+        { "snapshot_snap", "13" },
+        { "darkseq_buttona1", "Cont" }, // the other group's name
+        { "miditrig_mode", "Mode4" },
+        { "seq_pitch1", "H" },
+        { "seq_pitch1", "C3" },
+        { "seq_oct1", "+1 oct" },
         { "seq_velo_modsrc1", "2" }, // unit 2 or macro 2
         { "mod1_lfo_rate", "1/16" }, // synced rates while the sync is off
         { "fx_necho_delay_stime", "1/0" },
