@@ -738,8 +738,9 @@ VykMPE_EnvPanel::VykMPE_EnvPanel (MpeData<float>& data, int unit) : pointsField 
         l.setColour (juce::Label::backgroundColourId, themeColor (vykcolor::panelBackground));
         l.setColour (juce::Label::textColourId, baseColor.brighter (0.5f).withAlpha (0.7f));
     }
+    // Not buffered itself: the field keeps its own image, and a cached panel image would
+    // take the field's pixels by blending them over pixels the panel never painted.
     setOpaque (true);
-    setBufferedToImage (true);
 }
 
 VykMPE_EnvPanel::~VykMPE_EnvPanel()
