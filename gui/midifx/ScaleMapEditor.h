@@ -34,6 +34,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback (int id) override;
+    // The timer that publishes the map to the scale display once, a while after the
+    // editor is made (by then it sits in the main panel).
+    static constexpr int displayTimer = 0, displayDelayMs = 1000;
 
     // The text the writer makes for a map.
     static juce::String mapToText (const Map&);
@@ -51,8 +54,6 @@ public:
     MidiFxScaleData& scaleData;
 
 private:
-    static constexpr int displayTimer = 0, displayDelayMs = 1000;
-
     juce::RectangleList<double> cellList() const;
     // The last text this editor wrote or read from the tree.
     juce::String lastSynced;

@@ -2,6 +2,7 @@
 // menu bar and where their clicks go, the tooltip bar and the scale mapping.
 #include "tests/gui/EditorTestSupport.h"
 #include "tests/gui/WindowPointer.h"
+#include "gui/midifx/ScaleMapEditor.h"
 
 using namespace vykgui;
 using R = juce::Rectangle<int>;
@@ -139,6 +140,17 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     open();
     auto& panel = mainPanel();
     auto& seq = *panel.seqArea;
+    // The rack's scale maps publish their map once, a second after the editor opens. That
+    // publication is made now: on a slow machine it would otherwise land between the
+    // test's own ones below.
+    std::function<void (juce::Component&)> publishMaps = [&publishMaps] (juce::Component& c)
+    {
+        if (auto* map = dynamic_cast<MapEditor*> (&c); map != nullptr && map->isTimerRunning (MapEditor::displayTimer))
+            map->timerCallback (MapEditor::displayTimer);
+        for (auto* child : c.getChildren())
+            publishMaps (*child);
+    };
+    publishMaps (*editor);
     // The Hexa page is shown (only a shown page lies inside the main panel's scale).
     auto* mode = proc->getValueTreeState().getParameter ("seq_mode");
     mode->setValueNotifyingHost (mode->convertTo0to1 (4.0f));
