@@ -196,10 +196,13 @@ TEST (M5816StepActUnit, ChangesRedrawOnceAfterTheTimer)
     unit.subSwitches[0].setToggleState (false, juce::sendNotification);
     unit.connectSwitches[0].setToggleState (true, juce::sendNotification);
     EXPECT_EQ (unit.boxes.size(), 4u); // not yet
+    // The redraw waits for the timer. The timer is held while the messages run, so that on
+    // a slow machine it cannot come due among them: nothing but its tick redraws.
+    ASSERT_TRUE (unit.isTimerRunning (M5816Seq_StepActUnit::redrawTimer));
+    unit.stopTimer (M5816Seq_StepActUnit::redrawTimer);
     pumpMessages (60);
     EXPECT_EQ (unit.boxes.size(), 4u);
-    vyktest::waitUntil ([&]
-                        { return unit.boxes.size() == 2u && unit.isConnectExist(); });
+    unit.timerCallback (M5816Seq_StepActUnit::redrawTimer);
     EXPECT_EQ (unit.boxes.size(), 2u);
     EXPECT_TRUE (unit.isConnectExist());
 }
