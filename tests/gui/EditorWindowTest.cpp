@@ -496,8 +496,22 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     PaintProbe probe;
     e.addAndMakeVisible (probe);
     probe.setBounds (e.getLocalBounds());
-    pumpMessages (500);
+    // The first paints (the window system's exposures among them, which a slow machine
+    // delivers late) are over once half a second passes without one.
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const double giveUp = now() + 30000.0;
+    double lastPaint = now();
+    int seen = probe.paints;
+    bool settled = false;
+    while (! settled && now() < giveUp)
+    {
+        pumpMessages (20);
+        if (probe.paints != seen)
+            seen = probe.paints, lastPaint = now();
+        settled = probe.paints > 0 && now() - lastPaint >= 500.0;
+    }
     ASSERT_GT (probe.paints, 0) << "the editor was never painted";
+    ASSERT_TRUE (settled) << "the editor kept painting: " << probe.paints << " paints";
 
     // Anything that redraws on a timer (the tooltip bar polls every 123 ms) would paint
     // a dozen times here.
