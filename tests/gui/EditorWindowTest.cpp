@@ -498,7 +498,8 @@ TEST_F (EditorWindow, NothingRepaintsWhileNothingChanges)
     probe.setBounds (e.getLocalBounds());
     // The first paints (the window system's exposures among them, which a slow machine
     // delivers late) are over once half a second passes without one.
-    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto now = []
+    { return juce::Time::getMillisecondCounterHiRes(); };
     const double giveUp = now() + 30000.0;
     double lastPaint = now();
     int seen = probe.paints;
