@@ -84,13 +84,24 @@ void StepSegments::startPiece (int k) noexcept
     if (k == 0)
     {
         piece = base;
+        pieceBase = (juce::int64) clock->cyclesBefore (from) * 16;
     }
     else
     {
-        piece = clock->rampAt (from, block.n);
+        // The piece's ramp runs from where its first sample would lie had the host not
+        // wrapped, which can be before the song's start. The clock counts positions
+        // before the start another way, so the ramp starts whole cycles later, from 0 or
+        // after it, and its step count is taken back by as many cycles.
+        double shift = 0.0, rampFrom = from;
+        if (from < 0.0 && phasePerQuarter > 0.0)
+        {
+            shift = std::ceil (-from * phasePerQuarter);
+            rampFrom = juce::jmax (0.0, from + shift / phasePerQuarter);
+        }
+        piece = clock->rampAt (rampFrom, block.n);
         piece.swing = base.swing;
+        pieceBase = ((juce::int64) clock->cyclesBefore (rampFrom) - (juce::int64) shift) * 16;
     }
-    pieceBase = (juce::int64) clock->cyclesBefore (from) * 16;
     pieceTo = k < numWraps ? juce::jmax (cursor, wrapSample (k + 1)) : block.n;
     relocatePending = k > 0 || relocateAtStart;
 
