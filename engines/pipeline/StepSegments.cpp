@@ -63,7 +63,24 @@ void StepSegments::begin (const MasterClock& c, const ClockRamp& ramp) noexcept
         lastKey = (under & 15) == (lastKey & 15) ? under : under - 1;
     }
     cursor = 0;
-    startPiece (0);
+    if (relocateAtStart || numWraps > 0 || (block.looping && endsAtLoopEnd) || block.slack > 0.0)
+    {
+        quiet = false;
+        lastSampleKey = unknown;
+        startPiece (0);
+        return;
+    }
+    // The common block: it goes on from the last one, wraps nowhere, ends before any loop
+    // end, and every step that starts in it plays (as startPiece (0) finds). It is quiet when its last sample is still in the step
+    // played last.
+    pieceIndex = 0;
+    piece = base;
+    pieceBase = (juce::int64) c.cyclesBefore (block.ppq) * 16;
+    pieceTo = block.n;
+    relocatePending = false;
+    limitKey = noLimit;
+    lastSampleKey = pieceBase + base.sampleKey (block.n - 1);
+    quiet = lastSampleKey <= lastKey;
 }
 
 void StepSegments::startPiece (int k) noexcept
@@ -116,14 +133,16 @@ void StepSegments::startPiece (int k) noexcept
 
 int StepSegments::nextStart (int from) const noexcept
 {
-    const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase);
+    // On the common block the last sample's step is known: whether a step starts after
+    // the one played last is known too.
+    if (lastSampleKey != unknown && lastSampleKey <= lastKey)
+        return pieceTo;
+    const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase, lastSampleKey != unknown);
     return i < pieceTo && pieceBase + piece.sampleKey (i) <= limitKey ? i : pieceTo;
 }
 
-bool StepSegments::next (Segment& s) noexcept
+bool StepSegments::nextSegment (Segment& s) noexcept
 {
-    if (cursor >= block.n || clock == nullptr)
-        return false;
     s = {};
     s.start = cursor;
     int end = pieceTo;

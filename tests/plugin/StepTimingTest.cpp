@@ -345,7 +345,14 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
 {
     const unsigned seed = seedFromEnvironment();
     SCOPED_TRACE ("VYK_STEP_SEED=" + std::to_string (seed));
-    const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : 2000;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Under a sanitizer every render is many times slower and what is checked is memory
+    // and threads, not more hosts: a tenth of the configurations.
+    constexpr int defaultCount = 200;
+#else
+    constexpr int defaultCount = 2000;
+#endif
+    const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : defaultCount;
     // VYK_STEP_ONLY=<n> runs only the n-th configuration of the seed.
     const int only = std::getenv ("VYK_STEP_ONLY") != nullptr ? std::atoi (std::getenv ("VYK_STEP_ONLY")) : -1;
     std::mt19937 rng (seed);
