@@ -95,6 +95,7 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
         midiFxEngine->prepare (current);
         midiFxEngine->setModPeaks (&modPeaks);
     }
+    shiftedModBuf = nullptr;
     for (auto& e : engines)
     {
         e->prepare (current);
@@ -112,7 +113,11 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
 void VykMarq2_MainEngine::setModeEngine (int mode, std::unique_ptr<VykSeqEngBase> engine)
 {
     if (juce::isPositiveAndBelow (mode, (int) engines.size()) && engine != nullptr)
+    {
+        if (shiftedModBuf == engines[(size_t) mode].get())
+            shiftedModBuf = nullptr;
         engines[(size_t) mode] = std::move (engine);
+    }
 }
 
 void VykMarq2_MainEngine::reset()
@@ -616,8 +621,18 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
     const int resetCount = vykdata::toInt (u.reset.value.load());
 
     const int n = c.segLength;
-    // The engine reads the segment's part of the modulation.
-    c.engine->setModBuf (c.segStart == 0 ? modSigBlock : modSigBlock.getSubBlock ((size_t) c.segStart));
+    // The engine reads the segment's part of the modulation; an engine given a later part
+    // gets the whole block back with the next block.
+    if (c.segStart != 0)
+    {
+        c.engine->setModBuf (modSigBlock.getSubBlock ((size_t) c.segStart));
+        shiftedModBuf = c.engine;
+    }
+    else if (shiftedModBuf != nullptr)
+    {
+        shiftedModBuf->setModBuf (modSigBlock);
+        shiftedModBuf = nullptr;
+    }
 
     if (! c.trigOn && startSyncPending)
     {

@@ -84,6 +84,7 @@ public:
     int stepCounter = 0;
     NoteHandler noteHandler;
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
+    VykSeqEngBase* shiftedModBuf = nullptr; // the engine last given a later part of the modulation block
     // Blocks the shuffle cannot change leave its modulation unread (see swingDecides()).
     // Off only to compare the two paths in tests.
     bool skipUndecidedSwing = true;

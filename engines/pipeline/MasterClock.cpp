@@ -85,13 +85,6 @@ double MasterClock::phaseOf (double pos) const noexcept
     return pos < 0.0 ? -x : x;
 }
 
-double MasterClock::cyclesBefore (double pos) const noexcept
-{
-    if (! std::isfinite (pos) || pos < 0.0)
-        return 0.0;
-    return ClockRamp::whole (pos * phaseInc * samplesPerBeat);
-}
-
 ClockRamp MasterClock::rampFrom (double x, int n) const noexcept
 {
     // The ramp is nudged by a millionth of a sample's worth of phase: a step boundary
@@ -176,29 +169,44 @@ double ClockRamp::unswungFor (const vyk::vykdsp::VykSwinger& swinger, double val
     return b > a ? ((double) i + (value - a) / (b - a)) / last : x;
 }
 
-int ClockRamp::firstAbove (int from, int to, juce::int64 key) const noexcept
+int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove) const noexcept
 {
     from = juce::jmax (from, 0);
+    lastIsAbove = lastIsAbove && to <= length;
     to = juce::jmin (to, length);
     auto isPast = [this, key] (int i)
     { return sampleKey (i) > key; };
-    if (from >= to || ! isPast (to - 1))
+    if (from >= to || ! (lastIsAbove || isPast (to - 1)))
         return to;
     if (isPast (from))
         return from;
     // Where the next step should start, from the increment (through the swing's inverse
-    // when swung): taken when its neighbours confirm it (two probes), else searched.
+    // when swung): taken when its neighbour confirms it, else searched around it first.
     const juce::int64 next = key + 1;
     const double cycle = (double) (next >= 0 ? next / 16 : -1), stepStart = (double) (next & 15) / 16.0;
     const double target = cycle + (swing != nullptr ? unswungFor (*swing, stepStart) : stepStart);
     const double samples = (target - start) / inc;
+    int lo = from + 1, hi = to - 1; // isPast (from) is false, isPast (to - 1) true
     if (inc > 0.0 && std::isfinite (samples) && samples > (double) from && samples < (double) to + 1.0)
     {
-        const int guess = (int) std::ceil (samples - 1.0 + 2.0e-6);
-        if (guess > from && guess < to && isPast (guess) && ! isPast (guess - 1))
-            return guess;
+        // The guess is off by a sample or two at most (the swing's table is read
+        // linearly): the answer is searched for around it.
+        const int guess = juce::jlimit (lo, hi, (int) std::ceil (samples - 1.0 + 2.0e-6));
+        if (isPast (guess))
+        {
+            if (guess == lo || ! isPast (guess - 1))
+                return guess;
+            hi = guess - 1;
+            if (guess - 3 > lo && ! isPast (guess - 4))
+                lo = guess - 3;
+        }
+        else
+        {
+            lo = guess + 1;
+            if (guess + 2 < hi && isPast (guess + 2))
+                hi = guess + 2;
+        }
     }
-    int lo = from + 1, hi = to - 1; // isPast (from) is false, isPast (to - 1) true
     while (lo < hi)
     {
         const int mid = lo + (hi - lo) / 2;

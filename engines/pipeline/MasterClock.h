@@ -64,7 +64,8 @@ struct ClockRamp
     // that sample.
     juce::int64 sampleKey (int i) const noexcept { return keyAt ((double) i + 1.0 - 2.0e-6); }
     // The first sample in [from, to) whose sampleKey() is above `key` (`to` when none is).
-    int firstAbove (int from, int to, juce::int64 key) const noexcept;
+    // `lastIsAbove`: the caller knows that sample to - 1 is above it.
+    int firstAbove (int from, int to, juce::int64 key, bool lastIsAbove = false) const noexcept;
 
     // The first sample whose value is not negative (`length` when there is none).
     int firstNonNegative() const noexcept;
@@ -107,7 +108,11 @@ public:
 
     // The whole cycles before a host position (0 before the song start): a ramp's step
     // counts are relative to the cycle of the position it starts from.
-    double cyclesBefore (double ppq) const noexcept;
+    double cyclesBefore (double ppq) const noexcept
+    {
+        // Not a number, an infinity and a position before the start: none.
+        return ppq >= 0.0 && ppq <= std::numeric_limits<double>::max() ? ClockRamp::whole (ppq * phaseInc * samplesPerBeat) : 0.0;
+    }
 
     // Rate factor of a clock type: triplet steps are two thirds as long, dotted ones 1.5x.
     static double rateFactor (int clockType) noexcept;

@@ -63,7 +63,24 @@ void StepSegments::begin (const MasterClock& c, const ClockRamp& ramp) noexcept
         lastKey = (under & 15) == (lastKey & 15) ? under : under - 1;
     }
     cursor = 0;
-    startPiece (0);
+    if (relocateAtStart || numWraps > 0 || (block.looping && endsAtLoopEnd) || block.slack > 0.0)
+    {
+        quiet = false;
+        lastSampleKey = unknown;
+        startPiece (0);
+        return;
+    }
+    // The common block: it goes on from the last one, wraps nowhere, ends before any loop
+    // end, and every step that starts in it plays (as startPiece (0) finds). It is quiet when its last sample is still in the step
+    // played last.
+    pieceIndex = 0;
+    piece = base;
+    pieceBase = (juce::int64) c.cyclesBefore (block.ppq) * 16;
+    pieceTo = block.n;
+    relocatePending = false;
+    limitKey = noLimit;
+    lastSampleKey = pieceBase + base.sampleKey (block.n - 1);
+    quiet = lastSampleKey <= lastKey;
 }
 
 void StepSegments::startPiece (int k) noexcept
@@ -84,13 +101,24 @@ void StepSegments::startPiece (int k) noexcept
     if (k == 0)
     {
         piece = base;
+        pieceBase = (juce::int64) clock->cyclesBefore (from) * 16;
     }
     else
     {
-        piece = clock->rampAt (from, block.n);
+        // The piece's ramp runs from where its first sample would lie had the host not
+        // wrapped, which can be before the song's start. The clock counts positions
+        // before the start another way, so the ramp starts whole cycles later, from 0 or
+        // after it, and its step count is taken back by as many cycles.
+        double shift = 0.0, rampFrom = from;
+        if (from < 0.0 && phasePerQuarter > 0.0)
+        {
+            shift = std::ceil (-from * phasePerQuarter);
+            rampFrom = juce::jmax (0.0, from + shift / phasePerQuarter);
+        }
+        piece = clock->rampAt (rampFrom, block.n);
         piece.swing = base.swing;
+        pieceBase = ((juce::int64) clock->cyclesBefore (rampFrom) - (juce::int64) shift) * 16;
     }
-    pieceBase = (juce::int64) clock->cyclesBefore (from) * 16;
     pieceTo = k < numWraps ? juce::jmax (cursor, wrapSample (k + 1)) : block.n;
     relocatePending = k > 0 || relocateAtStart;
 
@@ -105,14 +133,16 @@ void StepSegments::startPiece (int k) noexcept
 
 int StepSegments::nextStart (int from) const noexcept
 {
-    const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase);
+    // On the common block the last sample's step is known: whether a step starts after
+    // the one played last is known too.
+    if (lastSampleKey != unknown && lastSampleKey <= lastKey)
+        return pieceTo;
+    const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase, lastSampleKey != unknown);
     return i < pieceTo && pieceBase + piece.sampleKey (i) <= limitKey ? i : pieceTo;
 }
 
-bool StepSegments::next (Segment& s) noexcept
+bool StepSegments::nextSegment (Segment& s) noexcept
 {
-    if (cursor >= block.n || clock == nullptr)
-        return false;
     s = {};
     s.start = cursor;
     int end = pieceTo;

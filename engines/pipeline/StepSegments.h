@@ -59,15 +59,28 @@ public:
     // clock gives the ramps after a wrap.
     void begin (const MasterClock& clock, const ClockRamp& ramp) noexcept;
     // The next segment of the block; false when the block is done.
-    bool next (Segment& s) noexcept;
+    bool next (Segment& s) noexcept
+    {
+        if (cursor >= block.n || clock == nullptr)
+            return false;
+        if (! quiet)
+            return nextSegment (s);
+        // Most blocks go on from the last one and start no step: one segment, as it is.
+        s = {};
+        s.length = block.n;
+        cursor = block.n;
+        return true;
+    }
 
 private:
     static constexpr juce::int64 none = -2;
+    static constexpr juce::int64 unknown = std::numeric_limits<juce::int64>::min();
 
     // The sample where the k-th wrap (k >= 1) of the block starts (may be n or more).
     int wrapSample (int k) const noexcept;
     void startPiece (int k) noexcept;
     int nextStart (int from) const noexcept;
+    bool nextSegment (Segment& s) noexcept;
 
     Block block;
     double loopLength = 0.0, phasePerQuarter = 0.0, lastInc = 0.0, expectedPpq = 0.0;
@@ -78,6 +91,8 @@ private:
     ClockRamp base, piece;
     int pieceIndex = 0, pieceTo = 0, cursor = 0;
     bool relocatePending = false;
+    bool quiet = false; // the block goes on from the last and no step starts in it
+    juce::int64 lastSampleKey = unknown; // on such a block, the step count of its last sample
     juce::int64 pieceBase = 0; // step count of the cycle the piece's ramp starts in
     juce::int64 limitKey = 0;
     juce::int64 lastKey = none;

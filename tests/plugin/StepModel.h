@@ -83,9 +83,11 @@ struct Step
 
 // The steps of a stretch of the timeline that plays positions `from` to `to` (quarter
 // notes) from sample `at` on, `ppqPerSample` a sample; `relocated`: the stretch begins
-// with a start, jump or wrap, so the step under `from` plays at `at`.
+// with a start, jump or wrap, so the step under `from` plays at `at`. `last` is the
+// number of the last step played: a stretch that goes on from the last one never plays
+// it again, however close to its start the last one ended.
 inline void stepsIn (std::vector<Step>& out, double from, double to, double at, double ppqPerSample, bool relocated,
-                     bool wrap, double cycle, const Swing& swing)
+                     bool wrap, double cycle, const Swing& swing, long long& last)
 {
     constexpr double onStep = 1.0e-6; // quarter notes: a position this close before a step's start lies on it
     auto startOf = [&] (long long k) // position of the k-th step of the song
@@ -101,13 +103,17 @@ inline void stepsIn (std::vector<Step>& out, double from, double to, double at, 
     while (startOf (k + 1) < from - onStep)
         ++k;
     const double tick = 1.0 / 1920.0 / ppqPerSample;
-    long long first = k + 1;
+    long long first = std::max (k + 1, last + 1);
     if (relocated)
     {
         out.push_back ({ at, tick, wrap, at });
-        first = startOf (k + 1) <= from + onStep ? k + 2 : k + 1;
+        last = startOf (k + 1) <= from + onStep ? k + 1 : k;
+        first = last + 1;
     }
     for (long long j = first; startOf (j) < to - onStep; ++j)
+    {
         out.push_back ({ at + std::max (0.0, startOf (j) - from) / ppqPerSample, tick, false, 0.0 });
+        last = j;
+    }
 }
 } // namespace stepmodel

@@ -3,6 +3,7 @@
 #include "tools/HeadlessHost.h"
 #include "StepModel.h"
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -52,6 +53,7 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
     std::vector<stepmodel::Step> out;
     double ppq = c.startPpq, bpm = c.bpm, expected = -1.0e9;
     bool wrapPending = false;
+    long long last = std::numeric_limits<long long>::min() / 2; // the last step played
     double wrapAt = 0.0; // where the loop ended in a block cut at it: the host wraps in that sample
     size_t change = 0, pattern = 0;
     for (juce::int64 pos = 0; pos < c.samples;)
@@ -82,7 +84,7 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
             {
                 if (inside && from + left > c.loopEnd)
                 {
-                    stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing);
+                    stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing, last);
                     if (cut)
                     {
                         from = c.loopEnd;
@@ -94,7 +96,7 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
                     relocated = wrap = true;
                     continue;
                 }
-                stepmodel::stepsIn (out, from, from + left, at, d, relocated, wrap, cycle, swing);
+                stepmodel::stepsIn (out, from, from + left, at, d, relocated, wrap, cycle, swing, last);
                 from += left;
                 left = 0.0;
             }
@@ -343,7 +345,14 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
 {
     const unsigned seed = seedFromEnvironment();
     SCOPED_TRACE ("VYK_STEP_SEED=" + std::to_string (seed));
-    const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : 2000;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Under a sanitizer every render is many times slower and what is checked is memory
+    // and threads, not more hosts: a tenth of the configurations.
+    constexpr int defaultCount = 200;
+#else
+    constexpr int defaultCount = 2000;
+#endif
+    const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : defaultCount;
     // VYK_STEP_ONLY=<n> runs only the n-th configuration of the seed.
     const int only = std::getenv ("VYK_STEP_ONLY") != nullptr ? std::atoi (std::getenv ("VYK_STEP_ONLY")) : -1;
     std::mt19937 rng (seed);
@@ -360,4 +369,41 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
             ADD_FAILURE() << "configuration " << i << ": " << why;
         }
     }
+}
+
+// Hosts that once lost or doubled a step, kept as they were found by the random sweep.
+TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
+{
+    std::vector<Config> cases;
+    {
+        // Blocks longer than the loop: a block holds two wraps of a loop that starts a
+        // hair after the song's start, so the second pass begins where the first would
+        // have stood before the start (the steps of the pass after it were lost).
+        Config c;
+        c.bpm = 949.39514958079701;
+        c.clock = 8;
+        c.startPpq = c.loopStart = 0.012253012969249157;
+        c.loopEnd = 1.3882419662500625;
+        c.looping = true;
+        c.blocks = { 7063 };
+        c.samples = 33394;
+        c.changes = { { 0.52830999060735739, vykhost::TransportChange::tempo, 54.034465065182253 } };
+        cases.push_back (c);
+    }
+    {
+        // A one-step loop whose wrap falls a fraction of a sample before a block ends:
+        // the next block goes on inside the step the wrap played, which plays once.
+        Config c;
+        c.bpm = 187.51220910632881;
+        c.clock = 4;
+        c.shuffle = 0.35639941655668705;
+        c.startPpq = c.loopStart = 32.0;
+        c.loopEnd = 34.0;
+        c.looping = true;
+        c.blocks = { 72, 84, 0 };
+        c.samples = 215027;
+        cases.push_back (c);
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ (compare (c), "");
 }
