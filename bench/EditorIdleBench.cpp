@@ -139,7 +139,7 @@ static void BM_IdleEditorMessageThread (benchmark::State& state)
         VykmarQuill2_freeAudioProcessor p;
         const bool withEditor = state.range (0) != 0;
         if (state.range (0) == 2)
-            if (auto* mode = p.getValueTreeState().getParameter ("seq_mode"))
+            if (auto* mode = p.params().getValueTreeState().getParameter ("seq_mode"))
                 mode->setValueNotifyingHost (mode->convertTo0to1 (5.0f));
         std::unique_ptr<HostThread> host;
         if (state.range (0) == 3)

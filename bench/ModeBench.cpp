@@ -32,7 +32,7 @@ void setUpFullLoad (VykmarQuill2_freeAudioProcessor& p, int mode)
     for (int u = 1; u <= 4; ++u)
         vykhost::setParameter (p, "mod_unit" + juce::String (u) + "_type", (float) (u - 1));
     vykhost::setParameter (p, "seq_mode", (float) mode);
-    p.midiFxTree.setProperty ("midifx_order", fullRackOrder(), nullptr);
+    p.params().midiFxTree.setProperty ("midifx_order", fullRackOrder(), nullptr);
     vykhost::pumpMessages (60); // the order reaches the rack through the processor's timer
 }
 } // namespace

@@ -25,10 +25,12 @@
 #include "plugin/SnapshotPush.h"
 
 // The host-facing processor: owns the parameters, data models and main engine, and
-// turns every audio block into the sequencer's MIDI output with silent audio.
+// turns every audio block into the sequencer's MIDI output with silent audio. Its public
+// part is what a host calls, the state, the routing and its named parts; the parameter
+// layer and the settings are reached through params() and settings().
 class VykmarQuill2_freeAudioProcessor : public juce::AudioProcessor,
-                                        public VykParamBase,
-                                        public PluginSettingState
+                                        private VykParamBase,
+                                        private PluginSettingState
 {
 public:
     VykmarQuill2_freeAudioProcessor();
@@ -81,6 +83,16 @@ public:
     void cancelTweakMark();
 
     //============================================================================== parts
+    // The parameter layer: the host parameters and their value tree state, the state
+    // trees, undo, and the sequencer editors' randomise and rotate requests.
+    VykParamBase& params() noexcept { return *this; }
+    const VykParamBase& params() const noexcept { return *this; }
+
+    // The per-user settings (preset folders, window size, colours, MIDI map), MIDI learn,
+    // the current preset's name and path, and the snapshot and loading flags.
+    PluginSettingState& settings() noexcept { return *this; }
+    const PluginSettingState& settings() const noexcept { return *this; }
+
     // The incoming keys that act as commands (transpose, snapshot, trigger).
     VykKeyCommands& keyCommands() noexcept { return keys; }
 

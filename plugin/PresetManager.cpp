@@ -3,26 +3,26 @@
 #include "plugin/PlatformServices.h"
 #include "plugin/SaveAsDialog.h"
 
-VykPresetManager::VykPresetManager (VykmarQuill2_freeAudioProcessor& p) : processor (p) {}
+VykPresetManager::VykPresetManager (VykmarQuill2_freeAudioProcessor& p) : processor (p), settings (p.settings()) {}
 VykPresetManager::~VykPresetManager() = default;
 
 bool VykPresetManager::hasCurrentPreset() const
 {
-    return processor.presetFilePath.isNotEmpty();
+    return settings.presetFilePath.isNotEmpty();
 }
 
 bool VykPresetManager::writeState (const juce::File& entryFile)
 {
     // The name goes into the state, so it is set before the state is taken; a failed
     // write puts the old name back.
-    const auto oldName = processor.presetNameValue.toString();
-    processor.presetNameValue = VykPresetArchive::presetNameOf (entryFile);
+    const auto oldName = settings.presetNameValue.toString();
+    settings.presetNameValue = VykPresetArchive::presetNameOf (entryFile);
 
     const auto xml = processor.getXmlStateForSaveingPreset();
     const bool ok = VykPresetArchive::write (VykPresetArchive::archiveForEntry (entryFile), entryFile.getFileName(),
                                              xml.toString());
     if (! ok)
-        processor.presetNameValue = oldName;
+        settings.presetNameValue = oldName;
     else
         processor.cancelTweakMark();
     return ok;
@@ -30,9 +30,9 @@ bool VykPresetManager::writeState (const juce::File& entryFile)
 
 bool VykPresetManager::saveCurrent()
 {
-    if (! hasCurrentPreset() || ! juce::File::isAbsolutePath (processor.presetFilePath))
+    if (! hasCurrentPreset() || ! juce::File::isAbsolutePath (settings.presetFilePath))
         return false;
-    const juce::File current (processor.presetFilePath);
+    const juce::File current (settings.presetFilePath);
     return writeState (current.withFileExtension (VykPresetArchive::entryExtension));
 }
 
@@ -44,19 +44,19 @@ bool VykPresetManager::saveAs (const juce::File& chosen)
     const auto entryFile = VykPresetArchive::entryFileForChosen (chosen);
     if (! entryFile.getParentDirectory().createDirectory())
         return false;
-    processor.lastPresetSaveFolder = entryFile.getParentDirectory().getFullPathName();
+    settings.lastPresetSaveFolder = entryFile.getParentDirectory().getFullPathName();
 
     if (! writeState (entryFile))
         return false;
-    processor.presetFilePath = VykPresetArchive::archiveForEntry (entryFile).getFullPathName();
+    settings.presetFilePath = VykPresetArchive::archiveForEntry (entryFile).getFullPathName();
     return true;
 }
 
 void VykPresetManager::chooseAndSaveAs (juce::Component& owner, std::function<void (bool)> done)
 {
-    PluginSettingState::prepareDefaultPresetFolder (processor.presetLocationValue.toString());
-    auto start = processor.lastPresetSaveFolder.isNotEmpty() && juce::File::isAbsolutePath (processor.lastPresetSaveFolder)
-                     ? juce::File (processor.lastPresetSaveFolder)
+    PluginSettingState::prepareDefaultPresetFolder (settings.presetLocationValue.toString());
+    auto start = settings.lastPresetSaveFolder.isNotEmpty() && juce::File::isAbsolutePath (settings.lastPresetSaveFolder)
+                     ? juce::File (settings.lastPresetSaveFolder)
                      : getPresetFolder();
 
     vyksaveas::chooseFileToWrite (
@@ -86,20 +86,20 @@ bool VykPresetManager::loadListed (int id, const VykPresetFolder& list)
     const auto file = list.getFileForId (id);
     if (file == juce::File())
         return false;
-    processor.presetFilePath = file.getFullPathName();
+    settings.presetFilePath = file.getFullPathName();
     return loadArchive (file);
 }
 
 void VykPresetManager::initialise()
 {
-    processor.initializeAllParamValues();
-    processor.presetNameValue = "init*";
-    processor.presetFilePath.clear();
+    processor.params().initializeAllParamValues();
+    settings.presetNameValue = "init*";
+    settings.presetFilePath.clear();
 }
 
 juce::File VykPresetManager::getPresetFolder() const
 {
-    const auto text = processor.presetLocationValue.toString();
+    const auto text = settings.presetLocationValue.toString();
     if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
         return {};
     return juce::File (text);

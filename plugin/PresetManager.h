@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VykmarQuill2_freeAudioProcessor;
+class PluginSettingState;
 
 // Saves and loads whole-state presets of one processor: save over the current preset,
 // save as a chosen file, load an archive (by menu id, arrow or drop) and initialise.
@@ -48,5 +49,6 @@ private:
     bool writeState (const juce::File& entryFile);
 
     VykmarQuill2_freeAudioProcessor& processor;
+    PluginSettingState& settings; // the processor's: the current preset and the folders
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
 };

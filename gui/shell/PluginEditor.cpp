@@ -37,25 +37,28 @@ VykmarQuill2_freeAudioProcessorEditor::VykmarQuill2_freeAudioProcessorEditor (
     midiMapWindow.setUsingNativeTitleBar (false);
     midiMapWindow.setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, false);
 
+    auto& params = p.params();
+    auto& settings = p.settings();
+
     // Colour sets 0 .. 3 exist; a settings file may hold anything.
-    const int colourSet = juce::jlimit (0, 3, p.colorMode);
+    const int colourSet = juce::jlimit (0, 3, settings.colorMode);
     mainPanel = std::make_unique<VykMarquill2_MainPanel> (
-        p.getValueTreeState(), uiState, colourSet, p.stepPosValue, p.chainerPosValue, seqModels, p.undoManager,
-        p.midiFxTree, p.veloCurveTree, p.scaleTree, rackModels, midiMapState, p.presetNameValue);
+        params.getValueTreeState(), uiState, colourSet, p.stepPosValue, p.chainerPosValue, seqModels, params.undoManager,
+        params.midiFxTree, params.veloCurveTree, params.scaleTree, rackModels, midiMapState, settings.presetNameValue);
     addAndMakeVisible (*mainPanel);
 
     // The panels' notice windows, the preset loader and MIDI learn on every control.
     VykMessageWindow::installNoticeWindows();
     presetFileLoader = [this] (const juce::File& f)
     { presetManager.loadArchive (f); };
-    midiLearnHook = std::make_unique<VykMidiLearnClickHook> (*this, p);
+    midiLearnHook = std::make_unique<VykMidiLearnClickHook> (*this, settings);
     mainPanel->bottomPanel.tooltipBar.setProvider (midiLearnHook.get());
     // The bar reads again when a learn request starts or ends, pointer resting or not.
     midiLearnHook->onLearnStateChange = [this]
     { mainPanel->bottomPanel.tooltipBar.pointerActivity(); };
 
-    updateResizeCorner (p.resizeRightCorner);
-    const float s = usableScale (p.scaleFactor);
+    updateResizeCorner (settings.resizeRightCorner);
+    const float s = usableScale (settings.scaleFactor);
     setSize ((int) (s * (float) designWidth), (int) (s * (float) designHeight));
     handleBottomPanel();
     setOpaque (true);
@@ -131,11 +134,11 @@ void VykmarQuill2_freeAudioProcessorEditor::timerCallback (int id)
     if (id != saveSizeTimer)
         return;
     stopTimer (saveSizeTimer);
-    if (! processor.resizeRightCorner)
+    if (! processor.settings().resizeRightCorner)
         return;
-    processor.setLastWidthHeight ({ getWidth(), getHeight() });
-    processor.setScaleFactor (usableScale ((float) getWidth() / (float) designWidth));
-    processor.updateAndSaveSettingFile();
+    processor.settings().setLastWidthHeight ({ getWidth(), getHeight() });
+    processor.settings().setScaleFactor (usableScale ((float) getWidth() / (float) designWidth));
+    processor.settings().updateAndSaveSettingFile();
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::handleCommandMessage (int id)
@@ -173,7 +176,7 @@ void VykmarQuill2_freeAudioProcessorEditor::handleBottomPanel()
 void VykmarQuill2_freeAudioProcessorEditor::showHideBottomPanel (bool show)
 {
     uiState.setProperty ("bottompanel", show, nullptr);
-    updateResizeCorner (processor.resizeRightCorner);
+    updateResizeCorner (processor.settings().resizeRightCorner);
     handleBottomPanel();
 }
 
@@ -189,7 +192,7 @@ bool VykmarQuill2_freeAudioProcessorEditor::applyWindowCommand (int id)
         const float s = (float) (id - firstResizeCommand) * 0.1f + 0.5f;
         const float f = isBottomPanelShown() ? 1.0f : hiddenHeightFactor;
         setSize ((int) (s * (float) designWidth), (int) (f * (s * (float) designHeight)));
-        processor.setScaleFactor (s);
+        processor.settings().setScaleFactor (s);
         return true;
     }
     return false;
@@ -217,17 +220,17 @@ void VykmarQuill2_freeAudioProcessorEditor::closeModFloatWndw()
         mainPanel->seqArea->closeModFloatWndw();
 }
 
-PluginSettingState* VykmarQuill2_freeAudioProcessorEditor::getSettings() { return &processor; }
+PluginSettingState* VykmarQuill2_freeAudioProcessorEditor::getSettings() { return &processor.settings(); }
 
 void VykmarQuill2_freeAudioProcessorEditor::randomiseSeqRow (int mode, int target, int reset, bool flag,
                                                              juce::uint32 lockedSteps)
 {
-    processor.seqModeRndRst (mode, target, reset, flag, lockedSteps);
+    processor.params().seqModeRndRst (mode, target, reset, flag, lockedSteps);
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::rotateStepValues (int mode, int direction)
 {
-    processor.rotateStepValues (mode, direction);
+    processor.params().rotateStepValues (mode, direction);
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::publishScale (std::array<int, 12> table,
@@ -271,9 +274,9 @@ void VykmarQuill2_freeAudioProcessorEditor::closeMessageWndw()
 void VykmarQuill2_freeAudioProcessorEditor::triggerUndoRedo (int which)
 {
     if (which == 0)
-        processor.undo();
+        processor.params().undo();
     else
-        processor.redo();
+        processor.params().redo();
 }
 
 //============================================================================== menus and presets
@@ -295,7 +298,7 @@ void VykmarQuill2_freeAudioProcessorEditor::menuItemSelected (int id)
             initialiseAllParams();
             break;
         case Command::setPresetFolder:
-            processor.selectPresetFolderLocation (*this);
+            processor.settings().selectPresetFolderLocation (*this);
             break;
         case Command::openPresetFolder:
             openPresetFolder();
@@ -323,8 +326,8 @@ void VykmarQuill2_freeAudioProcessorEditor::openPluginMenu (juce::Button* button
 
 void VykmarQuill2_freeAudioProcessorEditor::openPresetMenu (juce::Button* button)
 {
-    auto folder = processor.presetLocationValue.toString();
-    auto current = processor.presetFilePath;
+    auto folder = processor.settings().presetLocationValue.toString();
+    auto current = processor.settings().presetFilePath;
     PluginSettingState::prepareDefaultPresetFolder (folder);
     if (folder.isEmpty())
     {
@@ -357,8 +360,8 @@ void VykmarQuill2_freeAudioProcessorEditor::loadMyPreset (int id)
 
 void VykmarQuill2_freeAudioProcessorEditor::presetArrow (int next)
 {
-    auto folder = processor.presetLocationValue.toString();
-    auto current = processor.presetFilePath;
+    auto folder = processor.settings().presetLocationValue.toString();
+    auto current = processor.settings().presetFilePath;
     PluginSettingState::prepareDefaultPresetFolder (folder);
     const int id = presetSelectArrow (next != 0, current, folder);
     if (id >= 1 && id <= presetList.getFiles().size())

@@ -59,10 +59,10 @@ TEST (SnapChainerData, ProcessorRoutesDefaultsAndKeyBases)
     EXPECT_EQ (p.keyCommands().getKeyBases().transpose, 129);
 
     // Parameter changes reach the models of the current snapshot.
-    p.currentSnapshot = 2;
-    p.parameterChanged (p.paramProfile.indexOf ("hexa_pitch3"), 9.0f);
-    p.parameterChanged (p.paramProfile.indexOf ("record_leng"), 12.0f);
-    p.parameterChanged (p.paramProfile.indexOf ("miditrig_mode"), 1.0f);
+    p.settings().currentSnapshot = 2;
+    p.parameterChanged (p.params().paramProfile.indexOf ("hexa_pitch3"), 9.0f);
+    p.parameterChanged (p.params().paramProfile.indexOf ("record_leng"), 12.0f);
+    p.parameterChanged (p.params().paramProfile.indexOf ("miditrig_mode"), 1.0f);
     EXPECT_EQ (p.hexaSeqData.units[2].pitch[2].value.load(), 9.0f);
     EXPECT_EQ (p.hexaSeqData.units[0].pitch[2].value.load(), 0.0f);
     EXPECT_EQ (p.midiRecData.recordLength.load(), 12);

@@ -154,11 +154,11 @@ protected:
     // Every parameter finite and within its range, host values within 0..1.
     void checkParameters()
     {
-        for (int i = 0; i < p.getNumParams(); ++i)
+        for (int i = 0; i < p.params().getNumParams(); ++i)
         {
             float v = std::numeric_limits<float>::quiet_NaN();
-            p.getValueFromValueTree (v, i);
-            auto* param = p.getParameterAt (i);
+            p.params().getValueFromValueTree (v, i);
+            auto* param = p.params().getParameterAt (i);
             ASSERT_NE (param, nullptr);
             const auto range = param->getNormalisableRange();
             ASSERT_TRUE (std::isfinite (v) && v >= range.start && v <= range.end)
@@ -359,8 +359,8 @@ TEST_F (Fuzz, EffectOrderString)
         const auto order = asText (in);
         // The editor's path (tree property, handed on by the processor's timer) and the
         // value the rack listens to, set directly so each input reaches the rack.
-        p.midiFxTree.setProperty ("midifx_order", order, nullptr);
-        p.midiFxOrderValue = order;
+        p.params().midiFxTree.setProperty ("midifx_order", order, nullptr);
+        p.params().midiFxOrderValue = order;
         vykhost::pumpMessages (1);
         playBlocks (2); });
     checkStableState();
@@ -370,7 +370,7 @@ TEST_F (Fuzz, ScaleMapString)
 {
     fuzz ("scale", loadCorpus ("scale"), [&] (const std::string& in)
           {
-        p.scaleTree.setProperty ("scale_map", asText (in), nullptr);
+        p.params().scaleTree.setProperty ("scale_map", asText (in), nullptr);
         playBlocks (1); });
     checkStableState();
 }

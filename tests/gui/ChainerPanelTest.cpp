@@ -12,7 +12,7 @@ struct ChainerPanel : PerformanceFixture
 {
     ChainerPanel()
     {
-        panel.setAttachments (proc.getValueTreeState());
+        panel.setAttachments (proc.params().getValueTreeState());
         panel.setSize (726, 150);
     }
 
@@ -136,7 +136,7 @@ TEST_F (ChainerPanel, MarkStaysOnItsStepAfterAResize)
 TEST_F (ChainerPanel, FollowsPlaybackThroughTheProcessor)
 {
     VykMarq2_SnapChainerMainPanel shown (proc.chainerPosValue);
-    shown.setAttachments (proc.getValueTreeState());
+    shown.setAttachments (proc.params().getValueTreeState());
     shown.setSize (726, 150);
     // The engine publishes the playing chainer step; the bar follows within a moment.
     hostSet ("snapshot_chainer_onoff", 1.0f);

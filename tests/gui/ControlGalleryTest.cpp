@@ -976,7 +976,7 @@ TEST (ControlGallery, SharedControls)
     vykgui::ScopedDefaultLook scoped;
     VykMarquill2_ColorTheme theme;
     VykmarQuill2_freeAudioProcessor processor;
-    auto& apvts = processor.getValueTreeState();
+    auto& apvts = processor.params().getValueTreeState();
     vyktest::TestEditor editor (processor);
 
     for (int scale : { 1, 2 })

@@ -19,7 +19,11 @@ public:
     explicit TestEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (1140, 650); }
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
-    PluginSettingState* getSettings() override { return plugin(); }
+    PluginSettingState* getSettings() override
+    {
+        auto* p = plugin();
+        return p != nullptr ? &p->settings() : nullptr;
+    }
     void copySnapshot (int from, int to) override
     {
         if (auto* p = plugin())

@@ -325,7 +325,7 @@ TEST_F (EditorPointer, NoteMapChoosersShowEveryItem)
                                              1000);
         }
         EXPECT_TRUE (unassigned);
-        EXPECT_EQ ((int) proc->midiMapTree[panel.propertyNames[c.chooser]], 128);
+        EXPECT_EQ ((int) proc->settings().midiMapTree[panel.propertyNames[c.chooser]], 128);
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F (EditorPointer, SnapshotRowShowsWhatTheChainerPlays)
         positions.insert (position);
         EXPECT_EQ (lit(), played[(size_t) position]);
         EXPECT_EQ (value ("snapshot_snap"), 0.0f);
-        EXPECT_EQ (proc->currentSnapshot.load(), 0);
+        EXPECT_EQ (proc->settings().currentSnapshot.load(), 0);
     }
     EXPECT_EQ (positions.size(), 3u);
     // Stopped, the row shows the parameter's snapshot again.
@@ -429,7 +429,7 @@ TEST_F (EditorPointer, MacroButtonsDoWhatTheirTooltipsSay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        proc->uiStateTree.setProperty ("macrobutton_mode2", c.mode, nullptr);
+        proc->params().uiStateTree.setProperty ("macrobutton_mode2", c.mode, nullptr);
         seq().modStrip.macroButtons.presetChanged();
         hostSets (id, 0.0f);
         const auto tip = button.getTooltip();
@@ -446,6 +446,6 @@ TEST_F (EditorPointer, MacroButtonsDoWhatTheirTooltipsSay)
             EXPECT_EQ (value (id), c.afterSecond);
         }
         // A right click changes no mode either.
-        EXPECT_EQ ((int) proc->uiStateTree["macrobutton_mode2"], c.mode);
+        EXPECT_EQ ((int) proc->params().uiStateTree["macrobutton_mode2"], c.mode);
     }
 }

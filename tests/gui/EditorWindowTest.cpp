@@ -69,7 +69,7 @@ TEST_F (EditorWindow, OpensAtTheScaleOfTheSettingsInEitherBottomPanelState)
         writeSettings ({ { "window_scalefactor", c.scale } });
         auto& p = makeProcessor();
         if (c.bottom != nullptr)
-            p.uiStateTree.setProperty ("bottompanel", c.bottom, nullptr);
+            p.params().uiStateTree.setProperty ("bottompanel", c.bottom, nullptr);
         auto& e = open();
         EXPECT_EQ (e.getWidth(), c.width);
         EXPECT_EQ (e.getHeight(), c.height);
@@ -87,7 +87,7 @@ TEST_F (EditorWindow, ScaleOfAProcessorOutsideTheLimitsIsLimited)
                                             { 0.01f, 456 } };
     for (const auto& [scale, width] : cases)
     {
-        p.scaleFactor = scale;
+        p.settings().scaleFactor = scale;
         EXPECT_EQ (open().getWidth(), width) << scale;
         close();
     }
@@ -123,15 +123,15 @@ TEST_F (EditorWindow, BottomButtonSwitchesTheHeightAndTheStateKeepsIt)
     auto& e = open();
     auto& bottom = menuBar().bottom;
     EXPECT_TRUE (bottom.getToggleState());
-    p.undoManager.clearUndoHistory();
+    p.params().undoManager.clearUndoHistory();
 
     bottom.triggerClick();
     vyktest::waitUntil ([&]
-                        { return e.getBounds() == (juce::Rectangle<int> (0, 0, 1140, 451)) && (p.uiStateTree["bottompanel"].toString().getIntValue()) == 0 && ! (mainPanel().rack.isVisible()) && ! p.undoManager.canUndo(); });
+                        { return e.getBounds() == (juce::Rectangle<int> (0, 0, 1140, 451)) && (p.params().uiStateTree["bottompanel"].toString().getIntValue()) == 0 && ! (mainPanel().rack.isVisible()) && ! p.params().undoManager.canUndo(); });
     EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1140, 451));
-    EXPECT_EQ (p.uiStateTree["bottompanel"].toString().getIntValue(), 0);
+    EXPECT_EQ (p.params().uiStateTree["bottompanel"].toString().getIntValue(), 0);
     EXPECT_FALSE (mainPanel().rack.isVisible());
-    EXPECT_FALSE (p.undoManager.canUndo());
+    EXPECT_FALSE (p.params().undoManager.canUndo());
 
     // The choice is saved with the plug-in state and kept by the running instance: a
     // reopened editor is hidden too, also after a state load.
@@ -159,7 +159,7 @@ TEST_F (EditorWindow, ScaleSurvivesClosingAndReopening)
     // A resize by the user or host is stored 300 ms later.
     open().setSize (1368, 780);
     EXPECT_TRUE (vyktest::waitUntil ([&p]
-                                     { return std::abs (p.scaleFactor - 1.2f) < 1.0e-4f; }));
+                                     { return std::abs (p.settings().scaleFactor - 1.2f) < 1.0e-4f; }));
     close();
     EXPECT_EQ (open().getBounds(), juce::Rectangle<int> (0, 0, 1368, 780));
 
@@ -170,7 +170,7 @@ TEST_F (EditorWindow, ScaleSurvivesClosingAndReopening)
     // As a host does: the editor goes before its processor.
     close();
     proc.reset();
-    EXPECT_EQ (makeProcessor().scaleFactor, 1.5f);
+    EXPECT_EQ (makeProcessor().settings().scaleFactor, 1.5f);
     EXPECT_EQ (open().getBounds(), juce::Rectangle<int> (0, 0, 1710, 975));
 }
 
@@ -185,12 +185,12 @@ TEST_F (EditorWindow, WithoutTheResizeCornerTheWindowIsFixedAndNothingIsStored)
 
     e.setSize (1368, 780);
     pumpMessages (Editor::saveSizeDelayMs + 200);
-    EXPECT_EQ (p.scaleFactor, 1.0f);
+    EXPECT_EQ (p.settings().scaleFactor, 1.0f);
 
     // The menu still resizes, and stores the scale itself.
     e.menuItemSelected (Editor::firstResizeCommand);
     EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 570, 325));
-    EXPECT_EQ (p.scaleFactor, 0.5f);
+    EXPECT_EQ (p.settings().scaleFactor, 0.5f);
 }
 
 TEST_F (EditorWindow, WindowCommandsOfTheMenu)
@@ -240,7 +240,7 @@ TEST_F (EditorWindow, RefreshCommandAfterAStateLoad)
     // from a preset notice.
     auto& macro5 = seq.modStrip.macroButtons.units[0]->button;
     ASSERT_TRUE (macro5.releaseOnMouseUp);
-    p.uiStateTree.setProperty ("macrobutton_mode1", 1, nullptr);
+    p.params().uiStateTree.setProperty ("macrobutton_mode1", 1, nullptr);
     // The saved envelope has points the open envelope editor does not show yet.
     auto& envelope = seq.floatContent.unitPanels[0]->mpePanel;
     const int shown = envelope.field().getNumPoints();
@@ -343,16 +343,16 @@ TEST_F (EditorWindow, UndoAndRedoButtonsReachTheParameterLayer)
     auto& p = makeProcessor();
     open();
     pumpMessages (60);
-    auto* param = p.getParameterAt (1);
+    auto* param = p.params().getParameterAt (1);
     ASSERT_NE (param, nullptr);
     const float before = param->getValue();
-    p.undoManager.clearUndoHistory();
-    p.undoManager.beginNewTransaction();
-    p.setValueToValueTree (1, 3.0f);
-    for (int wait = 0; wait < 60 && ! p.undoManager.canUndo(); ++wait)
+    p.params().undoManager.clearUndoHistory();
+    p.params().undoManager.beginNewTransaction();
+    p.params().setValueToValueTree (1, 3.0f);
+    for (int wait = 0; wait < 60 && ! p.params().undoManager.canUndo(); ++wait)
         vyktest::waitUntil ([&]
-                            { return p.undoManager.canUndo(); });
-    ASSERT_TRUE (p.undoManager.canUndo());
+                            { return p.params().undoManager.canUndo(); });
+    ASSERT_TRUE (p.params().undoManager.canUndo());
     const float changed = param->getValue();
     ASSERT_NE (changed, before);
 
@@ -403,7 +403,7 @@ TEST_F (EditorWindow, ZeroSizeAndHugeWindows)
     e.setSize (-10, -10);
     // A window of no width never stores a scale outside the limits.
     EXPECT_TRUE (vyktest::waitUntil ([this]
-                                     { return proc->scaleFactor == 0.4f; }));
+                                     { return proc->settings().scaleFactor == 0.4f; }));
 }
 
 TEST_F (EditorWindow, ClosingWhileACallOutAMenuAndAnOverlayAreOpen)

@@ -39,7 +39,7 @@ struct FxUnitEditors : RackFixture
         const auto c = ed.cells[(size_t) (n * 13 + k)].getCentre();
         press (ed, (float) c.x, (float) c.y);
     }
-    juce::String mapText() { return proc->scaleTree["scale_map"].toString(); }
+    juce::String mapText() { return proc->params().scaleTree["scale_map"].toString(); }
 };
 
 //============================================================================== transpose
@@ -238,7 +238,7 @@ TEST_F (FxUnitEditors, MapEditorLeavesALaterLoadedMapAlone)
     ed.loadScaleMapFromString ("SCALE:0 0 2 3 4 5 6 7 8 9 10 11");
     // A state load replaces the text while the editor still shows the old map; the
     // editor closes before it has caught up.
-    proc->scaleTree.setProperty ("scale_map", "SCALE:5 5 5 5 5 5 5 5 5 5 5 5", nullptr);
+    proc->params().scaleTree.setProperty ("scale_map", "SCALE:5 5 5 5 5 5 5 5 5 5 5 5", nullptr);
     close();
     EXPECT_EQ (mapText(), "SCALE:5 5 5 5 5 5 5 5 5 5 5 5");
 }
@@ -330,7 +330,7 @@ TEST_F (FxUnitEditors, VelocityPanelHandsItsCurveToTheUnitAndInitialises)
     field.timerCallback (0);
     velo.timerCallback (0);
     juce::Array<float> expected;
-    ASSERT_TRUE (vykvelocurve::render (proc->veloCurveTree, expected));
+    ASSERT_TRUE (vykvelocurve::render (proc->params().veloCurveTree, expected));
     EXPECT_EQ (proc->midiFxVeloData.curveCopy, expected);
     EXPECT_LT (expected[511], 0.3f);
 
@@ -350,7 +350,7 @@ TEST_F (FxUnitEditors, VelocityPanelHandsItsCurveToTheUnitAndInitialises)
     EXPECT_EQ (param ("fx_vel_rnghi"), 1.0f);
     EXPECT_EQ (param ("fx_vel_rnglo"), 0.0f);
     EXPECT_EQ (param ("fx_vel_rnglo_modsrc1"), 0.0f);
-    EXPECT_TRUE (vykvelocurve::isDefaultTree (proc->veloCurveTree));
+    EXPECT_TRUE (vykvelocurve::isDefaultTree (proc->params().veloCurveTree));
     EXPECT_EQ (field.points.size(), 2);
 }
 
@@ -361,13 +361,13 @@ TEST_F (FxUnitEditors, VelocityUnitTreesApplyWhatTheyHold)
     velo.updateFxStateFromVt (juce::ValueTree::fromXml ("<MidiFX_Velocity fx_vel_rnghi=\"0.6\"/>"));
     EXPECT_FLOAT_EQ (param ("fx_vel_rnghi"), 0.6f);
     EXPECT_FLOAT_EQ (param ("fx_vel_rnd"), 0.25f);
-    EXPECT_TRUE (vykvelocurve::isDefaultTree (proc->veloCurveTree));
+    EXPECT_TRUE (vykvelocurve::isDefaultTree (proc->params().veloCurveTree));
 
     velo.updateFxStateFromVt (juce::ValueTree::fromXml (
         "<MidiFX_Velocity fx_vel_rnglo=\"7\"><velocurve><point1 xfactor=\"0\" yfactor=\"0\" breakflag=\"1\"/>"
         "<point1 xfactor=\"1\" yfactor=\"1\" breakflag=\"1\"/></velocurve></MidiFX_Velocity>"));
     EXPECT_FLOAT_EQ (param ("fx_vel_rnglo"), 1.0f); // limited to the range
-    EXPECT_EQ (proc->veloCurveTree.getNumChildren(), 2);
+    EXPECT_EQ (proc->params().veloCurveTree.getNumChildren(), 2);
     EXPECT_EQ ((double) velo.shapePanel.curveEditor.points[0]->yFactor, 0.0);
 }
 
@@ -398,14 +398,14 @@ TEST_F (FxUnitEditors, UnitPresetsRoundTripForEveryUnitType)
     {
         SCOPED_TRACE (c.tag);
         auto& unit = content().unitPanel (c.type);
-        const bool hasValue = juce::String (c.id).isNotEmpty() && proc->valueTreeState.getParameter (c.id) != nullptr;
+        const bool hasValue = juce::String (c.id).isNotEmpty() && proc->params().valueTreeState.getParameter (c.id) != nullptr;
         if (hasValue)
             setParam (c.id, c.saved);
         if (c.type == 3)
             content().scaler().mapEditor.loadScaleMapFromString ("SCALE:0 0 2 2 4 4 6 6 8 8 10 10");
         if (c.type == 4)
             press (content().velocity().shapePanel.curveEditor, 10.0f, 10.0f, true);
-        const auto curveBefore = proc->veloCurveTree.createCopy();
+        const auto curveBefore = proc->params().veloCurveTree.createCopy();
 
         auto xml = unit.getXmlStateForSaveingPreset ("P");
         ASSERT_NE (xml, nullptr);
@@ -432,8 +432,8 @@ TEST_F (FxUnitEditors, UnitPresetsRoundTripForEveryUnitType)
         }
         if (c.type == 4)
         {
-            EXPECT_TRUE (proc->veloCurveTree.isEquivalentTo (curveBefore) || proc->veloCurveTree.getNumChildren() == 3);
-            EXPECT_EQ (proc->veloCurveTree.getNumChildren(), curveBefore.getNumChildren());
+            EXPECT_TRUE (proc->params().veloCurveTree.isEquivalentTo (curveBefore) || proc->params().veloCurveTree.getNumChildren() == 3);
+            EXPECT_EQ (proc->params().veloCurveTree.getNumChildren(), curveBefore.getNumChildren());
         }
     }
 }
@@ -447,7 +447,7 @@ TEST_F (FxUnitEditors, CurveEditedJustBeforeTheEditorClosesStillReachesTheUnit)
     field.createComponentSnapshot (field.getLocalBounds()); // the paint starts the render wait
     close();
     juce::Array<float> expected;
-    ASSERT_TRUE (vykvelocurve::render (proc->veloCurveTree, expected));
-    EXPECT_EQ (proc->veloCurveTree.getNumChildren(), 3);
+    ASSERT_TRUE (vykvelocurve::render (proc->params().veloCurveTree, expected));
+    EXPECT_EQ (proc->params().veloCurveTree.getNumChildren(), 3);
     EXPECT_EQ (proc->midiFxVeloData.curveCopy, expected);
 }

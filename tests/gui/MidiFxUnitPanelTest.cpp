@@ -5,7 +5,7 @@ using R = juce::Rectangle<int>;
 
 struct UnitPanel : RackFixture
 {
-    void useFolder (int type) { proc->midiFxPresetFolders[type] = presets.getFullPathName(); }
+    void useFolder (int type) { proc->settings().midiFxPresetFolders[type] = presets.getFullPathName(); }
 };
 
 TEST_F (UnitPanel, FrameLayoutExpandedAndMinimised)
@@ -68,7 +68,7 @@ TEST_F (UnitPanel, PowerAndInitialiseOfTheOctaveUnit)
 TEST_F (UnitPanel, MenuListsSubFoldersSideBySideThenTheFolderItself)
 {
     auto& oct = content().octave();
-    proc->midiFxPresetFolders[0] = "";
+    proc->settings().midiFxPresetFolders[0] = "";
     EXPECT_FALSE (describeMenu (oct.getMyMenu()).contains ("Preset>"));
 
     useFolder (0);
@@ -201,7 +201,7 @@ TEST_F (UnitPanel, ArrowsWrapAndTheScaleTitleFollowsItsPreset)
 
     scale.presetSelectArrow (false, current, folder); // no current file: previous is the last
     EXPECT_EQ (scale.titleLabel.getText(), "Major");
-    EXPECT_EQ (proc->midiFxTree["midifx_scalelabel"].toString(), "Major");
+    EXPECT_EQ (proc->params().midiFxTree["midifx_scalelabel"].toString(), "Major");
     current = scale.currentPresetFile;
     scale.presetSelectArrow (true, current, folder); // after the last: the first
     EXPECT_EQ (scale.titleLabel.getText(), "Dorian");
@@ -218,7 +218,7 @@ TEST_F (UnitPanel, FolderCommandsAndTheirFailures)
     auto& services = vyktest::TestServices::current();
     services.openedFolders.clear();
 
-    proc->midiFxPresetFolders[0] = presets.getChildFile ("missing").getFullPathName();
+    proc->settings().midiFxPresetFolders[0] = presets.getChildFile ("missing").getFullPathName();
     oct.getMyMenu();
     services.nextChosenFile = presets.getChildFile ("x");
     oct.menuHandler (VykMidiFxPanelBase::saveAsId); // folder missing: nothing is written
@@ -234,10 +234,10 @@ TEST_F (UnitPanel, FolderCommandsAndTheirFailures)
     chosen.createDirectory();
     services.nextChosenFile = chosen;
     oct.menuHandler (VykMidiFxPanelBase::setFolderId);
-    EXPECT_EQ (proc->midiFxPresetFolders[0], chosen.getFullPathName());
+    EXPECT_EQ (proc->settings().midiFxPresetFolders[0], chosen.getFullPathName());
     services.nextChosenFile = juce::File(); // cancelled
     oct.menuHandler (VykMidiFxPanelBase::setFolderId);
-    EXPECT_EQ (proc->midiFxPresetFolders[0], chosen.getFullPathName());
+    EXPECT_EQ (proc->settings().midiFxPresetFolders[0], chosen.getFullPathName());
 
     oct.menuHandler (VykMidiFxPanelBase::deleteId);
     EXPECT_EQ (order(), "MIDIFX:20 40");

@@ -139,7 +139,7 @@ struct MidiLearnEditor : EditorFixture
                     return;
                 const auto bound = vyk::boundParameterId (child);
                 if (child->getProperties().contains (vyk::parameterIdProperty) && child->isShowing()
-                    && isKind (*child, kind) && proc->learnableIds().contains (bound) && child->getWidth() > 2
+                    && isKind (*child, kind) && proc->settings().learnableIds().contains (bound) && child->getWidth() > 2
                     && child->getHeight() > 2)
                 {
                     const auto centre = editor->getLocalPoint (child, child->getLocalBounds().getCentre());
@@ -183,7 +183,7 @@ struct MidiLearnEditor : EditorFixture
         hit->mouseUp (pressAt (*hit, local));
     }
 
-    float normalised (const juce::String& id) { return proc->getValueTreeState().getParameter (id)->getValue(); }
+    float normalised (const juce::String& id) { return proc->params().getValueTreeState().getParameter (id)->getValue(); }
 
     // The controller value 0..127 in one block, as a host passes it in.
     void sendController (int cc, int value)
@@ -194,7 +194,7 @@ struct MidiLearnEditor : EditorFixture
         proc->processBlock (audio, midi);
         // The message thread takes the controller and applies it in one go.
         waitFor ([this]
-                 { return ! proc->ccMap.hasPending(); });
+                 { return ! proc->settings().ccMap.hasPending(); });
     }
 };
 
@@ -257,7 +257,7 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
 
             // The control shows its parameter: a host change moves it.
             const float before = normalised (id);
-            auto* hostParam = proc->getValueTreeState().getParameter (id);
+            auto* hostParam = proc->params().getValueTreeState().getParameter (id);
             hostParam->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
             waitFor ([&]
                      {
@@ -268,7 +268,7 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
                          return true; });
             if (auto* slider = dynamic_cast<juce::Slider*> (control))
             {
-                EXPECT_NEAR (slider->getValue(), proc->getValueTreeState().getParameter (id)->convertFrom0to1 (normalised (id)), 1.0e-3)
+                EXPECT_NEAR (slider->getValue(), proc->params().getValueTreeState().getParameter (id)->convertFrom0to1 (normalised (id)), 1.0e-3)
                     << id;
             }
             else if (auto* button = dynamic_cast<juce::Button*> (control))
@@ -286,8 +286,8 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
             EXPECT_TRUE (waitFor ([&]
                                   { return mark.isVisible(); }))
                 << id;
-            EXPECT_TRUE (proc->isLearning);
-            EXPECT_EQ (proc->learnTargetId, id);
+            EXPECT_TRUE (proc->settings().isLearning);
+            EXPECT_EQ (proc->settings().learnTargetId, id);
             EXPECT_TRUE (mark.getBounds().contains (editor->getLocalArea (control, control->getLocalBounds()))) << id;
             // Drawn over the control's window too (the floating modulation window is always
             // on top of the editor's other children).
@@ -299,12 +299,12 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
 
             value = value == 100 ? 27 : 100;
             sendController (20, value);
-            EXPECT_FALSE (proc->isLearning);
+            EXPECT_FALSE (proc->settings().isLearning);
             EXPECT_TRUE (waitFor ([&]
                                   { return ! mark.isVisible(); }))
                 << id;
-            EXPECT_EQ (proc->getAssignedController (id), 20) << id;
-            auto* param = proc->getValueTreeState().getParameter (id);
+            EXPECT_EQ (proc->settings().getAssignedController (id), 20) << id;
+            auto* param = proc->params().getValueTreeState().getParameter (id);
             EXPECT_NEAR (normalised (id), param->convertTo0to1 (param->convertFrom0to1 ((float) value / 127.0f)), 1.0e-3) << id;
             if (auto* slider = dynamic_cast<juce::Slider*> (control))
             {
@@ -318,7 +318,7 @@ TEST_F (MidiLearnEditor, RightClickOnAControlOfEveryAreaLearnsItsParameter)
             EXPECT_TRUE (shownMenuItems().contains ("Assigned CC: 20")) << shownMenuItems().joinIntoString ("|");
             ASSERT_TRUE (pressMenuItem ("Midi UnLearn")) << id;
             EXPECT_TRUE (waitFor ([&]
-                                  { return proc->getAssignedController (id) < 0; }))
+                                  { return proc->settings().getAssignedController (id) < 0; }))
                 << id;
             EXPECT_TRUE (hook().getTooltip (control).isEmpty());
         }
@@ -419,7 +419,7 @@ TEST_F (MidiLearnEditor, ARightClickPressesNoButton)
         SCOPED_TRACE (c.what);
         auto* button = findButton (*editor, c.text, c.accept);
         ASSERT_NE (button, nullptr);
-        const auto stateBefore = proc->getValueTreeState().copyState().toXmlString();
+        const auto stateBefore = proc->params().getValueTreeState().copyState().toXmlString();
         const bool toggleBefore = button->getToggleState();
         {
             WindowPointer pointer (*editor);
@@ -431,7 +431,7 @@ TEST_F (MidiLearnEditor, ARightClickPressesNoButton)
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessages (30);
         EXPECT_EQ (button->getToggleState(), toggleBefore);
-        EXPECT_EQ (proc->getValueTreeState().copyState().toXmlString(), stateBefore);
+        EXPECT_EQ (proc->params().getValueTreeState().copyState().toXmlString(), stateBefore);
     }
 }
 
@@ -459,7 +459,7 @@ TEST_F (MidiLearnEditor, TheLearnPopUpTakesAClickOfItsOwnAndTheBarForgetsAnExpir
         pointer.release();
         pumpMessages (100);
     }
-    EXPECT_FALSE (proc->isLearning);
+    EXPECT_FALSE (proc->settings().isLearning);
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (30);
 
@@ -471,7 +471,7 @@ TEST_F (MidiLearnEditor, TheLearnPopUpTakesAClickOfItsOwnAndTheBarForgetsAnExpir
     ASSERT_TRUE (waitFor ([&]
                           { return bar.getText() == waiting; }));
     pumpMessages (TooltipComponent::pollIntervalMs * (TooltipComponent::restingTicksBeforeStop + 4));
-    static_cast<juce::Timer&> (*proc).timerCallback(); // the learn request expires
+    static_cast<juce::Timer&> (proc->settings()).timerCallback(); // the learn request expires
     EXPECT_TRUE (waitFor ([&]
                           { return bar.getText() != waiting; }))
         << bar.getText();
@@ -494,7 +494,7 @@ TEST_F (MidiLearnEditor, StepCountUnitAndItsEditorOfferTheCountsLearning)
 
     auto rightClick = [this] (juce::Component& c)
     {
-        proc->learnTargetId.clear();
+        proc->settings().learnTargetId.clear();
         WindowPointer pointer (*editor);
         pointer.press (c, c.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
         const auto items = shownMenuItems();
@@ -505,7 +505,7 @@ TEST_F (MidiLearnEditor, StepCountUnitAndItsEditorOfferTheCountsLearning)
     };
 
     EXPECT_EQ (rightClick (unit), learnItems);
-    EXPECT_EQ (proc->learnTargetId, countId);
+    EXPECT_EQ (proc->settings().learnTargetId, countId);
     EXPECT_EQ (unit.popup, nullptr) << "a right-click opened the step action editor";
 
     // A left press opens the editor, in a call-out inside the editor window.
@@ -520,7 +520,7 @@ TEST_F (MidiLearnEditor, StepCountUnitAndItsEditorOfferTheCountsLearning)
     EXPECT_EQ (box->getParentComponent(), editor.get());
 
     EXPECT_EQ (rightClick (unit.popup->countBox), learnItems);
-    EXPECT_EQ (proc->learnTargetId, countId);
+    EXPECT_EQ (proc->settings().learnTargetId, countId);
     EXPECT_FALSE (unit.popup != nullptr && unit.popup->countBox.isPopupActive());
     EXPECT_EQ (normalised (countId), count);
     box->dismiss();

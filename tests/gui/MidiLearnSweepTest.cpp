@@ -180,7 +180,7 @@ struct MidiLearnSweep : EditorFixture
             {
                 const auto bound = vyk::boundParameterIdAt (&control, at);
                 const auto what = bound.isNotEmpty() ? bound : control.getName() + " \"" + control.getComponentID() + "\"";
-                const bool learnable = proc->learnableIds().contains (bound);
+                const bool learnable = proc->settings().learnableIds().contains (bound);
                 const auto before = values();
                 auto* button = dynamic_cast<juce::Button*> (&control);
                 const bool toggled = button != nullptr && button->getToggleState();
@@ -188,7 +188,7 @@ struct MidiLearnSweep : EditorFixture
                 if (button != nullptr)
                     button->addListener (&counter);
 
-                proc->learnTargetId.clear();
+                proc->settings().learnTargetId.clear();
                 recorder.moved.clear();
                 pointer.press (control, at.toFloat(), right);
                 if (safe != nullptr && button != nullptr)
@@ -205,12 +205,12 @@ struct MidiLearnSweep : EditorFixture
                 if (learnable)
                 {
                     offered.insert (bound);
-                    EXPECT_EQ (proc->learnTargetId, bound) << "no pop-up for " << what;
+                    EXPECT_EQ (proc->settings().learnTargetId, bound) << "no pop-up for " << what;
                     EXPECT_EQ (items, (juce::StringArray { "Midi Learn", "Midi UnLearn", "Assigned CC: ---" })) << what;
                 }
                 else
                 {
-                    EXPECT_TRUE (proc->learnTargetId.isEmpty()) << what << " offered " << proc->learnTargetId;
+                    EXPECT_TRUE (proc->settings().learnTargetId.isEmpty()) << what << " offered " << proc->settings().learnTargetId;
                     EXPECT_FALSE (items.contains ("Midi Learn")) << what;
                 }
                 EXPECT_EQ (counter.clicks, 0) << what << ": pressed by a right-click";
@@ -242,7 +242,7 @@ struct MidiLearnSweep : EditorFixture
 
     void setParameter (const juce::String& id, float value)
     {
-        auto* p = proc->getValueTreeState().getParameter (id);
+        auto* p = proc->params().getValueTreeState().getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
@@ -319,7 +319,7 @@ TEST_F (MidiLearnSweep, ModulationStripAndEveryUnitEditor)
 TEST_F (MidiLearnSweep, EffectRackWithEveryUnit)
 {
     VYK_REQUIRE_DISPLAY();
-    proc->midiFxTree.setProperty ("midifx_order", "MIDIFX:10 20 30 40 50 60 70 80 90", nullptr);
+    proc->params().midiFxTree.setProperty ("midifx_order", "MIDIFX:10 20 30 40 50 60 70 80 90", nullptr);
     mainPanel().rack.presetChanged();
     rightClickEveryControl ("effect rack");
 }

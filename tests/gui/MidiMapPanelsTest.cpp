@@ -14,7 +14,7 @@ struct MidiMap : EditorFixture
 {
     ScopedDefaultLook look; // the embedded typefaces also for panels shown without an editor
 
-    juce::ValueTree& map() { return proc->midiMapTree; }
+    juce::ValueTree& map() { return proc->settings().midiMapTree; }
 
     VykTevrin2_MidiMapPanel& mapPanel()
     {
@@ -284,7 +284,7 @@ TEST_F (MidiMap, ChosenSnapshotKeysActOnIncomingNotes)
         proc->processBlock (audio, midi);
         pumpMessages (100);
         float snap = -1.0f;
-        proc->getValueFromValueTree (snap, proc->paramProfile.indexOf ("snapshot_snap"));
+        proc->params().getValueFromValueTree (snap, proc->params().paramProfile.indexOf ("snapshot_snap"));
         return snap;
     };
     EXPECT_FLOAT_EQ (playNote (24 + 5), 5.0f);

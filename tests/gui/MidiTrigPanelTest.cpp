@@ -12,12 +12,12 @@ struct MidiTrigPanel : PerformanceFixture
 {
     MidiTrigPanel()
     {
-        panel.setAttachments (proc.getValueTreeState());
+        panel.setAttachments (proc.params().getValueTreeState());
         makeEditor (proc).addAndMakeVisible (panel);
         panel.setBounds (0, 0, 1140, 160);
     }
 
-    VykMarq2_MidiTrigMainPanel panel { proc.midiMapTree };
+    VykMarq2_MidiTrigMainPanel panel { proc.settings().midiMapTree };
 };
 } // namespace
 
@@ -89,9 +89,9 @@ TEST_F (MidiTrigPanel, TriggerNoteFollowsTheMap)
     const Case cases[] = { { 48, "C2" }, { 61, "C#3" }, { 127, "G8" }, { 128, "--------" }, { 129, "--------" }, { 1000, "--------" }, { "abc", "--------" } };
     for (const auto& c : cases)
     {
-        proc.midiMapTree.setProperty ("midimap_trig", c.value, nullptr);
+        proc.settings().midiMapTree.setProperty ("midimap_trig", c.value, nullptr);
         EXPECT_EQ (panel.noteLabel.getText(), c.text) << c.value.toString();
     }
-    proc.midiMapTree.removeProperty ("midimap_trig", nullptr);
+    proc.settings().midiMapTree.removeProperty ("midimap_trig", nullptr);
     EXPECT_EQ (panel.noteLabel.getText(), "--------");
 }

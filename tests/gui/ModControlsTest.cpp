@@ -18,7 +18,7 @@ namespace
 struct ModControls : public ::testing::Test
 {
     VykmarQuill2_freeAudioProcessor processor;
-    juce::AudioProcessorValueTreeState& apvts = processor.getValueTreeState();
+    juce::AudioProcessorValueTreeState& apvts = processor.params().getValueTreeState();
     std::unique_ptr<vyktest::TestEditor> editor = std::make_unique<vyktest::TestEditor> (processor);
 };
 

@@ -254,7 +254,7 @@ TEST_F (ModStrip, MacroButtonModesComeFromTheUiStateAtEachPresetNotice)
     auto& second = strip().macroButtons.units[1]->button;
     EXPECT_TRUE (second.releaseOnMouseUp);
 
-    proc->uiStateTree.setProperty ("macrobutton_mode2", 1, nullptr);
+    proc->params().uiStateTree.setProperty ("macrobutton_mode2", 1, nullptr);
     strip().presetChanged();
     EXPECT_FALSE (second.releaseOnMouseUp);
     // Toggle: a press switches it on and the release keeps it; the next press switches it off.
@@ -268,7 +268,7 @@ TEST_F (ModStrip, MacroButtonModesComeFromTheUiStateAtEachPresetNotice)
     // A right press does nothing; a mode that is not a number reads momentary.
     press (second, false);
     EXPECT_EQ (value ("mod_macro6"), 0.0f);
-    proc->uiStateTree.setProperty ("macrobutton_mode2", "abc", nullptr);
+    proc->params().uiStateTree.setProperty ("macrobutton_mode2", "abc", nullptr);
     strip().presetChanged();
     EXPECT_TRUE (second.releaseOnMouseUp);
 
@@ -332,7 +332,7 @@ TEST (ModStripToNotes, ADroppedMacroMovesTheRenderedVelocities)
     vyktest::ProcessorRig rig;
     vykgui::HostedEditor<juce::AudioProcessorEditor> editor (rig.p.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    auto& apvts = rig.p.getValueTreeState();
+    auto& apvts = rig.p.params().getValueTreeState();
     auto* seqPanel = findFirstAnywhere<VykMarq2_SeqModeMainPanel> (*editor);
     ASSERT_NE (seqPanel, nullptr);
 

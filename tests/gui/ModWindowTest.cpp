@@ -762,7 +762,7 @@ TEST_F (ModWindow, AMissingParameterIsReportedNotSilentlyUnbound)
     } bare;
 
     VykmarQuill2_freeAudioProcessor p;
-    VykMarq2_ModMainPanel strip (p.uiStateTree, p.modSigState);
+    VykMarq2_ModMainPanel strip (p.params().uiStateTree, p.modSigState);
     EXPECT_FALSE (strip.setAttachments (bare.state));
     LfoUnitPanel lfo (p.lfoData[0], 0);
     EXPECT_FALSE (lfo.setAttachments (bare.state, 0));
@@ -778,8 +778,8 @@ TEST_F (ModWindow, AMissingParameterIsReportedNotSilentlyUnbound)
     // The whole unit editor, and the real tree has every ID of both.
     VykModUnitPanel unit (0, p.lfoData[0], p.probLfoData[0], p.stepLfoData[0], p.mpeData[0], p.sahData[0]);
     EXPECT_FALSE (unit.setAttachments (bare.state));
-    EXPECT_TRUE (slfo.setAttachments (p.getValueTreeState(), 0));
-    EXPECT_TRUE (mpe.setAttachment (p.getValueTreeState(), 0));
+    EXPECT_TRUE (slfo.setAttachments (p.params().getValueTreeState(), 0));
+    EXPECT_TRUE (mpe.setAttachment (p.params().getValueTreeState(), 0));
 }
 
 // Dragged by its title bar as far out of the editor as the mouse goes, in every

@@ -271,7 +271,7 @@ struct MpeProc : ::testing::Test
     VykMod2_MpePanel& makePanel (int unit)
     {
         panel = std::make_unique<VykMod2_MpePanel> (proc.mpeData[(size_t) unit], unit);
-        panel->setAttachment (proc.getValueTreeState(), unit);
+        panel->setAttachment (proc.params().getValueTreeState(), unit);
         panel->setSize (1000, 500);
         return *panel;
     }
@@ -387,12 +387,12 @@ struct MpePresets : EditorFixture
         open();
         folder = vyktest::TestServices::current().root.getChildFile ("mpe presets");
         folder.createDirectory();
-        proc->mpePresetFolder = folder.getFullPathName();
+        proc->settings().mpePresetFolder = folder.getFullPathName();
         for (int u = 0; u < 2; ++u)
         {
             panels[u] = std::make_unique<VykMod2_MpePanel> (proc->mpeData[(size_t) u], u);
             editor->addChildComponent (*panels[u]);
-            panels[u]->setAttachment (proc->getValueTreeState(), u);
+            panels[u]->setAttachment (proc->params().getValueTreeState(), u);
             panels[u]->setSize (1000, 500);
         }
     }
@@ -558,7 +558,7 @@ TEST_F (MpePresets, FolderItemsAndLateChooserAnswers)
     other.createDirectory();
     vyktest::TestServices::current().nextChosenFile = other;
     p.presetMenuHandler (vykmodpresets::setFolderId);
-    EXPECT_EQ (proc->mpePresetFolder, other.getFullPathName());
+    EXPECT_EQ (proc->settings().mpePresetFolder, other.getFullPathName());
 
     // A chooser that answers after the panel has gone does nothing.
     struct LateServices : vyktest::TestServices
@@ -700,7 +700,7 @@ juce::TextButton* buttonWithText (juce::Component& parent, const juce::String& t
 // A missing folder is told in a warning alert with an "OK" button that closes it.
 TEST_F (MpePresets, MissingFolderAlertHasAnOkButton)
 {
-    proc->mpePresetFolder = {};
+    proc->settings().mpePresetFolder = {};
     for (int id : { vykmodpresets::openFolderId, vykmodpresets::saveAsId })
     {
         panels[0]->presetMenuHandler (id);

@@ -36,7 +36,7 @@ struct NoteAndCcUnitEditors : RackFixture
         content().deleteAll();
         content().addMidiFxItem (type, 0);
         // The processor takes the new order on its message-thread timer.
-        for (int i = 0; i < 200 && proc->midiFxOrderValue.toString() != order(); ++i)
+        for (int i = 0; i < 200 && proc->params().midiFxOrderValue.toString() != order(); ++i)
             pumpMessages (10);
         pumpMessages (50);
     }

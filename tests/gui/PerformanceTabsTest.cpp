@@ -21,14 +21,14 @@ TEST_F (PerformanceTabs, TabsHoldThePanelsBoundToTheProcessor)
     }
 
     // The panels read the processor's own map, not a copy of it.
-    proc->midiMapTree.setProperty ("midimap_trig", 50, nullptr);
+    proc->settings().midiMapTree.setProperty ("midimap_trig", 50, nullptr);
     EXPECT_EQ (seq.trigPanel.noteLabel.getText(), "D2");
-    proc->midiMapTree.setProperty ("midimap_snap", 24, nullptr);
+    proc->settings().midiMapTree.setProperty ("midimap_snap", 24, nullptr);
     EXPECT_EQ (seq.snapPanel.noteRangeLabel.getText(), "C0 to B0");
 
     // Clicking snapshot 3 switches to it, and the sequencer's controls show its values.
     auto setParam = [this] (const char* id, float v)
-    { proc->setValueToValueTree (proc->paramProfile.indexOf (id), v); };
+    { proc->params().setValueToValueTree (proc->params().paramProfile.indexOf (id), v); };
     setParam ("snapshot_snap", 2.0f);
     setParam ("seq_velo", 0.9f);
     setParam ("snapshot_snap", 0.0f);
@@ -39,7 +39,7 @@ TEST_F (PerformanceTabs, TabsHoldThePanelsBoundToTheProcessor)
     seq.snapPanel.snapButtons.getButton (2)->triggerClick();
     pumpMessages (30);
     float snap = -1.0f;
-    proc->getValueFromValueTree (snap, proc->paramProfile.indexOf ("snapshot_snap"));
+    proc->params().getValueFromValueTree (snap, proc->params().paramProfile.indexOf ("snapshot_snap"));
     EXPECT_FLOAT_EQ (snap, 2.0f);
     EXPECT_NEAR (velo.getValue(), 0.9, 1.0e-6);
 

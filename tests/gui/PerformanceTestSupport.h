@@ -28,7 +28,7 @@ struct PerformanceFixture : ::testing::Test
         return *editors.back();
     }
 
-    juce::AudioProcessorValueTreeState& params() { return proc.getValueTreeState(); }
+    juce::AudioProcessorValueTreeState& params() { return proc.params().getValueTreeState(); }
     float plain (const juce::String& id) { return plainValue (params(), id); }
 
     // Sets a parameter from "outside" (as the host does).

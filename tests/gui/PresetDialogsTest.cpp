@@ -88,7 +88,7 @@ struct PresetDialogsFixture : WithServices<Services>, RackFixture
               { e.menuItemSelected (VykMainMenuHandler::setPresetFolderId); },
               [&e, this]
               {
-                  auto folder = proc->presetLocationValue.toString();
+                  auto folder = proc->settings().presetLocationValue.toString();
                   juce::String current;
                   e.getMyPresetPopupMenu (folder, current);
                   return e.presetList.getFiles();
@@ -245,7 +245,7 @@ TEST_F (FreshInstall, FirstSaveOfEveryKindLandsInItsDefaultFolderAndIsListed)
 
     // A folder the user chose is never created.
     const auto gone = root.getChildFile ("chosen-then-removed");
-    proc->mpePresetFolder = gone.getFullPathName();
+    proc->settings().mpePresetFolder = gone.getFullPathName();
     envelope->getMyPresetMenu();
     EXPECT_FALSE (gone.exists());
 }
@@ -307,8 +307,8 @@ TEST_F (DesktopPresetDialogs, EveryDialogOpensOverTheEditorAndClosesWithIt)
             juce::PopupMenu::dismissAllActiveMenus();
             auto folders = [this]
             {
-                return juce::StringArray { proc->presetLocationValue.toString(), proc->midiFxPresetFolders[0],
-                                           proc->midiFxPresetFolders[PluginSettingState::rackPresetFolder], proc->mpePresetFolder, proc->stepLfoPresetFolder };
+                return juce::StringArray { proc->settings().presetLocationValue.toString(), proc->settings().midiFxPresetFolders[0],
+                                           proc->settings().midiFxPresetFolders[PluginSettingState::rackPresetFolder], proc->settings().mpePresetFolder, proc->settings().stepLfoPresetFolder };
             };
             const auto foldersBefore = folders();
 
@@ -511,13 +511,13 @@ TEST_F (DesktopPresetDialogs, QuestionsAndNoticesCloseWithTheEditor)
                            "File already exists" });
     cases.push_back ({ "envelope: folder notice", [this]
                        {
-                           proc->mpePresetFolder = {};
+                           proc->settings().mpePresetFolder = {};
                            envelope->presetMenuHandler (vykmodpresets::openFolderId);
                        },
                        "" });
     cases.push_back ({ "step LFO: folder notice", [this]
                        {
-                           proc->stepLfoPresetFolder = {};
+                           proc->settings().stepLfoPresetFolder = {};
                            stepLfo->presetMenuHandler (vykmodpresets::openFolderId);
                        },
                        "" });

@@ -14,7 +14,7 @@ struct PresetWiring : EditorFixture
         static int counter = 0;
         folder = vyktest::TestServices::current().root.getChildFile ("wiring-" + juce::String (++counter));
         folder.createDirectory();
-        makeProcessor().presetLocationValue = folder.getFullPathName();
+        makeProcessor().settings().presetLocationValue = folder.getFullPathName();
         open();
     }
 
@@ -27,10 +27,10 @@ struct PresetWiring : EditorFixture
     float param (const char* id)
     {
         float v = -999.0f;
-        proc->getValueFromValueTree (v, proc->paramProfile.indexOf (id));
+        proc->params().getValueFromValueTree (v, proc->params().paramProfile.indexOf (id));
         return v;
     }
-    void set (const char* id, float v) { proc->setValueToValueTree (proc->paramProfile.indexOf (id), v); }
+    void set (const char* id, float v) { proc->params().setValueToValueTree (proc->params().paramProfile.indexOf (id), v); }
 
     juce::CallOutBox* findCallOut()
     {
@@ -103,9 +103,9 @@ TEST_F (PresetWiring, SaveButtonAsksThenSavesAsAndOverwrites)
     ASSERT_NE (callOutContent<VykOverWritePresetWndw>(), nullptr);
     callOutContent<VykOverWritePresetWndw>()->saveAsNewButton.triggerClick();
     vyktest::waitUntil ([&]
-                        { return folder.getChildFile ("Second.zip").existsAsFile() && proc->presetFilePath == folder.getChildFile ("Second.zip").getFullPathName() && shownName() == ("Second"); });
+                        { return folder.getChildFile ("Second.zip").existsAsFile() && proc->settings().presetFilePath == folder.getChildFile ("Second.zip").getFullPathName() && shownName() == ("Second"); });
     EXPECT_TRUE (folder.getChildFile ("Second.zip").existsAsFile());
-    EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("Second.zip").getFullPathName());
+    EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("Second.zip").getFullPathName());
     EXPECT_EQ (shownName(), "Second");
 }
 
@@ -176,7 +176,7 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
         services.nextChosenFile = folder.getChildFile (name);
         editor->menuItemSelected (VykMainMenuHandler::saveAsId);
     }
-    ASSERT_EQ (proc->presetFilePath, folder.getChildFile ("c.zip").getFullPathName());
+    ASSERT_EQ (proc->settings().presetFilePath, folder.getChildFile ("c.zip").getFullPathName());
 
     struct Step
     {
@@ -192,8 +192,8 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     {
         (s.arrow != 0 ? menuBar().next : menuBar().prev).triggerClick();
         vyktest::waitUntil ([&]
-                            { return proc->presetFilePath == (folder.getChildFile (juce::String (s.current) + ".zip").getFullPathName()) && std::abs (param ("seq_velo") - s.velo) < 1.0e-5f && shownName() == s.current; });
-        EXPECT_EQ (proc->presetFilePath, folder.getChildFile (juce::String (s.current) + ".zip").getFullPathName());
+                            { return proc->settings().presetFilePath == (folder.getChildFile (juce::String (s.current) + ".zip").getFullPathName()) && std::abs (param ("seq_velo") - s.velo) < 1.0e-5f && shownName() == s.current; });
+        EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile (juce::String (s.current) + ".zip").getFullPathName());
         EXPECT_FLOAT_EQ (param ("seq_velo"), s.velo);
         EXPECT_EQ (shownName(), s.current);
     }
@@ -204,24 +204,24 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     // Menu ids load the listed preset.
     editor->menuItemSelected (2);
     EXPECT_FLOAT_EQ (param ("seq_velo"), 0.2f);
-    EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
+    EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
 
     // A drop loads without changing the current preset.
     editor->filesDropped ({ folder.getChildFile ("a.zip").getFullPathName() }, 5, 5);
     EXPECT_FLOAT_EQ (param ("seq_velo"), 0.1f);
-    EXPECT_EQ (proc->presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
+    EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
 
     // Initialise: defaults, "init*", no current preset; the panels are told.
     // (the rack's reset brings back its default units).
     mainPanel().rack.getContentPanel()->deleteFxItem (1);
-    ASSERT_NE (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    ASSERT_NE (proc->params().midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
     auto& cleared = mainPanel().seqArea->floatContent.unitPanels[2]->mpePanel;
     ASSERT_GT (showExtraPoints (cleared, 2), 1);
     editor->menuItemSelected (VykMainMenuHandler::initialiseId);
-    EXPECT_FLOAT_EQ (param ("seq_velo"), proc->paramProfile.getDefVal (proc->paramProfile.indexOf ("seq_velo")));
+    EXPECT_FLOAT_EQ (param ("seq_velo"), proc->params().paramProfile.getDefVal (proc->params().paramProfile.indexOf ("seq_velo")));
     EXPECT_EQ (shownName(), "init*");
-    EXPECT_TRUE (proc->presetFilePath.isEmpty());
-    EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    EXPECT_TRUE (proc->settings().presetFilePath.isEmpty());
+    EXPECT_EQ (proc->params().midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
     pumpMessages (300); // any notice still pending from the loads above has landed
     EXPECT_EQ (cleared.field().getNumPoints(), 1);
 }
@@ -239,7 +239,7 @@ TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
     EXPECT_EQ (findCallOut(), nullptr);
 
     // A missing folder is told at the Menu button.
-    proc->presetLocationValue = folder.getChildFile ("gone").getFullPathName();
+    proc->settings().presetLocationValue = folder.getChildFile ("gone").getFullPathName();
     editor->menuItemSelected (VykMainMenuHandler::openPresetFolderId);
     auto* notice = callOutContent<VykMessageWindow>();
     ASSERT_NE (notice, nullptr);
@@ -250,10 +250,10 @@ TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
     // "Set Preset Folder Location" takes an existing folder only.
     services.nextChosenFile = folder.getChildFile ("chosen");
     editor->menuItemSelected (VykMainMenuHandler::setPresetFolderId);
-    EXPECT_NE (proc->presetLocationValue.toString(), folder.getChildFile ("chosen").getFullPathName());
+    EXPECT_NE (proc->settings().presetLocationValue.toString(), folder.getChildFile ("chosen").getFullPathName());
     folder.getChildFile ("chosen").createDirectory();
     editor->menuItemSelected (VykMainMenuHandler::setPresetFolderId);
-    EXPECT_EQ (proc->presetLocationValue.toString(), folder.getChildFile ("chosen").getFullPathName());
+    EXPECT_EQ (proc->settings().presetLocationValue.toString(), folder.getChildFile ("chosen").getFullPathName());
 
     for (int id : { VykMainMenuHandler::visitWebId, VykMainMenuHandler::manualWebId, VykMainMenuHandler::bugReportWebId })
         editor->menuItemSelected (id);
@@ -280,8 +280,8 @@ TEST_F (PresetWiring, FailedSaveTellsAndChooserResultsAfterCloseDoNothing)
     VYK_REQUIRE_DISPLAY();
     vykgui::showAsAHostDoes (*editor);
     // The current preset lies where nothing can be written.
-    proc->presetFilePath = "/proc/vyk-no-such-folder/p.zip";
-    proc->presetNameValue = "p";
+    proc->settings().presetFilePath = "/proc/vyk-no-such-folder/p.zip";
+    proc->settings().presetNameValue = "p";
     editor->savePreset (0);
     auto* notice = callOutContent<VykMessageWindow>();
     ASSERT_NE (notice, nullptr);
@@ -311,11 +311,11 @@ TEST_F (PresetWiring, PresetMenuOpensOnlyWithAFolder)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    proc->presetLocationValue = juce::String();
+    proc->settings().presetLocationValue = juce::String();
     editor->openPresetMenu (&menuBar().preset);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
-    proc->presetLocationValue = folder.getFullPathName();
+    proc->settings().presetLocationValue = folder.getFullPathName();
     folder.getChildFile ("one.zip").replaceWithText ("x");
     // A menu closes itself when another program's window takes the focus (tests share the
     // display), so the menu is looked for from the moment the click is delivered, not

@@ -114,8 +114,8 @@ TEST_F (RackContent, AddDeleteMoveAndMinimiseRewriteTheOrder)
 
     // The engine's copy follows the string.
     vyktest::waitUntil ([&]
-                        { return proc->midiFxOrderValue.toString() == ("MIDIFX:50 90 40 20"); });
-    EXPECT_EQ (proc->midiFxOrderValue.toString(), "MIDIFX:50 90 40 20");
+                        { return proc->params().midiFxOrderValue.toString() == ("MIDIFX:50 90 40 20"); });
+    EXPECT_EQ (proc->params().midiFxOrderValue.toString(), "MIDIFX:50 90 40 20");
 }
 
 TEST_F (RackContent, RecallFromTheTreeAndDefaults)
@@ -136,7 +136,7 @@ TEST_F (RackContent, RecallFromTheTreeAndDefaults)
     };
     for (const auto& k : cases)
     {
-        proc->midiFxTree.setProperty ("midifx_order", k.stored, nullptr);
+        proc->params().midiFxTree.setProperty ("midifx_order", k.stored, nullptr);
         rack().presetChanged();
         EXPECT_EQ (shownTypes(), k.types) << k.stored;
         EXPECT_EQ (c.getAddSlots().size(), (int) k.types.size() + 1);
@@ -251,7 +251,7 @@ TEST_F (RackContent, RenderedOutputFollowsTheRack)
     // load a fixed pause is not always long enough).
     auto orderReachesTheProcessor = [this]
     {
-        for (int i = 0; i < 200 && proc->midiFxOrderValue.toString() != order(); ++i)
+        for (int i = 0; i < 200 && proc->params().midiFxOrderValue.toString() != order(); ++i)
             pumpMessages (10);
         pumpMessages (50);
     };

@@ -5,7 +5,7 @@ using namespace vykgui;
 
 struct RackPresets : RackFixture
 {
-    void useFolder() { proc->midiFxPresetFolders[PluginSettingState::rackPresetFolder] = presets.getFullPathName(); }
+    void useFolder() { proc->settings().midiFxPresetFolders[PluginSettingState::rackPresetFolder] = presets.getFullPathName(); }
 
     void saveAs (const juce::String& name)
     {
@@ -111,7 +111,7 @@ TEST_F (RackPresets, EmptyRackAndBadFiles)
 
 TEST_F (RackPresets, MenuLayoutAndTicks)
 {
-    proc->midiFxPresetFolders[PluginSettingState::rackPresetFolder] = "";
+    proc->settings().midiFxPresetFolders[PluginSettingState::rackPresetFolder] = "";
     EXPECT_FALSE (describeMenu (rack().getMyMidiFxMenu()).contains ("Preset>"));
 
     useFolder();
@@ -137,12 +137,12 @@ TEST_F (RackPresets, LockVersusResetVersusInitialise)
     auto& c = content();
     EXPECT_FALSE (rack().lockButton.getToggleState());
     rack().lockButton.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_EQ ((int) proc->midiFxTree["midifx_lock"], 1);
+    EXPECT_EQ ((int) proc->params().midiFxTree["midifx_lock"], 1);
 
     c.deleteFxItem (1);
     setParam ("fx_oct", 2.0f);
     rack().reset(); // the plug-in menu's initialise: locked, kept
-    proc->initializeAllParamValues();
+    proc->params().initializeAllParamValues();
     EXPECT_EQ (order(), "MIDIFX:10 40");
     EXPECT_EQ (param ("fx_oct"), 2.0f);
 
@@ -151,17 +151,17 @@ TEST_F (RackPresets, LockVersusResetVersusInitialise)
     EXPECT_EQ (rack().currentPreset, "");
 
     rack().lockButton.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_EQ ((int) proc->midiFxTree["midifx_lock"], 0);
+    EXPECT_EQ ((int) proc->params().midiFxTree["midifx_lock"], 0);
     c.deleteFxItem (1);
     rack().reset();
     EXPECT_EQ (order(), "MIDIFX:20 10 40");
 
     // The button shows a stored lock without writing it back.
     close();
-    proc->midiFxTree.setProperty ("midifx_lock", 3, nullptr);
+    proc->params().midiFxTree.setProperty ("midifx_lock", 3, nullptr);
     open();
     EXPECT_TRUE (rack().lockButton.getToggleState());
-    EXPECT_EQ ((int) proc->midiFxTree["midifx_lock"], 3);
+    EXPECT_EQ ((int) proc->params().midiFxTree["midifx_lock"], 3);
 }
 
 TEST_F (RackPresets, LayoutAndViewPositionFraction)
@@ -178,10 +178,10 @@ TEST_F (RackPresets, LayoutAndViewPositionFraction)
         content().addMidiFxItem (t, 0);
     ASSERT_GT (content().getWidth(), r.viewport.getWidth());
     r.viewport.setViewPosition (content().getWidth() / 2, 0);
-    EXPECT_EQ ((double) proc->midiFxTree["viewposfactorx"], 0.0);
+    EXPECT_EQ ((double) proc->params().midiFxTree["viewposfactorx"], 0.0);
     vyktest::waitUntil ([&]
-                        { return std::abs (((double) proc->midiFxTree["viewposfactorx"]) - 0.5) <= 0.01; });
-    EXPECT_NEAR ((double) proc->midiFxTree["viewposfactorx"], 0.5, 0.01);
+                        { return std::abs (((double) proc->params().midiFxTree["viewposfactorx"]) - 0.5) <= 0.01; });
+    EXPECT_NEAR ((double) proc->params().midiFxTree["viewposfactorx"], 0.5, 0.01);
 
     // A narrower strip keeps the view at the same fraction.
     content().deleteFxItem (6);
@@ -190,9 +190,9 @@ TEST_F (RackPresets, LayoutAndViewPositionFraction)
     // Closing within 300 ms of a move still stores it.
     r.viewport.setViewPosition (content().getWidth() / 4, 0);
     close();
-    EXPECT_NEAR ((double) proc->midiFxTree["viewposfactorx"], 0.25, 0.01);
+    EXPECT_NEAR ((double) proc->params().midiFxTree["viewposfactorx"], 0.25, 0.01);
 
-    proc->midiFxTree.setProperty ("viewposfactorx", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    proc->params().midiFxTree.setProperty ("viewposfactorx", std::numeric_limits<double>::quiet_NaN(), nullptr);
     open();
     EXPECT_EQ (rack().viewport.getViewPositionX(), 0);
 }

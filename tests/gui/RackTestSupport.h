@@ -22,12 +22,12 @@ struct RackFixture : EditorFixture
 
     VykMidiFX_MainPanel& rack() { return mainPanel().rack; }
     VykMidiFX_RackContentPanel& content() { return *rack().getContentPanel(); }
-    juce::String order() { return proc->midiFxTree["midifx_order"].toString(); }
+    juce::String order() { return proc->params().midiFxTree["midifx_order"].toString(); }
 
-    float param (const juce::String& id) { return proc->valueTreeState.getRawParameterValue (id)->load(); }
+    float param (const juce::String& id) { return proc->params().valueTreeState.getRawParameterValue (id)->load(); }
     void setParam (const juce::String& id, float value)
     {
-        auto* p = proc->valueTreeState.getParameter (id);
+        auto* p = proc->params().valueTreeState.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 

@@ -92,8 +92,8 @@ TEST_F (SeqArea, PaintBeforeTheFirstLayoutOnlyFills)
 {
     Proc p;
     VykSeqAreaModels models { p.euclidSeqData, p.lfoData, p.probLfoData, p.stepLfoData, p.mpeData, p.sahData, p.modSigState, {} };
-    VykMarq2_SeqModeMainPanel s (p.getValueTreeState(), p.uiStateTree, 1, p.stepPosValue, p.chainerPosValue, models,
-                                 p.midiMapTree);
+    VykMarq2_SeqModeMainPanel s (p.params().getValueTreeState(), p.params().uiStateTree, 1, p.stepPosValue, p.chainerPosValue, models,
+                                 p.settings().midiMapTree);
     EXPECT_TRUE (s.bgImage.isNull());
     juce::Image image (juce::Image::RGB, 20, 20, true);
     juce::Graphics g (image);
@@ -211,16 +211,16 @@ TEST_F (SeqArea, BottomPageIsRestoredAndClampedFromTheUiState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.stored.toString());
-        proc->uiStateTree.removeProperty ("modsnapwndw", nullptr);
+        proc->params().uiStateTree.removeProperty ("modsnapwndw", nullptr);
         if (! c.stored.isVoid())
-            proc->uiStateTree.setProperty ("modsnapwndw", c.stored, nullptr);
+            proc->params().uiStateTree.setProperty ("modsnapwndw", c.stored, nullptr);
         open();
         auto& s = seq();
         EXPECT_EQ (s.bottomTabs.getCurrentTabIndex(), c.page);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ (s.bottomSelector.getButton (i).getToggleState(), i == c.page);
         // The selector writes the shown page back.
-        EXPECT_EQ ((int) proc->uiStateTree.getProperty ("modsnapwndw"), c.page);
+        EXPECT_EQ ((int) proc->params().uiStateTree.getProperty ("modsnapwndw"), c.page);
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F (SeqArea, BottomSelectorShowsThePageAndStoresIt)
         EXPECT_EQ (s.bottomTabs.getCurrentTabIndex(), i);
         EXPECT_EQ (s.bottomTabs.getCurrentContentComponent(), pages[i]);
         EXPECT_TRUE (s.bottomSelector.getButton (i).getToggleState());
-        EXPECT_EQ ((int) proc->uiStateTree.getProperty ("modsnapwndw"), i);
+        EXPECT_EQ ((int) proc->params().uiStateTree.getProperty ("modsnapwndw"), i);
     }
 
     // It travels with the plug-in state.
@@ -245,7 +245,7 @@ TEST_F (SeqArea, BottomSelectorShowsThePageAndStoresIt)
     close();
     Proc other;
     other.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ ((int) other.uiStateTree.getProperty ("modsnapwndw"), 2);
+    EXPECT_EQ ((int) other.params().uiStateTree.getProperty ("modsnapwndw"), 2);
 }
 
 TEST_F (SeqArea, BottomSelectorGridKeepsGapsAtTinySizes)

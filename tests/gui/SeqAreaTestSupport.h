@@ -13,7 +13,7 @@ using namespace vykgui;
 struct SeqAreaFixture : public EditorFixture
 {
     VykMarq2_SeqModeMainPanel& seq() { return *mainPanel().seqArea; }
-    juce::AudioProcessorValueTreeState& params() { return proc->getValueTreeState(); }
+    juce::AudioProcessorValueTreeState& params() { return proc->params().getValueTreeState(); }
 
     void hostSets (const juce::String& id, float v) { vyktest::hostSets (params(), id, v); }
     float value (const juce::String& id) { return vyktest::plainValue (params(), id); }

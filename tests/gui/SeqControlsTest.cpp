@@ -459,7 +459,7 @@ TEST_F (SeqControls, ResetCountWindowAppliesTheEntry)
 TEST_F (SeqControls, EveryPanelFindsAllItsParameters)
 {
     auto& p = makeProcessor();
-    auto& apvts = p.getValueTreeState();
+    auto& apvts = p.params().getValueTreeState();
     ClockSetPanel clock;
     CtrlPanel strip;
     VykMarq2_HexaPanel hexa (p.stepPosValue);

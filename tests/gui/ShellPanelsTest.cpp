@@ -13,13 +13,13 @@ namespace
 struct RecordingEditor : public Editor
 {
     explicit RecordingEditor (Proc& p)
-        : Editor (p, p.uiStateTree,
+        : Editor (p, p.params().uiStateTree,
                   VykSeqAreaModels { p.euclidSeqData, p.lfoData, p.probLfoData, p.stepLfoData, p.mpeData, p.sahData,
                                      p.modSigState, p.mainEngine->transportRunningValue },
                   VykRackModels { p.midiFxOctData, p.midiFxHarmonizerData, p.midiFxCcData, p.midiFxMidiCtrlData,
                                   p.midiFxNoteChanceData, p.midiFxNoteEchoData, p.midiFxScaleData, p.midiFxTranspData,
                                   p.midiFxVeloData, p.midiRecData },
-                  p.midiMapTree)
+                  p.settings().midiMapTree)
     {
     }
 
@@ -65,7 +65,7 @@ TEST_F (ShellPanels, MainPanelAreasAtDesignAndScaledSizes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + (c.shown ? " shown" : " hidden"));
-        proc->uiStateTree.setProperty ("bottompanel", c.shown, nullptr);
+        proc->params().uiStateTree.setProperty ("bottompanel", c.shown, nullptr);
         panel.setBounds (0, 0, c.w, c.h);
         panel.resized();
         EXPECT_EQ (panel.menuBounds, c.menu);
@@ -152,7 +152,7 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     };
     publishMaps (*editor);
     // The Hexa page is shown (only a shown page lies inside the main panel's scale).
-    auto* mode = proc->getValueTreeState().getParameter ("seq_mode");
+    auto* mode = proc->params().getValueTreeState().getParameter ("seq_mode");
     mode->setValueNotifyingHost (mode->convertTo0to1 (4.0f));
     // A Hexa pitch knob shows when the note names were refreshed: at 1 it reads "C#",
     // and with pitch class 1 blocked by the scale it reads "--" after a refresh.
@@ -185,13 +185,13 @@ TEST_F (ShellPanels, NoteNamesRefreshOnceAfterQuickScalePublicationsAndAfterInit
     // A reset right after initialising cancels the pending refresh; the rack goes back
     // to its default units.
     panel.rack.getContentPanel()->deleteFxItem (1);
-    ASSERT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:10 40");
+    ASSERT_EQ (proc->params().midiFxTree["midifx_order"].toString(), "MIDIFX:10 40");
     knob.getProperties().set ("Pitch", "probe");
     panel.initButtonClicked();
     panel.reset();
     pumpMessages (80);
     EXPECT_EQ (pitchName(), "probe");
-    EXPECT_EQ (proc->midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
+    EXPECT_EQ (proc->params().midiFxTree["midifx_order"].toString(), "MIDIFX:20 10 40");
 }
 
 TEST_F (ShellPanels, MenuBarGeometry)
@@ -283,18 +283,18 @@ TEST_F (ShellPanels, MenuBarWidgetsTextsIdsTooltipsEdgesAndColours)
 TEST_F (ShellPanels, MenuBarFollowsThePresetName)
 {
     auto& p = makeProcessor();
-    p.presetNameValue = "";
+    p.settings().presetNameValue = "";
     open();
     auto& preset = menuBar().preset;
     EXPECT_EQ (preset.getButtonText(), "Preset"); // an empty name leaves the text
-    p.presetNameValue = "Deep Bass";
+    p.settings().presetNameValue = "Deep Bass";
     vyktest::waitUntil ([&]
                         { return preset.getButtonText() == ("Deep Bass"); }); // value listeners hear of changes asynchronously
     EXPECT_EQ (preset.getButtonText(), "Deep Bass");
-    p.presetNameValue = "";
+    p.settings().presetNameValue = "";
     pumpMessages();
     EXPECT_EQ (preset.getButtonText(), "Deep Bass");
-    p.presetNameValue = "Deep Bass*";
+    p.settings().presetNameValue = "Deep Bass*";
     vyktest::waitUntil ([&]
                         { return preset.getButtonText() == ("Deep Bass*"); });
     EXPECT_EQ (preset.getButtonText(), "Deep Bass*");

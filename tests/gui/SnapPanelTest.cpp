@@ -14,9 +14,9 @@ struct SnapPanel : PerformanceFixture
     // The panel as the sequencer area builds it, shown in a stand-in editor.
     VykMarq2_SnapMainPanel& build (TestEditor& editor)
     {
-        panels.push_back (std::make_unique<VykMarq2_SnapMainPanel> (proc.chainerPosValue, proc.midiMapTree));
+        panels.push_back (std::make_unique<VykMarq2_SnapMainPanel> (proc.chainerPosValue, proc.settings().midiMapTree));
         auto& panel = *panels.back();
-        panel.setAttachments (proc.getValueTreeState());
+        panel.setAttachments (proc.params().getValueTreeState());
         editor.addAndMakeVisible (panel);
         panel.setBounds (0, 200, 1140, 160);
         return panel;
@@ -258,8 +258,8 @@ TEST_F (SnapPanel, CopyOntoTheShownSnapshotUpdatesTheControls)
 
 TEST_F (SnapPanel, DropWithoutAnEditorOpensNothing)
 {
-    VykMarq2_SnapMainPanel panel (proc.chainerPosValue, proc.midiMapTree);
-    panel.setAttachments (proc.getValueTreeState());
+    VykMarq2_SnapMainPanel panel (proc.chainerPosValue, proc.settings().midiMapTree);
+    panel.setAttachments (proc.params().getValueTreeState());
     juce::Component window; // no editor above
     window.addAndMakeVisible (panel);
     auto* seven = panel.snapButtons.getSnapButton (6);
@@ -281,10 +281,10 @@ TEST_F (SnapPanel, NoteRangeFollowsTheMapAndTheSwitch)
     const Case cases[] = { { 36, "C1 to B1" }, { 120, "C8 to G8" }, { 0, "-C2 to -B2" }, { 128, "--------" }, { 129, "--------" }, { -3, "--------" }, { "x", "--------" } };
     for (const auto& c : cases)
     {
-        proc.midiMapTree.setProperty ("midimap_snap", c.value, nullptr);
+        proc.settings().midiMapTree.setProperty ("midimap_snap", c.value, nullptr);
         EXPECT_EQ (panel.noteRangeLabel.getText(), c.text) << c.value.toString();
     }
-    proc.midiMapTree.removeProperty ("midimap_snap", nullptr);
+    proc.settings().midiMapTree.removeProperty ("midimap_snap", nullptr);
     EXPECT_EQ (panel.noteRangeLabel.getText(), "--------");
 
     // Hidden while MIDI control is off (the default), shown when the host turns it on.

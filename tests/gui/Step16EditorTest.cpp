@@ -377,8 +377,8 @@ TEST_F (Step16Editor, HostSetStepValuesBeforeAnyBlockAreKept)
             host.join();
             pumpMessages (100);
 
-            const auto& unit = proc->step16SeqData.unit (proc->currentSnapshot);
-            EXPECT_EQ (proc->currentSnapshot, shownFromSnapshot0 ? 1 : 0);
+            const auto& unit = proc->step16SeqData.unit (proc->settings().currentSnapshot);
+            EXPECT_EQ (proc->settings().currentSnapshot, shownFromSnapshot0 ? 1 : 0);
             EXPECT_EQ (value ("seq_mode"), 3.0f);
             for (const auto& v : values)
             {

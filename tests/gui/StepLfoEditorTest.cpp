@@ -27,13 +27,13 @@ struct StepLfoEditor : EditorFixture
         open();
         folder = vyktest::TestServices::current().root.getChildFile ("slfo presets");
         folder.createDirectory();
-        proc->stepLfoPresetFolder = folder.getFullPathName();
+        proc->settings().stepLfoPresetFolder = folder.getFullPathName();
         for (int u = 0; u < 2; ++u)
         {
             frames[u] = std::make_unique<VykMod_StepLfoPanel> (proc->stepLfoData[(size_t) u], u);
             frames[u]->reseedFromSystem = false;
             editor->addChildComponent (*frames[u]);
-            frames[u]->setAttachments (proc->getValueTreeState(), u);
+            frames[u]->setAttachments (proc->params().getValueTreeState(), u);
             frames[u]->setSize (800, 400);
         }
         pumpMessages (100);
@@ -465,7 +465,7 @@ TEST_F (StepLfoEditor, PaletteLightsTheStoredSelection)
                 on.add (b.getButtonText());
         return on.joinIntoString (",");
     };
-    auto& state = proc->getValueTreeState();
+    auto& state = proc->params().getValueTreeState();
     for (bool builtOnAHostThread : { false, true })
     {
         SCOPED_TRACE (builtOnAHostThread ? "built on a host thread" : "built on the message thread");

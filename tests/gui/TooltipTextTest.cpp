@@ -38,7 +38,7 @@ TEST_F (TooltipTexts, EveryPageIsSpeltRight)
     }
     for (int type = 0; type < 5; ++type)
     {
-        auto* p = proc->getValueTreeState().getParameter ("mod_unit1_type");
+        auto* p = proc->params().getValueTreeState().getParameter ("mod_unit1_type");
         p->setValueNotifyingHost (p->convertTo0to1 ((float) type));
         if (! seq.isModFloatWndwShown())
             seq.openModFloatWndw (0);

@@ -124,7 +124,7 @@ TEST_F (RackValueTexts, HostTextsPerBoxType)
     };
     for (const auto& c : cases)
     {
-        auto* p = proc->valueTreeState.getParameter (c.id);
+        auto* p = proc->params().valueTreeState.getParameter (c.id);
         ASSERT_NE (p, nullptr) << c.id;
         setParam (c.id, c.value);
         EXPECT_EQ (p->getCurrentValueAsText(), c.text) << c.id << " at " << c.value;
@@ -145,7 +145,7 @@ TEST_F (RackValueTexts, NumberBoxesAndHostTextsAgree)
     };
     for (const auto& [name, id] : boxes)
     {
-        auto* p = proc->valueTreeState.getParameter (id);
+        auto* p = proc->params().valueTreeState.getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         for (int i = 0; i <= 2000; ++i)
         {
@@ -158,7 +158,7 @@ TEST_F (RackValueTexts, NumberBoxesAndHostTextsAgree)
     // The modulation editors' "Percent" boxes.
     for (const char* id : { "mod1_plfo_ph", "mod2_sah_srcph", "mod3_sah_smth" })
     {
-        auto* p = proc->valueTreeState.getParameter (id);
+        auto* p = proc->params().valueTreeState.getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         for (int i = 0; i <= 2000; ++i)
         {
@@ -170,7 +170,7 @@ TEST_F (RackValueTexts, NumberBoxesAndHostTextsAgree)
     }
     for (const float octave : { -2.0f, -1.0f, 0.0f, 1.0f, 2.0f })
     {
-        auto* p = proc->valueTreeState.getParameter ("step16_oct6");
+        auto* p = proc->params().valueTreeState.getParameter ("step16_oct6");
         ASSERT_NE (p, nullptr);
         setParam ("step16_oct6", octave);
         EXPECT_EQ (VykCLAF_NumbBoxSliderNoLabel::valueText ("Oct", octave, {}).text, p->getCurrentValueAsText());
@@ -213,7 +213,7 @@ TEST_F (RackValueTexts, EditorShowsTheHostTextsAndNoRawNumbers)
     // A bound control shows exactly the host's text.
     for (const auto& [id, v] : values)
     {
-        auto* p = proc->valueTreeState.getParameter (id);
+        auto* p = proc->params().valueTreeState.getParameter (id);
         const auto hostText = p->getCurrentValueAsText();
         bool shown = false;
         for (auto* s : sliders)
@@ -431,7 +431,7 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
 
     auto readsAs = [this] (const juce::String& id, const juce::String& name, int index)
     {
-        auto* p = proc->valueTreeState.getParameter (id);
+        auto* p = proc->params().valueTreeState.getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         EXPECT_EQ (p->getText (p->convertTo0to1 ((float) index), 1024), name) << id; // the host shows the name
         EXPECT_EQ (p->convertFrom0to1 (p->getValueForText (name)), (float) index) << id << " \"" << name << "\"";
@@ -451,7 +451,7 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
     for (int i = 0; i < 10; ++i)
         readsAs ("seq_clock", ClockSetPanel::clockText (i), i);
     M5816Seq_StepActUnit unit (0);
-    unit.setAttachments (proc->valueTreeState);
+    unit.setAttachments (proc->params().valueTreeState);
     for (int i = 0; i < unit.countBox.getNumItems(); ++i)
         readsAs ("m5816_scount1", unit.countBox.getItemText (i), i);
     // Rows of radio buttons (the snapshots, the MIDI trigger modes) and the Dark steps'
@@ -571,7 +571,7 @@ TEST_F (RackValueTexts, EveryBoundControlShowsTheHostText)
         for (auto* s : sliders)
         {
             const auto id = s->getProperties()[vyk::parameterIdProperty].toString();
-            auto* p = proc->valueTreeState.getParameter (id);
+            auto* p = proc->params().valueTreeState.getParameter (id);
             ASSERT_NE (p, nullptr) << id;
             const auto key = id + "/" + s->getName();
             if (! checked.insert (key).second)

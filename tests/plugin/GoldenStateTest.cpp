@@ -82,26 +82,26 @@ float editedValue (const VykMidiFX_ParamProfile& profile, int index, int pass)
 // Writes an edited state through the processor the way a user's session would produce it.
 void writeEditedState (Proc& p)
 {
-    const int snapIndex = p.paramProfile.indexOf ("snapshot_snap");
+    const int snapIndex = p.params().paramProfile.indexOf ("snapshot_snap");
     int pass = 0;
     for (int snap : editedSnapshots)
     {
-        p.setValueToValueTree (snapIndex, (float) snap);
-        for (int i = 0; i < p.paramProfile.size(); ++i)
+        p.params().setValueToValueTree (snapIndex, (float) snap);
+        for (int i = 0; i < p.params().paramProfile.size(); ++i)
             if (i != snapIndex)
-                p.setValueToValueTree (i, editedValue (p.paramProfile, i, pass));
+                p.params().setValueToValueTree (i, editedValue (p.params().paramProfile, i, pass));
         ++pass;
     }
 
     // All nine effect units in an order of our own, with some minimised.
-    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:60 31 90 10 81 20 50 41 70", nullptr);
-    p.midiFxTree.setProperty ("viewposfactorx", 0.375, nullptr);
-    p.midiFxTree.setProperty ("midifx_scalelabel", "Dorian", nullptr);
-    p.scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1", nullptr);
-    p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
+    p.params().midiFxTree.setProperty ("midifx_order", "MIDIFX:60 31 90 10 81 20 50 41 70", nullptr);
+    p.params().midiFxTree.setProperty ("viewposfactorx", 0.375, nullptr);
+    p.params().midiFxTree.setProperty ("midifx_scalelabel", "Dorian", nullptr);
+    p.params().scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1", nullptr);
+    p.params().uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
     for (int k = 1; k <= 4; ++k)
-        p.uiStateTree.setProperty ("macrobutton_mode" + juce::String (k), k % 2, nullptr);
-    p.presetNameValue = "Golden";
+        p.params().uiStateTree.setProperty ("macrobutton_mode" + juce::String (k), k % 2, nullptr);
+    p.settings().presetNameValue = "Golden";
 
     // Envelopes of all four modulation units: a point tree and a drawn table each.
     for (int u = 0; u < 4; ++u)
@@ -230,12 +230,12 @@ void checkGoldenValues (Proc& p)
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[1].shuffle.value.load(), 0.5f);
 
     // Rack, scale, interface and envelope state.
-    EXPECT_EQ (p.midiFxTree["midifx_order"].toString(), "MIDIFX:60 31 90 10 81 20 50 41 70");
-    EXPECT_EQ (p.midiFxOrderValue.toString(), "MIDIFX:60 31 90 10 81 20 50 41 70");
-    EXPECT_EQ (p.midiFxTree["midifx_scalelabel"].toString(), "Dorian");
-    EXPECT_EQ (p.scaleTree["scale_map"].toString(), "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1");
-    EXPECT_EQ ((int) p.uiStateTree["modsnapwndw"], 1);
-    EXPECT_EQ (p.presetNameValue.toString(), "Golden");
+    EXPECT_EQ (p.params().midiFxTree["midifx_order"].toString(), "MIDIFX:60 31 90 10 81 20 50 41 70");
+    EXPECT_EQ (p.params().midiFxOrderValue.toString(), "MIDIFX:60 31 90 10 81 20 50 41 70");
+    EXPECT_EQ (p.params().midiFxTree["midifx_scalelabel"].toString(), "Dorian");
+    EXPECT_EQ (p.params().scaleTree["scale_map"].toString(), "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1");
+    EXPECT_EQ ((int) p.params().uiStateTree["modsnapwndw"], 1);
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Golden");
     for (size_t u = 0; u < 4; ++u)
     {
         const auto& mpe = p.mpeData[u];

@@ -184,7 +184,7 @@ TEST (HeadlessHost, MidiFileHoldsTheEventsAsSent)
     // A render of the default state with the note echo and harmonizer, which strike keys
     // again while they sound: the file has what the event list has.
     VykmarQuill2_freeAudioProcessor p;
-    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:20 60", nullptr);
+    p.params().midiFxTree.setProperty ("midifx_order", "MIDIFX:20 60", nullptr);
     vykhost::pumpMessages (50);
     vykhost::Options o;
     o.lengthSeconds = 8.0;

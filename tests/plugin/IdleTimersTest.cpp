@@ -12,13 +12,13 @@ using Proc = VykmarQuill2_freeAudioProcessor;
 
 void set (Proc& p, const juce::String& id, float v)
 {
-    p.setValueToValueTree (p.paramProfile.indexOf (id), v);
+    p.params().setValueToValueTree (p.params().paramProfile.indexOf (id), v);
 }
 
 float param (Proc& p, const juce::String& id)
 {
     float v = -999.0f;
-    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
+    p.params().getValueFromValueTree (v, p.params().paramProfile.indexOf (id));
     return v;
 }
 

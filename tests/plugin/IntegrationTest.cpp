@@ -98,16 +98,16 @@ TEST (Integration, AllModesSurviveStateRoundTripAndSnapshotSwitch)
             {
                 // A value inside the range that differs from the default.
                 const auto id = ids[(k * 37 + snap * 5) % ids.size()];
-                const int index = a.paramProfile.indexOf (id);
-                const auto range = a.paramProfile.getValRange (index);
-                const float v = range.snapToLegalValue (range.convertFrom0to1 (a.paramProfile.getDefVal (index) == range.end ? 0.25f : 0.75f));
+                const int index = a.params().paramProfile.indexOf (id);
+                const auto range = a.params().paramProfile.getValRange (index);
+                const float v = range.snapToLegalValue (range.convertFrom0to1 (a.params().paramProfile.getDefVal (index) == range.end ? 0.25f : 0.75f));
                 edits.push_back ({ id, v, snap });
             }
     }
 
     for (const auto& e : edits)
     {
-        set (a, "seq_mode", (float) (a.paramProfile.getParamID (a.paramProfile.indexOf (e.id)).startsWith ("hexa") ? 4 : 0));
+        set (a, "seq_mode", (float) (a.params().paramProfile.getParamID (a.params().paramProfile.indexOf (e.id)).startsWith ("hexa") ? 4 : 0));
         set (a, "snapshot_snap", (float) e.snapshot);
         set (a, e.id, e.value);
     }
@@ -196,7 +196,7 @@ TEST (Integration, DefaultRackTransposesOctavesAndScales)
                    juce::String map ("SCALE:");
                    for (int k = 0; k < 12; ++k)
                        map << (k == base % 12 ? juce::jmin (12, k + 2) : k) << " ";
-                   p.scaleTree.setProperty ("scale_map", map.trim(), nullptr); }),
+                   p.params().scaleTree.setProperty ("scale_map", map.trim(), nullptr); }),
                base + 2);
 }
 

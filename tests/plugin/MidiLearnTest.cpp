@@ -10,13 +10,13 @@ using Proc = VykmarQuill2_freeAudioProcessor;
 float param (Proc& p, const juce::String& id)
 {
     float v = -999.0f;
-    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
+    p.params().getValueFromValueTree (v, p.params().paramProfile.indexOf (id));
     return v;
 }
 
 juce::NormalisableRange<float> rangeOf (Proc& p, const juce::String& id)
 {
-    return p.getParameterAt (p.paramProfile.indexOf (id))->getNormalisableRange();
+    return p.params().getParameterAt (p.params().paramProfile.indexOf (id))->getNormalisableRange();
 }
 
 // Controller messages at the given times (seconds), channel `ch`.
@@ -36,7 +36,7 @@ vykhost::Result play (Proc& p, juce::MidiMessageSequence input, double seconds =
     o.messageLoopMsPerBlock = 1;
     auto r = vykhost::render (p, o);
     // The processor's timer applies what the audio side handed over; allow a busy machine.
-    for (int wait = 0; wait < 200 && p.ccMap.hasPending(); ++wait)
+    for (int wait = 0; wait < 200 && p.settings().ccMap.hasPending(); ++wait)
         vykhost::pumpMessages (10);
     return r;
 }
@@ -73,15 +73,15 @@ TEST (MidiLearn, AssignUnlearnAndReassign)
     for (const auto& s : steps)
     {
         if (juce::String (s.action) == "assign")
-            p.assignController (s.cc, s.id);
+            p.settings().assignController (s.cc, s.id);
         else
-            p.unlearn (s.id);
-        EXPECT_EQ (p.getAssignedController ("mod_macro1"), s.macro1) << s.action << " " << s.cc << " " << s.id;
-        EXPECT_EQ (p.getAssignedController ("mod_macro2"), s.macro2) << s.action << " " << s.cc << " " << s.id;
+            p.settings().unlearn (s.id);
+        EXPECT_EQ (p.settings().getAssignedController ("mod_macro1"), s.macro1) << s.action << " " << s.cc << " " << s.id;
+        EXPECT_EQ (p.settings().getAssignedController ("mod_macro2"), s.macro2) << s.action << " " << s.cc << " " << s.id;
     }
-    EXPECT_TRUE (p.ccAssignTable.isEmpty());
+    EXPECT_TRUE (p.settings().ccAssignTable.isEmpty());
     for (int cc = 0; cc < VykMidiCcMap::numControllers; ++cc)
-        EXPECT_EQ (p.ccMap.getTarget (cc), -1);
+        EXPECT_EQ (p.settings().ccMap.getTarget (cc), -1);
 }
 
 TEST (MidiLearn, PopupOffersLearnUnlearnAndTheAssignedController)
@@ -94,40 +94,40 @@ TEST (MidiLearn, PopupOffersLearnUnlearnAndTheAssignedController)
             out.add (it.getItem().isSeparator ? "-" : juce::String (it.getItem().itemID) + ":" + it.getItem().text + (it.getItem().isEnabled ? "" : " (off)"));
         return out;
     };
-    EXPECT_EQ (texts (p.getMyMidiLearnMenu ("mod1_lfo_rate")),
+    EXPECT_EQ (texts (p.settings().getMyMidiLearnMenu ("mod1_lfo_rate")),
                (juce::StringArray { "1:Midi Learn", "2:Midi UnLearn", "-", "3:Assigned CC: --- (off)" }));
-    p.assignController (7, "mod1_lfo_rate");
-    EXPECT_EQ (texts (p.getMyMidiLearnMenu ("mod1_lfo_rate"))[3], "3:Assigned CC: 7 (off)");
+    p.settings().assignController (7, "mod1_lfo_rate");
+    EXPECT_EQ (texts (p.settings().getMyMidiLearnMenu ("mod1_lfo_rate"))[3], "3:Assigned CC: 7 (off)");
 
-    p.handleMidiLearnMenuResult (2, "mod1_lfo_rate");
-    EXPECT_EQ (p.getAssignedController ("mod1_lfo_rate"), -1);
-    p.handleMidiLearnMenuResult (1, "mod_macro3");
-    EXPECT_TRUE (p.isLearning);
-    EXPECT_EQ (p.learnTargetId, "mod_macro3");
-    static_cast<juce::Timer&> (p).timerCallback(); // the learn request runs out
-    EXPECT_FALSE (p.isLearning);
-    EXPECT_FALSE (p.ccMap.isArmed());
+    p.settings().handleMidiLearnMenuResult (2, "mod1_lfo_rate");
+    EXPECT_EQ (p.settings().getAssignedController ("mod1_lfo_rate"), -1);
+    p.settings().handleMidiLearnMenuResult (1, "mod_macro3");
+    EXPECT_TRUE (p.settings().isLearning);
+    EXPECT_EQ (p.settings().learnTargetId, "mod_macro3");
+    static_cast<juce::Timer&> (p.settings()).timerCallback(); // the learn request runs out
+    EXPECT_FALSE (p.settings().isLearning);
+    EXPECT_FALSE (p.settings().ccMap.isArmed());
 }
 
 TEST (MidiLearn, LearnableControlsAreFoundByNameOrParentName)
 {
     Proc p;
     for (auto id : { "mod1_lfo_rate", "mod4_sah_dstsync", "mod3_slfo_m2_r16", "mod_macro8", "seq_clock", "fx_tp" })
-        EXPECT_TRUE (p.learnableIds().contains (id)) << id;
-    EXPECT_EQ (p.learnableIds()[0], "mod1_lfo_wave");
+        EXPECT_TRUE (p.settings().learnableIds().contains (id)) << id;
+    EXPECT_EQ (p.settings().learnableIds()[0], "mod1_lfo_wave");
     // Modulation slots have their own right-click menu.
     for (auto id : { "seq_velo_moddep1", "seq_acc_modsrc2" })
-        EXPECT_FALSE (p.learnableIds().contains (id)) << id;
+        EXPECT_FALSE (p.settings().learnableIds().contains (id)) << id;
 
     juce::Component outer, inner, unrelated;
     outer.setName ("mod1_lfo_rate");
     outer.addChildComponent (inner);
-    EXPECT_EQ (p.findLearnableId (&inner), "mod1_lfo_rate");
+    EXPECT_EQ (p.settings().findLearnableId (&inner), "mod1_lfo_rate");
     inner.setName ("mod_macro2");
-    EXPECT_EQ (p.findLearnableId (&inner), "mod_macro2");
+    EXPECT_EQ (p.settings().findLearnableId (&inner), "mod_macro2");
     unrelated.setName ("knob");
-    EXPECT_EQ (p.findLearnableId (&unrelated), "");
-    EXPECT_EQ (p.findLearnableId (nullptr), "");
+    EXPECT_EQ (p.settings().findLearnableId (&unrelated), "");
+    EXPECT_EQ (p.settings().findLearnableId (nullptr), "");
 }
 
 TEST (MidiLearn, AudioSideCatchesTheNextControllerAndKeepsTheLatestValues)
@@ -193,10 +193,10 @@ TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
 
     Proc p;
     p.addListener (&host);
-    p.startLearning ("mod_macro1");
+    p.settings().startLearning ("mod_macro1");
     auto r = play (p, controllers ({ { 0.01, 74, 0 } }));
-    EXPECT_FALSE (p.isLearning);
-    EXPECT_EQ (p.getAssignedController ("mod_macro1"), 74);
+    EXPECT_FALSE (p.settings().isLearning);
+    EXPECT_EQ (p.settings().getAssignedController ("mod_macro1"), 74);
 
     const auto range = rangeOf (p, "mod_macro1");
     for (auto [value, expected] : { std::pair<int, float> { 64, range.convertFrom0to1 (64.0f / 127.0f) },
@@ -208,7 +208,7 @@ TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
         for (const auto& e : r.events)
             EXPECT_FALSE (e.message.isControllerOfType (74));
     }
-    const int macroIndex = p.getParameterAt (p.paramProfile.indexOf ("mod_macro1"))->getParameterIndex();
+    const int macroIndex = p.params().getParameterAt (p.params().paramProfile.indexOf ("mod_macro1"))->getParameterIndex();
     EXPECT_GE (std::count (host.changes.begin(), host.changes.end(), macroIndex), 3);
     EXPECT_FALSE (host.offMessageThread);
     p.removeListener (&host);
@@ -217,7 +217,7 @@ TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
     const auto state = stateOf (p);
     Proc q;
     q.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (q.getAssignedController ("mod_macro1"), 74);
+    EXPECT_EQ (q.settings().getAssignedController ("mod_macro1"), 74);
     play (q, controllers ({ { 0.01, 74, 127 } }));
     EXPECT_FLOAT_EQ (param (q, "mod_macro1"), range.end);
 
@@ -225,7 +225,7 @@ TEST (MidiLearn, LearnedControllerMovesTheMacroThroughTheHostAndSurvivesAReload)
     Proc fresh;
     const auto plain = stateOf (fresh);
     q.setStateInformation (plain.getData(), (int) plain.getSize());
-    EXPECT_EQ (q.getAssignedController ("mod_macro1"), -1);
+    EXPECT_EQ (q.settings().getAssignedController ("mod_macro1"), -1);
     EXPECT_EQ (stateOf (q), plain);
     EXPECT_EQ (Proc::getXmlFromBinary (plain.getData(), (int) plain.getSize())->getChildByName ("midilearn"), nullptr);
 }
@@ -248,7 +248,7 @@ TEST (MidiLearn, LearnedControllerPlaysWhereItIsInFastRenders)
     auto render = [] (bool learned, int messageMs)
     {
         Proc p;
-        EXPECT_TRUE (! learned || p.assignController (20, "seq_pshift"));
+        EXPECT_TRUE (! learned || p.settings().assignController (20, "seq_pshift"));
         vykhost::Options o;
         o.lengthSeconds = 4.0;
         o.messageLoopMsPerBlock = messageMs;
@@ -270,7 +270,7 @@ TEST (MidiLearn, ControllerValuesCoverEachParametersWholeRange)
     const char* ids[] = { "mod_macro1", "seq_clock", "fx_tp", "seq_pshift", "mod2_lfo_rate" };
     int cc = 1;
     for (auto id : ids)
-        ASSERT_TRUE (p.assignController (cc++, id)) << id;
+        ASSERT_TRUE (p.settings().assignController (cc++, id)) << id;
 
     for (int value : { 0, 1, 127 })
     {
@@ -315,11 +315,11 @@ TEST (MidiLearn, BadAssignmentsInAStateAreSkipped)
     add ("12", "not_a_param");
     add ("13", "");
     add ("75", "mod_macro1"); // a later duplicate moves the parameter
-    p.loadAssignments (&learn);
-    EXPECT_EQ (p.getAssignedController ("mod_macro1"), 75);
+    p.settings().loadAssignments (&learn);
+    EXPECT_EQ (p.settings().getAssignedController ("mod_macro1"), 75);
     for (auto id : { "mod_macro2", "mod_macro3", "mod_macro4" })
-        EXPECT_EQ (p.getAssignedController (id), -1) << id;
-    EXPECT_EQ (p.ccAssignTable.size(), 76);
-    EXPECT_EQ (p.ccMap.getTarget (74), -1);
-    EXPECT_EQ (p.ccMap.getTarget (75), p.paramProfile.indexOf ("mod_macro1"));
+        EXPECT_EQ (p.settings().getAssignedController (id), -1) << id;
+    EXPECT_EQ (p.settings().ccAssignTable.size(), 76);
+    EXPECT_EQ (p.settings().ccMap.getTarget (74), -1);
+    EXPECT_EQ (p.settings().ccMap.getTarget (75), p.params().paramProfile.indexOf ("mod_macro1"));
 }

@@ -16,9 +16,9 @@ using Proc = VykmarQuill2_freeAudioProcessor;
 
 void set (Proc& p, const juce::String& id, float v)
 {
-    const int index = p.paramProfile.indexOf (id);
+    const int index = p.params().paramProfile.indexOf (id);
     ASSERT_GE (index, 0) << id;
-    p.setValueToValueTree (index, v);
+    p.params().setValueToValueTree (index, v);
 }
 
 struct Event
@@ -107,7 +107,7 @@ void setUpRack (Proc& p, std::mt19937& rng)
     set (p, "fx_necho_delay_stime", (float) (rng() % 3));
     set (p, "fx_chance_ch", 0.8f);
     set (p, "seq_gate", 1.0f);
-    p.midiFxTree.setProperty ("midifx_order", randomOrder (rng), nullptr);
+    p.params().midiFxTree.setProperty ("midifx_order", randomOrder (rng), nullptr);
 }
 
 // One randomised render; returns the audit of everything the plug-in sent.
@@ -158,7 +158,7 @@ Audit randomRender (unsigned seed, double seconds)
             if (chance (0.01))
                 set (p, "snapshot_snap", (float) (rng() % 12));
             if (chance (0.004))
-                p.midiFxTree.setProperty ("midifx_order", randomOrder (rng), nullptr);
+                p.params().midiFxTree.setProperty ("midifx_order", randomOrder (rng), nullptr);
             if (chance (0.01))
                 ppq = std::floor (ppq * (double) (rng() % 100) / 100.0); // a loop jump back
             if (chance (0.005))

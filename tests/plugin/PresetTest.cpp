@@ -16,11 +16,11 @@ using Proc = VykmarQuill2_freeAudioProcessor;
 float param (Proc& p, const char* id)
 {
     float v = -999.0f;
-    p.getValueFromValueTree (v, p.paramProfile.indexOf (id));
+    p.params().getValueFromValueTree (v, p.params().paramProfile.indexOf (id));
     return v;
 }
 
-void set (Proc& p, const char* id, float v) { p.setValueToValueTree (p.paramProfile.indexOf (id), v); }
+void set (Proc& p, const char* id, float v) { p.params().setValueToValueTree (p.params().paramProfile.indexOf (id), v); }
 
 juce::MemoryBlock stateOf (Proc& p)
 {
@@ -64,7 +64,7 @@ struct Presets : ::testing::Test
     void SetUp() override
     {
         folder = freshFolder ("VYK-Marquill2_free");
-        p.presetLocationValue = folder.getFullPathName();
+        p.settings().presetLocationValue = folder.getFullPathName();
     }
 
     Proc p;
@@ -133,7 +133,7 @@ TEST (PresetArchive, SaveAsNamesFollowTheChosenFile)
 TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
 {
     set (p, "seq_velo", 0.3f);
-    p.presetNameValue = "Mine";
+    p.settings().presetNameValue = "Mine";
     const auto before = stateOf (p);
     const auto good = p.getXmlStateForSaveingPreset().toString();
 
@@ -203,7 +203,7 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         const auto file = c.make (folder.getChildFile ("bad.zip"));
         EXPECT_FALSE (manager.loadArchive (file)) << c.what;
         EXPECT_EQ (stateOf (p), before) << c.what;
-        EXPECT_EQ (p.presetNameValue.toString(), "Mine") << c.what;
+        EXPECT_EQ (p.settings().presetNameValue.toString(), "Mine") << c.what;
         file.deleteFile();
     }
 }
@@ -265,16 +265,16 @@ TEST_F (Presets, ValuesInAPresetAreLimitedLikeAStateLoad)
     makeZip (folder.getChildFile ("wild.zip"), { { "wild.vykpreset", xml.toString() } });
 
     ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("wild.zip")));
-    for (int i = 0; i < p.getNumParams(); ++i)
+    for (int i = 0; i < p.params().getNumParams(); ++i)
     {
         float v = 0.0f;
-        p.getValueFromValueTree (v, i);
-        const auto range = p.getParameterAt (i)->getNormalisableRange();
-        ASSERT_TRUE (std::isfinite (v)) << p.paramIDList[i];
-        ASSERT_GE (v, range.start) << p.paramIDList[i];
-        ASSERT_LE (v, range.end) << p.paramIDList[i];
+        p.params().getValueFromValueTree (v, i);
+        const auto range = p.params().getParameterAt (i)->getNormalisableRange();
+        ASSERT_TRUE (std::isfinite (v)) << p.params().paramIDList[i];
+        ASSERT_GE (v, range.start) << p.params().paramIDList[i];
+        ASSERT_LE (v, range.end) << p.params().paramIDList[i];
     }
-    const auto clockRange = p.getParameterAt (p.paramProfile.indexOf ("seq_clock"))->getNormalisableRange();
+    const auto clockRange = p.params().getParameterAt (p.params().paramProfile.indexOf ("seq_clock"))->getNormalisableRange();
     EXPECT_FLOAT_EQ (param (p, "seq_clock"), clockRange.end);
 }
 
@@ -285,15 +285,15 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
 
     auto& services = vyktest::TestServices::current();
     set (p, "seq_velo", 0.25f);
-    p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
+    p.params().uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
     services.nextChosenFile = folder.getChildFile ("A.zip");
     bool saved = false;
     manager.chooseAndSaveAs (owner, [&] (bool ok)
                              { saved = ok; });
     ASSERT_TRUE (saved);
-    EXPECT_EQ (p.presetNameValue.toString(), "A");
-    EXPECT_EQ (p.presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
-    EXPECT_EQ (p.lastPresetSaveFolder, folder.getFullPathName());
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "A");
+    EXPECT_EQ (p.settings().presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
+    EXPECT_EQ (p.settings().lastPresetSaveFolder, folder.getFullPathName());
     EXPECT_FALSE (folder.getChildFile ("A.vykpreset").exists());
     const auto stateA = stateOf (p);
 
@@ -301,7 +301,7 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
     set (p, "fx_tp", 3.0f);
     services.nextChosenFile = folder.getChildFile ("B");
     manager.chooseAndSaveAs (owner);
-    EXPECT_EQ (p.presetNameValue.toString(), "B");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "B");
     const auto stateB = stateOf (p);
 
     // Save over the current preset (B) after a change: still one archive with one entry.
@@ -313,33 +313,33 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
     EXPECT_NE (stateB2, stateB);
 
     VykPresetFolder list;
-    list.build (folder, p.presetFilePath);
+    list.build (folder, p.settings().presetFilePath);
     ASSERT_EQ (list.getFiles().size(), 2);
     EXPECT_TRUE (list.getFiles()[1].endsWith ("B.zip"));
 
     // Next from the last wraps to the first, and loading restores A exactly.
-    const int next = VykPresetFolder::arrowTarget (true, p.presetFilePath, list.getFiles());
+    const int next = VykPresetFolder::arrowTarget (true, p.settings().presetFilePath, list.getFiles());
     ASSERT_EQ (next, 1);
     ASSERT_TRUE (manager.loadListed (next, list));
-    EXPECT_EQ (p.presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
-    EXPECT_EQ (p.presetNameValue.toString(), "A");
+    EXPECT_EQ (p.settings().presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "A");
     EXPECT_EQ (stateOf (p), stateA);
 
     // A dropped archive loads without becoming the current preset.
     ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("B.zip")));
     EXPECT_EQ (stateOf (p), stateB2);
-    EXPECT_EQ (p.presetNameValue.toString(), "B");
-    EXPECT_EQ (p.presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "B");
+    EXPECT_EQ (p.settings().presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
     // ... so Save writes the current preset again, under its own name.
     ASSERT_TRUE (manager.saveCurrent());
-    EXPECT_EQ (p.presetNameValue.toString(), "A");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "A");
 
     // Initialise: defaults, "init*", and no current preset (Save asks for a name).
     manager.initialise();
-    EXPECT_FLOAT_EQ (param (p, "seq_velo"), p.paramProfile.getDefVal (p.paramProfile.indexOf ("seq_velo")));
-    EXPECT_FLOAT_EQ (param (p, "fx_tp"), p.paramProfile.getDefVal (p.paramProfile.indexOf ("fx_tp")));
-    EXPECT_EQ (p.presetNameValue.toString(), "init*");
-    EXPECT_TRUE (p.presetFilePath.isEmpty());
+    EXPECT_FLOAT_EQ (param (p, "seq_velo"), p.params().paramProfile.getDefVal (p.params().paramProfile.indexOf ("seq_velo")));
+    EXPECT_FLOAT_EQ (param (p, "fx_tp"), p.params().paramProfile.getDefVal (p.params().paramProfile.indexOf ("fx_tp")));
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "init*");
+    EXPECT_TRUE (p.settings().presetFilePath.isEmpty());
     EXPECT_FALSE (manager.saveCurrent());
 }
 
@@ -347,27 +347,27 @@ TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
 {
     vyktest::TestServices::current().nextChosenFile = folder.getChildFile ("Warm");
     manager.chooseAndSaveAs (owner);
-    ASSERT_EQ (p.presetNameValue.toString(), "Warm");
+    ASSERT_EQ (p.settings().presetNameValue.toString(), "Warm");
 
     auto waitForName = [&] (const juce::String& expected)
     {
-        for (int i = 0; i < 40 && p.presetNameValue.toString() != expected; ++i)
+        for (int i = 0; i < 40 && p.settings().presetNameValue.toString() != expected; ++i)
             vykhost::pumpMessages (50);
-        return p.presetNameValue.toString();
+        return p.settings().presetNameValue.toString();
     };
 
     set (p, "seq_velo", 0.9f);
     EXPECT_EQ (waitForName ("Warm*"), "Warm*");
 
     ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("Warm.zip")));
-    EXPECT_EQ (p.presetNameValue.toString(), "Warm");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Warm");
     vykhost::pumpMessages (400); // a load is no edit
-    EXPECT_EQ (p.presetNameValue.toString(), "Warm");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Warm");
 
     manager.initialise();
     vyktest::waitUntil ([&]
-                        { return p.presetNameValue.toString() == ("init*"); });
-    EXPECT_EQ (p.presetNameValue.toString(), "init*");
+                        { return p.settings().presetNameValue.toString() == ("init*"); });
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "init*");
 }
 
 // The dialog itself asks only about the file the user named; a name that ends up as an
@@ -448,7 +448,7 @@ TEST_F (Presets, FailedOverwriteKeepsTheOldArchive)
     ASSERT_GT (oldBytes.getSize(), 1000u);
 
     set (p, "seq_velo", 0.1f);
-    p.presetNameValue = "Keep*";
+    p.settings().presetNameValue = "Keep*";
 
     // Writes beyond 1000 bytes fail, as on a full disk (the test runs as any user).
     rlimit old {};
@@ -465,7 +465,7 @@ TEST_F (Presets, FailedOverwriteKeepsTheOldArchive)
     juce::MemoryBlock nowBytes;
     ASSERT_TRUE (archive.loadFileAsData (nowBytes));
     EXPECT_EQ (nowBytes, oldBytes);
-    EXPECT_EQ (p.presetNameValue.toString(), "Keep*"); // not shown as saved
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Keep*"); // not shown as saved
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1); // no temporary left
 }
 
@@ -521,7 +521,7 @@ TEST_F (Presets, OpenPresetFolderOnlyWhenItExists)
     {
         if (text.endsWith ("file.zip"))
             touch (juce::File (text));
-        p.presetLocationValue = text;
+        p.settings().presetLocationValue = text;
         EXPECT_FALSE (manager.openPresetFolder()) << text;
     }
     EXPECT_EQ (services.openedFolders.size(), 1);
@@ -627,10 +627,10 @@ TEST_F (Presets, EditsJustBeforeASaveOrLoadDoNotMarkThePreset)
     set (p, "seq_velo", 0.3f); // its mark would be due 300 ms from now
     manager.chooseAndSaveAs (owner);
     vykhost::pumpMessages (500);
-    EXPECT_EQ (p.presetNameValue.toString(), "Fresh");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Fresh");
 
     set (p, "seq_velo", 0.6f);
     ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("Fresh.zip")));
     vykhost::pumpMessages (500);
-    EXPECT_EQ (p.presetNameValue.toString(), "Fresh");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Fresh");
 }

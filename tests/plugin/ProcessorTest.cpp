@@ -9,10 +9,17 @@ namespace
 using vyktest::Proc;
 using vyktest::waitUntil;
 
+// The parameter layer and the settings stay behind params() and settings(): what the
+// processor offers by itself is its host interface, its state, routing and parts.
+static_assert (! std::is_convertible_v<Proc*, VykParamBase*>, "the parameter layer is a private base");
+static_assert (! std::is_convertible_v<Proc*, PluginSettingState*>, "the settings are a private base");
+static_assert (! std::is_convertible_v<Proc*, juce::Timer*> && ! std::is_convertible_v<Proc*, juce::MultiTimer*>,
+               "the bases' timers are not the processor's");
+
 float paramValue (Proc& p, int index)
 {
     float v = -999.0f;
-    p.getValueFromValueTree (v, index);
+    p.params().getValueFromValueTree (v, index);
     return v;
 }
 } // namespace
@@ -32,8 +39,8 @@ TEST (Processor, Identity)
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (p.getBusCount (false), 1);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
-    EXPECT_EQ (p.getParameters().size(), p.paramProfile.size());
-    EXPECT_EQ (p.valueTreeState.state.getType().toString(), "VYKMARQUILL2FREE");
+    EXPECT_EQ (p.getParameters().size(), p.params().paramProfile.size());
+    EXPECT_EQ (p.params().valueTreeState.state.getType().toString(), "VYKMARQUILL2FREE");
 }
 
 TEST (Processor, BusLayouts)
@@ -302,25 +309,25 @@ TEST (Processor, SetByIndexClampsAndSnaps)
     };
     for (const auto& c : cases)
     {
-        p.setValueToValueTree (c.index, c.in);
+        p.params().setValueToValueTree (c.index, c.in);
         EXPECT_NEAR (paramValue (p, c.index), c.expected, 1.0e-5f) << c.index << " <- " << c.in;
     }
 
     // Non-finite values and indices outside the table change nothing.
-    p.setValueToValueTree (15, std::numeric_limits<float>::quiet_NaN());
-    p.setValueToValueTree (15, std::numeric_limits<float>::infinity());
+    p.params().setValueToValueTree (15, std::numeric_limits<float>::quiet_NaN());
+    p.params().setValueToValueTree (15, std::numeric_limits<float>::infinity());
     EXPECT_NEAR (paramValue (p, 15), 0.25f, 1.0e-5f);
-    p.setValueToValueTree (-1, 3.0f);
-    p.setValueToValueTree (p.paramProfile.size(), 3.0f);
+    p.params().setValueToValueTree (-1, 3.0f);
+    p.params().setValueToValueTree (p.params().paramProfile.size(), 3.0f);
     float untouched = 42.0f;
-    p.getValueFromValueTree (untouched, 100000);
+    p.params().getValueFromValueTree (untouched, 100000);
     EXPECT_EQ (untouched, 42.0f);
 }
 
 TEST (Processor, HostValuesOutsideZeroToOneAreClamped)
 {
     Proc p;
-    auto* param = p.getParameterAt (1);
+    auto* param = p.params().getParameterAt (1);
     ASSERT_NE (param, nullptr);
     param->setValueNotifyingHost (5.0f);
     EXPECT_EQ (paramValue (p, 1), 9.0f);
@@ -335,15 +342,15 @@ TEST (Processor, ResetKeepsMidiChannelAndLockedRack)
         Proc p;
         const bool locked = lockValue.toString().getIntValue() > 0;
         if (! lockValue.isVoid())
-            p.midiFxTree.setProperty ("midifx_lock", lockValue, nullptr);
+            p.params().midiFxTree.setProperty ("midifx_lock", lockValue, nullptr);
 
-        p.setValueToValueTree (4, 9.0f); // seq_midich
-        p.setValueToValueTree (1, 2.0f); // seq_clock
-        p.setValueToValueTree (360, 2.0f); // fx_oct
-        p.setValueToValueTree (378, 1.0f); // fx_scale_rootshft
-        p.setValueToValueTree (389, 64.0f); // record_leng
+        p.params().setValueToValueTree (4, 9.0f); // seq_midich
+        p.params().setValueToValueTree (1, 2.0f); // seq_clock
+        p.params().setValueToValueTree (360, 2.0f); // fx_oct
+        p.params().setValueToValueTree (378, 1.0f); // fx_scale_rootshft
+        p.params().setValueToValueTree (389, 64.0f); // record_leng
 
-        p.initializeAllParamValues();
+        p.params().initializeAllParamValues();
 
         SCOPED_TRACE (lockValue.toString());
         EXPECT_EQ (paramValue (p, 4), 9.0f);
@@ -360,21 +367,21 @@ TEST (Processor, UndoAndRedoOfAParameterChange)
     // The parameter tree records a change once its timer has copied it into the value
     // tree on the message thread (its interval stretches while nothing changes).
     vykhost::pumpMessages (60);
-    p.undoManager.clearUndoHistory();
-    p.undoManager.beginNewTransaction();
-    p.setValueToValueTree (1, 3.0f);
+    p.params().undoManager.clearUndoHistory();
+    p.params().undoManager.beginNewTransaction();
+    p.params().setValueToValueTree (1, 3.0f);
     ASSERT_TRUE (waitUntil ([&p]
-                            { return p.undoManager.canUndo(); }));
+                            { return p.params().undoManager.canUndo(); }));
     EXPECT_EQ (paramValue (p, 1), 3.0f);
-    p.undo();
+    p.params().undo();
     EXPECT_TRUE (waitUntil ([&p]
                             { return paramValue (p, 1) == 7.0f; }));
-    p.redo();
+    p.params().redo();
     EXPECT_TRUE (waitUntil ([&p]
                             { return paramValue (p, 1) == 3.0f; }));
 
     // Nothing to redo: a harmless no-op.
-    p.redo();
+    p.params().redo();
     EXPECT_EQ (paramValue (p, 1), 3.0f);
 }
 
@@ -383,13 +390,13 @@ TEST (Processor, AParameterTakesItsPlaceInTheParameterTreeOnlyWhenAskedForAsAVal
     // Thousands of parameters: a tree node for each would be most of an instance's memory.
     Proc p;
     vykhost::pumpMessages (60);
-    p.undoManager.clearUndoHistory();
-    p.setValueToValueTree (1, 3.0f);
+    p.params().undoManager.clearUndoHistory();
+    p.params().setValueToValueTree (1, 3.0f);
     ASSERT_TRUE (waitUntil ([&p]
-                            { return p.undoManager.canUndo(); }));
-    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 0);
-    EXPECT_FLOAT_EQ ((float) p.valueTreeState.getParameterAsValue (p.paramIDList[1]).getValue(), 3.0f);
-    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), 1);
+                            { return p.params().undoManager.canUndo(); }));
+    EXPECT_EQ (p.params().valueTreeState.state.getNumChildren(), 0);
+    EXPECT_FLOAT_EQ ((float) p.params().valueTreeState.getParameterAsValue (p.params().paramIDList[1]).getValue(), 3.0f);
+    EXPECT_EQ (p.params().valueTreeState.state.getNumChildren(), 1);
 }
 
 TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
@@ -404,7 +411,7 @@ TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
     for (auto* param : p.getParameters())
         param->setValueNotifyingHost (param->getValue() < 0.5f ? 1.0f : 0.0f);
 
-    const auto& tree = p.valueTreeState.state;
+    const auto& tree = p.params().valueTreeState.state;
     const auto missingOrStale = [&]
     {
         juce::StringArray out;
@@ -414,7 +421,7 @@ TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
             if (ranged == nullptr)
                 continue;
             const auto child = tree.getChildWithProperty ("id", ranged->paramID);
-            const auto inTree = child.isValid() ? child["value"] : p.valueTreeState.getParameterAsValue (ranged->paramID).getValue();
+            const auto inTree = child.isValid() ? child["value"] : p.params().valueTreeState.getParameterAsValue (ranged->paramID).getValue();
             if (inTree.isVoid() || (float) inTree != ranged->convertFrom0to1 (ranged->getValue()))
                 out.add (ranged->paramID);
         }
@@ -429,21 +436,21 @@ TEST (Processor, HexaRandomiseAndInitialise)
 {
     Proc p;
     for (int i = 82; i <= 182; ++i)
-        p.setValueToValueTree (i, p.paramProfile.getValRange (i).end);
+        p.params().setValueToValueTree (i, p.params().paramProfile.getValRange (i).end);
 
-    p.seqModeRndRst (99, 3, 0, true); // an unknown mode changes nothing
+    p.params().seqModeRndRst (99, 3, 0, true); // an unknown mode changes nothing
     for (int i = 82; i <= 182; ++i)
-        EXPECT_EQ (paramValue (p, i), p.paramProfile.getValRange (i).end);
+        EXPECT_EQ (paramValue (p, i), p.params().paramProfile.getValRange (i).end);
 
-    p.seqModeRndRst (4, 0, 1, true); // initialise: pitches and their modulation to 0
+    p.params().seqModeRndRst (4, 0, 1, true); // initialise: pitches and their modulation to 0
     for (int i = 82; i <= 116; ++i)
         EXPECT_EQ (paramValue (p, i), 0.0f) << i;
     for (int i = 117; i <= 182; ++i)
-        EXPECT_EQ (paramValue (p, i), p.paramProfile.getValRange (i).end) << i;
+        EXPECT_EQ (paramValue (p, i), p.params().paramProfile.getValRange (i).end) << i;
 
     for (int round = 0; round < 20; ++round)
     {
-        p.seqModeRndRst (4, 0, 0, true); // randomise: whole numbers 0..11
+        p.params().seqModeRndRst (4, 0, 0, true); // randomise: whole numbers 0..11
         for (int i = 82; i <= 88; ++i)
         {
             const auto v = paramValue (p, i);
@@ -478,8 +485,8 @@ TEST (Processor, RandomizerRanges)
 TEST (Processor, StateRoundTripThroughTheBlob)
 {
     Proc a;
-    a.setValueToValueTree (1, 3.0f);
-    a.setValueToValueTree (15, 0.75f);
+    a.params().setValueToValueTree (1, 3.0f);
+    a.params().setValueToValueTree (15, 0.75f);
     juce::MemoryBlock blob;
     a.getStateInformation (blob);
 
@@ -496,7 +503,7 @@ TEST (Processor, StateRoundTripThroughTheBlob)
 TEST (Processor, GarbageStateChangesNothing)
 {
     Proc p;
-    p.setValueToValueTree (1, 3.0f);
+    p.params().setValueToValueTree (1, 3.0f);
     const char junk[] = "not a state at all";
     p.setStateInformation (junk, (int) sizeof (junk));
     p.setStateInformation (nullptr, 0);
@@ -504,7 +511,7 @@ TEST (Processor, GarbageStateChangesNothing)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING_ELSE"), wrongRoot);
     p.setStateInformation (wrongRoot.getData(), (int) wrongRoot.getSize());
     EXPECT_EQ (paramValue (p, 1), 3.0f);
-    EXPECT_FALSE (p.isLoadingState.load()); // snapshot pushes and the tweak timer still work
+    EXPECT_FALSE (p.settings().isLoadingState.load()); // snapshot pushes and the tweak timer still work
 }
 
 TEST (Processor, HostTypeSetsStartAlignment)
@@ -519,7 +526,7 @@ TEST (Processor, LongerBlocksThanAnnouncedDoNotRestartThePattern)
     for (int longBlock : { 4096, 9000 })
     {
         Proc p;
-        p.setValueToValueTree (0, 4.0f); // Hexa: a note on every step
+        p.params().setValueToValueTree (0, 4.0f); // Hexa: a note on every step
         vykhost::Options o;
         o.blockSize = 512;
         o.blockPattern = { 1, longBlock, 77 };

@@ -27,7 +27,7 @@ TEST (Routing, DefaultsReachTheModels)
     EXPECT_EQ (p.seqCtrlData.midiChannel.load(), 1);
     for (const auto& u : p.seqCtrlData.units)
         EXPECT_FLOAT_EQ (u.size.value.load(), 15.0f);
-    EXPECT_EQ (p.currentSnapshot, 0);
+    EXPECT_EQ (p.settings().currentSnapshot, 0);
 }
 
 TEST (Routing, SnapshotSwitchPushesTheNewUnit)
@@ -36,7 +36,7 @@ TEST (Routing, SnapshotSwitchPushesTheNewUnit)
     set (p, "seq_shuffle", 0.8f); // unit 0
     set (p, "seq_pshift_modsrc2", 4.0f);
     set (p, "snapshot_snap", 3.0f);
-    EXPECT_EQ (p.currentSnapshot, 3);
+    EXPECT_EQ (p.settings().currentSnapshot, 3);
     EXPECT_FLOAT_EQ (param (p, "seq_shuffle"), 0.5f); // unit 3's own value
     EXPECT_FLOAT_EQ (param (p, "seq_pshift_modsrc2"), 0.0f);
 
@@ -66,7 +66,7 @@ TEST (Routing, SnapshotCopyPushesTheHostOnlyForTheShownSnapshot)
     p.processCopyAndPasteSnapshot (2, 5); // shown: pushed as a switch does
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[5].velo.value.load(), 0.9f);
     EXPECT_FLOAT_EQ (param (p, "seq_velo"), 0.9f);
-    EXPECT_EQ (p.currentSnapshot, 5);
+    EXPECT_EQ (p.settings().currentSnapshot, 5);
 
     p.processCopyAndPasteSnapshot (-1, 5); // out of range: ignored
     p.processCopyAndPasteSnapshot (2, 12);
@@ -77,7 +77,7 @@ TEST (Routing, SnapshotCopyPushesTheHostOnlyForTheShownSnapshot)
 TEST (Routing, SnapshotCopyTakesTheUnitsOfEveryMode)
 {
     Proc p;
-    auto& params = p.getValueTreeState();
+    auto& params = p.params().getValueTreeState();
     for (int mode = 0; mode < 6; ++mode)
     {
         const auto& m = p.modeModels()[(size_t) mode];
@@ -103,7 +103,7 @@ TEST (Routing, SnapshotSwitchOffTheMessageThreadIsPushedByTheTimer)
     std::thread audio ([&p]
                        { set (p, "snapshot_snap", 1.0f); });
     audio.join();
-    EXPECT_EQ (p.currentSnapshot, 1);
+    EXPECT_EQ (p.settings().currentSnapshot, 1);
     EXPECT_FLOAT_EQ (param (p, "seq_gate"), 0.9f); // not pushed on that thread
     EXPECT_TRUE (waitUntil ([&p]
                             { return param (p, "seq_gate") == 0.5f; })); // pushed from the message thread
@@ -141,7 +141,7 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
         set (p, "snapshot_snap", (float) unit);
         set (p, "seq_shuffle", 0.2f * (float) unit); // each push then notifies the host
     }
-    p.valueTreeState.addParameterListener ("seq_shuffle", &slowHost);
+    p.params().valueTreeState.addParameterListener ("seq_shuffle", &slowHost);
     for (int round = 0; round < 300; ++round)
     {
         SCOPED_TRACE (round);
@@ -173,28 +173,28 @@ TEST (Routing, HostEditsOffTheMessageThreadLandInTheirOwnSnapshot)
         EXPECT_NEAR (p.seqCtrlData.units[1].velo.value.load(), v1, 1.0e-5f);
         EXPECT_NEAR (p.seqCtrlData.units[2].velo.value.load(), v2, 1.0e-5f);
         EXPECT_NEAR (p.seqCtrlData.units[3].velo.value.load(), v3, 1.0e-5f);
-        EXPECT_EQ (p.currentSnapshot, 0);
+        EXPECT_EQ (p.settings().currentSnapshot, 0);
         EXPECT_FLOAT_EQ (param (p, "seq_velo"), p.seqCtrlData.units[0].velo.value.load());
         if (HasFailure())
             break;
     }
-    p.valueTreeState.removeParameterListener ("seq_shuffle", &slowHost);
+    p.params().valueTreeState.removeParameterListener ("seq_shuffle", &slowHost);
 }
 
 TEST (Routing, TweakedPresetMarkerAfterChangesPause)
 {
     Proc p;
-    p.presetNameValue = "Preset";
+    p.settings().presetNameValue = "Preset";
     set (p, "seq_velo", 0.2f);
     vykhost::pumpMessages (200);
-    EXPECT_EQ (p.presetNameValue.toString(), "Preset");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Preset");
     set (p, "seq_velo", 0.3f); // restarts the 300 ms wait
     vykhost::pumpMessages (200);
-    EXPECT_EQ (p.presetNameValue.toString(), "Preset");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Preset");
     // Due 300 ms after the second change.
     EXPECT_TRUE (waitUntil ([&p]
-                            { return p.presetNameValue.toString() != "Preset"; }));
-    EXPECT_EQ (p.presetNameValue.toString(), "Preset*");
+                            { return p.settings().presetNameValue.toString() != "Preset"; }));
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Preset*");
 
     struct Case
     {
@@ -204,9 +204,9 @@ TEST (Routing, TweakedPresetMarkerAfterChangesPause)
     const Case cases[] = { { "Preset*", "Preset*" }, { "", "Preset*" }, { "My*Name", "My*Name" }, { "Bass", "Bass*" } };
     for (const auto& c : cases)
     {
-        p.presetNameValue = c.before;
-        p.presetIsTweaked();
-        EXPECT_EQ (p.presetNameValue.toString(), c.after);
+        p.settings().presetNameValue = c.before;
+        p.settings().presetIsTweaked();
+        EXPECT_EQ (p.settings().presetNameValue.toString(), c.after);
     }
 }
 
@@ -219,7 +219,7 @@ TEST (Routing, SnapshotAndTransposeKeysReachTheirParametersThroughTheMessageThre
     feedKeys (p, { 40 });
     EXPECT_TRUE (waitUntil ([&p]
                             { return param (p, "snapshot_snap") == 4.0f; }));
-    EXPECT_EQ (p.currentSnapshot, 4);
+    EXPECT_EQ (p.settings().currentSnapshot, 4);
 
     feedKeys (p, { 47, 38 }); // several queued: all applied, the last wins
     EXPECT_TRUE (waitUntil ([&p]
@@ -287,9 +287,9 @@ TEST (Routing, KeyQueueFloodIsBoundedAndDrained)
 TEST (Routing, EffectOrderReachesTheRackValue)
 {
     Proc p;
-    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
+    p.params().midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
     EXPECT_TRUE (waitUntil ([&p]
-                            { return p.midiFxOrderValue.toString() == "MIDIFX:40 20"; }));
+                            { return p.params().midiFxOrderValue.toString() == "MIDIFX:40 20"; }));
 }
 
 TEST (Routing, ResetAlsoResetsTheSnapshotUnits)
@@ -297,9 +297,9 @@ TEST (Routing, ResetAlsoResetsTheSnapshotUnits)
     Proc p;
     set (p, "snapshot_snap", 6.0f);
     set (p, "seq_acc", 0.1f);
-    p.initializeAllParamValues();
+    p.params().initializeAllParamValues();
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[6].acc.value.load(), 0.5f);
-    EXPECT_EQ (p.currentSnapshot, 0);
+    EXPECT_EQ (p.settings().currentSnapshot, 0);
 }
 
 TEST (Routing, NoteMapChangesActOnTheKeys)
@@ -322,14 +322,14 @@ TEST (Routing, NoteMapChangesActOnTheKeys)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.key) + " = " + c.value.toString());
-        p.midiMapTree.setProperty (c.key, c.value, nullptr);
+        p.settings().midiMapTree.setProperty (c.key, c.value, nullptr);
         EXPECT_EQ (p.midiFxTranspData.keyBase.load(), c.transpose);
         EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), c.snapshot);
         EXPECT_EQ (p.midiTrigData.trigNote.load(), c.trigger);
     }
 
     // A moved snapshot base chooses snapshots from the new keys.
-    p.midiMapTree.setProperty ("midimap_snap", 24, nullptr);
+    p.settings().midiMapTree.setProperty ("midimap_snap", 24, nullptr);
     set (p, "snapshot_snapmidi", 1.0f);
     feedKeys (p, { 24 + 4 });
     vyktest::waitUntil ([&]
@@ -415,14 +415,14 @@ TEST (Routing, EveryParameterHasItsModel)
 {
     Proc p;
     const auto& router = p.paramRouter();
-    for (int index = 0; index < p.getNumParams(); ++index)
+    for (int index = 0; index < p.params().getNumParams(); ++index)
     {
-        const auto id = p.paramProfile.getParamID (index);
+        const auto id = p.params().paramProfile.getParamID (index);
         if (id.startsWith ("rnd_button") || id.contains ("_slfo_wave") || id.contains ("_slfo_lk"))
             EXPECT_LT (router.ownerOf (index), 0) << id;
         else
             EXPECT_GE (router.ownerOf (index), 0) << id;
     }
     for (const auto& id : p.seqCtrlData.paramIDs.strings())
-        EXPECT_EQ (router.ownerOf (p.paramProfile.indexOf (id)), 0) << id;
+        EXPECT_EQ (router.ownerOf (p.params().paramProfile.indexOf (id)), 0) << id;
 }

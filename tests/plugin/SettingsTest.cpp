@@ -33,17 +33,17 @@ TEST_F (Settings, FirstStartWithoutFile)
 {
     VykmarQuill2_freeAudioProcessor p;
     const auto root = VykPlatformServices::get().getPresetRoot();
-    EXPECT_EQ (p.presetLocationValue.toString(), root.getChildFile ("VYK-Marquill2_free").getFullPathName());
-    EXPECT_EQ (p.lastWidthHeight, juce::Point<int> (1140, 650));
-    EXPECT_EQ (p.scaleFactor, 1.0f);
-    EXPECT_TRUE (p.resizeRightCorner);
-    EXPECT_FALSE (p.openGlOn);
-    EXPECT_EQ (p.colorMode, 1);
-    EXPECT_EQ ((int) p.midiMapTree["midimap_tp"], 60);
-    EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], 36);
-    EXPECT_EQ ((int) p.midiMapTree["midimap_trig"], 48);
-    EXPECT_EQ (p.midiFxPresetFolders[PluginSettingState::rackPresetFolder], root.getChildFile ("VYK-MidiFX/Rack").getFullPathName());
-    EXPECT_EQ (p.mpePresetFolder, root.getChildFile ("VYK-Brask2").getFullPathName());
+    EXPECT_EQ (p.settings().presetLocationValue.toString(), root.getChildFile ("VYK-Marquill2_free").getFullPathName());
+    EXPECT_EQ (p.settings().lastWidthHeight, juce::Point<int> (1140, 650));
+    EXPECT_EQ (p.settings().scaleFactor, 1.0f);
+    EXPECT_TRUE (p.settings().resizeRightCorner);
+    EXPECT_FALSE (p.settings().openGlOn);
+    EXPECT_EQ (p.settings().colorMode, 1);
+    EXPECT_EQ ((int) p.settings().midiMapTree["midimap_tp"], 60);
+    EXPECT_EQ ((int) p.settings().midiMapTree["midimap_snap"], 36);
+    EXPECT_EQ ((int) p.settings().midiMapTree["midimap_trig"], 48);
+    EXPECT_EQ (p.settings().midiFxPresetFolders[PluginSettingState::rackPresetFolder], root.getChildFile ("VYK-MidiFX/Rack").getFullPathName());
+    EXPECT_EQ (p.settings().mpePresetFolder, root.getChildFile ("VYK-Brask2").getFullPathName());
     EXPECT_EQ (p.midiFxTranspData.keyBase.load(), 60);
     EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), 36);
     EXPECT_EQ (p.midiTrigData.trigNote.load(), 48);
@@ -67,8 +67,8 @@ TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
         ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
         {
             VykmarQuill2_freeAudioProcessor p;
-            EXPECT_EQ (p.scaleFactor, 1.0f);
-            EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], 36);
+            EXPECT_EQ (p.settings().scaleFactor, 1.0f);
+            EXPECT_EQ ((int) p.settings().midiMapTree["midimap_snap"], 36);
         }
         juce::MemoryBlock kept;
         ASSERT_TRUE (setAside.loadFileAsData (kept));
@@ -79,7 +79,7 @@ TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
     // A good file stays where it is.
     writeSettings ({ { "window_scalefactor", "2" } });
     VykmarQuill2_freeAudioProcessor p;
-    EXPECT_EQ (p.scaleFactor, 2.0f);
+    EXPECT_EQ (p.settings().scaleFactor, 2.0f);
     EXPECT_FALSE (setAside.exists());
 }
 
@@ -122,9 +122,9 @@ TEST_F (Settings, OnlyARegularFileIsOpened)
         ASSERT_TRUE (c.make());
         {
             VykmarQuill2_freeAudioProcessor p;
-            EXPECT_EQ (p.scaleFactor, 1.0f);
-            EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], 36);
-            p.setScaleFactor (2.0f); // would save the settings
+            EXPECT_EQ (p.settings().scaleFactor, 1.0f);
+            EXPECT_EQ ((int) p.settings().midiMapTree["midimap_snap"], 36);
+            p.settings().setScaleFactor (2.0f); // would save the settings
         }
         EXPECT_TRUE (c.stillThere());
         path.deleteRecursively (false);
@@ -155,11 +155,11 @@ TEST_F (Settings, ValuesReadFromTheFileAreChecked)
         writeSettings ({ { "window_scalefactor", c.scale }, { "window_width", c.width }, { "window_height", c.height }, { "midimap_snap", c.snapNote }, { "colorMode", "2" } });
         VykmarQuill2_freeAudioProcessor p;
         SCOPED_TRACE (c.scale);
-        EXPECT_FLOAT_EQ (p.scaleFactor, c.expectedScale);
-        EXPECT_EQ (p.lastWidthHeight, c.size);
-        EXPECT_EQ ((int) p.midiMapTree["midimap_snap"], c.expectedSnap);
+        EXPECT_FLOAT_EQ (p.settings().scaleFactor, c.expectedScale);
+        EXPECT_EQ (p.settings().lastWidthHeight, c.size);
+        EXPECT_EQ ((int) p.settings().midiMapTree["midimap_snap"], c.expectedSnap);
         EXPECT_EQ (p.snapChainerData.snapKeyBase.load(), c.expectedSnap);
-        EXPECT_EQ (p.colorMode, 2);
+        EXPECT_EQ (p.settings().colorMode, 2);
     }
 }
 
@@ -191,32 +191,32 @@ TEST_F (Settings, EachInstanceSeesTheFileAsItIsNow)
     };
     writeSettings ({ { "colorMode", "2" }, { "window_scalefactor", "2.0" } });
     auto kept = std::make_unique<VykmarQuill2_freeAudioProcessor>();
-    EXPECT_EQ (kept->colorMode, 2);
+    EXPECT_EQ (kept->settings().colorMode, 2);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         c.change();
         VykmarQuill2_freeAudioProcessor p;
-        EXPECT_EQ (p.colorMode, c.colorMode);
-        EXPECT_FLOAT_EQ (p.scaleFactor, c.scale);
+        EXPECT_EQ (p.settings().colorMode, c.colorMode);
+        EXPECT_FLOAT_EQ (p.settings().scaleFactor, c.scale);
     }
     settingsFile().getSiblingFile (settingsFile().getFileName() + ".unreadable").deleteFile();
 
     // A save by an instance made before the last read is seen by the next one.
-    kept->setScaleFactor (3.0f);
+    kept->settings().setScaleFactor (3.0f);
     VykmarQuill2_freeAudioProcessor next;
-    EXPECT_FLOAT_EQ (next.scaleFactor, 3.0f);
+    EXPECT_FLOAT_EQ (next.settings().scaleFactor, 3.0f);
 }
 
 TEST_F (Settings, WritesAndReadsBack)
 {
     {
         VykmarQuill2_freeAudioProcessor p;
-        p.setScaleFactor (1.5f);
-        p.setLastWidthHeight ({ 1400, 800 }); // never saves by itself
+        p.settings().setScaleFactor (1.5f);
+        p.settings().setLastWidthHeight ({ 1400, 800 }); // never saves by itself
         juce::PropertiesFile check (settingsFile(), {});
         EXPECT_EQ (check.getIntValue ("window_width"), 1140);
-        p.setRightCornerResizeState (false);
+        p.settings().setRightCornerResizeState (false);
     }
     juce::PropertiesFile check (settingsFile(), {});
     EXPECT_DOUBLE_EQ (check.getDoubleValue ("window_scalefactor"), 1.5);
@@ -225,8 +225,8 @@ TEST_F (Settings, WritesAndReadsBack)
     EXPECT_FALSE (check.getBoolValue ("resize_rightcorner", true));
 
     VykmarQuill2_freeAudioProcessor again;
-    EXPECT_FLOAT_EQ (again.scaleFactor, 1.5f);
-    EXPECT_EQ (again.lastWidthHeight, juce::Point<int> (1400, 800));
+    EXPECT_FLOAT_EQ (again.settings().scaleFactor, 1.5f);
+    EXPECT_EQ (again.settings().lastWidthHeight, juce::Point<int> (1400, 800));
 }
 
 // The effect editors' preset folders: every unit type's, then the rack's, each under the
@@ -259,16 +259,16 @@ TEST_F (Settings, EffectPresetFoldersKeepTheirKeysAndFolders)
         {
             SCOPED_TRACE (f.key);
             EXPECT_EQ (PluginSettingState::midiFxPresetFolderKey (f.place), f.key);
-            EXPECT_EQ (p.midiFxPresetFolders[f.place], root.getChildFile (f.leaf).getFullPathName());
+            EXPECT_EQ (p.settings().midiFxPresetFolders[f.place], root.getChildFile (f.leaf).getFullPathName());
         }
         std::set<juce::String> keys, defaults;
         for (int k = 0; k < PluginSettingState::numMidiFxPresetFolders; ++k)
         {
             EXPECT_TRUE (keys.insert (PluginSettingState::midiFxPresetFolderKey (k)).second) << k;
-            EXPECT_TRUE (defaults.insert (p.midiFxPresetFolders[k]).second) << k;
-            p.midiFxPresetFolders[k] = "/chosen/" + juce::String (k);
+            EXPECT_TRUE (defaults.insert (p.settings().midiFxPresetFolders[k]).second) << k;
+            p.settings().midiFxPresetFolders[k] = "/chosen/" + juce::String (k);
         }
-        p.updateAndSaveSettingFile();
+        p.settings().updateAndSaveSettingFile();
     }
 
     juce::PropertiesFile saved (settingsFile(), {});
@@ -276,7 +276,7 @@ TEST_F (Settings, EffectPresetFoldersKeepTheirKeysAndFolders)
     for (int k = 0; k < PluginSettingState::numMidiFxPresetFolders; ++k)
     {
         EXPECT_EQ (saved.getValue (PluginSettingState::midiFxPresetFolderKey (k)), "/chosen/" + juce::String (k));
-        EXPECT_EQ (again.midiFxPresetFolders[k], "/chosen/" + juce::String (k));
+        EXPECT_EQ (again.settings().midiFxPresetFolders[k], "/chosen/" + juce::String (k));
     }
     for (const auto& f : folders)
         EXPECT_EQ (saved.getValue (f.key), "/chosen/" + juce::String (f.place)) << f.key;
@@ -285,7 +285,7 @@ TEST_F (Settings, EffectPresetFoldersKeepTheirKeysAndFolders)
 TEST_F (Settings, MapEditIsSavedAndActsAtOnce)
 {
     VykmarQuill2_freeAudioProcessor p;
-    p.midiMapTree.setProperty ("midimap_snap", 24, nullptr);
+    p.settings().midiMapTree.setProperty ("midimap_snap", 24, nullptr);
     {
         juce::PropertiesFile check (settingsFile(), {});
         EXPECT_EQ (check.getIntValue ("midimap_snap"), 24);
@@ -305,14 +305,14 @@ TEST_F (Settings, FolderChooser)
     folder.createDirectory();
 
     services.nextChosenFile = folder;
-    p.selectPresetFolderLocation (owner);
-    EXPECT_EQ (p.presetLocationValue.toString(), folder.getFullPathName());
+    p.settings().selectPresetFolderLocation (owner);
+    EXPECT_EQ (p.settings().presetLocationValue.toString(), folder.getFullPathName());
 
     for (auto bad : { juce::File(), services.root.getChildFile ("missing"), settingsFile() })
     {
         services.nextChosenFile = bad;
-        p.selectPresetFolderLocation (owner);
-        EXPECT_EQ (p.presetLocationValue.toString(), folder.getFullPathName());
+        p.settings().selectPresetFolderLocation (owner);
+        EXPECT_EQ (p.settings().presetLocationValue.toString(), folder.getFullPathName());
     }
     services.nextChosenFile = juce::File();
 }
@@ -320,19 +320,19 @@ TEST_F (Settings, FolderChooser)
 TEST_F (Settings, MidiLearnMenu)
 {
     VykmarQuill2_freeAudioProcessor p;
-    EXPECT_TRUE (p.learnableIds().contains ("mod1_slfo_m2_r16"));
-    EXPECT_TRUE (p.learnableIds().contains ("mod1_plfo_wp8"));
-    EXPECT_TRUE (p.learnableIds().contains ("seq_mode")); // every host parameter can be learned
-    EXPECT_FALSE (p.learnableIds().contains ("nothing"));
+    EXPECT_TRUE (p.settings().learnableIds().contains ("mod1_slfo_m2_r16"));
+    EXPECT_TRUE (p.settings().learnableIds().contains ("mod1_plfo_wp8"));
+    EXPECT_TRUE (p.settings().learnableIds().contains ("seq_mode")); // every host parameter can be learned
+    EXPECT_FALSE (p.settings().learnableIds().contains ("nothing"));
 
     juce::Component parent, child;
     parent.setName ("mod1_lfo_rate");
     parent.addChildComponent (child);
-    EXPECT_EQ (p.findLearnableId (&child), "mod1_lfo_rate");
+    EXPECT_EQ (p.settings().findLearnableId (&child), "mod1_lfo_rate");
     parent.setName ("nothing");
-    EXPECT_TRUE (p.findLearnableId (&child).isEmpty());
+    EXPECT_TRUE (p.settings().findLearnableId (&child).isEmpty());
 
-    const auto menu = p.getMyMidiLearnMenu ("mod1_lfo_rate");
+    const auto menu = p.settings().getMyMidiLearnMenu ("mod1_lfo_rate");
     juce::StringArray texts;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         texts.add (it.getItem().text);
@@ -340,9 +340,9 @@ TEST_F (Settings, MidiLearnMenu)
     EXPECT_EQ (texts[1], "Midi UnLearn");
     EXPECT_EQ (texts[3], "Assigned CC: ---");
     for (int cc = 0; cc < 7; ++cc)
-        p.ccAssignTable.add ({});
-    p.ccAssignTable.add ("mod1_lfo_rate");
-    const auto assigned = p.getMyMidiLearnMenu ("mod1_lfo_rate");
+        p.settings().ccAssignTable.add ({});
+    p.settings().ccAssignTable.add ("mod1_lfo_rate");
+    const auto assigned = p.settings().getMyMidiLearnMenu ("mod1_lfo_rate");
     juce::PopupMenu::MenuItemIterator it (assigned);
     juce::String last;
     while (it.next())

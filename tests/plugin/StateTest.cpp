@@ -23,12 +23,12 @@ void edit (Proc& p)
     set (p, "seq_velo", 0.9f);
     set (p, "seq_acc_moddep2", -0.4f);
     set (p, "mod_unit4_onoff", 1.0f); // a parameter from beyond the original table
-    p.midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
-    p.midiFxTree.setProperty ("viewposfactorx", 0.25, nullptr);
-    p.scaleTree.setProperty ("scale_map", "SCALE:1 0 1 0 1 1 0 1 0 1 0 1", nullptr);
-    p.uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
-    p.uiStateTree.setProperty ("bottompanel", 3, nullptr);
-    p.presetNameValue = "Edited";
+    p.params().midiFxTree.setProperty ("midifx_order", "MIDIFX:40 20", nullptr);
+    p.params().midiFxTree.setProperty ("viewposfactorx", 0.25, nullptr);
+    p.params().scaleTree.setProperty ("scale_map", "SCALE:1 0 1 0 1 1 0 1 0 1 0 1", nullptr);
+    p.params().uiStateTree.setProperty ("modsnapwndw", 1, nullptr);
+    p.params().uiStateTree.setProperty ("bottompanel", 3, nullptr);
+    p.settings().presetNameValue = "Edited";
 }
 } // namespace
 
@@ -70,25 +70,25 @@ TEST (State, RoundTripGivesTheSameBytes)
     const auto blob = saveBlob (a);
 
     Proc b;
-    b.uiStateTree.setProperty ("bottompanel", 2, nullptr);
+    b.params().uiStateTree.setProperty ("bottompanel", 2, nullptr);
     loadBlob (b, blob);
     EXPECT_EQ (param (b, "seq_clock"), 3.0f);
     EXPECT_EQ (param (b, "seq_midich"), 9.0f); // first restore: everything loads
     EXPECT_EQ (param (b, "record_leng"), 16.0f);
     EXPECT_EQ (param (b, "mod_unit4_onoff"), 1.0f);
-    EXPECT_EQ (b.currentSnapshot, 2);
+    EXPECT_EQ (b.settings().currentSnapshot, 2);
     EXPECT_FLOAT_EQ (b.seqCtrlData.units[2].velo.value.load(), 0.9f);
     EXPECT_FLOAT_EQ (b.seqCtrlData.units[2].acc.modDep[1].load(), -0.4f);
-    EXPECT_EQ (b.midiFxTree["midifx_order"].toString(), "MIDIFX:40 20");
-    EXPECT_EQ (b.midiFxOrderValue.toString(), "MIDIFX:40 20");
-    EXPECT_EQ (b.scaleTree["scale_map"].toString(), "SCALE:1 0 1 0 1 1 0 1 0 1 0 1");
-    EXPECT_EQ ((int) b.uiStateTree["modsnapwndw"], 1);
-    EXPECT_EQ ((int) b.uiStateTree["bottompanel"], 2); // the running instance's choice survives
-    EXPECT_EQ (b.presetNameValue.toString(), "Edited*"); // with the mark a's edits have on their way
-    EXPECT_FALSE (b.isFirstRestore);
-    EXPECT_FALSE (b.isLoadingState);
+    EXPECT_EQ (b.params().midiFxTree["midifx_order"].toString(), "MIDIFX:40 20");
+    EXPECT_EQ (b.params().midiFxOrderValue.toString(), "MIDIFX:40 20");
+    EXPECT_EQ (b.params().scaleTree["scale_map"].toString(), "SCALE:1 0 1 0 1 1 0 1 0 1 0 1");
+    EXPECT_EQ ((int) b.params().uiStateTree["modsnapwndw"], 1);
+    EXPECT_EQ ((int) b.params().uiStateTree["bottompanel"], 2); // the running instance's choice survives
+    EXPECT_EQ (b.settings().presetNameValue.toString(), "Edited*"); // with the mark a's edits have on their way
+    EXPECT_FALSE (b.settings().isFirstRestore);
+    EXPECT_FALSE (b.settings().isLoadingState);
 
-    b.uiStateTree.setProperty ("bottompanel", 3, nullptr);
+    b.params().uiStateTree.setProperty ("bottompanel", 3, nullptr);
     EXPECT_EQ (saveBlob (b), blob);
 }
 
@@ -101,8 +101,8 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
     for (int lock : { 0, 1 })
     {
         Proc p;
-        p.isFirstRestore = false;
-        p.midiFxTree.setProperty ("midifx_lock", lock, nullptr);
+        p.settings().isFirstRestore = false;
+        p.params().midiFxTree.setProperty ("midifx_lock", lock, nullptr);
         set (p, "seq_midich", 2.0f);
         set (p, "record_leng", 4.0f);
         set (p, "fx_oct", 2.0f);
@@ -114,8 +114,8 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
         EXPECT_EQ (param (p, "seq_clock"), 3.0f);
         EXPECT_EQ (param (p, "fx_oct"), lock ? 2.0f : -1.0f);
         EXPECT_EQ (param (p, "fx_tp"), lock ? 0.0f : 5.0f);
-        EXPECT_EQ (p.midiFxTree["midifx_order"].toString(), lock ? "MIDIFX:20 10 40" : "MIDIFX:40 20");
-        EXPECT_EQ (p.scaleTree["scale_map"].toString().isEmpty(), lock == 1);
+        EXPECT_EQ (p.params().midiFxTree["midifx_order"].toString(), lock ? "MIDIFX:20 10 40" : "MIDIFX:40 20");
+        EXPECT_EQ (p.params().scaleTree["scale_map"].toString().isEmpty(), lock == 1);
 
         EXPECT_FALSE (p.mainEngine->allNotesOffRequest.load());
         EXPECT_TRUE (waitUntil ([&p]
@@ -124,7 +124,7 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
 
     // On the first restore the lock does not hold.
     Proc first;
-    first.midiFxTree.setProperty ("midifx_lock", 1, nullptr);
+    first.params().midiFxTree.setProperty ("midifx_lock", 1, nullptr);
     loadBlob (first, blob);
     EXPECT_EQ (param (first, "fx_oct"), -1.0f);
     EXPECT_EQ (param (first, "seq_midich"), 9.0f);
@@ -173,7 +173,7 @@ TEST (State, MissingPartsFollowTheirRules)
     set (p, "snapshot_snap", 0.0f);
     set (p, "seq_velo", 0.7f); // unit 0
     set (p, "mod_unit4_onoff", 1.0f);
-    p.scaleTree.setProperty ("scale_map", "SCALE:keep", nullptr);
+    p.params().scaleTree.setProperty ("scale_map", "SCALE:keep", nullptr);
 
     juce::XmlElement e ("VYKMARQUILL2FREE");
     e.setAttribute ("seq_mode", 4.0);
@@ -182,8 +182,8 @@ TEST (State, MissingPartsFollowTheirRules)
     EXPECT_EQ (param (p, "seq_clock"), 0.0f); // missing: 0, not the default 7
     EXPECT_EQ (param (p, "seq_size"), 0.0f);
     EXPECT_EQ (param (p, "mod_unit4_onoff"), 0.0f); // added parameters take their default
-    EXPECT_EQ (p.presetNameValue.toString(), "--------");
-    EXPECT_EQ (p.scaleTree["scale_map"].toString(), "SCALE:keep");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "--------");
+    EXPECT_EQ (p.params().scaleTree["scale_map"].toString(), "SCALE:keep");
     EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].size.value.load(), 0.0f); // as the parameter pass left it
 }
 
@@ -227,12 +227,12 @@ TEST (State, HostileAndBrokenStates)
         EXPECT_EQ (param (p, "seq_clock"), 3.0f);
     }
     // Under our tag, a tree in other letter case is not that tree.
-    const auto order = p.midiFxTree["midifx_order"].toString();
+    const auto order = p.params().midiFxTree["midifx_order"].toString();
     ASSERT_NE (order, "MIDIFX:20");
     auto ours = foreign ("VYKMARQUILL2FREE", "MIDIFX");
     ours.setAttribute ("seq_clock", 3.0);
     p.loadStateFromXML (&ours);
-    EXPECT_EQ (p.midiFxTree["midifx_order"].toString(), order);
+    EXPECT_EQ (p.params().midiFxTree["midifx_order"].toString(), order);
 
     // Our attributes under another tag load; bad numbers fall back or are limited.
     juce::XmlElement hostile ("OTHER");
@@ -255,11 +255,11 @@ TEST (State, HostileAndBrokenStates)
     EXPECT_EQ (param (p, "seq_shuffle"), 1.0f);
     EXPECT_EQ (param (p, "seq_pshift"), -24.0f);
     EXPECT_EQ (param (p, "snapshot_snap"), 11.0f);
-    EXPECT_EQ (p.currentSnapshot, 11);
+    EXPECT_EQ (p.settings().currentSnapshot, 11);
     EXPECT_EQ (p.seqCtrlData.units[11].reset.value.load(), 1024.0f);
     EXPECT_EQ (p.seqCtrlData.units[11].dir.modSrc[0].load(), 0);
-    EXPECT_LE (p.midiFxTree["midifx_order"].toString().length(), 256);
-    EXPECT_TRUE (std::isfinite ((double) p.midiFxTree["viewposfactorx"]));
+    EXPECT_LE (p.params().midiFxTree["midifx_order"].toString().length(), 256);
+    EXPECT_TRUE (std::isfinite ((double) p.params().midiFxTree["viewposfactorx"]));
 }
 
 TEST (State, InterfaceRackAndEnvelopeValuesAreLimitedOnLoad)
@@ -321,8 +321,8 @@ TEST (State, InterfaceRackAndEnvelopeValuesAreLimitedOnLoad)
 
         p.loadStateFromXML (&xml);
 
-        auto loadedTree = envelope ? p.mpeData[0].envPointTree : juce::String (c.tree) == "uistate" ? p.uiStateTree
-                                                                                                    : p.midiFxTree;
+        auto loadedTree = envelope ? p.mpeData[0].envPointTree : juce::String (c.tree) == "uistate" ? p.params().uiStateTree
+                                                                                                    : p.params().midiFxTree;
         if (std::isnan (c.loaded))
         {
             EXPECT_EQ (loadedTree.getNumChildren(), 1);
@@ -343,9 +343,9 @@ TEST (State, InterfaceRackAndEnvelopeValuesAreLimitedOnLoad)
 TEST (State, PaddedTreesLoadWhatThePluginWroteAndSaveSmall)
 {
     Proc source;
-    source.uiStateTree.setProperty ("modsnapwndw", 2, nullptr);
-    source.scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1", nullptr);
-    for (auto* tree : { &source.mpeData[2].envPointTree, &source.veloCurveTree })
+    source.params().uiStateTree.setProperty ("modsnapwndw", 2, nullptr);
+    source.params().scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 -1 5 -1 7 -1 9 10 -1", nullptr);
+    for (auto* tree : { &source.mpeData[2].envPointTree, &source.params().veloCurveTree })
     {
         tree->removeAllChildren (nullptr);
         for (auto [x, y] : { std::pair { 0.0, 0.75 }, std::pair { 1.0, 0.25 } })
@@ -509,7 +509,7 @@ TEST (State, ASaveDoesNotDependOnWhenTheTweakedMarkIsMade)
     {
         SCOPED_TRACE (fromAnotherThread ? "edit from another thread" : "edit on the message thread");
         Proc p;
-        p.presetNameValue = "Mine";
+        p.settings().presetNameValue = "Mine";
         if (fromAnotherThread)
             std::thread ([&p]
                          { set (p, "seq_clock", 3.0f); })
@@ -518,29 +518,29 @@ TEST (State, ASaveDoesNotDependOnWhenTheTweakedMarkIsMade)
             set (p, "seq_clock", 3.0f);
         const auto atOnce = saveBlob (p);
         ASSERT_TRUE (waitUntil ([&p]
-                                { return p.presetNameValue.toString() == "Mine*"; }));
+                                { return p.settings().presetNameValue.toString() == "Mine*"; }));
         EXPECT_EQ (saveBlob (p), atOnce);
     }
 
     // A state loaded after an edit is not marked: the edit was made to what it replaced.
     Proc fresh;
-    fresh.presetNameValue = "Loaded";
+    fresh.settings().presetNameValue = "Loaded";
     const auto loaded = saveBlob (fresh);
     Proc p;
     set (p, "seq_clock", 3.0f);
     loadBlob (p, loaded);
     EXPECT_EQ (saveBlob (p), loaded);
-    EXPECT_EQ (p.presetNameValue.toString(), "Loaded");
+    EXPECT_EQ (p.settings().presetNameValue.toString(), "Loaded");
 }
 
 TEST (State, FirstRestoreWindowEnds)
 {
     Proc p;
-    EXPECT_TRUE (p.isFirstRestore);
+    EXPECT_TRUE (p.settings().isFirstRestore);
     p.setStateInformation ("x", 1); // no element: only the window timer starts
-    EXPECT_TRUE (p.isFirstRestore);
+    EXPECT_TRUE (p.settings().isFirstRestore);
     EXPECT_TRUE (waitUntil ([&p]
-                            { return ! p.isFirstRestore; }));
+                            { return ! p.settings().isFirstRestore; }));
 }
 
 // The framework's LV2 hosting makes a new instance at every prepareToPlay and restores
@@ -558,13 +558,13 @@ TEST (State, ARestoreOfTheInstancesOwnChannelLeavesTheFirstRestoreOpen)
 
     Proc p;
     loadBlob (p, fresh);
-    EXPECT_TRUE (p.isFirstRestore);
+    EXPECT_TRUE (p.settings().isFirstRestore);
     vykhost::pumpMessages (700); // no early end of the window either
-    EXPECT_TRUE (p.isFirstRestore);
+    EXPECT_TRUE (p.settings().isFirstRestore);
     loadBlob (p, project);
     EXPECT_EQ (param (p, "seq_midich"), 9.0f);
     EXPECT_EQ (param (p, "record_leng"), 16.0f);
-    EXPECT_FALSE (p.isFirstRestore);
+    EXPECT_FALSE (p.settings().isFirstRestore);
 
     struct Case
     {
@@ -577,7 +577,7 @@ TEST (State, ARestoreOfTheInstancesOwnChannelLeavesTheFirstRestoreOpen)
         { "another take length", [] (Proc& q)
           { set (q, "record_leng", 4.0f); } },
         { "a locked rack", [] (Proc& q)
-          { q.midiFxTree.setProperty ("midifx_lock", 1, nullptr); } },
+          { q.params().midiFxTree.setProperty ("midifx_lock", 1, nullptr); } },
     };
     for (const auto& c : cases)
     {
@@ -585,7 +585,7 @@ TEST (State, ARestoreOfTheInstancesOwnChannelLeavesTheFirstRestoreOpen)
         Proc q;
         c.before (q);
         loadBlob (q, fresh);
-        EXPECT_FALSE (q.isFirstRestore);
+        EXPECT_FALSE (q.settings().isFirstRestore);
     }
 }
 
@@ -647,7 +647,7 @@ TEST (State, LoadedTablesPlayFromTheFirstBlock)
 
     Proc source;
     ASSERT_TRUE (vyktest::setRackOrder (source, "MIDIFX:40 20"));
-    source.scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 4 5 6 7 8 9 10 11", nullptr);
+    source.params().scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 3 4 5 6 7 8 9 10 11", nullptr);
     set (source, "fx_tp", 1.0f);
     const auto blob = saveBlob (source);
     vykhost::Options reference;
@@ -714,14 +714,14 @@ TEST (State, AttributesLoadAsTheFrameworksAttributeSetReadsThem)
         Proc loaded, expected;
         loaded.loadStateFromXML (state.get());
         expected.loadStateFromXML (&plain);
-        for (int i = 0; i < loaded.paramIDList.size(); ++i)
+        for (int i = 0; i < loaded.params().paramIDList.size(); ++i)
         {
             float a = 0.0f, b = 0.0f;
-            loaded.getValueFromValueTree (a, i);
-            expected.getValueFromValueTree (b, i);
-            EXPECT_EQ (a, b) << loaded.paramIDList[i];
+            loaded.params().getValueFromValueTree (a, i);
+            expected.params().getValueFromValueTree (b, i);
+            EXPECT_EQ (a, b) << loaded.params().paramIDList[i];
         }
-        EXPECT_EQ (loaded.presetNameValue.toString(), expected.presetNameValue.toString());
+        EXPECT_EQ (loaded.settings().presetNameValue.toString(), expected.settings().presetNameValue.toString());
         EXPECT_EQ (saveBlob (loaded), saveBlob (expected));
     }
 }

@@ -12,7 +12,7 @@ using Proc = VykmarQuill2_freeAudioProcessor;
 
 juce::RangedAudioParameter& parameter (Proc& p, const juce::String& id)
 {
-    auto* param = p.getValueTreeState().getParameter (id);
+    auto* param = p.params().getValueTreeState().getParameter (id);
     EXPECT_NE (param, nullptr) << id;
     return *param;
 }

@@ -49,7 +49,7 @@ TEST (VeloCurveState, DrawnCurvePlaysAfterReloadWithoutEditor)
     juce::MemoryBlock blob;
     {
         Proc p;
-        p.veloCurveTree.copyPropertiesAndChildrenFrom (halfCurve(), nullptr);
+        p.params().veloCurveTree.copyPropertiesAndChildrenFrom (halfCurve(), nullptr);
         blob = vyktest::saveBlob (p);
         auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
         ASSERT_NE (xml, nullptr);
@@ -65,7 +65,7 @@ TEST (VeloCurveState, DrawnCurvePlaysAfterReloadWithoutEditor)
 
     Proc reloaded;
     vyktest::loadBlob (reloaded, blob);
-    EXPECT_EQ (reloaded.veloCurveTree.getNumChildren(), 2);
+    EXPECT_EQ (reloaded.params().veloCurveTree.getNumChildren(), 2);
     const auto halved = velocities (reloaded);
     ASSERT_EQ (halved.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i)
@@ -82,9 +82,9 @@ TEST (VeloCurveState, UntouchedCurveIsNotSavedAndOldStatesPlayTheIdentity)
 
     // A project with a drawn curve loads a state from before curves were saved.
     Proc p;
-    p.veloCurveTree.copyPropertiesAndChildrenFrom (halfCurve(), nullptr);
+    p.params().veloCurveTree.copyPropertiesAndChildrenFrom (halfCurve(), nullptr);
     vyktest::loadBlob (p, freshBlob);
-    EXPECT_TRUE (vykvelocurve::isDefaultTree (p.veloCurveTree));
+    EXPECT_TRUE (vykvelocurve::isDefaultTree (p.params().veloCurveTree));
     for (int i : { 0, 300, 1023 })
         EXPECT_NEAR (p.midiFxVeloData.curveCopy[i], i / 1023.0f, 1.0e-5f);
 
@@ -94,8 +94,8 @@ TEST (VeloCurveState, UntouchedCurveIsNotSavedAndOldStatesPlayTheIdentity)
     curve->createNewChildElement ("point1")->setAttribute ("xfactor", "nan");
     juce::MemoryBlock badBlob;
     juce::AudioProcessor::copyXmlToBinary (*bad, badBlob);
-    p.veloCurveTree.copyPropertiesAndChildrenFrom (halfCurve(), nullptr);
+    p.params().veloCurveTree.copyPropertiesAndChildrenFrom (halfCurve(), nullptr);
     vyktest::loadBlob (p, badBlob);
-    EXPECT_TRUE (vykvelocurve::isDefaultTree (p.veloCurveTree));
+    EXPECT_TRUE (vykvelocurve::isDefaultTree (p.params().veloCurveTree));
     EXPECT_NEAR (p.midiFxVeloData.curveCopy[512], 512 / 1023.0f, 1.0e-5f);
 }

@@ -52,8 +52,8 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
         juce::Random r (5);
         for (auto* prm : other.getParameters())
             prm->setValueNotifyingHost (r.nextFloat());
-        other.midiFxTree.setProperty ("midifx_order", "MIDIFX:90 80 70 60 50 40 30 20 10", nullptr);
-        other.scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 -1 4 5 -1 7 -1 9 -1 11", nullptr);
+        other.params().midiFxTree.setProperty ("midifx_order", "MIDIFX:90 80 70 60 50 40 30 20 10", nullptr);
+        other.params().scaleTree.setProperty ("scale_map", "SCALE:0 -1 2 -1 4 5 -1 7 -1 9 -1 11", nullptr);
         other.getStateInformation (stateB);
     }
 
@@ -146,9 +146,9 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
             // a host's state calls while an editor is open.)
             const juce::ScopedLock sl (p.stateLock);
             if (round % 7 == 0)
-                p.midiFxTree.setProperty ("midifx_order", round % 14 == 0 ? "MIDIFX:10 20 30 40 50 60 70 80 90" : "MIDIFX:20 10 40", nullptr);
+                p.params().midiFxTree.setProperty ("midifx_order", round % 14 == 0 ? "MIDIFX:10 20 30 40 50 60 70 80 90" : "MIDIFX:20 10 40", nullptr);
             if (round % 9 == 0)
-                p.scaleTree.setProperty ("scale_map", round % 18 == 0 ? "SCALE:0 1 2 3 4 5 6 7 8 9 10 11" : "SCALE:0 0 2 2 4 5 5 7 7 9 9 11", nullptr);
+                p.params().scaleTree.setProperty ("scale_map", round % 18 == 0 ? "SCALE:0 1 2 3 4 5 6 7 8 9 10 11" : "SCALE:0 0 2 2 4 5 5 7 7 9 9 11", nullptr);
         }
         if (round % 11 == 0)
             p.processCopyAndPasteSnapshot (r.nextInt (12), r.nextInt (12));

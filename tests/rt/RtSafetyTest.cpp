@@ -278,7 +278,7 @@ TEST (RtSafety, RackOrderChangesWhilePlayingAreTakenOverWithoutAllocation)
                                     "MIDIFX:", "", "MIDIFX:10  20 95 5", fullRackOrder() };
     for (const auto& order : orders)
     {
-        rig.p.midiFxTree.setProperty ("midifx_order", order, nullptr);
+        rig.p.params().midiFxTree.setProperty ("midifx_order", order, nullptr);
         vykhost::pumpMessages (30);
         vykrt::Counts c;
         rig.run (40, &c);
@@ -307,7 +307,7 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
         {
             const auto range = ranged->getNormalisableRange();
             for (float v : { range.start, range.end, range.convertFrom0to1 (random.nextFloat()) })
-                changes.push_back ({ rig.p.paramProfile.indexOf (ranged->getParameterID()), range.snapToLegalValue (v) });
+                changes.push_back ({ rig.p.params().paramProfile.indexOf (ranged->getParameterID()), range.snapToLegalValue (v) });
         }
 
     vykrt::Counts c;
@@ -365,8 +365,8 @@ TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
 {
     Rig rig;
     rig.run (16, nullptr);
-    rig.p.startLearning ("mod_macro1");
-    ASSERT_TRUE (rig.p.assignController (20, "mod_macro2"));
+    rig.p.settings().startLearning ("mod_macro1");
+    ASSERT_TRUE (rig.p.settings().assignController (20, "mod_macro2"));
 
     vykrt::Counts c;
     onAudioThread ([&]
@@ -382,11 +382,11 @@ TEST (RtSafety, LearnedControllersAreHandedOverWithoutAllocation)
         } });
     EXPECT_TRUE (isClean (c)) << describe (c);
 
-    for (int wait = 0; wait < 200 && rig.p.ccMap.hasPending(); ++wait)
+    for (int wait = 0; wait < 200 && rig.p.settings().ccMap.hasPending(); ++wait)
         vyktest::waitUntil ([&]
-                            { return rig.p.getAssignedController ("mod_macro1") == 74; }); // the processor's timer takes them over; allow a busy machine
-    EXPECT_EQ (rig.p.getAssignedController ("mod_macro1"), 74);
+                            { return rig.p.settings().getAssignedController ("mod_macro1") == 74; }); // the processor's timer takes them over; allow a busy machine
+    EXPECT_EQ (rig.p.settings().getAssignedController ("mod_macro1"), 74);
     float v = -1.0f;
-    rig.p.getValueFromValueTree (v, rig.p.paramProfile.indexOf ("mod_macro2"));
+    rig.p.params().getValueFromValueTree (v, rig.p.params().paramProfile.indexOf ("mod_macro2"));
     EXPECT_NEAR (v, (float) ((199 + 255) % 128) / 127.0f, 1.0e-5f); // the latest value of the last block
 }

@@ -350,18 +350,18 @@ TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
     { vyktest::set (p, id, v); };
 
     std::vector<float> before;
-    for (int i = 0; i < p.paramProfile.size(); ++i)
+    for (int i = 0; i < p.params().paramProfile.size(); ++i)
     {
         float v;
-        p.getValueFromValueTree (v, i);
+        p.params().getValueFromValueTree (v, i);
         before.push_back (v);
     }
 
-    p.random.setSeed (11);
+    p.params().random.setSeed (11);
     bool changed = false;
     for (int draw = 0; draw < 20; ++draw)
     {
-        p.seqModeRndRst (5, 1, 0, true);
+        p.params().seqModeRndRst (5, 1, 0, true);
         const float steps = value (trk (2, "_steps")), pulse = value (trk (2, "_pulse")), rot = value (trk (2, "_rot"));
         for (float v : { steps, pulse, rot })
             EXPECT_EQ (v, std::round (v));
@@ -371,13 +371,13 @@ TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
         changed = changed || steps != 7.0f || pulse != 1.0f || rot != 2.0f;
     }
     EXPECT_TRUE (changed);
-    for (int i = 0; i < p.paramProfile.size(); ++i)
+    for (int i = 0; i < p.params().paramProfile.size(); ++i)
     {
-        const auto id = p.paramProfile.getParamID (i);
+        const auto id = p.params().paramProfile.getParamID (i);
         if (id == trk (2, "_steps") || id == trk (2, "_pulse") || id == trk (2, "_rot"))
             continue;
         float v;
-        p.getValueFromValueTree (v, i);
+        p.params().getValueFromValueTree (v, i);
         EXPECT_EQ (v, before[(size_t) i]) << id;
     }
 
@@ -385,7 +385,7 @@ TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
     setParam (trk (2, "_pitch_modsrc2"), 3);
     setParam (trk (2, "_steps_moddep1"), 0.5f);
     setParam (trk (2, "_velo"), 0.2f);
-    p.seqModeRndRst (5, 1, 1, true);
+    p.params().seqModeRndRst (5, 1, 1, true);
     EXPECT_EQ (value (trk (2, "_steps")), 7.0f);
     EXPECT_EQ (value (trk (2, "_pulse")), 1.0f);
     EXPECT_EQ (value (trk (2, "_rot")), 2.0f);
@@ -396,8 +396,8 @@ TEST (EuclidRows, RandomiseAndInitialiseOneTrack)
 
     // Tracks outside 0..3 and unknown actions do nothing.
     setParam (trk (1, "_steps"), 4);
-    p.seqModeRndRst (5, 4, 1, true);
-    p.seqModeRndRst (5, -1, 0, true);
-    p.seqModeRndRst (5, 0, 2, true);
+    p.params().seqModeRndRst (5, 4, 1, true);
+    p.params().seqModeRndRst (5, -1, 0, true);
+    p.params().seqModeRndRst (5, 0, 2, true);
     EXPECT_EQ (value (trk (1, "_steps")), 4.0f);
 }

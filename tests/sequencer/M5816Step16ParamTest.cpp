@@ -98,7 +98,7 @@ TEST_F (M5816Step16Rows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults
     std::set<float> drawn;
     for (int round = 0; round < 4; ++round)
     {
-        vykrows::m5816Row (proc, random, 0, 0, locks);
+        vykrows::m5816Row (proc.params(), random, 0, 0, locks);
         for (int n = 1; n <= 16; ++n)
         {
             const float v = value ("m5816_pitch" + juce::String (n));
@@ -118,7 +118,7 @@ TEST_F (M5816Step16Rows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults
     set ("m5816_pitch2_modsrc2", 5);
     set ("m5816_pitch2_moddep1", 0.4f);
     set ("m5816_velo2", 0.1f);
-    proc.seqModeRndRst (2, 0, 1, true); // initialise the pitch row
+    proc.params().seqModeRndRst (2, 0, 1, true); // initialise the pitch row
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ (value ("m5816_pitch" + juce::String (n)), 0.0f);
     EXPECT_EQ (value ("m5816_pitch2_modsrc2"), 0.0f);
@@ -127,26 +127,26 @@ TEST_F (M5816Step16Rows, M5816RandomiseHonoursLocksAndInitialiseRestoresDefaults
 
     set ("m5816_step5_subconnect2", 1);
     set ("m5816_scount5", 0);
-    proc.seqModeRndRst (2, 4, 1, true); // initialise the step actions
+    proc.params().seqModeRndRst (2, 4, 1, true); // initialise the step actions
     EXPECT_EQ (value ("m5816_scount5"), 3.0f);
     EXPECT_EQ (value ("m5816_step5_subconnect2"), 0.0f);
 
-    proc.seqModeRndRst (2, 2, 1, true); // velocity back to its default
+    proc.params().seqModeRndRst (2, 2, 1, true); // velocity back to its default
     EXPECT_NEAR (value ("m5816_velo2"), 0.63f, 1e-6);
 
-    proc.seqModeRndRst (2, 7, 0, true); // on/off: switches only
+    proc.params().seqModeRndRst (2, 7, 0, true); // on/off: switches only
     for (int n = 1; n <= 16; ++n)
     {
         const float v = value ("m5816_on" + juce::String (n));
         EXPECT_TRUE (v == 0.0f || v == 1.0f);
     }
-    proc.seqModeRndRst (2, 9, 0, true); // no such row
-    proc.seqModeRndRst (2, -1, 1, true);
+    proc.params().seqModeRndRst (2, 9, 0, true); // no such row
+    proc.params().seqModeRndRst (2, -1, 1, true);
 }
 
 TEST_F (M5816Step16Rows, Step16RowsStayInRange)
 {
-    proc.seqModeRndRst (3, 4, 0, true);
+    proc.params().seqModeRndRst (3, 4, 0, true);
     for (int n = 1; n <= 16; ++n)
     {
         const float a = value ("step16_stepact" + juce::String (n));
@@ -154,14 +154,14 @@ TEST_F (M5816Step16Rows, Step16RowsStayInRange)
         EXPECT_LE (a, 7.0f);
         EXPECT_EQ (a, std::round (a));
     }
-    proc.seqModeRndRst (3, 5, 0, true);
+    proc.params().seqModeRndRst (3, 5, 0, true);
     const juce::uint16 locks = 1 << 2;
     const float locked = value ("step16_prob3");
-    vykrows::step16Row (proc, random, 5, 0, locks);
+    vykrows::step16Row (proc.params(), random, 5, 0, locks);
     EXPECT_EQ (value ("step16_prob3"), locked);
 
-    proc.seqModeRndRst (3, 4, 1, true);
-    proc.seqModeRndRst (3, 5, 1, true);
+    proc.params().seqModeRndRst (3, 4, 1, true);
+    proc.params().seqModeRndRst (3, 5, 1, true);
     for (int n = 1; n <= 16; ++n)
     {
         EXPECT_EQ (value ("step16_stepact" + juce::String (n)), 0.0f);

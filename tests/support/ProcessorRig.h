@@ -14,7 +14,7 @@ using Proc = VykmarQuill2_freeAudioProcessor;
 // Index of a parameter ID; an unknown ID fails the calling test.
 inline int paramIndex (Proc& p, const juce::String& id)
 {
-    const int index = p.paramProfile.indexOf (id);
+    const int index = p.params().paramProfile.indexOf (id);
     EXPECT_GE (index, 0) << "unknown parameter " << id;
     return index;
 }
@@ -24,7 +24,7 @@ inline void set (Proc& p, const juce::String& id, float value)
 {
     const int index = paramIndex (p, id);
     if (index >= 0)
-        p.setValueToValueTree (index, value);
+        p.params().setValueToValueTree (index, value);
 }
 
 // A parameter's value in its own range (-999 when the ID is unknown).
@@ -33,7 +33,7 @@ inline float param (Proc& p, const juce::String& id)
     float value = -999.0f;
     const int index = paramIndex (p, id);
     if (index >= 0)
-        p.getValueFromValueTree (value, index);
+        p.params().getValueFromValueTree (value, index);
     return value;
 }
 
@@ -54,11 +54,11 @@ inline void loadBlob (Proc& p, const juce::MemoryBlock& blob)
 // at once instead of at the next message.
 inline bool setRackOrder (Proc& p, const juce::String& order)
 {
-    p.midiFxTree.setProperty ("midifx_order", order, nullptr);
+    p.params().midiFxTree.setProperty ("midifx_order", order, nullptr);
     if (! waitUntil ([&]
-                     { return p.midiFxOrderValue.toString() == order; }))
+                     { return p.params().midiFxOrderValue.toString() == order; }))
         return false;
-    p.midiFxOrderValue.getValueSource().sendChangeMessage (true);
+    p.params().midiFxOrderValue.getValueSource().sendChangeMessage (true);
     return true;
 }
 
