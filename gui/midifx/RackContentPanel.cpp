@@ -15,8 +15,6 @@ VykMidiFX_RackContentPanel::VykMidiFX_RackContentPanel (juce::AudioProcessorValu
       midiMapTree (midiMapState),
       models (m)
 {
-    unitTreeTypes = { "MidiFX_Octave", "MidiFX_Transpose", "MidiFX_Harmonizer", "MidiFX_Scale", "MidiFX_Velocity",
-                      "MidiFX_Chance", "MidiFX_NoteEcho", "MidiFX_MidiCtrl", "MidiFX_MidiCC" };
     defaultRackTree.setProperty (orderKey, "MIDIFX:20 10 40", nullptr);
 
     setOpaque (true);
@@ -30,6 +28,16 @@ VykMidiFX_RackContentPanel::~VykMidiFX_RackContentPanel()
         removeChildComponent (unit);
     shownUnits.clear();
     addSlots.clear();
+}
+
+const juce::StringArray& VykMidiFX_RackContentPanel::unitTreeTypes()
+{
+    static constexpr const char* types[] = { "MidiFX_Octave", "MidiFX_Transpose", "MidiFX_Harmonizer", "MidiFX_Scale",
+                                             "MidiFX_Velocity", "MidiFX_Chance", "MidiFX_NoteEcho", "MidiFX_MidiCtrl",
+                                             "MidiFX_MidiCC" };
+    static_assert (std::size (types) == vykrack::numUnitTypes, "one unit tree type per effect unit type");
+    static const juce::StringArray list (types, vykrack::numUnitTypes);
+    return list;
 }
 
 std::unique_ptr<VykMidiFxPanelBase> VykMidiFX_RackContentPanel::makeUnitPanel (int type)
@@ -300,7 +308,7 @@ void VykMidiFX_RackContentPanel::loadFxRackStateFromVt (const juce::ValueTree& r
 
     for (const auto& child : rackPreset)
     {
-        const int type = unitTreeTypes.indexOf (child.getType().toString());
+        const int type = unitTreeTypes().indexOf (child.getType().toString());
         if (type >= 0)
             unitPanel (type).updateFxStateFromVt (child);
     }

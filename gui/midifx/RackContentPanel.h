@@ -72,7 +72,8 @@ public:
     // The panel of a unit type when it has been built, else nullptr.
     VykMidiFxPanelBase* builtUnitPanel (int type) const;
 
-    juce::StringArray unitTreeTypes;
+    // The unit trees' types in unit type order: how a rack preset names its units.
+    static const juce::StringArray& unitTreeTypes();
     juce::ValueTree midifxTree, defaultRackTree;
     const juce::Identifier orderKey { "midifx_order" };
     static constexpr float minimisedWidth = 0.028f;

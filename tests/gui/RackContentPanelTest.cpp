@@ -189,6 +189,12 @@ TEST_F (RackContent, EveryUnitTypeHasItsOwnPanelAndMenuItem)
         EXPECT_EQ (panel.getUnitType(), type);
         EXPECT_TRUE (kinds.insert (typeid (panel).name()).second);
         EXPECT_TRUE (names.insert (AddComp::unitNames()[type]).second);
+        // A rack preset's unit tree finds its panel by the type its model gives the tree
+        // (the scale panel keeps its model to itself).
+        if (auto* model = panel.unitModel())
+        {
+            EXPECT_EQ (model->unitTree.getType().toString(), c.unitTreeTypes()[type]);
+        }
     }
     for (int type : shownTypes())
         c.deleteFxItem (type);
