@@ -98,7 +98,6 @@ VykmarQuill2_freeAudioProcessor::VykmarQuill2_freeAudioProcessor()
     midiFxTree.addListener (this);
 
     startNumberedTimer (fxOrderTimer, 1000);
-    startNumberedTimer (firstRestoreTimer, 3000);
     // The poll timer forwards what the audio thread and other threads leave for the
     // message thread, and stops when idle; a wake starts it again when needed.
     wake = std::make_unique<MessageWake> ([this]
@@ -223,6 +222,7 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     leftToAudio();
 
     const int n = buffer.getNumSamples();
+    samplesProcessed.fetch_add (n, std::memory_order_relaxed);
     if (n > preparedBlockSize)
     {
         // The engine's buffers hold at least 4096 samples: a longer block than announced
@@ -279,6 +279,7 @@ void VykmarQuill2_freeAudioProcessor::processBlockBypassed (juce::AudioBuffer<fl
     // The host's buffer is cleared (it may hold anything), the notes still sounding end
     // once, and nothing more is generated until bypass ends.
     leftToAudio();
+    samplesProcessed.fetch_add (buffer.getNumSamples(), std::memory_order_relaxed);
     buffer.clear();
     midi.clear();
     if (bypassed)

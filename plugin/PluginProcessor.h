@@ -255,6 +255,12 @@ private:
     // An edit's tweaked-preset mark is on its way: set with the edit, cleared (under the
     // state lock) when the mark is made or dropped (a load or a preset save drops it).
     std::atomic<bool> tweakPending { false };
+    // Audio the host has had processed by this instance, in samples. A few seconds of it
+    // end the first-restore window (see loadStateFromXML): a host restores its project
+    // before it plays the instance for long, however long the restore itself took.
+    std::atomic<juce::int64> samplesProcessed { 0 };
+    static constexpr double firstRestoreWindowSeconds = 3.0;
+    bool firstRestoreWindowPlayedOut() const noexcept;
 
     // The poll timer runs only while there is something to forward; the wake starts it.
     void startPolling();

@@ -363,6 +363,15 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
             element.setAttribute ("mpetblstr" + juce::String (u + 1), envelopeStates[u].tableAsString());
 }
 
+bool VykmarQuill2_freeAudioProcessor::firstRestoreWindowPlayedOut() const noexcept
+{
+    // Counted in audio, not in time since the instance was made: a host that takes long
+    // to restore its project (many instances, a busy machine) has not played this one in
+    // the meantime, and its restore is still the first.
+    const double rate = getSampleRate();
+    return rate > 0.0 && (double) samplesProcessed.load (std::memory_order_relaxed) >= firstRestoreWindowSeconds * rate;
+}
+
 bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* element)
 {
     if (element == nullptr || ! looksLikeOurState (*element))
@@ -387,7 +396,7 @@ bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     presetNameValue = attributes.text (0).value_or (defaultPresetName);
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
-    const bool firstRestore = isFirstRestore;
+    const bool firstRestore = isFirstRestore && ! firstRestoreWindowPlayedOut();
     // A parameter's value in the state, as the loop below sets it.
     const auto stateValue = [&attributes, this] (int i)
     {

@@ -483,16 +483,23 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
 
 namespace
 {
+// A slider with two or three thumbs: its values are its minimum and maximum (the
+// framework asserts when such a slider is asked for, or given, a single value).
+bool isRange (const juce::Slider& s)
+{
+    return s.isTwoValue() || s.isThreeValue();
+}
+
 // The text a bound slider puts on screen for its value: the one its look draws, the
 // buttons of a selector that it carries, or else its own text (its pop-up bubble and the
 // host's text through the attachment).
 juce::String shownText (juce::Slider& s)
 {
-    const double v = s.getValue();
     auto& look = s.getLookAndFeel();
     // Ranges and step bars draw no value text.
-    if (s.isTwoValue() || dynamic_cast<VykMod2_CLAF_WaveSlider*> (&look) != nullptr)
+    if (isRange (s) || dynamic_cast<VykMod2_CLAF_WaveSlider*> (&look) != nullptr)
         return {};
+    const double v = s.getValue();
     if (dynamic_cast<VykMod2_CLAF_NumbBoxSlider*> (&look) != nullptr)
         return VykMod2_CLAF_NumbBoxSlider::textFor (s.getName(), s.getTextValueSuffix(), v);
     if (dynamic_cast<VykMod2_CLAF_NumbBoxSlider2*> (&look) != nullptr)
@@ -576,6 +583,8 @@ TEST_F (RackValueTexts, EveryBoundControlShowsTheHostText)
             const auto key = id + "/" + s->getName();
             if (! checked.insert (key).second)
                 continue;
+            if (isRange (*s))
+                continue; // its thumbs show no value (its labels are the panel's own)
             const float before = p->getValue();
             for (int k = 0; k <= 100 && failures < 30; ++k)
             {

@@ -390,7 +390,8 @@ TEST_P (Validation, RandomAndOutOfRangeParameterValuesWhilePlaying)
     settle();
     juce::MemoryBlock again;
     q->getStateInformation (again);
-    EXPECT_TRUE (state == again) << state.getSize() << " vs " << again.getSize() << " bytes";
+    EXPECT_TRUE (state == again) << state.getSize() << " vs " << again.getSize() << " bytes, "
+                                 << whereStatesDiffer (GetParam(), state, again);
 }
 
 TEST_P (Validation, TransportStartsStopsJumpsLoopsAndChangesTempo)

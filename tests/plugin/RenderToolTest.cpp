@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/OutputFiles.h"
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -177,6 +180,38 @@ juce::String expectRefused (const juce::File& folder, const std::vector<std::str
     EXPECT_EQ (entriesOf (folder), before);
     return o.errorLines[0];
 }
+
+// One refused run: its arguments and what its line must mention.
+struct Refusal
+{
+    std::vector<std::string> args;
+    juce::String mention;
+};
+
+// expectRefused for every row, several runs at a time: each program start costs most of
+// a run (seconds in a sanitizer build), and the rows do not depend on each other. Each
+// worker has a folder of its own with the existing outputs, and runs its rows there one
+// after another, so that every row still finds the folder exactly as it left it.
+void expectAllRefused (const std::vector<Refusal>& rows)
+{
+    const auto workers = (size_t) juce::jlimit (1, 8, juce::SystemStats::getNumCpus());
+    // The folders are made here: their random names come from one generator.
+    std::vector<std::unique_ptr<Scratch>> folders;
+    for (size_t w = 0; w < workers; ++w)
+    {
+        folders.push_back (std::make_unique<Scratch>());
+        writeExistingOutputs (folders.back()->folder);
+    }
+    std::atomic<size_t> next { 0 };
+    std::vector<std::thread> threads;
+    for (auto& s : folders)
+        threads.emplace_back ([&rows, &next, folder = s->folder]
+                              {
+            for (auto i = next++; i < rows.size(); i = next++)
+                expectRefused (folder, rows[i].args, rows[i].mention); });
+    for (auto& t : threads)
+        t.join();
+}
 } // namespace
 
 // Every option against values that are no number, a number followed by more, or a number
@@ -184,9 +219,6 @@ juce::String expectRefused (const juce::File& folder, const std::vector<std::str
 // is given, and block cycles that never move on.
 TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
 {
-    Scratch s;
-    writeExistingOutputs (s.folder);
-
     const std::vector<std::string> notNumbers { "", "nan", "-nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999",
                                                 "12abc", "1-2", "12.0.5", " 5", "5 ", "0x10", "1,5" };
     struct Case
@@ -212,6 +244,7 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
         { "--tempo-change", { "1:0", "1:-120", "1:1001", "1:-0", "-1:120", "3601:120", "1", "1:120:2" }, "1", "120" },
         { "--param", { "seq_mode", "seq_mode=", "seq_mode=-1", "seq_mode=6", "seq_mode=1e300", "=1", "no_such_id=1" }, "seq_mode=", nullptr },
     };
+    std::vector<Refusal> rows;
     for (const auto& c : cases)
     {
         auto values = c.outOfRange;
@@ -228,25 +261,26 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
                     values.push_back (bad + ":" + c.pairSecond);
             }
         for (const auto& v : values)
-            expectRefused (s.folder, { c.option, v }, c.option);
+            rows.push_back ({ { c.option, v }, c.option });
     }
+    expectAllRefused (rows);
 }
 
 TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
 {
-    Scratch s;
-    writeExistingOutputs (s.folder);
+    std::vector<Refusal> rows;
     for (const char* option : { "--sample-rate", "--block-size", "--blocks", "--bpm", "--bars", "--seconds", "--start", "--loop",
                                 "--stop", "--play", "--jump", "--tempo-change", "--param", "--load-state", "--save-state",
                                 "--midi-in", "--out", "--events", "--message-ms" })
     {
-        expectRefused (s.folder, { option }, option);
-        expectRefused (s.folder, { option, "--quiet" }, option); // the value left out, not a file named "--quiet"
+        rows.push_back ({ { option }, option });
+        rows.push_back ({ { option, "--quiet" }, option }); // the value left out, not a file named "--quiet"
     }
     for (const char* option : { "--load-state", "--save-state", "--midi-in", "--out", "--events" })
-        expectRefused (s.folder, { option, "" }, option);
+        rows.push_back ({ { option, "" }, option });
     for (const char* unknown : { "--bogus", "-x", "render.mid", "--BPM" })
-        expectRefused (s.folder, { unknown }, unknown);
+        rows.push_back ({ { unknown }, unknown });
+    expectAllRefused (rows);
 }
 
 // A state file is read by the plug-in's own rule, as a host's state is: what the plug-in

@@ -543,6 +543,32 @@ TEST (State, FirstRestoreWindowEnds)
                             { return ! p.settings().isFirstRestore; }));
 }
 
+// The first-restore window is measured in audio played, not in time: a host that takes
+// long to restore its project (many instances, a busy machine) still sets the channel and
+// the take length, while a load after seconds of playing keeps them.
+TEST (State, FirstRestoreWindowEndsWithPlayedAudioOnly)
+{
+    Proc source;
+    edit (source);
+    const auto project = saveBlob (source);
+
+    vyktest::ProcessorRig idle;
+    vykhost::pumpMessages (3500); // longer than any window in time would be
+    loadBlob (idle.p, project);
+    EXPECT_EQ (idle.param ("seq_midich"), 9.0f);
+    EXPECT_EQ (idle.param ("record_leng"), 16.0f);
+
+    vyktest::ProcessorRig played;
+    played.set ("seq_midich", 2.0f);
+    played.set ("record_leng", 4.0f);
+    for (int b = 0; b * played.blockSize < 3 * 48000; ++b)
+        played.block();
+    loadBlob (played.p, project);
+    EXPECT_EQ (played.param ("seq_midich"), 2.0f);
+    EXPECT_EQ (played.param ("record_leng"), 4.0f);
+    EXPECT_EQ (played.param ("seq_clock"), 3.0f);
+}
+
 // The framework's LV2 hosting makes a new instance at every prepareToPlay and restores
 // the old instance's state into it, before the host restores its project. That restore
 // brings the new instance's own channel and take length: it must leave the first-restore
