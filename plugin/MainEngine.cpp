@@ -257,7 +257,9 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n) 
     // and then, but moves on by the block's length. Until a block shows which (after a
     // start or a jump), a position on the grid counts as rounded.
     const double ticks = p * hostTicksPerQuarter;
-    const bool onGrid = std::abs (ticks - std::round (ticks)) < 2.0e-3;
+    // The nearest whole tick, without the library call (positions are never negative here).
+    const double nearest = ticks < 4.0e15 ? (double) (juce::int64) (ticks + 0.5) : ticks;
+    const bool onGrid = std::abs (ticks - nearest) < 2.0e-3;
     const double drift = std::abs (p - nextPpq);
     if (! onGrid)
         positionsRounded = false;
@@ -268,7 +270,7 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n) 
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
 }
 
-double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept
+forcedinline double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept
 {
     double sh = u.shuffle.value.load();
     if (! std::isfinite (sh))
@@ -329,9 +331,11 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     restartAfterStop (c, midiOut);
     runModulation (c);
     runClock (c);
-    StepSegments::Segment s;
-    while (segments.next (s))
-        runSegment (c, s, midiIn, midiOut, keyTriggers);
+    if (segments.quietBlock())
+        runSegment (c, { 0, n }, midiIn, midiOut, keyTriggers);
+    else
+        for (StepSegments::Segment s; segments.next (s);)
+            runSegment (c, s, midiIn, midiOut, keyTriggers);
     soundingNotes.finishBlock (midiOut); // the output is final: its sounding notes are counted
     finishModulation();
     runRecorder (c, midiOut);
@@ -369,7 +373,7 @@ void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<Key
 }
 
 // The chainer's snapshot, when it runs, at the step count reached.
-void VykMarq2_MainEngine::followChainer (BlockContext& c)
+forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c)
 {
     c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
@@ -472,7 +476,7 @@ void VykMarq2_MainEngine::finishModulation()
 void VykMarq2_MainEngine::runClock (BlockContext& c)
 {
     c.ramp = masterClock.processBlock (c.snapshot, c.ppq, c.n);
-    StepSegments::Block b;
+    auto& b = segments.nextBlock();
     b.n = c.n;
     b.ppq = c.ppq;
     b.ppqPerSample = (c.tempo / 60.0) / spec.sampleRate;
@@ -480,7 +484,7 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
     b.loopStart = c.loop.start;
     b.loopEnd = c.loop.end;
     b.slack = positionSlack (juce::jmax (c.ppq + (double) c.n * b.ppqPerSample, c.loop.end));
-    segments.plan (b, masterClock.phaseInc);
+    segments.plan (masterClock.phaseInc);
     if (swingDecides (c))
     {
         const double sh = shuffleFor (*c.unit, c.n);
@@ -499,7 +503,7 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
 // the step played last under every swing) and that no take records plays the same
 // whatever the shuffle: its modulation is not read. An unmodulated shuffle has no
 // modulation to leave unread, so it is always taken (cheaper than the range test).
-bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
+forcedinline bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
 {
     if (! skipUndecidedSwing || recorder.takeRecording || ! c.unit->shuffle.modActiveState.load (std::memory_order_relaxed))
         return true;
@@ -514,7 +518,7 @@ bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
 
 // One segment of the block: the mode engine, the rack and the note handler run on its
 // samples as on a block of their own; the output of a later segment moves to its place.
-void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
+forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
                                       juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers)
 {
     const bool first = s.start == 0;

@@ -169,23 +169,37 @@ double ClockRamp::unswungFor (const vyk::vykdsp::VykSwinger& swinger, double val
     return b > a ? ((double) i + (value - a) / (b - a)) / last : x;
 }
 
-int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove) const noexcept
+double ClockRamp::startAfter (juce::int64 key) const noexcept
+{
+    const juce::int64 next = key + 1;
+    const double cycle = (double) (next >= 0 ? next / 16 : -1), stepStart = (double) (next & 15) / 16.0;
+    return cycle + (swing != nullptr ? unswungFor (*swing, stepStart) : stepStart);
+}
+
+int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove, double next) const noexcept
 {
     from = juce::jmax (from, 0);
     lastIsAbove = lastIsAbove && to <= length;
     to = juce::jmin (to, length);
-    auto isPast = [this, key] (int i)
-    { return sampleKey (i) > key; };
-    if (from >= to || ! (lastIsAbove || isPast (to - 1)))
+    if (from >= to)
+        return to;
+    if (key < -1)
+        return from; // every step count is -1 or more
+    // Where the next step starts, from the increment (through the swing's inverse when
+    // swung). Most samples lie clearly before or after it, and need no swing map.
+    if (std::isnan (next))
+        next = startAfter (key);
+    auto isPast = [this, key, next] (int i)
+    {
+        const double s = (double) i + 1.0 - 2.0e-6; // where sampleKey (i) reads the ramp
+        const int r = reaches (s, next);
+        return r >= 0 ? r == 1 : keyAt (s) > key;
+    };
+    if (! (lastIsAbove || isPast (to - 1)))
         return to;
     if (isPast (from))
         return from;
-    // Where the next step should start, from the increment (through the swing's inverse
-    // when swung): taken when its neighbour confirms it, else searched around it first.
-    const juce::int64 next = key + 1;
-    const double cycle = (double) (next >= 0 ? next / 16 : -1), stepStart = (double) (next & 15) / 16.0;
-    const double target = cycle + (swing != nullptr ? unswungFor (*swing, stepStart) : stepStart);
-    const double samples = (target - start) / inc;
+    const double samples = (next - start) / inc;
     int lo = from + 1, hi = to - 1; // isPast (from) is false, isPast (to - 1) true
     if (inc > 0.0 && std::isfinite (samples) && samples > (double) from && samples < (double) to + 1.0)
     {

@@ -64,8 +64,23 @@ struct ClockRamp
     // that sample.
     juce::int64 sampleKey (int i) const noexcept { return keyAt ((double) i + 1.0 - 2.0e-6); }
     // The first sample in [from, to) whose sampleKey() is above `key` (`to` when none is).
-    // `lastIsAbove`: the caller knows that sample to - 1 is above it.
-    int firstAbove (int from, int to, juce::int64 key, bool lastIsAbove = false) const noexcept;
+    // `lastIsAbove`: the caller knows that sample to - 1 is above it. `next`: the caller
+    // knows startAfter (key) and saves its working out.
+    int firstAbove (int from, int to, juce::int64 key, bool lastIsAbove = false,
+                    double next = std::numeric_limits<double>::quiet_NaN()) const noexcept;
+
+    // Where the step after step count `key` (-1 or more) starts on the unswung ramp (the cycle and
+    // the value within it; through the swing's inverse when swung). Sample i's step count
+    // is above `key` when the unswung ramp where keyAt() reads it lies at or after this.
+    double startAfter (juce::int64 key) const noexcept;
+    // Whether the unswung ramp at `s` (as keyAt (s) reads it) surely lies at or after
+    // `next` (1), surely before it (0), or too close to tell without the swing's map (-1).
+    // The margin is far more than the map and its inverse round, and far less than a sample.
+    int reaches (double s, double next) const noexcept
+    {
+        const double x = start + s * inc, margin = 1.0e-9 + std::abs (next) * 1.0e-12;
+        return x >= next + margin ? 1 : x < next - margin ? 0 : -1;
+    }
 
     // The first sample whose value is not negative (`length` when there is none).
     int firstNonNegative() const noexcept;

@@ -5,42 +5,23 @@ namespace
 constexpr juce::int64 noLimit = std::numeric_limits<juce::int64>::max();
 }
 
-void StepSegments::plan (const Block& b, double phaseInc) noexcept
+void StepSegments::planLoop (double end) noexcept
 {
-    block = b;
-    block.n = juce::jmax (0, b.n);
-    const double d = b.ppqPerSample, end = b.ppq + (double) block.n * d;
-    relocateAtStart = lastKey == none || ! (std::abs (b.ppq - expectedPpq) <= continuity);
-    // A block that starts where the loop went on after the last one ended at its end:
-    // the host wrapped between the blocks.
-    wrapAtStart = relocateAtStart && lastKey != none && endsAtLoopEnd && b.looping
-                  && std::abs (b.ppq - (b.loopStart + expectedPpq - b.loopEnd)) <= continuity;
-    rateChanged = ! relocateAtStart && phaseInc != lastInc;
-    lastInc = phaseInc;
-
-    numWraps = 0;
-    endsAtLoopEnd = false;
-    loopLength = b.loopEnd - b.loopStart;
-    // The loop catches a position that reaches its end from before it.
-    const bool inside = b.looping && loopLength > tolerance && d > 0.0 && b.ppq <= b.loopEnd;
-    if (! inside)
-    {
-        block.looping = false;
-        expectedPpq = end;
-        return;
-    }
+    const auto& b = block;
+    const double d = b.ppqPerSample;
     // The host wraps at the first sample that starts at or after the loop end, as far as
     // its positions tell (with a slack: the first that surely does). A block with no such
     // sample ends at the loop end or before it: the host wraps with the next block, or
     // later.
     const double wrapTolerance = d * 1.0e-6;
-    const double lastStart = b.ppq + (double) (block.n - 1) * d;
+    const double lastStart = b.ppq + (double) (b.n - 1) * d;
     const double past = (lastStart + wrapTolerance - b.loopEnd - b.slack) / loopLength;
-    if (block.n >= 1 && past >= 0.0)
+    if (b.n >= 1 && past >= 0.0)
         numWraps = (int) juce::jmin (std::floor (past) + 1.0, 1.0e9);
     const double lastEnd = end - (double) numWraps * loopLength;
     endsAtLoopEnd = lastEnd >= b.loopEnd - juce::jmax (b.slack, tolerance);
     expectedPpq = lastEnd;
+    calm = numWraps == 0 && ! endsAtLoopEnd && isCalm (end);
 }
 
 int StepSegments::wrapSample (int k) const noexcept
@@ -50,9 +31,8 @@ int StepSegments::wrapSample (int k) const noexcept
     return (int) juce::jlimit (0.0, (double) block.n, at);
 }
 
-void StepSegments::begin (const MasterClock& c, const ClockRamp& ramp) noexcept
+void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) noexcept
 {
-    clock = &c;
     base = ramp;
     phasePerQuarter = c.phaseInc * c.samplesPerBeat;
     if (rateChanged && lastKey >= 0)
@@ -62,7 +42,6 @@ void StepSegments::begin (const MasterClock& c, const ClockRamp& ramp) noexcept
         const auto under = (juce::int64) c.cyclesBefore (block.ppq) * 16 + base.keyAt (0.0, tolerance * phasePerQuarter);
         lastKey = (under & 15) == (lastKey & 15) ? under : under - 1;
     }
-    cursor = 0;
     if (relocateAtStart || numWraps > 0 || (block.looping && endsAtLoopEnd) || block.slack > 0.0)
     {
         quiet = false;
@@ -71,16 +50,66 @@ void StepSegments::begin (const MasterClock& c, const ClockRamp& ramp) noexcept
         return;
     }
     // The common block: it goes on from the last one, wraps nowhere, ends before any loop
-    // end, and every step that starts in it plays (as startPiece (0) finds). It is quiet when its last sample is still in the step
-    // played last.
+    // end, and every step that starts in it plays (as startPiece (0) finds). It is quiet
+    // when its last sample is still in the step played last.
     pieceIndex = 0;
     piece = base;
     pieceBase = (juce::int64) c.cyclesBefore (block.ppq) * 16;
     pieceTo = block.n;
     relocatePending = false;
     limitKey = noLimit;
-    lastSampleKey = pieceBase + base.sampleKey (block.n - 1);
-    quiet = lastSampleKey <= lastKey;
+    // Mostly the last sample lies clearly before the next step's start, which tells it
+    // without the swing's map.
+    const double next = startAfterLast (base, pieceBase);
+    if (! std::isnan (next) && base.reaches ((double) (block.n - 1) + 1.0 - 2.0e-6, next) == 0)
+    {
+        lastSampleKey = unknown;
+        quiet = true;
+    }
+    else
+    {
+        lastSampleKey = pieceBase + base.sampleKey (block.n - 1);
+        quiet = lastSampleKey <= lastKey;
+    }
+    if (quiet)
+        rememberNextStart();
+}
+
+double StepSegments::fractionAfter (const ClockRamp& r, juce::int64 key) noexcept
+{
+    if (depth != fractionDepth)
+    {
+        fractionDepth = depth;
+        fractionsKnown = 0;
+    }
+    const auto step = (size_t) ((key + 1) & 15);
+    if ((fractionsKnown >> step & 1u) == 0)
+    {
+        fractions[step] = r.startAfter ((juce::int64) step - 1);
+        fractionsKnown |= 1u << step;
+    }
+    return fractions[step];
+}
+
+double StepSegments::startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept
+{
+    if (lastKey < 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    // The cycles are counted apart from the fraction: exact at any song position.
+    return (double) ((lastKey + 1) / 16 - rampBase / 16) + fractionAfter (r, lastKey);
+}
+
+void StepSegments::rememberNextStart() noexcept
+{
+    if (lastKey < 0)
+        return;
+    afterKey = lastKey;
+    afterDepth = depth;
+    afterInc = lastInc;
+    // Rounding at far song positions is kept out by a margin.
+    const double at = ((double) ((lastKey + 1) / 16) + fractionAfter (base, lastKey)) / phasePerQuarter;
+    afterPpq = phasePerQuarter > 0.0 && std::isfinite (at) ? at - std::abs (at) * 1.0e-12
+                                                             : -std::numeric_limits<double>::infinity();
 }
 
 void StepSegments::startPiece (int k) noexcept
@@ -131,14 +160,15 @@ void StepSegments::startPiece (int k) noexcept
         limitKey = noLimit;
 }
 
-int StepSegments::nextStart (int from) const noexcept
+int StepSegments::nextStart (int from) noexcept
 {
     // On the common block the last sample's step is known: whether a step starts after
     // the one played last is known too.
     if (lastSampleKey != unknown && lastSampleKey <= lastKey)
         return pieceTo;
-    const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase, lastSampleKey != unknown);
-    return i < pieceTo && pieceBase + piece.sampleKey (i) <= limitKey ? i : pieceTo;
+    const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase, lastSampleKey != unknown,
+                                    startAfterLast (piece, pieceBase));
+    return i < pieceTo && (limitKey == noLimit || pieceBase + piece.sampleKey (i) <= limitKey) ? i : pieceTo;
 }
 
 bool StepSegments::nextSegment (Segment& s) noexcept
@@ -174,7 +204,9 @@ bool StepSegments::nextSegment (Segment& s) noexcept
         const int first = nextStart (cursor);
         if (first < pieceTo)
         {
-            lastKey = pieceBase + piece.sampleKey (first);
+            // The last sample's step follows the last one played: the step that starts is it.
+            lastKey = lastSampleKey != unknown && lastSampleKey == lastKey + 1 ? lastKey + 1
+                                                                                : pieceBase + piece.sampleKey (first);
             s.trig = true;
             s.offset = first - cursor;
             s.step = (int) (lastKey & 15);
@@ -183,6 +215,8 @@ bool StepSegments::nextSegment (Segment& s) noexcept
     }
     s.length = end - cursor;
     cursor = end;
+    if (cursor == block.n)
+        rememberNextStart();
     if (cursor == pieceTo && cursor < block.n)
         startPiece (pieceIndex + 1);
     return true;

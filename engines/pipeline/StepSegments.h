@@ -47,8 +47,32 @@ public:
     // The next block starts the sequence (as after a stop).
     void reset() noexcept { lastKey = none; }
 
-    // The block's position and loop (before its ramp is known).
-    void plan (const Block& b, double phaseInc) noexcept;
+    // The next block's position and loop: filled in before plan().
+    Block& nextBlock() noexcept { return block; }
+    // Plans the block nextBlock() tells (before its ramp is known).
+    void plan (double phaseInc) noexcept
+    {
+        auto& b = block;
+        b.n = juce::jmax (0, b.n);
+        const double d = b.ppqPerSample, end = b.ppq + (double) b.n * d;
+        relocateAtStart = lastKey == none || ! (std::abs (b.ppq - expectedPpq) <= continuity);
+        // A block that starts where the loop went on after the last one ended at its end:
+        // the host wrapped between the blocks.
+        wrapAtStart = relocateAtStart && lastKey != none && endsAtLoopEnd && b.looping
+                      && std::abs (b.ppq - (b.loopStart + expectedPpq - b.loopEnd)) <= continuity;
+        rateChanged = ! relocateAtStart && phaseInc != lastInc;
+        lastInc = phaseInc;
+
+        numWraps = 0;
+        endsAtLoopEnd = false;
+        loopLength = b.loopEnd - b.loopStart;
+        // The loop catches a position that reaches its end from before it.
+        if (b.looping && loopLength > tolerance && d > 0.0 && b.ppq <= b.loopEnd)
+            return planLoop (end);
+        b.looping = false;
+        expectedPpq = end;
+        calm = isCalm (end);
+    }
     // Whether the planned block can start a step other than after the last one played:
     // it starts, jumps, wraps or changes rate.
     bool relocates() const noexcept { return relocateAtStart || rateChanged || numWraps > 0; }
@@ -57,29 +81,65 @@ public:
 
     // The block's ramp (swung when swing is set) from the clock's processBlock; the
     // clock gives the ramps after a wrap.
-    void begin (const MasterClock& clock, const ClockRamp& ramp) noexcept;
+    void begin (const MasterClock& c, const ClockRamp& ramp) noexcept
+    {
+        clock = &c;
+        cursor = 0;
+        depth = ramp.swing != nullptr ? ramp.swing->getDepth() : -1.0;
+        if (calm && depth == afterDepth)
+            quiet = true;
+        else
+            beginExactly (c, ramp);
+    }
+    // Whether the block is one segment that starts no step (most are); next() still
+    // hands it out.
+    bool quietBlock() const noexcept { return quiet; }
     // The next segment of the block; false when the block is done.
     bool next (Segment& s) noexcept
     {
+        if (quiet)
+        {
+            // Most blocks go on from the last one and start no step: one segment, as it is.
+            quiet = false;
+            s = {};
+            s.length = block.n;
+            cursor = block.n;
+            return block.n > 0;
+        }
         if (cursor >= block.n || clock == nullptr)
             return false;
-        if (! quiet)
-            return nextSegment (s);
-        // Most blocks go on from the last one and start no step: one segment, as it is.
-        s = {};
-        s.length = block.n;
-        cursor = block.n;
-        return true;
+        return nextSegment (s);
     }
 
 private:
     static constexpr juce::int64 none = -2;
     static constexpr juce::int64 unknown = std::numeric_limits<juce::int64>::min();
 
+    // Most blocks go on from the last one at its rate, wrap nowhere, and end (with the
+    // slack, and two samples to spare for rounding) before the step after the one played
+    // last starts, as worked out when it played: they start no step (when the swing is as
+    // it was then).
+    bool isCalm (double end) const noexcept
+    {
+        return ! relocateAtStart && ! rateChanged && lastKey == afterKey && lastInc == afterInc
+               && end + 2.0 * block.ppqPerSample + block.slack < afterPpq;
+    }
+    // plan() of a block that starts inside the host's loop.
+    void planLoop (double end) noexcept;
+    // begin() of a block that may start a step.
+    void beginExactly (const MasterClock& c, const ClockRamp& ramp) noexcept;
     // The sample where the k-th wrap (k >= 1) of the block starts (may be n or more).
     int wrapSample (int k) const noexcept;
     void startPiece (int k) noexcept;
-    int nextStart (int from) const noexcept;
+    int nextStart (int from) noexcept;
+    // Where the step after the one played last starts on ramp `r` (ClockRamp::startAfter),
+    // whose first cycle has step count `rampBase`; not a number when none was played.
+    double startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept;
+    // ClockRamp::startAfter (key) within its cycle, for the block's swing depth.
+    double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
+    // Keeps where (as a host position) the step after the one played last starts, for
+    // the blocks after this one.
+    void rememberNextStart() noexcept;
     bool nextSegment (Segment& s) noexcept;
 
     Block block;
@@ -92,8 +152,17 @@ private:
     int pieceIndex = 0, pieceTo = 0, cursor = 0;
     bool relocatePending = false;
     bool quiet = false; // the block goes on from the last and no step starts in it
+    bool calm = false; // plan() found the block quiet, if the swing depth is as it was
     juce::int64 lastSampleKey = unknown; // on such a block, the step count of its last sample
     juce::int64 pieceBase = 0; // step count of the cycle the piece's ramp starts in
     juce::int64 limitKey = 0;
     juce::int64 lastKey = none;
+    double depth = -1.0; // the block's swing depth (-1: unswung)
+    // fractionAfter()'s answers for each step (a bit each in fractionsKnown) at fractionDepth.
+    std::array<double, 16> fractions {};
+    std::uint32_t fractionsKnown = 0;
+    double fractionDepth = std::numeric_limits<double>::quiet_NaN();
+    // rememberNextStart(): the host position, and the step, depth and rate it holds for.
+    juce::int64 afterKey = none;
+    double afterDepth = 0.0, afterInc = 0.0, afterPpq = 0.0;
 };

@@ -123,7 +123,8 @@ void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool&
                                             SeqCtrlDataUnit& ctrl, int n)
 {
     processCall (notes, trig, subStep, step, spt, barCount, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
-    playDueSubSteps (notes, trig, spt, tps, snapshot, ctrl, n);
+    if (stepCountHandler.mode == StepCountHandler::divided) // only a divided step has sub-steps to come
+        playDueSubSteps (notes, trig, spt, tps, snapshot, ctrl, n);
 }
 
 void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double spt, double tps, int snapshot,
@@ -142,7 +143,7 @@ void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool&
     }
 }
 
-void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
+forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
                                         double spt, int, juce::Value& stepValue, double tps, int& offset,
                                         int stepCounter, int resetCount, int snapshot,
                                         SeqCtrlDataUnit& ctrl, int n)
