@@ -519,7 +519,7 @@ forcedinline bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) cons
 // One segment of the block: the mode engine, the rack and the note handler run on its
 // samples as on a block of their own; the output of a later segment moves to its place.
 forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
-                                      juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers)
+                                                   juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers)
 {
     const bool first = s.start == 0;
     c.segStart = s.start;

@@ -79,7 +79,8 @@ struct ClockRamp
     int reaches (double s, double next) const noexcept
     {
         const double x = start + s * inc, margin = 1.0e-9 + std::abs (next) * 1.0e-12;
-        return x >= next + margin ? 1 : x < next - margin ? 0 : -1;
+        return x >= next + margin ? 1 : x < next - margin ? 0
+                                                          : -1;
     }
 
     // The first sample whose value is not negative (`length` when there is none).

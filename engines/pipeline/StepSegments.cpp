@@ -109,7 +109,7 @@ void StepSegments::rememberNextStart() noexcept
     // Rounding at far song positions is kept out by a margin.
     const double at = ((double) ((lastKey + 1) / 16) + fractionAfter (base, lastKey)) / phasePerQuarter;
     afterPpq = phasePerQuarter > 0.0 && std::isfinite (at) ? at - std::abs (at) * 1.0e-12
-                                                             : -std::numeric_limits<double>::infinity();
+                                                           : -std::numeric_limits<double>::infinity();
 }
 
 void StepSegments::startPiece (int k) noexcept
@@ -206,7 +206,7 @@ bool StepSegments::nextSegment (Segment& s) noexcept
         {
             // The last sample's step follows the last one played: the step that starts is it.
             lastKey = lastSampleKey != unknown && lastSampleKey == lastKey + 1 ? lastKey + 1
-                                                                                : pieceBase + piece.sampleKey (first);
+                                                                               : pieceBase + piece.sampleKey (first);
             s.trig = true;
             s.offset = first - cursor;
             s.step = (int) (lastKey & 15);

@@ -144,9 +144,9 @@ void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool&
 }
 
 forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
-                                        double spt, int, juce::Value& stepValue, double tps, int& offset,
-                                        int stepCounter, int resetCount, int snapshot,
-                                        SeqCtrlDataUnit& ctrl, int n)
+                                                     double spt, int, juce::Value& stepValue, double tps, int& offset,
+                                                     int stepCounter, int resetCount, int snapshot,
+                                                     SeqCtrlDataUnit& ctrl, int n)
 {
     snapshot = juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot);
     if (n < 1)

@@ -52,9 +52,9 @@ void VykMarq2_Step16Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool
 }
 
 forcedinline void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
-                                         double spt, int, juce::Value& stepValue, double tps, int& offset,
-                                         int stepCounter, int resetCount, int snapshot,
-                                         SeqCtrlDataUnit& ctrl, int n)
+                                                      double spt, int, juce::Value& stepValue, double tps, int& offset,
+                                                      int stepCounter, int resetCount, int snapshot,
+                                                      SeqCtrlDataUnit& ctrl, int n)
 {
     auto& h = stepCountHandler;
     snapshot = juce::jlimit (0, Step16SeqData::numUnits - 1, snapshot);
