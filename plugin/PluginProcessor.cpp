@@ -246,7 +246,7 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     // one, or none, at any time. The engine is given the current one in every block.
     mainEngine->setPlayHead (getPlayHead());
 
-    if (! midi.isEmpty())
+    if (! midi.data.isEmpty()) // the buffer's own test is a call
     {
         // Learned controllers move their parameters here, in the block that carries them,
         // as host automation does: a host rendering faster than real time plays them
@@ -267,7 +267,8 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         outputMidi.clear();
         mainEngine->processBlock (midi, outputMidi, keys.blockEvents(), n);
         midi.clear();
-        midi.addEvents (outputMidi, 0, n, 0);
+        if (! outputMidi.data.isEmpty()) // most blocks send nothing
+            midi.addEvents (outputMidi, 0, n, 0);
         if (mainEngine->displayValuesMoved())
             requestForwarding();
     }

@@ -189,29 +189,33 @@ int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove, 
     // swung). Most samples lie clearly before or after it, and need no swing map.
     if (std::isnan (next))
         next = startAfter (key);
-    auto isPast = [this, key, next] (int i)
+    const double margin = startMargin (next), surelyPast = next + margin, surelyBefore = next - margin;
+    auto isPast = [this, key, surelyPast, surelyBefore] (int i)
     {
         const double s = (double) i + 1.0 - 2.0e-6; // where sampleKey (i) reads the ramp
-        const int r = reaches (s, next);
-        return r >= 0 ? r == 1 : keyAt (s) > key;
+        const double x = start + s * inc;
+        return x >= surelyPast || (x >= surelyBefore && keyAt (s) > key);
     };
     if (! (lastIsAbove || isPast (to - 1)))
         return to;
-    if (isPast (from))
-        return from;
+    // The answer lies in [lo, hi]; sample hi is past.
+    int lo = from, hi = to - 1;
     const double samples = (next - start) / inc;
-    int lo = from + 1, hi = to - 1; // isPast (from) is false, isPast (to - 1) true
-    if (inc > 0.0 && std::isfinite (samples) && samples > (double) from && samples < (double) to + 1.0)
+    if (inc > 0.0 && std::isfinite (samples) && samples > (double) from - 1.0 && samples < (double) to + 1.0)
     {
-        // The guess is off by a sample or two at most (the swing's table is read
-        // linearly): the answer is searched for around it.
-        const int guess = juce::jlimit (lo, hi, (int) std::ceil (samples - 1.0 + 2.0e-6));
+        // Where the next step should start, from the increment: off by a sample or two at
+        // most (the swing's table is read linearly), so the answer is searched for around it.
+        const double at = samples - 1.0 + 2.0e-6;
+        int guess = (int) at; // rounded up below, without the library call
+        if ((double) guess < at)
+            ++guess;
+        guess = juce::jlimit (lo, hi, guess);
         if (isPast (guess))
         {
             if (guess == lo || ! isPast (guess - 1))
                 return guess;
             hi = guess - 1;
-            if (guess - 3 > lo && ! isPast (guess - 4))
+            if (guess - 4 >= lo && ! isPast (guess - 4))
                 lo = guess - 3;
         }
         else
@@ -221,6 +225,8 @@ int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove, 
                 hi = guess + 2;
         }
     }
+    else if (isPast (from))
+        return from;
     while (lo < hi)
     {
         const int mid = lo + (hi - lo) / 2;

@@ -73,12 +73,15 @@ struct ClockRamp
     // the value within it; through the swing's inverse when swung). Sample i's step count
     // is above `key` when the unswung ramp where keyAt() reads it lies at or after this.
     double startAfter (juce::int64 key) const noexcept;
+    // How close a ramp value may lie to a startAfter() and still be told apart from it
+    // without the swing's map: far more than the ramp, the map and its inverse round
+    // (a few parts in 1e15), and far less than a sample.
+    static double startMargin (double next) noexcept { return 1.0e-12 * (1.0 + std::abs (next)); }
     // Whether the unswung ramp at `s` (as keyAt (s) reads it) surely lies at or after
     // `next` (1), surely before it (0), or too close to tell without the swing's map (-1).
-    // The margin is far more than the map and its inverse round, and far less than a sample.
     int reaches (double s, double next) const noexcept
     {
-        const double x = start + s * inc, margin = 1.0e-9 + std::abs (next) * 1.0e-12;
+        const double x = start + s * inc, margin = startMargin (next);
         return x >= next + margin ? 1 : x < next - margin ? 0
                                                           : -1;
     }

@@ -33,6 +33,7 @@ int StepSegments::wrapSample (int k) const noexcept
 
 void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) noexcept
 {
+    singleAt = -1;
     base = ramp;
     phasePerQuarter = c.phaseInc * c.samplesPerBeat;
     if (rateChanged && lastKey >= 0)
@@ -58,10 +59,20 @@ void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) no
     pieceTo = block.n;
     relocatePending = false;
     limitKey = noLimit;
-    // Mostly the last sample lies clearly before the next step's start, which tells it
-    // without the swing's map.
+    // Mostly the last sample lies clearly before the next step's start, or clearly
+    // between it and the start of the step after: that is told without the swing's map.
     const double next = startAfterLast (base, pieceBase);
-    if (! std::isnan (next) && base.reaches ((double) (block.n - 1) + 1.0 - 2.0e-6, next) == 0)
+    const double lastRead = (double) (block.n - 1) + 1.0 - 2.0e-6; // where sampleKey (n - 1) reads
+    const int reached = std::isnan (next) ? -1 : base.reaches (lastRead, next);
+    if (reached == 1 && base.reaches (lastRead, startAfterKey (base, lastKey + 1, pieceBase)) == 0)
+    {
+        // One step starts in the block: one segment, from the block's start.
+        lastSampleKey = lastKey + 1;
+        quiet = false;
+        singleAt = base.firstAbove (0, block.n, lastKey - pieceBase, true, next);
+        return;
+    }
+    if (reached == 0)
     {
         lastSampleKey = unknown;
         quiet = true;
@@ -73,6 +84,19 @@ void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) no
     }
     if (quiet)
         rememberNextStart();
+}
+
+void StepSegments::takeSingle (Segment& s) noexcept
+{
+    s = {};
+    s.length = block.n;
+    s.trig = true;
+    s.offset = singleAt;
+    lastKey = lastSampleKey;
+    s.step = (int) (lastKey & 15);
+    singleAt = -1;
+    cursor = block.n;
+    rememberNextStart();
 }
 
 double StepSegments::fractionAfter (const ClockRamp& r, juce::int64 key) noexcept
@@ -91,12 +115,12 @@ double StepSegments::fractionAfter (const ClockRamp& r, juce::int64 key) noexcep
     return fractions[step];
 }
 
-double StepSegments::startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept
+double StepSegments::startAfterKey (const ClockRamp& r, juce::int64 key, juce::int64 rampBase) noexcept
 {
-    if (lastKey < 0)
+    if (key < 0)
         return std::numeric_limits<double>::quiet_NaN();
     // The cycles are counted apart from the fraction: exact at any song position.
-    return (double) ((lastKey + 1) / 16 - rampBase / 16) + fractionAfter (r, lastKey);
+    return (double) ((key + 1) / 16 - rampBase / 16) + fractionAfter (r, key);
 }
 
 void StepSegments::rememberNextStart() noexcept

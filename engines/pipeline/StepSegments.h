@@ -108,6 +108,11 @@ public:
         }
         if (cursor >= block.n || clock == nullptr)
             return false;
+        if (singleAt >= 0)
+        {
+            takeSingle (s);
+            return true;
+        }
         return nextSegment (s);
     }
 
@@ -132,9 +137,13 @@ private:
     int wrapSample (int k) const noexcept;
     void startPiece (int k) noexcept;
     int nextStart (int from) noexcept;
-    // Where the step after the one played last starts on ramp `r` (ClockRamp::startAfter),
-    // whose first cycle has step count `rampBase`; not a number when none was played.
-    double startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept;
+    // Where the step after step count `key` starts on ramp `r` (ClockRamp::startAfter),
+    // whose first cycle has step count `rampBase`; not a number for a key below 0.
+    double startAfterKey (const ClockRamp& r, juce::int64 key, juce::int64 rampBase) noexcept;
+    // The same after the step played last.
+    double startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept { return startAfterKey (r, lastKey, rampBase); }
+    // Hands out the block found to start one step, at singleAt.
+    void takeSingle (Segment& s) noexcept;
     // ClockRamp::startAfter (key) within its cycle, for the block's swing depth.
     double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
     // Keeps where (as a host position) the step after the one played last starts, for
@@ -153,6 +162,7 @@ private:
     bool relocatePending = false;
     bool quiet = false; // the block goes on from the last and no step starts in it
     bool calm = false; // plan() found the block quiet, if the swing depth is as it was
+    int singleAt = -1; // the block is one segment whose step (lastSampleKey) starts at this sample
     juce::int64 lastSampleKey = unknown; // on such a block, the step count of its last sample
     juce::int64 pieceBase = 0; // step count of the cycle the piece's ramp starts in
     juce::int64 limitKey = 0;
