@@ -34,6 +34,11 @@ int StepSegments::wrapSample (int k) const noexcept
 void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) noexcept
 {
     singleAt = -1;
+    if (block.n < 1)
+    {
+        quiet = false; // an empty block has no segment
+        return;
+    }
     base = ramp;
     phasePerQuarter = c.phaseInc * c.samplesPerBeat;
     if (rateChanged && lastKey >= 0)
