@@ -344,6 +344,13 @@ public:
         return t[(size_t) i] + (t[(size_t) i + 1] - t[(size_t) i]) * (pos - i);
     }
 
+    // The exact map at the current depth, without the table: the first step of every pair
+    // stays where it starts unswung (the sequencer's clock reads it).
+    double exactMap (double x) const noexcept
+    {
+        return swingMap (std::isfinite (x) ? juce::jlimit (0.0, 1.0, x) : 0.0, depth);
+    }
+
     void process (double* data, int n) noexcept
     {
         if (depth == builtDepth)

@@ -86,7 +86,7 @@ public:
     float value (const juce::dsp::AudioBlock<float>& block, int ch, int pos) const noexcept
     {
         float v = 0.0f;
-        if (isPending (block, ch) && renderer->readValue (ch, pos, v))
+        if (isPending (block, ch) && renderer->readValue (ch, pos + startWithin (block, ch), v))
             return v;
         return channel (block, ch)[pos];
     }
@@ -119,9 +119,22 @@ private:
         return ch >= 0 && ch < numChannels && block.getNumSamples() == view.getNumSamples()
                && block.getChannelPointer ((size_t) ch) == view.getChannelPointer ((size_t) ch);
     }
+    // Where channel `ch` of `block` starts within channel `ch` of this block (a segment's
+    // part of it reads the same channel), or -1 when it lies elsewhere.
+    int startWithin (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
+    {
+        if (ch < 0 || ch >= numChannels)
+            return -1;
+        const auto base = reinterpret_cast<std::uintptr_t> (view.getChannelPointer ((size_t) ch));
+        const auto p = reinterpret_cast<std::uintptr_t> (block.getChannelPointer ((size_t) ch));
+        const auto end = base + view.getNumSamples() * sizeof (float);
+        if (p < base || p + block.getNumSamples() * sizeof (float) > end)
+            return -1;
+        return (int) ((p - base) / sizeof (float));
+    }
     bool isPending (const juce::dsp::AudioBlock<float>& block, int ch) const noexcept
     {
-        return pending != 0 && isOurs (block, ch) && (pending >> ch & 1u) != 0;
+        return pending != 0 && (pending >> (ch & 31) & 1u) != 0 && startWithin (block, ch) >= 0;
     }
 
     juce::dsp::AudioBlock<float> view;
@@ -161,6 +174,8 @@ public:
 };
 
 // Base of the six sequencer mode engines.
+struct StepTimeline;
+
 class VykSeqEngBase : public VykProcBase
 {
 public:
@@ -177,4 +192,7 @@ public:
 
     juce::Random random;
     int stepBoundsFirst = 0, stepBoundsEnd = 16;
+    // Where the song's step positions lie in the samples of the current call (set by the
+    // main engine before each call; null outside a playing host).
+    const StepTimeline* timeline = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "plugin/MainEngine.h"
+#include "core/MidiOrder.h"
 #include "core/ChangedFlag.h"
 #include "engines/pipeline/SeqCtrlData.h"
 #include "engines/pipeline/SnapChainerData.h"
@@ -107,6 +108,7 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
     masterClock.prepare (spec);
     recorder.prepare (spec);
     segmentOut.ensureSize (32768);
+    orderScratch.reserve (4096);
     reset();
 }
 
@@ -332,10 +334,11 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     runModulation (c);
     runClock (c);
     if (segments.quietBlock())
-        runSegment (c, { 0, n }, midiIn, midiOut, keyTriggers);
+        runSegment (c, segments.quietSegment(), midiIn, midiOut, keyTriggers);
     else
         for (StepSegments::Segment s; segments.next (s);)
             runSegment (c, s, midiIn, midiOut, keyTriggers);
+    vykmidi::noteOffsBeforeNoteOns (midiOut, orderScratch);
     soundingNotes.finishBlock (midiOut); // the output is final: its sounding notes are counted
     finishModulation();
     runRecorder (c, midiOut);
@@ -524,6 +527,7 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     const bool first = s.start == 0;
     c.segStart = s.start;
     c.segLength = s.length;
+    c.segment = &s;
     c.trig = s.trig;
     c.offset = s.offset;
     c.step = s.step;
@@ -540,8 +544,10 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     runModeEngine (c);
     runEffectRack (c, midiIn, out, keyTriggers);
     writeNotes (c, out);
-    if (! first)
-        midiOut.addEvents (segmentOut, 0, -1, s.start);
+    if (first)
+        outLastTime = vykmidi::lastEventTime (midiOut, 0);
+    else
+        vykmidi::appendShifted (midiOut, segmentOut, s.start, outLastTime);
 }
 
 // The mode engine of the block and what resets it (a new mode, a new chainer snapshot,
@@ -638,6 +644,7 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
         shiftedModBuf = nullptr;
     }
 
+    setTimeline (c);
     if (! c.trigOn && startSyncPending)
     {
         startSyncPending = false;
@@ -655,6 +662,7 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
 
     noteEvents.clear();
     c.subStep = false;
+    noteHandler.stepStarted = c.trig; // a step starts in the call (before the engine's own sub-steps)
     c.engine->processSeqBlock (noteEvents, c.trig, c.subStep, c.step, masterClock.samplesPerTick, barCount,
                                stepPosValue, c.ticksPerStep, c.offset, stepCounter, resetCount, c.snapshot, u, n);
 
@@ -678,6 +686,24 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
         noteHandler.noteIdCounter = noteHandler.noteIdCounter > maxNoteId ? 0 : noteHandler.noteIdCounter + 1;
         e.noteId = noteHandler.noteIdCounter;
     }
+}
+
+// Where the song's steps lie in the segment, for the engine's sub-steps. A step the MIDI
+// trigger starts from a played note is not the clock's step: its sub-steps count from
+// where it starts.
+void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexcept
+{
+    auto& t = segmentTimeline;
+    const auto& s = *c.segment;
+    t.ramp = s.ramp;
+    t.base = s.rampBase;
+    t.from = s.start;
+    t.length = c.segLength;
+    t.relocated = s.relocated;
+    const bool fromInput = c.trigOn && midiTrigData.trigMode.load() == 2;
+    t.stepKey = c.trig && s.trig && ! fromInput ? s.key : -1;
+    t.valid = true;
+    c.engine->timeline = &t;
 }
 
 void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,

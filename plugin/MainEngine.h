@@ -9,6 +9,7 @@
 #include "core/ZeroedChannels.h"
 #include "engines/pipeline/MasterClock.h"
 #include "engines/pipeline/StepSegments.h"
+#include "engines/pipeline/StepTimeline.h"
 #include "engines/pipeline/NoteHandler.h"
 #include "engines/pipeline/SoundingNotes.h"
 #include "engines/pipeline/RecorderEngine.h"
@@ -121,6 +122,9 @@ private:
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
     juce::MidiBuffer segmentOut; // the output of a segment after the block's first
+    StepTimeline segmentTimeline; // what the mode engine's call reads of the song's steps
+    int outLastTime = 0; // the time of the block output's last event, as segments are added
+    std::vector<juce::uint8> orderScratch; // one sample's events while they are reordered
     const std::vector<KeyTriggerEvent> noKeyTriggers; // what later segments see of the block's
     SoundingNotes soundingNotes; // what the output has started and not ended
     std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
@@ -162,6 +166,7 @@ private:
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
         ClockRamp ramp; // this block's clock ramp, swung
         int segStart = 0, segLength = 0; // the segment the stages after the clock run on
+        const StepSegments::Segment* segment = nullptr;
         int step = -1, offset = 0;
         bool trig = false, subStep = false, trigOn = false;
         int mode = 0;
@@ -181,6 +186,7 @@ private:
                      juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers);
     void selectModeEngine (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers); // and applyMidiTrigger()
     void runModeEngine (BlockContext& c);
+    void setTimeline (const BlockContext& c) noexcept;
     void runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
                         std::vector<KeyTriggerEvent>& keyTriggers);
     void writeNotes (BlockContext& c, juce::MidiBuffer& midiOut);

@@ -1,4 +1,5 @@
 #include "plugin/PluginProcessor.h"
+#include "core/MidiOrder.h"
 #include "core/ParamDecl.h"
 #include "plugin/PlatformServices.h"
 #include "core/ParamText.h"
@@ -268,7 +269,10 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
         mainEngine->processBlock (midi, outputMidi, keys.blockEvents(), n);
         midi.clear();
         if (! outputMidi.data.isEmpty()) // most blocks send nothing
-            midi.addEvents (outputMidi, 0, n, 0);
+        {
+            int last = std::numeric_limits<int>::min();
+            vykmidi::appendShifted (midi, outputMidi, 0, last, 0, n);
+        }
         if (mainEngine->displayValuesMoved())
             requestForwarding();
     }

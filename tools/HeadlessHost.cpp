@@ -64,7 +64,13 @@ Result render (juce::AudioProcessor& processor, const Options& o)
     // from the front, which makes a block of many events cost their square.
     juce::MidiBuffer one;
 
+    // The position is worked out from the samples played since the last place the
+    // transport was put (the start, a jump, a tempo change, a stop, a wrap at a loop end
+    // that ends a block), never summed block by block: every block size then gives the
+    // same position to each sample.
     double ppq = o.startPpq;
+    double anchorPpq = ppq;
+    juce::int64 anchorPos = 0;
     double bpm = o.bpm;
     bool playing = o.playing;
     int inputIndex = 0;
@@ -98,6 +104,8 @@ Result render (juce::AudioProcessor& processor, const Options& o)
                     bpm = c.value;
                     break;
             }
+            anchorPpq = ppq;
+            anchorPos = pos;
         }
 
         const double ppqPerSample = bpm / 60.0 / sr;
@@ -172,18 +180,25 @@ Result render (juce::AudioProcessor& processor, const Options& o)
         for (const auto metadata : midi)
             result.events.push_back ({ pos + metadata.samplePosition, metadata.getMessage() });
 
-        if (playing && n > 0)
+        pos += n;
+        if (! playing)
         {
-            const bool insideLoop = ppq < o.loopEndPpq;
-            ppq += (double) n / sr * bpm / 60.0;
-            if (cutAtLoopEnd)
-                ppq = o.loopStartPpq;
+            anchorPpq = ppq;
+            anchorPos = pos;
+        }
+        else if (cutAtLoopEnd)
+        {
+            ppq = anchorPpq = o.loopStartPpq;
+            anchorPos = pos;
+        }
+        else if (n > 0)
+        {
+            ppq = anchorPpq + (double) (pos - anchorPos) / sr * bpm / 60.0;
             // Like a host, the loop only catches a position that reaches its end from inside.
-            else if (o.looping && insideLoop && o.loopEndPpq > o.loopStartPpq && ppq >= o.loopEndPpq)
+            if (o.looping && anchorPpq < o.loopEndPpq && o.loopEndPpq > o.loopStartPpq && ppq >= o.loopEndPpq)
                 ppq = o.loopStartPpq + std::fmod (ppq - o.loopStartPpq, o.loopEndPpq - o.loopStartPpq);
         }
 
-        pos += n;
         result.samplesRendered = pos;
 
         if (o.messageLoopMsPerBlock > 0)

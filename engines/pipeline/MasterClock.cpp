@@ -100,8 +100,7 @@ ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noex
     // so the deepest and the shallowest amount bound every amount between (the even swing
     // among them); within a cycle it rises with the unswung value. A step's unswung values
     // are then those between where the two extremes reach its start and its end, each
-    // pulled in by a margin. The swinger interpolates the map between points 1/511 apart,
-    // which moves a value by far less than the margin.
+    // pulled in by a margin.
     constexpr double margin = 2.0e-3;
     const double depths[2] = { VykSwinger::depthFor (lowest), VykSwinger::depthFor (highest) };
     SwingRange r;
@@ -124,7 +123,7 @@ ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noex
 
 double ClockRamp::swungAt (int i) const noexcept
 {
-    return swing->map (unswung (i));
+    return swing->exactMap (unswung (i));
 }
 
 int ClockRamp::firstNonNegative() const noexcept
@@ -143,37 +142,11 @@ int ClockRamp::firstNonNegative() const noexcept
     return lo;
 }
 
-double ClockRamp::unswungFor (const vyk::vykdsp::VykSwinger& swinger, double value) noexcept
-{
-    using vyk::vykdsp::VykSwinger;
-    // The exact map's inverse within the value's pair of steps.
-    const double d = swinger.getDepth();
-    const double x = VykSwinger::unswingMap (value, d);
-    // The swinger interpolates between points of the exact map: the value lies between
-    // the points around x (rounding may put it one segment on).
-    constexpr int last = VykSwinger::tableSize - 1;
-    int i = juce::jlimit (0, last - 1, (int) (x * last));
-    double a = VykSwinger::swingMap ((double) i / last, d), b = VykSwinger::swingMap ((double) (i + 1) / last, d);
-    if (value < a && i > 0)
-    {
-        --i;
-        b = a;
-        a = VykSwinger::swingMap ((double) i / last, d);
-    }
-    else if (value >= b && i < last - 1)
-    {
-        ++i;
-        a = b;
-        b = VykSwinger::swingMap ((double) (i + 1) / last, d);
-    }
-    return b > a ? ((double) i + (value - a) / (b - a)) / last : x;
-}
-
 double ClockRamp::startAfter (juce::int64 key) const noexcept
 {
     const juce::int64 next = key + 1;
     const double cycle = (double) (next >= 0 ? next / 16 : -1), stepStart = (double) (next & 15) / 16.0;
-    return cycle + (swing != nullptr ? unswungFor (*swing, stepStart) : stepStart);
+    return cycle + (swing != nullptr ? vyk::vykdsp::VykSwinger::unswingMap (stepStart, swing->getDepth()) : stepStart);
 }
 
 int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove, double next) const noexcept
@@ -203,8 +176,8 @@ int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove, 
     const double samples = (next - start) / inc;
     if (inc > 0.0 && std::isfinite (samples) && samples > (double) from - 1.0 && samples < (double) to + 1.0)
     {
-        // Where the next step should start, from the increment: off by a sample or two at
-        // most (the swing's table is read linearly), so the answer is searched for around it.
+        // Where the next step should start, from the increment: off by a rounding error at
+        // most, so the answer is searched for around it.
         const double at = samples - 1.0 + 2.0e-6;
         int guess = (int) at; // rounded up below, without the library call
         if ((double) guess < at)

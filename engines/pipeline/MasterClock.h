@@ -57,7 +57,7 @@ struct ClockRamp
         if (x < 0.0)
             return -1;
         const double c = whole (x);
-        return (juce::int64) c * 16 + stepOf (swing != nullptr ? swing->map (x - c) : x - c);
+        return (juce::int64) c * 16 + stepOf (swing != nullptr ? swing->exactMap (x - c) : x - c);
     }
     // The step count that sample i plays: a step plays in the sample in which it starts,
     // one that starts exactly where a sample starts (within a millionth of a sample) in
@@ -91,9 +91,6 @@ struct ClockRamp
 
 private:
     double swungAt (int i) const noexcept;
-    // Where, within a cycle, the unswung ramp is when `swinger` maps it to `value`
-    // (closely: a guess for the searches).
-    static double unswungFor (const vyk::vykdsp::VykSwinger& swinger, double value) noexcept;
     double position (int i) const noexcept { return start + (double) (i + 1) * inc; }
     double unswung (int i) const noexcept
     {

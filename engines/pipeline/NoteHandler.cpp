@@ -27,14 +27,16 @@ void NoteHandler::startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& not
     {
         const int o = juce::jlimit (0, n - 1, e.sampleOffset);
 
-        // A rest lengthens a tied note by a sixteenth.
+        // A rest step lengthens a tied note by a sixteenth.
         if (e.note < 0 || e.gateLength < 0)
         {
-            if (! activeNotes.empty() && activeNotes.back().tie && ! noLengthening)
+            if (stepStarted && ! activeNotes.empty() && activeNotes.back().tie && ! noLengthening)
                 activeNotes.back().remaining = juce::jmin (activeNotes.back().remaining + sixteenth, maxRemaining);
             continue;
         }
 
+        // Lengths count from the new note's own sample, never from where the call starts.
+        const int gateEnd = juce::jmin (o + juce::jmax (0, e.gateLength), maxRemaining);
         bool absorbed = false;
         if (mode != euclidMode)
         {
@@ -48,21 +50,23 @@ void NoteHandler::startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& not
                         if (a.id != e.noteId && absorbedOffs.size() < absorbedOffs.capacity())
                             absorbedOffs.push_back ({ a.id, o, a.note });
                         a.id = e.noteId;
-                        a.remaining = juce::jmin (e.gateLength, maxRemaining);
+                        a.remaining = gateEnd;
                         a.tie = e.tie;
                         absorbed = true;
                         p = -1;
                     }
-                    else if (a.remaining >= e.gateLength)
+                    else if (a.remaining >= gateEnd)
                     {
-                        a.remaining = (int) (e.gateLength * 0.25);
+                        a.remaining = o + (int) (juce::jmax (0, e.gateLength) * 0.25);
                     }
                 }
                 else
                 {
-                    // The earlier note ends 8 samples before the new one, within this block.
-                    const int cut = juce::jmax (o, 8) - 8;
-                    a.remaining = a.remaining > n ? juce::jmin (n - 5, cut) : juce::jmin (a.remaining, cut);
+                    // The earlier note ends where the new one starts: its note-off goes out
+                    // in the new note's sample, before the note-on (see orderNoteOffsFirst).
+                    // A gap before the new note would need to know of it in advance, which
+                    // a block that starts on the new note's sample does not.
+                    a.remaining = juce::jmin (a.remaining, o + 1);
                 }
                 // A note started in this block never ends before the sample after its note-on.
                 if (a.start >= 0)

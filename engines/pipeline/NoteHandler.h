@@ -44,8 +44,9 @@ public:
         absorbedOffs.clear();
         if (notes.empty() || n < 1)
             return;
-        // Rests only lengthen the last note when it is tied: otherwise a block of rests does nothing.
-        if ((activeNotes.empty() || ! activeNotes.back().tie)
+        // Rests only lengthen the last note when it is tied and a step started in the call:
+        // otherwise a block of rests does nothing.
+        if ((activeNotes.empty() || ! activeNotes.back().tie || ! stepStarted)
             && std::all_of (notes.begin(), notes.end(), [] (const NoteEvent& e)
                             { return e.note < 0 || e.gateLength < 0; }))
             return;
@@ -80,6 +81,10 @@ public:
     int channel = 1;
     int noteIdCounter = 0;
     int minGate = 0;
+    // Whether a step started in the call the notes come from: only a rest step lengthens a
+    // tied note, never a call in which no step starts (how many of those there are depends
+    // on the host's block size).
+    bool stepStarted = true;
     std::vector<ActiveNote> activeNotes;
     // Sequencer notes that a tied note of the same pitch took over in the last
     // processNoteOn: the MIDI note goes on under the new note's id, but whatever the

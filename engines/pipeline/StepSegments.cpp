@@ -97,7 +97,10 @@ void StepSegments::takeSingle (Segment& s) noexcept
     s.length = block.n;
     s.trig = true;
     s.offset = singleAt;
+    s.ramp = piece;
+    s.rampBase = pieceBase;
     lastKey = lastSampleKey;
+    s.key = lastKey;
     s.step = (int) (lastKey & 15);
     singleAt = -1;
     cursor = block.n;
@@ -204,6 +207,8 @@ bool StepSegments::nextSegment (Segment& s) noexcept
 {
     s = {};
     s.start = cursor;
+    s.ramp = piece;
+    s.rampBase = pieceBase;
     int end = pieceTo;
     juce::int64 under = -1;
     if (relocatePending)
@@ -211,6 +216,7 @@ bool StepSegments::nextSegment (Segment& s) noexcept
         // The step under the new position plays at once; it counts as on a step start a
         // rounding error before it.
         relocatePending = false;
+        s.relocated = true;
         s.wrap = pieceIndex > 0 || wrapAtStart;
         // After a wrap: the step under the loop start (the wrap's sample may lie a little
         // past it).
@@ -225,6 +231,7 @@ bool StepSegments::nextSegment (Segment& s) noexcept
     {
         lastKey = under;
         s.trig = true;
+        s.key = under;
         s.step = (int) (under & 15);
         end = nextStart (cursor + 1);
     }
@@ -238,6 +245,7 @@ bool StepSegments::nextSegment (Segment& s) noexcept
                                                                                : pieceBase + piece.sampleKey (first);
             s.trig = true;
             s.offset = first - cursor;
+            s.key = lastKey;
             s.step = (int) (lastKey & 15);
             end = nextStart (first + 1);
         }

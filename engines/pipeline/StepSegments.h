@@ -35,6 +35,12 @@ public:
         bool trig = false; // a step starts in it, `offset` samples after its start
         int offset = 0, step = -1;
         bool wrap = false; // it starts where the host's loop wraps
+        bool relocated = false; // it starts where the host started, jumped or wrapped
+        juce::int64 key = -1; // the step count of the step that starts in it (-1: none)
+        // The ramp of the stretch the segment lies in (by block sample) and the step count
+        // of the ramp's cycle 0: where sub-steps lie (StepTimeline).
+        ClockRamp ramp;
+        juce::int64 rampBase = 0;
     };
 
     // Positions this close (quarter notes) count as equal: a start or loop start a
@@ -85,6 +91,7 @@ public:
     {
         clock = &c;
         cursor = 0;
+        blockRamp = ramp;
         depth = ramp.swing != nullptr ? ramp.swing->getDepth() : -1.0;
         if (calm && depth == afterDepth)
             quiet = true;
@@ -94,6 +101,15 @@ public:
     // Whether the block is one segment that starts no step (most are); next() still
     // hands it out.
     bool quietBlock() const noexcept { return quiet; }
+    // The segment of a quiet block (the whole block, no step starting).
+    Segment quietSegment() const noexcept
+    {
+        Segment s;
+        s.length = block.n;
+        s.ramp = blockRamp;
+        s.rampBase = clock != nullptr ? (juce::int64) clock->cyclesBefore (block.ppq) * 16 : 0;
+        return s;
+    }
     // The next segment of the block; false when the block is done.
     bool next (Segment& s) noexcept
     {
@@ -101,8 +117,7 @@ public:
         {
             // Most blocks go on from the last one and start no step: one segment, as it is.
             quiet = false;
-            s = {};
-            s.length = block.n;
+            s = quietSegment();
             cursor = block.n;
             return block.n > 0;
         }
@@ -157,7 +172,7 @@ private:
     bool relocateAtStart = true, endsAtLoopEnd = false, rateChanged = false, wrapAtStart = false;
 
     const MasterClock* clock = nullptr;
-    ClockRamp base, piece;
+    ClockRamp base, piece, blockRamp;
     int pieceIndex = 0, pieceTo = 0, cursor = 0;
     bool relocatePending = false;
     bool quiet = false; // the block goes on from the last and no step starts in it

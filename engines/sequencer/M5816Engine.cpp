@@ -12,23 +12,48 @@ constexpr double maxSamples = 1.0e9;
 } // namespace
 
 //==============================================================================
-int VykMarq2_M5816Engine::StepCountHandler::takeDueSubStep (int n) noexcept
+int VykMarq2_M5816Engine::StepCountHandler::takeDueSubStep (const StepTimeline* timeline, int n, int stepOffset) noexcept
 {
-    if (n < 1 || mode != divided || ! hasSubs() || nextPos >= 0)
+    if (n < 1 || timeline == nullptr || ! timeline->valid)
         return -1;
-    const int at = juce::jlimit (0, n - 1, n + nextPos);
-    if (numSubs() >= 2)
-        nextPos += subLen + 1;
-    else
+    if (timeline->relocated && stepOffset < 0)
         mode = idle;
-    return at;
+    while (mode == divided && hasSubs())
+    {
+        if (! anchored)
+        {
+            // The step's own call: a clock step starts at its step count, a step the MIDI
+            // trigger starts where it is struck.
+            if (stepOffset < 0)
+                break;
+            anchorKey = timeline->stepKey;
+            anchorFraction = 0.0;
+            if (anchorKey < 0)
+                timeline->positionAt (stepOffset, anchorKey, anchorFraction);
+            anchored = anchorKey >= 0;
+            if (! anchored)
+                break;
+        }
+        const int at = timeline->sampleOf (anchorKey, anchorFraction + (double) subsHead / (double) divisions);
+        if (at >= n)
+            return -1;
+        if (numSubs() < 2)
+            mode = idle;
+        if (stepOffset < 0 || at > stepOffset)
+            return juce::jmax (at, 0);
+        removeFirst();
+    }
+    mode = idle;
+    return -1;
 }
 
 void VykMarq2_M5816Engine::StepCountHandler::resetState() noexcept
 {
     mode = idle;
-    nextPos = 0;
-    subLen = 0;
+    divisions = 1;
+    anchored = false;
+    anchorKey = -1;
+    anchorFraction = 0.0;
     step = -1;
     fraction = 1.0;
     subsHead = 0;
@@ -44,11 +69,8 @@ void VykMarq2_M5816Engine::StepCountHandler::setState (int newMode, int last, in
     step = newStep;
     fraction = last < 1 ? 1.0 : 1.0 / (last + 1);
 
-    if (mode == divided)
-    {
-        subLen = truncLimited (fraction * spt * tps, 0, (int) maxSamples);
-        nextPos = (int) juce::jlimit (-maxSamples, maxSamples, (double) offset - n + subLen + 1);
-    }
+    divisions = last + 1;
+    anchored = false;
 
     subsHead = 0;
     subsCount = last + 1;
@@ -122,18 +144,27 @@ void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool&
                                             int stepCounter, int resetCount, int snapshot,
                                             SeqCtrlDataUnit& ctrl, int n)
 {
+    const int stepOffset = trig ? juce::jlimit (0, juce::jmax (0, n - 1), offset) : -1;
+    // The last step's sub-steps that fall due before the new step starts in this call.
+    if (trig && stepCountHandler.mode == StepCountHandler::divided)
+    {
+        bool sub = false;
+        playDueSubSteps (notes, trig, sub, spt, tps, snapshot, ctrl, stepOffset, -1);
+    }
     processCall (notes, trig, subStep, step, spt, barCount, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
     if (stepCountHandler.mode == StepCountHandler::divided) // only a divided step has sub-steps to come
-        playDueSubSteps (notes, trig, spt, tps, snapshot, ctrl, n);
+        playDueSubSteps (notes, trig, subStep, spt, tps, snapshot, ctrl, n, stepOffset);
 }
 
-void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double spt, double tps, int snapshot,
-                                            SeqCtrlDataUnit& ctrl, int n)
+void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, double spt, double tps,
+                                            int snapshot, SeqCtrlDataUnit& ctrl, int n, int stepOffset)
 {
     auto& h = stepCountHandler;
     snapshot = juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot);
-    for (int at; (at = h.takeDueSubStep (n)) >= 0;)
+    for (int at; (at = h.takeDueSubStep (timeline, n, stepOffset)) >= 0;)
     {
+        if (stepOffset < 0)
+            subStep = true; // a sub-step, not a step of its own
         if (! h.subOn (0))
         {
             h.removeFirst();
@@ -156,7 +187,8 @@ forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& not
     }
     if (! trig)
     {
-        runSubSteps (notes, trig, subStep, spt, tps, offset, snapshot, ctrl, n);
+        // A divided step's sub-steps are played by playDueSubSteps, each at its own sample.
+        notes.push_back (restEvent());
         return;
     }
 
@@ -225,43 +257,6 @@ forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& not
         sptUsed *= h.fraction;
     }
     notes.push_back (generateTrigNoteInfo (newStep, block, ctrl, sptUsed, tps, trig, snapshot, offset));
-}
-
-void VykMarq2_M5816Engine::runSubSteps (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, double spt,
-                                        double tps, int& offset, int snapshot, SeqCtrlDataUnit& ctrl, int n)
-{
-    auto& h = stepCountHandler;
-    if (! (h.mode == StepCountHandler::divided && h.hasSubs()))
-    {
-        notes.push_back (restEvent());
-        return;
-    }
-
-    subStep = true;
-    const int p = h.nextPos;
-    h.nextPos = p - n;
-    if (h.nextPos > 0)
-    {
-        notes.push_back (restEvent());
-        return;
-    }
-
-    // A sub-step falls due in this block (one per block at most, at 0 when late).
-    if (h.numSubs() >= 2)
-        h.nextPos += h.subLen + 1;
-    else
-        h.mode = StepCountHandler::idle;
-
-    if (! h.subOn (0))
-    {
-        h.removeFirst();
-        notes.push_back (restEvent());
-        return;
-    }
-
-    const int subOffset = juce::jlimit (0, n - 1, p);
-    offset = subOffset;
-    notes.push_back (generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, subOffset));
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "core/ProcBase.h"
 #include "engines/pipeline/SeqCtrlData.h"
+#include "engines/pipeline/StepTimeline.h"
 #include "engines/sequencer/M5816SeqData.h"
 #include <random>
 
@@ -58,10 +59,14 @@ public:
         };
 
         int mode = idle;
-        int nextPos = 0; // divided: samples from the next block's start until the next sub-step, plus 1
-        int subLen = 0; // divided: one sub-step in samples
         int step = -1;
         double fraction = 1.0;
+        int divisions = 1; // divided: the sub-steps of the step
+        // divided: where the step starts on the song's timeline (a step count and a
+        // fraction of a step), known from the first call that looks for its sub-steps.
+        bool anchored = false;
+        juce::int64 anchorKey = -1;
+        double anchorFraction = 0.0;
         // Remaining sub-steps in order: low byte the on flag, high byte connect-to-next.
         std::array<juce::uint16, 4> subs {};
         int subsHead = 0, subsCount = 0;
@@ -80,9 +85,13 @@ public:
             }
         }
         // The sample, in a call of n samples, of the divided step's next sub-step when it
-        // falls due in that call (it lies -nextPos samples before the next call's start),
-        // and moves on past it; -1 when none is due.
-        int takeDueSubStep (int n) noexcept;
+        // falls due in that call, and moves on past it; -1 when none is due. Sub-step k of
+        // m starts k / m of the way through the step on the song's timeline (`timeline`).
+        // `stepOffset`: the sample of the call in which the step itself started (-1 when
+        // it started in an earlier call); a sub-step that starts no later than that (a
+        // start or loop wrap inside the step) is passed over. After a relocation that
+        // starts no step, the sub-steps left are dropped.
+        int takeDueSubStep (const StepTimeline* timeline, int n, int stepOffset) noexcept;
 
         // Loads a step's sub-steps: last + 1 entries with the given on and connect flags;
         // a sub-step after a connection is held, not struck again.
@@ -149,12 +158,10 @@ private:
                       int snapshot, SeqCtrlDataUnit& ctrl, int n);
     // The sub-steps of a divided step that fall due later in the same call, each at its
     // own sample.
-    void playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double samplesPerTick, double ticksPerStep,
-                          int snapshot, SeqCtrlDataUnit& ctrl, int n);
+    void playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, double samplesPerTick,
+                          double ticksPerStep, int snapshot, SeqCtrlDataUnit& ctrl, int n, int stepOffset);
     bool playable (int s) const noexcept { return s >= stepBoundsFirst && s < stepBoundsEnd; }
     void publishStep (juce::Value& stepValue, int s);
-    void runSubSteps (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, double samplesPerTick,
-                      double ticksPerStep, int& offset, int snapshot, SeqCtrlDataUnit& ctrl, int n);
 
     std::mt19937 shuffleRng;
 };

@@ -36,19 +36,30 @@ void VykMarq2_Step16Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool
                                              int stepCounter, int resetCount, int snapshot,
                                              SeqCtrlDataUnit& ctrl, int n)
 {
+    const int stepOffset = trig ? juce::jlimit (0, juce::jmax (0, n - 1), offset) : -1;
+    // The last step's sub-steps that fall due before the new step starts in this call.
+    if (trig && stepCountHandler.mode == StepCountHandler::divided)
+    {
+        bool sub = false;
+        playDueSubSteps (notes, trig, sub, spt, tps, snapshot, ctrl, stepOffset, -1);
+    }
     processCall (notes, trig, subStep, step, spt, barCount, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
     if (stepCountHandler.mode == StepCountHandler::divided) // only a divided step has sub-steps to come
-        playDueSubSteps (notes, trig, spt, tps, snapshot, ctrl, n);
+        playDueSubSteps (notes, trig, subStep, spt, tps, snapshot, ctrl, n, stepOffset);
 }
 
-void VykMarq2_Step16Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double spt, double tps, int snapshot,
-                                             SeqCtrlDataUnit& ctrl, int n)
+void VykMarq2_Step16Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, double spt, double tps,
+                                             int snapshot, SeqCtrlDataUnit& ctrl, int n, int stepOffset)
 {
     auto& h = stepCountHandler;
     snapshot = juce::jlimit (0, Step16SeqData::numUnits - 1, snapshot);
     // Every sub-step sounds, as in processCall.
-    for (int at; (at = h.takeDueSubStep (n)) >= 0;)
+    for (int at; (at = h.takeDueSubStep (timeline, n, stepOffset)) >= 0;)
+    {
+        if (stepOffset < 0)
+            subStep = true; // a sub-step, not a step of its own
         notes.push_back (generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, at));
+    }
 }
 
 forcedinline void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
@@ -66,28 +77,8 @@ forcedinline void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& no
 
     if (! trig)
     {
-        // Sub-steps of a divided step, as in the M5816 mode (all sub-steps sound).
-        if (! (h.mode == StepCountHandler::divided && h.hasSubs()))
-        {
-            notes.push_back (NoteEvent::rest());
-            return;
-        }
-        subStep = true;
-        const int p = h.nextPos;
-        h.nextPos = p - n;
-        if (h.nextPos > 0)
-        {
-            notes.push_back (NoteEvent::rest());
-            return;
-        }
-        if (h.numSubs() >= 2)
-            h.nextPos += h.subLen + 1;
-        else
-            h.mode = StepCountHandler::idle;
-
-        const int subOffset = juce::jlimit (0, n - 1, p);
-        offset = subOffset;
-        notes.push_back (generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, subOffset));
+        // A divided step's sub-steps are played by playDueSubSteps, each at its own sample.
+        notes.push_back (NoteEvent::rest());
         return;
     }
 

@@ -50,8 +50,8 @@ private:
                       int snapshot, SeqCtrlDataUnit& ctrl, int n);
     // The sub-steps of a divided step that fall due later in the same call, each at its
     // own sample.
-    void playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, double samplesPerTick, double ticksPerStep,
-                          int snapshot, SeqCtrlDataUnit& ctrl, int n);
+    void playDueSubSteps (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, double samplesPerTick, double ticksPerStep,
+                          int snapshot, SeqCtrlDataUnit& ctrl, int n, int stepOffset);
     bool playable (int s) const noexcept { return s >= stepBoundsFirst && s < stepBoundsEnd; }
     juce::dsp::AudioBlock<float> blockView (int n) const noexcept;
 };

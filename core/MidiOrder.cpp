@@ -1,0 +1,94 @@
+#include "core/MidiOrder.h"
+
+namespace vykmidi
+{
+namespace
+{
+    constexpr size_t headerSize = sizeof (juce::int32) + sizeof (juce::uint16);
+
+    int timeAt (const juce::uint8* d) noexcept { return juce::readUnaligned<juce::int32> (d); }
+    size_t sizeAt (const juce::uint8* d) noexcept
+    {
+        return headerSize + (size_t) juce::readUnaligned<juce::uint16> (d + sizeof (juce::int32));
+    }
+    bool isNoteOnAt (const juce::uint8* d) noexcept
+    {
+        const auto* m = d + headerSize;
+        return sizeAt (d) >= headerSize + 3 && (m[0] & 0xf0) == 0x90 && m[2] != 0;
+    }
+    bool isNoteOffAt (const juce::uint8* d) noexcept
+    {
+        const auto* m = d + headerSize;
+        return sizeAt (d) >= headerSize + 3 && ((m[0] & 0xf0) == 0x80 || ((m[0] & 0xf0) == 0x90 && m[2] == 0));
+    }
+} // namespace
+
+int lastEventTime (const juce::MidiBuffer& b, int fallback) noexcept
+{
+    int t = fallback;
+    for (const auto* d = b.data.begin(), *end = b.data.end(); d < end; d += sizeAt (d))
+        t = timeAt (d);
+    return t;
+}
+
+void appendShifted (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int shift, int& lastTime, int from, int to)
+{
+    for (const auto m : src)
+    {
+        if (m.samplePosition < from || m.samplePosition >= to || m.numBytes < 1)
+            continue;
+        const int t = m.samplePosition + shift;
+        if (t < lastTime)
+        {
+            dst.addEvent (m.data, m.numBytes, t);
+            continue;
+        }
+        const int at = dst.data.size();
+        dst.data.insertMultiple (at, 0, (int) headerSize + m.numBytes);
+        auto* d = dst.data.begin() + at;
+        juce::writeUnaligned<juce::int32> (d, t);
+        juce::writeUnaligned<juce::uint16> (d + sizeof (juce::int32), (juce::uint16) m.numBytes);
+        std::memcpy (d + headerSize, m.data, (size_t) m.numBytes);
+        lastTime = t;
+    }
+}
+
+void noteOffsBeforeNoteOns (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept
+{
+    auto* d = b.data.begin();
+    auto* const end = b.data.end();
+    while (d < end)
+    {
+        // One sample's events: [d, groupEnd); whether a note-off follows a note-on there.
+        const int t = timeAt (d);
+        juce::uint8* firstOn = nullptr;
+        bool offAfterOn = false;
+        auto* g = d;
+        for (; g < end && timeAt (g) == t; g += sizeAt (g))
+        {
+            if (firstOn == nullptr && isNoteOnAt (g))
+                firstOn = g;
+            else if (firstOn != nullptr && isNoteOffAt (g))
+                offAfterOn = true;
+        }
+        if (offAfterOn && (size_t) (g - firstOn) <= scratch.capacity())
+        {
+            const auto span = (size_t) (g - firstOn);
+            // From the first note-on on: the note-offs, then the rest in their order.
+            scratch.assign (firstOn, g);
+            auto* w = firstOn;
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t k = 0; k < span; k += sizeAt (scratch.data() + k))
+                {
+                    const auto* e = scratch.data() + k;
+                    if (isNoteOffAt (e) == (pass == 0))
+                    {
+                        std::memcpy (w, e, sizeAt (e));
+                        w += sizeAt (e);
+                    }
+                }
+        }
+        d = g;
+    }
+}
+} // namespace vykmidi
