@@ -251,25 +251,33 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     return r;
 }
 
-void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n) noexcept
+void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, const juce::AudioPlayHead::PositionInfo& info) noexcept
 {
     // A host that counts in ticks tells positions on their grid (within what a single-
     // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
     // other than the block's length. A host with exact positions lands on the grid now
-    // and then, but moves on by the block's length. Until a block shows which (after a
-    // start or a jump), a position on the grid counts as rounded.
+    // and then, but moves on by the block's length.
     const double ticks = p * hostTicksPerQuarter;
     // The nearest whole tick, without the library call (positions are never negative here).
     const double nearest = ticks < 4.0e15 ? (double) (juce::int64) (ticks + 0.5) : ticks;
     const bool onGrid = std::abs (ticks - nearest) < 2.0e-3;
-    const double drift = std::abs (p - nextPpq);
+    double drift = std::abs (p - nextPpq);
+    // A host that wraps at its told loop's end between two blocks goes on from the loop's
+    // start: that is no jump.
+    if (nextLoopLength > 0.0 && nextPpq >= nextLoopStart + nextLoopLength)
+        drift = juce::jmin (drift, std::abs (p - (nextLoopStart + std::fmod (nextPpq - nextLoopStart, nextLoopLength))));
+    // A jump onto the grid tells nothing: a host keeps its way of counting, and one not
+    // yet seen to round counts as exact.
     if (! onGrid)
         positionsRounded = false;
-    else if (drift >= 1.0 / hostTicksPerQuarter)
-        positionsRounded = true;
-    else
+    else if (drift < 1.0 / hostTicksPerQuarter)
         positionsRounded = drift > 1.0e-9;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
+    const auto points = info.getLoopPoints();
+    const bool looping = info.getIsLooping() && points && std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd)
+                         && p <= points->ppqEnd;
+    nextLoopStart = looping ? points->ppqStart : 0.0;
+    nextLoopLength = looping ? juce::jmax (0.0, points->ppqEnd - points->ppqStart) : 0.0;
 }
 
 forcedinline double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept
@@ -448,7 +456,7 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
 // The host loop, then the modulation signals of the block and their peaks.
 void VykMarq2_MainEngine::runModulation (BlockContext& c)
 {
-    trackPositionRounding (c.ppq, c.tempo, c.n);
+    trackPositionRounding (c.ppq, c.tempo, c.n, *c.position);
     c.loop = trackHostLoop (*c.position, c.ppq, c.tempo, c.n);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);

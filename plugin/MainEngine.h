@@ -118,6 +118,7 @@ private:
     static constexpr double hostTicksPerQuarter = 1920.0;
     bool positionsRounded = false;
     double nextPpq = 0.0;
+    double nextLoopStart = 0.0, nextLoopLength = 0.0; // the loop told with the last block (length 0: none)
     std::vector<NoteEvent> noteEvents;
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
@@ -198,7 +199,7 @@ private:
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
-    void trackPositionRounding (double ppq, double tempo, int n) noexcept;
+    void trackPositionRounding (double ppq, double tempo, int n, const juce::AudioPlayHead::PositionInfo& info) noexcept;
     // How far the host's positions may lie from the true ones (quarter notes), near `ppq`.
     // Rounding to the nearest tick moves a position by at most half a tick, plus what the
     // single-precision beat in the bar of LV2 hosts loses (half its last bit; a bar holds
