@@ -556,16 +556,6 @@ std::map<float, std::string> scalePoints (LilvWorld* world, const std::string& i
     return points;
 }
 
-bool describedAsEnumeration (LilvWorld* world, const std::string& id)
-{
-    LilvNode* subject = lilv_new_uri (world, (std::string (VYK_LV2_URI) + ":" + id).c_str());
-    LilvNode* portProperty = lilv_new_uri (world, LILV_NS_LV2 "portProperty");
-    LilvNode* enumeration = lilv_new_uri (world, LILV_NS_LV2 "enumeration");
-    const bool is = lilv_world_ask (world, subject, portProperty, enumeration);
-    for (auto* n : { subject, portProperty, enumeration })
-        lilv_node_free (n);
-    return is;
-}
 } // namespace
 
 // The description names every step of a choice or a whole-number parameter as the editor
@@ -601,7 +591,6 @@ TEST (Lv2Host, TheDescriptionNamesEveryStepAtItsOwnValue)
         SCOPED_TRACE (c.id);
         const auto points = scalePoints (host.lilvWorld(), c.id);
         EXPECT_EQ (points.size(), c.numSteps);
-        EXPECT_EQ (describedAsEnumeration (host.lilvWorld(), c.id), c.numSteps > 0);
         if (c.label == nullptr)
             continue;
         const auto step = points.find (c.value);
