@@ -23,6 +23,15 @@ int decimalPlacesFor (float interval)
     }
     return places;
 }
+// Whole numbers one step apart from a whole start, evenly spread over 0..1: each step
+// of a host's stepped control is one value.
+bool hasWholeSteps (const juce::NormalisableRange<float>& range)
+{
+    const auto isWhole = [] (float v)
+    { return v == std::floor (v); };
+    return range.interval == 1.0f && isWhole (range.start) && isWhole (range.end) && range.end > range.start
+           && range.skew == 1.0f && ! range.symmetricSkew;
+}
 // The pool lives while parameters do: made for the first one and deleted with the last,
 // so nothing of it outlives the instances (a host that unloads the library after its
 // last instance would otherwise lose it on every load). Neither the pointer nor the lock
@@ -57,7 +66,7 @@ void VykParameter::operator delete (void* p, size_t size) noexcept
 VykParameter::Description::Description (const juce::String& idIn, const juce::String& nameIn, const juce::String& labelIn,
                                         const juce::NormalisableRange<float>& rangeIn, float defaultIn, bool automatableIn,
                                         vykparamtext::TextFunction textIn)
-    : name (nameIn), range (rangeIn), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval)), nameLength (nameIn.length()), shortName (nameIn.substring (0, shortNameLength)), parameterID (idIn, 1), attributes (juce::AudioProcessorParameterWithIDAttributes().withLabel (labelIn).withAutomatable (automatableIn))
+    : name (nameIn), range (rangeIn), defaultValue (defaultIn), defaultNormalised (range.convertTo0to1 (defaultIn)), text (textIn), numDecimalPlaces (decimalPlacesFor (range.interval)), wholeSteps (hasWholeSteps (range)), nameLength (nameIn.length()), shortName (nameIn.substring (0, shortNameLength)), parameterID (idIn, 1), attributes (juce::AudioProcessorParameterWithIDAttributes().withLabel (labelIn).withAutomatable (automatableIn))
 {
 }
 

@@ -15,7 +15,10 @@
 // - the value is stored in the parameter's range and snapped as it is set; the first value
 //   is the default as declared;
 // - the default the host reads is the declared default in 0..1, not snapped;
-// - the number of steps follows the range's interval;
+// - the number of steps follows the range's interval; a parameter of whole numbers one
+//   step apart (a choice, a switch, a count) says it is discrete, so that hosts offer its
+//   steps (a VST3 host its step count, the LV2 description its values as scale points
+//   with their texts), where the framework's float parameter says it is continuous;
 // - the text is the parameter's own value text, or the number with as many decimals as the
 //   interval has (cut to the length the host asks for); a text read back is read in the
 //   units that text shows, or as a choice's name (vykparamtext::valueForText), and a text
@@ -49,6 +52,7 @@ public:
         juce::String pairedWith; // the ID of the parameter whose value the paired text reads
         const juce::StringArray* choiceNames = nullptr; // the name shown for each whole value
         int numDecimalPlaces; // for a value shown as a number
+        bool wholeSteps; // whole numbers a step apart (choices, switches, counts): discrete
         int nameLength; // in characters
         juce::String shortName; // the name cut to shortNameLength characters
         // What the framework's parameter is built from, made here once: the ID, and the
@@ -73,6 +77,7 @@ public:
     // as given (setValueNotifyingHost tells the listener list and the host after).
     void setValue (float newValue) override;
     float getDefaultValue() const override { return description.defaultNormalised; }
+    bool isDiscrete() const override { return description.wholeSteps; }
     // The name cut to `maximumStringLength` characters, as the framework cuts it; the whole
     // name and the short title a VST3 host asks for are the description's, not cut again.
     juce::String getName (int maximumStringLength) const override;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -517,14 +518,36 @@ public:
             alterInput (*reinterpret_cast<LV2_Atom_Sequence*> (inBuffer.data()));
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outBuffer.data());
+        const auto capacity = (uint32_t) std::min (outBuffer.size(), outputCapacity) - (uint32_t) sizeof (LV2_Atom);
         out->atom.type = urids.map (LV2_ATOM__Chunk);
-        out->atom.size = (uint32_t) (outBuffer.size() - sizeof (LV2_Atom));
+        out->atom.size = capacity;
 
         lilv_instance_run (lv2->instance, blockSize);
 
+        outputOverrun = outputOverrun || out->atom.size > capacity;
         const LV2_URID midiType = urids.map (LV2_MIDI__MidiEvent);
+        const LV2_URID objectType = urids.map (LV2_ATOM__Object);
+        const LV2_URID setType = urids.map (LV2_PATCH__Set);
+        const LV2_URID propertyKey = urids.map (LV2_PATCH__property);
+        const LV2_URID valueKey = urids.map (LV2_PATCH__value);
+        const LV2_URID uridType = urids.map (LV2_ATOM__URID);
+        const LV2_URID floatType = urids.map (LV2_ATOM__Float);
+        const std::string prefix = std::string (VYK_LV2_URI) + ":";
         LV2_ATOM_SEQUENCE_FOREACH (out, ev)
         {
+            if (ev->body.type == objectType && reinterpret_cast<const LV2_Atom_Object*> (&ev->body)->body.otype == setType)
+            {
+                const LV2_Atom* property = nullptr;
+                const LV2_Atom* value = nullptr;
+                lv2_atom_object_get (reinterpret_cast<const LV2_Atom_Object*> (&ev->body), propertyKey, &property, valueKey, &value, 0);
+                const char* uri = property != nullptr && property->type == uridType
+                                      ? urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body)
+                                      : nullptr;
+                if (uri != nullptr && value != nullptr && value->type == floatType && std::string (uri).rfind (prefix, 0) == 0)
+                    reports.push_back ({ hostSample, std::string (uri).substr (prefix.size()),
+                                         reinterpret_cast<const LV2_Atom_Float*> (value)->body });
+                continue;
+            }
             if (ev->body.type != midiType || ev->body.size < 3)
                 continue;
             const auto* b = reinterpret_cast<const unsigned char*> (ev + 1);
@@ -560,6 +583,23 @@ public:
     }
 
     std::vector<MidiEvent> events;
+
+    // The parameter values the plug-in reported (patch:Set on its output), with the
+    // sample at which their block started, and its parameter ID.
+    struct Report
+    {
+        long block;
+        std::string id;
+        float value;
+    };
+    std::vector<Report> reports;
+    // The bytes of output buffer the host offers the plug-in in each block (at most the
+    // buffer's size), and whether the plug-in ever wrote more than that.
+    size_t outputCapacity = std::numeric_limits<size_t>::max();
+    bool outputOverrun = false;
+
+    // The LV2 world the instance came from.
+    LilvWorld* lilvWorld() const { return world; }
 
     // Ardour's transport as it loops: from the loop end it goes on at the loop start (the
     // loops here are whole blocks long, as Ardour ends a block at the loop end), and LV2

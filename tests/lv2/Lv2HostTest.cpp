@@ -528,3 +528,185 @@ TEST (Lv2Host, RestoredStateSavesTheSameBytesAndBadStateStringsDoNoHarm)
         EXPECT_FALSE (PluginInstance::stateText (plugin.save()).empty());
     }
 }
+
+namespace
+{
+// A parameter's scale points in the bundle's description: each value with its label.
+std::map<float, std::string> scalePoints (LilvWorld* world, const std::string& id)
+{
+    std::map<float, std::string> points;
+    LilvNode* subject = lilv_new_uri (world, (std::string (VYK_LV2_URI) + ":" + id).c_str());
+    LilvNode* scalePoint = lilv_new_uri (world, LILV_NS_LV2 "scalePoint");
+    LilvNode* label = lilv_new_uri (world, LILV_NS_RDFS "label");
+    LilvNode* value = lilv_new_uri (world, LILV_NS_RDF "value");
+    LilvNodes* found = lilv_world_find_nodes (world, subject, scalePoint, nullptr);
+    LILV_FOREACH (nodes, i, found)
+    {
+        const LilvNode* point = lilv_nodes_get (found, i);
+        LilvNode* l = lilv_world_get (world, point, label, nullptr);
+        LilvNode* v = lilv_world_get (world, point, value, nullptr);
+        if (l != nullptr && v != nullptr && (lilv_node_is_float (v) || lilv_node_is_int (v)))
+            points[lilv_node_as_float (v)] = lilv_node_as_string (l);
+        lilv_node_free (l);
+        lilv_node_free (v);
+    }
+    lilv_nodes_free (found);
+    for (auto* n : { subject, scalePoint, label, value })
+        lilv_node_free (n);
+    return points;
+}
+
+} // namespace
+
+// The description names every step of a choice or a whole-number parameter as the editor
+// shows it, at the value the parameter takes in its own range (the range and the values
+// hosts send are in those units, not in 0..1); a continuous parameter has no steps to
+// name. A host that sets the value named "CH 6" gets channel 6.
+TEST (Lv2Host, TheDescriptionNamesEveryStepAtItsOwnValue)
+{
+    struct Case
+    {
+        const char* id;
+        size_t numSteps; // 0: continuous, no scale points
+        const char* label;
+        float value;
+    };
+    const Case cases[] = {
+        { "seq_midich", 16, "CH 6", 5.0f },
+        { "seq_midich", 16, "CH 16", 15.0f },
+        { "seq_clock", 10, "1/16", 7.0f },
+        { "seq_mode", 6, "STEP16", 3.0f },
+        { "step16_pitch1", 13, "C#", 1.0f },
+        { "step16_pitch1", 13, "C", 12.0f }, // as the step rows show it, as they show 0
+        { "step16_oct1", 5, "-1", -1.0f },
+        { "step16_oct1", 5, "+2", 2.0f },
+        { "mod1_lfo_wave", 8, "Rnd", 7.0f },
+        { "hexa_pitch3_moddep1", 0, nullptr, 0.0f },
+    };
+
+    Host host;
+    ASSERT_TRUE (host.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        const auto points = scalePoints (host.lilvWorld(), c.id);
+        EXPECT_EQ (points.size(), c.numSteps);
+        if (c.label == nullptr)
+            continue;
+        const auto step = points.find (c.value);
+        ASSERT_NE (step, points.end()) << "no step at " << c.value;
+        EXPECT_EQ (step->second, c.label);
+    }
+
+    // The value a host offers as "CH 6".
+    float channel6 = -1.0f;
+    for (const auto& [value, label] : scalePoints (host.lilvWorld(), "seq_midich"))
+        if (label == "CH 6")
+            channel6 = value;
+    ASSERT_GE (channel6, 0.0f);
+    host.setParameter ("seq_midich", channel6);
+    host.play (Style::ardour, 1.0);
+    int ons = 0;
+    for (const auto& e : host.events)
+        if (isNoteOn (e))
+        {
+            ++ons;
+            EXPECT_EQ (e.status, 0x95) << "note " << (int) e.data1 << " at " << e.sample;
+        }
+    EXPECT_GT (ons, 0);
+}
+
+namespace
+{
+size_t numDescribedParameters (LilvWorld* world)
+{
+    LilvNode* plugin = lilv_new_uri (world, VYK_LV2_URI);
+    LilvNode* writable = lilv_new_uri (world, LV2_PATCH__writable);
+    LilvNodes* found = lilv_world_find_nodes (world, plugin, writable, nullptr);
+    const auto n = (size_t) lilv_nodes_size (found);
+    lilv_nodes_free (found);
+    lilv_node_free (plugin);
+    lilv_node_free (writable);
+    return n;
+}
+} // namespace
+
+// A host restores a project: the plug-in tells it every parameter's value (the restored
+// ones, and those the state leaves at their defaults) on its output port, as patch:Set
+// messages in the blocks after the restore. However small the host's output buffer, each
+// block writes only what fits, the rest follows in the next blocks, and the notes play as
+// they would without the reports.
+TEST (Lv2Host, ARestoredStateReportsEveryValueToTheHost)
+{
+    struct Set
+    {
+        const char* id;
+        float value;
+    };
+    const Set restored[] = { { "seq_mode", 3.0f }, { "step16_pitch1", 7.0f }, { "step16_oct1", 1.0f }, { "step16_pitch2", 4.0f }, { "seq_midich", 9.0f }, { "fx_ccctrl_val8min", 0.5f } };
+
+    Host source;
+    ASSERT_TRUE (source.ready()) << "cannot load " << VYK_LV2_URI << " from " << VYK_LV2_BUNDLE;
+    for (const auto& r : restored)
+        source.setParameter (r.id, r.value);
+    source.run (false, false, false);
+    const auto saved = source.plugin().save();
+    ASSERT_FALSE (PluginInstance::stateText (saved).empty());
+    const size_t numParameters = numDescribedParameters (source.lilvWorld());
+    ASSERT_GT (numParameters, 2000u);
+
+    // The notes of the restored state with every report sent and nothing reported.
+    const auto notesAfterRestore = [&] (size_t outputCapacity, std::vector<Host::Report>& reports, bool& overrun)
+    {
+        Host host;
+        EXPECT_TRUE (host.ready());
+        host.outputCapacity = outputCapacity;
+        host.run (false, false, false); // a block before the restore: nothing to report
+        EXPECT_TRUE (host.reports.empty());
+        EXPECT_EQ (host.plugin().restore (saved), LV2_STATE_SUCCESS);
+        host.play (Style::ardour, 2.0);
+        reports = host.reports;
+        overrun = host.outputOverrun;
+        std::vector<MidiEvent> ons;
+        std::copy_if (host.events.begin(), host.events.end(), std::back_inserter (ons), isNoteOn);
+        return ons;
+    };
+
+    std::vector<MidiEvent> expectedNotes;
+    // The buffer size the description asks for, and one that holds 40 reports a block.
+    for (const size_t capacity : { (size_t) 1 << 20, (size_t) 40 * 72 + 1024 })
+    {
+        SCOPED_TRACE (capacity);
+        std::vector<Host::Report> reports;
+        bool overrun = false;
+        const auto notes = notesAfterRestore (capacity, reports, overrun);
+        EXPECT_FALSE (overrun);
+
+        std::map<std::string, float> values;
+        std::map<long, size_t> perBlock;
+        for (const auto& r : reports)
+        {
+            EXPECT_EQ (values.count (r.id), 0u) << r.id << " reported twice";
+            values[r.id] = r.value;
+            ++perBlock[r.block];
+        }
+        EXPECT_EQ (values.size(), numParameters);
+        for (const auto& r : restored)
+            EXPECT_EQ (values[r.id], r.value) << r.id;
+        EXPECT_EQ (values["seq_clock"], 7.0f) << "a value the state leaves at its default";
+        for (const auto& [block, count] : perBlock)
+            EXPECT_LE (count * 72, capacity) << "block at " << block;
+
+        EXPECT_FALSE (notes.empty());
+        for (const auto& e : notes)
+            EXPECT_EQ (e.status, 0x99) << "the restored channel 10";
+        if (expectedNotes.empty())
+            expectedNotes = notes;
+        else
+        {
+            ASSERT_EQ (notes.size(), expectedNotes.size());
+            for (size_t i = 0; i < notes.size(); ++i)
+                EXPECT_TRUE (notes[i].sample == expectedNotes[i].sample && notes[i].data1 == expectedNotes[i].data1) << i;
+        }
+    }
+}

@@ -16,6 +16,7 @@ struct Case
     juce::NormalisableRange<float> range;
     float defaultValue;
     vykparamtext::TextFunction text;
+    bool discrete = false; // whole numbers a step apart: stepped, where the framework's float is not
 };
 
 juce::NormalisableRange<float> skewed()
@@ -25,13 +26,24 @@ juce::NormalisableRange<float> skewed()
     return r;
 }
 
+juce::NormalisableRange<float> skewedWholeSteps()
+{
+    juce::NormalisableRange<float> r (0.0f, 100.0f, 1.0f);
+    r.setSkewForCentre (20.0f);
+    return r;
+}
+
 const Case cases[] = {
     { "continuous", { 0.0f, 1.0f }, 0.3f, nullptr },
-    { "whole steps", { 0.0f, 11.0f, 1.0f }, 7.0f, nullptr },
+    { "whole steps", { 0.0f, 11.0f, 1.0f }, 7.0f, nullptr, true },
+    { "whole steps below zero", { -2.0f, 2.0f, 1.0f }, 0.0f, nullptr, true },
+    { "a switch", { 0.0f, 1.0f, 1.0f }, 0.0f, nullptr, true },
+    { "whole numbers, steps of two", { 0.0f, 10.0f, 2.0f }, 4.0f, nullptr },
     { "fine steps", { -2.0f, 2.0f, 0.01f }, 0.25f, nullptr },
     { "default off the grid", { 0.0f, 10.0f, 3.0f }, 4.0f, nullptr },
     { "skewed", skewed(), 20.0f, nullptr },
-    { "own text", { 0.0f, 100.0f, 1.0f }, 50.0f, percentText },
+    { "skewed whole steps: not evenly spread", skewedWholeSteps(), 20.0f, nullptr },
+    { "own text", { 0.0f, 100.0f, 1.0f }, 50.0f, percentText, true },
 };
 } // namespace
 
@@ -61,7 +73,10 @@ TEST (VykParameterTest, AHostReadsWhatTheFrameworksFloatParameterWouldShow)
         EXPECT_EQ (ours.getLabel(), theirs.getLabel());
         EXPECT_EQ (ours.getVersionHint(), theirs.getVersionHint());
         EXPECT_EQ (ours.getNumSteps(), theirs.getNumSteps());
-        EXPECT_EQ (ours.isDiscrete(), theirs.isDiscrete());
+        // A host offers the steps of a parameter of whole steps: the VST3 its step count,
+        // the LV2 description its values as scale points.
+        EXPECT_EQ (ours.isDiscrete(), c.discrete);
+        EXPECT_FALSE (theirs.isDiscrete());
         EXPECT_EQ (ours.isBoolean(), theirs.isBoolean());
         EXPECT_EQ (ours.isAutomatable(), theirs.isAutomatable());
         EXPECT_EQ (ours.getCategory(), theirs.getCategory());
