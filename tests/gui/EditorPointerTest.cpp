@@ -436,9 +436,16 @@ TEST_F (EditorPointer, SnapshotRowShowsWhatTheChainerPlays)
         return -1;
     };
 
+    const std::array<int, 3> played { 5, 2, 9 };
     // Plays from the song's start for a while (the engine advances the chainer every
-    // four sixteenths: half a second at 120 BPM), optionally stopping at the end.
-    auto play = [this] (double seconds, bool stopAtTheEnd)
+    // four sixteenths: half a second at 120 BPM), optionally stopping at the end. The
+    // position the engine reached last reaches the row in two hops of the message loop:
+    // the processor's poll timer (woken from the audio side, and run on the framework's
+    // timer thread's schedule, which a loaded machine delays) publishes it, and the
+    // position value tells the row. No fixed time covers both: wait until the value
+    // holds the engine's position and the row shows its snapshot (the parameter's
+    // snapshot when the chainer stands).
+    auto play = [&] (double seconds, bool stopAtTheEnd)
     {
         vykhost::Options o;
         o.lengthSeconds = seconds;
@@ -446,19 +453,22 @@ TEST_F (EditorPointer, SnapshotRowShowsWhatTheChainerPlays)
         if (stopAtTheEnd)
             o.transport = { { seconds - 0.05, vykhost::TransportChange::stop, 0.0 } };
         vykhost::render (*proc, o);
-        pumpMessages (60);
+        const int reached = proc->mainEngine->chainerPosition.load();
+        const int shows = juce::isPositiveAndBelow (reached, 3) ? played[(size_t) reached] : (int) value ("snapshot_snap");
+        EXPECT_TRUE (vyktest::waitUntil ([&]
+                                         { return (int) proc->chainerPosValue.getValue() == reached && lit() == shows; }))
+            << "engine at " << reached << ", published " << (int) proc->chainerPosValue.getValue() << ", lit " << lit();
     };
 
     // Each piece plays on from where the last ended; whichever chainer step the engine
     // ends on, the row shows its snapshot and nothing is written.
-    const std::array<int, 3> played { 5, 2, 9 };
     std::set<int> positions;
     for (int piece = 0; piece < 6; ++piece)
     {
         SCOPED_TRACE (piece);
         play (0.5, false);
         const int position = (int) proc->chainerPosValue.getValue();
-        ASSERT_TRUE (position >= 0 && position <= 2) << position;
+        ASSERT_TRUE (position >= 0 && position <= 2) << position << ", engine at " << proc->mainEngine->chainerPosition.load();
         positions.insert (position);
         EXPECT_EQ (lit(), played[(size_t) position]);
         EXPECT_EQ (value ("snapshot_snap"), 0.0f);
