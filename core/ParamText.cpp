@@ -797,7 +797,13 @@ namespace
     Reading readPaired (PairedTextFunction paired, float other, const juce::String& t)
     {
         if (paired == stepAction)
+        {
+            // The editor draws the first action ("x1") as an arrow pointing right, as it
+            // draws "<" as one pointing left.
+            if (t.trim() == ">")
+                return 0.0;
             return choiceIndex (stepActionNames (other >= 0.5f), t);
+        }
         if (paired == darkPitch)
         {
             // The lowest pitch that reads as the note.
@@ -824,9 +830,28 @@ namespace
             return readHz (samplingRateNumber, t);
         return plainNumber (t);
     }
+
+    // The text without a caption that the editor draws before the value ("Smooth : 037 %",
+    // "Swg   +012%", "Start  3", "Count x2"); the text itself when it has none.
+    juce::String withoutEditorCaption (const juce::String& typed)
+    {
+        static const char* const captions[] = { "Smooth", "Swg", "Start", "Size", "Count" };
+        const auto t = typed.trimStart();
+        for (const char* caption : captions)
+        {
+            if (! t.startsWithIgnoreCase (caption))
+                continue;
+            const auto rest = t.substring ((int) std::strlen (caption));
+            // A whole word: a space or a colon follows it.
+            if (rest.isEmpty() || ! (juce::CharacterFunctions::isWhitespace (rest[0]) || rest[0] == ':'))
+                continue;
+            return rest.trimStart().trimCharactersAtStart (":").trimStart();
+        }
+        return typed;
+    }
 } // namespace
 
-std::optional<double> valueForText (const juce::String& id, const Texts& texts, float other, const juce::String& typed)
+static std::optional<double> readTyped (const juce::String& id, const Texts& texts, float other, const juce::String& typed)
 {
     if (texts.paired != nullptr)
         return readPaired (texts.paired, other, typed);
@@ -877,5 +902,16 @@ std::optional<double> valueForText (const juce::String& id, const Texts& texts, 
             return read (typed);
     // No text function (or one of another kind): the value shows as a number.
     return plainNumber (typed);
+}
+
+std::optional<double> valueForText (const juce::String& id, const Texts& texts, float other, const juce::String& typed)
+{
+    if (const auto read = readTyped (id, texts, other, typed))
+        return read;
+    // As the editor shows it, with its caption.
+    const auto value = withoutEditorCaption (typed);
+    if (value != typed && value.isNotEmpty())
+        return readTyped (id, texts, other, value);
+    return {};
 }
 } // namespace vykparamtext

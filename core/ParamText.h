@@ -90,6 +90,8 @@ Texts textsFor (const juce::String& id);
 // plain number. Empty for any other text.
 // A choice parameter reads only its names, or a number that one name alone shows ("6" for
 // "CH 6", "1" for "+1"); its index typed as a number is no name. A paired text reads in
-// the terms it shows for the other parameter's value `other`.
+// the terms it shows for the other parameter's value `other`. A value typed as the editor
+// shows it reads too: after the caption drawn before it ("Smooth : 037 %", "Swg   +012%",
+// "Count x2"), and a Step16 step's first action as the arrow drawn for it (">").
 std::optional<double> valueForText (const juce::String& id, const Texts& texts, float other, const juce::String& typed);
 } // namespace vykparamtext

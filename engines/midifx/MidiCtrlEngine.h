@@ -20,6 +20,10 @@ public:
     // it has let go of what it sent.
     bool movesWithoutNotes() const noexcept override { return data.onoff.load() || isHolding(); }
     bool canMoveWithoutNotes() const noexcept override { return true; }
+    // Taken out of the rack (deleted, or a loaded order without it), it lets go as it does
+    // when switched off, whether the transport ran at the time or not.
+    bool holdsOutOfRack() const noexcept override { return isHolding(); }
+    void letGo (juce::MidiBuffer& out, int channel, int numSamples) override { releaseHeld (out, channel, numSamples); }
 
     // Shared with the MIDI CC unit: the send interval (11 ms), the countdown step and
     // the message position in the block.

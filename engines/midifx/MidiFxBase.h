@@ -76,6 +76,12 @@ public:
     // Whether movesWithoutNotes() can ever be true for this kind of unit.
     virtual bool canMoveWithoutNotes() const noexcept { return false; }
 
+    // A unit out of the rack whose receiver still holds something the unit sent (a
+    // controller away from its rest): the rack has it let go, in every block until this
+    // is false.
+    virtual bool holdsOutOfRack() const noexcept { return false; }
+    virtual void letGo (juce::MidiBuffer& /*out*/, int /*channel*/, int /*numSamples*/) {}
+
     // Sum of two modulation slots read at sample pos of the block (pos < 0: the
     // channel's maximum over the block), each scaled by its shaped depth; the result
     // is kept just inside +-1. A slot counts when its source is 1..12 and its depth

@@ -26,6 +26,8 @@ VykMidiFX_MainEngine::VykMidiFX_MainEngine (MidiFxOctData& oct, MidiFxHarmonizer
     pendingOrder.access ([] (std::vector<int>& o)
                          { o.reserve (maxOrderLength); });
 
+    listLeftUnits(); // no order yet: none is in it
+
     orderValue.referTo (order);
     orderValue.addListener (this);
     // An order that is already there counts as the first one.
@@ -103,6 +105,18 @@ void VykMidiFX_MainEngine::takePendingOrder() noexcept
             clockUnits[(size_t) numClockUnits++] = units[type];
         }
     }
+    listLeftUnits();
+}
+
+void VykMidiFX_MainEngine::listLeftUnits() noexcept
+{
+    numLeftUnits = 0;
+    for (int type = 0; type < numTypes; ++type)
+    {
+        auto* unit = units[(size_t) type];
+        if (unit->canMoveWithoutNotes() && std::find (activeOrder.begin(), activeOrder.end(), type) == activeOrder.end())
+            leftUnits[(size_t) numLeftUnits++] = unit;
+    }
 }
 
 void VykMidiFX_MainEngine::tellUnitsKeepWorkedOut() noexcept
@@ -117,6 +131,13 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
                                      juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& keyTriggers,
                                      int channel, double samplesPerBeat, int n, bool noNotes)
 {
+    // A unit taken out of the rack (deleted, also while the transport was stopped, or
+    // left out of a loaded order) lets go of the controllers it held, as it would if it
+    // had been switched off.
+    for (int i = 0; i < numLeftUnits; ++i)
+        if (leftUnits[(size_t) i]->holdsOutOfRack())
+            leftUnits[(size_t) i]->letGo (midiOut, channel, n);
+
     // Without a note to edit, no unit can drop one: nothing to watch.
     const int tracked = noNotes ? 0 : juce::jmin ((int) notes.size(), maxTrackedEvents);
     for (int i = 0; i < tracked; ++i)

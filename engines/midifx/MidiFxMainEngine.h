@@ -165,8 +165,14 @@ private:
         for (int i = 0; i < numClockUnits; ++i)
             if (clockUnits[(size_t) i]->movesWithoutNotes())
                 return false;
+        for (int i = 0; i < numLeftUnits; ++i)
+            if (leftUnits[(size_t) i]->holdsOutOfRack())
+                return false;
         return true;
     }
+    // Lists the units that can send on their own but are not in the order: one that
+    // left it still holding a controller lets go of it.
+    void listLeftUnits() noexcept;
 
     VykMidiFX_OctEngine octEngine;
     VykMidiFX_TranspEngine transpEngine;
@@ -196,5 +202,8 @@ private:
     std::array<VykMidiFxProcBase*, numTypes> clockUnits {};
     int numClockUnits = 0, firstClockAt = 0;
     std::array<bool, maxOrderLength> clockAt {};
+    // The units that can send on their own and are not in the order.
+    std::array<VykMidiFxProcBase*, numTypes> leftUnits {};
+    int numLeftUnits = 0;
     bool unitsKeepWorkedOut = true; // what the units were last told
 };

@@ -272,7 +272,7 @@ void VykCLAF_SmthSlider::drawRotarySlider (juce::Graphics& g, int, int, int, int
 
     g.setFont (vyklook::fontPt ("SemiBold", 0.75f * (float) (h - vh)));
     g.setColour (text.darker (0.35f));
-    vyklook::fittedText (g, "Smooth :", { 0, 0, w, h - vh }, 0.3f, juce::Justification::topLeft);
+    vyklook::fittedText (g, caption, { 0, 0, w, h - vh }, 0.3f, juce::Justification::topLeft);
 
     g.setFont (vyklook::fontPt ("SemiBold", 0.8f * (float) vh));
     g.setColour (text.brighter (0.2f));

@@ -65,4 +65,6 @@ public:
 
     // "050 %" for 0.5: |floor(v * 100)| padded to three digits; non-finite values read 0.
     static juce::String percentText (double value);
+    // Drawn above the percentage.
+    static constexpr const char* caption = "Smooth :";
 };

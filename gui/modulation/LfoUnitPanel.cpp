@@ -157,7 +157,7 @@ LfoUnitPanel::LfoUnitPanel (LfoData<float>& d, int unitIndex_)
     rateKnob.setTooltip ("Rate: Sets the lfo speed");
     phaseKnob.setTooltip ("Phase: Controls the waveform start phase position");
     offsetKnob.setTooltip ("Offset: Adds the offset to the LFO signal");
-    jitterKnob.setTooltip ("Jitte: Adds some randomness to the LFO signal");
+    jitterKnob.setTooltip ("Jitter: Adds some randomness to the LFO signal");
     rateKnob.setPopupDisplayEnabled (true, true, this, 2000);
     phaseKnob.onValueChange = [this]
     { updateWaveDisp(); };

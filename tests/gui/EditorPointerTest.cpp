@@ -1,11 +1,13 @@
 // The open editor used with the mouse, through its window: drags across the Hexa bars
 // that start on their captions, the randomise buttons' face while held, the step toggle
 // rows' hover face, the probability pop-ups of the page shown first, a note echo added
-// through "+", the note-map choosers' pop-ups, the snapshot row while the chainer plays
-// and the macro buttons' modes.
+// through "+", the MIDI control unit deleted through its menu, the note-map choosers'
+// pop-ups, the snapshot row while the chainer plays and the macro buttons' modes.
 #include "tests/gui/SeqAreaTestSupport.h"
 #include "tests/gui/WindowPointer.h"
 #include "gui/performance/MidiMapWindow.h"
+#include "gui/midifx/MidiFxMainPanel.h"
+#include "gui/midifx/RackContentPanel.h"
 #include "tools/HeadlessHost.h"
 #include <set>
 
@@ -281,6 +283,88 @@ TEST_F (EditorPointer, NoteEchoAddedThroughPlusStartsInitialised)
     EXPECT_EQ (value ("fx_necho_repeat"), 3.0f);
 }
 
+// The MIDI control unit deleted through its menu ("Delete This FX") while the transport
+// is stopped: at the next start the synth's wheel, pressure and bend go back to rest.
+TEST_F (EditorPointer, MidiControlDeletedWhileStoppedLetsGoAtTheNextStart)
+{
+    VYK_REQUIRE_DISPLAY();
+    auto& e = openShown();
+    auto& rack = *mainPanel().rack.getContentPanel();
+    rack.addMidiFxItem (7, 0);
+    auto& unit = rack.midiCtrl();
+    // The order reaches the rack through the processor's timer and the order value; the
+    // rack is told of it at once once the value holds it.
+    auto orderReachesTheRack = [this]
+    {
+        const auto order = proc->params().midiFxTree["midifx_order"].toString();
+        const bool arrived = vyktest::waitUntil ([&]
+                                                 { return proc->params().midiFxOrderValue.toString() == order; });
+        proc->params().midiFxOrderValue.getValueSource().sendChangeMessage (true);
+        return arrived;
+    };
+    ASSERT_TRUE (orderReachesTheRack());
+    hostSets ("fx_midictrl_mw", 0.5f);
+    hostSets ("fx_midictrl_at", 0.5f);
+    hostSets ("fx_midictrl_pb", 0.5f);
+
+    // The wheel (controller 1), pressure and bend values a render sends.
+    using Sent = std::vector<std::pair<int, int>>; // 0 wheel, 1 pressure, 2 bend; value
+    auto play = [this] (double seconds, bool stopAtTheEnd)
+    {
+        vykhost::Options o;
+        o.lengthSeconds = seconds;
+        if (stopAtTheEnd)
+            o.transport = { { seconds - 0.1, vykhost::TransportChange::stop, 0.0 } };
+        Sent sent;
+        for (const auto& ev : vykhost::render (*proc, o).events)
+        {
+            const auto& m = ev.message;
+            if (m.isControllerOfType (1))
+                sent.push_back ({ 0, m.getControllerValue() });
+            else if (m.isChannelPressure())
+                sent.push_back ({ 1, m.getChannelPressureValue() });
+            else if (m.isPitchWheel())
+                sent.push_back ({ 2, m.getPitchWheelValue() });
+        }
+        return sent;
+    };
+    EXPECT_EQ (play (0.4, true), (Sent { { 0, 64 }, { 1, 64 }, { 2, 8192 + 4096 } }));
+
+    // Stopped: "Delete This FX", the last item of the unit's menu. Another program's
+    // window taking the focus on a shared display closes a menu: it is opened again then.
+    ASSERT_TRUE (unit.menuButton.isShowing());
+    for (int attempt = 0; attempt < 3 && rack.isShown (7); ++attempt)
+    {
+        {
+            WindowPointer pointer (e);
+            pointer.clickCentre (unit.menuButton);
+        }
+        pumpMessages (300); // a menu takes no click in its first 250 ms
+        auto* menu = menuWindowOnDesktop();
+        if (menu == nullptr)
+            continue;
+        juce::Component* item = nullptr;
+        for (auto* c : menu->getChildren())
+            if (auto* h = c->getAccessibilityHandler(); h != nullptr && h->getTitle() == "Delete This FX")
+                item = c;
+        ASSERT_NE (item, nullptr);
+        {
+            WindowPointer onMenu (*menu);
+            onMenu.clickCentre (*item);
+        }
+        vyktest::waitUntil ([&]
+                            { return ! rack.isShown (7); },
+                            1000);
+    }
+    ASSERT_FALSE (rack.isShown (7));
+    ASSERT_TRUE (orderReachesTheRack());
+    EXPECT_FALSE (proc->params().midiFxOrderValue.toString().contains ("8"));
+
+    // The next start lets go, once.
+    EXPECT_EQ (play (0.4, false), (Sent { { 0, 0 }, { 1, 0 }, { 2, 8192 } }));
+    EXPECT_EQ (play (0.4, false), Sent {});
+}
+
 TEST_F (EditorPointer, NoteMapChoosersShowEveryItem)
 {
     VYK_REQUIRE_DISPLAY();
@@ -352,9 +436,16 @@ TEST_F (EditorPointer, SnapshotRowShowsWhatTheChainerPlays)
         return -1;
     };
 
+    const std::array<int, 3> played { 5, 2, 9 };
     // Plays from the song's start for a while (the engine advances the chainer every
-    // four sixteenths: half a second at 120 BPM), optionally stopping at the end.
-    auto play = [this] (double seconds, bool stopAtTheEnd)
+    // four sixteenths: half a second at 120 BPM), optionally stopping at the end. The
+    // position the engine reached last reaches the row in two hops of the message loop:
+    // the processor's poll timer (woken from the audio side, and run on the framework's
+    // timer thread's schedule, which a loaded machine delays) publishes it, and the
+    // position value tells the row. No fixed time covers both: wait until the value
+    // holds the engine's position and the row shows its snapshot (the parameter's
+    // snapshot when the chainer stands).
+    auto play = [&] (double seconds, bool stopAtTheEnd)
     {
         vykhost::Options o;
         o.lengthSeconds = seconds;
@@ -362,19 +453,22 @@ TEST_F (EditorPointer, SnapshotRowShowsWhatTheChainerPlays)
         if (stopAtTheEnd)
             o.transport = { { seconds - 0.05, vykhost::TransportChange::stop, 0.0 } };
         vykhost::render (*proc, o);
-        pumpMessages (60);
+        const int reached = proc->mainEngine->chainerPosition.load();
+        const int shows = juce::isPositiveAndBelow (reached, 3) ? played[(size_t) reached] : (int) value ("snapshot_snap");
+        EXPECT_TRUE (vyktest::waitUntil ([&]
+                                         { return (int) proc->chainerPosValue.getValue() == reached && lit() == shows; }))
+            << "engine at " << reached << ", published " << (int) proc->chainerPosValue.getValue() << ", lit " << lit();
     };
 
     // Each piece plays on from where the last ended; whichever chainer step the engine
     // ends on, the row shows its snapshot and nothing is written.
-    const std::array<int, 3> played { 5, 2, 9 };
     std::set<int> positions;
     for (int piece = 0; piece < 6; ++piece)
     {
         SCOPED_TRACE (piece);
         play (0.5, false);
         const int position = (int) proc->chainerPosValue.getValue();
-        ASSERT_TRUE (position >= 0 && position <= 2) << position;
+        ASSERT_TRUE (position >= 0 && position <= 2) << position << ", engine at " << proc->mainEngine->chainerPosition.load();
         positions.insert (position);
         EXPECT_EQ (lit(), played[(size_t) position]);
         EXPECT_EQ (value ("snapshot_snap"), 0.0f);

@@ -47,11 +47,12 @@ TEST_F (TooltipTexts, EveryPageIsSpeltRight)
     }
 
     for (const auto& tip : tips)
-        for (const char* misspelt : { "speedn", "whithin", "modlation", "seqwuncer", "velues", "saturetion" })
+        for (const char* misspelt : { "speedn", "whithin", "modlation", "seqwuncer", "velues", "saturetion", "Jitte:" })
             EXPECT_FALSE (tip.containsIgnoreCase (misspelt)) << tip;
     for (const char* meant : { "Rate: Sets the sampling speed",
                                "Saturation  :  switches saturation on/off",
                                "Randomize: Randomizes target parameter values",
+                               "Jitter: Adds some randomness to the LFO signal",
                                "Drag and drop this component to a small circle below parameter knob for creating a modulation assignment",
                                "Reverse: The sequencer will change the running direction to backward after plays this step" })
         EXPECT_TRUE (tips.contains (meant)) << meant;

@@ -453,7 +453,13 @@ TEST_F (RackValueTexts, ChoiceNamesTheEditorShowsReadBackAsTheirIndex)
     M5816Seq_StepActUnit unit (0);
     unit.setAttachments (proc->params().valueTreeState);
     for (int i = 0; i < unit.countBox.getNumItems(); ++i)
+    {
         readsAs ("m5816_scount1", unit.countBox.getItemText (i), i);
+        // The unit's caption ("Count x2") typed as it reads.
+        unit.countBox.setSelectedItemIndex (i, juce::sendNotificationSync);
+        auto* count = proc->params().valueTreeState.getParameter ("m5816_scount1");
+        EXPECT_EQ (count->convertFrom0to1 (count->getValueForText (unit.caption())), (float) i) << unit.caption();
+    }
     // Rows of radio buttons (the snapshots, the MIDI trigger modes) and the Dark steps'
     // two groups of three: each button's caption is the name of the value it lights for.
     for (auto* row : rows)
@@ -507,7 +513,7 @@ juce::String shownText (juce::Slider& s)
     if (dynamic_cast<VykCLAF_NumbBoxSliderNoLabel*> (&look) != nullptr)
         return VykCLAF_NumbBoxSliderNoLabel::valueText (s.getName(), v, s.getTextFromValue (v)).text;
     if (dynamic_cast<VykCLAF_SmthSlider*> (&look) != nullptr)
-        return VykCLAF_SmthSlider::percentText (v);
+        return juce::String (VykCLAF_SmthSlider::caption) + " " + VykCLAF_SmthSlider::percentText (v);
     if (dynamic_cast<VykCLAF_ChainerStepNumbBoxSliderl*> (&look) != nullptr)
         return VykCLAF_ChainerStepNumbBoxSliderl::valueText (v);
     // The Acid octave's lit cell, from -2 on the left.
@@ -542,10 +548,10 @@ juce::String shownText (juce::Slider& s)
 }
 
 // A text without what only lays it out: a caption word before the value ("Smth 37%",
-// "Swg   +012%", "Start  3"), spaces, and the zeros that pad a number.
+// "Smooth : 037 %", "Swg   +012%", "Start  3"), spaces, and the zeros that pad a number.
 juce::String valuePart (const juce::String& text)
 {
-    static const std::regex caption (R"(^[A-Za-z]+\s+(?=\S))"), padding (R"((^|[^0-9.])0+(?=[0-9]))");
+    static const std::regex caption (R"(^[A-Za-z]+\s*:?\s+(?=\S))"), padding (R"((^|[^0-9.])0+(?=[0-9]))");
     auto s = std::regex_replace (text.toStdString(), caption, "");
     s = juce::String (s).removeCharacters (" ").toStdString();
     return std::regex_replace (s, padding, "$1");
@@ -562,7 +568,8 @@ void collectBound (juce::Component& c, std::vector<juce::Slider*>& out)
 
 // Every slider of the editor that is bound to a parameter, on every page (the six modes,
 // the bottom pages, the five modulator editors, every effect unit), over the parameter's
-// range: the text on screen is the host's text of the parameter (its layout aside).
+// range: the text on screen is the host's text of the parameter (its layout aside), and
+// typed into the host as it is on screen, it gives that value.
 TEST_F (RackValueTexts, EveryBoundControlShowsTheHostText)
 {
     for (int type = 0; type < vykrack::numUnitTypes; ++type)
@@ -599,6 +606,21 @@ TEST_F (RackValueTexts, EveryBoundControlShowsTheHostText)
                     ADD_FAILURE() << id << " (" << s->getName() << ") at " << s->getValue() << " shows \"" << shown
                                   << "\", the host \"" << host << "\"";
                     break; // one value tells of the control
+                }
+                // Read as the parameter reads a host's text, without falling back on the
+                // value it has.
+                const auto texts = vykparamtext::textsFor (id);
+                const float other = texts.pairedWith.isEmpty() ? 0.0f : param (texts.pairedWith);
+                const auto read = vykparamtext::valueForText (id, texts, other, shown);
+                const auto& range = p->getNormalisableRange();
+                const auto typed = read ? p->getText (p->convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, *read)), 1024)
+                                        : juce::String ("nothing");
+                if (typed != host)
+                {
+                    ++failures;
+                    ADD_FAILURE() << id << " (" << s->getName() << ") at " << s->getValue() << " shows \"" << shown
+                                  << "\", which typed reads as \"" << typed << "\", not \"" << host << "\"";
+                    break;
                 }
             }
             p->setValueNotifyingHost (before);

@@ -61,6 +61,10 @@ TEST (Vst3TypedText, TextsInTheShownUnitsNamesAndNonsense)
         { "SEQ Clock", "1/16", "1/16" },
         { "SEQ Velo", "64", "64" },
         { "Mod2 LFO Smth", "37%", "37%" },
+        // As the editor shows them.
+        { "Mod2 LFO Smth", "Smooth : 037 %", "37%" },
+        { "FX TP", "-3 st", "-3st" },
+        { "Mod1 SLFO Swg", "Swg   +012%", "+12%" },
         { "Mod1 LFO Rate", "0.44 Hz", "0.44 Hz" },
         { "Midi CH", "0", nullptr },
         { "SEQ Gate", "Sin", nullptr },

@@ -147,56 +147,60 @@ TEST (MidiCtrlUnit, ModulatedWheelAndBend)
 }
 
 // Deleting a unit from the rack sets its settings back to their defaults, with the power
-// on (the unit's panel does it), and the unit plays them until the rack drops it.
-// Switching the unit off must send the same, at the same pace, and nothing after; and so
-// it must when the transport was stopped at the switch, so that the rack is reset (as
-// every start resets it) before it plays again.
-TEST (ControllerUnits, SwitchedOffTheySendWhatDeletingThemSends)
+// on (the unit's panel does it), and takes it out of the rack's order; the last unit of
+// the rack stays in the order (an empty order changes nothing) and plays its defaults.
+// Either way, and switched off, the unit lets go of what it held, at the same pace, and
+// sends nothing after; and so it must when the transport was stopped at the time, so that
+// the rack is reset (as every start resets it) before it plays again.
+TEST (ControllerUnits, SwitchedOffOrDeletedTheyLetGoAlike)
 {
     struct Case
     {
         const char* what;
-        const char* order;
+        const char* unitToken;
         std::vector<std::pair<const char*, float>> settings;
         std::vector<Ctl> released; // after the switch-off (positions not compared)
     };
     const Case cases[] = {
-        { "wheel, pressure and bend held", "MIDIFX:80", { { "fx_midictrl_mw", 0.5f }, { "fx_midictrl_at", 0.5f }, { "fx_midictrl_pb", 0.5f } }, { { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 2, 0, 8192, 0 } } },
-        { "the bend alone", "MIDIFX:80", { { "fx_midictrl_pb", -0.25f } }, { { 2, 0, 8192, 0 } } },
-        { "a wheel at its minimum", "MIDIFX:80", { { "fx_midictrl_mwmin", 0.3f } }, { { 0, 1, 0, 0 } } },
-        { "nothing sent", "MIDIFX:80", {}, {} },
-        { "the CC unit's slots", "MIDIFX:90", { { "fx_ccctrl_target1", 8.0f }, { "fx_ccctrl_val1", 0.5f }, { "fx_ccctrl_target2", 12.0f }, { "fx_ccctrl_val2", 1.0f } }, {} },
+        { "wheel, pressure and bend held", "80", { { "fx_midictrl_mw", 0.5f }, { "fx_midictrl_at", 0.5f }, { "fx_midictrl_pb", 0.5f } }, { { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 2, 0, 8192, 0 } } },
+        { "the bend alone", "80", { { "fx_midictrl_pb", -0.25f } }, { { 2, 0, 8192, 0 } } },
+        { "a wheel at its minimum", "80", { { "fx_midictrl_mwmin", 0.3f } }, { { 0, 1, 0, 0 } } },
+        { "a modulated wheel", "80", { { "fx_midictrl_mw_modsrc1", 5.0f }, { "fx_midictrl_mw_moddep1", 1.0f } }, { { 0, 1, 0, 0 } } },
+        { "nothing sent", "80", {}, {} },
+        // A deleted CC unit's slots are all off: it lets go of nothing, however it leaves.
+        { "the CC unit's slots", "90", { { "fx_ccctrl_target1", 8.0f }, { "fx_ccctrl_val1", 0.5f }, { "fx_ccctrl_target2", 12.0f }, { "fx_ccctrl_val2", 1.0f } }, {} },
     };
-    const auto unitOf = [] (Rig& rig, const char* order) -> MidiFxDataModelBase&
+    enum How
     {
-        if (juce::String (order) == "MIDIFX:90")
-            return rig.cc;
-        return rig.midiCtrl;
-    };
-    const auto declarationOf = [] (const char* order) -> const vykparams::DeclList&
-    {
-        if (juce::String (order) == "MIDIFX:90")
-            return vykparams::MidiCc::declare();
-        return vykparams::MidiCtrl::declare();
+        switchedOff,
+        deleted, // out of the order, beside an octave unit that stays
+        deletedLast // the order keeps it
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        const bool isCc = juce::String (c.unitToken) == "90";
         // Blocks of 256 samples: the units send in every second one (528 samples apart).
-        const auto play = [&] (bool deleteIt, bool stopped)
+        const auto play = [&] (How how, bool stopped)
         {
-            Rig rig (c.order);
-            auto& unit = unitOf (rig, c.order);
+            Rig rig (how == deletedLast ? juce::String ("MIDIFX:") + c.unitToken : juce::String ("MIDIFX:10 ") + c.unitToken);
+            rig.setMod (4, 0.25f);
+            MidiFxDataModelBase& unit = isCc ? (MidiFxDataModelBase&) rig.cc : rig.midiCtrl;
+            const auto& decl = isCc ? vykparams::MidiCc::declare() : vykparams::MidiCtrl::declare();
             for (const auto& [id, v] : c.settings)
                 unit.setParamVal (id, v);
             rig.block (256);
             rig.block (256);
-            const auto& decl = declarationOf (c.order);
-            if (deleteIt)
+            if (how == switchedOff)
+            {
+                unit.setParamVal (decl[0].id, 0.0f);
+            }
+            else
+            {
                 for (int i = 1; i < decl.size(); ++i) // the power stays on
                     unit.setParamVal (decl[i].id, decl[i].def);
-            else
-                unit.setParamVal (decl[0].id, 0.0f);
+                rig.setOrder (how == deleted ? "MIDIFX:10" : "");
+            }
             if (stopped)
                 rig.rack.reset();
             std::vector<Ctl> sent;
@@ -213,19 +217,54 @@ TEST (ControllerUnits, SwitchedOffTheySendWhatDeletingThemSends)
         };
         for (const bool stopped : { false, true })
         {
-            SCOPED_TRACE (stopped ? "switched while stopped" : "switched while playing");
-            const auto deleted = play (true, stopped), off = play (false, stopped);
+            SCOPED_TRACE (stopped ? "while stopped" : "while playing");
+            const auto off = play (switchedOff, stopped);
             ASSERT_EQ (off.size(), c.released.size());
-            ASSERT_EQ (deleted.size(), off.size());
             for (size_t k = 0; k < off.size(); ++k)
             {
                 EXPECT_EQ (off[k].type, c.released[k].type) << k;
                 EXPECT_EQ (off[k].number, c.released[k].number) << k;
                 EXPECT_EQ (off[k].value, c.released[k].value) << k;
-                EXPECT_EQ (off[k].pos, deleted[k].pos) << k;
+            }
+            for (const How how : { deleted, deletedLast })
+            {
+                SCOPED_TRACE (how == deleted ? "deleted" : "deleted as the last unit");
+                const auto gone = play (how, stopped);
+                ASSERT_EQ (gone.size(), off.size());
+                for (size_t k = 0; k < off.size(); ++k)
+                {
+                    EXPECT_EQ (gone[k].type, off[k].type) << k;
+                    EXPECT_EQ (gone[k].value, off[k].value) << k;
+                    EXPECT_EQ (gone[k].pos, off[k].pos) << k;
+                }
             }
         }
     }
+}
+
+// Out of the rack, the unit lets go once, at the first sample after the start, and then
+// sends nothing; put back with its wheel still set, it sends the wheel again.
+TEST (ControllerUnits, OutOfTheRackTheyLetGoOnce)
+{
+    Rig rig ("MIDIFX:10 80");
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.5f);
+    rig.block (1024);
+    ASSERT_EQ (controls (rig.out).size(), 1u);
+    rig.setOrder ("MIDIFX:10");
+    rig.rack.reset();
+    rig.block (1024);
+    ASSERT_EQ (controls (rig.out).size(), 1u);
+    EXPECT_EQ (controls (rig.out)[0].value, 0);
+    EXPECT_EQ (controls (rig.out)[0].pos, 0); // the first sample after the start
+    for (int b = 0; b < 4; ++b)
+    {
+        rig.block (1024);
+        EXPECT_TRUE (controls (rig.out).empty());
+    }
+    rig.setOrder ("MIDIFX:10 80");
+    rig.block (1024);
+    ASSERT_EQ (controls (rig.out).size(), 1u);
+    EXPECT_EQ (controls (rig.out)[0].value, 64);
 }
 
 TEST (MidiCtrlUnit, SwitchedOnAgainItSendsItsValuesAgain)

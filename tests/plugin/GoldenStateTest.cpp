@@ -252,6 +252,9 @@ TEST (GoldenState, DISABLED_Write)
 {
     Proc p;
     writeEditedState (p);
+    // The edits above would mark the preset name as tweaked ("Golden*"): the golden state
+    // is the preset as named, which is what loading it gives back.
+    p.cancelTweakMark();
     ASSERT_TRUE (goldenDir().createDirectory());
     ASSERT_TRUE (goldenXml().replaceWithText (saveText (p)));
     const auto blob = saveBlob (p);

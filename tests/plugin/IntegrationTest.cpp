@@ -263,6 +263,47 @@ TEST (Integration, LaterUnitsInTheRackChangeTheOutputAndEnd)
     }
 }
 
+// A state loaded while the transport is stopped whose rack leaves out the MIDI control
+// unit: at the next start the synth's wheel, pressure and bend go back to rest, once.
+TEST (Integration, ControllersOfAUnitALoadedStateLeavesOutGoBackToRest)
+{
+    Proc p;
+    set (p, "fx_midictrl_mw", 0.5f);
+    set (p, "fx_midictrl_at", 0.5f);
+    set (p, "fx_midictrl_pb", 0.5f);
+    setOrder (p, "MIDIFX:20 10 40");
+    const auto without = vyktest::saveBlob (p);
+    setOrder (p, "MIDIFX:20 10 40 80");
+
+    // The controller messages of a render: type (0 wheel, 1 pressure, 2 bend), value.
+    const auto controls = [&p] (double seconds, bool stopAtTheEnd)
+    {
+        vykhost::Options o;
+        o.blockSize = 256;
+        o.lengthSeconds = seconds;
+        if (stopAtTheEnd)
+            o.transport = { { seconds - 0.1, vykhost::TransportChange::stop, 0.0 } };
+        std::vector<std::pair<int, int>> sent;
+        for (const auto& e : vykhost::render (p, o).events)
+        {
+            const auto& m = e.message;
+            if (m.isControllerOfType (1))
+                sent.push_back ({ 0, m.getControllerValue() });
+            else if (m.isChannelPressure())
+                sent.push_back ({ 1, m.getChannelPressureValue() });
+            else if (m.isPitchWheel())
+                sent.push_back ({ 2, m.getPitchWheelValue() });
+        }
+        return sent;
+    };
+    using Sent = std::vector<std::pair<int, int>>;
+    EXPECT_EQ (controls (0.5, true), (Sent { { 0, 64 }, { 1, 64 }, { 2, 8192 + 4096 } }));
+    vyktest::loadBlob (p, without);
+    ASSERT_EQ (p.params().midiFxOrderValue.toString(), "MIDIFX:20 10 40");
+    EXPECT_EQ (controls (0.5, false), (Sent { { 0, 0 }, { 1, 0 }, { 2, 8192 } }));
+    EXPECT_EQ (controls (0.5, false), Sent {});
+}
+
 TEST (Integration, GeneratedNotesOfTiedNotesEndWhileStillPlaying)
 {
     // Acid with a slide on every step: equal pitches tie into one long note, and the

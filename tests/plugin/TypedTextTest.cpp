@@ -80,6 +80,7 @@ TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
         { "fx_oct", "+1 oct", 1.0f, "+1 oct" },
         { "fx_oct", "-2", -2.0f, "-2 oct" },
         { "fx_oct", "0OCT", 0.0f, "0 oct" },
+        { "fx_tp", "-3 st", -3.0f, "-3st" }, // as the transpose unit shows it
         // Step pitches by their names; a name reaches the lowest pitch that reads so.
         { "seq_pitch3", "D#", 3.0f, "D#" },
         { "step16_pitch1", " c ", 0.0f, "C" },
@@ -128,6 +129,14 @@ TEST (TypedText, TextsInTheShownUnitsAndPlainNumbers)
         { "mod1_slfo_m2_r4", "x1", 0.5f, "x1" },
         { "mod1_slfo_m2_r4", "x20", 1.0f, "x20" },
         { "mod1_slfo_start", "5", 4.0f, "5" },
+        // As the modulation editors show them, after their captions.
+        { "mod1_lfo_smth", "Smooth : 037 %", 0.37f, "37%" },
+        { "mod3_lfo_smth", "smooth:100%", 1.0f, "100%" },
+        { "mod2_slfo_swg", "Swg   +012%", 0.56f, "+12%" },
+        { "mod2_slfo_swg", "Swg   -100%", 0.0f, "-100%" },
+        { "mod2_slfo_swg", "Swg   000%", 0.5f, "0%" },
+        { "mod1_slfo_start", "Start  5", 4.0f, "5" },
+        { "mod4_slfo_size", "Size  16", 15.0f, "16" },
         { "hexa_centerstepact2", "100%", 1.0f, "100%" },
         { "hexa_stepoct3", "40%", 0.4f, "40%" },
         // Counts as the editor shows them.
@@ -181,6 +190,8 @@ TEST (TypedText, ChoiceNamesReadAsTheirIndex)
         { "fx_ccctrl_target2", "CC 0", 1 },
         { "fx_ccctrl_target2", "----------", 0 },
         { "m5816_scount9", "x2", 4 },
+        { "m5816_scount9", "Count x2", 4 }, // the step's caption
+        { "m5816_scount1", "count /3", 1 },
         { "euclid_trk3_pmodrng", "3oct", 2 },
         // A number reads as the one name that shows it.
         { "seq_midich", "6", 5 },
@@ -265,6 +276,12 @@ TEST (TypedText, AnyOtherTextLeavesTheValue)
         { "mod1_lfo_wave", "Saw" },
         { "seq_pshift", "nan" },
         { "seq_pshift", "inf" },
+        // A caption alone, twice, or a word that only begins like one.
+        { "mod1_lfo_smth", "Smooth :" },
+        { "mod1_lfo_smth", "Smooth : : 37%" },
+        { "mod1_lfo_smth", "Smoothness 37%" },
+        { "m5816_scount2", "Count Count x2" },
+        { "step16_stepact1", ">>" },
     };
     for (const auto& [id, typed] : cases)
     {
@@ -307,6 +324,9 @@ TEST (TypedText, TextsFollowTheParameterTheyDependOn)
         { "step16_stepact5", "step16_stepactdivmul5", 0.0f, "/3", "/3" },
         { "step16_stepact5", "step16_stepactdivmul5", 1.0f, "x3", "x3" },
         { "step16_stepact5", "step16_stepactdivmul5", 1.0f, "R", "R" },
+        // The first action, drawn as an arrow pointing right.
+        { "step16_stepact5", "step16_stepactdivmul5", 0.0f, ">", "x1" },
+        { "step16_stepact5", "step16_stepactdivmul5", 1.0f, " > ", "x1" },
         { "darkseq_pitch4", "darkseq_knobrng", 0.0f, "G", "G" },
         { "darkseq_pitch4", "darkseq_knobrng", 4.0f, "f#", "F#" },
     };
