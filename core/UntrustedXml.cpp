@@ -642,6 +642,22 @@ namespace
         if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (text), numBytes))
             return {};
 
+        // A byte-order mark and white space before the declaration or the root are read
+        // past, as the framework's own parser and other readers do (expat alone refuses
+        // white space before a declaration).
+        if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+        {
+            text += 3;
+            numBytes -= 3;
+        }
+        while (numBytes > 0 && (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r'))
+        {
+            ++text;
+            --numBytes;
+        }
+        if (numBytes == 0)
+            return {};
+
         if (limits.readPlainFormDirectly)
             if (auto plain = PlainFormReader (text, numBytes, limits.maxDepth, build).read())
                 return plain;

@@ -317,7 +317,12 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     const auto text = ours.toString();
     file ("ours.xml").replaceWithText (text);
     file ("ours-case.xml").replaceWithText (text.replace ("VYKMARQUILL2FREE", "vykmarquill2free"));
-    for (const char* name : { "ours.xml", "ours-case.xml", "none" })
+    // With a byte-order mark, white space before the declaration, or both.
+    const auto mark = juce::String::fromUTF8 ("\xef\xbb\xbf");
+    file ("ours-mark.xml").replaceWithText (mark + text);
+    file ("ours-space.xml").replaceWithText ("\n \t\r\n" + text);
+    file ("ours-mark-space.xml").replaceWithText (mark + "\n\n" + text);
+    for (const char* name : { "ours.xml", "ours-case.xml", "ours-mark.xml", "ours-space.xml", "ours-mark-space.xml", "none" })
     {
         std::vector<std::string> args { "--bars", "1", "--out", std::string (name) + ".mid", "--save-state", std::string (name) + ".saved", "--quiet" };
         if (std::string (name) != "none")
@@ -333,8 +338,11 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     };
     const auto saved = bytes ("ours.xml.saved");
     EXPECT_GT (saved.getSize(), 8u);
-    EXPECT_EQ (bytes ("ours-case.xml.saved"), saved);
-    EXPECT_EQ (bytes ("ours-case.xml.mid"), bytes ("ours.xml.mid"));
+    for (const char* name : { "ours-case.xml", "ours-mark.xml", "ours-space.xml", "ours-mark-space.xml" })
+    {
+        EXPECT_EQ (bytes (juce::String (name) + ".saved"), saved) << name;
+        EXPECT_EQ (bytes (juce::String (name) + ".mid"), bytes ("ours.xml.mid")) << name;
+    }
     EXPECT_NE (bytes ("none.saved"), saved) << "the state was not loaded";
 }
 

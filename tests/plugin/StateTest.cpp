@@ -751,3 +751,83 @@ TEST (State, AttributesLoadAsTheFrameworksAttributeSetReadsThem)
         EXPECT_EQ (saveBlob (loaded), saveBlob (expected));
     }
 }
+
+// An element with hundreds of thousands of attributes, another program's or ours padded,
+// is refused or loaded in time that grows with its size, not with its size times the
+// number of our parameters (each looked for by walking every attribute: two minutes at
+// 8 MB) or times the properties a snapshot unit reads. Fastest of two loads at 0.5 MB and
+// at 8 MB (the guard's limit): sixteen times the size takes about sixteen to twenty-five
+// times as long (larger tables miss the caches more often), where a cost that grows
+// with the square of the size takes 256 times as long. And 8 MB takes far less than the
+// minutes it took.
+TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
+{
+    // `count` attributes "a<n>" as text, built in a buffer that grows by doubling.
+    const auto padding = [] (size_t bytes)
+    {
+        std::string pad;
+        for (int i = 0; pad.size() < bytes; ++i)
+            pad += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+        return pad;
+    };
+    const char* const snapshotTrees[] = { "SeqCtrl_Snapshot", "Acid_Snapshot", "Dark_Snapshot", "M5816_Snapshot",
+                                          "Step16_Snapshot", "Hexa_Snapshot", "Euclid_Snapshot" };
+    struct Case
+    {
+        const char* what;
+        std::function<std::string (size_t)> text;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "another program's element", [&] (size_t n)
+          { return "<OTHER" + padding (n) + "/>"; },
+          false },
+        { "our element, padded", [&] (size_t n)
+          { return "<VYKMARQUILL2FREE seq_velo=\"0.25\"" + padding (n) + "/>"; },
+          true },
+        { "another tag with our parameter last", [&] (size_t n)
+          { return "<OTHER" + padding (n) + " seq_velo=\"0.25\"/>"; },
+          true },
+        { "every snapshot unit padded", [&] (size_t n)
+          {
+              std::string text = "<VYKMARQUILL2FREE seq_velo=\"0.25\">";
+              const auto unitPad = padding (n / (12 * std::size (snapshotTrees)));
+              for (auto* tree : snapshotTrees)
+              {
+                  text += std::string ("<") + tree + ">";
+                  for (int u = 1; u <= 12; ++u)
+                      text += "<snap" + std::to_string (u) + unitPad + "/>";
+                  text += std::string ("</") + tree + ">";
+              }
+              return text + "</VYKMARQUILL2FREE>";
+          },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        double fastest[2] = { 1.0e9, 1.0e9 };
+        for (int s = 0; s < 2; ++s)
+        {
+            const auto text = c.text (s == 0 ? 490000 : 7900000);
+            ASSERT_LE (text.size(), vyk::UntrustedXmlLimits().maxBytes);
+            juce::MemoryOutputStream blob;
+            blob.writeInt (0x21324356);
+            blob.writeInt ((int) text.size() + 1);
+            blob.write (text.data(), text.size());
+            blob.writeByte (0);
+            for (int run = 0; run < 2; ++run)
+            {
+                Proc p;
+                set (p, "seq_velo", 0.9f);
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                EXPECT_EQ (p.restoreState (blob.getData(), (int) blob.getDataSize()), c.loads);
+                fastest[s] = std::min (fastest[s], juce::Time::getMillisecondCounterHiRes() - start);
+                EXPECT_EQ (param (p, "seq_velo"), c.loads ? 0.25f : 0.9f);
+            }
+        }
+        EXPECT_LT (fastest[1], 10000.0);
+        EXPECT_LT (fastest[1], 64.0 * std::max (fastest[0], 1.0)) << fastest[0] << " ms at 0.5 MB, " << fastest[1] << " ms at 8 MB";
+    }
+}
