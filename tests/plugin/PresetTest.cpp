@@ -197,12 +197,22 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
               return f; } },
         { "oversized entry", [] (const juce::File& f)
           { return makeZip (f, { { "a.vykpreset", juce::String::repeatedString (" ", (int) VykPresetArchive::maxEntryBytes + 10) } }); } },
+        // Each of our thousands of parameters looked for along hundreds of thousands of
+        // attributes took two minutes; the time is checked below.
+        { "foreign XML with 480000 attributes", [] (const juce::File& f)
+          {
+              std::string text = "<OTHERPLUGIN";
+              for (int i = 0; text.size() < 8000000; ++i)
+                  text += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+              return makeZip (f, { { "a.vykpreset", juce::String (text + "/>") } }); } },
     };
 
     for (const auto& c : cases)
     {
         const auto file = c.make (folder.getChildFile ("bad.zip"));
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         EXPECT_FALSE (manager.loadArchive (file)) << c.what;
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0) << c.what;
         EXPECT_EQ (stateOf (p), before) << c.what;
         EXPECT_EQ (p.settings().presetNameValue.toString(), "Mine") << c.what;
         file.deleteFile();

@@ -306,9 +306,22 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     file ("empty.bin").replaceWithText ("");
     file ("text.txt").replaceWithText ("seq_mode=3");
 
+    // Another program's element with hundreds of thousands of attributes, just inside the
+    // size limit: each of our thousands of parameters looked for along all of them took
+    // two minutes; read once, it takes about a second on a busy machine.
+    std::string large = "<OTHERPLUGIN";
+    for (int i = 0; large.size() < 8000000; ++i)
+        large += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+    large += "/>";
+    file ("foreign-large.xml").replaceWithData (large.data(), large.size());
+
     for (const char* name : { "random.bin", "foreign.bin", "foreign.xml", "case.xml", "trees-in-other-case.xml", "broken.xml",
-                              "empty.bin", "text.txt" })
+                              "empty.bin", "text.txt", "foreign-large.xml" })
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         expectRefused (s.folder, { "--load-state", name }, "state file " + file (name).getFullPathName() + " ");
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0) << name;
+    }
 
     // Our state with a transpose of its own, under our tag and under it in other letter case.
     VykmarQuill2_freeAudioProcessor p;

@@ -752,10 +752,11 @@ TEST (State, AttributesLoadAsTheFrameworksAttributeSetReadsThem)
     }
 }
 
-// An element with hundreds of thousands of attributes, another program's or ours padded,
-// is refused or loaded in time that grows with its size, not with its size times the
-// number of our parameters (each looked for by walking every attribute: two minutes at
-// 8 MB) or times the properties a snapshot unit reads. Fastest of two loads at 0.5 MB and
+// An element with hundreds of thousands of attributes or children, another program's or
+// ours padded, is refused or loaded in time that grows with its size, not with its size
+// times the number of our parameters (each looked for by walking every attribute: two
+// minutes at 8 MB), times the properties a snapshot unit reads, or with the square of the
+// number of children (text between them removed one by one: over an hour at 8 MB). Fastest of two loads at 0.5 MB and
 // at 8 MB (the guard's limit): sixteen times the size takes about sixteen to twenty-five
 // times as long (larger tables miss the caches more often), where a cost that grows
 // with the square of the size takes 256 times as long. And 8 MB takes far less than the
@@ -800,6 +801,14 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
                   text += std::string ("</") + tree + ">";
               }
               return text + "</VYKMARQUILL2FREE>";
+          },
+          true },
+        { "text between a snapshot tree's children", [&] (size_t n)
+          {
+              std::string text = "<VYKMARQUILL2FREE seq_velo=\"0.25\"><SeqCtrl_Snapshot>";
+              while (text.size() < n)
+                  text += "x<b/>";
+              return text + "</SeqCtrl_Snapshot></VYKMARQUILL2FREE>";
           },
           true },
     };
