@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/OutputFiles.h"
+#include "tests/support/CpuTime.h"
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -308,7 +309,7 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
 
     // Another program's element with hundreds of thousands of attributes, just inside the
     // size limit: each of our thousands of parameters looked for along all of them took
-    // two minutes; read once, it takes about a second on a busy machine.
+    // two minutes of processor time; read once, it takes about a second.
     std::string large = "<OTHERPLUGIN";
     for (int i = 0; large.size() < 8000000; ++i)
         large += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
@@ -318,9 +319,9 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     for (const char* name : { "random.bin", "foreign.bin", "foreign.xml", "case.xml", "trees-in-other-case.xml", "broken.xml",
                               "empty.bin", "text.txt", "foreign-large.xml" })
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto start = vyktest::endedChildrenCpuMs();
         expectRefused (s.folder, { "--load-state", name }, "state file " + file (name).getFullPathName() + " ");
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0) << name;
+        EXPECT_LT (vyktest::endedChildrenCpuMs() - start, 10000.0) << name;
     }
 
     // Our state with a transpose of its own, under our tag and under it in other letter case.

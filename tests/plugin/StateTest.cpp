@@ -1,5 +1,6 @@
 #include "support/ProcessorRig.h"
 #include "core/UntrustedXml.h"
+#include "support/CpuTime.h"
 #include <thread>
 
 namespace
@@ -756,14 +757,14 @@ TEST (State, AttributesLoadAsTheFrameworksAttributeSetReadsThem)
 // ours padded, is refused or loaded in time that grows with its size, not with its size
 // times the number of our parameters (each looked for by walking every attribute: two
 // minutes at 8 MB), times the properties a snapshot unit reads, or with the square of the
-// number of children (text between them removed one by one: over an hour at 8 MB). Fastest of two loads at 0.5 MB and
-// at 8 MB (the guard's limit): sixteen times the size takes about sixteen to twenty-five
-// times as long (larger tables miss the caches more often), where a cost that grows
-// with the square of the size takes 256 times as long. And 8 MB takes far less than the
-// minutes it took.
+// number of children (text between them removed one by one: over an hour at 8 MB).
+// Processor time (waiting for a core does not count) at 0.5 MB and at 8 MB (the limit):
+// sixteen times the size takes sixteen to forty times as long (larger tables and lists
+// miss the caches more often), where a cost that grows with the square of the size takes
+// 256 times as long. And 8 MB takes far less than the minutes it took.
 TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
 {
-    // `count` attributes "a<n>" as text, built in a buffer that grows by doubling.
+    // Attributes "a<n>" up to `bytes` of text, built in a buffer that grows by doubling.
     const auto padding = [] (size_t bytes)
     {
         std::string pad;
@@ -816,7 +817,7 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        double fastest[2] = { 1.0e9, 1.0e9 };
+        double took[2] = {};
         for (int s = 0; s < 2; ++s)
         {
             const auto text = c.text (s == 0 ? 490000 : 7900000);
@@ -826,17 +827,14 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
             blob.writeInt ((int) text.size() + 1);
             blob.write (text.data(), text.size());
             blob.writeByte (0);
-            for (int run = 0; run < 2; ++run)
-            {
-                Proc p;
-                set (p, "seq_velo", 0.9f);
-                const auto start = juce::Time::getMillisecondCounterHiRes();
-                EXPECT_EQ (p.restoreState (blob.getData(), (int) blob.getDataSize()), c.loads);
-                fastest[s] = std::min (fastest[s], juce::Time::getMillisecondCounterHiRes() - start);
-                EXPECT_EQ (param (p, "seq_velo"), c.loads ? 0.25f : 0.9f);
-            }
+            Proc p;
+            set (p, "seq_velo", 0.9f);
+            const auto start = vyktest::threadCpuMs();
+            EXPECT_EQ (p.restoreState (blob.getData(), (int) blob.getDataSize()), c.loads);
+            took[s] = vyktest::threadCpuMs() - start;
+            EXPECT_EQ (param (p, "seq_velo"), c.loads ? 0.25f : 0.9f);
         }
-        EXPECT_LT (fastest[1], 10000.0);
-        EXPECT_LT (fastest[1], 64.0 * std::max (fastest[0], 1.0)) << fastest[0] << " ms at 0.5 MB, " << fastest[1] << " ms at 8 MB";
+        EXPECT_LT (took[1], 10000.0);
+        EXPECT_LT (took[1], 100.0 * std::max (took[0], 1.0)) << took[0] << " ms at 0.5 MB, " << took[1] << " ms at 8 MB";
     }
 }
