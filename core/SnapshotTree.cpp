@@ -195,7 +195,7 @@ PropertyCursor::PropertyCursor (const juce::ValueTree& t) : tree (t)
     // property, found through the tree's own look-up, tell where that array lies and that
     // it is laid out as expected; otherwise every look-up goes through the tree.
     const int n = t.getNumProperties();
-    if (n <= 0 || n > maxNamesChecked)
+    if (n <= 0)
         return;
     const auto* firstValue = t.getPropertyPointer (t.getPropertyName (0));
     const auto* lastValue = t.getPropertyPointer (t.getPropertyName (n - 1));
@@ -205,6 +205,15 @@ PropertyCursor::PropertyCursor (const juce::ValueTree& t) : tree (t)
         || reinterpret_cast<const char*> (lastValue) - reinterpret_cast<const char*> (firstValue) != (std::ptrdiff_t) ((size_t) (n - 1) * stride))
         return;
     const auto* first = reinterpret_cast<const juce::NamedValueSet::NamedValue*> (reinterpret_cast<const char*> (firstValue) - offsetof (juce::NamedValueSet::NamedValue, value));
+
+    if (n > maxNamesChecked)
+    {
+        // The first of two properties with one name is the one the tree's look-up finds.
+        byName.reserve ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            byName.emplace (first[i].name.getCharPointer().getAddress(), &first[i].value);
+        return;
+    }
 
     // A name that appears twice is found first where it appears first: such a tree goes
     // through its own look-up, as a cursor could find the later one.
@@ -230,6 +239,11 @@ PropertyCursor::PropertyCursor (const juce::ValueTree& t) : tree (t)
 
 const juce::var* PropertyCursor::find (const juce::Identifier& name) const noexcept
 {
+    if (! byName.empty())
+    {
+        const auto it = byName.find (name.getCharPointer().getAddress());
+        return it != byName.end() ? it->second : nullptr;
+    }
     if (entries == nullptr)
         return tree.getPropertyPointer (name);
     for (int i = next; i < count; ++i)

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 // The snapshot-tree format shared by every data model with 12 snapshot units: a root
 // "<Model>_Snapshot" with one child "snap1".."snap12" per unit that differs from the
@@ -58,7 +59,10 @@ juce::Identifier unitTreeType (int index);
 // look-up starts where the last one ended, so reading a unit's hundreds of properties
 // walks its list about once instead of once per property. It gives what the tree's own
 // look-up gives (where a tree's layout does not allow this, or a name appears twice, it
-// uses the tree's own look-up). The tree must not change while the cursor is in use.
+// uses the tree's own look-up). A tree with more properties than ours ever have (one
+// from outside, padded with others) is indexed by name once instead: walking its list
+// for each of hundreds of names would take seconds. The tree must not change while the
+// cursor is in use.
 class PropertyCursor
 {
 public:
@@ -68,12 +72,14 @@ public:
     bool contains (const juce::Identifier& name) const noexcept { return find (name) != nullptr; }
 
 private:
-    static constexpr int maxNamesChecked = 1024; // larger trees go through their own look-up
+    static constexpr int maxNamesChecked = 1024; // larger trees are indexed by name
 
     const juce::ValueTree& tree;
     const juce::NamedValueSet::NamedValue* entries = nullptr; // the tree's own list, when found usable
     int count = 0;
     mutable int next = 0;
+    // For a larger tree: each name's first property, by the name's pooled address.
+    std::unordered_map<const void*, const juce::var*> byName;
 };
 
 // The property names a value with modulation slots is read under, made once by a reader

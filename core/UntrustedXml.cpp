@@ -93,7 +93,7 @@ namespace
     // The framework's own parser adds each attribute and child to the end of an element's
     // list in one step; the public setters walk the list to its end for each one, which
     // for an element with thousands of attributes is millions of steps. The builder below
-    // reaches the two lists as the parser does, with nodes made and later deleted as the
+    // reaches the two lists (and an element's link to the next) as the parser does, with nodes made and later deleted as the
     // parser's are. (An explicit instantiation may name private members: the pointers to
     // them are taken there. A framework whose element names them differently does not
     // compile with this file.)
@@ -101,6 +101,9 @@ namespace
     {
     };
     struct ChildListTag
+    {
+    };
+    struct NextElementTag
     {
     };
 
@@ -112,8 +115,10 @@ namespace
 
     template struct ElementListAccess<AttributeListTag, &juce::XmlElement::attributes>;
     template struct ElementListAccess<ChildListTag, &juce::XmlElement::firstChildElement>;
+    template struct ElementListAccess<NextElementTag, &juce::XmlElement::nextListItem>;
     auto elementList (AttributeListTag);
     auto elementList (ChildListTag);
+    auto elementList (NextElementTag); // the link from an element to the next one in its parent's list
 
     using AttributeList = std::remove_reference_t<decltype (std::declval<juce::XmlElement&>().*elementList (AttributeListTag {}))>;
     using ChildList = std::remove_reference_t<decltype (std::declval<juce::XmlElement&>().*elementList (ChildListTag {}))>;
@@ -642,6 +647,23 @@ namespace
         if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (text), numBytes))
             return {};
 
+        // A byte-order mark and white space before the declaration or the root are read
+        // past, as the framework's reading of a file and other readers do (expat alone refuses
+        // white space before a declaration).
+        if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+        {
+            text += 3;
+            numBytes -= 3;
+        }
+        while (numBytes > 0 && (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r'))
+        {
+            ++text;
+            --numBytes;
+        }
+        // Only one mark, and only first: expat would read past another one here.
+        if (numBytes == 0 || (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0))
+            return {};
+
         if (limits.readPlainFormDirectly)
             if (auto plain = PlainFormReader (text, numBytes, limits.maxDepth, build).read())
                 return plain;
@@ -688,11 +710,21 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, c
 
 namespace
 {
+    // The framework's deleteAllTextElements finds each text element again from the start
+    // of the list to remove it: text between each of thousands of children took minutes.
+    // The list is walked once here, unlinking text elements where they are.
     void dropText (juce::XmlElement& xml)
     {
-        xml.deleteAllTextElements();
-        for (auto* child : xml.getChildIterator())
-            dropText (*child);
+        for (auto* link = &(xml.*elementList (ChildListTag {})); link->get() != nullptr;)
+        {
+            if (link->get()->isTextElement())
+                delete link->removeNext();
+            else
+            {
+                dropText (*link->get());
+                link = &(link->get()->*elementList (NextElementTag {}));
+            }
+        }
     }
 
     bool holdsText (const juce::XmlElement& xml)

@@ -29,8 +29,9 @@ struct UntrustedXmlLimits
 };
 
 // Parses `numBytes` bytes of UTF-8 XML text (no terminating zero needed; a zero byte
-// inside the text makes it invalid). Returns the document's root element, or nullptr
-// when the text fails any check.
+// inside the text makes it invalid). A byte-order mark and white space before the
+// declaration or the root element are read past. Returns the document's root element,
+// or nullptr when the text fails any check.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes,
                                                      const UntrustedXmlLimits& limits = {});
 

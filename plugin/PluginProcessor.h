@@ -63,6 +63,8 @@ public:
     // What setStateInformation does; false when the data held no state of ours (nothing
     // was loaded then).
     bool restoreState (const void* data, int sizeInBytes);
+    // The same for a state's element already read through the guard (nullptr: none).
+    bool restoreState (juce::XmlElement* element);
     void saveStateToXML (juce::XmlElement& element);
     // False, loading nothing, for an element that is no state of ours (looksLikeOurState:
     // the one rule every reader of a state follows, host blob and preset alike).

@@ -40,6 +40,21 @@ void limitInterfaceState (juce::ValueTree& ui)
                           { return std::abs (d) >= 1.0 ? 1.0 : 0.0; });
 }
 
+// The parameters' positions by name, the same for every instance: made once in the
+// process and only read after. Identifiers are pooled: one address per name, so an
+// attribute's name is found by its address.
+const std::unordered_map<const void*, int>& parameterIndexOfName (int numParams)
+{
+    static const auto byName = [numParams]
+    {
+        std::unordered_map<const void*, int> m;
+        for (int i = 0; i < numParams; ++i)
+            m.emplace (VykValueTreeHandler::getParamIdentifier (i).getCharPointer().getAddress(), i);
+        return m;
+    }();
+    return byName;
+}
+
 // The parameter values of a state element, and the texts of some other attributes, read
 // in one pass over its attributes. Looking each of thousands of parameters up in the
 // element itself walks its list of attributes every time. The first of two attributes
@@ -87,20 +102,6 @@ private:
             return;
         found[(size_t) it->second] = true;
         values[(size_t) it->second] = vykdata::numberFromText (value.toRawUTF8());
-    }
-
-    // The parameters' positions by name, the same for every instance: made once in the
-    // process. Identifiers are pooled: one address per name.
-    static const std::unordered_map<const void*, int>& parameterIndexOfName (int numParams)
-    {
-        static const auto byName = [numParams]
-        {
-            std::unordered_map<const void*, int> m;
-            for (int i = 0; i < numParams; ++i)
-                m.emplace (VykValueTreeHandler::getParamIdentifier (i).getCharPointer().getAddress(), i);
-            return m;
-        }();
-        return byName;
     }
 
     std::vector<double> values;
@@ -237,11 +238,17 @@ bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement&
     // trees is some other program's data: loading it would zero every parameter. Tags
     // compare exactly: ours in other letter case is another tag, loaded like any other
     // when the element holds our parameters or trees.
+    // The attributes are walked once against the table of our names: asking the element
+    // for each of thousands of names walks its whole list every time, minutes for a
+    // foreign element with hundreds of thousands of attributes.
     if (vyk::hasTag (element, stateTypeName))
         return true;
-    for (const auto& id : paramIDList)
-        if (element.hasAttribute (id))
-            return true;
+    const auto& ours = parameterIndexOfName (paramIDList.size());
+    bool holdsOurs = false;
+    vyk::forEachAttribute (element, [&] (const juce::Identifier& name, const juce::String&)
+                           { holdsOurs = holdsOurs || ours.count (name.getCharPointer().getAddress()) != 0; });
+    if (holdsOurs)
+        return true;
     for (auto* child : element.getChildIterator())
         if (child->getTagName().endsWith ("_Snapshot") || vyk::hasTag (*child, "uistate") || vyk::hasTag (*child, "midifx"))
             return true;
@@ -273,17 +280,21 @@ void VykmarQuill2_freeAudioProcessor::setStateInformation (const void* data, int
 bool VykmarQuill2_freeAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     // The host's blob is outside data: it reaches the XML parser only through the guard.
-    bool loaded = false, windowLeftOpen = false;
+    std::unique_ptr<juce::XmlElement> xml;
     if (data != nullptr && sizeInBytes > 0)
-        if (auto xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes))
-        {
-            if (looksLikeOurState (*xml))
-            {
-                loadAssignments (vyk::childWithTag (*xml, "midilearn"));
-                loaded = loadStateFromXML (xml.get()); // sets isLoadingState while it loads
-                windowLeftOpen = isFirstRestore;
-            }
-        }
+        xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes);
+    return restoreState (xml.get());
+}
+
+bool VykmarQuill2_freeAudioProcessor::restoreState (juce::XmlElement* xml)
+{
+    bool loaded = false, windowLeftOpen = false;
+    if (xml != nullptr && looksLikeOurState (*xml))
+    {
+        loadAssignments (vyk::childWithTag (*xml, "midilearn"));
+        loaded = loadStateFromXML (xml); // sets isLoadingState while it loads
+        windowLeftOpen = isFirstRestore;
+    }
 
     // A load that left the first-restore window open (see loadStateFromXML) leaves its
     // end where it was; any other ends it soon.

@@ -113,23 +113,22 @@ struct ParamArg
     juce::String text;
 };
 
-// The state file's bytes as a host blob: a blob as it is, state XML wrapped as one.
-juce::Result readState (const juce::File& file, juce::MemoryBlock& blob)
+// The state file's element: a host blob is unwrapped, anything else read as state XML
+// (which may start with a byte-order mark or white space). Either is read once, through
+// the guard; whether it is a state of ours is the plug-in's to say.
+juce::Result readState (const juce::File& file, std::unique_ptr<juce::XmlElement>& state)
 {
     juce::MemoryBlock data;
     if (auto read = vyk::readRegularFile (file, maxStateFileBytes, data); read.failed())
         return read;
     if (data.isEmpty())
         return juce::Result::fail ("is empty");
-    if (static_cast<const char*> (data.getData())[0] == '<')
-    {
-        auto xml = vyk::parseUntrustedXml (data.getData(), data.getSize());
-        if (xml == nullptr)
-            return juce::Result::fail ("is not readable XML");
-        data.reset();
-        juce::AudioProcessor::copyXmlToBinary (*xml, data);
-    }
-    blob.swapWith (data);
+    constexpr juce::uint32 blobMagic = 0x21324356;
+    const bool isBlob = data.getSize() >= 4 && juce::ByteOrder::littleEndianInt (data.getData()) == blobMagic;
+    state = isBlob ? vyk::parseUntrustedXmlBlob (data.getData(), data.getSize())
+                   : vyk::parseUntrustedXml (data.getData(), data.getSize());
+    if (state == nullptr)
+        return juce::Result::fail (isBlob ? "is not a state of this plug-in" : "is not readable XML");
     return juce::Result::ok();
 }
 
@@ -275,14 +274,14 @@ int run (const juce::StringArray& args)
     if (midiIn != juce::File())
         if (auto read = vykhost::readMidiFile (midiIn, o.input); read.failed())
             throw fileFailure ("MIDI file", midiIn, read.getErrorMessage());
-    juce::MemoryBlock state;
+    std::unique_ptr<juce::XmlElement> state;
     if (loadFile != juce::File())
         if (auto read = readState (loadFile, state); read.failed())
             throw fileFailure ("state file", loadFile, read.getErrorMessage());
 
     VykmarQuill2_freeAudioProcessor processor;
     // The plug-in's own rule decides what is a state of ours, as in a host.
-    if (loadFile != juce::File() && ! processor.restoreState (state.getData(), (int) state.getSize()))
+    if (loadFile != juce::File() && ! processor.restoreState (state.get()))
         throw fileFailure ("state file", loadFile, "is not a state of this plug-in");
 
     for (const auto& p : params)

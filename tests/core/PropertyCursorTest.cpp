@@ -14,6 +14,15 @@ juce::ValueTree fromXmlText (const char* text)
     return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 }
 
+// " p0=\"0\" p1=\"1\" ..." as attribute text.
+juce::String manyPropertiesText (int count)
+{
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < count; ++i)
+        text << " p" << i << "=\"" << i << "\"";
+    return text.toString();
+}
+
 juce::ValueTree manyProperties (int count)
 {
     juce::ValueTree t ("snap1");
@@ -39,6 +48,10 @@ TEST (PropertyCursor, FindsWhatTheTreeFindsInAnyOrder)
         { "a name twice, binary last", fromXmlText ("<snap1 b=\"2\" a=\"1\" base64:b=\"AQI=\"/>") },
         { "a name twice from a list", juce::ValueTree ("snap1", { { "a", 1 }, { "b", 2 }, { "a", 3 }, { "c", 4 } }) },
         { "more than are checked for repeats", manyProperties (1500) },
+        { "a name twice among more than are checked", []
+          {
+             auto xml = juce::parseXML (juce::String (R"(<snap1 base64:p7="AQI=" )") + manyPropertiesText (1500) + "/>");
+             return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree(); }() },
         { "hundreds", manyProperties (500) },
     };
 

@@ -88,13 +88,22 @@ TEST (UntrustedXml, AcceptsWellFormedShallowUtf8AsTheFrameworkParsesIt)
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", // read as UTF-8 whatever it declares
         "<a><![CDATA[<not a tag>]]></a>",
         nested (128), // the deepest allowed
+        // A byte-order mark and white space before the declaration or the root, in the
+        // plain form and otherwise.
+        "\xef\xbb\xbf<STATE x=\"1\"><c y=\"2\"/></STATE>",
+        "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<STATE x=\"1\"/>\n",
+        " \r\n\t<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<STATE x=\"1\"/>",
+        "\xef\xbb\xbf\n\n<?xml version=\"1.0\"?><!-- saved --><STATE x=\"1\"/>",
+        "\n  <STATE x=\"1\"><c>text</c></STATE>",
     };
     for (const auto& text : cases)
     {
         SCOPED_TRACE (text.substr (0, 60));
         auto xml = parse (text);
         ASSERT_NE (xml, nullptr);
-        auto reference = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        // The framework's text parser itself skips the white space but not the mark.
+        const auto withoutMark = text.rfind ("\xef\xbb\xbf", 0) == 0 ? text.substr (3) : text;
+        auto reference = juce::parseXML (juce::String::fromUTF8 (withoutMark.data(), (int) withoutMark.size()));
         ASSERT_NE (reference, nullptr);
         EXPECT_TRUE (xml->isEquivalentTo (reference.get(), false));
     }
@@ -126,6 +135,11 @@ TEST (UntrustedXml, RefusesWhatCouldHangCrashOrOverreadTheParser)
     } cases[] = {
         { "empty", "" },
         { "only space", "   \n" },
+        { "only a byte-order mark", "\xef\xbb\xbf" },
+        { "a byte-order mark and space", "\xef\xbb\xbf \n" },
+        { "two byte-order marks", "\xef\xbb\xbf\xef\xbb\xbf<a/>" },
+        { "a byte-order mark after space", " \xef\xbb\xbf<a/>" },
+        { "a declaration after the root", "<a/><?xml version=\"1.0\"?>" },
         { "unclosed", "<a><b></b>" },
         { "mismatched", "<a></b>" },
         { "two roots", "<a/><b/>" },

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <csignal>
+#include "core/UntrustedXml.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/PresetManager.h"
 #include "tests/TestServices.h"
 #include "tools/HeadlessHost.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/CpuTime.h"
 
 namespace
 {
@@ -196,12 +198,22 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
               return f; } },
         { "oversized entry", [] (const juce::File& f)
           { return makeZip (f, { { "a.vykpreset", juce::String::repeatedString (" ", (int) VykPresetArchive::maxEntryBytes + 10) } }); } },
+        // Each of our thousands of parameters looked for along hundreds of thousands of
+        // attributes took two minutes; the processor time is checked below.
+        { "foreign XML with 480000 attributes", [] (const juce::File& f)
+          {
+              std::string text = "<OTHERPLUGIN";
+              for (int i = 0; text.size() < 8000000; ++i)
+                  text += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+              return makeZip (f, { { "a.vykpreset", juce::String (text + "/>") } }); } },
     };
 
     for (const auto& c : cases)
     {
         const auto file = c.make (folder.getChildFile ("bad.zip"));
+        const auto start = vyktest::threadCpuMs();
         EXPECT_FALSE (manager.loadArchive (file)) << c.what;
+        EXPECT_LT (vyktest::threadCpuMs() - start, 10000.0) << c.what;
         EXPECT_EQ (stateOf (p), before) << c.what;
         EXPECT_EQ (p.settings().presetNameValue.toString(), "Mine") << c.what;
         file.deleteFile();
@@ -210,7 +222,8 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
 
 // A preset, a host's state and an element handed to the loader are told apart from other
 // programs' data by one rule: the tag is not required (in any letter case), our parameters
-// or trees are; our tag alone counts as ours.
+// or trees are; our tag alone counts as ours. A byte-order mark or white space before the
+// text is read past by each of them.
 TEST_F (Presets, EveryReaderTakesAStateByOneRule)
 {
     struct Case
@@ -227,22 +240,31 @@ TEST_F (Presets, EveryReaderTakesAStateByOneRule)
         { "<VykMarquill2Free volume=\"1\"/>", false },
         { "<OTHER><MIDIFX midifx_order=\"MIDIFX:20\"/><SeqCtrl_snapshot/></OTHER>", false },
         { "<OTHER volume=\"0.9\"/>", false },
+        { "\xef\xbb\xbf<VYKMARQUILL2FREE seq_velo=\"0.9\"/>", true },
+        { "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VYKMARQUILL2FREE seq_velo=\"0.9\"/>", true },
+        { "\n\t <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OTHER seq_velo=\"0.9\"/>", true },
+        { "\xef\xbb\xbf\r\n<OTHER volume=\"0.9\"/>", false },
     };
     const auto archive = folder.getChildFile ("case.zip");
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.xml);
-        auto element = juce::parseXML (c.xml);
+        const auto text = juce::String::fromUTF8 (c.xml);
+        auto element = vyk::parseUntrustedXml (text);
         ASSERT_NE (element, nullptr);
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*element, blob);
-        makeZip (archive, { { "a.vykpreset", c.xml } });
+        // The blob holds the text as it is, as a host hands back what it was given.
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356);
+        blob.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        blob << text;
+        blob.writeByte (0);
+        makeZip (archive, { { "a.vykpreset", text } });
 
         const std::pair<const char*, std::function<bool()>> readers[] = {
             { "preset", [&]
               { return manager.loadArchive (archive); } },
             { "host state", [&]
-              { return p.restoreState (blob.getData(), (int) blob.getSize()); } },
+              { return p.restoreState (blob.getData(), (int) blob.getDataSize()); } },
             { "loader", [&]
               { return p.loadStateFromXML (element.get()); } },
         };

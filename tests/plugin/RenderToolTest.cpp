@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/OutputFiles.h"
+#include "tests/support/CpuTime.h"
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -306,9 +307,22 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     file ("empty.bin").replaceWithText ("");
     file ("text.txt").replaceWithText ("seq_mode=3");
 
+    // Another program's element with hundreds of thousands of attributes, just inside the
+    // size limit: each of our thousands of parameters looked for along all of them took
+    // two minutes of processor time; read once, it takes about a second.
+    std::string large = "<OTHERPLUGIN";
+    for (int i = 0; large.size() < 8000000; ++i)
+        large += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+    large += "/>";
+    file ("foreign-large.xml").replaceWithData (large.data(), large.size());
+
     for (const char* name : { "random.bin", "foreign.bin", "foreign.xml", "case.xml", "trees-in-other-case.xml", "broken.xml",
-                              "empty.bin", "text.txt" })
+                              "empty.bin", "text.txt", "foreign-large.xml" })
+    {
+        const auto start = vyktest::endedChildrenCpuMs();
         expectRefused (s.folder, { "--load-state", name }, "state file " + file (name).getFullPathName() + " ");
+        EXPECT_LT (vyktest::endedChildrenCpuMs() - start, 10000.0) << name;
+    }
 
     // Our state with a transpose of its own, under our tag and under it in other letter case.
     VykmarQuill2_freeAudioProcessor p;
@@ -317,7 +331,12 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     const auto text = ours.toString();
     file ("ours.xml").replaceWithText (text);
     file ("ours-case.xml").replaceWithText (text.replace ("VYKMARQUILL2FREE", "vykmarquill2free"));
-    for (const char* name : { "ours.xml", "ours-case.xml", "none" })
+    // With a byte-order mark, white space before the declaration, or both.
+    const auto mark = juce::String::fromUTF8 ("\xef\xbb\xbf");
+    file ("ours-mark.xml").replaceWithText (mark + text);
+    file ("ours-space.xml").replaceWithText ("\n \t\r\n" + text);
+    file ("ours-mark-space.xml").replaceWithText (mark + "\n\n" + text);
+    for (const char* name : { "ours.xml", "ours-case.xml", "ours-mark.xml", "ours-space.xml", "ours-mark-space.xml", "none" })
     {
         std::vector<std::string> args { "--bars", "1", "--out", std::string (name) + ".mid", "--save-state", std::string (name) + ".saved", "--quiet" };
         if (std::string (name) != "none")
@@ -333,8 +352,11 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     };
     const auto saved = bytes ("ours.xml.saved");
     EXPECT_GT (saved.getSize(), 8u);
-    EXPECT_EQ (bytes ("ours-case.xml.saved"), saved);
-    EXPECT_EQ (bytes ("ours-case.xml.mid"), bytes ("ours.xml.mid"));
+    for (const char* name : { "ours-case.xml", "ours-mark.xml", "ours-space.xml", "ours-mark-space.xml" })
+    {
+        EXPECT_EQ (bytes (juce::String (name) + ".saved"), saved) << name;
+        EXPECT_EQ (bytes (juce::String (name) + ".mid"), bytes ("ours.xml.mid")) << name;
+    }
     EXPECT_NE (bytes ("none.saved"), saved) << "the state was not loaded";
 }
 

@@ -1,5 +1,6 @@
 #include "support/ProcessorRig.h"
 #include "core/UntrustedXml.h"
+#include "support/CpuTime.h"
 #include <thread>
 
 namespace
@@ -749,5 +750,91 @@ TEST (State, AttributesLoadAsTheFrameworksAttributeSetReadsThem)
         }
         EXPECT_EQ (loaded.settings().presetNameValue.toString(), expected.settings().presetNameValue.toString());
         EXPECT_EQ (saveBlob (loaded), saveBlob (expected));
+    }
+}
+
+// An element with hundreds of thousands of attributes or children, another program's or
+// ours padded, is refused or loaded in time that grows with its size, not with its size
+// times the number of our parameters (each looked for by walking every attribute: two
+// minutes at 8 MB), times the properties a snapshot unit reads, or with the square of the
+// number of children (text between them removed one by one: over an hour at 8 MB).
+// Processor time (waiting for a core does not count) at 0.5 MB and at 8 MB (the limit):
+// sixteen times the size takes sixteen to forty times as long (larger tables and lists
+// miss the caches more often), where a cost that grows with the square of the size takes
+// 256 times as long. And 8 MB takes far less than the minutes it took.
+TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
+{
+    // Attributes "a<n>" up to `bytes` of text, built in a buffer that grows by doubling.
+    const auto padding = [] (size_t bytes)
+    {
+        std::string pad;
+        for (int i = 0; pad.size() < bytes; ++i)
+            pad += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+        return pad;
+    };
+    const char* const snapshotTrees[] = { "SeqCtrl_Snapshot", "Acid_Snapshot", "Dark_Snapshot", "M5816_Snapshot",
+                                          "Step16_Snapshot", "Hexa_Snapshot", "Euclid_Snapshot" };
+    struct Case
+    {
+        const char* what;
+        std::function<std::string (size_t)> text;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "another program's element", [&] (size_t n)
+          { return "<OTHER" + padding (n) + "/>"; },
+          false },
+        { "our element, padded", [&] (size_t n)
+          { return "<VYKMARQUILL2FREE seq_velo=\"0.25\"" + padding (n) + "/>"; },
+          true },
+        { "another tag with our parameter last", [&] (size_t n)
+          { return "<OTHER" + padding (n) + " seq_velo=\"0.25\"/>"; },
+          true },
+        { "every snapshot unit padded", [&] (size_t n)
+          {
+              std::string text = "<VYKMARQUILL2FREE seq_velo=\"0.25\">";
+              const auto unitPad = padding (n / (12 * std::size (snapshotTrees)));
+              for (auto* tree : snapshotTrees)
+              {
+                  text += std::string ("<") + tree + ">";
+                  for (int u = 1; u <= 12; ++u)
+                      text += "<snap" + std::to_string (u) + unitPad + "/>";
+                  text += std::string ("</") + tree + ">";
+              }
+              return text + "</VYKMARQUILL2FREE>";
+          },
+          true },
+        { "text between a snapshot tree's children", [&] (size_t n)
+          {
+              std::string text = "<VYKMARQUILL2FREE seq_velo=\"0.25\"><SeqCtrl_Snapshot>";
+              while (text.size() < n)
+                  text += "x<b/>";
+              return text + "</SeqCtrl_Snapshot></VYKMARQUILL2FREE>";
+          },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        double took[2] = {};
+        for (int s = 0; s < 2; ++s)
+        {
+            const auto text = c.text (s == 0 ? 490000 : 7900000);
+            ASSERT_LE (text.size(), vyk::UntrustedXmlLimits().maxBytes);
+            juce::MemoryOutputStream blob;
+            blob.writeInt (0x21324356);
+            blob.writeInt ((int) text.size() + 1);
+            blob.write (text.data(), text.size());
+            blob.writeByte (0);
+            Proc p;
+            set (p, "seq_velo", 0.9f);
+            const auto start = vyktest::threadCpuMs();
+            EXPECT_EQ (p.restoreState (blob.getData(), (int) blob.getDataSize()), c.loads);
+            took[s] = vyktest::threadCpuMs() - start;
+            EXPECT_EQ (param (p, "seq_velo"), c.loads ? 0.25f : 0.9f);
+        }
+        EXPECT_LT (took[1], 10000.0);
+        EXPECT_LT (took[1], 100.0 * std::max (took[0], 1.0)) << took[0] << " ms at 0.5 MB, " << took[1] << " ms at 8 MB";
     }
 }
