@@ -35,12 +35,18 @@ struct Outcome
 
 // Runs vyk_render in `folder` with `args` exactly as given (empty ones too), its output
 // and error output read as it goes. The bound only catches a run that never ends.
-Outcome runRender (const juce::File& folder, const std::vector<std::string>& args)
+// `standardOutput`, when given, is the program's standard output instead of a pipe read
+// here; `wrapper`, when given, is a program that runs vyk_render (its path and `args`
+// follow the wrapper's own arguments).
+Outcome runRender (const juce::File& folder, const std::vector<std::string>& args, int standardOutput = -1,
+                   const std::vector<std::string>& wrapper = {})
 {
-    std::string program = VYK_RENDER_PATH;
-    std::vector<char*> argv { program.data() };
-    for (const auto& a : args)
-        argv.push_back (const_cast<char*> (a.c_str()));
+    std::vector<std::string> all = wrapper;
+    all.push_back (VYK_RENDER_PATH);
+    all.insert (all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back (a.data());
     argv.push_back (nullptr);
 
     int out[2], err[2];
@@ -49,10 +55,10 @@ Outcome runRender (const juce::File& folder, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
-    posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, standardOutput >= 0 ? standardOutput : out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, err[1], STDERR_FILENO);
     pid_t pid = -1;
-    const bool started = ::posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = ::posix_spawnp (&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy (&actions);
     ::close (out[1]);
     ::close (err[1]);
@@ -232,7 +238,7 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
         { "--sample-rate", { "-48000", "0", "999.9", "768001", "44100-48000", "1e300" } },
         { "--block-size", { "-1", "0", "65537", "12.5", "1e9" } },
         { "--blocks", { "0", "0,0", "0,0,0", "-1", "64,-1", "65537", "64,,64", "64,", ",64", "1.5", "64;64" } },
-        { "--bpm", { "-120", "0", "-0", "1000.001", "1e300" } },
+        { "--bpm", { "-120", "0", "-0", "1000.001", "1e300", "3.57", "0.5" } },
         { "--bars", { "-1", "15001", "2000", "1e300" } }, // 2000 bars at 120 BPM: 4000 seconds
         { "--seconds", { "-1", "-0.001", "3600.001", "1e300" } },
         { "--start", { "-1000001", "1000001", "1e300" } },
@@ -241,7 +247,7 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
         { "--message-ms", { "-1", "10001", "0.5" } },
         { "--loop", { "4", "4:", ":4", "4:4", "8:4", "0:4:8", "-1000001:4", "0:1000001", "0:1e300" }, "0", "4" },
         { "--jump", { "1", "1:", "-1:4", "3601:4", "1:-1000001", "1:1000001", "1:4:5" }, "1", "4" },
-        { "--tempo-change", { "1:0", "1:-120", "1:1001", "1:-0", "-1:120", "3601:120", "1", "1:120:2" }, "1", "120" },
+        { "--tempo-change", { "1:0", "1:-120", "1:1001", "1:-0", "1:3.57", "-1:120", "3601:120", "1", "1:120:2" }, "1", "120" },
         { "--param", { "seq_mode", "seq_mode=", "seq_mode=-1", "seq_mode=6", "seq_mode=1e300", "=1", "no_such_id=1" }, "seq_mode=", nullptr },
     };
     std::vector<Refusal> rows;
@@ -264,6 +270,54 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
             rows.push_back ({ { c.option, v }, c.option });
     }
     expectAllRefused (rows);
+}
+
+// A Standard MIDI File holds a tempo as 24 bits of microseconds per quarter note, so 3.5763
+// BPM is the slowest it holds: a slower tempo came out as another one (3.57 BPM as 2033,
+// 0.5 as 6.2). It is refused wherever it is given, by a line that names the slowest; the
+// slowest and the fastest are written as they are.
+TEST (RenderTool, TemposAreThoseAMidiFileHolds)
+{
+    std::vector<Refusal> rows;
+    for (const std::string bpm : { "3.57", "3.5762", "1", "0.5", "0.001" })
+    {
+        rows.push_back ({ { "--bpm", bpm }, "a tempo from 3.5763 to 1000 BPM" });
+        rows.push_back ({ { "--tempo-change", "1:" + bpm }, "a tempo from 3.5763 to 1000 BPM" });
+    }
+    expectAllRefused (rows);
+
+    Scratch s;
+    for (const auto& [bpm, microseconds] : { std::pair<std::string, int> { "3.5763", 16777116 }, { "3.58", 16759777 }, { "1000", 60000 } })
+    {
+        SCOPED_TRACE (bpm);
+        const auto o = runRender (s.folder, { "--bpm", bpm, "--seconds", "1", "--out", "out.mid", "--quiet" });
+        ASSERT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (s.folder.getChildFile ("out.mid").loadFileAsData (bytes));
+        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+        const juce::uint8 tempoEvent[] = { 0xff, 0x51, 0x03 };
+        const auto* at = std::search (b, b + bytes.getSize(), std::begin (tempoEvent), std::end (tempoEvent));
+        ASSERT_LE (at + 6, b + bytes.getSize()) << "no tempo in the file";
+        EXPECT_EQ ((at[3] << 16) | (at[4] << 8) | at[5], microseconds);
+    }
+}
+
+// A message names what was given as it was given, with its control characters written
+// out: a value with a line end in it still gives one line, and a terminal is told
+// nothing by it.
+TEST (RenderTool, ControlCharactersInAMessageAreWrittenOut)
+{
+    expectAllRefused ({
+        { { "--bpm", "1\n2" }, "got '1\\n2'" },
+        { { "--param", "seq_mode=1\n2" }, "got 'seq_mode=1\\n2'" },
+        { { "--loop", "0:\t4" }, "got '0:\\t4'" },
+        { { "--bogus\r\x1b[2J" }, "'--bogus\\r\\x1b[2J'" },
+        { { "--out", "new\nname/" }, "--out new\\nname/ " },
+        { { "--load-state", "missing\x7f" }, "missing\\x7f " },
+        { { "--param", "seq\xc2\x9b"
+                       "1m=1" },
+          "'seq\\x9b1m'" }, // the terminals' one-byte escape
+    });
 }
 
 TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
@@ -399,6 +453,28 @@ TEST (RenderTool, OutputTargets)
         { "another output's file through a link", [] (const juce::File& f)
           { f.getChildFile ("other.txt").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
           "as well" },
+        // A name that ends in "/" names a folder, as it does to a shell: neither the file
+        // under the name without it is replaced, nor a file of that name made.
+        { "existing file named with a trailing slash", [] (const juce::File& f)
+          { f.getChildFile ("target").replaceWithText ("keep me"); return "target/"; },
+          "names a folder, not a file: Is a directory" },
+        { "new name with a trailing slash", [] (const juce::File&)
+          { return "newname/"; },
+          "names a folder, not a file: Is a directory" },
+        { "existing file named with /. after it", [] (const juce::File& f)
+          { f.getChildFile ("target").replaceWithText ("keep me"); return "target/."; },
+          "names a folder, not a file: Is a directory" },
+        // Found before the render, not after it: standard output when it is a pipe (the
+        // runs here print to one), a folder that takes no new file, a name too long.
+        { "standard output, a pipe", [] (const juce::File&)
+          { return "/dev/stdout"; },
+          "is a named pipe, not a regular file" },
+        { "folder that takes no new file", [] (const juce::File&)
+          { return "/proc/self/fd/target"; },
+          "cannot be written" },
+        { "name longer than a name may be", [] (const juce::File&)
+          { return std::string (256, 'n'); },
+          "File name too long" },
     };
 
     for (const char* option : { "--out", "--events", "--save-state" })
@@ -455,6 +531,110 @@ TEST (RenderTool, OutputTargets)
     for (const auto& [name, entry] : entriesOf (s.folder))
         names.insert (name);
     EXPECT_EQ (names, (std::set<std::string> { "old.mid", "real.txt", "link.txt", "dangling.bin", "made.bin" }));
+
+    // A name may have 255 bytes: the hidden file beside it has a short name of its own.
+    Scratch l;
+    const std::string longest (255, 'm'), longer (244, 'e');
+    const auto written = runRender (l.folder, { "--bars", "1", "--out", longest, "--events", longer, "--quiet" });
+    ASSERT_EQ (written.status, 0) << written.errorLines.joinIntoString ("\n");
+    names.clear();
+    for (const auto& [name, entry] : entriesOf (l.folder))
+        names.insert (name);
+    EXPECT_EQ (names, (std::set<std::string> { longest, longer }));
+    EXPECT_TRUE (l.folder.getChildFile (longest).loadFileAsString().startsWith ("MThd"));
+}
+
+// A file mounted over a target (a bind mount) cannot be replaced: it is refused before the
+// render, and no other output is replaced. Tried where a mount of the test's own can be
+// made (as the superuser, in a mount namespace that ends with the run).
+TEST (RenderTool, AMountPointIsRefused)
+{
+    for (const char* option : { "--out", "--events", "--save-state" })
+    {
+        SCOPED_TRACE (option);
+        Scratch s;
+        writeExistingOutputs (s.folder);
+        s.folder.getChildFile ("mounted.txt").replaceWithText ("mounted over the target");
+        s.folder.getChildFile ("target").replaceWithText ("the target");
+        const std::vector<std::string> mountFirst { "unshare", "--mount", "sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"",
+                                                    "sh", "mounted.txt", "target" };
+        if (::geteuid() != 0 || runRender (s.folder, { "--help" }, -1, mountFirst).status != 0)
+        {
+            std::cout << "not tried here: no mount of the test's own can be made\n";
+            return;
+        }
+        const auto before = entriesOf (s.folder);
+        auto args = existingOutputs;
+        args.insert (args.end(), { option, "target" });
+        const auto o = runRender (s.folder, args, -1, mountFirst);
+        EXPECT_EQ (o.status, 2);
+        ASSERT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
+        EXPECT_TRUE (o.errorLines[0].contains (juce::String (option) + " " + s.folder.getChildFile ("target").getFullPathName() + " is a mount point"))
+            << o.errorLines[0];
+        EXPECT_EQ (entriesOf (s.folder), before);
+    }
+}
+
+// What vyk_render prints is part of its run: when standard output cannot be written (a
+// full device, a reader that went away), the run ends with one line and exit status 2,
+// and the files it replaced get their old contents back. --help too.
+TEST (RenderTool, StandardOutputThatCannotBeWritten)
+{
+    const int full = ::open ("/dev/full", O_WRONLY | O_CLOEXEC);
+    int gone[2];
+    ASSERT_EQ (::pipe2 (gone, O_CLOEXEC), 0);
+    ::close (gone[0]); // nobody reads it
+    if (full < 0)
+        std::cout << "not tried here: a full device (there is no /dev/full)\n";
+
+    const std::vector<std::string> outputs { "--out", "out.mid", "--events", "events.txt", "--save-state", "state.bin" };
+    const std::vector<std::string> cases[] = {
+        { "--help" },
+        { "--bars", "1", "--events", "-", "--quiet" }, // the event list
+        { "--bars", "1" }, // the summary
+        { "--bars", "1", "--events", "-" },
+    };
+    for (const int standardOutput : { full, gone[1] })
+        for (const auto& c : cases)
+        {
+            if (standardOutput < 0)
+                continue;
+            auto args = outputs;
+            args.insert (args.end(), c.begin(), c.end());
+            juce::String shown (standardOutput == full ? "full: " : "gone: ");
+            for (const auto& a : c)
+                shown << a << " ";
+            SCOPED_TRACE (shown);
+            Scratch s;
+            writeExistingOutputs (s.folder);
+            const auto before = entriesOf (s.folder);
+            const auto o = runRender (s.folder, args, standardOutput);
+            EXPECT_EQ (o.status, 2);
+            ASSERT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
+            EXPECT_TRUE (o.errorLines[0].startsWith ("vyk_render: standard output cannot be written: ")) << o.errorLines[0];
+            EXPECT_EQ (entriesOf (s.folder), before);
+        }
+    if (full >= 0)
+        ::close (full);
+    ::close (gone[1]);
+}
+
+// What a run does when nothing is said: the MIDI file is render.mid in the folder it runs
+// in, and a summary is printed; --quiet prints nothing.
+TEST (RenderTool, DefaultsAndQuiet)
+{
+    Scratch s;
+    auto o = runRender (s.folder, { "--bars", "1" });
+    ASSERT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (s.folder.getChildFile ("render.mid").loadFileAsString().startsWith ("MThd"));
+    EXPECT_TRUE (o.printed.startsWith ("rendered 96000 samples (2.000 s) at 48000 Hz, ")) << o.printed;
+    EXPECT_TRUE (o.printed.endsWith ("MIDI written to " + s.folder.getChildFile ("render.mid").getFullPathName() + "\n")) << o.printed;
+    EXPECT_EQ (o.errorLines.size(), 0);
+
+    o = runRender (s.folder, { "--bars", "1", "--quiet" });
+    EXPECT_EQ (o.status, 0);
+    EXPECT_EQ (o.printed, "");
+    EXPECT_EQ (o.errorLines.size(), 0);
 }
 
 // The system's /dev/null is refused when it is named, which only looks at it; it stays
@@ -509,4 +689,160 @@ TEST (OutputFiles, AFailedWriteReplacesNothing)
     expected.erase ("sub");
     expected.erase ("sub/up");
     EXPECT_EQ (entriesOf (s.folder), expected);
+}
+
+namespace
+{
+// A folder's entries less the hidden files OutputFiles makes while it runs.
+std::map<std::string, std::string> withoutHiddenFiles (std::map<std::string, std::string> entries)
+{
+    for (auto e = entries.begin(); e != entries.end();)
+        e = e->first.rfind (".vyk_render-", 0) == 0 ? entries.erase (e) : std::next (e);
+    return entries;
+}
+} // namespace
+
+// Every target is looked at again before the first is replaced, and each once more just
+// before its own rename: one that became a pipe, a link, a folder or a read-only file
+// while the run went on is refused and left as it is now, and a target replaced before it
+// gets its old file back. No hidden file stays.
+TEST (OutputFiles, ATargetChangedDuringTheRunIsRefused)
+{
+    struct Change
+    {
+        const char* what;
+        bool existed; // b.txt was a file when it was named
+        std::function<void (const juce::File& b)> make;
+        const char* reason;
+    };
+    const Change changes[] = {
+        { "named pipe", true, [] (const juce::File& b)
+          { b.deleteFile(); ::mkfifo (b.getFullPathName().toRawUTF8(), 0644); },
+          "is a named pipe, not a regular file" },
+        { "named pipe where no file was", false, [] (const juce::File& b)
+          { ::mkfifo (b.getFullPathName().toRawUTF8(), 0644); },
+          "is a named pipe, not a regular file" },
+        { "link", true, [] (const juce::File& b)
+          { b.deleteFile(); b.getSiblingFile ("elsewhere.txt").replaceWithText ("elsewhere");
+            b.getSiblingFile ("elsewhere.txt").createSymbolicLink (b, false); },
+          "is a symbolic link, not a regular file" },
+        { "link where no file was", false, [] (const juce::File& b)
+          { b.getSiblingFile ("elsewhere.txt").replaceWithText ("elsewhere");
+            b.getSiblingFile ("elsewhere.txt").createSymbolicLink (b, false); },
+          "is a symbolic link, not a regular file" },
+        { "folder", true, [] (const juce::File& b)
+          { b.deleteFile(); b.createDirectory(); },
+          "is a folder, not a regular file" },
+        { "read-only file", true, [] (const juce::File& b)
+          { ::chmod (b.getFullPathName().toRawUTF8(), 0444); },
+          "is read-only" },
+    };
+    for (const bool whileRenaming : { false, true })
+        for (const auto& c : changes)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (whileRenaming ? ", after the first rename's check" : ", before the renames"));
+            Scratch s;
+            const auto a = s.folder.getChildFile ("a.txt"), b = s.folder.getChildFile ("b.txt");
+            a.replaceWithText ("old a");
+            if (c.existed)
+                b.replaceWithText ("old b");
+            std::map<std::string, std::string> changed;
+            juce::Result committed = juce::Result::ok();
+            {
+                vykhost::OutputFiles outputs;
+                int ia = -1, ib = -1;
+                ASSERT_TRUE (outputs.add ("--out", a, ia).wasOk());
+                ASSERT_TRUE (outputs.add ("--events", b, ib).wasOk());
+                ASSERT_TRUE (outputs.write (ia, "new a", 5).wasOk());
+                ASSERT_TRUE (outputs.write (ib, "new b", 5).wasOk());
+                if (whileRenaming)
+                    outputs.beforeRename = [&] (int index)
+                    {
+                        if (index == 0)
+                        {
+                            c.make (b);
+                            changed = withoutHiddenFiles (entriesOf (s.folder));
+                        }
+                    };
+                else
+                {
+                    c.make (b);
+                    changed = withoutHiddenFiles (entriesOf (s.folder));
+                }
+                committed = outputs.commit();
+            }
+            EXPECT_TRUE (committed.failed());
+            EXPECT_EQ (committed.getErrorMessage(), "--events " + b.getFullPathName() + " changed while the run went on: it " + c.reason);
+            EXPECT_EQ (entriesOf (s.folder), changed);
+            EXPECT_EQ (a.loadFileAsString(), "old a");
+        }
+}
+
+// When a rename fails after others succeeded (a file mounted over its target, another
+// user's file in a shared folder), the targets already replaced get their old files back,
+// and a target that was new goes again; so do all of them when what comes after the
+// renames fails. Nothing hidden stays.
+TEST (OutputFiles, AFailedRenamePutsBackWhatWasReplaced)
+{
+    Scratch s;
+    const auto a = s.folder.getChildFile ("a.txt"), b = s.folder.getChildFile ("b.txt"), c = s.folder.getChildFile ("c.txt");
+    a.replaceWithText ("old a");
+    c.replaceWithText ("old c");
+    ::chmod (a.getFullPathName().toRawUTF8(), 0640);
+    const auto before = entriesOf (s.folder);
+
+    // The last rename fails: its hidden file (the only new one left then) is gone when it comes.
+    const auto dropHiddenFileOfC = [&s] (int index)
+    {
+        if (index == 2)
+            for (const auto& f : s.folder.findChildFiles (juce::File::findFiles, false, ".vyk_render-*.new"))
+                f.deleteFile();
+    };
+    const std::function<juce::Result()> afterwards[] = { {}, []
+                                                         { return juce::Result::fail ("what comes after failed"); } };
+    for (const auto& whenInPlace : afterwards)
+    {
+        SCOPED_TRACE (whenInPlace ? "what comes after the renames fails" : "the last rename fails");
+        juce::Result committed = juce::Result::ok();
+        {
+            vykhost::OutputFiles outputs;
+            int ia = -1, ib = -1, ic = -1;
+            ASSERT_TRUE (outputs.add ("--out", a, ia).wasOk());
+            ASSERT_TRUE (outputs.add ("--events", b, ib).wasOk());
+            ASSERT_TRUE (outputs.add ("--save-state", c, ic).wasOk());
+            ASSERT_TRUE (outputs.open().wasOk());
+            for (int i : { ia, ib, ic })
+                ASSERT_TRUE (outputs.write (i, "new", 3).wasOk());
+            if (! whenInPlace)
+                outputs.beforeRename = dropHiddenFileOfC;
+            committed = outputs.commit (whenInPlace);
+            EXPECT_TRUE (committed.failed());
+            EXPECT_EQ (entriesOf (s.folder), before) << "not put back at once";
+        }
+        EXPECT_EQ (committed.getErrorMessage(), whenInPlace ? juce::String ("what comes after failed")
+                                                            : "--save-state " + c.getFullPathName() + " cannot be replaced: No such file or directory");
+        EXPECT_EQ (entriesOf (s.folder), before);
+        EXPECT_EQ (a.loadFileAsString(), "old a");
+    }
+
+    // All renamed: the old files are let go, nothing hidden stays.
+    {
+        vykhost::OutputFiles outputs;
+        int ia = -1, ib = -1, ic = -1;
+        ASSERT_TRUE (outputs.add ("--out", a, ia).wasOk());
+        ASSERT_TRUE (outputs.add ("--events", b, ib).wasOk());
+        ASSERT_TRUE (outputs.add ("--save-state", c, ic).wasOk());
+        for (int i : { ia, ib, ic })
+            ASSERT_TRUE (outputs.write (i, "new", 3).wasOk());
+        ASSERT_TRUE (outputs.commit().wasOk());
+    }
+    std::set<std::string> names;
+    for (const auto& [name, entry] : entriesOf (s.folder))
+        names.insert (name);
+    EXPECT_EQ (names, (std::set<std::string> { "a.txt", "b.txt", "c.txt" }));
+    for (const auto& f : { a, b, c })
+        EXPECT_EQ (f.loadFileAsString(), "new");
+    struct stat info;
+    ASSERT_EQ (::stat (a.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0640u);
 }
