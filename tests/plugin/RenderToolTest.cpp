@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
+#include "tools/HeadlessHost.h"
 #include "tools/OutputFiles.h"
 #include <atomic>
 #include <filesystem>
@@ -331,7 +332,13 @@ TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
         rows.push_back ({ { option, "--quiet" }, option }); // the value left out, not a file named "--quiet"
     }
     for (const char* option : { "--load-state", "--save-state", "--midi-in", "--out", "--events" })
+    {
         rows.push_back ({ { option, "" }, option });
+        // A name that ends in "/" names a folder, as it does to a shell (the file under the
+        // name without it is not meant), for the files read as for those written.
+        for (const char* folderName : { "state.bin/", "out.mid/.", "..", "/" })
+            rows.push_back ({ { option, folderName }, std::string (option) + " " + folderName + " names a folder, not a file: Is a directory" });
+    }
     for (const char* unknown : { "--bogus", "-x", "render.mid", "--BPM" })
         rows.push_back ({ { unknown }, unknown });
     expectAllRefused (rows);
@@ -575,6 +582,51 @@ TEST (RenderTool, AMountPointIsRefused)
     }
 }
 
+// In a shared folder (sticky, as /tmp) only the file's owner (or the folder's) may replace
+// it: another user's file there, writable or not, is refused before the render and no
+// other output is replaced; the user's own files there are written. Tried where the test
+// may run the tool as another user (as the superuser, with setpriv).
+TEST (RenderTool, AnotherUsersFileInASharedFolderIsRefused)
+{
+    Scratch s;
+    const auto shared = s.folder.getChildFile ("shared");
+    ASSERT_TRUE (shared.createDirectory().wasOk());
+    ::chmod (s.folder.getFullPathName().toRawUTF8(), 0755);
+    ::chmod (shared.getFullPathName().toRawUTF8(), 01777);
+    const uid_t user = 65534; // "nobody"
+    const std::vector<std::string> asUser { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+    if (::geteuid() != 0 || runRender (shared, { "--help" }, -1, asUser).status != 0)
+    {
+        std::cout << "not tried here: the tool cannot be run as another user\n";
+        return;
+    }
+    writeExistingOutputs (shared);
+    for (const char* name : { "out.mid", "events.txt", "state.bin" })
+    {
+        ::chown (shared.getChildFile (name).getFullPathName().toRawUTF8(), user, (gid_t) -1);
+        ::chmod (shared.getChildFile (name).getFullPathName().toRawUTF8(), 0644);
+    }
+    shared.getChildFile ("theirs.txt").replaceWithText ("another user's");
+    ::chmod (shared.getChildFile ("theirs.txt").getFullPathName().toRawUTF8(), 0666);
+
+    for (const char* option : { "--out", "--events", "--save-state" })
+    {
+        SCOPED_TRACE (option);
+        const auto before = entriesOf (shared);
+        auto args = existingOutputs;
+        args.insert (args.end(), { option, "theirs.txt" });
+        const auto o = runRender (shared, args, -1, asUser);
+        EXPECT_EQ (o.status, 2);
+        ASSERT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
+        EXPECT_EQ (o.errorLines[0], "vyk_render: " + juce::String (option) + " " + shared.getChildFile ("theirs.txt").getFullPathName()
+                                        + " is another user's file in a shared folder");
+        EXPECT_EQ (entriesOf (shared), before);
+    }
+    const auto o = runRender (shared, existingOutputs, -1, asUser);
+    EXPECT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (shared.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd"));
+}
+
 // What vyk_render prints is part of its run: when standard output cannot be written (a
 // full device, a reader that went away), the run ends with one line and exit status 2,
 // and the files it replaced get their old contents back. --help too.
@@ -619,15 +671,16 @@ TEST (RenderTool, StandardOutputThatCannotBeWritten)
     ::close (gone[1]);
 }
 
-// What a run does when nothing is said: the MIDI file is render.mid in the folder it runs
-// in, and a summary is printed; --quiet prints nothing.
+// What a run does when nothing is said: four bars at 120 BPM, 48000 Hz in blocks of 512,
+// the MIDI file is render.mid in the folder it runs in, and a summary is printed;
+// --quiet prints nothing.
 TEST (RenderTool, DefaultsAndQuiet)
 {
     Scratch s;
-    auto o = runRender (s.folder, { "--bars", "1" });
+    auto o = runRender (s.folder, {});
     ASSERT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
     EXPECT_TRUE (s.folder.getChildFile ("render.mid").loadFileAsString().startsWith ("MThd"));
-    EXPECT_TRUE (o.printed.startsWith ("rendered 96000 samples (2.000 s) at 48000 Hz, ")) << o.printed;
+    EXPECT_TRUE (o.printed.startsWith ("rendered 384000 samples (8.000 s) at 48000 Hz, 750 blocks, 120 BPM\n")) << o.printed;
     EXPECT_TRUE (o.printed.endsWith ("MIDI written to " + s.folder.getChildFile ("render.mid").getFullPathName() + "\n")) << o.printed;
     EXPECT_EQ (o.errorLines.size(), 0);
 
@@ -635,6 +688,81 @@ TEST (RenderTool, DefaultsAndQuiet)
     EXPECT_EQ (o.status, 0);
     EXPECT_EQ (o.printed, "");
     EXPECT_EQ (o.errorLines.size(), 0);
+}
+
+// Every option that shapes the render reaches it as --help says: the event list vyk_render
+// prints is the one the headless host's render gives for the options it names, and each
+// option changes it (but the block lengths: the plug-in is sample-accurate).
+TEST (RenderTool, OptionsReachTheRender)
+{
+    using Args = std::vector<std::string>;
+    using vykhost::TransportChange;
+    struct Row
+    {
+        Args args;
+        std::function<void (vykhost::Options&)> set; // on options of a 3-second render
+        bool asWithout = false; // the list is the one without the option
+    };
+    const Row rows[] = {
+        { {}, [] (vykhost::Options& o)
+          { o.lengthSeconds = 8.0; } }, // four bars at 120 BPM
+        { { "--seconds", "3" }, [] (vykhost::Options&) {} },
+        { { "--bars", "2", "--bpm", "90" }, [] (vykhost::Options& o)
+          { o.bpm = 90.0, o.lengthSeconds = 2 * 4 * 60.0 / 90.0; } },
+        { { "--seconds", "3", "--sample-rate", "44100" }, [] (vykhost::Options& o)
+          { o.sampleRate = 44100.0; } },
+        { { "--seconds", "3", "--block-size", "100" }, [] (vykhost::Options& o)
+          { o.blockSize = 100; },
+          true },
+        { { "--seconds", "3", "--blocks", "0,64,1000" }, [] (vykhost::Options& o)
+          { o.blockPattern = { 0, 64, 1000 }; },
+          true },
+        { { "--seconds", "3", "--bpm", "90", "--no-tempo" }, [] (vykhost::Options& o)
+          { o.bpm = 90.0, o.hasTempo = false; } },
+        { { "--seconds", "3", "--bpm", "90" }, [] (vykhost::Options& o)
+          { o.bpm = 90.0; } },
+        { { "--seconds", "3", "--start", "0.3" }, [] (vykhost::Options& o)
+          { o.startPpq = 0.3; } },
+        { { "--seconds", "3", "--loop", "0.1:0.7" }, [] (vykhost::Options& o)
+          { o.looping = true, o.loopStartPpq = 0.1, o.loopEndPpq = 0.7; } },
+        { { "--seconds", "3", "--stop", "1", "--play", "2" }, [] (vykhost::Options& o)
+          { o.transport = { { 1.0, TransportChange::stop, 0 }, { 2.0, TransportChange::start, 0 } }; } },
+        { { "--seconds", "3", "--stopped", "--play", "1.5" }, [] (vykhost::Options& o)
+          { o.playing = false, o.transport = { { 1.5, TransportChange::start, 0 } }; } },
+        { { "--seconds", "3", "--jump", "1:8" }, [] (vykhost::Options& o)
+          { o.transport = { { 1.0, TransportChange::jump, 8.0 } }; } },
+        { { "--seconds", "3", "--tempo-change", "1:60" }, [] (vykhost::Options& o)
+          { o.transport = { { 1.0, TransportChange::tempo, 60.0 } }; } },
+        { { "--seconds", "3", "--param", "fx_tp=5" }, [] (vykhost::Options& o)
+          { o.params = { { "fx_tp", 5.0f } }; } },
+    };
+    Scratch s;
+    std::set<std::string> lists;
+    size_t asWithout = 0;
+    for (const auto& row : rows)
+    {
+        juce::String shown;
+        for (const auto& a : row.args)
+            shown << a << " ";
+        SCOPED_TRACE (shown);
+        auto args = row.args;
+        args.insert (args.end(), { "--events", "-", "--quiet" });
+        const auto printed = runRender (s.folder, args);
+        ASSERT_EQ (printed.status, 0) << printed.errorLines.joinIntoString ("\n");
+
+        vykhost::Options o;
+        o.lengthSeconds = 3.0;
+        row.set (o);
+        VykmarQuill2_freeAudioProcessor processor;
+        auto result = vykhost::render (processor, o);
+        vykhost::endSoundingNotes (result);
+        const auto expected = vykhost::describe (result, o.sampleRate);
+        EXPECT_EQ (printed.printed.toStdString(), expected);
+        EXPECT_FALSE (expected.empty());
+        lists.insert (expected);
+        asWithout += row.asWithout ? 1 : 0;
+    }
+    EXPECT_EQ (lists.size(), std::size (rows) - asWithout) << "an option that changes nothing here shows nothing";
 }
 
 // The system's /dev/null is refused when it is named, which only looks at it; it stays
