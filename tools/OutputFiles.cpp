@@ -314,6 +314,8 @@ juce::Result OutputFiles::commit (const std::function<juce::Result()>& whenInPla
                 keptByLink = true;
             else if (errno == EEXIST)
                 continue;
+            else if (::lstat (t.path.c_str(), &info) != 0 || ! S_ISREG (info.st_mode))
+                r = juce::Result::fail ("changed while the run went on");
             else if (::rename (t.path.c_str(), kept.c_str()) != 0)
                 r = systemFailure ("cannot be replaced", errno);
             if (r.wasOk())
