@@ -81,11 +81,13 @@ namespace
         // a file nobody may write is left alone, whoever runs this.
         if ((info.st_mode & 0222) == 0 || ::access (path.c_str(), W_OK) != 0)
             return juce::Result::fail ("is read-only");
-        // A file mounted over another (a bind mount) cannot be renamed over.
+        // A file mounted over another (a bind mount) cannot be renamed over. (Where the
+        // system cannot say, the rename fails and the files replaced before are put back.
+        // The file's device is no sign: on some layered file systems a file's differs
+        // from its folder's.)
         struct statx x;
-        if (info.st_dev != folder.st_dev
-            || (::statx (AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &x) == 0
-                && (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (x.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0))
+        if (::statx (AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &x) == 0
+            && (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (x.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
             return juce::Result::fail ("is a mount point");
         // In a shared folder (sticky, as /tmp) only the file's owner, the folder's owner and
         // the superuser may replace a file.

@@ -346,7 +346,7 @@ TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
 
 // A state file is read by the plug-in's own rule, as a host's state is: what the plug-in
 // refuses is an error here; our state under our tag in other letter case loads as it does
-// under our tag.
+// under our tag, and a state it saved (a host's binary blob) loads as it was saved.
 TEST (RenderTool, StateFilesFollowThePluginsRule)
 {
     Scratch s;
@@ -394,6 +394,11 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     };
     const auto saved = bytes ("ours.xml.saved");
     EXPECT_GT (saved.getSize(), 8u);
+    // The saved state is a host's binary blob, which loads as it was saved.
+    const auto again = runRender (s.folder, { "--bars", "1", "--load-state", "ours.xml.saved", "--out", "again.mid", "--save-state", "again.saved", "--quiet" });
+    EXPECT_EQ (again.status, 0) << again.errorLines.joinIntoString ("\n");
+    EXPECT_EQ (bytes ("again.saved"), saved);
+    EXPECT_EQ (bytes ("again.mid"), bytes ("ours.xml.mid"));
     EXPECT_EQ (bytes ("ours-case.xml.saved"), saved);
     EXPECT_EQ (bytes ("ours-case.xml.mid"), bytes ("ours.xml.mid"));
     EXPECT_NE (bytes ("none.saved"), saved) << "the state was not loaded";
@@ -735,6 +740,8 @@ TEST (RenderTool, OptionsReachTheRender)
           { o.transport = { { 1.0, TransportChange::tempo, 60.0 } }; } },
         { { "--seconds", "3", "--param", "fx_tp=5" }, [] (vykhost::Options& o)
           { o.params = { { "fx_tp", 5.0f } }; } },
+        { { "--seconds", "3", "--param", "fx_tp=5", "--param", "seq_velo=0.8" }, [] (vykhost::Options& o)
+          { o.params = { { "fx_tp", 5.0f }, { "seq_velo", 0.8f } }; } },
     };
     Scratch s;
     std::set<std::string> lists;
