@@ -45,10 +45,10 @@ The output files (--out, --events, --save-state) are written all or none, each w
 each beside its target first, renamed over it only when the whole run succeeded; if
 one cannot be replaced, or what is printed cannot be written, the files already
 replaced get their old contents back. A symbolic link is followed and its target
-replaced. A folder, a named pipe, a device (/dev/null and /dev/stdout too), a read-only
-file, a mount point or another user's file in a shared folder is refused and left
-untouched, as is a file in a missing folder, a name ending in "/" and a target that
-becomes a pipe, link or folder while the run goes on. Any error, writing to standard
+replaced. A folder, a named pipe, a device (/dev/null too, and /dev/stdout unless it
+is a file), a read-only file, a mount point or another user's file in a shared folder
+is refused and left untouched, as is a file in a missing folder, a name ending in "/"
+and a target that becomes a pipe, link or folder while the run goes on. Any error, writing to standard
 output too: one line on stderr (control characters in it written as \n, \t, \xNN),
 exit status 2, no file written.
 )";

@@ -554,6 +554,15 @@ TEST (RenderTool, OutputTargets)
         names.insert (name);
     EXPECT_EQ (names, (std::set<std::string> { longest, longer }));
     EXPECT_TRUE (l.folder.getChildFile (longest).loadFileAsString().startsWith ("MThd"));
+
+    // Standard output sent to a file is that file (a pipe is refused above).
+    const auto sent = l.folder.getChildFile ("sent.mid");
+    const int fd = ::open (sent.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE (fd, 0);
+    const auto toFile = runRender (l.folder, { "--bars", "1", "--out", "/dev/stdout", "--quiet" }, fd);
+    ::close (fd);
+    EXPECT_EQ (toFile.status, 0) << toFile.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (sent.loadFileAsString().startsWith ("MThd"));
 }
 
 // A file mounted over a target (a bind mount) cannot be replaced: it is refused before the
