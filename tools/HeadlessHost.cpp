@@ -234,7 +234,7 @@ juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm)
 {
     constexpr int ppqTicks = 960;
     juce::MidiMessageSequence tempoTrack, track;
-    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::llround (60000000.0 / juce::jmax (1.0, bpm))), 0);
+    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::llround (60000000.0 / juce::jmax (minFileBpm, bpm))), 0);
     tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
     track.addEvent (juce::MidiMessage::textMetaEvent (3, "VYK-Marquill2_free"), 0);
 

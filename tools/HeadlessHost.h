@@ -84,8 +84,13 @@ void endSoundingNotes (Result& result);
 // Dispatches pending messages (timers, async updates) for up to `ms` milliseconds.
 void pumpMessages (int ms);
 
-// Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm`: the
-// events as they are, in their order (no note-off added or moved).
+// The slowest tempo a Standard MIDI File holds, to four places: its tempo is a 24-bit
+// count of microseconds per quarter note, at most 16,777,215 (3.57628 BPM).
+constexpr double minFileBpm = 3.5763;
+
+// Standard MIDI File (type 1, 960 ticks per quarter) of the events, timed at `bpm` (from
+// minFileBpm up; a slower one is written as minFileBpm): the events as they are, in their
+// order (no note-off added or moved).
 juce::MidiFile toMidiFile (const Result& result, double sampleRate, double bpm);
 // Writes it whole or not at all (see OutputFiles): false, with the old file kept, when
 // it could not be written.

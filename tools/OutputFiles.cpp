@@ -27,6 +27,14 @@ namespace
         return slash == std::string::npos ? path : path.substr (slash + 1);
     }
 
+    // A hidden name beside `path` that no one uses yet. It does not grow with the target's
+    // name, so a target whose name is as long as a name may be has one too.
+    std::string hiddenBeside (const std::string& path, const char* ending)
+    {
+        return folderOf (path) + "/.vyk_render-"
+               + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString() + ending;
+    }
+
     const char* kindOf (mode_t mode)
     {
         return S_ISDIR (mode)    ? "a folder"
@@ -34,6 +42,7 @@ namespace
                : S_ISCHR (mode)  ? "a character device"
                : S_ISBLK (mode)  ? "a block device"
                : S_ISSOCK (mode) ? "a socket"
+               : S_ISLNK (mode)  ? "a symbolic link"
                                  : "something else";
     }
 
@@ -63,6 +72,46 @@ namespace
         }
     }
 
+    // Whether the file `info` at `path` in the folder `folder` may be replaced by a rename.
+    juce::Result replaceable (const std::string& path, const struct stat& info, const struct stat& folder)
+    {
+        if (! S_ISREG (info.st_mode))
+            return juce::Result::fail (juce::String ("is ") + kindOf (info.st_mode) + ", not a regular file");
+        // Replacing a file goes round its own permission (a rename needs only the folder's):
+        // a file nobody may write is left alone, whoever runs this.
+        if ((info.st_mode & 0222) == 0 || ::access (path.c_str(), W_OK) != 0)
+            return juce::Result::fail ("is read-only");
+        // A file mounted over another (a bind mount) cannot be renamed over. (Where the
+        // system cannot say, the rename fails and the files replaced before are put back.
+        // The file's device is no sign: on some layered file systems a file's differs
+        // from its folder's.)
+        struct statx x;
+        if (::statx (AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &x) == 0
+            && (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (x.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
+            return juce::Result::fail ("is a mount point");
+        // In a shared folder (sticky, as /tmp) only the file's owner, the folder's owner and
+        // the superuser may replace a file.
+        const auto me = ::geteuid();
+        if ((folder.st_mode & S_ISVTX) != 0 && info.st_uid != me && folder.st_uid != me && me != 0)
+            return juce::Result::fail ("is another user's file in a shared folder");
+        return juce::Result::ok();
+    }
+
+    // The target as it is now: missing (`exists` false), or a regular file that may be
+    // replaced. Links are not followed: the path was one without links when it was named.
+    juce::Result lookAgain (const std::string& path, bool& exists)
+    {
+        struct stat folder, info;
+        if (::stat (folderOf (path).c_str(), &folder) != 0 || ! S_ISDIR (folder.st_mode))
+            return juce::Result::fail ("is in a folder that no longer exists");
+        exists = ::lstat (path.c_str(), &info) == 0;
+        if (! exists)
+            return errno == ENOENT ? juce::Result::ok() : systemFailure ("cannot be looked at", errno);
+        if (auto r = replaceable (path, info, folder); r.failed())
+            return juce::Result::fail ("changed while the run went on: it " + r.getErrorMessage());
+        return juce::Result::ok();
+    }
+
     bool writeAll (int fd, const char* data, size_t numBytes)
     {
         while (numBytes > 0)
@@ -81,9 +130,19 @@ namespace
 
 OutputFiles::~OutputFiles()
 {
-    for (const auto& t : targets)
+    putBack();
+    for (auto& t : targets)
+    {
+        if (t.fd >= 0)
+            ::close (t.fd);
         if (! t.temporary.empty())
             ::unlink (t.temporary.c_str());
+    }
+}
+
+juce::String OutputFiles::shownName (const Target& t)
+{
+    return t.name.isEmpty() ? t.shown : t.name + " " + t.shown;
 }
 
 juce::Result OutputFiles::add (const juce::String& name, const juce::File& file, int& index)
@@ -92,30 +151,35 @@ juce::Result OutputFiles::add (const juce::String& name, const juce::File& file,
         return juce::Result::fail ("has no name");
     Target t;
     t.name = name;
-    t.path = file.getFullPathName().toStdString();
+    t.shown = file.getFullPathName();
+    const auto named = t.shown.toStdString();
+    t.path = named;
     if (auto followed = followLinks (t.path); followed.failed())
         return followed;
 
     struct stat info;
-    if (::stat (t.path.c_str(), &info) == 0)
+    const bool found = ::stat (t.path.c_str(), &info) == 0;
+    if (! found && errno != ENOENT)
+        return errno == ENOTDIR ? juce::Result::fail ("is in a folder that does not exist") : systemFailure ("cannot be looked at", errno);
+    // Links that lead nowhere by their text may still lead somewhere: /dev/stdout leads
+    // to whatever standard output is, a pipe or a terminal too.
+    if (! found && ::stat (named.c_str(), &info) == 0)
+        return S_ISREG (info.st_mode) ? juce::Result::fail ("leads to a file that has no name of its own")
+                                      : juce::Result::fail (juce::String ("is ") + kindOf (info.st_mode) + ", not a regular file");
+
+    const auto folder = folderOf (t.path);
+    struct stat folderInfo;
+    if (::stat (folder.c_str(), &folderInfo) != 0 || ! S_ISDIR (folderInfo.st_mode))
+        return juce::Result::fail ("is in a folder that does not exist");
+    if (found)
     {
-        if (! S_ISREG (info.st_mode))
-            return juce::Result::fail (juce::String ("is ") + kindOf (info.st_mode) + ", not a regular file");
-        // Replacing a file goes round its own permission (a rename needs only the folder's):
-        // a file nobody may write is left alone, whoever runs this.
-        if ((info.st_mode & 0222) == 0 || ::access (t.path.c_str(), W_OK) != 0)
-            return juce::Result::fail ("is read-only");
+        if (auto r = replaceable (t.path, info, folderInfo); r.failed())
+            return r;
         t.exists = true;
         t.mode = (unsigned int) (info.st_mode & 0777);
         t.owner = (unsigned int) info.st_uid;
         t.group = (unsigned int) info.st_gid;
     }
-    else if (errno != ENOENT)
-        return errno == ENOTDIR ? juce::Result::fail ("is in a folder that does not exist") : systemFailure ("cannot be looked at", errno);
-
-    const auto folder = folderOf (t.path);
-    if (::stat (folder.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode))
-        return juce::Result::fail ("is in a folder that does not exist");
     if (::access (folder.c_str(), W_OK | X_OK) != 0)
         return juce::Result::fail ("is in a folder that cannot be written");
 
@@ -133,14 +197,8 @@ juce::Result OutputFiles::add (const juce::String& name, const juce::File& file,
     return juce::Result::ok();
 }
 
-juce::Result OutputFiles::write (int index, const void* data, size_t numBytes)
+juce::Result OutputFiles::create (Target& t)
 {
-    if (index < 0 || index >= (int) targets.size())
-        return juce::Result::fail ("was never checked");
-    auto& t = targets[(size_t) index];
-    if (! t.temporary.empty())
-        return juce::Result::fail ("was written already");
-
     // A new name of our own, created here and nowhere else (no link followed, no file
     // taken over); a new file gets the permissions a new file gets, a replacement keeps
     // the old file's.
@@ -148,8 +206,7 @@ juce::Result OutputFiles::write (int index, const void* data, size_t numBytes)
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt)
     {
-        temporary = folderOf (t.path) + "/." + nameOf (t.path) + "."
-                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString() + ".tmp";
+        temporary = hiddenBeside (t.path, ".new");
         fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -157,29 +214,148 @@ juce::Result OutputFiles::write (int index, const void* data, size_t numBytes)
     if (fd < 0)
         return systemFailure ("cannot be written", errno);
     t.temporary = temporary;
-
+    t.fd = fd;
     if (t.exists)
     {
         [[maybe_unused]] const auto ownerKept = ::fchown (fd, (uid_t) t.owner, (gid_t) t.group);
         ::fchmod (fd, (mode_t) t.mode);
     }
-    const bool written = writeAll (fd, static_cast<const char*> (data), numBytes) && ::fsync (fd) == 0;
-    const int error = errno;
-    if (::close (fd) != 0 || ! written)
-        return systemFailure ("cannot be written", written ? errno : error);
     return juce::Result::ok();
 }
 
-juce::Result OutputFiles::commit()
+juce::Result OutputFiles::open()
+{
+    for (auto& t : targets)
+        if (t.fd < 0 && t.temporary.empty())
+            if (auto made = create (t); made.failed())
+                return juce::Result::fail (shownName (t) + " " + made.getErrorMessage());
+    return juce::Result::ok();
+}
+
+juce::Result OutputFiles::write (int index, const void* data, size_t numBytes)
+{
+    if (index < 0 || index >= (int) targets.size())
+        return juce::Result::fail ("was never checked");
+    auto& t = targets[(size_t) index];
+    if (t.written || (t.fd < 0 && ! t.temporary.empty()))
+        return juce::Result::fail ("was written already");
+    if (t.fd < 0)
+        if (auto made = create (t); made.failed())
+            return made;
+
+    bool written = writeAll (t.fd, static_cast<const char*> (data), numBytes) && ::fsync (t.fd) == 0;
+    int error = errno;
+    struct stat info;
+    if (written && ::fstat (t.fd, &info) == 0)
+        t.inode = (unsigned long long) info.st_ino;
+    if (::close (t.fd) != 0 && written)
+        written = false, error = errno;
+    t.fd = -1;
+    if (! written)
+        return systemFailure ("cannot be written", error);
+    t.written = true;
+    return juce::Result::ok();
+}
+
+// Gives every replaced target its old file back (or removes the new file where there was
+// none), last replaced first. Says what could not be put back, as a phrase to append.
+juce::String OutputFiles::putBack()
+{
+    juce::String failures;
+    for (auto t = targets.rbegin(); t != targets.rend(); ++t)
+    {
+        if (! t->replaced)
+            continue;
+        t->replaced = false;
+        if (! t->kept.empty())
+        {
+            if (::rename (t->kept.c_str(), t->path.c_str()) != 0)
+                failures << "; " << t->path << " could not be put back, its old file is " << t->kept << ": "
+                         << std::strerror (errno);
+            t->kept.clear();
+            continue;
+        }
+        struct stat info;
+        if (::lstat (t->path.c_str(), &info) == 0 && (unsigned long long) info.st_ino == t->inode)
+            ::unlink (t->path.c_str());
+    }
+    return failures;
+}
+
+juce::Result OutputFiles::commit (const std::function<juce::Result()>& whenInPlace)
 {
     for (const auto& t : targets)
-        if (t.temporary.empty())
-            return juce::Result::fail (juce::String (t.path) + " was not written");
+        if (! t.written)
+            return juce::Result::fail (shownName (t) + " was not written");
+    // Before the first rename, every target once more: one that cannot be replaced now
+    // keeps all of them from being replaced.
+    for (const auto& t : targets)
+    {
+        bool exists = false;
+        if (auto r = lookAgain (t.path, exists); r.failed())
+            return juce::Result::fail (shownName (t) + " " + r.getErrorMessage());
+    }
+
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        auto& t = targets[i];
+        bool exists = false;
+        auto r = lookAgain (t.path, exists);
+        if (r.wasOk() && beforeRename)
+            beforeRename ((int) i);
+        // The old file stays, hidden beside its target: a second name for it where the
+        // file system has them (the target never goes missing), else moved aside.
+        bool keptByLink = false;
+        for (int attempt = 0; r.wasOk() && exists && t.kept.empty() && attempt < 100; ++attempt)
+        {
+            const auto kept = hiddenBeside (t.path, ".old");
+            struct stat info;
+            if (::lstat (kept.c_str(), &info) == 0)
+                continue;
+            if (::link (t.path.c_str(), kept.c_str()) == 0)
+                keptByLink = true;
+            else if (errno == EEXIST)
+                continue;
+            else if (::lstat (t.path.c_str(), &info) != 0 || ! S_ISREG (info.st_mode))
+                r = juce::Result::fail ("changed while the run went on");
+            else if (::rename (t.path.c_str(), kept.c_str()) != 0)
+                r = systemFailure ("cannot be replaced", errno);
+            if (r.wasOk())
+                t.kept = kept;
+        }
+        if (r.wasOk() && exists && t.kept.empty())
+            r = juce::Result::fail ("cannot be replaced: no hidden name is free beside it");
+        if (r.wasOk() && ::rename (t.temporary.c_str(), t.path.c_str()) != 0)
+        {
+            r = systemFailure ("cannot be replaced", errno);
+            if (! t.kept.empty())
+            {
+                if (keptByLink)
+                    ::unlink (t.kept.c_str());
+                else
+                    ::rename (t.kept.c_str(), t.path.c_str());
+                t.kept.clear();
+            }
+        }
+        if (r.failed())
+        {
+            const auto notPutBack = putBack();
+            return juce::Result::fail (shownName (t) + " " + r.getErrorMessage() + notPutBack);
+        }
+        t.temporary.clear();
+        t.replaced = true;
+    }
+
+    if (whenInPlace)
+        if (auto r = whenInPlace(); r.failed())
+            return juce::Result::fail (r.getErrorMessage() + putBack());
+
     for (auto& t : targets)
     {
-        if (::rename (t.temporary.c_str(), t.path.c_str()) != 0)
-            return systemFailure ((juce::String (t.path) + " cannot be replaced").toRawUTF8(), errno);
-        t.temporary.clear();
+        if (! t.kept.empty())
+            ::unlink (t.kept.c_str());
+        t.kept.clear();
+        t.replaced = false;
     }
     return juce::Result::ok();
 }
@@ -189,9 +365,9 @@ juce::Result writeWhole (const juce::File& file, const void* data, size_t numByt
     OutputFiles output;
     int index = 0;
     if (auto added = output.add ({}, file, index); added.failed())
-        return added;
+        return juce::Result::fail (file.getFullPathName() + " " + added.getErrorMessage());
     if (auto written = output.write (index, data, numBytes); written.failed())
-        return written;
+        return juce::Result::fail (file.getFullPathName() + " " + written.getErrorMessage());
     return output.commit();
 }
 } // namespace vykhost

@@ -1,16 +1,22 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <functional>
 
-// The files a run writes, each whole or not at all, and all of them only when every one
-// could be written. Each target is checked when it is named, before anything is
-// rendered: a symbolic link counts as the file it leads to (which is written, the link
-// stays); a folder, a named pipe, a device or anything else that is no regular file is
-// refused and never touched, as is a read-only file or a file in a folder that is missing
-// or cannot be written. Each content then goes to a new hidden file in its target's
-// folder, and only after all of them were written in full are they renamed over their
-// targets, so a failed run leaves every old file as it was. Message thread or a tool's
-// own thread (it touches the file system).
+// The files a run writes, each whole or not at all, and all of them or none. Each target
+// is checked when it is named, before anything is rendered: a symbolic link counts as the
+// file it leads to (which is written, the link stays); a folder, a named pipe, a device or
+// anything else that is no regular file is refused and never touched, as is a read-only
+// file, a mount point, another user's file in a shared (sticky) folder, and a file in a
+// folder that is missing or cannot be written. Each content then goes to a new hidden file
+// in its target's folder (a short name of its own, whatever the target's length), made
+// before the render so that a folder that takes no new file fails early. Only after all of
+// them were written in full are they renamed over their targets, each target looked at
+// once more just before: one that became something else meanwhile (a pipe, a link, a
+// folder) is refused. The file a target held stays beside it, hidden, until every rename
+// succeeded; when one fails, the targets already replaced get their old files back. So a
+// failed run leaves every old file as it was. Message thread or a tool's own thread (it
+// touches the file system).
 namespace vykhost
 {
 class OutputFiles
@@ -21,32 +27,54 @@ public:
     OutputFiles (const OutputFiles&) = delete;
     OutputFiles& operator= (const OutputFiles&) = delete;
 
-    // Checks `file` as a target and adds it under `name` (what the target is for, used
-    // only to refuse a second target that is the same file). On failure the result says
-    // why, as a phrase that follows the file's name ("is a folder"). Returns the target's
-    // number through `index`.
+    // Checks `file` as a target and adds it under `name` (the option it is for: it names
+    // the target in commit's messages and refuses a second target that is the same file).
+    // On failure the result says why, as a phrase that follows the file's name ("is a
+    // folder"). Returns the target's number through `index`.
     juce::Result add (const juce::String& name, const juce::File& file, int& index);
 
-    // Writes the content of target `index` to a hidden file beside it.
+    // Makes every target's hidden file, once all were added and before the work whose
+    // results they take: a folder that takes no new file then fails before the work. On
+    // failure the result names the target ("--out /a/b cannot be written: ...").
+    juce::Result open();
+
+    // Writes the content of target `index` to its hidden file (made here if open() was not
+    // called). On failure the result says why, as a phrase that follows the file's name.
     juce::Result write (int index, const void* data, size_t numBytes);
 
-    // Renames every written hidden file over its target. Call once all were written.
-    juce::Result commit();
+    // Renames every written hidden file over its target. Call once all were written. Every
+    // target is checked again before the first rename, and each once more just before its
+    // own. `whenInPlace`, if given, runs once every target is in place, while the old files
+    // are still kept: when it fails, every target gets its old file back and commit fails
+    // with its message. On failure nothing is replaced, and the result names the target.
+    juce::Result commit (const std::function<juce::Result()>& whenInPlace = {});
+
+    // For tests: runs just before target `index` is renamed into place, after its last check.
+    std::function<void (int index)> beforeRename;
 
 private:
     struct Target
     {
         juce::String name;
+        juce::String shown; // the file as it was named
         std::string path; // the file written, links followed
-        std::string temporary; // the hidden file once written
+        std::string temporary; // the hidden file, once made
+        int fd = -1; // the hidden file while it is open
+        bool written = false;
+        unsigned long long inode = 0; // the hidden file's, once written
         bool exists = false;
         unsigned int mode = 0; // the existing file's permissions, kept by its replacement
         unsigned int owner = 0, group = 0;
+        std::string kept; // the replaced file, hidden beside its target until the run ends
+        bool replaced = false; // the new file is in place
     };
     std::vector<Target> targets;
+
+    juce::Result create (Target& t);
+    juce::String putBack();
+    static juce::String shownName (const Target& t);
 };
 
-// A file's content in full, or a failure that says why, as a phrase that follows the file's
-// name; for the tools' one-shot writes.
+// A file's content in full, or a failure that says why; for the tools' one-shot writes.
 juce::Result writeWhole (const juce::File& file, const void* data, size_t numBytes);
 } // namespace vykhost

@@ -6,7 +6,10 @@
 #include "tools/HeadlessHost.h"
 #include "tools/OutputFiles.h"
 #include "plugin/PluginProcessor.h"
-#include <iostream>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
 
 namespace
 {
@@ -15,7 +18,8 @@ const char* usageText = R"(usage: vyk_render [options]
   --block-size N          block size, 1 to 65536 (default 512)
   --blocks N,N,...        cycle through these block lengths, 0 to 65536 (0 allowed,
                           not all 0)
-  --bpm BPM               host tempo, above 0 and at most 1000 (default 120)
+  --bpm BPM               host tempo, 3.5763 to 1000 (default 120; a MIDI file
+                          holds no slower tempo)
   --no-tempo              the play head reports no tempo
   --bars N | --seconds S  render length, at most 3600 seconds (default 4 bars)
   --start PPQ             start position in quarter notes (default 0)
@@ -37,11 +41,16 @@ const char* usageText = R"(usage: vyk_render [options]
 A number is the whole argument ("1-2", "12.0.5", NaN and infinities are errors).
 Wherever they are given, times are 0 to 3600 seconds, positions -1000000 to 1000000
 quarter notes and tempos as for --bpm.
-The output files (--out, --events, --save-state) are written whole or not at all:
-each beside its target first, renamed over it only when the whole run succeeded. A
-symbolic link is followed and its target replaced. A folder, a named pipe, a device
-(/dev/null too) or a read-only file is refused and left untouched, as is a file in a
-missing folder. Any error: one line on stderr, exit status 2, no file written.
+The output files (--out, --events, --save-state) are written all or none, each whole:
+each beside its target first, renamed over it only when the whole run succeeded; if
+one cannot be replaced, or what is printed cannot be written, the files already
+replaced get their old contents back. A symbolic link is followed and its target
+replaced. A folder, a named pipe, a device (/dev/null too, and /dev/stdout unless it
+is a file), a read-only file, a mount point or another user's file in a shared folder
+is refused and left untouched, as is a file in a missing folder, a name ending in "/"
+and a target that becomes a pipe, link or folder while the run goes on. Any error, writing to standard
+output too: one line on stderr (control characters in it written as \n, \t, \xNN),
+exit status 2, no file written.
 )";
 
 struct Failure
@@ -69,7 +78,8 @@ struct Limits
 const Limits sampleRates { 1000.0, 768000.0, false, false, "a sample rate from 1000 to 768000 Hz" };
 const Limits blockSizes { 1.0, 65536.0, false, true, "a whole number from 1 to 65536" };
 const Limits blockLengths { 0.0, 65536.0, false, true, "whole numbers from 0 to 65536, not all 0" };
-const Limits tempos { 0.0, 1000.0, true, false, "a tempo above 0 and at most 1000 BPM" };
+const Limits tempos { vykhost::minFileBpm, 1000.0, false, false,
+                      "a tempo from 3.5763 to 1000 BPM (a MIDI file holds no slower tempo)" };
 const Limits times { 0.0, 3600.0, false, false, "a time from 0 to 3600 seconds" };
 const Limits positions { -1.0e6, 1.0e6, false, false, "a position from -1000000 to 1000000 quarter notes" };
 const Limits barCounts { 0.0, 15000.0, false, false, "a number of bars from 0 to 15000" };
@@ -112,6 +122,45 @@ struct ParamArg
     double value;
     juce::String text;
 };
+
+// The text on standard output, all of it, or a failure that says why.
+juce::Result print (const std::string& text)
+{
+    if (std::fwrite (text.data(), 1, text.size(), stdout) != text.size() || std::fflush (stdout) != 0)
+        return juce::Result::fail ("standard output cannot be written: " + juce::String (std::strerror (errno)));
+    return juce::Result::ok();
+}
+
+// Standard output closed, so that a failure to write it that shows only on closing shows
+// here. Nothing is printed after it.
+juce::Result closeStandardOutput()
+{
+    if (std::fclose (stdout) != 0)
+        return juce::Result::fail ("standard output cannot be written: " + juce::String (std::strerror (errno)));
+    return juce::Result::ok();
+}
+
+// `text` with its control characters written out (\n, \t, \r, \xNN), so that it stays on
+// one line and a terminal is never told anything by it.
+juce::String escapeControls (const juce::String& text)
+{
+    juce::String escaped;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '\n')
+            escaped << "\\n";
+        else if (c == '\t')
+            escaped << "\\t";
+        else if (c == '\r')
+            escaped << "\\r";
+        else if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            escaped << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+        else
+            escaped << juce::String::charToString (c);
+    }
+    return escaped;
+}
 
 // The state file's element: a host blob is unwrapped, anything else read as state XML
 // (which may start with a byte-order mark or white space). Either is read once, through
@@ -158,12 +207,19 @@ int run (const juce::StringArray& args)
             const auto name = next();
             if (name.isEmpty())
                 throw Failure { a + " needs a file name" };
+            // A name that ends in "/" (or "." or "..") names a folder, as it does to a shell;
+            // the file under the name without it is not meant.
+            const auto last = name.fromLastOccurrenceOf ("/", false, false);
+            if (last.isEmpty() || last == "." || last == "..")
+                throw Failure { a + " " + name + " names a folder, not a file: Is a directory" };
             return here.getChildFile (name);
         };
 
         if (a == "--help" || a == "-h")
         {
-            std::cout << usageText;
+            for (auto printed : { print (usageText), closeStandardOutput() })
+                if (printed.failed())
+                    throw Failure { printed.getErrorMessage() };
             return 0;
         }
         else if (a == "--sample-rate")
@@ -296,6 +352,11 @@ int run (const juce::StringArray& args)
         o.params.push_back ({ p.id, (float) p.value });
     }
 
+    // The hidden files are made before the render: a folder that takes no new file is
+    // found now, not after the render.
+    if (auto opened = outputs.open(); opened.failed())
+        throw Failure { opened.getErrorMessage() };
+
     auto result = vykhost::render (processor, o);
     // A host that stops sends the receiver note-offs for what still sounds; so does the file.
     vykhost::endSoundingNotes (result);
@@ -323,12 +384,12 @@ int run (const juce::StringArray& args)
         processor.getStateInformation (saved);
         write (saveIndex, "--save-state", saveFile, saved.getData(), saved.getSize());
     }
-    if (auto committed = outputs.commit(); committed.failed())
-        throw Failure { committed.getErrorMessage() };
 
+    // What is printed is printed once the files are in place, and is part of the run: when
+    // it cannot be written, the old files come back.
+    std::string printed;
     if (printEvents)
-        std::cout << vykhost::describe (result, o.sampleRate);
-
+        printed = vykhost::describe (result, o.sampleRate);
     if (! quiet)
     {
         int ons = 0, offs = 0, other = 0;
@@ -349,19 +410,31 @@ int run (const juce::StringArray& args)
         for (auto nn : notes)
             noteList << juce::MidiMessage::getMidiNoteName (nn, true, true, 3) << " ";
 
-        std::cout << "rendered " << result.samplesRendered << " samples (" << juce::String (o.lengthSeconds, 3)
-                  << " s) at " << o.sampleRate << " Hz, " << result.blocks << " blocks, " << tempo << " BPM\n"
-                  << "note-ons " << ons << ", note-offs " << offs << ", other events " << other << "\n"
-                  << "notes used: " << (noteList.isEmpty() ? juce::String ("none") : noteList.trimEnd()) << "\n"
-                  << "audio output " << (result.audioWasSilent ? "silent" : "NOT SILENT") << "\n"
-                  << "MIDI written to " << outFile.getFullPathName() << "\n";
+        std::ostringstream summary;
+        summary << "rendered " << result.samplesRendered << " samples (" << juce::String (o.lengthSeconds, 3)
+                << " s) at " << o.sampleRate << " Hz, " << result.blocks << " blocks, " << tempo << " BPM\n"
+                << "note-ons " << ons << ", note-offs " << offs << ", other events " << other << "\n"
+                << "notes used: " << (noteList.isEmpty() ? juce::String ("none") : noteList.trimEnd()) << "\n"
+                << "audio output " << (result.audioWasSilent ? "silent" : "NOT SILENT") << "\n"
+                << "MIDI written to " << outFile.getFullPathName() << "\n";
+        printed += summary.str();
     }
+    const auto committed = outputs.commit ([&printed]
+                                           {
+        if (auto done = print (printed); done.failed())
+            return done;
+        return closeStandardOutput(); });
+    if (committed.failed())
+        throw Failure { committed.getErrorMessage() };
     return 0;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    // A reader that went away is a failure to write standard output like any other: one
+    // line, exit status 2, the old files kept.
+    std::signal (SIGPIPE, SIG_IGN);
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
@@ -373,7 +446,8 @@ int main (int argc, char* argv[])
     }
     catch (const Failure& f)
     {
-        std::cerr << "vyk_render: " << f.message << "\n";
+        const auto line = "vyk_render: " + escapeControls (f.message) + "\n";
+        std::fputs (line.toRawUTF8(), stderr);
         return 2;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
+#include "tools/HeadlessHost.h"
 #include "tools/OutputFiles.h"
 #include "tests/support/CpuTime.h"
 #include <atomic>
@@ -36,12 +37,18 @@ struct Outcome
 
 // Runs vyk_render in `folder` with `args` exactly as given (empty ones too), its output
 // and error output read as it goes. The bound only catches a run that never ends.
-Outcome runRender (const juce::File& folder, const std::vector<std::string>& args)
+// `standardOutput`, when given, is the program's standard output instead of a pipe read
+// here; `wrapper`, when given, is a program that runs vyk_render (its path and `args`
+// follow the wrapper's own arguments).
+Outcome runRender (const juce::File& folder, const std::vector<std::string>& args, int standardOutput = -1,
+                   const std::vector<std::string>& wrapper = {})
 {
-    std::string program = VYK_RENDER_PATH;
-    std::vector<char*> argv { program.data() };
-    for (const auto& a : args)
-        argv.push_back (const_cast<char*> (a.c_str()));
+    std::vector<std::string> all = wrapper;
+    all.push_back (VYK_RENDER_PATH);
+    all.insert (all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back (a.data());
     argv.push_back (nullptr);
 
     int out[2], err[2];
@@ -50,10 +57,10 @@ Outcome runRender (const juce::File& folder, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
-    posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, standardOutput >= 0 ? standardOutput : out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, err[1], STDERR_FILENO);
     pid_t pid = -1;
-    const bool started = ::posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = ::posix_spawnp (&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy (&actions);
     ::close (out[1]);
     ::close (err[1]);
@@ -233,7 +240,7 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
         { "--sample-rate", { "-48000", "0", "999.9", "768001", "44100-48000", "1e300" } },
         { "--block-size", { "-1", "0", "65537", "12.5", "1e9" } },
         { "--blocks", { "0", "0,0", "0,0,0", "-1", "64,-1", "65537", "64,,64", "64,", ",64", "1.5", "64;64" } },
-        { "--bpm", { "-120", "0", "-0", "1000.001", "1e300" } },
+        { "--bpm", { "-120", "0", "-0", "1000.001", "1e300", "3.57", "0.5" } },
         { "--bars", { "-1", "15001", "2000", "1e300" } }, // 2000 bars at 120 BPM: 4000 seconds
         { "--seconds", { "-1", "-0.001", "3600.001", "1e300" } },
         { "--start", { "-1000001", "1000001", "1e300" } },
@@ -242,7 +249,7 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
         { "--message-ms", { "-1", "10001", "0.5" } },
         { "--loop", { "4", "4:", ":4", "4:4", "8:4", "0:4:8", "-1000001:4", "0:1000001", "0:1e300" }, "0", "4" },
         { "--jump", { "1", "1:", "-1:4", "3601:4", "1:-1000001", "1:1000001", "1:4:5" }, "1", "4" },
-        { "--tempo-change", { "1:0", "1:-120", "1:1001", "1:-0", "-1:120", "3601:120", "1", "1:120:2" }, "1", "120" },
+        { "--tempo-change", { "1:0", "1:-120", "1:1001", "1:-0", "1:3.57", "-1:120", "3601:120", "1", "1:120:2" }, "1", "120" },
         { "--param", { "seq_mode", "seq_mode=", "seq_mode=-1", "seq_mode=6", "seq_mode=1e300", "=1", "no_such_id=1" }, "seq_mode=", nullptr },
     };
     std::vector<Refusal> rows;
@@ -267,6 +274,54 @@ TEST (RenderTool, RefusesEveryBadValueOfEveryOption)
     expectAllRefused (rows);
 }
 
+// A Standard MIDI File holds a tempo as 24 bits of microseconds per quarter note, so 3.5763
+// BPM is the slowest it holds: a slower tempo came out as another one (3.57 BPM as 2033,
+// 0.5 as 6.2). It is refused wherever it is given, by a line that names the slowest; the
+// slowest and the fastest are written as they are.
+TEST (RenderTool, TemposAreThoseAMidiFileHolds)
+{
+    std::vector<Refusal> rows;
+    for (const std::string bpm : { "3.57", "3.5762", "1", "0.5", "0.001" })
+    {
+        rows.push_back ({ { "--bpm", bpm }, "a tempo from 3.5763 to 1000 BPM" });
+        rows.push_back ({ { "--tempo-change", "1:" + bpm }, "a tempo from 3.5763 to 1000 BPM" });
+    }
+    expectAllRefused (rows);
+
+    Scratch s;
+    for (const auto& [bpm, microseconds] : { std::pair<std::string, int> { "3.5763", 16777116 }, { "3.58", 16759777 }, { "1000", 60000 } })
+    {
+        SCOPED_TRACE (bpm);
+        const auto o = runRender (s.folder, { "--bpm", bpm, "--seconds", "1", "--out", "out.mid", "--quiet" });
+        ASSERT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (s.folder.getChildFile ("out.mid").loadFileAsData (bytes));
+        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+        const juce::uint8 tempoEvent[] = { 0xff, 0x51, 0x03 };
+        const auto* at = std::search (b, b + bytes.getSize(), std::begin (tempoEvent), std::end (tempoEvent));
+        ASSERT_LE (at + 6, b + bytes.getSize()) << "no tempo in the file";
+        EXPECT_EQ ((at[3] << 16) | (at[4] << 8) | at[5], microseconds);
+    }
+}
+
+// A message names what was given as it was given, with its control characters written
+// out: a value with a line end in it still gives one line, and a terminal is told
+// nothing by it.
+TEST (RenderTool, ControlCharactersInAMessageAreWrittenOut)
+{
+    expectAllRefused ({
+        { { "--bpm", "1\n2" }, "got '1\\n2'" },
+        { { "--param", "seq_mode=1\n2" }, "got 'seq_mode=1\\n2'" },
+        { { "--loop", "0:\t4" }, "got '0:\\t4'" },
+        { { "--bogus\r\x1b[2J" }, "'--bogus\\r\\x1b[2J'" },
+        { { "--out", "new\nname/" }, "--out new\\nname/ " },
+        { { "--load-state", "missing\x7f" }, "missing\\x7f " },
+        { { "--param", "seq\xc2\x9b"
+                       "1m=1" },
+          "'seq\\x9b1m'" }, // the terminals' one-byte escape
+    });
+}
+
 TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
 {
     std::vector<Refusal> rows;
@@ -278,7 +333,13 @@ TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
         rows.push_back ({ { option, "--quiet" }, option }); // the value left out, not a file named "--quiet"
     }
     for (const char* option : { "--load-state", "--save-state", "--midi-in", "--out", "--events" })
+    {
         rows.push_back ({ { option, "" }, option });
+        // A name that ends in "/" names a folder, as it does to a shell (the file under the
+        // name without it is not meant), for the files read as for those written.
+        for (const char* folderName : { "state.bin/", "out.mid/.", "..", "/" })
+            rows.push_back ({ { option, folderName }, std::string (option) + " " + folderName + " names a folder, not a file: Is a directory" });
+    }
     for (const char* unknown : { "--bogus", "-x", "render.mid", "--BPM" })
         rows.push_back ({ { unknown }, unknown });
     expectAllRefused (rows);
@@ -286,7 +347,7 @@ TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
 
 // A state file is read by the plug-in's own rule, as a host's state is: what the plug-in
 // refuses is an error here; our state under our tag in other letter case loads as it does
-// under our tag.
+// under our tag, and a state it saved (a host's binary blob) loads as it was saved.
 TEST (RenderTool, StateFilesFollowThePluginsRule)
 {
     Scratch s;
@@ -357,6 +418,11 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
         EXPECT_EQ (bytes (juce::String (name) + ".saved"), saved) << name;
         EXPECT_EQ (bytes (juce::String (name) + ".mid"), bytes ("ours.xml.mid")) << name;
     }
+    // The saved state is a host's binary blob, which loads as it was saved.
+    const auto again = runRender (s.folder, { "--bars", "1", "--load-state", "ours.xml.saved", "--out", "again.mid", "--save-state", "again.saved", "--quiet" });
+    EXPECT_EQ (again.status, 0) << again.errorLines.joinIntoString ("\n");
+    EXPECT_EQ (bytes ("again.saved"), saved);
+    EXPECT_EQ (bytes ("again.mid"), bytes ("ours.xml.mid"));
     EXPECT_NE (bytes ("none.saved"), saved) << "the state was not loaded";
 }
 
@@ -421,6 +487,28 @@ TEST (RenderTool, OutputTargets)
         { "another output's file through a link", [] (const juce::File& f)
           { f.getChildFile ("other.txt").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
           "as well" },
+        // A name that ends in "/" names a folder, as it does to a shell: neither the file
+        // under the name without it is replaced, nor a file of that name made.
+        { "existing file named with a trailing slash", [] (const juce::File& f)
+          { f.getChildFile ("target").replaceWithText ("keep me"); return "target/"; },
+          "names a folder, not a file: Is a directory" },
+        { "new name with a trailing slash", [] (const juce::File&)
+          { return "newname/"; },
+          "names a folder, not a file: Is a directory" },
+        { "existing file named with /. after it", [] (const juce::File& f)
+          { f.getChildFile ("target").replaceWithText ("keep me"); return "target/."; },
+          "names a folder, not a file: Is a directory" },
+        // Found before the render, not after it: standard output when it is a pipe (the
+        // runs here print to one), a folder that takes no new file, a name too long.
+        { "standard output, a pipe", [] (const juce::File&)
+          { return "/dev/stdout"; },
+          "is a named pipe, not a regular file" },
+        { "folder that takes no new file", [] (const juce::File&)
+          { return "/proc/self/fd/target"; },
+          "cannot be written" },
+        { "name longer than a name may be", [] (const juce::File&)
+          { return std::string (256, 'n'); },
+          "File name too long" },
     };
 
     for (const char* option : { "--out", "--events", "--save-state" })
@@ -477,6 +565,242 @@ TEST (RenderTool, OutputTargets)
     for (const auto& [name, entry] : entriesOf (s.folder))
         names.insert (name);
     EXPECT_EQ (names, (std::set<std::string> { "old.mid", "real.txt", "link.txt", "dangling.bin", "made.bin" }));
+
+    // A name may have 255 bytes: the hidden file beside it has a short name of its own.
+    Scratch l;
+    const std::string longest (255, 'm'), longer (244, 'e');
+    const auto written = runRender (l.folder, { "--bars", "1", "--out", longest, "--events", longer, "--quiet" });
+    ASSERT_EQ (written.status, 0) << written.errorLines.joinIntoString ("\n");
+    names.clear();
+    for (const auto& [name, entry] : entriesOf (l.folder))
+        names.insert (name);
+    EXPECT_EQ (names, (std::set<std::string> { longest, longer }));
+    EXPECT_TRUE (l.folder.getChildFile (longest).loadFileAsString().startsWith ("MThd"));
+
+    // Standard output sent to a file is that file (a pipe is refused above).
+    const auto sent = l.folder.getChildFile ("sent.mid");
+    const int fd = ::open (sent.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE (fd, 0);
+    const auto toFile = runRender (l.folder, { "--bars", "1", "--out", "/dev/stdout", "--quiet" }, fd);
+    ::close (fd);
+    EXPECT_EQ (toFile.status, 0) << toFile.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (sent.loadFileAsString().startsWith ("MThd"));
+}
+
+// A file mounted over a target (a bind mount) cannot be replaced: it is refused before the
+// render, and no other output is replaced. Tried where a mount of the test's own can be
+// made (as the superuser, in a mount namespace that ends with the run).
+TEST (RenderTool, AMountPointIsRefused)
+{
+    for (const char* option : { "--out", "--events", "--save-state" })
+    {
+        SCOPED_TRACE (option);
+        Scratch s;
+        writeExistingOutputs (s.folder);
+        s.folder.getChildFile ("mounted.txt").replaceWithText ("mounted over the target");
+        s.folder.getChildFile ("target").replaceWithText ("the target");
+        const std::vector<std::string> mountFirst { "unshare", "--mount", "sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"",
+                                                    "sh", "mounted.txt", "target" };
+        if (::geteuid() != 0 || runRender (s.folder, { "--help" }, -1, mountFirst).status != 0)
+        {
+            std::cout << "not tried here: no mount of the test's own can be made\n";
+            return;
+        }
+        const auto before = entriesOf (s.folder);
+        auto args = existingOutputs;
+        args.insert (args.end(), { option, "target" });
+        const auto o = runRender (s.folder, args, -1, mountFirst);
+        EXPECT_EQ (o.status, 2);
+        ASSERT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
+        EXPECT_TRUE (o.errorLines[0].contains (juce::String (option) + " " + s.folder.getChildFile ("target").getFullPathName() + " is a mount point"))
+            << o.errorLines[0];
+        EXPECT_EQ (entriesOf (s.folder), before);
+    }
+}
+
+// In a shared folder (sticky, as /tmp) only the file's owner (or the folder's) may replace
+// it: another user's file there, writable or not, is refused before the render and no
+// other output is replaced; the user's own files there are written. Tried where the test
+// may run the tool as another user (as the superuser, with setpriv).
+TEST (RenderTool, AnotherUsersFileInASharedFolderIsRefused)
+{
+    Scratch s;
+    const auto shared = s.folder.getChildFile ("shared");
+    ASSERT_TRUE (shared.createDirectory().wasOk());
+    ::chmod (s.folder.getFullPathName().toRawUTF8(), 0755);
+    ::chmod (shared.getFullPathName().toRawUTF8(), 01777);
+    const uid_t user = 65534; // "nobody"
+    const std::vector<std::string> asUser { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+    if (::geteuid() != 0 || runRender (shared, { "--help" }, -1, asUser).status != 0)
+    {
+        std::cout << "not tried here: the tool cannot be run as another user\n";
+        return;
+    }
+    writeExistingOutputs (shared);
+    for (const char* name : { "out.mid", "events.txt", "state.bin" })
+    {
+        ::chown (shared.getChildFile (name).getFullPathName().toRawUTF8(), user, (gid_t) -1);
+        ::chmod (shared.getChildFile (name).getFullPathName().toRawUTF8(), 0644);
+    }
+    shared.getChildFile ("theirs.txt").replaceWithText ("another user's");
+    ::chmod (shared.getChildFile ("theirs.txt").getFullPathName().toRawUTF8(), 0666);
+
+    for (const char* option : { "--out", "--events", "--save-state" })
+    {
+        SCOPED_TRACE (option);
+        const auto before = entriesOf (shared);
+        auto args = existingOutputs;
+        args.insert (args.end(), { option, "theirs.txt" });
+        const auto o = runRender (shared, args, -1, asUser);
+        EXPECT_EQ (o.status, 2);
+        ASSERT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
+        EXPECT_EQ (o.errorLines[0], "vyk_render: " + juce::String (option) + " " + shared.getChildFile ("theirs.txt").getFullPathName()
+                                        + " is another user's file in a shared folder");
+        EXPECT_EQ (entriesOf (shared), before);
+    }
+    const auto o = runRender (shared, existingOutputs, -1, asUser);
+    EXPECT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (shared.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd"));
+}
+
+// What vyk_render prints is part of its run: when standard output cannot be written (a
+// full device, a reader that went away), the run ends with one line and exit status 2,
+// and the files it replaced get their old contents back. --help too.
+TEST (RenderTool, StandardOutputThatCannotBeWritten)
+{
+    const int full = ::open ("/dev/full", O_WRONLY | O_CLOEXEC);
+    int gone[2];
+    ASSERT_EQ (::pipe2 (gone, O_CLOEXEC), 0);
+    ::close (gone[0]); // nobody reads it
+    if (full < 0)
+        std::cout << "not tried here: a full device (there is no /dev/full)\n";
+
+    const std::vector<std::string> outputs { "--out", "out.mid", "--events", "events.txt", "--save-state", "state.bin" };
+    const std::vector<std::string> cases[] = {
+        { "--help" },
+        { "--bars", "1", "--events", "-", "--quiet" }, // the event list
+        { "--bars", "1" }, // the summary
+        { "--bars", "1", "--events", "-" },
+    };
+    for (const int standardOutput : { full, gone[1] })
+        for (const auto& c : cases)
+        {
+            if (standardOutput < 0)
+                continue;
+            auto args = outputs;
+            args.insert (args.end(), c.begin(), c.end());
+            juce::String shown (standardOutput == full ? "full: " : "gone: ");
+            for (const auto& a : c)
+                shown << a << " ";
+            SCOPED_TRACE (shown);
+            Scratch s;
+            writeExistingOutputs (s.folder);
+            const auto before = entriesOf (s.folder);
+            const auto o = runRender (s.folder, args, standardOutput);
+            EXPECT_EQ (o.status, 2);
+            ASSERT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
+            EXPECT_TRUE (o.errorLines[0].startsWith ("vyk_render: standard output cannot be written: ")) << o.errorLines[0];
+            EXPECT_EQ (entriesOf (s.folder), before);
+        }
+    if (full >= 0)
+        ::close (full);
+    ::close (gone[1]);
+}
+
+// What a run does when nothing is said: four bars at 120 BPM, 48000 Hz in blocks of 512,
+// the MIDI file is render.mid in the folder it runs in, and a summary is printed;
+// --quiet prints nothing.
+TEST (RenderTool, DefaultsAndQuiet)
+{
+    Scratch s;
+    auto o = runRender (s.folder, {});
+    ASSERT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (s.folder.getChildFile ("render.mid").loadFileAsString().startsWith ("MThd"));
+    EXPECT_TRUE (o.printed.startsWith ("rendered 384000 samples (8.000 s) at 48000 Hz, 750 blocks, 120 BPM\n")) << o.printed;
+    EXPECT_TRUE (o.printed.endsWith ("MIDI written to " + s.folder.getChildFile ("render.mid").getFullPathName() + "\n")) << o.printed;
+    EXPECT_EQ (o.errorLines.size(), 0);
+
+    o = runRender (s.folder, { "--bars", "1", "--quiet" });
+    EXPECT_EQ (o.status, 0);
+    EXPECT_EQ (o.printed, "");
+    EXPECT_EQ (o.errorLines.size(), 0);
+}
+
+// Every option that shapes the render reaches it as --help says: the event list vyk_render
+// prints is the one the headless host's render gives for the options it names, and each
+// option changes it (but the block lengths: the plug-in is sample-accurate).
+TEST (RenderTool, OptionsReachTheRender)
+{
+    using Args = std::vector<std::string>;
+    using vykhost::TransportChange;
+    struct Row
+    {
+        Args args;
+        std::function<void (vykhost::Options&)> set; // on options of a 3-second render
+        bool asWithout = false; // the list is the one without the option
+    };
+    const Row rows[] = {
+        { {}, [] (vykhost::Options& o)
+          { o.lengthSeconds = 8.0; } }, // four bars at 120 BPM
+        { { "--seconds", "3" }, [] (vykhost::Options&) {} },
+        { { "--bars", "2", "--bpm", "90" }, [] (vykhost::Options& o)
+          { o.bpm = 90.0, o.lengthSeconds = 2 * 4 * 60.0 / 90.0; } },
+        { { "--seconds", "3", "--sample-rate", "44100" }, [] (vykhost::Options& o)
+          { o.sampleRate = 44100.0; } },
+        { { "--seconds", "3", "--block-size", "100" }, [] (vykhost::Options& o)
+          { o.blockSize = 100; },
+          true },
+        { { "--seconds", "3", "--blocks", "0,64,1000" }, [] (vykhost::Options& o)
+          { o.blockPattern = { 0, 64, 1000 }; },
+          true },
+        { { "--seconds", "3", "--bpm", "90", "--no-tempo" }, [] (vykhost::Options& o)
+          { o.bpm = 90.0, o.hasTempo = false; } },
+        { { "--seconds", "3", "--bpm", "90" }, [] (vykhost::Options& o)
+          { o.bpm = 90.0; } },
+        { { "--seconds", "3", "--start", "0.3" }, [] (vykhost::Options& o)
+          { o.startPpq = 0.3; } },
+        { { "--seconds", "3", "--loop", "0.1:0.7" }, [] (vykhost::Options& o)
+          { o.looping = true, o.loopStartPpq = 0.1, o.loopEndPpq = 0.7; } },
+        { { "--seconds", "3", "--stop", "1", "--play", "2" }, [] (vykhost::Options& o)
+          { o.transport = { { 1.0, TransportChange::stop, 0 }, { 2.0, TransportChange::start, 0 } }; } },
+        { { "--seconds", "3", "--stopped", "--play", "1.5" }, [] (vykhost::Options& o)
+          { o.playing = false, o.transport = { { 1.5, TransportChange::start, 0 } }; } },
+        { { "--seconds", "3", "--jump", "1:8" }, [] (vykhost::Options& o)
+          { o.transport = { { 1.0, TransportChange::jump, 8.0 } }; } },
+        { { "--seconds", "3", "--tempo-change", "1:60" }, [] (vykhost::Options& o)
+          { o.transport = { { 1.0, TransportChange::tempo, 60.0 } }; } },
+        { { "--seconds", "3", "--param", "fx_tp=5" }, [] (vykhost::Options& o)
+          { o.params = { { "fx_tp", 5.0f } }; } },
+        { { "--seconds", "3", "--param", "fx_tp=5", "--param", "seq_velo=0.8" }, [] (vykhost::Options& o)
+          { o.params = { { "fx_tp", 5.0f }, { "seq_velo", 0.8f } }; } },
+    };
+    Scratch s;
+    std::set<std::string> lists;
+    size_t asWithout = 0;
+    for (const auto& row : rows)
+    {
+        juce::String shown;
+        for (const auto& a : row.args)
+            shown << a << " ";
+        SCOPED_TRACE (shown);
+        auto args = row.args;
+        args.insert (args.end(), { "--events", "-", "--quiet" });
+        const auto printed = runRender (s.folder, args);
+        ASSERT_EQ (printed.status, 0) << printed.errorLines.joinIntoString ("\n");
+
+        vykhost::Options o;
+        o.lengthSeconds = 3.0;
+        row.set (o);
+        VykmarQuill2_freeAudioProcessor processor;
+        auto result = vykhost::render (processor, o);
+        vykhost::endSoundingNotes (result);
+        const auto expected = vykhost::describe (result, o.sampleRate);
+        EXPECT_EQ (printed.printed.toStdString(), expected);
+        EXPECT_FALSE (expected.empty());
+        lists.insert (expected);
+        asWithout += row.asWithout ? 1 : 0;
+    }
+    EXPECT_EQ (lists.size(), std::size (rows) - asWithout) << "an option that changes nothing here shows nothing";
 }
 
 // The system's /dev/null is refused when it is named, which only looks at it; it stays
@@ -531,4 +855,160 @@ TEST (OutputFiles, AFailedWriteReplacesNothing)
     expected.erase ("sub");
     expected.erase ("sub/up");
     EXPECT_EQ (entriesOf (s.folder), expected);
+}
+
+namespace
+{
+// A folder's entries less the hidden files OutputFiles makes while it runs.
+std::map<std::string, std::string> withoutHiddenFiles (std::map<std::string, std::string> entries)
+{
+    for (auto e = entries.begin(); e != entries.end();)
+        e = e->first.rfind (".vyk_render-", 0) == 0 ? entries.erase (e) : std::next (e);
+    return entries;
+}
+} // namespace
+
+// Every target is looked at again before the first is replaced, and each once more just
+// before its own rename: one that became a pipe, a link, a folder or a read-only file
+// while the run went on is refused and left as it is now, and a target replaced before it
+// gets its old file back. No hidden file stays.
+TEST (OutputFiles, ATargetChangedDuringTheRunIsRefused)
+{
+    struct Change
+    {
+        const char* what;
+        bool existed; // b.txt was a file when it was named
+        std::function<void (const juce::File& b)> make;
+        const char* reason;
+    };
+    const Change changes[] = {
+        { "named pipe", true, [] (const juce::File& b)
+          { b.deleteFile(); ::mkfifo (b.getFullPathName().toRawUTF8(), 0644); },
+          "is a named pipe, not a regular file" },
+        { "named pipe where no file was", false, [] (const juce::File& b)
+          { ::mkfifo (b.getFullPathName().toRawUTF8(), 0644); },
+          "is a named pipe, not a regular file" },
+        { "link", true, [] (const juce::File& b)
+          { b.deleteFile(); b.getSiblingFile ("elsewhere.txt").replaceWithText ("elsewhere");
+            b.getSiblingFile ("elsewhere.txt").createSymbolicLink (b, false); },
+          "is a symbolic link, not a regular file" },
+        { "link where no file was", false, [] (const juce::File& b)
+          { b.getSiblingFile ("elsewhere.txt").replaceWithText ("elsewhere");
+            b.getSiblingFile ("elsewhere.txt").createSymbolicLink (b, false); },
+          "is a symbolic link, not a regular file" },
+        { "folder", true, [] (const juce::File& b)
+          { b.deleteFile(); b.createDirectory(); },
+          "is a folder, not a regular file" },
+        { "read-only file", true, [] (const juce::File& b)
+          { ::chmod (b.getFullPathName().toRawUTF8(), 0444); },
+          "is read-only" },
+    };
+    for (const bool whileRenaming : { false, true })
+        for (const auto& c : changes)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (whileRenaming ? ", after the first rename's check" : ", before the renames"));
+            Scratch s;
+            const auto a = s.folder.getChildFile ("a.txt"), b = s.folder.getChildFile ("b.txt");
+            a.replaceWithText ("old a");
+            if (c.existed)
+                b.replaceWithText ("old b");
+            std::map<std::string, std::string> changed;
+            juce::Result committed = juce::Result::ok();
+            {
+                vykhost::OutputFiles outputs;
+                int ia = -1, ib = -1;
+                ASSERT_TRUE (outputs.add ("--out", a, ia).wasOk());
+                ASSERT_TRUE (outputs.add ("--events", b, ib).wasOk());
+                ASSERT_TRUE (outputs.write (ia, "new a", 5).wasOk());
+                ASSERT_TRUE (outputs.write (ib, "new b", 5).wasOk());
+                if (whileRenaming)
+                    outputs.beforeRename = [&] (int index)
+                    {
+                        if (index == 0)
+                        {
+                            c.make (b);
+                            changed = withoutHiddenFiles (entriesOf (s.folder));
+                        }
+                    };
+                else
+                {
+                    c.make (b);
+                    changed = withoutHiddenFiles (entriesOf (s.folder));
+                }
+                committed = outputs.commit();
+            }
+            EXPECT_TRUE (committed.failed());
+            EXPECT_EQ (committed.getErrorMessage(), "--events " + b.getFullPathName() + " changed while the run went on: it " + c.reason);
+            EXPECT_EQ (entriesOf (s.folder), changed);
+            EXPECT_EQ (a.loadFileAsString(), "old a");
+        }
+}
+
+// When a rename fails after others succeeded (a file mounted over its target, another
+// user's file in a shared folder), the targets already replaced get their old files back,
+// and a target that was new goes again; so do all of them when what comes after the
+// renames fails. Nothing hidden stays.
+TEST (OutputFiles, AFailedRenamePutsBackWhatWasReplaced)
+{
+    Scratch s;
+    const auto a = s.folder.getChildFile ("a.txt"), b = s.folder.getChildFile ("b.txt"), c = s.folder.getChildFile ("c.txt");
+    a.replaceWithText ("old a");
+    c.replaceWithText ("old c");
+    ::chmod (a.getFullPathName().toRawUTF8(), 0640);
+    const auto before = entriesOf (s.folder);
+
+    // The last rename fails: its hidden file (the only new one left then) is gone when it comes.
+    const auto dropHiddenFileOfC = [&s] (int index)
+    {
+        if (index == 2)
+            for (const auto& f : s.folder.findChildFiles (juce::File::findFiles, false, ".vyk_render-*.new"))
+                f.deleteFile();
+    };
+    const std::function<juce::Result()> afterwards[] = { {}, []
+                                                         { return juce::Result::fail ("what comes after failed"); } };
+    for (const auto& whenInPlace : afterwards)
+    {
+        SCOPED_TRACE (whenInPlace ? "what comes after the renames fails" : "the last rename fails");
+        juce::Result committed = juce::Result::ok();
+        {
+            vykhost::OutputFiles outputs;
+            int ia = -1, ib = -1, ic = -1;
+            ASSERT_TRUE (outputs.add ("--out", a, ia).wasOk());
+            ASSERT_TRUE (outputs.add ("--events", b, ib).wasOk());
+            ASSERT_TRUE (outputs.add ("--save-state", c, ic).wasOk());
+            ASSERT_TRUE (outputs.open().wasOk());
+            for (int i : { ia, ib, ic })
+                ASSERT_TRUE (outputs.write (i, "new", 3).wasOk());
+            if (! whenInPlace)
+                outputs.beforeRename = dropHiddenFileOfC;
+            committed = outputs.commit (whenInPlace);
+            EXPECT_TRUE (committed.failed());
+            EXPECT_EQ (entriesOf (s.folder), before) << "not put back at once";
+        }
+        EXPECT_EQ (committed.getErrorMessage(), whenInPlace ? juce::String ("what comes after failed")
+                                                            : "--save-state " + c.getFullPathName() + " cannot be replaced: No such file or directory");
+        EXPECT_EQ (entriesOf (s.folder), before);
+        EXPECT_EQ (a.loadFileAsString(), "old a");
+    }
+
+    // All renamed: the old files are let go, nothing hidden stays.
+    {
+        vykhost::OutputFiles outputs;
+        int ia = -1, ib = -1, ic = -1;
+        ASSERT_TRUE (outputs.add ("--out", a, ia).wasOk());
+        ASSERT_TRUE (outputs.add ("--events", b, ib).wasOk());
+        ASSERT_TRUE (outputs.add ("--save-state", c, ic).wasOk());
+        for (int i : { ia, ib, ic })
+            ASSERT_TRUE (outputs.write (i, "new", 3).wasOk());
+        ASSERT_TRUE (outputs.commit().wasOk());
+    }
+    std::set<std::string> names;
+    for (const auto& [name, entry] : entriesOf (s.folder))
+        names.insert (name);
+    EXPECT_EQ (names, (std::set<std::string> { "a.txt", "b.txt", "c.txt" }));
+    for (const auto& f : { a, b, c })
+        EXPECT_EQ (f.loadFileAsString(), "new");
+    struct stat info;
+    ASSERT_EQ (::stat (a.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0640u);
 }
