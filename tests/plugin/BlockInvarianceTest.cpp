@@ -1,0 +1,744 @@
+// Every event has its time on the song's timeline; the host's blocks only decide which
+// block carries it. Random states (about sixty random host parameters each, plus draws
+// that make sure divided steps, slides and ties, swing, modulation and effect units
+// occur) play in random hosts (plain, from a start position, told loops inside a block,
+// loops that end a block, loops shorter than a block, tempo changes and jumps). Each
+// plays in blocks of 1, 7, 64, 333, 512, 4096 and 8192 samples and in odd cycles with
+// empty blocks; every render must hold the events of the one in blocks of 512: the same
+// bytes at the same samples, in the same order.
+//
+// Every random source the state reaches draws from a fixed seed, so states with random
+// features are covered too: a state that plays differently twice in blocks of 512 is a
+// fault of its own (a source no test can seed).
+//
+// VYK_INVARIANCE_SEED=<n> and VYK_INVARIANCE_COUNT=<n> run other states (the suite runs
+// seed 1); VYK_INVARIANCE_ONLY=<i> runs only state i of the seed; VYK_INVARIANCE_REDUCE=1
+// shrinks every failing state to the settings and host it needs to fail and prints that
+// too. A failure prints the seed, the state, the host, the blocks, the first events that
+// differ and a vyk_render command line for the two block sizes.
+#include "support/ProcessorRig.h"
+#include "engines/sequencer/DarkEngine.h"
+#include "engines/sequencer/HexaEngine.h"
+#include "engines/sequencer/M5816Engine.h"
+#include "engines/midifx/MidiFxMainEngine.h"
+#include "engines/midifx/NoteChanceEngine.h"
+#include "engines/midifx/VelocityEngine.h"
+#include "engines/midifx/RackOrder.h"
+#include <chrono>
+#include <cstdlib>
+#include <iomanip>
+#include <random>
+#include <sstream>
+
+namespace
+{
+using vyktest::Proc;
+using vykhost::TransportChange;
+
+constexpr double sampleRate = 48000.0;
+
+struct Setting
+{
+    juce::String id;
+    float value;
+};
+
+// The host's transport for one render; transport changes come at exact samples, where
+// every block pattern has a block boundary.
+struct Host
+{
+    double bpm = 120.0;
+    double startPpq = 0.0;
+    bool looping = false, loopEndsBlock = false;
+    double loopStart = 0.0, loopEnd = 0.0;
+    struct Change
+    {
+        juce::int64 sample;
+        TransportChange::Type type;
+        double value;
+    };
+    std::vector<Change> changes;
+    juce::int64 samples = 96000;
+};
+
+struct State
+{
+    std::vector<Setting> settings;
+    juce::String rackOrder; // empty: the default rack
+};
+
+struct Case
+{
+    State state;
+    Host host;
+};
+
+struct BlockPattern
+{
+    const char* name;
+    std::vector<int> blocks;
+};
+
+const BlockPattern referencePattern { "512", { 512 } };
+const BlockPattern otherPatterns[] = {
+    { "1", { 1 } },
+    { "7", { 7 } },
+    { "64", { 64 } },
+    { "333", { 333 } },
+    { "4096", { 4096 } },
+    { "8192", { 8192 } },
+    { "cycle 1,7,0,63,130,333,0,512,17,255", { 1, 7, 0, 63, 130, 333, 0, 512, 17, 255 } },
+    { "cycle 4096,0,3,8192,0,0,1000", { 4096, 0, 3, 8192, 0, 0, 1000 } },
+};
+
+// Every random source the settings reach draws from a fixed seed.
+void fixSeeds (Proc& p)
+{
+    auto& engine = *p.mainEngine;
+    for (int k = 0; k < 4; ++k)
+        for (int type = 0; type < 5; ++type)
+            engine.modHandler->getUnit (k).getEngine (type).setRandomSeed (100 + 10 * k + type);
+    engine.modHandler->setRandomSeed (7);
+    for (auto& e : engine.engines)
+        e->random.setSeed (11);
+    if (auto* dark = dynamic_cast<VykMarq2_DarkEngine*> (engine.engines[1].get()))
+        dark->setRandomSeed (13);
+    if (auto* m5816 = dynamic_cast<VykMarq2_M5816Engine*> (engine.engines[2].get()))
+        m5816->seedShuffle (19);
+    if (auto* hexa = dynamic_cast<VykMarq2_HexaEngine*> (engine.engines[4].get()))
+        hexa->setRandomSeed (17);
+    auto& rack = *engine.midiFxEngine;
+    auto& chance = dynamic_cast<VykMidiFX_TrigChanceEngine&> (rack.getUnit (VykMidiFX_MainEngine::noteChance));
+    chance.reseedEachBlock = false;
+    chance.random.setSeed (23);
+    dynamic_cast<VykMidiFX_VeloEngine&> (rack.getUnit (VykMidiFX_MainEngine::velocity)).random.setSeed (29);
+}
+
+// The block lengths of a render: the pattern's cycle, each block cut at a transport
+// change so that the change falls on a block boundary.
+std::vector<int> blockList (const Host& h, const std::vector<int>& cycle)
+{
+    std::vector<int> out;
+    size_t change = 0, k = 0;
+    for (juce::int64 pos = 0; pos < h.samples;)
+    {
+        while (change < h.changes.size() && h.changes[change].sample <= pos)
+            ++change;
+        int n = cycle[k++ % cycle.size()];
+        if (n > 0 && change < h.changes.size() && h.changes[change].sample < pos + n)
+        {
+            --k; // the rest of this block comes after the change
+            n = (int) (h.changes[change].sample - pos);
+        }
+        out.push_back (n);
+        pos += n;
+    }
+    return out;
+}
+
+struct Render
+{
+    std::vector<vykhost::Event> events;
+    juce::MemoryBlock state; // the state before the render
+};
+
+Render render (const Case& c, const std::vector<int>& cycle, bool seeded = true)
+{
+    Proc p;
+    for (const auto& s : c.state.settings)
+        vykhost::setParameter (p, s.id, s.value);
+    if (c.state.rackOrder.isNotEmpty())
+    {
+        EXPECT_TRUE (vyktest::setRackOrder (p, c.state.rackOrder));
+    }
+    Render r;
+    p.getStateInformation (r.state);
+
+    const auto& h = c.host;
+    vykhost::Options o;
+    o.sampleRate = sampleRate;
+    o.blockPattern = blockList (h, cycle);
+    o.blockSize = juce::jmax (1, *std::max_element (cycle.begin(), cycle.end()));
+    p.setRateAndBufferSizeDetails (sampleRate, o.blockSize);
+    p.prepareToPlay (sampleRate, o.blockSize);
+    if (seeded)
+        fixSeeds (p);
+    o.prepare = false;
+    o.bpm = h.bpm;
+    o.startPpq = h.startPpq;
+    o.lengthSeconds = (double) h.samples / sampleRate;
+    o.looping = h.looping;
+    o.loopStartPpq = h.loopStart;
+    o.loopEndPpq = h.loopEnd;
+    o.loopEndsBlock = h.loopEndsBlock;
+    for (const auto& ch : h.changes)
+        o.transport.push_back ({ (double) ch.sample / sampleRate, ch.type, ch.value });
+    r.events = vykhost::render (p, o).events;
+    return r;
+}
+
+bool sameEvent (const vykhost::Event& a, const vykhost::Event& b)
+{
+    return a.sample == b.sample && a.message.getRawDataSize() == b.message.getRawDataSize()
+           && std::memcmp (a.message.getRawData(), b.message.getRawData(), (size_t) a.message.getRawDataSize()) == 0;
+}
+
+// Index of the first event that differs (the shorter list's size when one holds the
+// other's start), or -1 when the lists are the same.
+long firstDifference (const std::vector<vykhost::Event>& a, const std::vector<vykhost::Event>& b)
+{
+    const size_t n = std::min (a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (! sameEvent (a[i], b[i]))
+            return (long) i;
+    return a.size() == b.size() ? -1 : (long) n;
+}
+
+std::string eventText (const vykhost::Event& e)
+{
+    std::ostringstream s;
+    s << std::setw (8) << e.sample << " ";
+    for (int i = 0; i < e.message.getRawDataSize(); ++i)
+        s << std::hex << std::setw (2) << std::setfill ('0') << (int) e.message.getRawData()[i] << std::dec << std::setfill (' ');
+    s << " " << e.message.getDescription().toStdString();
+    return s.str();
+}
+
+// The events around the first difference, side by side.
+std::string diffText (const std::vector<vykhost::Event>& ref, const std::vector<vykhost::Event>& got, long at)
+{
+    std::ostringstream s;
+    s << ref.size() << " events in blocks of 512, " << got.size() << " in the other; first difference at event " << at << ":";
+    for (long i = std::max (0L, at - 2); i < at + 5; ++i)
+    {
+        s << "\n    " << std::setw (4) << i << "  512: " << std::left << std::setw (48)
+          << (i < (long) ref.size() ? eventText (ref[(size_t) i]) : "-") << std::right << "  other: "
+          << (i < (long) got.size() ? eventText (got[(size_t) i]) : "-");
+    }
+    return s.str();
+}
+
+std::string number (double v)
+{
+    std::ostringstream s;
+    s << std::setprecision (17) << v;
+    return s.str();
+}
+
+std::string floatText (float v)
+{
+    std::ostringstream s;
+    s << std::setprecision (9) << v;
+    return s.str();
+}
+
+std::string hostText (const Host& h)
+{
+    std::ostringstream s;
+    s << number (h.bpm) << " bpm, " << h.samples << " samples from " << number (h.startPpq);
+    if (h.looping)
+        s << ", loop " << number (h.loopStart) << ".." << number (h.loopEnd) << (h.loopEndsBlock ? " (a block ends at the loop end)" : "");
+    for (const auto& c : h.changes)
+        s << (c.type == TransportChange::jump ? ", jump at sample " : ", tempo at sample ") << c.sample << " to " << number (c.value);
+    return s.str();
+}
+
+// A vyk_render command line for the case in blocks of `blocks` (the state file keeps
+// the rack order, when there is one).
+std::string commandLine (const Case& c, const std::vector<int>& blocks, const juce::File& stateFile)
+{
+    const auto& h = c.host;
+    std::ostringstream s;
+    s << "build/tools/vyk_render --bpm " << number (h.bpm) << " --seconds " << number ((double) h.samples / sampleRate);
+    if (h.startPpq != 0.0)
+        s << " --start " << number (h.startPpq);
+    if (h.looping)
+        s << " --loop " << number (h.loopStart) << ":" << number (h.loopEnd);
+    for (const auto& ch : h.changes)
+        s << (ch.type == TransportChange::jump ? " --jump " : " --tempo-change ") << number ((double) ch.sample / sampleRate) << ":"
+          << number (ch.value);
+    if (stateFile != juce::File())
+        s << " --load-state " << stateFile.getFullPathName();
+    for (const auto& st : c.state.settings)
+        s << " --param " << st.id << "=" << floatText (st.value);
+    if (blocks.size() == 1)
+        s << " --block-size " << blocks[0];
+    else
+    {
+        s << " --blocks ";
+        for (size_t i = 0; i < blocks.size(); ++i)
+            s << (i > 0 ? "," : "") << blocks[i];
+    }
+    s << " --events -";
+    return s.str();
+}
+
+struct Outcome
+{
+    bool repeatable = true; // two renders in blocks of 512 agree
+    const BlockPattern* failed = nullptr; // the first pattern that differs from 512
+    std::string why;
+};
+
+// Renders the case in blocks of 512 twice, then in every other pattern (or only in
+// `only`), and says what differs first.
+Outcome check (const Case& c, const BlockPattern* only = nullptr)
+{
+    Outcome out;
+    const auto ref = render (c, referencePattern.blocks).events;
+    if (only == nullptr)
+    {
+        const auto again = render (c, referencePattern.blocks).events;
+        if (const auto at = firstDifference (ref, again); at >= 0)
+        {
+            out.repeatable = false;
+            out.failed = &referencePattern;
+            out.why = "two renders in blocks of 512 differ: " + diffText (ref, again, at);
+            return out;
+        }
+    }
+    for (const auto& pattern : otherPatterns)
+    {
+        if (only != nullptr && only != &pattern)
+            continue;
+        const auto got = render (c, pattern.blocks).events;
+        if (const auto at = firstDifference (ref, got); at >= 0)
+        {
+            out.failed = &pattern;
+            out.why = "blocks " + std::string (pattern.name) + ": " + diffText (ref, got, at);
+            return out;
+        }
+    }
+    return out;
+}
+
+//==============================================================================
+// Random states and hosts.
+struct Draw
+{
+    explicit Draw (unsigned seed) : rng (seed) {}
+    int pick (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (rng); }
+    double real (double lo, double hi) { return std::uniform_real_distribution<double> (lo, hi) (rng); }
+    bool chance (double p) { return real (0.0, 1.0) < p; }
+    std::mt19937 rng;
+};
+
+// Parameters no state draws: the randomise buttons (they rewrite rows from an unseeded
+// source on the message thread) and the MIDI trigger (the sequencer then waits for live
+// input, which is outside this property).
+bool drawable (const juce::String& id)
+{
+    return ! id.startsWith ("rnd_button") && ! id.startsWith ("miditrig_");
+}
+
+State randomState (Draw& d, int index, const std::vector<juce::RangedAudioParameter*>& table)
+{
+    State st;
+    auto add = [&st] (const juce::String& id, float v)
+    { st.settings.push_back ({ id, v }); };
+
+    // About sixty parameters from the whole table, anywhere in their range.
+    for (int i = 0; i < 60; ++i)
+    {
+        auto* p = table[(size_t) d.pick (0, (int) table.size() - 1)];
+        add (p->getParameterID(), p->convertFrom0to1 ((float) d.real (0.0, 1.0)));
+    }
+
+    const int mode = index % 6;
+    auto step = [&d]
+    { return juce::String (d.pick (1, 16)); };
+
+    // Modulation units of every type, routed to gates, slides and pitches.
+    for (int k = 1; k <= 4; ++k)
+        if (d.chance (0.5))
+        {
+            const auto u = juce::String (k);
+            add ("mod_unit" + u + "_onoff", 1);
+            add ("mod_unit" + u + "_type", (float) d.pick (0, 4));
+        }
+    auto route = [&] (const juce::String& target)
+    {
+        add (target + "_modsrc1", (float) d.pick (1, 12));
+        add (target + "_moddep1", (float) d.real (-1.0, 1.0));
+    };
+    if (d.chance (0.5))
+        route ("seq_gate");
+    if (d.chance (0.3))
+        route ("seq_pshift");
+    static const char* const pitchRows[] = { "seq_pitch", "darkseq_pitch", "m5816_pitch", "step16_pitch", "hexa_pitch", nullptr };
+    if (pitchRows[mode] != nullptr && d.chance (0.5))
+        route (juce::String (pitchRows[mode]) + step());
+    if (mode == 5 && d.chance (0.5))
+        route ("euclid_trk" + juce::String (d.pick (1, 4)) + "_pitch");
+    if (mode == 0 && d.chance (0.5))
+        route ("seq_sld" + step());
+
+    // Divided steps, slides and ties of the mode.
+    for (int i = d.pick (0, 5); i > 0; --i)
+        switch (mode)
+        {
+            case 0:
+                add ("seq_sld" + step(), 1);
+                break;
+            case 2:
+                add ("m5816_scount" + step(), (float) d.pick (0, 6));
+                if (d.chance (0.4))
+                    add ("m5816_sld" + step(), 1);
+                break;
+            case 3:
+                add ("step16_stepact" + step(), (float) d.pick (0, 7));
+                if (d.chance (0.3))
+                    add ("step16_stepactdivmul" + step(), 1);
+                break;
+            default:
+                break;
+        }
+
+    // Swing, fixed or modulated.
+    if (d.chance (0.6))
+        add ("seq_shuffle", (float) d.real (0.0, 1.0));
+    if (d.chance (0.3))
+        route ("seq_shuffle");
+
+    // The clock: from four bars to a quarter bar a cycle, straight, dotted or triplet.
+    add ("seq_clock", (float) d.pick (5, 9));
+    add ("seq_clktype", (float) (d.chance (0.5) ? 0 : d.pick (1, 2)));
+
+    // Effect units, each on in a random order.
+    static const char* const unitSwitches[] = { "fx_oct_onoff", "fx_tp_onoff", "fx_harm_onoff", "fx_scale_onoff", "fx_vel_onoff",
+                                                "fx_chance_onoff", "fx_necho_onoff", "fx_midictrl_onoff", "fx_ccctrl_onoff" };
+    if (d.chance (0.7))
+    {
+        std::vector<int> types;
+        for (int t = 0; t < 9; ++t)
+            if (d.chance (0.6))
+                types.push_back (t);
+        std::shuffle (types.begin(), types.end(), d.rng);
+        st.rackOrder = "MIDIFX:";
+        for (size_t i = 0; i < types.size(); ++i)
+        {
+            st.rackOrder << (i == 0 ? "" : " ") << juce::String ((types[i] + 1) * 10);
+            add (unitSwitches[types[i]], 1);
+        }
+    }
+
+    add ("seq_mode", (float) mode);
+    add ("snapshot_chainer_onoff", d.chance (0.15) ? 1.0f : 0.0f);
+    return st;
+}
+
+Host randomHost (Draw& d)
+{
+    Host h;
+    h.bpm = d.chance (0.2) ? d.real (20.0, 300.0) : d.real (80.0, 180.0);
+    const double d1 = h.bpm / 60.0 / sampleRate; // quarter notes a sample
+    h.samples = (juce::int64) std::llround (8.0 / d1); // two bars
+    h.samples = juce::jlimit ((juce::int64) 24000, (juce::int64) 240000, h.samples);
+    const double quarters = (double) h.samples * d1;
+    auto somewhere = [&]
+    { return d.chance (0.5) ? 0.25 * d.pick (0, 32) : d.real (0.0, 8.0); };
+
+    switch (d.pick (0, 5))
+    {
+        case 0:
+            break; // plain playback from the start
+        case 1:
+            h.startPpq = somewhere();
+            break;
+        case 2:
+        case 3:
+        {
+            h.looping = true;
+            double len = 0.0;
+            switch (d.pick (0, 3))
+            {
+                case 0:
+                    len = 0.25 * d.pick (1, 8);
+                    break; // steps and beats
+                case 1:
+                    len = d.real (0.1, 3.0);
+                    break;
+                case 2:
+                    len = d1 * d.pick (20, 3000);
+                    break; // shorter than a block or two
+                default:
+                    len = 4.0;
+                    break; // a bar
+            }
+            h.loopStart = d.chance (0.5) ? 0.25 * d.pick (0, 16) : d.real (0.0, 4.0);
+            h.loopEnd = h.loopStart + len;
+            h.startPpq = d.chance (0.7) ? h.loopStart : h.loopStart * d.real (0.0, 1.0);
+            h.loopEndsBlock = d.chance (0.4);
+            break;
+        }
+        case 4:
+        {
+            if (d.chance (0.3))
+            {
+                h.looping = true;
+                h.loopStart = 0.25 * d.pick (0, 8);
+                h.loopEnd = h.loopStart + 0.25 * d.pick (3, 12);
+            }
+            for (int i = d.pick (1, 2); i > 0; --i)
+                h.changes.push_back ({ (juce::int64) (d.real (0.05, 0.95) * (double) h.samples), TransportChange::tempo, d.real (40.0, 240.0) });
+            break;
+        }
+        default:
+            for (int i = d.pick (1, 2); i > 0; --i)
+                h.changes.push_back ({ (juce::int64) (d.real (0.05, 0.95) * (double) h.samples), TransportChange::jump,
+                                       d.chance (0.5) ? 0.25 * d.pick (0, 32) : d.real (0.0, quarters) });
+            break;
+    }
+    for (auto& c : h.changes)
+        c.sample = juce::jmax ((juce::int64) 1, c.sample);
+    std::sort (h.changes.begin(), h.changes.end(), [] (const auto& a, const auto& b)
+               { return a.sample < b.sample; });
+    return h;
+}
+
+//==============================================================================
+// Shrinks a failing case to what it needs to fail in `pattern`: fewer settings, a
+// smaller rack, a plainer host.
+Case reduce (Case c, const BlockPattern* pattern)
+{
+    auto fails = [pattern] (const Case& x)
+    {
+        const auto o = check (x, pattern->blocks == referencePattern.blocks ? nullptr : pattern);
+        return o.failed == pattern;
+    };
+    // The host first: no changes, no loop, no start position.
+    auto tryHost = [&] (auto edit)
+    {
+        auto x = c;
+        edit (x.host);
+        if (fails (x))
+            c = x;
+    };
+    tryHost ([] (Host& h)
+             { h.changes.clear(); });
+    for (size_t i = c.host.changes.size(); i-- > 0;)
+        tryHost ([i] (Host& h)
+                 { h.changes.erase (h.changes.begin() + (long) i); });
+    tryHost ([] (Host& h)
+             { h.looping = false; h.loopEndsBlock = false; });
+    tryHost ([] (Host& h)
+             { h.loopEndsBlock = false; });
+    tryHost ([] (Host& h)
+             { h.startPpq = 0.0; });
+
+    // The settings: chunks, halving down to single ones.
+    for (size_t chunk = c.state.settings.size() / 2; chunk >= 1; chunk /= 2)
+    {
+        for (size_t at = 0; at < c.state.settings.size();)
+        {
+            auto x = c;
+            const auto end = std::min (at + chunk, x.state.settings.size());
+            x.state.settings.erase (x.state.settings.begin() + (long) at, x.state.settings.begin() + (long) end);
+            if (fails (x))
+                c = x;
+            else
+                at += chunk;
+        }
+        if (chunk == 1)
+            break;
+    }
+    // The rack: no order of ours, else one unit fewer at a time.
+    if (c.state.rackOrder.isNotEmpty())
+    {
+        auto x = c;
+        x.state.rackOrder = {};
+        if (fails (x))
+            c = x;
+        else
+        {
+            std::vector<vykrack::Slot> units;
+            vykrack::parseOrder (c.state.rackOrder, units);
+            for (size_t i = units.size(); i-- > 0;)
+            {
+                auto fewer = units;
+                fewer.erase (fewer.begin() + (long) i);
+                auto y = c;
+                y.state.rackOrder = fewer.empty() ? juce::String ("MIDIFX:") : vykrack::writeOrder (fewer);
+                if (fails (y))
+                {
+                    c = y;
+                    units = fewer;
+                }
+            }
+        }
+    }
+    return c;
+}
+
+std::string stateText (const State& st)
+{
+    std::ostringstream s;
+    for (const auto& x : st.settings)
+        s << " " << x.id << "=" << floatText (x.value);
+    if (st.rackOrder.isNotEmpty())
+        s << "\n  rack order \"" << st.rackOrder << "\"";
+    return s.str();
+}
+
+// The state file a reproducer loads when the rack is not the default one.
+juce::File stateFileFor (const Case& c, const juce::String& name)
+{
+    if (c.state.rackOrder.isEmpty())
+        return {};
+    const auto r = render (c, { 4096 });
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (r.state.getData(), (int) r.state.getSize()))
+        xml->writeTo (file);
+    return file;
+}
+
+// `title` says what failed, `stem` names the state file a reproducer loads.
+std::string report (const Case& c, const Outcome& o, const std::string& title, const juce::String& stem)
+{
+    std::ostringstream s;
+    s << title << "\n  host: " << hostText (c.host)
+      << "\n  state:" << stateText (c.state) << "\n  " << o.why;
+    if (o.repeatable)
+    {
+        // Whether the state plays the same twice without fixed seeds: only then does
+        // vyk_render, which cannot fix them, show the difference.
+        const bool needsSeeds = firstDifference (render (c, { 512 }, false).events, render (c, { 512 }, false).events) >= 0;
+        const auto file = stateFileFor (c, "vyk-invariance-" + stem + ".xml");
+        s << "\n  reproduce" << (needsSeeds ? " (random features: the test fixes seeds, vyk_render cannot)" : "")
+          << (c.host.loopEndsBlock ? " (the test's host ends a block at the loop end, vyk_render does not)" : "")
+          << (c.host.changes.empty() ? "" : " (the test cuts blocks at transport changes, vyk_render applies them at the next block)")
+          << ":\n    " << commandLine (c, referencePattern.blocks, file) << "\n    " << commandLine (c, o.failed->blocks, file);
+    }
+    return s.str();
+}
+
+int environmentNumber (const char* name, int fallback)
+{
+    if (const char* v = std::getenv (name))
+        return std::atoi (v);
+    return fallback;
+}
+} // namespace
+
+// Random states in random hosts play the same events at the same samples in every block
+// size and cycle. The suite runs seed 1; VYK_INVARIANCE_SEED, VYK_INVARIANCE_COUNT,
+// VYK_INVARIANCE_ONLY and VYK_INVARIANCE_REDUCE (see the top of the file) run others.
+TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
+{
+    const unsigned seed = (unsigned) environmentNumber ("VYK_INVARIANCE_SEED", 1);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int defaultCount = 6;
+#else
+    constexpr int defaultCount = 48;
+#endif
+    const int count = environmentNumber ("VYK_INVARIANCE_COUNT", defaultCount);
+    const int only = environmentNumber ("VYK_INVARIANCE_ONLY", -1);
+    const bool reducing = std::getenv ("VYK_INVARIANCE_REDUCE") != nullptr;
+    SCOPED_TRACE ("VYK_INVARIANCE_SEED=" + std::to_string (seed));
+
+    std::vector<juce::RangedAudioParameter*> table;
+    Proc tableOwner;
+    for (auto* p : tableOwner.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && drawable (ranged->getParameterID()))
+            table.push_back (ranged);
+    ASSERT_GT (table.size(), 1000u);
+
+    Draw d (seed);
+    int failures = 0, detailed = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        Case c;
+        c.state = randomState (d, i, table);
+        c.host = randomHost (d);
+        if (only >= 0 && i != only)
+            continue;
+        const auto o = check (c);
+        if (o.failed == nullptr)
+            continue;
+        ++failures;
+        if (detailed++ >= 8 && ! reducing)
+        {
+            ADD_FAILURE() << "state " << i << " differs too: " << (o.repeatable ? o.failed->name : "not repeatable");
+            continue;
+        }
+        const auto where = " (VYK_INVARIANCE_SEED=" + std::to_string (seed) + " VYK_INVARIANCE_ONLY=" + std::to_string (i) + ")";
+        const auto stem = juce::String (seed) + "-" + juce::String (i);
+        ADD_FAILURE() << report (c, o, (o.repeatable ? "state differs with the block size" : "state does not repeat") + where, stem);
+        if (reducing)
+        {
+            const auto small = reduce (c, o.failed);
+            const auto so = check (small, o.repeatable ? o.failed : nullptr);
+            if (so.failed != nullptr)
+                ADD_FAILURE() << report (small, so, "reduced" + where, stem + "-reduced");
+        }
+    }
+    std::cout << "[ invariance ] seed " << seed << ": " << failures << " of " << (only >= 0 ? 1 : count) << " states differ\n";
+}
+
+// States and hosts that once played differently with the block size, each shrunk to what
+// it needs: every one plays the same events in every block size and cycle.
+TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
+{
+    struct Known
+    {
+        const char* what;
+        std::vector<Setting> settings;
+        const char* rack;
+        Host host;
+    };
+    auto plain = [] (double bpm, double seconds)
+    {
+        Host h;
+        h.bpm = bpm;
+        h.samples = (juce::int64) std::llround (seconds * sampleRate);
+        return h;
+    };
+    auto looped = [&plain] (double bpm, double seconds, double start, double end, double from)
+    {
+        auto h = plain (bpm, seconds);
+        h.looping = true;
+        h.loopStart = start;
+        h.loopEnd = end;
+        h.startPpq = from;
+        return h;
+    };
+    auto from = [&plain] (double bpm, double seconds, double ppq)
+    {
+        auto h = plain (bpm, seconds);
+        h.startPpq = ppq;
+        return h;
+    };
+    const Known cases[] = {
+        { "a divided Step16 step: every sub-step, each at its own sample", { { "seq_mode", 3 }, { "step16_stepact1", 3 } }, nullptr, plain (120.0, 2.0) },
+        { "a divided M5816 step", { { "seq_mode", 2 }, { "m5816_scount5", 2 } }, nullptr, plain (137.72794466839161, 3.0) },
+        { "an M5816 step divided as far as it goes", { { "seq_mode", 2 }, { "seq_size", 8 }, { "m5816_scount1", 0 } }, nullptr, plain (169.72915114671693, 2.8) },
+        { "an Acid slide: the tied note ends one gate after the tied step", { { "seq_sld2", 1 } }, nullptr, plain (97.0, 4.0) },
+        { "an M5816 slide", { { "seq_mode", 2 }, { "m5816_sld13", 1 } }, nullptr, plain (105.19736033731094, 4.5) },
+        { "a note cut by the next one at a loop wrap", {}, nullptr, looped (120.0, 4.0, 2.9353, 3.6716, 2.9353) },
+        { "a note cut by the next one after a start between steps", {}, nullptr, from (83.959315433146742, 3.0, 3.9464659506351603) },
+        { "swing at a loop wrap", { { "seq_clock", 6 }, { "seq_shuffle", 0.75f } }, nullptr, looped (120.0, 6.0, 4.0, 8.0, 4.0) },
+        { "full swing from a start on a pair's first step", { { "seq_clock", 5 }, { "seq_shuffle", 1.0f } }, nullptr, from (120.0, 4.0, 2.0) },
+        { "modulated swing", { { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 0.95f } }, nullptr, plain (120.0, 3.0) },
+        { "modulation read by a step in a later segment of the block", { { "seq_clock", 8 }, { "seq_gate_modsrc1", 1 }, { "seq_gate_moddep1", -0.66f } }, nullptr, plain (120.0, 2.0) },
+        { "a loop shorter than a block", {}, nullptr, looped (94.503439926024157, 4.0, 0.5, 0.74636740190885265, 0.5) },
+        { "a loop of a few samples", {}, nullptr, looped (138.95060064913883, 3.0, 0.0, 0.0013026618810856765, 0.0) },
+        { "an echo one step after its note", { { "fx_necho_onoff", 1 } }, "MIDIFX:70", plain (120.0, 2.0) },
+        { "an echo moved by its step shift", { { "fx_necho_onoff", 1 }, { "fx_necho_stepshift1", 0.5f } }, "MIDIFX:70", plain (120.0, 2.0) },
+        { "a controller sent on the MIDI CC unit's own clock", { { "fx_ccctrl_onoff", 1 }, { "fx_ccctrl_target1", 21 }, { "fx_ccctrl_val1_modsrc1", 1 }, { "fx_ccctrl_val1_moddep1", 0.9f } }, "MIDIFX:90", plain (120.0, 2.0) },
+        { "a note chance whose target range is modulated", { { "fx_chance_onoff", 1 }, { "fx_chance_ch", 0.5f }, { "fx_chance_tarhi_modsrc1", 1 }, { "fx_chance_tarhi_moddep1", -0.8f } }, "MIDIFX:60", plain (120.0, 2.0) },
+        { "a transposition modulated by a fast sample-and-hold", { { "fx_tp_onoff", 1 }, { "mod_unit1_type", 4 }, { "mod1_sah_dstrate", 0.95f }, { "fx_tp_modsrc1", 1 }, { "fx_tp_moddep1", 0.8f } }, "MIDIFX:20", plain (120.0, 2.0) },
+        { "pitches from a fast probability LFO", { { "mod_unit1_type", 1 }, { "mod1_plfo_rate", 0.95f }, { "seq_pitch2_modsrc1", 1 }, { "seq_pitch2_moddep1", 0.8f }, { "seq_pitch3_modsrc1", 1 }, { "seq_pitch3_moddep1", 0.8f } }, nullptr, plain (120.0, 2.0) },
+    };
+    int index = 0;
+    for (const auto& k : cases)
+    {
+        ++index;
+        Case c;
+        c.state.settings = k.settings;
+        c.state.rackOrder = k.rack != nullptr ? juce::String (k.rack) : juce::String();
+        c.host = k.host;
+        const auto o = check (c);
+        EXPECT_TRUE (o.failed == nullptr) << report (c, o, std::string (k.what) + (o.repeatable ? ": differs with the block size" : ": does not repeat"),
+                                                     "known-" + juce::String (index));
+    }
+}
