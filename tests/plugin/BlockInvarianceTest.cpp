@@ -32,8 +32,8 @@
 
 namespace
 {
-using vyktest::Proc;
 using vykhost::TransportChange;
+using vyktest::Proc;
 
 constexpr double sampleRate = 48000.0;
 
