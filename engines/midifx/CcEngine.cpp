@@ -14,54 +14,51 @@ void VykMidiFX_CCEngine::reset()
     settled = false;
 }
 
-void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>&,
                                         std::vector<FxNoteEvent>&, std::vector<FxNoteEvent>&,
                                         juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
                                         double, int channel, int numSamples)
 {
     if (! data.onoff.load())
         return;
-    countdown -= numSamples;
-    if (countdown > 0)
-        return;
     const auto settings = data.settingsCount();
     if (keepsWorkedOut && settled && settings == settledSettings)
     {
-        countdown += interval;
+        // Nothing the moments of this block would work out differs from what was sent.
+        VykMidiFX_MidiCtrlEngine::forEachSend (countdown, interval, numSamples, [] (int, bool) {});
         return;
     }
 
-    const int pos = VykMidiFX_MidiCtrlEngine::messagePosition (countdown, numSamples);
-    const int readPos = modReadPos (events, numSamples);
     const int ch = juce::jlimit (1, 16, channel);
 
-    bool steady = true;
-    for (size_t s = 0; s < (size_t) MidiFxCcData::numSlots; ++s)
-    {
-        const int target = data.target[s].load();
-        if (target < 1)
-            continue;
-        const auto& v = data.value[s];
-        float x = vykfx::finiteOr (v.value.load(), 0.0f);
-        if (v.modActiveState.load())
-        {
-            steady = false;
-            x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));
-        }
-        const float minimum = data.minimum[s].load();
-        const float o = x * (1.0f - minimum) * data.maximum[s].load() + minimum;
-        if (o != lastSent[s])
-        {
-            lastSent[s] = o;
-            out.addEvent (juce::MidiMessage::controllerEvent (ch, juce::jmin (target - 1, 127),
-                                                              vykmidi::toMidi7 (o)),
-                          pos);
-        }
-        // A value that is not a number never equals what was sent and goes out every time.
-        steady = steady && o == lastSent[s];
-    }
-
-    settled = steady;
-    settledSettings = settings;
-    countdown += interval;
+    // Each moment reads the modulation at its own sample.
+    VykMidiFX_MidiCtrlEngine::forEachSend (countdown, interval, numSamples, [&] (int pos, bool)
+                                           {
+                                               bool steady = true;
+                                               for (size_t s = 0; s < (size_t) MidiFxCcData::numSlots; ++s)
+                                               {
+                                                   const int target = data.target[s].load();
+                                                   if (target < 1)
+                                                       continue;
+                                                   const auto& v = data.value[s];
+                                                   float x = vykfx::finiteOr (v.value.load(), 0.0f);
+                                                   if (v.modActiveState.load())
+                                                   {
+                                                       steady = false;
+                                                       x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, pos));
+                                                   }
+                                                   const float minimum = data.minimum[s].load();
+                                                   const float o = x * (1.0f - minimum) * data.maximum[s].load() + minimum;
+                                                   if (o != lastSent[s])
+                                                   {
+                                                       lastSent[s] = o;
+                                                       out.addEvent (juce::MidiMessage::controllerEvent (ch, juce::jmin (target - 1, 127),
+                                                                                                         vykmidi::toMidi7 (o)),
+                                                                     pos);
+                                                   }
+                                                   // A value that is not a number never equals what was sent and goes out every time.
+                                                   steady = steady && o == lastSent[s];
+                                               }
+                                               settled = steady;
+                                               settledSettings = settings; });
 }

@@ -22,7 +22,7 @@ public:
 private:
     MidiFxCcData& data;
     std::array<float, MidiFxCcData::numSlots> lastSent {};
-    int interval = 1100, countdown = 0;
+    int interval = 1100, countdown = 0; // countdown: samples to the next send moment
     // The values last worked out were sent and nothing modulates them: until a setting
     // changes, working them out again would send nothing.
     bool settled = false;

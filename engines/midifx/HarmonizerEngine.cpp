@@ -1,5 +1,13 @@
 #include "engines/midifx/HarmonizerEngine.h"
 
+bool VykMidiFX_HarmonizerEngine::isModulated() const noexcept
+{
+    for (int k = 0; k < MidiFxHarmonizerData::numVoices; ++k)
+        if (data.interval[(size_t) k].modActiveState.load() || data.velRatio[(size_t) k].modActiveState.load())
+            return true;
+    return false;
+}
+
 bool VykMidiFX_HarmonizerEngine::prepareHarmPitchVel (juce::dsp::AudioBlock<float>& modBlock, int pos)
 {
     numActiveVoices = 0;
@@ -28,15 +36,19 @@ bool VykMidiFX_HarmonizerEngine::prepareHarmPitchVel (juce::dsp::AudioBlock<floa
 void VykMidiFX_HarmonizerEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                                 std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                                 juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
-                                                double, int, int numSamples)
+                                                double, int, int)
 {
-    if (! data.onoff.load() || events.empty())
+    if (! data.onoff.load() || (events.empty() && echoes.empty()))
         return;
-    if (! prepareHarmPitchVel (modBlock, modReadPos (events, numSamples)))
+    // Modulated voices are worked out for each note at its own sample; otherwise once.
+    const bool perNote = isModulated();
+    if (! perNote && ! prepareHarmPitchVel (modBlock, -1))
         return;
 
-    auto harmonize = [this] (std::vector<FxNoteEvent>& list, int note, float velocity, int position, int key)
+    auto harmonize = [this, perNote, &modBlock] (std::vector<FxNoteEvent>& list, int note, float velocity, int position, int key)
     {
+        if (perNote)
+            prepareHarmPitchVel (modBlock, noteReadPos (position));
         for (int v = 0; v < numActiveVoices; ++v)
         {
             const auto& voice = voices[(size_t) v];

@@ -16,6 +16,8 @@ public:
 
     // Fills the voice list for this block; false when no voice is active.
     bool prepareHarmPitchVel (juce::dsp::AudioBlock<float>& modBlock, int pos);
+    // Whether a voice's interval or velocity ratio is modulated.
+    bool isModulated() const noexcept;
 
     struct Voice
     {

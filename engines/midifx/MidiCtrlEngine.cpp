@@ -8,15 +8,6 @@ int VykMidiFX_MidiCtrlEngine::intervalFor (double sampleRate) noexcept
     return juce::jlimit (1, 1 << 24, (int) (sampleRate * 0.011));
 }
 
-int VykMidiFX_MidiCtrlEngine::messagePosition (int c, int numSamples) noexcept
-{
-    if (c + numSamples < 0)
-        return 0;
-    if (c == 0)
-        return numSamples - 1;
-    return juce::jlimit (0, juce::jmax (0, numSamples - 1), c + numSamples);
-}
-
 void VykMidiFX_MidiCtrlEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     interval = intervalFor (spec.sampleRate);
@@ -36,23 +27,20 @@ void VykMidiFX_MidiCtrlEngine::releaseHeld (juce::MidiBuffer& out, int channel, 
     // it was sent elsewhere, at the unit's own pace.
     if (! isHolding())
         return;
-    countdown -= numSamples;
-    if (countdown > 0)
-        return;
-    const int pos = messagePosition (countdown, numSamples);
     const int ch = juce::jlimit (1, 16, channel);
-    if (lastWheel != 0.0f)
-        out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, 0), pos);
-    if (lastPressure != 0.0f)
-        out.addEvent (juce::MidiMessage::channelPressureChange (ch, 0), pos);
-    if (lastBend != 0.0f)
-        out.addEvent (juce::MidiMessage::pitchWheel (ch, 8192), pos);
-    lastWheel = lastPressure = lastBend = 0.0f;
+    forEachSend (countdown, interval, numSamples, [&] (int pos, bool)
+                 {
+                     if (lastWheel != 0.0f)
+                         out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, 0), pos);
+                     if (lastPressure != 0.0f)
+                         out.addEvent (juce::MidiMessage::channelPressureChange (ch, 0), pos);
+                     if (lastBend != 0.0f)
+                         out.addEvent (juce::MidiMessage::pitchWheel (ch, 8192), pos);
+                     lastWheel = lastPressure = lastBend = 0.0f; });
     settled = false;
-    countdown += interval;
 }
 
-void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>& events,
+void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteEvent>&,
                                               std::vector<FxNoteEvent>&, std::vector<FxNoteEvent>&,
                                               juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
                                               double, int channel, int numSamples)
@@ -62,58 +50,55 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
         releaseHeld (out, channel, numSamples);
         return;
     }
-    countdown -= numSamples;
-    if (countdown > 0)
-        return;
     const auto settings = data.settingsCount();
     if (keepsWorkedOut && settled && settings == settledSettings)
     {
-        countdown += interval;
+        // Nothing the moments of this block would work out differs from what was sent.
+        forEachSend (countdown, interval, numSamples, [] (int, bool) {});
         return;
     }
 
-    const int pos = messagePosition (countdown, numSamples);
-    const int readPos = modReadPos (events, numSamples);
     const int ch = juce::jlimit (1, 16, channel);
-
-    auto mapped = [&] (const vykdata::ModValue& v, float minimum, float maximum)
-    {
-        float x = vykfx::finiteOr (v.value.load(), 0.0f);
-        if (v.modActiveState.load())
-            x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, readPos));
-        return x * (1.0f - minimum) * maximum + minimum;
-    };
-
-    const float w = mapped (data.wheel, data.wheelMin.load(), data.wheelMax.load());
-    const float a = mapped (data.pressure, data.pressureMin.load(), data.pressureMax.load());
-
-    float b = vykfx::finiteOr (data.bend.value.load(), 0.0f);
-    if (data.bend.modActiveState.load())
-        b = juce::jlimit (-1.0f, 1.0f, b + 2.0f * getModSig (modBlock, data.bend, readPos));
-    const float bendOut = b * data.bendMax.load();
-
-    if (w != lastWheel || (resendWheel && w != 0.0f))
-    {
-        lastWheel = w;
-        resendWheel = false;
-        out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, vykmidi::toMidi7 (w)), pos);
-    }
-    if (a != lastPressure)
-    {
-        lastPressure = a;
-        out.addEvent (juce::MidiMessage::channelPressureChange (ch, vykmidi::toMidi7 (a)), pos);
-    }
-    if (bendOut != lastBend)
-    {
-        lastBend = bendOut;
-        const float scaled = std::isfinite (bendOut) ? juce::jlimit (-100000.0f, 100000.0f, bendOut * 8192.0f) : 0.0f;
-        const int v = juce::jmin ((int) scaled, 8191);
-        out.addEvent (juce::MidiMessage::pitchWheel (ch, v < -8192 ? 0 : v + 8192), pos);
-    }
-
-    // A value that is not a number never equals what was sent and goes out every time.
     const bool modulated = data.wheel.modActiveState.load() || data.pressure.modActiveState.load() || data.bend.modActiveState.load();
-    settled = ! modulated && w == lastWheel && a == lastPressure && bendOut == lastBend;
-    settledSettings = settings;
-    countdown += interval;
+
+    // Each moment reads the modulation at its own sample.
+    forEachSend (countdown, interval, numSamples, [&] (int pos, bool)
+                 {
+                     auto mapped = [&] (const vykdata::ModValue& v, float minimum, float maximum)
+                     {
+                         float x = vykfx::finiteOr (v.value.load(), 0.0f);
+                         if (v.modActiveState.load())
+                             x = juce::jlimit (0.0f, 1.0f, x + getModSig (modBlock, v, pos));
+                         return x * (1.0f - minimum) * maximum + minimum;
+                     };
+
+                     const float w = mapped (data.wheel, data.wheelMin.load(), data.wheelMax.load());
+                     const float a = mapped (data.pressure, data.pressureMin.load(), data.pressureMax.load());
+
+                     float b = vykfx::finiteOr (data.bend.value.load(), 0.0f);
+                     if (data.bend.modActiveState.load())
+                         b = juce::jlimit (-1.0f, 1.0f, b + 2.0f * getModSig (modBlock, data.bend, pos));
+                     const float bendOut = b * data.bendMax.load();
+
+                     if (w != lastWheel || (resendWheel && w != 0.0f))
+                     {
+                         lastWheel = w;
+                         resendWheel = false;
+                         out.addEvent (juce::MidiMessage::controllerEvent (ch, 1, vykmidi::toMidi7 (w)), pos);
+                     }
+                     if (a != lastPressure)
+                     {
+                         lastPressure = a;
+                         out.addEvent (juce::MidiMessage::channelPressureChange (ch, vykmidi::toMidi7 (a)), pos);
+                     }
+                     if (bendOut != lastBend)
+                     {
+                         lastBend = bendOut;
+                         const float scaled = std::isfinite (bendOut) ? juce::jlimit (-100000.0f, 100000.0f, bendOut * 8192.0f) : 0.0f;
+                         const int v = juce::jmin ((int) scaled, 8191);
+                         out.addEvent (juce::MidiMessage::pitchWheel (ch, v < -8192 ? 0 : v + 8192), pos);
+                     }
+                     // A value that is not a number never equals what was sent and goes out every time.
+                     settled = ! modulated && w == lastWheel && a == lastPressure && bendOut == lastBend;
+                     settledSettings = settings; });
 }

@@ -25,10 +25,27 @@ public:
     bool holdsOutOfRack() const noexcept override { return isHolding(); }
     void letGo (juce::MidiBuffer& out, int channel, int numSamples) override { releaseHeld (out, channel, numSamples); }
 
-    // Shared with the MIDI CC unit: the send interval (11 ms), the countdown step and
-    // the message position in the block.
+    // Shared with the MIDI CC unit: the send interval (11 ms) and the send clock. The
+    // clock (`next`) counts the samples from the block's start to the next send moment;
+    // the moments lie one interval apart on the unit's own timeline, and every one that
+    // falls in the block is visited at its own sample: send (sample, first), where first
+    // tells the first moment of the block. `next` then counts from the next block's start.
     static int intervalFor (double sampleRate) noexcept;
-    static int messagePosition (int countdown, int numSamples) noexcept;
+    template <typename Send>
+    static void forEachSend (int& next, int interval, int numSamples, Send&& send)
+    {
+        const int n = juce::jmax (0, numSamples);
+        // A clock behind the block (an interval shortened by a new sample rate) sends at
+        // its first sample.
+        if (next < 0)
+            next = 0;
+        for (bool first = true; next < n; first = false)
+        {
+            send (next, first);
+            next += juce::jmax (1, interval);
+        }
+        next -= n;
+    }
 
 private:
     // Something other than what a deleted unit leaves was sent (audio thread).
@@ -41,7 +58,7 @@ private:
     // only has the next wheel output other than 0 sent again.
     float lastWheel = 0.0f, lastPressure = 0.0f, lastBend = 0.0f;
     bool resendWheel = false;
-    int interval = 1100, countdown = 0;
+    int interval = 1100, countdown = 0; // countdown: samples to the next send moment
     // The values last worked out were sent and nothing modulates them: until a setting
     // changes, working them out again would send nothing.
     bool settled = false;

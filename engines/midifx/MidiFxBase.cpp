@@ -55,14 +55,6 @@ float VykMidiFxProcBase::depthGain (float depth) const noexcept
     return known.gain;
 }
 
-int VykMidiFxProcBase::modReadPos (const std::vector<NoteEvent>& events, int numSamples) noexcept
-{
-    for (const auto& e : events)
-        if (e.sampleOffset >= 1)
-            return juce::jmax (0, juce::jmin (e.sampleOffset, numSamples - 1));
-    return -1;
-}
-
 void VykMidiFxProcBase::shiftAll (std::vector<NoteEvent>& events, std::vector<FxNoteEvent>& harmony,
                                   std::vector<FxNoteEvent>& echoes, int semitones) noexcept
 {

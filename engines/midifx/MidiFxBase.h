@@ -93,12 +93,27 @@ public:
         return getModSig (block, v.modSrc[0].load(), v.modDep[0].load(), v.modSrc[1].load(), v.modDep[1].load(), pos);
     }
 
-    // Where a unit reads its main modulation: the offset of the first event placed
-    // after sample 0 (limited to the block), or -1 for the block maximum.
-    static int modReadPos (const std::vector<NoteEvent>& events, int numSamples) noexcept;
+    // A value that acts on a note is read at the note's own sample, so that it does not
+    // depend on where the block around the note starts or ends.
+    static int noteReadPos (int position) noexcept { return juce::jmax (0, position); }
 
     static bool isEditable (const NoteEvent& e) noexcept { return e.note >= 0 && e.sampleOffset >= 0; }
     static bool isEditable (const FxNoteEvent& e) noexcept { return e.note >= 0 && e.key >= 0; }
+
+    // Calls fn (note, velocity, sample) for every editable note of the block and of both
+    // generated lists, in list order (sequencer notes, harmony, echoes).
+    template <typename Fn>
+    static void forEachNote (std::vector<NoteEvent>& events, std::vector<FxNoteEvent>& harmony,
+                             std::vector<FxNoteEvent>& echoes, Fn&& fn)
+    {
+        for (auto& e : events)
+            if (isEditable (e))
+                fn (e.note, e.velocity, e.sampleOffset);
+        for (auto* list : { &harmony, &echoes })
+            for (auto& e : *list)
+                if (isEditable (e))
+                    fn (e.note, e.velocity, e.position);
+    }
 
     // Moves every editable note of the block and of both generated lists by the
     // given semitones, clamped to 0..127.
@@ -122,6 +137,63 @@ private:
         float gain = 0.0f;
     };
     mutable std::array<KnownGain, 4> knownGains {};
+};
+
+// Visits the editable notes of a block (sequencer notes, harmony and echo lists) in the
+// order they sound: by sample, and within one sample in list order (sequencer notes,
+// then harmony, then echoes). A unit that draws one random number per note draws in this
+// order, so a seeded generator gives every note the same draw however the song is cut
+// into blocks. The order is kept in a list reserved once; when a block holds more notes
+// than it can keep, they are visited in list order.
+class VykNotesInTime
+{
+public:
+    static constexpr int capacity = 4096;
+
+    VykNotesInTime() { order.reserve (capacity); }
+
+    template <typename Fn>
+    void forEach (std::vector<NoteEvent>& events, std::vector<FxNoteEvent>& harmony,
+                  std::vector<FxNoteEvent>& echoes, Fn&& fn)
+    {
+        const size_t ne = events.size(), nh = harmony.size(), total = ne + nh + echoes.size();
+        if (total > (size_t) capacity)
+        {
+            VykMidiFxProcBase::forEachNote (events, harmony, echoes, fn);
+            return;
+        }
+        order.clear();
+        for (size_t i = 0; i < ne; ++i)
+            if (VykMidiFxProcBase::isEditable (events[i]))
+                order.push_back ({ events[i].sampleOffset, (int) i });
+        for (size_t i = 0; i < nh; ++i)
+            if (VykMidiFxProcBase::isEditable (harmony[i]))
+                order.push_back ({ harmony[i].position, (int) (ne + i) });
+        for (size_t i = 0; i < echoes.size(); ++i)
+            if (VykMidiFxProcBase::isEditable (echoes[i]))
+                order.push_back ({ echoes[i].position, (int) (ne + nh + i) });
+        // Keys are unique, so the order is the same whatever the sort does with ties.
+        std::sort (order.begin(), order.end(), [] (const Entry& a, const Entry& b)
+                   { return a.position != b.position ? a.position < b.position : a.index < b.index; });
+        for (const auto& o : order)
+        {
+            const auto i = (size_t) o.index;
+            if (i < ne)
+                fn (events[i].note, events[i].velocity, events[i].sampleOffset);
+            else if (i < ne + nh)
+                fn (harmony[i - ne].note, harmony[i - ne].velocity, harmony[i - ne].position);
+            else
+                fn (echoes[i - ne - nh].note, echoes[i - ne - nh].velocity, echoes[i - ne - nh].position);
+        }
+    }
+
+private:
+    struct Entry
+    {
+        int position;
+        int index;
+    };
+    std::vector<Entry> order;
 };
 
 // Base of the effect data models (and of the recorder's). The host thread stores

@@ -247,8 +247,10 @@ void VykMidiFX_MainEngine::endGenerated (juce::MidiBuffer& midiOut, std::vector<
     if (! echoInRack)
         echoEngine.endAll (echoOffs);
 
+    // A generated note ends at the sample at which its source note or its echo ends,
+    // wherever that lies in the block.
     auto position = [n] (int offset)
-    { return offset > 0 ? juce::jmin (offset, n) - 1 : 0; };
+    { return juce::jlimit (0, juce::jmax (0, n - 1), offset); };
 
     if (! heldHarmony.empty())
         for (const auto& o : ends)

@@ -13,11 +13,13 @@ public:
                         juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>& triggers,
                         double samplesPerBeat, int channel, int numSamples) override;
 
+    // Seeded once, at random, when the unit is made (tests set a seed of their own): the
+    // draws go to the notes one by one in the order they sound, so a seed gives the same
+    // notes their draws at any block size.
     juce::Random random;
-    // Off only in tests that need a repeatable sequence.
-    bool reseedEachBlock = true;
 
 private:
+    VykNotesInTime notesInTime;
     MidiFxNoteChanceData& data;
     std::array<bool, MidiFxNoteChanceData::numKeys> keys;
 };

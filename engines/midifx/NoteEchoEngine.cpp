@@ -71,56 +71,65 @@ bool VykMidiFX_NoteEchoEngine::settingsUnchanged (double samplesPerBeat) noexcep
     delay = delayInSamples (samplesPerBeat);
     repeats = juce::jlimit (0, 7, (int) juce::jlimit (-8.0f, 8.0f, vykfx::finiteOr (data.repeat.value.load(), 0.0f)));
     climb = (int) juce::jlimit (-127.0f, 127.0f, vykfx::finiteOr (data.pitch.value.load(), 0.0f));
+    // Each step sounds at the first sample at or after its shifted time.
     for (size_t k = 0; k < due.size(); ++k)
-        due[k] = (double) delay * (1.0 + 0.3333 * (double) vykfx::finiteOr (data.stepShift[k].load(), 0.0f));
+    {
+        const double t = (double) delay * (1.0 + 0.3333 * (double) vykfx::finiteOr (data.stepShift[k].load(), 0.0f));
+        due[k] = (juce::int64) std::ceil (juce::jlimit (0.0, 1.0e15, t));
+    }
     return false;
 }
 
 void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept
 {
     catchUp();
-    const int lastSample = juce::jmax (0, n - 1);
+    // A record's elapsed time counts from its current step's base (the note, then one
+    // delay later for each step played) to the end of this block: step k sounds at
+    // base + due[k], in this block when that lies before the block's end. Every step
+    // that falls in the block sounds, at its own sample.
     for (auto& r : records)
     {
         r.elapsed += n;
-        const int k = r.step;
-        if (k > repeats)
-            continue;
-        const double stepDue = due[(size_t) k];
-        if (stepDue > (double) r.elapsed)
-            continue;
-
-        if (data.stepOn[(size_t) k].load())
+        while (r.step <= repeats && due[(size_t) r.step] < r.elapsed)
         {
-            r.pitch = vykfx::clampNote (r.pitch + climb);
-            const int id = ++echoCounter;
-            const float stepVel = vykfx::finiteOr (data.stepVel[(size_t) k].load(), 1.0f);
-            const float velocity = juce::jlimit (0.001f, 1.0f, r.velocity * stepVel);
-            const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) lastSample,
-                                                     (juce::int64) delay - r.elapsed + n);
-            // The echo sounds only when both its note-on and its note-off can be kept.
-            if (sounding.size() < (size_t) maxSounding
-                && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
+            const int k = r.step;
+            const juce::int64 stepDue = due[(size_t) k];
+            if (data.stepOn[(size_t) k].load())
             {
-                const auto born = now - (int) ((double) r.elapsed - stepDue - n);
-                sounding.push_back ({ r.key, r.sourceLength, id, born });
-                if (r.sourceLength >= 0)
-                    nextEnd = juce::jmin (nextEnd, born + r.sourceLength);
+                r.pitch = vykfx::clampNote (r.pitch + climb);
+                const int id = ++echoCounter;
+                if (echoCounter >= maxEchoId)
+                    echoCounter = 0;
+                const float stepVel = vykfx::finiteOr (data.stepVel[(size_t) k].load(), 1.0f);
+                const float velocity = juce::jlimit (0.001f, 1.0f, r.velocity * stepVel);
+                // A step already past (the delay shrank with a setting or the tempo)
+                // sounds at the block's first sample.
+                const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, n - 1),
+                                                         stepDue - r.elapsed + n);
+                // The echo sounds only when both its note-on and its note-off can be kept.
+                if (sounding.size() < (size_t) maxSounding
+                    && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
+                {
+                    const auto born = now + position;
+                    sounding.push_back ({ r.key, r.sourceLength, id, born });
+                    if (r.sourceLength >= 0)
+                        nextEnd = juce::jmin (nextEnd, born + r.sourceLength);
+                }
             }
+            r.step += 1;
+            r.elapsed -= (juce::int64) delay;
         }
-        r.step += 1;
-        r.elapsed -= (juce::int64) delay;
     }
     records.erase (std::remove_if (records.begin(), records.end(), [this] (const Record& r)
                                    { return r.step > repeats; }),
                    records.end());
 
-    // The record falls due once elapsed reaches its step's due sample; one sample off
-    // the rounded gap keeps the count on the safe side of the rounding.
-    double gap = std::numeric_limits<double>::max();
+    // The next step falls in a block once the block reaches past its due sample: a block
+    // no longer than the smallest gap plays none.
+    juce::int64 gap = std::numeric_limits<juce::int64>::max();
     for (const auto& r : records)
-        gap = juce::jmin (gap, due[(size_t) r.step] - (double) r.elapsed);
-    quietFor = (juce::int64) std::floor (juce::jlimit (-1.0e15, 1.0e15, gap)) - 1;
+        gap = juce::jmin (gap, due[(size_t) r.step] - r.elapsed);
+    quietFor = gap;
 }
 
 void VykMidiFX_NoteEchoEngine::setLength (int key, int length) noexcept
@@ -198,9 +207,6 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
         }
     }
 
-    if (echoCounter >= maxEchoId)
-        echoCounter = 0;
-
     now += n;
 }
 
@@ -231,7 +237,9 @@ void VykMidiFX_NoteEchoEngine::processNoteOff (juce::MidiBuffer&, std::vector<No
     {
         const auto& s = sounding[i];
         const int age = ageOf (s.born);
-        if (! on || (s.length >= 0 && age >= s.length))
+        // An echo ends at the sample one length after its note-on: in this block when
+        // that lies before the block's end.
+        if (! on || (s.length >= 0 && age > s.length))
         {
             const int pos = on ? juce::jlimit (0, juce::jmax (0, n - 1), s.length - age + n) : 0;
             echoOffs.push_back ({ s.echoId, pos });

@@ -36,7 +36,7 @@ public:
     // nothing.
     bool endsNothingNow() const noexcept
     {
-        return sounding.empty() || (keepsWorkedOut && data.onoff.load() && now < nextEnd);
+        return sounding.empty() || (keepsWorkedOut && data.onoff.load() && now <= nextEnd);
     }
     // Pending echoes fall due, and sounding ones age, in blocks without notes too.
     bool movesWithoutNotes() const noexcept override { return ! isIdle(); }
@@ -87,7 +87,7 @@ private:
     juce::uint32 knownSettings = 0;
     double knownSamplesPerBeat = 0.0;
     int delay = 1024, repeats = 0, climb = 0;
-    std::array<double, MidiFxNoteEchoData::numSteps> due {};
+    std::array<juce::int64, MidiFxNoteEchoData::numSteps> due {};
     // Samples that can still pass before any record's step falls due (negative: one
     // may be due now), and the samples passed since that records have not yet counted.
     juce::int64 quietFor = -1, uncounted = 0;

@@ -3,18 +3,23 @@
 void VykMidiFX_OctEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                          std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                          juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
-                                         double, int, int numSamples)
+                                         double, int, int)
 {
     if (! data.onoff.load())
         return;
 
-    float shift = vykfx::finiteOr (data.octave.value.load(), 0.0f);
+    const float value = vykfx::finiteOr (data.octave.value.load(), 0.0f);
     if (data.octave.modActiveState.load())
     {
-        const float m = getModSig (modBlock, data.octave, modReadPos (events, numSamples));
-        shift = std::floor (m * 4.5f + shift);
+        // Each note shifts by the modulation at its own sample.
+        forEachNote (events, harmony, echoes, [&] (int& note, float, int position)
+                     {
+                         const float m = getModSig (modBlock, data.octave, noteReadPos (position));
+                         const float shift = juce::jlimit (-2.0f, 2.0f, std::floor (m * 4.5f + value));
+                         note = vykfx::clampNote (note + (int) (shift * 12.0f)); });
+        return;
     }
-    shift = juce::jlimit (-2.0f, 2.0f, shift);
+    const float shift = juce::jlimit (-2.0f, 2.0f, value);
     if (shift == 0.0f)
         return;
 

@@ -15,7 +15,7 @@ int VykMidiFX_ScalerEngine::mapNote (int n, const MidiFxScaleData::Table& table,
 void VykMidiFX_ScalerEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                             std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                             juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
-                                            double, int, int numSamples)
+                                            double, int, int)
 {
     if (! data.onoff.load())
         return;
@@ -23,14 +23,19 @@ void VykMidiFX_ScalerEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteE
     if (data.takePendingTable (received))
         working = received;
 
-    float root = vykfx::finiteOr (data.root.value.load(), 0.0f);
+    const float root = vykfx::finiteOr (data.root.value.load(), 0.0f);
+    const bool shift = data.rootShift.load();
     if (data.root.modActiveState.load())
     {
-        const float m = getModSig (modBlock, data.root, modReadPos (events, numSamples));
-        root = std::round (std::round (m * 11.0f) + root);
+        // Each note takes the root the modulation gives at its own sample.
+        forEachNote (events, harmony, echoes, [&] (int& note, float, int position)
+                     {
+                         const float m = getModSig (modBlock, data.root, noteReadPos (position));
+                         const int r = (int) juce::jlimit (0.0f, 11.0f, std::round (std::round (m * 11.0f) + root));
+                         note = mapNote (note, working, r, shift); });
+        return;
     }
     const int r = (int) juce::jlimit (0.0f, 11.0f, root);
-    const bool shift = data.rootShift.load();
 
     for (auto& e : events)
         if (isEditable (e))

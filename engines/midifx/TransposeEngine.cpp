@@ -3,7 +3,7 @@
 void VykMidiFX_TranspEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                             std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                             juce::dsp::AudioBlock<float>& modBlock,
-                                            std::vector<KeyTriggerEvent>& triggers, double, int, int numSamples)
+                                            std::vector<KeyTriggerEvent>& triggers, double, int, int)
 {
     if (! data.onoff.load())
         return;
@@ -22,8 +22,13 @@ void VykMidiFX_TranspEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteE
 
     if (data.transpose.modActiveState.load())
     {
-        const float m = getModSig (modBlock, data.transpose, modReadPos (events, numSamples));
-        t = juce::jlimit (-12.0f, 12.0f, std::floor (t + m * 24.5f));
+        // Each note moves by the modulation at its own sample.
+        forEachNote (events, harmony, echoes, [&] (int& note, float, int position)
+                     {
+                         const float m = getModSig (modBlock, data.transpose, noteReadPos (position));
+                         const int semitones = (int) juce::jlimit (-12.0f, 12.0f, std::floor (t + m * 24.5f));
+                         note = vykfx::clampNote (note + semitones); });
+        return;
     }
 
     const int semitones = juce::jlimit (-12, 12, (int) juce::jlimit (-100.0f, 100.0f, t));

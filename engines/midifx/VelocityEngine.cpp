@@ -29,7 +29,7 @@ float VykMidiFX_VeloEngine::lookup (float x) const noexcept
 void VykMidiFX_VeloEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                           std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                           juce::dsp::AudioBlock<float>& modBlock, std::vector<KeyTriggerEvent>&,
-                                          double, int, int numSamples)
+                                          double, int, int)
 {
     if (! data.onoff.load())
         return;
@@ -40,44 +40,46 @@ void VykMidiFX_VeloEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEve
         curve = played.getRawDataPointer();
     }
 
-    float amount = juce::jlimit (0.0f, 1.0f, vykfx::finiteOr (data.amount.value.load(), 0.0f));
-    if (data.amount.modActiveState.load())
-        amount = juce::jlimit (0.0f, 1.0f, amount + getModSig (modBlock, data.amount, modReadPos (events, numSamples)));
-    if (amount != shapedFor)
-    {
-        shapedFor = amount;
-        shapedAmount = std::pow (amount, 1.3f);
-    }
-    const float a = shapedAmount;
+    const float amountValue = juce::jlimit (0.0f, 1.0f, vykfx::finiteOr (data.amount.value.load(), 0.0f));
+    const float lowValue = vykfx::finiteOr (data.low.value.load(), 0.0f);
+    const float highValue = vykfx::finiteOr (data.high.value.load(), 1.0f);
+    const bool amountMod = data.amount.modActiveState.load();
+    const bool highMod = data.high.modActiveState.load();
+    const bool lowMod = data.low.modActiveState.load();
 
-    float lo = vykfx::finiteOr (data.low.value.load(), 0.0f);
-    float hi = juce::jmax (vykfx::finiteOr (data.high.value.load(), 1.0f) + 0.008f, lo);
-    if (data.high.modActiveState.load())
-    {
-        hi = juce::jlimit (0.0f, 1.0f, hi + getModSig (modBlock, data.high, -1) + 0.008f);
-        if (hi < lo)
-            lo = hi;
-    }
-    if (data.low.modActiveState.load())
-    {
-        lo = juce::jlimit (0.0f, 1.0f, lo + getModSig (modBlock, data.low, -1));
-        if (hi < lo)
-            hi = lo;
-    }
+    // The amount and the window a note meets are read at the note's own sample; the
+    // scatter draws go to the notes in the order they sound.
+    notesInTime.forEach (events, harmony, echoes, [&] (int&, float& velocity, int position)
+                         {
+                             const int at = noteReadPos (position);
+                             float amount = amountValue;
+                             if (amountMod)
+                                 amount = juce::jlimit (0.0f, 1.0f, amount + getModSig (modBlock, data.amount, at));
+                             if (amount != shapedFor)
+                             {
+                                 shapedFor = amount;
+                                 shapedAmount = std::pow (amount, 1.3f);
+                             }
+                             const float a = shapedAmount;
 
-    auto reshape = [&] (float velocity)
-    {
-        float x = velocity;
-        if (a > 0.0f)
-            x = juce::jlimit (0.0f, 1.0f, x + a * (random.nextFloat() - 0.5f));
-        return lookup (x);
-    };
-
-    for (auto& e : events)
-        if (e.note >= 0 && e.sampleOffset >= 0 && lo <= e.velocity && e.velocity < hi)
-            e.velocity = reshape (e.velocity);
-    for (auto* list : { &harmony, &echoes })
-        for (auto& e : *list)
-            if (e.note >= 0 && e.key >= 0 && lo <= e.velocity && e.velocity < hi)
-                e.velocity = reshape (e.velocity);
+                             float lo = lowValue;
+                             float hi = juce::jmax (highValue + 0.008f, lo);
+                             if (highMod)
+                             {
+                                 hi = juce::jlimit (0.0f, 1.0f, hi + getModSig (modBlock, data.high, at) + 0.008f);
+                                 if (hi < lo)
+                                     lo = hi;
+                             }
+                             if (lowMod)
+                             {
+                                 lo = juce::jlimit (0.0f, 1.0f, lo + getModSig (modBlock, data.low, at));
+                                 if (hi < lo)
+                                     hi = lo;
+                             }
+                             if (! (lo <= velocity && velocity < hi))
+                                 return;
+                             float x = velocity;
+                             if (a > 0.0f)
+                                 x = juce::jlimit (0.0f, 1.0f, x + a * (random.nextFloat() - 0.5f));
+                             velocity = lookup (x); });
 }

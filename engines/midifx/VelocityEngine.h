@@ -16,9 +16,12 @@ public:
     // The curve read at x (0..1), linearly interpolated.
     float lookup (float x) const noexcept;
 
+    // Seeded once, at random, when the unit is made (tests set a seed of their own); the
+    // draws go to the notes in the order they sound.
     juce::Random random;
 
 private:
+    VykNotesInTime notesInTime;
     // Until a curve has been drawn: the identity, the same for every unit.
     static const float* identityCurve() noexcept;
 

@@ -336,3 +336,67 @@ TEST (MidiCcUnit, IntervalAndModulation)
     }
     EXPECT_EQ (sentIn, (std::vector<int> { 0, 3, 7 }));
 }
+
+// The send clock's moments lie 528 samples apart at 48 kHz from the start. Every moment
+// sends (here the modulation changes at each), at its own sample, with the modulation
+// read at that sample: however many moments a block holds, and when the clock runs out
+// exactly at a block's end.
+TEST (ControllerUnits, EveryMomentSendsAtItsOwnSampleInEveryBlockSize)
+{
+    struct Case
+    {
+        const char* what;
+        const char* order;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        { "MIDI control", "MIDIFX:80", { { "fx_midictrl_mw_modsrc1", 1.0f }, { "fx_midictrl_mw_moddep1", 1.0f } } },
+        { "MIDI CC", "MIDIFX:90", { { "fx_ccctrl_target1", 21.0f }, { "fx_ccctrl_val1_modsrc1", 1.0f }, { "fx_ccctrl_val1_moddep1", 1.0f } } },
+    };
+    std::vector<long> moments;
+    for (long t = 0; t < 12000; t += 528)
+        moments.push_back (t);
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> first;
+        for (int size : fxtest::blockSizes())
+        {
+            SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
+            Rig rig (c.order);
+            for (const auto& [id, v] : c.settings)
+            {
+                rig.midiCtrl.setParamVal (id, v);
+                rig.cc.setParamVal (id, v);
+            }
+            fxtest::Timeline t;
+            t.length = 12000;
+            // A ramp that starts again at every moment: a reading anywhere but at the
+            // moment's own sample sends another value.
+            t.source1 = [] (long s)
+            { return s % 528 == 0 ? 0.1f + 0.8f * (float) (s / 528) / 23.0f : 0.0f; };
+            const auto played = fxtest::playTimeline (rig, t, size);
+            std::vector<long> sent;
+            for (const auto& p : played)
+                sent.push_back (std::stol (p));
+            EXPECT_EQ (sent, moments);
+            if (first.empty())
+                first = played;
+            EXPECT_EQ (played, first);
+        }
+    }
+}
+
+// A countdown that runs out exactly at a block's end sends at the next block's first
+// sample, not at the last sample of the block before.
+TEST (MidiCtrlUnit, ClockRunningOutAtABlocksEndSendsInTheNextBlock)
+{
+    Rig rig ("MIDIFX:80");
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.3f);
+    rig.block (528);
+    ASSERT_EQ (controls (rig.out).size(), 1u);
+    EXPECT_EQ (controls (rig.out)[0].pos, 0);
+    rig.midiCtrl.setParamVal ("fx_midictrl_mw", 0.4f);
+    rig.block (528);
+    ASSERT_EQ (controls (rig.out).size(), 1u);
+    EXPECT_EQ (controls (rig.out)[0].pos, 0);
+}

@@ -54,29 +54,6 @@ TEST (FxModSig, EveryDepthReadsItsOwnGain)
         EXPECT_EQ (p.getModSig (block, 1, d, 0, 0.0f, 0), 0.5f * curve->calcModDep (d)) << d;
 }
 
-TEST (FxModSig, ReadPositionIsTheFirstEventAfterSampleZero)
-{
-    struct Case
-    {
-        std::vector<int> offsets;
-        int n;
-        int expected;
-    };
-    const Case cases[] = {
-        { {}, 256, -1 },
-        { { 0 }, 256, -1 },
-        { { -1, 0, 30, 10 }, 256, 30 },
-        { { 900 }, 256, 255 },
-    };
-    for (const auto& c : cases)
-    {
-        std::vector<NoteEvent> ev;
-        for (int o : c.offsets)
-            ev.push_back (note (60, 0.5f, o, 1));
-        EXPECT_EQ (VykMidiFxProcBase::modReadPos (ev, c.n), c.expected);
-    }
-}
-
 //==============================================================================
 TEST (FxDataModels, StoreValuesByIdList)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 #include "engines/midifx/MidiFxMainEngine.h"
 
 namespace fxtest
@@ -122,4 +124,65 @@ struct Rig
         return r;
     }
 };
+
+// A song for the rack: notes at samples of the timeline (each ending `length` samples
+// later) and modulation source 1 as a function of the sample.
+struct Timeline
+{
+    struct Note
+    {
+        long at;
+        int pitch;
+        float velocity;
+        int id;
+        long length;
+    };
+    std::vector<Note> notes;
+    std::function<float (long)> source1; // none: 0
+    long length = 48000;
+};
+
+// Plays a timeline through the rack in blocks of one size (at most the rig's 4096) and
+// lists the sequencer notes as the units left them and every message the rack sends,
+// each with its sample on the timeline.
+inline std::vector<std::string> playTimeline (Rig& rig, const Timeline& t, int blockSize)
+{
+    std::vector<std::string> played;
+    for (long start = 0; start < t.length; start += blockSize)
+    {
+        const int n = (int) std::min<long> (blockSize, t.length - start);
+        rig.notes.clear();
+        rig.offs.clear();
+        for (const auto& x : t.notes)
+        {
+            if (x.at >= start && x.at < start + n)
+                rig.notes.push_back (note (x.pitch, x.velocity, (int) (x.at - start), x.id, (int) x.length));
+            const long off = x.at + x.length;
+            if (off >= start && off < start + n)
+                rig.offs.push_back ({ x.id, (int) (off - start), x.pitch });
+        }
+        if (t.source1)
+            for (int i = 0; i < n; ++i)
+                rig.mod.setSample (0, i, t.source1 (start + i));
+        rig.block (n);
+        // The sequencer's notes as the units left them (the note handler sends them).
+        for (const auto& e : rig.notes)
+            played.push_back (std::to_string (start + e.sampleOffset) + " note " + std::to_string (e.note) + " velocity "
+                              + std::to_string (e.velocity));
+        for (const auto meta : rig.out)
+            played.push_back (std::to_string (start + meta.samplePosition) + " "
+                              + meta.getMessage().getDescription().toStdString());
+    }
+    // By sample; within one, the sequencer notes, then the messages in the order sent.
+    std::stable_sort (played.begin(), played.end(), [] (const std::string& a, const std::string& b)
+                      { return std::stol (a) < std::stol (b); });
+    return played;
+}
+
+// Block sizes a host may use, from one sample up.
+inline const std::vector<int>& blockSizes()
+{
+    static const std::vector<int> sizes { 1, 7, 64, 333, 512, 1000, 4096 };
+    return sizes;
+}
 } // namespace fxtest

@@ -194,7 +194,9 @@ TEST (Harmonizer, BeforeAndAfterTheEcho)
     }
 }
 
-TEST (Harmonizer, BlockWithoutNotesHarmonizesNothing)
+// An echo is harmonized whether or not a sequencer note (or rest) shares its block: a
+// block without sequencer events harmonizes the echoes made in it.
+TEST (Harmonizer, EchoesInABlockWithoutNotesAreHarmonized)
 {
     Rig rig ("MIDIFX:70 30");
     rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f);
@@ -209,5 +211,5 @@ TEST (Harmonizer, BlockWithoutNotesHarmonizesNothing)
         for (auto& m : rig.ons())
             echoed.push_back (m.note);
     }
-    EXPECT_EQ (echoed, std::vector<int> { 60 });
+    EXPECT_EQ (echoed, (std::vector<int> { 60, 67 }));
 }

@@ -70,7 +70,7 @@ struct EchoRig
             if (b == 0)
                 rig.notes = { note (60, 0.8f, 100, 1) };
             if (offAt / 512 == b)
-                rig.offs = { { 1, (int) (offAt % 512) + 1, 60 } }; // the note handler's offset for the end
+                rig.offs = { { 1, (int) (offAt % 512), 60 } };
             rig.block (512);
             for (auto& m : rig.msgs())
                 (m.on ? ons : offs).push_back ({ b * 512L + m.pos, m.note, m.velocity });
@@ -145,15 +145,14 @@ TEST (NoteEcho, PitchClimbIsLimited)
     EXPECT_EQ (notes, (std::vector<int> { 90, 120, 127, 127, 127, 127, 127, 127 }));
 }
 
-TEST (NoteEcho, StepShiftMovesTheDueBlock)
+TEST (NoteEcho, StepShiftMovesTheEchoOnTheTimeline)
 {
     EchoRig r;
-    r.rig.echo.setParamVal ("fx_necho_stepshift1", 1.0f); // due at 6100 + 1999.8
+    r.rig.echo.setParamVal ("fx_necho_stepshift1", 1.0f); // due at 100 + 7999.8
     r.play();
     ASSERT_EQ (r.ons.size(), 1u);
-    // Sent in the block where it becomes due (8099.8 -> block 15), at the position the
-    // unshifted grid gives, limited to the block.
-    EXPECT_EQ (r.ons[0].time / 512, 15);
+    // At the first sample at or after its shifted time.
+    EXPECT_EQ (r.ons[0].time, 8100);
 }
 
 TEST (NoteEcho, FreeDelay)
@@ -294,4 +293,66 @@ TEST (NoteEcho, DataModelListAndDefaults)
     EXPECT_EQ (t.getType().toString(), "MidiFX_NoteEcho");
     EXPECT_EQ ((int) t["fx_necho_repeat_modsrc1"], 4);
     EXPECT_TRUE ((bool) t["fx_necho_steponoff8"]);
+}
+
+namespace
+{
+// The samples of the messages of one kind ("Note on", "Note off") in a played list.
+std::vector<long> timesOf (const std::vector<std::string>& played, const std::string& kind)
+{
+    std::vector<long> t;
+    for (const auto& p : played)
+        if (p.find (" " + kind) != std::string::npos)
+            t.push_back (std::stol (p));
+    return t;
+}
+} // namespace
+
+// Every echo comes at its time on the song's timeline (the note, then one delay per
+// step, each step moved by its shift) and ends one source length later, at the same
+// sample whatever the block size: an echo due on a block's first sample, several echoes
+// due in one block, shifted steps.
+TEST (NoteEcho, EveryEchoAtItsTimeInEveryBlockSize)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> settings;
+        long noteAt;
+        std::vector<long> echoes;
+    };
+    const Case cases[] = {
+        { "one sixteenth at 120 bpm", { { "fx_necho_repeat", 2.0f } }, 0, { 6000, 12000, 18000 } },
+        { "from a note late in its block", { { "fx_necho_repeat", 2.0f } }, 4095, { 10095, 16095, 22095 } },
+        { "the first step shifted later by half a third", { { "fx_necho_repeat", 1.0f }, { "fx_necho_stepshift1", 0.5f } }, 0, { 7000, 12000 } },
+        { "the second step shifted earlier by a third", { { "fx_necho_repeat", 1.0f }, { "fx_necho_stepshift2", -1.0f } }, 0, { 6000, 10001 } },
+        { "eight free echoes 1440 apart, several in one block",
+          { { "fx_necho_delay_sync", 0.0f }, { "fx_necho_delay_ftime", 0.0f }, { "fx_necho_repeat", 7.0f } },
+          10,
+          { 1450, 2890, 4330, 5770, 7210, 8650, 10090, 11530 } },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> first;
+        for (int size : fxtest::blockSizes())
+        {
+            SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
+            Rig rig ("MIDIFX:70");
+            rig.echo.setParamVal ("fx_necho_delay_stime", 0.0f); // 6000 samples
+            for (const auto& [id, v] : c.settings)
+                rig.echo.setParamVal (id, v);
+            fxtest::Timeline t;
+            t.notes = { { c.noteAt, 60, 0.8f, 1, 960 } };
+            t.length = 30000;
+            const auto played = fxtest::playTimeline (rig, t, size);
+            EXPECT_EQ (timesOf (played, "Note on"), c.echoes);
+            auto ends = c.echoes;
+            for (auto& e : ends)
+                e += 960;
+            EXPECT_EQ (timesOf (played, "Note off"), ends);
+            if (first.empty())
+                first = played;
+            EXPECT_EQ (played, first);
+        }
+    }
 }

@@ -115,7 +115,8 @@ TEST (OctaveUnit, ModulationRoundsDownAndIsLimited)
     }
 }
 
-TEST (OctaveUnit, ModulationIsReadAtTheFirstNoteAfterSampleZero)
+// Each note meets the modulation at its own sample, wherever its block starts.
+TEST (OctaveUnit, ModulationIsReadAtEachNotesOwnSample)
 {
     MidiFxOctData data;
     VykMidiFX_OctEngine engine (data);
@@ -129,12 +130,17 @@ TEST (OctaveUnit, ModulationIsReadAtTheFirstNoteAfterSampleZero)
     std::vector<NoteEvent> atZero { note (60, 0.5f, 0, 1) };
     Lists lists;
     runUnit (engine, atZero, lists, mod);
-    EXPECT_EQ (atZero[0].note, 84); // only an event at 0: block maximum
+    EXPECT_EQ (atZero[0].note, 60); // the reading at sample 0, not the block maximum
 
-    std::vector<NoteEvent> later { note (60, 0.5f, 0, 1), note (60, 0.5f, 100, 2) };
-    runUnit (engine, later, lists, mod);
-    EXPECT_EQ (later[0].note, 72);
-    EXPECT_EQ (later[1].note, 72);
+    std::vector<NoteEvent> three { note (60, 0.5f, 0, 1), note (60, 0.5f, 100, 2), note (60, 0.5f, 200, 3) };
+    lists.harmony.push_back ({ 50, 0.5f, 100, 2 });
+    lists.echoes.push_back ({ 40, 0.5f, 200, 9 });
+    runUnit (engine, three, lists, mod);
+    EXPECT_EQ (three[0].note, 60);
+    EXPECT_EQ (three[1].note, 72);
+    EXPECT_EQ (three[2].note, 84);
+    EXPECT_EQ (lists.harmony[0].note, 62);
+    EXPECT_EQ (lists.echoes[0].note, 64);
 }
 
 //==============================================================================

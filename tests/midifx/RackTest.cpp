@@ -164,14 +164,16 @@ TEST_F (RackNotes, HarmonyNotesAreSentAtTheSourcePositionAndEndWithTheSourceNote
     EXPECT_EQ (rig.rack.getNumHeldHarmonyNotes(), 0);
 }
 
-TEST_F (RackNotes, NoteOffPositionIsOneSampleBeforeTheSourceOff)
+// A harmony note ends at the source note's own note-off sample, wherever the block
+// starts: at a block's first sample as anywhere else.
+TEST_F (RackNotes, NoteOffPositionIsTheSourceOffsSample)
 {
     struct Case
     {
         int offset;
         int expected;
     };
-    for (auto c : { Case { 0, 0 }, Case { 1, 0 }, Case { 200, 199 } })
+    for (auto c : { Case { 0, 0 }, Case { 1, 1 }, Case { 200, 200 }, Case { 255, 255 }, Case { 300, 255 } })
     {
         rig.notes = { note (60, 0.5f, 0, 9) };
         rig.offs.clear();
@@ -419,5 +421,63 @@ TEST (RackShortcuts, KeptSettingsPlayAsIfWorkedOutEveryBlock)
         const auto everyBlock = play (false);
         EXPECT_GT (everyBlock.length(), 2000) << c.name;
         EXPECT_EQ (everyBlock, play (true)) << c.name;
+    }
+}
+
+// Values that act on a note (pitch shifts, the root, harmony voices, velocity window and
+// scatter, chance and target range) are read at the note's own sample, and the random
+// units draw once per note in the order the notes sound from a seed set once. So a song
+// plays the same at every block size: notes at and near block starts, several notes and
+// echoes in one block, modulation that changes every few samples.
+TEST (RackUnits, NotesMeetTheirOwnModulationAndDrawsInEveryBlockSize)
+{
+    struct Case
+    {
+        const char* what;
+        const char* order;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        { "octave", "MIDIFX:10", { { "fx_oct_modsrc1", 1 }, { "fx_oct_moddep1", 1 } } },
+        { "transpose", "MIDIFX:20", { { "fx_tp_modsrc1", 1 }, { "fx_tp_moddep1", 0.8f } } },
+        { "harmonizer voices", "MIDIFX:30", { { "fx_harm_pshift1_modsrc1", 1 }, { "fx_harm_pshift1_moddep1", 0.7f }, { "fx_harm_vel1_modsrc1", 1 }, { "fx_harm_vel1_moddep1", -0.6f } } },
+        { "scale root", "MIDIFX:40", { { "fx_scale_root_modsrc1", 1 }, { "fx_scale_root_moddep1", 1 } } },
+        { "velocity window", "MIDIFX:50", { { "fx_vel_rnghi", 0.6f }, { "fx_vel_rnghi_modsrc1", 1 }, { "fx_vel_rnghi_moddep1", 0.9f }, { "fx_vel_rnglo_modsrc1", 1 }, { "fx_vel_rnglo_moddep1", 0.4f } } },
+        { "velocity scatter over echoes", "MIDIFX:70 50", { { "fx_vel_rnd", 0.6f }, { "fx_vel_rnd_modsrc1", 1 }, { "fx_vel_rnd_moddep1", 0.5f }, { "fx_necho_repeat", 3 }, { "fx_necho_delay_sync", 0 } } },
+        { "chance and target range", "MIDIFX:60", { { "fx_chance_ch", 0.5f }, { "fx_chance_ch_modsrc1", 1 }, { "fx_chance_ch_moddep1", 0.5f }, { "fx_chance_tarhi_modsrc1", 1 }, { "fx_chance_tarhi_moddep1", -0.8f } } },
+        { "chance over harmony and echoes", "MIDIFX:30 70 60", { { "fx_chance_ch", 0.5f }, { "fx_harm_pshift2", 7 }, { "fx_necho_repeat", 3 }, { "fx_necho_delay_sync", 0 } } },
+    };
+    fxtest::Timeline t;
+    t.length = 20000;
+    int id = 0;
+    for (long at : { 0L, 1L, 63L, 64L, 100L, 332L, 333L, 334L, 511L, 512L, 999L, 1000L, 2500L, 4095L, 4096L, 4097L, 7000L, 7001L, 12000L })
+    {
+        ++id;
+        t.notes.push_back ({ at, 48 + (id * 7) % 30, 0.3f + 0.03f * (float) id, id, 40 + 37 * id });
+    }
+    // Steps of a few samples: a reading anywhere but at the note's own sample differs.
+    t.source1 = [] (long s)
+    { return (float) ((s * 7919) % 23) / 11.0f - 1.0f; };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> first;
+        for (int size : fxtest::blockSizes())
+        {
+            SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
+            Rig rig (c.order);
+            rig.echo.setParamVal ("fx_necho_delay_ftime", 0.0f); // 1440 samples when free
+            for (auto* model : std::initializer_list<MidiFxDataModelBase*> { &rig.oct, &rig.tp, &rig.harm, &rig.scale, &rig.velo, &rig.chance, &rig.echo })
+                for (const auto& [pid, v] : c.settings)
+                    model->setParamVal (pid, v);
+            dynamic_cast<VykMidiFX_TrigChanceEngine&> (rig.rack.getUnit (VykMidiFX_MainEngine::noteChance)).random.setSeed (23);
+            dynamic_cast<VykMidiFX_VeloEngine&> (rig.rack.getUnit (VykMidiFX_MainEngine::velocity)).random.setSeed (29);
+            const auto played = fxtest::playTimeline (rig, t, size);
+            if (first.empty())
+                first = played;
+            EXPECT_EQ (played, first);
+        }
+        // The case plays something the blocks could get wrong.
+        EXPECT_FALSE (first.empty()) << c.what;
     }
 }

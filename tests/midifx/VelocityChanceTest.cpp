@@ -291,7 +291,6 @@ TEST (NoteChanceUnit, ModulatedChanceIsLimited)
 TEST (NoteChanceUnit, ChanceZeroDropsANoteWhoseDrawIsExactlyZero)
 {
     ChanceRun c;
-    c.engine.reseedEachBlock = false;
     c.engine.random.setSeed (107048004364969); // its first draw is exactly 0
     c.data.setParamVal ("fx_chance_ch", 0.0f);
     EXPECT_EQ (c.runOne (0.7f), 0.0f);
@@ -301,7 +300,6 @@ TEST (NoteChanceUnit, ChanceZeroDropsANoteWhoseDrawIsExactlyZero)
 TEST (NoteChanceUnit, HalfChanceSilencesSomeAndKeepsSome)
 {
     ChanceRun c;
-    c.engine.reseedEachBlock = false;
     c.engine.random.setSeed (3);
     c.data.setParamVal ("fx_chance_ch", 0.5f);
     int silenced = 0;
@@ -309,4 +307,77 @@ TEST (NoteChanceUnit, HalfChanceSilencesSomeAndKeepsSome)
         silenced += c.runOne (0.7f) == 0.0f ? 1 : 0;
     EXPECT_GT (silenced, 400);
     EXPECT_LT (silenced, 600);
+}
+
+// The random units draw from a generator seeded once when the unit is made, one draw per
+// note in the order the notes sound (by sample; sequencer notes, then harmony, then
+// echoes at one sample). With one seed, the same notes are silenced or scattered whether
+// they come in one block, in blocks of a few samples, or listed out of order.
+TEST (RandomUnits, OneSeedGivesEveryNoteItsDrawAtEveryBlockSize)
+{
+    constexpr int numNotes = 48;
+    auto velocities = [] (auto& run, int blockSize, bool echoesFirst)
+    {
+        run.engine.random.setSeed (5);
+        std::vector<float> result;
+        for (int start = 0; start < numNotes * 4; start += blockSize)
+        {
+            // Sequencer notes at samples 0, 8, 16, ...; echoes at 4, 12, 20, ...
+            std::vector<NoteEvent> events;
+            run.harmony.clear();
+            run.echoes.clear();
+            for (int k = 0; k < numNotes; ++k)
+            {
+                const int at = 4 * k - start;
+                if (at < 0 || at >= blockSize)
+                    continue;
+                if (k % 2 == 0)
+                    events.push_back (note (60, 0.5f, at, k));
+                else
+                    run.echoes.push_back ({ 60, 0.5f, at, k });
+            }
+            if (echoesFirst)
+                std::reverse (run.echoes.begin(), run.echoes.end());
+            run.run (events);
+            std::vector<std::pair<int, float>> byTime;
+            for (auto& e : events)
+                byTime.push_back ({ start + e.sampleOffset, e.velocity });
+            for (auto& e : run.echoes)
+                byTime.push_back ({ start + e.position, e.velocity });
+            std::sort (byTime.begin(), byTime.end());
+            for (auto& b : byTime)
+                result.push_back (b.second);
+        }
+        return result;
+    };
+    ChanceRun chance;
+    chance.data.setParamVal ("fx_chance_ch", 0.5f);
+    VeloRun velo;
+    velo.data.setParamVal ("fx_vel_rnd", 1.0f);
+    const auto silenced = velocities (chance, 256, false);
+    const auto scattered = velocities (velo, 256, false);
+    ASSERT_EQ ((int) silenced.size(), numNotes);
+    EXPECT_NE (std::count (silenced.begin(), silenced.end(), 0.0f), 0);
+    EXPECT_NE (std::count (silenced.begin(), silenced.end(), 0.5f), 0);
+    for (int size : { 1, 3, 4, 7, 64, 100 })
+    {
+        SCOPED_TRACE (size);
+        EXPECT_EQ (velocities (chance, size, false), silenced);
+        EXPECT_EQ (velocities (chance, size, true), silenced);
+        EXPECT_EQ (velocities (velo, size, true), scattered);
+    }
+    EXPECT_EQ (velocities (chance, 256, true), silenced);
+}
+
+// Without a seed of its own, a unit is seeded at random when it is made.
+TEST (RandomUnits, UnitsMadeWithoutASeedDrawDifferently)
+{
+    ChanceRun a, b;
+    std::vector<float> da, db;
+    for (int i = 0; i < 32; ++i)
+    {
+        da.push_back (a.engine.random.nextFloat());
+        db.push_back (b.engine.random.nextFloat());
+    }
+    EXPECT_NE (da, db);
 }

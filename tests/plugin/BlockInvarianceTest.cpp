@@ -109,7 +109,6 @@ void fixSeeds (Proc& p)
         hexa->setRandomSeed (17);
     auto& rack = *engine.midiFxEngine;
     auto& chance = dynamic_cast<VykMidiFX_TrigChanceEngine&> (rack.getUnit (VykMidiFX_MainEngine::noteChance));
-    chance.reseedEachBlock = false;
     chance.random.setSeed (23);
     dynamic_cast<VykMidiFX_VeloEngine&> (rack.getUnit (VykMidiFX_MainEngine::velocity)).random.setSeed (29);
 }

@@ -452,7 +452,6 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
                                        rack.setOrder (v.order);
                                    // The random units draw repeatable sequences.
                                    auto& chance = dynamic_cast<VykMidiFX_TrigChanceEngine&> (rack.getUnit (VykMidiFX_MainEngine::noteChance));
-                                   chance.reseedEachBlock = false;
                                    chance.random.setSeed (23);
                                    dynamic_cast<VykMidiFX_VeloEngine&> (rack.getUnit (VykMidiFX_MainEngine::velocity)).random.setSeed (29); });
             };
