@@ -215,7 +215,10 @@ void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool
     if (jitter > 0.0f)
     {
         const double j = std::max (std::pow ((double) jitter, 2.5) * 100.0, 0.0001);
-        jitterGen.phasor.glideTo (j);
+        // A glide under way to the same rate runs on: started again every block it would
+        // last as many blocks as it met.
+        if (j != jitterGen.phasor.getTargetRate())
+            jitterGen.phasor.glideTo (j);
         jitterGen.amplitude = (T) std::min (j * 0.0066666, 0.66666);
         juce::FloatVectorOperations::clear (jitterScratch, n);
         jitterGen.processBlock (jitterScratch, n);

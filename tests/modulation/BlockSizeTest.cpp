@@ -109,9 +109,9 @@ const Case cases[] = {
     { "fast probability LFO", 1, { { "_plfo_rate", 0.95f } }, 20 },
     { "probability LFO drawing rates and offsets every cycle", 1, { { "_plfo_rate", 0.9f }, { "_plfo_raterngonoff", 1 }, { "_plfo_raterngmin", 0.5f }, { "_plfo_raterngmax", 1.0f }, { "_plfo_phrngonoff", 1 }, { "_plfo_phrngmin", 0.1f }, { "_plfo_phrngmax", 0.6f } }, 20 },
     { "probability LFO of random levels, saturated", 1, { { "_plfo_rate", 0.93f }, { "_plfo_wp1", 0 }, { "_plfo_wp2", 0 }, { "_plfo_wp3", 0 }, { "_plfo_wp4", 0 }, { "_plfo_wp5", 0 }, { "_plfo_wp6", 0 }, { "_plfo_wp7", 0 }, { "_plfo_wp8", 1 }, { "_plfo_squ", 1 } }, 15 },
-    { "LFO without jitter, read where nothing renders it", 0, { { "_lfo_wave", 3 }, { "_lfo_rate", 0.95f } }, 20 },
-    { "LFO with full jitter", 0, { { "_lfo_rate", 0.6f }, { "_lfo_jit", 1.0f } } },
-    { "LFO with jitter and smoothing", 0, { { "_lfo_wave", 5 }, { "_lfo_rate", 0.8f }, { "_lfo_jit", 0.7f }, { "_lfo_smth", 0.1f } } },
+    { "LFO without jitter, read where nothing renders it", 0, { { "_lfo_wave", 3 }, { "_lfo_rate", 0.95f }, { "_lfo_wid", 1 } }, 20 },
+    { "LFO with full jitter", 0, { { "_lfo_rate", 0.6f }, { "_lfo_jit", 1.0f }, { "_lfo_wid", 1 } } },
+    { "LFO with jitter and smoothing", 0, { { "_lfo_wave", 5 }, { "_lfo_rate", 0.8f }, { "_lfo_jit", 0.7f }, { "_lfo_smth", 0.1f }, { "_lfo_wid", 1 } } },
 };
 
 const int blockSizes[] = { 1, 7, 64, 333, 4096, 8192 };
