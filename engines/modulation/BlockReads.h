@@ -165,6 +165,54 @@ bool wavePeak (const Phasor& phasor, int n, const Value& valueAt, float& peak) n
         valueAt, peak);
 }
 
+// The first sample k in from..limit-1 (from >= 1) where the phasor's phase without its
+// offset wraps, phaseAfter (k) < phaseAfter (k - 1), or limit if it does not wrap before
+// (the phasor not yet advanced and not gliding). The same sample however the run is cut
+// into blocks: each sample's phase follows from the anchor and the sample count alone.
+template <typename Phasor>
+int nextWrap (const Phasor& phasor, int from, int limit) noexcept
+{
+    if (from >= limit)
+        return limit;
+    const double start = phasor.phaseAfter (from - 1);
+    const auto wrapsAt = [&phasor] (int k)
+    { return phasor.phaseAfter (k) < phasor.phaseAfter (k - 1); };
+    const double increment = phasor.getIncrement();
+    if (increment > 0.0)
+    {
+        // The phase rises by the increment each sample (at most a quarter): the wrap comes
+        // where the rest of the turn runs out, give or take the rounding of a sample.
+        const double ahead = std::ceil ((1.0 - start) / increment);
+        const double guess = (double) (from - 1) + (std::isfinite (ahead) ? ahead : (double) limit);
+        if (guess - 2.0 >= (double) limit)
+        {
+            // Within less than a turn of `from`, no wrap means no lower phase at the end.
+            if (! (phasor.phaseAfter (limit - 1) < start))
+                return limit;
+        }
+        else
+        {
+            const int g = (int) std::max (guess, 0.0);
+            const int lo = std::max (from, g - 2), hi = std::min (limit, g + 3);
+            for (int k = lo; k < hi; ++k)
+                if (wrapsAt (k))
+                    return k;
+            // The samples before the window still rise from `start` (less than a turn).
+            if (lo == from || ! (phasor.phaseAfter (lo - 1) < start))
+            {
+                if (hi == limit)
+                    return limit;
+                from = hi;
+            }
+        }
+        // Not where the increment says (a phase at the edge of a rounding): every sample.
+    }
+    for (int k = from; k < limit; ++k)
+        if (wrapsAt (k))
+            return k;
+    return limit;
+}
+
 // A block that holds one value up to a sample and another from there.
 template <typename T>
 struct SplitBlock

@@ -16,7 +16,7 @@ void RndSigGen<T>::prepare (const juce::dsp::ProcessSpec& spec, int cap, T* scra
     if (! fixedSeed)
         random.setSeedRandomly();
     startValue = targetValue = 0;
-    lastEndPhase = 0.0;
+    lastPhase = 0;
 }
 
 template <typename T>
@@ -24,25 +24,23 @@ void RndSigGen<T>::processBlock (T* dest, int n) noexcept
 {
     n = juce::jlimit (0, capacity, n);
     phasor.process (phases, n);
-    const double endPhase = phasor.getPhase();
-    // A wrap inside the block, also in a block that covers a whole cycle and so ends
-    // where it began.
-    bool wrapped = endPhase < lastEndPhase || (n > 0 && endPhase + 0.5 < (double) phases[n - 1]);
-    for (int i = 1; ! wrapped && i < n; ++i)
-        wrapped = phases[i] < phases[i - 1];
-    if (wrapped)
-    {
-        startValue = targetValue;
-        targetValue = (T) ((random.nextFloat() - 0.5f) * 2.0f);
-    }
+    // A new target from the sample where the phase wraps, for every wrap in the block.
+    T previous = lastPhase;
     for (int i = 0; i < n; ++i)
     {
+        if (phases[i] < previous)
+        {
+            startValue = targetValue;
+            targetValue = (T) ((random.nextFloat() - 0.5f) * 2.0f);
+        }
+        previous = phases[i];
         const T v = startValue + (targetValue - startValue) * phases[i];
         dest[i] += std::isfinite (v) ? v : T (0);
     }
+    if (n > 0)
+        lastPhase = previous;
     for (int i = 0; i < n; ++i)
         dest[i] *= amplitude;
-    lastEndPhase = endPhase;
 }
 
 //==============================================================================
@@ -121,6 +119,8 @@ void VykMod_LfoEngine<T>::setBpm (float newBpm)
 template <typename T>
 void VykMod_LfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 {
+    // A new rate or tempo applies from the block that brings it, wherever blocks start.
+    updateRate();
     if (data.sync.load() && isPlaying)
         syncToHost (ppq);
     phasor.setPhaseOffset (data.phase.load());
@@ -193,11 +193,9 @@ void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool
     if (! write && ! (data.jitter.load() > 0.0f) && ! (data.smooth.load() > 0.0f))
     {
         phasor.advance (n);
-        updateRate();
         return;
     }
     phasor.process (phaseScratch, n);
-    updateRate(); // applies from the next block on
 
     const auto& table = tables[(size_t) juce::jlimit (0, LfoData<T>::numWaves - 1, data.wave.load())];
     for (int i = 0; i < n; ++i)
@@ -217,7 +215,10 @@ void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool
     if (jitter > 0.0f)
     {
         const double j = std::max (std::pow ((double) jitter, 2.5) * 100.0, 0.0001);
-        jitterGen.phasor.glideTo (j);
+        // A glide under way to the same rate runs on: started again every block it would
+        // last as many blocks as it met.
+        if (j != jitterGen.phasor.getTargetRate())
+            jitterGen.phasor.glideTo (j);
         jitterGen.amplitude = (T) std::min (j * 0.0066666, 0.66666);
         juce::FloatVectorOperations::clear (jitterScratch, n);
         jitterGen.processBlock (jitterScratch, n);

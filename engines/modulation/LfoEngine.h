@@ -6,7 +6,7 @@
 #include "engines/modulation/BlockReads.h"
 
 // Smooth random signal: a ramp from the previous random target to a new one, with a new
-// target drawn whenever its own phase wraps (at most once per block).
+// target drawn at every sample where its own phase wraps.
 template <typename T>
 class RndSigGen
 {
@@ -30,7 +30,7 @@ private:
     juce::HeapBlock<T> ownPhases;
     T* phases = nullptr;
     int capacity = 0;
-    double lastEndPhase = 0.0;
+    T lastPhase = 0; // the phase of the last sample written
     T startValue = 0, targetValue = 0;
     juce::Random random;
     bool fixedSeed = false;
@@ -49,6 +49,13 @@ public:
     void initialize() override;
     void syncToHost (float ppq) override;
     void setBpm (float newBpm) override;
+
+    // Also fixes the jitter generator's draws.
+    void setRandomSeed (juce::int64 seed) override
+    {
+        VykMod2_EngineBase<T>::setRandomSeed (seed);
+        jitterGen.setRandomSeed (seed + 1);
+    }
 
     // Free: 0.01 * 2000^rate Hz; synced: the synced length at the phasor's tempo * 1.0001.
     double computeRate() const noexcept;

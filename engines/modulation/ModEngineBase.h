@@ -99,7 +99,8 @@ public:
     void shareScratch (VykMod_Scratch* shared) noexcept { sharedScratch = shared; }
 
     // Makes the engine's random draws repeatable (tests); random reseeding is then skipped.
-    void setRandomSeed (juce::int64 seed)
+    // An engine with generators of its own seeds them from this too.
+    virtual void setRandomSeed (juce::int64 seed)
     {
         random.setSeed (seed);
         fixedSeed = true;

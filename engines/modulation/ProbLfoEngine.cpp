@@ -104,7 +104,7 @@ template <typename T>
 void VykMod_ProbLfoEngine<T>::reset()
 {
     phasor.setPhase (0.0);
-    lastEndPhase = 1.0;
+    lastPhase = 1.0;
     currentWave = -1;
 }
 
@@ -154,7 +154,9 @@ bool VykMod_ProbLfoEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, 
     reading.square = data.squareSwitch.load();
     reading.saturate = data.saturateSwitch.load();
     reading.n = juce::jlimit (0, this->capacity, numSamples);
-    return reading.n > 0 && currentWave >= 0 && ! phasor.isGliding() && ! (phasor.phaseAfter (reading.n) < lastEndPhase);
+    // Only a block within one cycle: none starts at any of its samples.
+    return reading.n > 0 && currentWave >= 0 && ! phasor.isGliding() && ! (phasor.phaseAfter (0) < lastPhase)
+           && vykreads::nextWrap (phasor, 1, reading.n) == reading.n;
 }
 
 template <typename T>
@@ -205,15 +207,10 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, 
         return;
     T* out = channel.getChannelPointer (0);
 
-    if (write)
-        phasor.process (phaseScratch, n);
-    else
-        phasor.advance (n);
-
     if (currentWave < 0)
         probProcessMain();
 
-    auto fill = [this, out] (int from, int to, auto phaseAt)
+    auto fill = [this, out] (int from, int to)
     {
         if (currentWave == ProbLfoData<T>::numWaves - 1)
         {
@@ -223,32 +220,38 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, 
         }
         const auto& table = tables[(size_t) juce::jlimit (0, ProbLfoData<T>::numWaves - 1, currentWave)];
         for (int i = from; i < to; ++i)
-            out[i] = table ((float) phaseAt (i));
+            out[i] = table ((float) phaseScratch[i]);
     };
-    if (write)
-        fill (0, n, [this] (int i)
-              { return phaseScratch[i]; });
 
-    const double endPhase = phasor.getPhase();
-    if (endPhase < lastEndPhase)
+    // A new cycle starts at every sample where the phase (without its offset) falls below
+    // the one before, however many fall in the block: its wave, value, rate and offset
+    // apply from that sample on. The phasor runs up to each cycle start, one sample at a
+    // time while its rate glides.
+    for (int i = 0; i < n;)
     {
-        probProcessMain();
-        const double increment = phasor.getTargetRate() / phasor.getSampleRate();
-        const double after = increment > 0.0 ? endPhase / increment : (double) n;
-        const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : (double) n);
-        const int w = juce::jlimit (0, n - 1, n - m);
-        const double offset = phaseOffset;
+        const double phase = phasor.getPhase();
+        if (phase < lastPhase)
+            probProcessMain();
+        int len = 1;
+        double last = phase;
+        if (! phasor.isGliding())
+        {
+            len = vykreads::nextWrap (phasor, 1, n - i);
+            last = phasor.phaseAfter (len - 1);
+        }
         if (write)
-            fill (w, n, [w, offset, increment] (int i)
-                  { return vyk::vykdsp::wrap01 (offset + increment * (i - w)); });
+        {
+            phasor.process (phaseScratch + i, len);
+            fill (i, i + len);
+        }
+        else
+            phasor.advance (len);
+        lastPhase = last;
+        i += len;
     }
-    lastEndPhase = endPhase;
 
     if (! write)
-    {
-        this->random.nextFloat(); // the level display's draw
-        return;
-    }
+        return; // the level display keeps its value
 
     if (data.invert.load())
         for (int i = 0; i < n; ++i)
@@ -266,7 +269,9 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, 
         out[i] = vykUnipolar (out[i]);
         peak = std::max (peak, out[i]);
     }
-    data.levelValue.store ((float) peak + this->random.nextFloat() * 1e-6f, std::memory_order_release);
+    // The display's jitter draws from a generator of its own: the signal's draws stay the
+    // same however many blocks there are.
+    data.levelValue.store ((float) peak + displayRandom.nextFloat() * 1e-6f, std::memory_order_release);
 }
 
 template class VykMod_ProbLfoEngine<float>;

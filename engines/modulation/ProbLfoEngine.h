@@ -41,6 +41,7 @@ private:
     // The host position, pending rate and phase ranges, at the start of every block.
     void startBlock (float ppq, bool isPlaying) noexcept override;
     // Advances the phase and makes the same random draws; the level display keeps its value.
+    // Every cycle starts at its own sample.
     void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
 
@@ -48,7 +49,11 @@ private:
     VykMod_WaveTables tables;
     int currentWave = -1;
     T randomValue = 0;
-    double lastEndPhase = 1.0, phaseOffset = 0.0;
+    // The phase (without offset) at the last sample the phasor ran through; 1 before the
+    // first, so that the first sample starts a cycle.
+    double lastPhase = 1.0, phaseOffset = 0.0;
+    // Only for the level display's jitter.
+    juce::Random displayRandom;
     std::array<int, ProbLfoData<T>::numWaves> cachedWeights {};
     T* phaseScratch = nullptr;
 

@@ -42,7 +42,6 @@ void VykMod_SahEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
     auto& scratch = this->prepareScratch();
     sourcePhases = scratch.template lane<T> (0);
     sourceValues = scratch.template lane<T> (1);
-    samplingPhases = scratch.template lane<T> (2);
     sourcePhasor.prepare (this->spec);
     samplingPhasor.prepare (this->spec);
     slide.prepare (this->spec);
@@ -97,6 +96,22 @@ int VykMod_SahEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
+int VykMod_SahEngine<T>::nextTick (int from, int n) const noexcept
+{
+    // The sampling clock's rate is always set at once: it never glides.
+    jassert (! samplingPhasor.isGliding());
+    if (from >= n)
+        return n;
+    if (from == 0)
+    {
+        if (samplingPhasor.phaseAfter (0) < lastSamplingPhase)
+            return 0;
+        from = 1;
+    }
+    return vykreads::nextWrap (samplingPhasor, from, n);
+}
+
+template <typename T>
 bool VykMod_SahEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
 {
     const int source = beginBlock (ppq, isPlaying);
@@ -107,17 +122,20 @@ bool VykMod_SahEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int 
     if (source < 4)
         sourcePhasor.setPhaseOffset (data.sourcePhase.load());
     // As the block will: the held value, and where the sampling clock wraps the source's
-    // value at that sample (or the next random draw, drawn then).
+    // value at that sample (or the next random draw, drawn then). A block with more ticks
+    // is rendered.
     reads.before = vykUnipolar (std::max (heldValue, T (0)));
     reads.after = reads.before;
     reads.split = n;
-    const double end = samplingPhasor.phaseAfter (n);
-    if (end < lastSamplingEnd)
+    const int t = nextTick (0, n);
+    if (t < n)
     {
-        reads.split = wrapSample (end, n);
+        if (nextTick (t + 1, n) < n)
+            return false;
+        reads.split = t;
         auto draws = this->random;
         reads.after = vykUnipolar (source == 4 ? draws.nextFloat()
-                                               : tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (reads.split)));
+                                               : tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (t)));
     }
     return true;
 }
@@ -136,15 +154,6 @@ bool VykMod_SahEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-int VykMod_SahEngine<T>::wrapSample (double end, int n) const noexcept
-{
-    const double increment = samplingPhasor.getTargetRate() / samplingPhasor.getSampleRate();
-    const double after = increment > 0.0 ? std::fmod (end, 1.0) / increment : 0.0;
-    const int m = (int) juce::jlimit (0.0, (double) n, std::isfinite (after) ? after : 0.0);
-    return juce::jlimit (0, n - 1, n - m);
-}
-
-template <typename T>
 void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                                      int loopSample, bool loopFlag, int numSamples)
 {
@@ -159,40 +168,47 @@ void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float pp
     const int source = startBlock (ppq, isPlaying);
     if (source < 4)
         sourcePhasor.setPhaseOffset (data.sourcePhase.load());
-    bool sourceDone = source >= 4;
-
-    samplingPhasor.advance (n);
-    heldValue = std::max (heldValue, T (0));
-    const T before = heldValue;
-    int t = n;
-    const double end = samplingPhasor.getPhase();
-    if (end < lastSamplingEnd)
+    // The source's value at a tick: from its phase where the rate is steady, else from the
+    // phases of the whole block, worked out at the first tick that needs them.
+    bool sourceRendered = false;
+    auto sourceAt = [&] (int t) -> T
     {
-        t = wrapSample (end, n);
-        T sample = 0;
-        if (source == 4)
-            sample = this->random.nextFloat();
-        else if (! sourcePhasor.isGliding())
-            sample = tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (t));
-        else
+        if (! sourceRendered && ! sourcePhasor.isGliding())
+            return tables[(size_t) source]((float) (T) sourcePhasor.phaseAt (t));
+        if (! sourceRendered)
         {
             sourcePhasor.process (sourcePhases, n);
-            sample = tables[(size_t) source]((float) sourcePhases[t]);
-            sourceDone = true;
+            sourceRendered = true;
         }
-        heldValue = vykUnipolar (sample);
-    }
-    if (! sourceDone)
-        sourcePhasor.advance (n);
-    lastSamplingEnd = end;
+        return tables[(size_t) source]((float) sourcePhases[t]);
+    };
 
-    auto outAt = [&] (int i)
-    { return vykUnipolar (i < t ? before : heldValue); };
+    // The display's two samples, taken from the stretch of the held value they fall in.
     displayPos %= n;
-    data.dispValueA.store (outAt (displayPos), std::memory_order_release);
-    displayPos = (displayPos + displaySpacing) % n;
-    data.dispValueB.store (outAt (displayPos), std::memory_order_release);
-    displayPos += displaySpacing;
+    const int displayA = displayPos, displayB = (displayPos + displaySpacing) % n;
+    heldValue = std::max (heldValue, T (0));
+    T shownA = vykUnipolar (heldValue), shownB = shownA;
+    int from = 0;
+    for (int t = nextTick (0, n);; t = nextTick (t + 1, n))
+    {
+        const T held = vykUnipolar (heldValue);
+        if (displayA >= from && displayA < t)
+            shownA = held;
+        if (displayB >= from && displayB < t)
+            shownB = held;
+        if (t >= n)
+            break;
+        heldValue = vykUnipolar (source == 4 ? this->random.nextFloat() : sourceAt (t));
+        from = t;
+    }
+    lastSamplingPhase = samplingPhasor.phaseAfter (n - 1);
+    samplingPhasor.advance (n);
+    if (source < 4 && ! sourceRendered)
+        sourcePhasor.advance (n);
+
+    data.dispValueA.store (shownA, std::memory_order_release);
+    data.dispValueB.store (shownB, std::memory_order_release);
+    displayPos = displayB + displaySpacing;
 }
 
 template <typename T>
@@ -214,18 +230,19 @@ void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float
             sourceValues[i] = table ((float) sourcePhases[i]);
     }
 
-    samplingPhasor.process (samplingPhases, n);
+    // Every tick takes its value at its own sample, however many fall in the block.
     heldValue = std::max (heldValue, T (0));
-    std::fill (out, out + n, heldValue);
-
-    const double end = samplingPhasor.getPhase();
-    if (end < lastSamplingEnd)
+    int from = 0;
+    for (int t = nextTick (0, n);; t = nextTick (t + 1, n))
     {
-        const int t = wrapSample (end, n);
+        std::fill (out + from, out + t, heldValue);
+        if (t >= n)
+            break;
         heldValue = vykUnipolar (source == 4 ? this->random.nextFloat() : sourceValues[t]);
-        std::fill (out + t, out + n, heldValue);
+        from = t;
     }
-    lastSamplingEnd = end;
+    lastSamplingPhase = samplingPhasor.phaseAfter (n - 1);
+    samplingPhasor.advance (n);
 
     const float smooth = data.smooth.load();
     if (smooth > 0.0f)

@@ -22,14 +22,14 @@ public:
     void setBpm (float newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
-    // Without smoothing: advances both clocks and takes a new value where the sampling
-    // clock wraps, reading the source only at that sample.
+    // Without smoothing: advances both clocks and takes a new value wherever the sampling
+    // clock wraps, reading the source only at those samples.
     void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
                     int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
-    // Reads without smoothing (it follows the signal): the held value, and the new one from
-    // the sample where the sampling clock wraps.
+    // Reads without smoothing (it follows the signal) of a block with at most one tick:
+    // the held value, and the new one from the sample where the sampling clock wraps.
     bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
@@ -45,17 +45,18 @@ private:
     int beginBlock (float ppq, bool isPlaying) noexcept;
     // The source wave of a block that beginReads() began, else beginBlock().
     int startBlock (float ppq, bool isPlaying) noexcept;
-    // Where the sampling clock wrapped in a block of n ending at `end`: the first sample
-    // of the new value.
-    int wrapSample (double end, int n) const noexcept;
+    // The first sample from `from` on (before n) where the sampling clock ticks, or n:
+    // where its phase falls below the one at the sample before (the last block's last
+    // sample for sample 0). Read before the clock moves on through the block.
+    int nextTick (int from, int n) const noexcept;
 
     SahData<T>& data;
     VykMod_WaveTables tables;
     T* sourcePhases = nullptr;
     T* sourceValues = nullptr;
-    T* samplingPhases = nullptr;
     T heldValue = 0;
-    double lastSamplingEnd = 0.0;
+    // The sampling clock's phase at the last sample it ran through.
+    double lastSamplingPhase = 0.0;
     vyk::vykdsp::VykSlide slide;
     int displayPos = 0;
     // A block read without rendering.

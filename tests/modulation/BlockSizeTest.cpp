@@ -1,0 +1,152 @@
+#include "ModTestRig.h"
+#include <cmath>
+#include <sstream>
+
+// A unit's signal is the same at every sample whatever the blocks it is rendered in:
+// events that fall many to a block (sample-and-hold ticks, probability-LFO cycles,
+// jitter targets) each come at their own sample, with the same random draws.
+namespace
+{
+struct Setting
+{
+    const char* suffix;
+    float value;
+};
+
+struct Case
+{
+    const char* what;
+    int type; // 0 LFO, 1 probability LFO, 2 step LFO, 3 envelope, 4 sample-and-hold
+    std::vector<Setting> settings;
+    // At least this many steps larger than 0.02 in the signal (ticks, cycle starts), to
+    // show that the case has the events it is about; 0 for signals without steps.
+    int minSteps = 0;
+};
+
+constexpr int totalSamples = 96000;
+
+// How each block of a render is taken, in turn: 'r' rendered, 'v' read value by value
+// (rendered where the unit cannot be read), 's' skipped (nobody reads it).
+std::vector<float> renderUnit (const Case& c, int blockSize, const char* access = "r")
+{
+    modtest::Rig rig;
+    rig.global.unitType[0].store (c.type);
+    for (const auto& s : c.settings)
+    {
+        const auto id = juce::String ("mod1") + s.suffix;
+        const bool known = rig.lfo[0].isContain (id, s.value) || rig.prob[0].isContain (id, s.value)
+                           || rig.step[0].isContain (id, s.value) || rig.mpe[0].isContain (id, s.value)
+                           || rig.sah[0].isContain (id, s.value);
+        EXPECT_TRUE (known) << id;
+    }
+    auto& handler = *rig.handler;
+    for (int type = 0; type < 5; ++type)
+        handler.getUnit (0).getEngine (type).setRandomSeed (40 + type);
+    handler.setRandomSeed (3);
+    handler.prepare (modtest::spec (blockSize));
+    handler.setBpm (120.0f);
+
+    juce::AudioBuffer<float> buffer (12, blockSize);
+    std::vector<float> out ((size_t) totalSamples, std::nanf (""));
+    const std::string modes (access);
+    double ppq = 0.0;
+    size_t k = 0;
+    for (int pos = 0; pos < totalSamples; pos += blockSize, ++k)
+    {
+        const int n = std::min (blockSize, totalSamples - pos);
+        buffer.clear();
+        juce::dsp::AudioBlock<float> block (buffer);
+        const char mode = modes[k % modes.size()];
+        handler.beginBlock (block, (float) ppq, true, -1, false, n);
+        const float* channel = buffer.getReadPointer (0);
+        if (mode == 'r')
+        {
+            handler.renderChannel (0);
+            std::copy (channel, channel + n, out.begin() + pos);
+        }
+        else if (mode == 'v')
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                float v = 0.0f;
+                if (! handler.readValue (0, i, v))
+                {
+                    handler.renderChannel (0);
+                    v = channel[i];
+                }
+                out[(size_t) (pos + i)] = v;
+            }
+        }
+        handler.finishBlock();
+        ppq += modtest::quarters (n, 120.0);
+    }
+    return out;
+}
+
+// The first sample where two renders differ (skipped samples are not compared), or -1.
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! std::isnan (a[i]) && ! std::isnan (b[i]) && a[i] != b[i])
+            return (int) i;
+    return -1;
+}
+
+// Value changes bigger than `step` (ticks, cycle starts), to show the cases do what they say.
+int jumps (const std::vector<float>& v, float step)
+{
+    int count = 0;
+    for (size_t i = 1; i < v.size(); ++i)
+        if (std::abs (v[i] - v[i - 1]) > step)
+            ++count;
+    return count;
+}
+
+const Case cases[] = {
+    { "sample-and-hold of random values, ticking every few hundred samples", 4, { { "_sah_srcwave", 4 }, { "_sah_dstrate", 0.95f } }, 300 },
+    { "sample-and-hold of a ramp", 4, { { "_sah_srcwave", 2 }, { "_sah_srcrate", 0.9f }, { "_sah_dstrate", 0.97f } }, 300 },
+    { "sample-and-hold of a bell with an offset, smoothed", 4, { { "_sah_srcwave", 0 }, { "_sah_srcrate", 0.7f }, { "_sah_srcph", 0.3f }, { "_sah_dstrate", 0.9f }, { "_sah_smth", 0.2f } } },
+    { "fast probability LFO", 1, { { "_plfo_rate", 0.95f } }, 20 },
+    { "probability LFO drawing rates and offsets every cycle", 1, { { "_plfo_rate", 0.9f }, { "_plfo_raterngonoff", 1 }, { "_plfo_raterngmin", 0.5f }, { "_plfo_raterngmax", 1.0f }, { "_plfo_phrngonoff", 1 }, { "_plfo_phrngmin", 0.1f }, { "_plfo_phrngmax", 0.6f } }, 20 },
+    { "probability LFO of random levels, saturated", 1, { { "_plfo_rate", 0.93f }, { "_plfo_wp1", 0 }, { "_plfo_wp2", 0 }, { "_plfo_wp3", 0 }, { "_plfo_wp4", 0 }, { "_plfo_wp5", 0 }, { "_plfo_wp6", 0 }, { "_plfo_wp7", 0 }, { "_plfo_wp8", 1 }, { "_plfo_squ", 1 } }, 15 },
+    { "LFO without jitter, read where nothing renders it", 0, { { "_lfo_wave", 3 }, { "_lfo_rate", 0.95f }, { "_lfo_wid", 1 } }, 20 },
+    { "LFO with full jitter", 0, { { "_lfo_rate", 0.6f }, { "_lfo_jit", 1.0f }, { "_lfo_wid", 1 } } },
+    { "LFO with jitter and smoothing", 0, { { "_lfo_wave", 5 }, { "_lfo_rate", 0.8f }, { "_lfo_jit", 0.7f }, { "_lfo_smth", 0.1f }, { "_lfo_wid", 1 } } },
+};
+
+const int blockSizes[] = { 1, 7, 64, 333, 4096, 8192 };
+
+TEST (ModBlockSize, EveryUnitRendersTheSameSignalInEveryBlockSize)
+{
+    for (const auto& c : cases)
+    {
+        const auto reference = renderUnit (c, 512);
+        EXPECT_GE (jumps (reference, 0.02f), c.minSteps) << c.what << ": too few events to show anything";
+        for (int size : blockSizes)
+        {
+            const auto other = renderUnit (c, size);
+            const int at = firstDifference (reference, other);
+            EXPECT_EQ (at, -1) << c.what << " in blocks of " << size << ": sample " << at << " is "
+                               << (at >= 0 ? other[(size_t) at] : 0.0f) << ", "
+                               << (at >= 0 ? reference[(size_t) at] : 0.0f) << " in blocks of 512";
+        }
+    }
+}
+
+// Blocks read without rendering, and blocks nobody reads, leave the unit where rendering
+// would: the blocks that are taken carry the same samples.
+TEST (ModBlockSize, ReadAndSkippedBlocksKeepTheSignal)
+{
+    for (const auto& c : cases)
+    {
+        const auto reference = renderUnit (c, 512);
+        for (int size : { 7, 333, 8192 })
+            for (const char* access : { "vs", "rsvv", "svr" })
+            {
+                const auto other = renderUnit (c, size, access);
+                const int at = firstDifference (reference, other);
+                EXPECT_EQ (at, -1) << c.what << " in blocks of " << size << " taken as \"" << access << "\": sample " << at;
+            }
+    }
+}
+} // namespace
