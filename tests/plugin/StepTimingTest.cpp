@@ -61,6 +61,10 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
     long long last = std::numeric_limits<long long>::min() / 2; // the last step played
     double wrapAt = 0.0; // where the loop ended in a block cut at it: the host wraps in that sample
     size_t change = 0, pattern = 0;
+    // Like the host, positions count from the last start, jump, tempo change or wrap by
+    // samples, so that rounding does not add up over the blocks.
+    double anchorPpq = ppq;
+    juce::int64 anchorPos = 0;
     for (juce::int64 pos = 0; pos < c.samples;)
     {
         int n = (int) juce::jmin ((juce::int64) c.blocks[pattern++ % c.blocks.size()], c.samples - pos);
@@ -68,6 +72,8 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
         {
             const auto& ch = c.changes[change++];
             (ch.type == vykhost::TransportChange::jump ? ppq : bpm) = ch.value;
+            anchorPpq = ppq;
+            anchorPos = pos;
         }
         const double d = bpm / 60.0 / c.sampleRate;
         const bool inside = c.looping && ppq < c.loopEnd;
@@ -109,14 +115,16 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
                 out[first].wrapSample = wrapAt;
             wrapAt = 0.0;
             expected = from;
-            ppq += n * d;
+            const double blockStart = ppq;
+            ppq = anchorPpq + (double) (pos + n - anchorPos) / c.sampleRate * bpm / 60.0;
             if (cut)
             {
-                wrapAt = (double) pos + (c.loopEnd - (ppq - n * d)) / d;
-                ppq = c.loopStart;
+                wrapAt = (double) pos + (c.loopEnd - blockStart) / d;
+                ppq = anchorPpq = c.loopStart;
+                anchorPos = pos + n;
                 wrapPending = true;
             }
-            else if (inside && ppq >= c.loopEnd)
+            else if (c.looping && anchorPpq < c.loopEnd && ppq >= c.loopEnd)
             {
                 ppq = c.loopStart + std::fmod (ppq - c.loopStart, c.loopEnd - c.loopStart);
             }
