@@ -22,8 +22,9 @@ inline double cycleQuarters (int clockIndex, int clockType)
     return bars[clockIndex] * 4.0 / rate;
 }
 
-// The swing: a table of 512 points bends the cycle so that the second step of each pair
-// starts `depth` steps into the pair; between points it is read linearly. The depth
+// The swing moves the second step of each pair of steps: it starts `depth` steps into the
+// pair, while the first step of every pair stays on the grid. Within each step the time
+// runs evenly, so a fraction of a step is that fraction of its swung length. The depth
 // follows from the shuffle through a curve of 128 points. With shuffle 0.5 there is no
 // swing.
 class Swing
@@ -43,35 +44,35 @@ public:
         const double amount = shaped * 0.54 + 0.23;
         if (amount == 0.5)
             return;
-        const double depth = 1.5 * amount + 0.3;
-        on = true;
-        for (int i = 0; i < 512; ++i)
-        {
-            const double pairs = i / 511.0 * 8.0, f = pairs - std::floor (pairs), u = 2.0 * f;
-            const double y = u < depth ? u / depth : 1.0 + (u - depth) / (2.0 - depth);
-            table[(size_t) i] = (2.0 * (pairs - f) + y) / 16.0;
-        }
-        table[512] = table[511];
+        depth = std::clamp (1.5 * amount + 0.3, 0.02, 1.98);
     }
 
-    // Where in the cycle (unswung, 0..1) the swung cycle reaches `value`.
+    // Where in the cycle (unswung, 0..1) the swung cycle reaches `value`: `value` * 16 is
+    // a step of the cycle and a fraction of it.
     double inverse (double value) const
     {
-        if (! on || value <= 0.0)
+        if (depth == 1.0 || value <= 0.0)
             return value;
-        for (int i = 0; i < 511; ++i)
-            if (table[(size_t) i + 1] > value)
-            {
-                const double a = table[(size_t) i], b = table[(size_t) i + 1];
-                return (i + (value - a) / (b - a)) / 511.0;
-            }
-        return 1.0;
+        if (value >= 1.0)
+            return 1.0;
+        const double pair = std::min (std::floor (value * 8.0), 7.0);
+        const double w = value * 16.0 - 2.0 * pair; // steps into the pair, 0..2
+        const double into = w < 1.0 ? w * depth : depth + (w - 1.0) * (2.0 - depth);
+        return (2.0 * pair + into) / 16.0;
     }
 
 private:
-    bool on = false;
-    std::array<double, 513> table {};
+    double depth = 1.0; // where the pair's second step starts, in steps
 };
+
+// Where (quarter notes) sub-step `k` of `m` of song step `step` starts: k / m of the way
+// through the swung step, for any clock (triplets included).
+inline double subStepStart (long long step, int k, int m, double cycle, const Swing& swing)
+{
+    const long long c = step / 16;
+    const double s = (double) (step % 16) + (double) k / (double) m;
+    return ((double) c + swing.inverse (s / 16.0)) * cycle;
+}
 
 struct Step
 {
@@ -87,17 +88,15 @@ struct Step
 // number of the last step played: a stretch that goes on from the last one never plays
 // it again, however close to its start the last one ended.
 inline void stepsIn (std::vector<Step>& out, double from, double to, double at, double ppqPerSample, bool relocated,
-                     bool wrap, double cycle, const Swing& swing, long long& last)
+                     bool wrap, double cycle, const Swing& swing, long long& last, int divisions = 1)
 {
     constexpr double onStep = 1.0e-6; // quarter notes: a position this close before a step's start lies on it
-    auto startOf = [&] (long long k) // position of the k-th step of the song
-    {
-        const long long c = k / 16;
-        const double s = (double) (k % 16);
-        return ((double) c + swing.inverse (s / 16.0)) * cycle;
-    };
+    // With divided steps (`divisions` sub-steps each) every sub-step counts as a step here.
+    const int m = std::max (1, divisions);
+    auto startOf = [&] (long long k) // position of the k-th step (or sub-step) of the song
+    { return subStepStart (k / m, (int) (k % m), m, cycle, swing); };
     // k + 1: the first step that starts at or after `from`.
-    long long k = (long long) std::floor (from / cycle) * 16;
+    long long k = (long long) std::floor (from / cycle) * 16 * m;
     while (k > 0 && startOf (k) >= from - onStep)
         --k;
     while (startOf (k + 1) < from - onStep)

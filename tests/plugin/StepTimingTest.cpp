@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <set>
 #include <sstream>
 
 // The processor's note-ons against the reference model of step starts (StepModel.h),
@@ -25,6 +26,8 @@ struct Config
     int grid = 0; // ticks per quarter note the positions are rounded to (0: exact)
     std::vector<vykhost::TransportChange> changes;
     juce::int64 samples = 48000;
+    int divisions = 1; // sub-steps of every step (the states in `params` divide them)
+    std::vector<std::pair<juce::String, float>> params; // set after the clock's
 
     std::string describe() const
     {
@@ -38,6 +41,8 @@ struct Config
             s << ", loop " << loopStart << ".." << loopEnd << (endsBlock ? " (block ends at it)" : "") << (tellsLoop ? "" : " (untold)");
         if (grid > 0)
             s << ", positions on " << grid << " ticks";
+        for (const auto& p : params)
+            s << ", " << p.first << "=" << p.second;
         for (const auto& c : changes)
             s << (c.type == vykhost::TransportChange::jump ? ", jump at " : ", tempo at ") << c.atSeconds << " s to " << c.value;
         return s.str();
@@ -56,6 +61,10 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
     long long last = std::numeric_limits<long long>::min() / 2; // the last step played
     double wrapAt = 0.0; // where the loop ended in a block cut at it: the host wraps in that sample
     size_t change = 0, pattern = 0;
+    // Like the host, positions count from the last start, jump, tempo change or wrap by
+    // samples, so that rounding does not add up over the blocks.
+    double anchorPpq = ppq;
+    juce::int64 anchorPos = 0;
     for (juce::int64 pos = 0; pos < c.samples;)
     {
         int n = (int) juce::jmin ((juce::int64) c.blocks[pattern++ % c.blocks.size()], c.samples - pos);
@@ -63,6 +72,8 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
         {
             const auto& ch = c.changes[change++];
             (ch.type == vykhost::TransportChange::jump ? ppq : bpm) = ch.value;
+            anchorPpq = ppq;
+            anchorPos = pos;
         }
         const double d = bpm / 60.0 / c.sampleRate;
         const bool inside = c.looping && ppq < c.loopEnd;
@@ -84,7 +95,7 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
             {
                 if (inside && from + left > c.loopEnd)
                 {
-                    stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing, last);
+                    stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing, last, c.divisions);
                     if (cut)
                     {
                         from = c.loopEnd;
@@ -96,7 +107,7 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
                     relocated = wrap = true;
                     continue;
                 }
-                stepmodel::stepsIn (out, from, from + left, at, d, relocated, wrap, cycle, swing, last);
+                stepmodel::stepsIn (out, from, from + left, at, d, relocated, wrap, cycle, swing, last, c.divisions);
                 from += left;
                 left = 0.0;
             }
@@ -104,14 +115,16 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
                 out[first].wrapSample = wrapAt;
             wrapAt = 0.0;
             expected = from;
-            ppq += n * d;
+            const double blockStart = ppq;
+            ppq = anchorPpq + (double) (pos + n - anchorPos) / c.sampleRate * bpm / 60.0;
             if (cut)
             {
-                wrapAt = (double) pos + (c.loopEnd - (ppq - n * d)) / d;
-                ppq = c.loopStart;
+                wrapAt = (double) pos + (c.loopEnd - blockStart) / d;
+                ppq = anchorPpq = c.loopStart;
+                anchorPos = pos + n;
                 wrapPending = true;
             }
-            else if (inside && ppq >= c.loopEnd)
+            else if (c.looping && anchorPpq < c.loopEnd && ppq >= c.loopEnd)
             {
                 ppq = c.loopStart + std::fmod (ppq - c.loopStart, c.loopEnd - c.loopStart);
             }
@@ -142,6 +155,7 @@ std::vector<juce::int64> renderNoteOns (const Config& c)
     o.ppqGridTicks = c.grid;
     o.transport = c.changes;
     o.params = { { "seq_mode", (float) c.mode }, { "seq_clock", (float) c.clock }, { "seq_clktype", (float) c.type }, { "seq_shuffle", (float) c.shuffle } };
+    o.params.insert (o.params.end(), c.params.begin(), c.params.end());
     const auto r = vykhost::render (p, o);
     std::vector<juce::int64> ons;
     for (const auto& e : r.events)
@@ -152,8 +166,10 @@ std::vector<juce::int64> renderNoteOns (const Config& c)
 
 // Compares a render with the model: the same number of steps, each within a tick of the
 // model (and two samples: notes start on samples, and a step in the sample of a wrap
-// follows the one the wrap plays), the first of a loop pass never before its wrap. Returns an empty string when they agree.
-std::string compare (const Config& c)
+// follows the one the wrap plays), the first of a loop pass never before its wrap; `exact`:
+// each in the sample in which the model's position starts (either sample when it starts a
+// millionth of a sample from their border). Returns an empty string when they agree.
+std::string compare (const Config& c, bool exact = false)
 {
     auto model = modelSteps (c);
     auto ons = renderNoteOns (c);
@@ -184,7 +200,10 @@ std::string compare (const Config& c)
     {
         const auto& m = model[k];
         const double off = (double) ons[k] - std::floor (m.sample);
-        if (std::abs (off) > 2.0 + m.samplesPerTick || (m.afterWrap && (double) ons[k] < std::floor (m.wrapSample)))
+        // A wrap plays its step in the first sample the host plays after the wrap.
+        const bool inSample = (double) ons[k] == std::floor (m.sample - 1.0e-6) || (double) ons[k] == std::floor (m.sample + 1.0e-6)
+                              || (m.afterWrap && (double) ons[k] == std::ceil (m.sample - 1.0e-6));
+        if ((exact && ! inSample) || std::abs (off) > 2.0 + m.samplesPerTick || (m.afterWrap && (double) ons[k] < std::floor (m.wrapSample)))
             break;
     }
     if (k == model.size() && k == ons.size())
@@ -406,4 +425,212 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
     }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
+}
+
+namespace
+{
+// Every step of a mode divided into `m` sub-steps: Step16's step action "/2".."/4" (1..3)
+// or M5816's count "/4".."/2" (0..2).
+std::vector<std::pair<juce::String, float>> divideEveryStep (int mode, int m)
+{
+    std::vector<std::pair<juce::String, float>> p;
+    for (int s = 1; s <= 16; ++s)
+        p.push_back (mode == 3 ? std::pair<juce::String, float> { "step16_stepact" + juce::String (s), (float) (m - 1) }
+                               : std::pair<juce::String, float> { "m5816_scount" + juce::String (s), (float) (4 - m) });
+    return p;
+}
+
+// Where song step `step` starts (quarter notes) on the model's swung clock.
+double stepStartOf (const Config& c, long long step)
+{
+    return stepmodel::subStepStart (step, 0, 1, stepmodel::cycleQuarters (c.clock, c.type), stepmodel::Swing (c.shuffle));
+}
+
+struct Events
+{
+    std::vector<juce::int64> ons, offs;
+    std::string all; // every event: sample, note-on or off, key
+};
+
+Events renderEvents (const Config& c, int block)
+{
+    Proc p;
+    vykhost::Options o;
+    o.sampleRate = c.sampleRate;
+    o.blockSize = block;
+    o.bpm = c.bpm;
+    o.startPpq = c.startPpq;
+    o.lengthSeconds = (double) c.samples / c.sampleRate;
+    o.looping = c.looping;
+    o.loopStartPpq = c.loopStart;
+    o.loopEndPpq = c.loopEnd;
+    o.params = { { "seq_mode", (float) c.mode }, { "seq_clock", (float) c.clock }, { "seq_clktype", (float) c.type }, { "seq_shuffle", (float) c.shuffle } };
+    o.params.insert (o.params.end(), c.params.begin(), c.params.end());
+    Events e;
+    std::ostringstream s;
+    for (const auto& ev : vykhost::render (p, o).events)
+        if (ev.message.isNoteOnOrOff())
+        {
+            (ev.message.isNoteOn() ? e.ons : e.offs).push_back (ev.sample);
+            s << ev.sample << (ev.message.isNoteOn() ? " on " : " off ") << ev.message.getNoteNumber() << "\n";
+        }
+    e.all = s.str();
+    return e;
+}
+} // namespace
+
+// Divided steps: every sub-step plays, in the sample in which it starts on the timeline
+// (k / m of the way through its swung step), at any block size, clock, tempo and loop.
+TEST (StepTiming, SubStepsPlayInTheSampleTheyStart)
+{
+    struct Case
+    {
+        int mode, m, clock, type;
+        double shuffle, bpm;
+        std::vector<int> blocks;
+        int loopFrom = -1, loopTo = -1; // loop between these steps (-1: none)
+        double tempoAt = 0.0, tempo = 0.0; // a tempo change (seconds, bpm)
+    };
+    const Case cases[] = {
+        { 3, 4, 7, 0, 0.5, 120.0, { 2048 } },
+        { 3, 4, 7, 0, 0.5, 120.0, { 1 } },
+        { 3, 3, 7, 1, 0.75, 97.0, { 8192 } },
+        { 3, 2, 8, 2, 0.3, 173.0, { 4096, 7, 0 } },
+        { 3, 4, 3, 1, 0.5, 120.0, { 64 } },
+        { 3, 4, 7, 0, 0.75, 120.0, { 8192 }, 4, 8 },
+        { 3, 3, 6, 1, 1.0, 140.0, { 333 }, 3, 7 },
+        { 2, 4, 8, 0, 0.5, 173.0, { 1024 } },
+        { 2, 4, 8, 0, 0.5, 173.0, { 1 } },
+        { 2, 3, 3, 1, 0.5, 120.0, { 512 } },
+        { 2, 2, 7, 0, 1.0, 120.0, { 4096 }, 1, 5 },
+        { 2, 4, 7, 1, 0.62, 88.0, { 100, 0, 2500 }, -1, -1, 0.7, 151.0 },
+        { 2, 3, 5, 0, 0.2, 200.0, { 777 }, 5, 6 },
+    };
+    for (const auto& t : cases)
+    {
+        Config c;
+        c.mode = t.mode;
+        c.divisions = t.m;
+        c.params = divideEveryStep (t.mode, t.m);
+        c.clock = t.clock;
+        c.type = t.type;
+        c.shuffle = t.shuffle;
+        c.bpm = t.bpm;
+        c.blocks = t.blocks;
+        const double step = stepmodel::cycleQuarters (c.clock, c.type) / 16.0;
+        double quarters = 12.0 * step;
+        if (t.loopFrom >= 0)
+        {
+            c.looping = true;
+            c.startPpq = c.loopStart = stepStartOf (c, t.loopFrom);
+            c.loopEnd = stepStartOf (c, t.loopTo);
+            quarters = 3.0 * (c.loopEnd - c.loopStart) + step;
+        }
+        if (t.tempo > 0.0)
+            c.changes = { { t.tempoAt, vykhost::TransportChange::tempo, t.tempo } };
+        c.samples = (juce::int64) std::ceil (quarters / (juce::jmin (c.bpm, t.tempo > 0.0 ? t.tempo : c.bpm) / 60.0) * c.sampleRate);
+        EXPECT_EQ (compare (c, true), "");
+    }
+}
+
+// A slid step ties its note into the next step: the note-off comes one gate after the
+// tied step's own sample, so every note-off lies the same number of samples after the
+// step it ends in (the gate), and every block size plays the same events.
+TEST (StepTiming, TiedNotesEndOneGateAfterTheTiedStep)
+{
+    struct Case
+    {
+        std::vector<int> slid;
+        double bpm, shuffle;
+        int clock;
+    };
+    const Case cases[] = {
+        { { 2 }, 97.0, 0.5, 7 },
+        { { 2, 5, 6 }, 174.0, 0.5, 7 },
+        { { 1, 4, 9 }, 120.0, 0.75, 7 },
+        { { 3, 8 }, 63.0, 0.3, 8 },
+    };
+    for (const auto& t : cases)
+    {
+        Config c;
+        c.mode = 0;
+        c.bpm = t.bpm;
+        c.shuffle = t.shuffle;
+        c.clock = t.clock;
+        for (int s : t.slid)
+            c.params.push_back ({ "seq_sld" + juce::String (s), 1.0f });
+        const double cycle = stepmodel::cycleQuarters (c.clock, c.type);
+        c.samples = (juce::int64) std::ceil (2.0 * cycle / (c.bpm / 60.0) * c.sampleRate);
+        const auto model = modelSteps (c);
+        const auto reference = renderEvents (c, 512);
+        SCOPED_TRACE (c.describe());
+        ASSERT_FALSE (reference.offs.empty());
+        for (int block : { 1, 7, 64, 333, 4096, 8192 })
+            EXPECT_EQ (renderEvents (c, block).all, reference.all) << "block size " << block;
+        // The gate: how far each note-off lies after the last step at or before it, for
+        // notes that end in their own step and for tied notes (begun more than a step
+        // before). Notes cut by the next note end in its sample and are left out.
+        std::set<juce::int64> gates, tiedGates;
+        for (auto off : reference.offs)
+        {
+            auto after = std::upper_bound (model.begin(), model.end(), (double) off + 1.0e-6, [] (double v, const stepmodel::Step& s)
+                                           { return v < s.sample; });
+            if (after == model.begin() || std::find (reference.ons.begin(), reference.ons.end(), off) != reference.ons.end())
+                continue;
+            const double step = std::floor (std::prev (after)->sample + 1.0e-6);
+            auto on = std::upper_bound (reference.ons.begin(), reference.ons.end(), off);
+            const bool tied = on != reference.ons.begin() && (double) *std::prev (on) < step;
+            (tied ? tiedGates : gates).insert (off - (juce::int64) step);
+        }
+        std::ostringstream g;
+        for (auto v : gates)
+            g << v << " ";
+        g << "| tied ";
+        for (auto v : tiedGates)
+            g << v << " ";
+        EXPECT_EQ (tiedGates.size(), 1u) << "note-offs after their steps by " << g.str();
+        EXPECT_EQ (gates.size(), 1u) << "note-offs after their steps by " << g.str();
+    }
+}
+
+// Swing keeps the first step of each pair on the grid: a loop or a start on either step of
+// a pair plays each step once per pass, never a sliver of the step before it.
+TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
+{
+    struct Case
+    {
+        int clock;
+        double shuffle;
+        int loopFrom, loopTo; // steps (loopTo -1: no loop, a start on loopFrom)
+        int block;
+    };
+    const Case cases[] = {
+        { 6, 0.75, 8, 16, 512 },
+        { 7, 0.75, 4, 8, 512 },
+        { 5, 1.0, 2, -1, 512 },
+        { 7, 0.75, 5, 9, 64 },
+        { 7, 1.0, 3, 6, 8192 },
+        { 9, 0.0, 7, 10, 333 },
+        { 4, 0.9, 1, -1, 4096 },
+        { 8, 0.6, 9, 13, 1 },
+    };
+    for (const auto& t : cases)
+    {
+        Config c;
+        c.clock = t.clock;
+        c.shuffle = t.shuffle;
+        c.blocks = { t.block };
+        c.startPpq = stepStartOf (c, t.loopFrom);
+        const double step = stepmodel::cycleQuarters (c.clock, c.type) / 16.0;
+        double quarters = 10.0 * step;
+        if (t.loopTo >= 0)
+        {
+            c.looping = true;
+            c.loopStart = c.startPpq;
+            c.loopEnd = stepStartOf (c, t.loopTo);
+            quarters = 4.0 * (c.loopEnd - c.loopStart);
+        }
+        c.samples = (juce::int64) std::ceil (quarters / (c.bpm / 60.0) * c.sampleRate);
+        EXPECT_EQ (compare (c, true), "");
+    }
 }
