@@ -26,7 +26,7 @@ namespace
 int lastEventTime (const juce::MidiBuffer& b, int fallback) noexcept
 {
     int t = fallback;
-    for (const auto* d = b.data.begin(), *end = b.data.end(); d < end; d += sizeAt (d))
+    for (const auto *d = b.data.begin(), *end = b.data.end(); d < end; d += sizeAt (d))
         t = timeAt (d);
     return t;
 }

@@ -30,7 +30,7 @@ void NoteHandler::startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& not
         // A rest step lengthens a tied note by a sixteenth.
         if (e.note < 0 || e.gateLength < 0)
         {
-            if (stepStarted && ! activeNotes.empty() && activeNotes.back().tie && ! noLengthening)
+            if (stepStarted && ! activeNotes.empty() && activeNotes.back().tie && activeNotes.back().remaining > o && ! noLengthening)
                 activeNotes.back().remaining = juce::jmin (activeNotes.back().remaining + sixteenth, maxRemaining);
             continue;
         }
@@ -43,6 +43,10 @@ void NoteHandler::startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& not
             int p = e.note;
             for (auto& a : activeNotes)
             {
+                // A note whose end lies before the new note's sample has ended, though its
+                // note-off is written later in the call: nothing joins or cuts it.
+                if (a.remaining <= o)
+                    continue;
                 if (a.tie)
                 {
                     if (a.note == p)
