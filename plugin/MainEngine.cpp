@@ -518,6 +518,10 @@ forcedinline bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) cons
 {
     if (! skipUndecidedSwing || recorder.takeRecording || ! c.unit->shuffle.modActiveState.load (std::memory_order_relaxed))
         return true;
+    // The modes that divide steps place their sub-steps on the swung clock.
+    const int mode = seqCtrlData.seqMode.load (std::memory_order_relaxed);
+    if (mode == 2 || mode == 3)
+        return true;
     if (segments.relocates())
         return true;
     int step = -1;

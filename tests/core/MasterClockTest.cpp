@@ -29,7 +29,8 @@ std::vector<double> perSampleRamp (const MasterClock& clock, double pos, int n, 
         ramp[(size_t) i] = xi >= 0.0 ? std::fmod (xi, 1.0) : -1.0;
     }
     if (swing != nullptr)
-        swing->process (ramp.data(), n);
+        for (auto& v : ramp)
+            v = swing->exactMap (v); // the clock swings by the exact map, whatever table is built
     return ramp;
 }
 
@@ -50,7 +51,7 @@ int scanForKeyAbove (int n, double start, double inc, const VykSwinger* swing, j
     {
         const double x = start + ((double) i + 1.0 - 2.0e-6) * inc;
         const double f = x - std::floor (x);
-        if (x >= 0.0 && (juce::int64) std::floor (x) * 16 + std::min ((int) std::floor ((swing != nullptr ? swing->map (f) : f) * 16.0), 15) > key)
+        if (x >= 0.0 && (juce::int64) std::floor (x) * 16 + std::min ((int) std::floor ((swing != nullptr ? swing->exactMap (f) : f) * 16.0), 15) > key)
             return i;
     }
     return n;

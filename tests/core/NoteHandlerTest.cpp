@@ -95,14 +95,14 @@ TEST (NoteHandler, MinimumLength)
     }
 }
 
-TEST (NoteHandler, NewNoteCutsEarlierNoteEightSamplesBefore)
+TEST (NoteHandler, NewNoteCutsEarlierNoteInItsOwnSample)
 {
     struct Case
     {
         int newOffset;
         juce::int64 expectedOff;
     };
-    for (auto c : { Case { 300, 512 + 291 }, Case { 4, 512 + 0 } })
+    for (auto c : { Case { 300, 512 + 300 }, Case { 4, 512 + 4 }, Case { 0, 512 } })
     {
         HandlerRig r;
         r.block ({ note (60, 2600, 0) }, 512);
@@ -121,7 +121,7 @@ TEST (NoteHandler, TieToSamePitchContinuesTheNote)
     EXPECT_EQ (r.noteOns(), 1);
     r.block ({ NoteEvent::rest() }, 512);
     ASSERT_EQ (r.offsOf (60).size(), 1u);
-    EXPECT_EQ (r.offsOf (60)[0], 512 + 900 - 1); // the new gate, counted from the block start
+    EXPECT_EQ (r.offsOf (60)[0], 512 + 10 + 900 - 1); // the new gate, counted from the new note's sample
 }
 
 TEST (NoteHandler, TieToOtherPitchShortensTheTiedNote)
@@ -131,7 +131,7 @@ TEST (NoteHandler, TieToOtherPitchShortensTheTiedNote)
     r.block ({ note (64, 1000, 100, false, 2) }, 512);
     EXPECT_EQ (r.noteOns(), 2);
     ASSERT_EQ (r.offsOf (60).size(), 1u);
-    EXPECT_EQ (r.offsOf (60)[0], 512 + 249); // a quarter of the new gate
+    EXPECT_EQ (r.offsOf (60)[0], 512 + 100 + 249); // a quarter of the new gate after the new note
 }
 
 TEST (NoteHandler, RestLengthensTiedNoteBySixteenth)
@@ -212,15 +212,14 @@ TEST (NoteHandler, FullActiveListEndsExtraNotesAtOnce)
 
 TEST (NoteHandler, ACutNeverEndsANoteBeforeItsOwnNoteOn)
 {
-    // Two notes of one step close together: the first is cut for the second, but its
-    // note-off still comes after its own note-on (at the latest one sample before it
-    // would otherwise overlap), never before it in the block.
+    // Two notes of one step close together: the first is cut for the second, in the
+    // second's sample, and its note-off still comes after its own note-on.
     struct Case
     {
         int firstAt, secondAt;
         juce::int64 firstOffAt;
     };
-    for (const auto c : { Case { 3, 5, 4 }, Case { 0, 2, 1 }, Case { 100, 104, 101 }, Case { 100, 120, 111 } })
+    for (const auto c : { Case { 3, 5, 5 }, Case { 0, 2, 2 }, Case { 100, 104, 104 }, Case { 100, 120, 120 }, Case { 7, 7, 8 } })
     {
         HandlerRig r;
         r.mode = 0;

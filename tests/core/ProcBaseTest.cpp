@@ -90,7 +90,8 @@ struct CountingSource : ModChannelSource
 } // namespace
 
 // Only the block handed to setBlock() (the same channels at the same length) is asked of
-// the source and has its maxima kept; any other view is scanned as it is, every time.
+// the source for its maxima and has them kept; a part of it (a segment's view) has its
+// channel rendered when first read, and is scanned as it is, every time.
 TEST (ModBlockPeaks, OnlyTheBlockSetIsAskedForAndRemembered)
 {
     struct Case
@@ -104,8 +105,8 @@ TEST (ModBlockPeaks, OnlyTheBlockSetIsAskedForAndRemembered)
     const Case cases[] = {
         { "the block set, read by its source", 1, 0, 8, 0.75f, 0.75f, 0, 1 },
         { "the block set, rendered for its maximum", 2, 0, 8, 0.5f, 0.5f, 1, 1 },
-        { "a shorter view", 1, 0, 4, 0.2f, 0.9f, 0, 0 },
-        { "a view that starts later", 2, 1, 7, 0.2f, 0.9f, 0, 0 },
+        { "a shorter view", 1, 0, 4, 0.5f, 0.9f, 1, 0 },
+        { "a view that starts later", 2, 1, 7, 0.2f, 0.9f, 1, 0 },
     };
     for (const auto& c : cases)
     {

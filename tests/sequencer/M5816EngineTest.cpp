@@ -27,15 +27,13 @@ struct M5816Engine : ::testing::Test
     }
 };
 
-// Where a sub-step due at `pos` sounds: one falling exactly on a block start sounds on
-// the last sample of the block before.
-long long soundingPos (long long pos, int blockSize) { return (pos % blockSize == 0 && pos > 0) ? pos - 1 : pos; }
 } // namespace
 
 TEST_F (M5816Engine, DividedStepSubStepPositionsForEachCountAndBlockSize)
 {
-    // With a step at 547 and blocks of 256 the second "/4" sub-step (2048) falls on a
-    // block start.
+    // Sub-step k of m sounds k / m of the way through the step, in its own sample: with a
+    // step at 547 and blocks of 256 the second "/4" sub-step (2047) falls on a block's
+    // last sample.
     struct Case
     {
         int scount;
@@ -59,11 +57,10 @@ TEST_F (M5816Engine, DividedStepSubStepPositionsForEachCountAndBlockSize)
         r.runSteps (1, c.blockSize);
 
         const double len = 1.0 / c.subs * r.samplesPerTick * r.ticksPerStep;
-        const int q = (int) len;
         ASSERT_EQ ((int) r.hits.size(), c.subs);
         for (int k = 0; k < c.subs; ++k)
         {
-            EXPECT_EQ (r.hits[(size_t) k].pos, soundingPos (c.first + k * (q + 1), c.blockSize)) << "sub-step " << k;
+            EXPECT_EQ (r.hits[(size_t) k].pos, c.first + k * r.stepLen() / c.subs) << "sub-step " << k;
             EXPECT_EQ (r.hits[(size_t) k].e.gateLength, (int) (len * 0.5));
             EXPECT_EQ (r.hits[(size_t) k].e.note, 48);
             EXPECT_FALSE (r.hits[(size_t) k].e.tie);
@@ -83,13 +80,13 @@ TEST_F (M5816Engine, SubStepsDueFasterThanBlocksComeAtTheirOwnSamples)
         eng.reset();
         rig.hits.clear();
         rig.firstStep = 100;
-        set ("m5816_scount1", 0); // "/4": sub-steps every 1501 samples
+        set ("m5816_scount1", 0); // "/4": sub-steps every 1500 samples
         rig.ctrl.size.value = 0.0f;
         rig.run (5990, blockSize);
 
         ASSERT_EQ (rig.hits.size(), 4u);
         for (size_t k = 0; k < 4; ++k)
-            EXPECT_EQ (rig.hits[k].pos, 100 + 1501 * (long long) k) << k;
+            EXPECT_EQ (rig.hits[k].pos, 100 + 1500 * (long long) k) << k;
     }
 }
 
@@ -104,7 +101,7 @@ TEST_F (M5816Engine, SubStepSwitchesSilenceSingleSubSteps)
 
     ASSERT_EQ (rig.hits.size(), 2u);
     EXPECT_EQ (rig.hits[0].pos, 0);
-    EXPECT_EQ (rig.hits[1].pos, 2 * 1501);
+    EXPECT_EQ (rig.hits[1].pos, 2 * 1500);
 }
 
 TEST_F (M5816Engine, ConnectedSubStepsMakeOneNote)
@@ -149,8 +146,8 @@ TEST_F (M5816Engine, PartialConnectionHoldsOnlyTheJoinedSubSteps)
 
     ASSERT_EQ (rig.hits.size(), 3u); // 1+2 held, 3, 4
     EXPECT_EQ (rig.hits[0].e.gateLength, 750 + 1500);
-    EXPECT_EQ (rig.hits[1].pos, 2 * 1501);
-    EXPECT_EQ (rig.hits[2].pos, 3 * 1501);
+    EXPECT_EQ (rig.hits[1].pos, 2 * 1500);
+    EXPECT_EQ (rig.hits[2].pos, 3 * 1500);
 }
 
 TEST_F (M5816Engine, RepeatedStepHoldsTheStepOverClockSteps)

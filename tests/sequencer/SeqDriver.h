@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/pipeline/StepTimeline.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 #include "core/ProcBase.h"
@@ -60,6 +62,23 @@ public:
         bool t = trig;
         subStep = false;
         int off = stepOffset;
+        // The song's steps as the engine reads them: every step stepLen() samples long,
+        // the last clock step at its sample and step count.
+        if (trig)
+        {
+            anchorKey = stepCounter;
+            anchorAt = clockPos + stepOffset;
+        }
+        const double inc = 1.0 / (16.0 * juce::jmax (1, stepLen()));
+        timeline.ramp = { (double) anchorKey / 16.0 + (double) (clockPos - anchorAt) * inc, inc, numSamples, nullptr };
+        timeline.base = 0;
+        timeline.from = 0;
+        timeline.length = numSamples;
+        timeline.stepKey = trig ? anchorKey : -1;
+        timeline.relocated = false;
+        timeline.valid = true;
+        engine->timeline = &timeline;
+        clockPos += juce::jmax (0, numSamples);
         engine->processSeqBlock (notes, t, subStep, 0, samplesPerTick, 0, stepValue, ticksPerStep, off, stepCounter,
                                  resetCount, snapshot, ctrl, numSamples);
         trigAfter = t;
@@ -165,6 +184,9 @@ public:
 
 private:
     double sampleRate;
+    StepTimeline timeline;
+    long long clockPos = 0, anchorAt = 0; // samples played; where the last clock step started
+    juce::int64 anchorKey = 0;
 };
 
 inline std::vector<int> seq (std::initializer_list<int> l) { return l; }

@@ -127,7 +127,7 @@ TEST_F (Step16Engine, DividedAndRepeatedCounts)
             const double sub = 1.0 / c.notes * r.samplesPerTick * r.ticksPerStep;
             for (int k = 0; k < c.notes; ++k)
             {
-                EXPECT_EQ (r.hits[(size_t) k].pos, 30 + k * ((int) sub + 1));
+                EXPECT_EQ (r.hits[(size_t) k].pos, 30 + k * len / c.notes); // k / m of the way through the step
                 EXPECT_EQ (r.hits[(size_t) k].e.gateLength, (int) (sub * 0.5));
             }
         }
