@@ -60,8 +60,7 @@ void VykMarq2_M5816Engine::StepCountHandler::resetState() noexcept
     subsCount = 0;
 }
 
-void VykMarq2_M5816Engine::StepCountHandler::setState (int newMode, int last, int newStep, int offset,
-                                                       double spt, double tps, int n,
+void VykMarq2_M5816Engine::StepCountHandler::setState (int newMode, int last, int newStep,
                                                        const bool* onFlags, const bool* connectFlags) noexcept
 {
     last = juce::jlimit (0, 3, last);
@@ -86,8 +85,7 @@ void VykMarq2_M5816Engine::StepCountHandler::setState (int newMode, int last, in
             subs[(size_t) i] &= 0xff00;
 }
 
-void VykMarq2_M5816Engine::StepCountHandler::setState (const M5816DataUnit& unit, int newMode, int last, int newStep,
-                                                       int offset, double spt, double tps, int, int n) noexcept
+void VykMarq2_M5816Engine::StepCountHandler::setState (const M5816DataUnit& unit, int newMode, int last, int newStep) noexcept
 {
     const int s = juce::jlimit (0, numSteps - 1, newStep);
     bool on[4], connect[3];
@@ -95,7 +93,7 @@ void VykMarq2_M5816Engine::StepCountHandler::setState (const M5816DataUnit& unit
         on[k] = unit.subOnOff[s][k].load();
     for (int k = 0; k < 3; ++k)
         connect[k] = unit.subConnect[s][k].load();
-    setState (newMode, last, newStep, offset, spt, tps, n, on, connect);
+    setState (newMode, last, newStep, on, connect);
 }
 
 //==============================================================================
@@ -366,7 +364,7 @@ void VykMarq2_M5816Engine::stepProcess (int& step, int direction, int start, int
                 h.resetState();
             else
                 h.setState (unit, count < M5816DataUnit::plainCount ? StepCountHandler::divided : StepCountHandler::repeated,
-                            juce::jmax (stepCountTable[count], 2) - 1, step, offset, spt, tps, snapshot, n);
+                            juce::jmax (stepCountTable[count], 2) - 1, step);
             inUse->popFront();
         }
 

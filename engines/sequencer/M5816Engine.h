@@ -95,11 +95,10 @@ public:
 
         // Loads a step's sub-steps: last + 1 entries with the given on and connect flags;
         // a sub-step after a connection is held, not struck again.
-        void setState (int newMode, int last, int newStep, int offset, double samplesPerTick,
-                       double ticksPerStep, int n, const bool* onFlags, const bool* connectFlags) noexcept;
+        // Where the sub-steps fall comes from the song's timeline (takeDueSubStep).
+        void setState (int newMode, int last, int newStep, const bool* onFlags, const bool* connectFlags) noexcept;
         // The same from an M5816 unit's switches and connections.
-        void setState (const M5816DataUnit& unit, int newMode, int last, int newStep, int offset,
-                       double samplesPerTick, double ticksPerStep, int snapshot, int n) noexcept;
+        void setState (const M5816DataUnit& unit, int newMode, int last, int newStep) noexcept;
     };
 
     explicit VykMarq2_M5816Engine (M5816SeqData& dataModel);

@@ -177,7 +177,7 @@ void VykMarq2_Step16Engine::stepProcess (int& step, int offset, double spt, doub
             {
                 const bool repeat = unit.stepactdivmul[step].load() >= 1;
                 h.setState (repeat ? StepCountHandler::repeated : StepCountHandler::divided,
-                            juce::jmax (stepCountTable[act - 1], 2) - 1, step, offset, spt, tps, n, nullptr, nullptr);
+                            juce::jmax (stepCountTable[act - 1], 2) - 1, step, nullptr, nullptr);
                 fwdStepList.popFront();
                 return;
             }
