@@ -834,7 +834,11 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
             took[s] = vyktest::threadCpuMs() - start;
             EXPECT_EQ (param (p, "seq_velo"), c.loads ? 0.25f : 0.9f);
         }
-        EXPECT_LT (took[1], 10000.0);
+        // A load that grows with the square of the size took 134 s at 8 MB. Linear loading
+        // takes 1-2 s of CPU alone and up to 11 s beside a full parallel test run (each of
+        // the ~480,000 attributes allocates, and page faults count as the thread's time):
+        // the bound leaves room for that and still catches the square.
+        EXPECT_LT (took[1], 40000.0) << c.what;
         EXPECT_LT (took[1], 100.0 * std::max (took[0], 1.0)) << took[0] << " ms at 0.5 MB, " << took[1] << " ms at 8 MB";
     }
 }
