@@ -162,6 +162,7 @@ namespace
         int maxDepth = 0;
         bool build = true, refused = false;
         const UntrustedXmlParts* parts = nullptr;
+        std::optional<bool> wholeAnswered; // the answer for this root, when already asked
         bool whole = true; // false once the root asked for the outline only
         std::unique_ptr<juce::XmlElement> root;
         // The elements not yet ended, outermost first; nullptr for one whose content is
@@ -266,7 +267,7 @@ namespace
             {
                 self.root = std::move (element);
                 if (self.parts != nullptr && self.parts->wholeDocument)
-                    self.whole = self.parts->wholeDocument (*raw);
+                    self.whole = self.wholeAnswered ? *self.wholeAnswered : self.parts->wholeDocument (*raw);
             }
             else
                 self.open.back()->children.append (element.release());
@@ -322,6 +323,11 @@ namespace
             : begin (text), p (text), end (text + numBytes), maxDepth (depthLimit), build (buildElements), parts (partsToBuild)
         {
         }
+
+        // Whether the whole document was asked for, once the root was read: expat reads
+        // the same root from text this reader leaves to it, and the question is not asked
+        // again.
+        std::optional<bool> wholeAnswered;
 
         // The root element (nullptr when only checking), or nothing when the text is not
         // in the plain form.
@@ -469,7 +475,7 @@ namespace
                 root = std::move (element);
                 rootDone = true;
                 if (raw != nullptr && parts.wholeDocument)
-                    whole = parts.wholeDocument (*raw);
+                    whole = *(wholeAnswered = parts.wholeDocument (*raw));
             }
             else if (raw != nullptr)
                 open.back().element->children.append (element.release());
@@ -759,9 +765,14 @@ namespace
         if (numBytes == 0 || (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0))
             return {};
 
+        std::optional<bool> wholeAnswered;
         if (limits.readPlainFormDirectly)
-            if (auto plain = PlainFormReader (text, numBytes, limits.maxDepth, build, parts).read())
+        {
+            PlainFormReader reader (text, numBytes, limits.maxDepth, build, parts);
+            if (auto plain = reader.read())
                 return plain;
+            wholeAnswered = reader.wholeAnswered;
+        }
 
         // The declared encoding is ignored: the text is always read as UTF-8.
         XML_Parser parser = XML_ParserCreate ("UTF-8");
@@ -773,6 +784,7 @@ namespace
         b.maxDepth = limits.maxDepth;
         b.build = build;
         b.parts = &parts;
+        b.wholeAnswered = wholeAnswered;
         b.open.reserve ((size_t) juce::jmin (limits.maxDepth, 256));
         XML_SetUserData (parser, &b);
         XML_SetElementHandler (parser, TreeBuilder::onStart, TreeBuilder::onEnd);
