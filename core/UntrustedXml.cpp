@@ -161,8 +161,13 @@ namespace
         XML_Parser parser = nullptr;
         int maxDepth = 0;
         bool build = true, refused = false;
+        const UntrustedXmlParts* parts = nullptr;
+        std::optional<bool> wholeAnswered; // the answer for this root, when already asked
+        bool whole = true; // false once the root asked for the outline only
         std::unique_ptr<juce::XmlElement> root;
-        std::vector<std::unique_ptr<Open>> open; // the elements not yet ended, outermost first
+        // The elements not yet ended, outermost first; nullptr for one whose content is
+        // not built.
+        std::vector<std::unique_ptr<Open>> open;
         std::string text; // the text since the last tag
         // Attribute names as identifiers by where expat keeps them: it hands out one
         // address per name for the whole text. The name is compared too, so a reused
@@ -218,7 +223,7 @@ namespace
 
         void addText()
         {
-            if (! text.empty() && ! open.empty() && holdsNonWhitespace (text))
+            if (! text.empty() && ! open.empty() && open.back() != nullptr && holdsNonWhitespace (text))
                 open.back()->children.append (juce::XmlElement::createTextElement (juce::String::fromUTF8 (text.data(), (int) text.size())));
             text.clear();
         }
@@ -233,29 +238,40 @@ namespace
             for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
                 if (! isPlainName (a[0]))
                     return self.refuse();
-            if (! self.build)
+            self.addText();
+            const bool isRoot = self.open.empty();
+            if (! self.build || (! isRoot && self.open.back() == nullptr) || (self.open.size() == 1 && ! self.buildsRootChild (name)))
             {
                 self.open.push_back (nullptr);
                 return;
             }
 
-            self.addText();
             auto element = std::make_unique<juce::XmlElement> (name);
-            auto& attributes = element.get()->*elementList (AttributeListTag {});
-            AttributeList::Appender appender (attributes);
-            for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
+            if (isRoot || self.whole)
             {
-                // Copied as bytes: the text is known to be valid UTF-8.
-                const juce::CharPointer_UTF8 value (a[1]), end (a[1] + std::strlen (a[1]));
-                appender.append (newAttribute (attributes, self.identifierFor (a[0]), juce::String (value, end)));
+                auto& attributes = element.get()->*elementList (AttributeListTag {});
+                AttributeList::Appender appender (attributes);
+                const bool filtered = isRoot && self.parts != nullptr && self.parts->rootAttribute;
+                for (auto** a = atts; a != nullptr && a[0] != nullptr; a += 2)
+                {
+                    if (filtered && ! self.parts->rootAttribute (a[0]))
+                        continue;
+                    // Copied as bytes: the text is known to be valid UTF-8.
+                    const juce::CharPointer_UTF8 value (a[1]), end (a[1] + std::strlen (a[1]));
+                    appender.append (newAttribute (attributes, self.identifierFor (a[0]), juce::String (value, end)));
+                }
             }
 
             auto* raw = element.get();
-            if (self.open.empty())
+            if (isRoot)
+            {
                 self.root = std::move (element);
+                if (self.parts != nullptr && self.parts->wholeDocument)
+                    self.whole = self.wholeAnswered ? *self.wholeAnswered : self.parts->wholeDocument (*raw);
+            }
             else
                 self.open.back()->children.append (element.release());
-            self.open.push_back (std::make_unique<Open> (*raw));
+            self.open.push_back (isRoot || self.whole ? std::make_unique<Open> (*raw) : nullptr);
         }
 
         static void XMLCALL onEnd (void* user, const XML_Char*)
@@ -272,7 +288,7 @@ namespace
         static void XMLCALL onText (void* user, const XML_Char* s, int n)
         {
             auto& self = *static_cast<TreeBuilder*> (user);
-            if (self.build && ! self.refused && n > 0)
+            if (self.build && self.whole && ! self.refused && n > 0 && ! self.open.empty() && self.open.back() != nullptr)
                 self.text.append (s, (size_t) n);
         }
 
@@ -281,6 +297,8 @@ namespace
         {
             static_cast<TreeBuilder*> (user)->refuse();
         }
+
+        bool buildsRootChild (const XML_Char* tag) const { return parts == nullptr || ! parts->rootChild || parts->rootChild (tag); }
 
         void refuse()
         {
@@ -301,10 +319,15 @@ namespace
     class PlainFormReader
     {
     public:
-        PlainFormReader (const char* text, size_t numBytes, int depthLimit, bool buildElements)
-            : p (text), end (text + numBytes), maxDepth (depthLimit), build (buildElements)
+        PlainFormReader (const char* text, size_t numBytes, int depthLimit, bool buildElements, const UntrustedXmlParts& partsToBuild)
+            : begin (text), p (text), end (text + numBytes), maxDepth (depthLimit), build (buildElements), parts (partsToBuild)
         {
         }
+
+        // Whether the whole document was asked for, once the root was read: expat reads
+        // the same root from text this reader leaves to it, and the question is not asked
+        // again.
+        std::optional<bool> wholeAnswered;
 
         // The root element (nullptr when only checking), or nothing when the text is not
         // in the plain form.
@@ -393,17 +416,24 @@ namespace
             if (tag.empty())
                 return false;
 
+            // The element is built when its parent's content is (a child of the root when
+            // asked for); its attributes unless it is a child in the outline; the root's
+            // only those asked for.
+            const bool isRoot = open.empty();
             std::unique_ptr<juce::XmlElement> element;
             AttributeList* attributes = nullptr;
             std::optional<AttributeList::Appender> appender;
-            if (build)
+            if (build && (isRoot || open.back().element != nullptr) && (open.size() != 1 || ! parts.rootChild || parts.rootChild (tag)))
             {
                 element = std::make_unique<juce::XmlElement> (juce::String::CharPointerType (tag.data()),
                                                               juce::String::CharPointerType (tag.data() + tag.size()));
-                attributes = &(element.get()->*elementList (AttributeListTag {}));
-                appender.emplace (*attributes);
+                if (isRoot || whole)
+                {
+                    attributes = &(element.get()->*elementList (AttributeListTag {}));
+                    appender.emplace (*attributes);
+                }
             }
-            ++elementNumber;
+            const bool filtered = isRoot && parts.rootAttribute;
 
             for (;;)
             {
@@ -422,15 +452,15 @@ namespace
                 if (attributeName.empty() || end - p < 2 || p[0] != '=' || p[1] != '"')
                     return false;
                 p += 2;
-                auto& slot = slotFor (attributeName);
-                if (slot.element == elementNumber)
+                const auto hash = hashOf (attributeName);
+                if (! firstOfName (attributeName, hash))
                     return false; // a second attribute of that name
-                slot.element = elementNumber;
                 if (! value())
                     return false;
-                if (build)
-                    appender->append (newAttribute (*attributes, slot.identifier, valueText()));
+                if (appender && (! filtered || parts.rootAttribute (attributeName)))
+                    appender->append (newAttribute (*attributes, identifierOf (attributeName, hash), valueText()));
             }
+            forgetNames();
 
             const bool empty = *p == '/';
             if (empty && (end - p < 2 || p[1] != '>'))
@@ -438,17 +468,19 @@ namespace
             p += empty ? 2 : 1;
 
             auto* raw = element.get();
-            if (open.empty())
+            if (isRoot)
             {
                 if (rootDone)
                     return false;
                 root = std::move (element);
                 rootDone = true;
+                if (raw != nullptr && parts.wholeDocument)
+                    whole = *(wholeAnswered = parts.wholeDocument (*raw));
             }
-            else if (build)
+            else if (raw != nullptr)
                 open.back().element->children.append (element.release());
             if (! empty)
-                open.push_back ({ tag, build ? std::make_unique<OpenElement> (*raw) : nullptr });
+                open.push_back ({ tag, raw != nullptr && (isRoot || whole) ? std::make_unique<OpenElement> (*raw) : nullptr });
             return true;
         }
 
@@ -563,14 +595,6 @@ namespace
             return true;
         }
 
-        // Attribute names as identifiers, each looked up in the pool once per text.
-        struct NameSlot
-        {
-            std::string_view text;
-            juce::Identifier identifier;
-            unsigned int element = 0; // the last element that had an attribute of this name
-        };
-
         static size_t hashOf (std::string_view s) noexcept
         {
             juce::uint64 h = 0xcbf29ce484222325ull;
@@ -579,12 +603,83 @@ namespace
             return (size_t) (h ^ (h >> 29));
         }
 
-        NameSlot& slotFor (std::string_view text)
+        // The name that starts `offset` bytes into the text.
+        std::string_view nameAt (juce::uint32 offset) const noexcept
         {
-            if (2 * (namesUsed + 1) > names.size())
+            const char* const start = begin + offset;
+            const char* e = start;
+            while (e < end && is (*e, nameChar))
+                ++e;
+            return { start, (size_t) (e - start) };
+        }
+
+        // False when the element being read already has an attribute named `name`. Its
+        // names are kept in an open-addressed table of where each starts in the text (plus
+        // one; zero is a free slot), four bytes a slot: an element with hundreds of
+        // thousands of attributes fills megabytes, and each page of them costs a fault
+        // to the system when first touched. The table is emptied for the next element:
+        // slot by slot while the element filled few, whole when it filled many.
+        bool firstOfName (std::string_view name, size_t hash)
+        {
+            if (2 * (namesSeen + 1) > seen.size())
             {
-                std::vector<NameSlot> larger (juce::jmax ((size_t) 1024, names.size() * 2));
-                for (auto& slot : names)
+                std::vector<juce::uint32> larger (juce::jmax ((size_t) 256, seen.size() * 2));
+                for (const auto offset : seen)
+                    if (offset != 0)
+                        for (size_t i = hashOf (nameAt (offset - 1)) & (larger.size() - 1);; i = (i + 1) & (larger.size() - 1))
+                            if (larger[i] == 0)
+                            {
+                                larger[i] = offset;
+                                break;
+                            }
+                seen = std::move (larger);
+                manySeen = true;
+            }
+            const size_t mask = seen.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask)
+            {
+                if (seen[i] == 0)
+                {
+                    seen[i] = (juce::uint32) (name.data() - begin) + 1;
+                    ++namesSeen;
+                    if (seenSlots.size() < seen.size() / 16)
+                        seenSlots.push_back ((juce::uint32) i);
+                    else
+                        manySeen = true;
+                    return true;
+                }
+                if (nameAt (seen[i] - 1) == name)
+                    return false;
+            }
+        }
+
+        void forgetNames()
+        {
+            if (manySeen)
+                std::fill (seen.begin(), seen.end(), 0u);
+            else
+                for (const auto i : seenSlots)
+                    seen[i] = 0;
+            seenSlots.clear();
+            namesSeen = 0;
+            manySeen = false;
+        }
+
+        // Attribute names as identifiers, each looked up in the pool once per text, when
+        // an attribute of that name is first built. An open-addressed table: most names
+        // are seen once, and a node per name costs more than the pool's own look-up saves.
+        struct NameSlot
+        {
+            std::string_view text;
+            juce::Identifier identifier;
+        };
+
+        const juce::Identifier& identifierOf (std::string_view name, size_t hash)
+        {
+            if (2 * (namesBuilt + 1) > identifiers.size())
+            {
+                std::vector<NameSlot> larger (juce::jmax ((size_t) 256, identifiers.size() * 2));
+                for (auto& slot : identifiers)
                     if (! slot.text.empty())
                         for (size_t i = hashOf (slot.text) & (larger.size() - 1);; i = (i + 1) & (larger.size() - 1))
                             if (larger[i].text.empty())
@@ -592,22 +687,21 @@ namespace
                                 larger[i] = std::move (slot);
                                 break;
                             }
-                names = std::move (larger);
+                identifiers = std::move (larger);
             }
-            const size_t mask = names.size() - 1;
-            for (size_t i = hashOf (text) & mask;; i = (i + 1) & mask)
+            const size_t mask = identifiers.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask)
             {
-                auto& slot = names[i];
-                if (slot.text == text)
-                    return slot;
+                auto& slot = identifiers[i];
+                if (slot.text == name)
+                    return slot.identifier;
                 if (slot.text.empty())
                 {
-                    slot.text = text;
-                    if (build)
-                        slot.identifier = juce::Identifier (juce::String::CharPointerType (text.data()),
-                                                            juce::String::CharPointerType (text.data() + text.size()));
-                    ++namesUsed;
-                    return slot;
+                    slot.text = name;
+                    slot.identifier = juce::Identifier (juce::String::CharPointerType (name.data()),
+                                                        juce::String::CharPointerType (name.data() + name.size()));
+                    ++namesBuilt;
+                    return slot.identifier;
                 }
             }
         }
@@ -615,19 +709,25 @@ namespace
         struct Open
         {
             std::string_view tag;
-            std::unique_ptr<OpenElement> element;
+            std::unique_ptr<OpenElement> element; // nullptr when its content is not built
         };
 
+        const char* const begin;
         const char* p;
         const char* const end;
         const int maxDepth;
         const bool build;
+        const UntrustedXmlParts& parts;
+        bool whole = true; // false once the root asked for the outline only
         std::unique_ptr<juce::XmlElement> root;
         bool rootDone = false;
         std::vector<Open> open; // the elements not yet ended, outermost first
-        std::vector<NameSlot> names;
-        size_t namesUsed = 0;
-        unsigned int elementNumber = 0;
+        std::vector<juce::uint32> seen; // the names of the element being read
+        std::vector<juce::uint32> seenSlots; // the slots of `seen` filled, while few
+        size_t namesSeen = 0;
+        bool manySeen = false;
+        std::vector<NameSlot> identifiers;
+        size_t namesBuilt = 0;
         const char* valueStart = nullptr;
         const char* valueEnd = nullptr;
         bool hasReferences = false;
@@ -637,7 +737,8 @@ namespace
     // The document's root element, or nothing when the text fails a check. With `build`
     // false only the checks run and a successful result holds no element to use.
     std::optional<std::unique_ptr<juce::XmlElement>> readChecked (const void* utf8, size_t numBytes,
-                                                                  const UntrustedXmlLimits& limits, bool build)
+                                                                  const UntrustedXmlLimits& limits, bool build,
+                                                                  const UntrustedXmlParts& parts = {})
     {
         if (utf8 == nullptr || numBytes == 0 || numBytes > limits.maxBytes || numBytes > (size_t) INT_MAX
             || limits.maxDepth < 1)
@@ -664,9 +765,14 @@ namespace
         if (numBytes == 0 || (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0))
             return {};
 
+        std::optional<bool> wholeAnswered;
         if (limits.readPlainFormDirectly)
-            if (auto plain = PlainFormReader (text, numBytes, limits.maxDepth, build).read())
+        {
+            PlainFormReader reader (text, numBytes, limits.maxDepth, build, parts);
+            if (auto plain = reader.read())
                 return plain;
+            wholeAnswered = reader.wholeAnswered;
+        }
 
         // The declared encoding is ignored: the text is always read as UTF-8.
         XML_Parser parser = XML_ParserCreate ("UTF-8");
@@ -677,6 +783,8 @@ namespace
         b.parser = parser;
         b.maxDepth = limits.maxDepth;
         b.build = build;
+        b.parts = &parts;
+        b.wholeAnswered = wholeAnswered;
         b.open.reserve ((size_t) juce::jmin (limits.maxDepth, 256));
         XML_SetUserData (parser, &b);
         XML_SetElementHandler (parser, TreeBuilder::onStart, TreeBuilder::onEnd);
@@ -699,7 +807,13 @@ bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const Untruste
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits)
 {
-    auto root = readChecked (utf8, numBytes, limits, true);
+    return parseUntrustedXml (utf8, numBytes, UntrustedXmlParts {}, limits);
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlParts& parts,
+                                                     const UntrustedXmlLimits& limits)
+{
+    auto root = readChecked (utf8, numBytes, limits, true, parts);
     return root ? std::move (*root) : nullptr;
 }
 
@@ -769,6 +883,12 @@ juce::ValueTree treeFromXml (const juce::XmlElement& xml)
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_t numBytes, const UntrustedXmlLimits& limits)
 {
+    return parseUntrustedXmlBlob (data, numBytes, UntrustedXmlParts {}, limits);
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_t numBytes, const UntrustedXmlParts& parts,
+                                                         const UntrustedXmlLimits& limits)
+{
     constexpr juce::uint32 magicXmlNumber = 0x21324356;
     if (data == nullptr || numBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
         return {};
@@ -781,6 +901,6 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_
     if (const void* zero = std::memchr (bytes + 8, 0, length))
         length = (size_t) (static_cast<const char*> (zero) - (bytes + 8));
 
-    return parseUntrustedXml (bytes + 8, length, limits);
+    return parseUntrustedXml (bytes + 8, length, parts, limits);
 }
 } // namespace vyk

@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 // The one entry for XML text that comes from outside the plug-in (host state blobs, the
 // settings file, preset files, clipboard pastes). The framework's XML parser recurses
@@ -42,6 +43,29 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text,
 // number 0x21324356, the 32-bit little-endian text length, the text, a zero byte) and
 // parses its text as above. Anything else gives nullptr.
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_t numBytes,
+                                                         const UntrustedXmlLimits& limits = {});
+
+// The parts of a document a reader uses, for text whose elements cost more to build than
+// to check (hundreds of thousands of attributes allocate a node, a value and a pooled
+// name each). The whole text is checked as above all the same: what is left out here is
+// only not built. The default builds everything.
+struct UntrustedXmlParts
+{
+    // The root element's attributes that are built, by name; unset builds them all.
+    std::function<bool (std::string_view name)> rootAttribute;
+    // The root element's children that are built, by tag, with all that is inside them;
+    // unset builds them all.
+    std::function<bool (std::string_view tag)> rootChild;
+    // Asked once the root element's start tag has been read, of the root with the
+    // attributes built and no children yet. False builds only the outline of the rest: an
+    // empty element for each of the root's children that are built, nothing of what is
+    // inside them (their attributes, their children, text). Unset builds everything.
+    std::function<bool (const juce::XmlElement& root)> wholeDocument;
+};
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlParts& parts,
+                                                     const UntrustedXmlLimits& limits = {});
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_t numBytes, const UntrustedXmlParts& parts,
                                                          const UntrustedXmlLimits& limits = {});
 
 // The checks alone, for callers that only need to know whether text would be accepted.

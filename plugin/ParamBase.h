@@ -86,7 +86,9 @@ public:
     virtual void rotateStepValues (int mode, int direction);
 
     juce::Random random;
-    const juce::String stateTypeName { "VYKMARQUILL2FREE" };
+    // The tag of the state's element.
+    static constexpr const char* stateTag = "VYKMARQUILL2FREE";
+    const juce::String stateTypeName { stateTag };
 
     // Any thread: a value for the parameter at table index `index` reaches its model
     // (lock-free, no allocation), unless it is the value last passed on. Every parameter

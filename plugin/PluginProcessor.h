@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
+#include <string_view>
+#include <vector>
 #include "plugin/ParamBase.h"
 #include "plugin/ParamRouter.h"
 #include "plugin/SettingsState.h"
@@ -65,6 +67,13 @@ public:
     bool restoreState (const void* data, int sizeInBytes);
     // The same for a state's element already read through the guard (nullptr: none).
     bool restoreState (juce::XmlElement* element);
+    // A state's element from outside data, the host's binary form (`blob`) or state XML,
+    // read through the guard (nullptr when the data fails its checks) for the loaders
+    // here. Only what a load reads is built: of the root's attributes our parameters and
+    // the state's texts, of its children our trees, and of a document that is no state
+    // of ours (looksLikeOurState) its outline alone, which every loader refuses as it
+    // would the whole.
+    static std::unique_ptr<juce::XmlElement> readState (const void* data, size_t numBytes, bool blob);
     void saveStateToXML (juce::XmlElement& element);
     // False, loading nothing, for an element that is no state of ours (looksLikeOurState:
     // the one rule every reader of a state follows, host blob and preset alike).
@@ -221,7 +230,15 @@ private:
     void addRoutes (VykParamRouter& target, bool resolveIds);
     void buildMainEngine();
     std::array<MidiFxDataModelBase*, vykrack::numUnitTypes> fxModels();
-    bool looksLikeOurState (const juce::XmlElement& element) const;
+    static bool looksLikeOurState (const juce::XmlElement& element);
+    // Our tag, or one of our parameters among the element's attributes: ours whatever its
+    // children are.
+    static bool rootMarksOurState (const juce::XmlElement& element);
+    // The attributes of a state's element a load reads besides the parameters.
+    static const std::vector<juce::Identifier>& stateTextNames();
+    // Whether a load reads the state element's attribute `name`, or its child of `tag`.
+    static bool readsStateAttribute (std::string_view name);
+    static bool readsStateChild (std::string_view tag);
     // Takes the state's velocity curve (or the identity when there is none) into the
     // curve tree and hands its table to the velocity unit.
     void loadVeloCurve (const juce::XmlElement* curve);

@@ -5,7 +5,10 @@
 #include "core/UntrustedXml.h"
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -231,28 +234,110 @@ private:
 
 using vyk::treeFromXml;
 
-bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element) const
+const std::vector<juce::Identifier>& VykmarQuill2_freeAudioProcessor::stateTextNames()
+{
+    // The preset name, then the envelope units' table strings.
+    static const std::vector<juce::Identifier> names = []
+    {
+        std::vector<juce::Identifier> n { "presetName" };
+        for (size_t u = 0; u < std::tuple_size_v<decltype (envelopeStates)>; ++u)
+            n.emplace_back ("mpetblstr" + juce::String (u + 1));
+        return n;
+    }();
+    return names;
+}
+
+bool VykmarQuill2_freeAudioProcessor::readsStateAttribute (std::string_view name)
+{
+    // Looked up by text: a reader meets the names before they are pooled. The views are
+    // of the pooled names, which the parameter table and the list of texts keep.
+    static const auto parameters = []
+    {
+        std::unordered_set<std::string_view> set;
+        for (int i = 0; i < sharedProfile().size(); ++i)
+            set.emplace (getParamIdentifier (i).getCharPointer().getAddress());
+        return set;
+    }();
+    static const auto texts = []
+    {
+        std::unordered_set<std::string_view> set;
+        for (const auto& n : stateTextNames())
+            set.emplace (n.getCharPointer().getAddress());
+        return set;
+    }();
+    // A parameter's value may come as its name marked "base64:" (see ParameterAttributeValues).
+    constexpr std::string_view base64 ("base64:");
+    if (name.substr (0, base64.size()) == base64)
+        return parameters.count (name.substr (base64.size())) != 0;
+    return parameters.count (name) != 0 || texts.count (name) != 0;
+}
+
+bool VykmarQuill2_freeAudioProcessor::readsStateChild (std::string_view tag)
+{
+    // The trees loadStateFromXML and restoreState take (the snapshot trees of every
+    // mode by their common end).
+    constexpr std::string_view snapshot ("_Snapshot");
+    if (tag.size() >= snapshot.size() && tag.substr (tag.size() - snapshot.size()) == snapshot)
+        return true;
+    for (const std::string_view tree : { "uistate", "midifx", "scale", "velocurve", "midilearn" })
+        if (tag == tree)
+            return true;
+    for (size_t u = 0; u < std::tuple_size_v<decltype (envelopeStates)>; ++u)
+        if (tag == ("mpe" + std::to_string (u + 1)))
+            return true;
+    return false;
+}
+
+bool VykmarQuill2_freeAudioProcessor::rootMarksOurState (const juce::XmlElement& element)
+{
+    // The attributes are walked once against the table of our names: asking the element
+    // for each of thousands of names walks its whole list every time, minutes for a
+    // foreign element with hundreds of thousands of attributes.
+    if (vyk::hasTag (element, stateTag))
+        return true;
+    const auto& ours = parameterIndexOfName (sharedProfile().size());
+    bool holdsOurs = false;
+    vyk::forEachAttribute (element, [&] (const juce::Identifier& name, const juce::String&)
+                           { holdsOurs = holdsOurs || ours.count (name.getCharPointer().getAddress()) != 0; });
+    return holdsOurs;
+}
+
+bool VykmarQuill2_freeAudioProcessor::looksLikeOurState (const juce::XmlElement& element)
 {
     // The one rule for every state read (host restore, preset, the headless host). The
     // tag is not required, but an element with none of our parameters and none of our
     // trees is some other program's data: loading it would zero every parameter. Tags
     // compare exactly: ours in other letter case is another tag, loaded like any other
     // when the element holds our parameters or trees.
-    // The attributes are walked once against the table of our names: asking the element
-    // for each of thousands of names walks its whole list every time, minutes for a
-    // foreign element with hundreds of thousands of attributes.
-    if (vyk::hasTag (element, stateTypeName))
-        return true;
-    const auto& ours = parameterIndexOfName (paramIDList.size());
-    bool holdsOurs = false;
-    vyk::forEachAttribute (element, [&] (const juce::Identifier& name, const juce::String&)
-                           { holdsOurs = holdsOurs || ours.count (name.getCharPointer().getAddress()) != 0; });
-    if (holdsOurs)
+    if (rootMarksOurState (element))
         return true;
     for (auto* child : element.getChildIterator())
         if (child->getTagName().endsWith ("_Snapshot") || vyk::hasTag (*child, "uistate") || vyk::hasTag (*child, "midifx"))
             return true;
     return false;
+}
+
+std::unique_ptr<juce::XmlElement> VykmarQuill2_freeAudioProcessor::readState (const void* data, size_t numBytes, bool blob)
+{
+    const auto parse = [&] (const vyk::UntrustedXmlParts& parts)
+    { return blob ? vyk::parseUntrustedXmlBlob (data, numBytes, parts) : vyk::parseUntrustedXml (data, numBytes, parts); };
+
+    // Most of a document is built only once its root marks it as ours. Another
+    // program's element with hundreds of thousands of attributes (or children with
+    // them) is then checked and dropped instead of built, each attribute a node, a
+    // value and a pooled name: seconds at the size limit.
+    bool whole = false;
+    vyk::UntrustedXmlParts parts;
+    parts.rootAttribute = readsStateAttribute;
+    parts.rootChild = readsStateChild;
+    parts.wholeDocument = [&whole] (const juce::XmlElement& root)
+    { return whole = rootMarksOurState (root); };
+    auto xml = parse (parts);
+    if (xml == nullptr || whole || ! looksLikeOurState (*xml))
+        return xml;
+    // Another tag, without our parameters but with our trees: read again, whole.
+    parts.wholeDocument = nullptr;
+    return parse (parts);
 }
 
 void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -282,7 +367,7 @@ bool VykmarQuill2_freeAudioProcessor::restoreState (const void* data, int sizeIn
     // The host's blob is outside data: it reaches the XML parser only through the guard.
     std::unique_ptr<juce::XmlElement> xml;
     if (data != nullptr && sizeInBytes > 0)
-        xml = vyk::parseUntrustedXmlBlob (data, (size_t) sizeInBytes);
+        xml = readState (data, (size_t) sizeInBytes, true);
     return restoreState (xml.get());
 }
 
@@ -395,15 +480,7 @@ bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     tweakPending.store (false);
     tweakTimerRequest.store (false);
     isLoadingState = true;
-    // The preset name, then the envelope units' table strings.
-    static const std::vector<juce::Identifier> textNames = []
-    {
-        std::vector<juce::Identifier> names { "presetName" };
-        for (size_t u = 0; u < std::tuple_size_v<decltype (envelopeStates)>; ++u)
-            names.emplace_back ("mpetblstr" + juce::String (u + 1));
-        return names;
-    }();
-    const ParameterAttributeValues attributes (*element, paramIDList.size(), textNames);
+    const ParameterAttributeValues attributes (*element, paramIDList.size(), stateTextNames());
     presetNameValue = attributes.text (0).value_or (defaultPresetName);
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();

@@ -1,6 +1,6 @@
 #include "plugin/PresetArchive.h"
 #include "core/FileReading.h"
-#include "core/UntrustedXml.h"
+#include "plugin/PluginProcessor.h"
 #include <cstring>
 
 bool VykPresetArchive::isUnsafeEntryName (const juce::String& name)
@@ -108,7 +108,7 @@ std::unique_ptr<juce::XmlElement> VykPresetArchive::read (const juce::File& arch
         return nullptr;
 
     // Whether the element is a state of ours is the processor's rule, as for a host's state.
-    return vyk::parseUntrustedXml (data.getData(), data.getSize());
+    return VykmarQuill2_freeAudioProcessor::readState (data.getData(), data.getSize(), false);
 }
 
 bool VykPresetArchive::write (const juce::File& archive, const juce::String& entryName, const juce::String& xmlText)

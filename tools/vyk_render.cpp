@@ -163,8 +163,9 @@ juce::String escapeControls (const juce::String& text)
 }
 
 // The state file's element: a host blob is unwrapped, anything else read as state XML
-// (which may start with a byte-order mark or white space). Either is read once, through
-// the guard; whether it is a state of ours is the plug-in's to say.
+// (which may start with a byte-order mark or white space). Either is read by the
+// plug-in's own reader, through the guard; whether it is a state of ours is the
+// plug-in's to say.
 juce::Result readState (const juce::File& file, std::unique_ptr<juce::XmlElement>& state)
 {
     juce::MemoryBlock data;
@@ -174,8 +175,7 @@ juce::Result readState (const juce::File& file, std::unique_ptr<juce::XmlElement
         return juce::Result::fail ("is empty");
     constexpr juce::uint32 blobMagic = 0x21324356;
     const bool isBlob = data.getSize() >= 4 && juce::ByteOrder::littleEndianInt (data.getData()) == blobMagic;
-    state = isBlob ? vyk::parseUntrustedXmlBlob (data.getData(), data.getSize())
-                   : vyk::parseUntrustedXml (data.getData(), data.getSize());
+    state = VykmarQuill2_freeAudioProcessor::readState (data.getData(), data.getSize(), isBlob);
     if (state == nullptr)
         return juce::Result::fail (isBlob ? "is not a state of this plug-in" : "is not readable XML");
     return juce::Result::ok();

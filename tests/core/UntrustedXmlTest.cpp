@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "core/UntrustedXml.h"
+#include <expat.h>
+
+// Every expat parser the guard makes is counted (the program is linked with
+// XML_ParserCreate wrapped).
+static int expatParsersMade = 0;
+extern "C" XML_Parser __real_XML_ParserCreate (const XML_Char* encoding);
+extern "C" XML_Parser __wrap_XML_ParserCreate (const XML_Char* encoding)
+{
+    ++expatParsersMade;
+    return __real_XML_ParserCreate (encoding);
+}
 
 namespace
 {
@@ -76,6 +87,162 @@ std::string readFile (const juce::File& f)
         data = out.getMemoryBlock();
     }
     return std::string (static_cast<const char*> (data.getData()), data.getSize());
+}
+// Texts at the edges of what the readers accept: the framework's written forms, every
+// part of the plain form and its neighbours, nesting at the limit, the golden states and
+// the fuzz corpus (each also cut short).
+std::vector<std::string> readerEdgeCases()
+{
+    juce::XmlElement written ("STATE");
+    juce::String everyAscii;
+    for (juce::juce_wchar c = 1; c < 128; ++c)
+        everyAscii += juce::String::charToString (c);
+    written.setAttribute ("ascii", everyAscii);
+    written.setAttribute ("wide", juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f\xe2\x9c\x93 \xf0\x9d\x84\x9e"));
+    written.setAttribute ("empty", juce::String());
+    written.createNewChildElement ("child")->setAttribute ("ascii", 1.5);
+    written.createNewChildElement ("child")->addTextElement ("text");
+    const auto declaration = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+    std::vector<std::string> cases = {
+        written.toString().toStdString(),
+        written.toString (juce::XmlElement::TextFormat().singleLine()).toStdString(),
+        "<a/>",
+        "<a></a>",
+        "<a ></a >",
+        "<a/ >",
+        "<a x=\"1\"/>",
+        "<a x=\"1\" />",
+        "<a\tx=\"1\"\r\n/>",
+        "<a x=\"\"/>",
+        "<a x=\"1\"y=\"2\"/>",
+        "<a x = \"1\"/>",
+        "<a x='1'/>",
+        "<a x=\"1\" x=\"1\"/>",
+        "<a x=\"1\" y=\"2\" x=\"3\"/>",
+        "<a><b x=\"1\" y=\"2\"/><b y=\"3\" x=\"4\"/><c><b x=\"5\"/></c></a>",
+        "<a x=\"&amp;&lt;&gt;&quot;&apos;\"/>",
+        "<a x=\"&#65;&#x42;&#xe9;&#xE9;&#x1F600;&#10;&#13;&#9;&#32;\"/>",
+        "<a x=\"&#0;\"/>",
+        "<a x=\"&#8;\"/>",
+        "<a x=\"&#xD800;\"/>",
+        "<a x=\"&#xFFFE;\"/>",
+        "<a x=\"&#xFFFF;\"/>",
+        "<a x=\"&#xFFFD;\"/>",
+        "<a x=\"&#x10FFFF;\"/>",
+        "<a x=\"&#x110000;\"/>",
+        "<a x=\"&#X41;\"/>",
+        "<a x=\"&#;\"/>",
+        "<a x=\"&#x;\"/>",
+        "<a x=\"&#65\"/>",
+        "<a x=\"&am;\"/>",
+        "<a x=\"&ampx;\"/>",
+        "<a x=\"&x;\"/>",
+        "<a x=\"&#0000065;\"/>",
+        "<a x=\"&#00000065;\"/>",
+        "<a x=\"&#x0000041;\"/>",
+        "<a x=\"&#99999999999;\"/>",
+        "<a x=\"a&\"/>",
+        "<a x=\"a>b\"/>",
+        "<a x=\"<\"/>",
+        "<a x=\"a\tb\nc\r\nd\"/>",
+        "<a x=\"\xc3\xa9\"/>",
+        "<a x=\"\x7f\"/>",
+        "<a>text</a>",
+        "<a> </a>",
+        "<a>\n<b/>\n\t</a>",
+        "<a><!--c--></a>",
+        "<a><?p?></a>",
+        "<a><![CDATA[x]]></a>",
+        "<a>&#32;</a>",
+        "<a>&amp;</a>",
+        "<a></b>",
+        "<a><b></a></b>",
+        "<a>",
+        "<a><b>",
+        "<a/><b/>",
+        "<a/> x",
+        "<a/>\n\n",
+        " <a/>",
+        "\n<a/>",
+        "<a/><!--c-->",
+        declaration + "<a/>",
+        declaration + "\n\n<a x=\"1\"/>\n",
+        declaration,
+        "<?xml version=\"1.0\"?><a/>",
+        " " + declaration + "<a/>",
+        declaration + declaration + "<a/>",
+        "\xef\xbb\xbf" + declaration + "<a/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><a/>",
+        "<1a/>",
+        "<a 1=\"x\"/>",
+        "<a-b.c:d e-f.g:h=\"1\"/>",
+        "<:a/>",
+        "<a:/>",
+        "<a\xc3\xa9/>",
+        "<xml/>",
+        "<XML/>",
+        "<xmlns/>",
+        "<a xmlns=\"x\"/>",
+        "<a xml:lang=\"en\" xmlns:b=\"\"/>",
+        "<a:b:c/>",
+        "<a b:=\"1\"/>",
+        "<a x=\"1",
+        "<a x=",
+        "<a x",
+        "<a",
+        "<",
+        "<a/",
+        "</a>",
+        "<a></a",
+        "<a></",
+        "<a x=\"1\"",
+        "<a x=\"1\"/",
+        nested (127),
+        nested (128),
+        nested (129),
+        "<a><b><c/></b></a>",
+    };
+    std::string deep;
+    for (int i = 0; i < 128; ++i)
+        deep += "<d" + std::to_string (i) + "/>";
+    cases.push_back ("<r>" + deep + "</r>");
+
+    // Attribute names are checked for repeats element by element, in a table that grows
+    // with the largest element and is emptied for the next: a repeat after the table
+    // grew, names again in the next elements, and elements that fill the table a little
+    // or much.
+    const auto attributes = [] (int from, int to)
+    {
+        std::string a;
+        for (int i = from; i < to; ++i)
+            a += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+        return a;
+    };
+    cases.push_back ("<r" + attributes (0, 1000) + " a0=\"x\"/>");
+    cases.push_back ("<r" + attributes (0, 1000) + " a999=\"x\"/>");
+    for (const auto& last : { std::string ("<b a5=\"1\" a6=\"2\"/>"), std::string ("<b a5=\"1\" a5=\"2\"/>") })
+    {
+        cases.push_back ("<r><b" + attributes (0, 1000) + "/><b" + attributes (0, 2) + "/><b" + attributes (500, 700) + "/>" + last + "</r>");
+        cases.push_back ("<r" + attributes (0, 3) + "><b" + attributes (0, 3) + "/><b" + attributes (0, 300) + "/>" + last + "</r>");
+    }
+
+    const juce::File data (VYK_TEST_DATA_DIR);
+    auto files = data.getChildFile ("golden").findChildFiles (juce::File::findFiles, false, "state*;fresh-state*");
+    files.addArray (data.getSiblingFile ("fuzz").getChildFile ("corpus").findChildFiles (juce::File::findFiles, true, "state-*;blob-*"));
+    for (const auto& f : files)
+    {
+        auto text = readFile (f);
+        if (text.rfind ("VC2!", 0) == 0 && text.size() > 8)
+            text = std::string (text.c_str() + 8);
+        cases.push_back (text);
+        // The same text cut short inside its first and last attributes, and inside its end.
+        for (const auto cut : { text.find ('"'), text.rfind ('"'), text.size() - 3 })
+            if (cut < text.size())
+                cases.push_back (text.substr (0, cut));
+    }
+
+    return cases;
 }
 } // namespace
 
@@ -311,136 +478,7 @@ TEST (UntrustedXml, PlainFormIsReadAsExpatReadsIt)
 {
     // Text in the framework's plain form is read without expat; anything near that form's
     // edges must still be accepted or refused, and built, exactly as expat does it.
-    juce::XmlElement written ("STATE");
-    juce::String everyAscii;
-    for (juce::juce_wchar c = 1; c < 128; ++c)
-        everyAscii += juce::String::charToString (c);
-    written.setAttribute ("ascii", everyAscii);
-    written.setAttribute ("wide", juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f\xe2\x9c\x93 \xf0\x9d\x84\x9e"));
-    written.setAttribute ("empty", juce::String());
-    written.createNewChildElement ("child")->setAttribute ("ascii", 1.5);
-    written.createNewChildElement ("child")->addTextElement ("text");
-    const auto declaration = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-    std::vector<std::string> cases = {
-        written.toString().toStdString(),
-        written.toString (juce::XmlElement::TextFormat().singleLine()).toStdString(),
-        "<a/>",
-        "<a></a>",
-        "<a ></a >",
-        "<a/ >",
-        "<a x=\"1\"/>",
-        "<a x=\"1\" />",
-        "<a\tx=\"1\"\r\n/>",
-        "<a x=\"\"/>",
-        "<a x=\"1\"y=\"2\"/>",
-        "<a x = \"1\"/>",
-        "<a x='1'/>",
-        "<a x=\"1\" x=\"1\"/>",
-        "<a x=\"1\" y=\"2\" x=\"3\"/>",
-        "<a><b x=\"1\" y=\"2\"/><b y=\"3\" x=\"4\"/><c><b x=\"5\"/></c></a>",
-        "<a x=\"&amp;&lt;&gt;&quot;&apos;\"/>",
-        "<a x=\"&#65;&#x42;&#xe9;&#xE9;&#x1F600;&#10;&#13;&#9;&#32;\"/>",
-        "<a x=\"&#0;\"/>",
-        "<a x=\"&#8;\"/>",
-        "<a x=\"&#xD800;\"/>",
-        "<a x=\"&#xFFFE;\"/>",
-        "<a x=\"&#xFFFF;\"/>",
-        "<a x=\"&#xFFFD;\"/>",
-        "<a x=\"&#x10FFFF;\"/>",
-        "<a x=\"&#x110000;\"/>",
-        "<a x=\"&#X41;\"/>",
-        "<a x=\"&#;\"/>",
-        "<a x=\"&#x;\"/>",
-        "<a x=\"&#65\"/>",
-        "<a x=\"&am;\"/>",
-        "<a x=\"&ampx;\"/>",
-        "<a x=\"&x;\"/>",
-        "<a x=\"&#0000065;\"/>",
-        "<a x=\"&#00000065;\"/>",
-        "<a x=\"&#x0000041;\"/>",
-        "<a x=\"&#99999999999;\"/>",
-        "<a x=\"a&\"/>",
-        "<a x=\"a>b\"/>",
-        "<a x=\"<\"/>",
-        "<a x=\"a\tb\nc\r\nd\"/>",
-        "<a x=\"\xc3\xa9\"/>",
-        "<a x=\"\x7f\"/>",
-        "<a>text</a>",
-        "<a> </a>",
-        "<a>\n<b/>\n\t</a>",
-        "<a><!--c--></a>",
-        "<a><?p?></a>",
-        "<a><![CDATA[x]]></a>",
-        "<a>&#32;</a>",
-        "<a>&amp;</a>",
-        "<a></b>",
-        "<a><b></a></b>",
-        "<a>",
-        "<a><b>",
-        "<a/><b/>",
-        "<a/> x",
-        "<a/>\n\n",
-        " <a/>",
-        "\n<a/>",
-        "<a/><!--c-->",
-        declaration + "<a/>",
-        declaration + "\n\n<a x=\"1\"/>\n",
-        declaration,
-        "<?xml version=\"1.0\"?><a/>",
-        " " + declaration + "<a/>",
-        declaration + declaration + "<a/>",
-        "\xef\xbb\xbf" + declaration + "<a/>",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><a/>",
-        "<1a/>",
-        "<a 1=\"x\"/>",
-        "<a-b.c:d e-f.g:h=\"1\"/>",
-        "<:a/>",
-        "<a:/>",
-        "<a\xc3\xa9/>",
-        "<xml/>",
-        "<XML/>",
-        "<xmlns/>",
-        "<a xmlns=\"x\"/>",
-        "<a xml:lang=\"en\" xmlns:b=\"\"/>",
-        "<a:b:c/>",
-        "<a b:=\"1\"/>",
-        "<a x=\"1",
-        "<a x=",
-        "<a x",
-        "<a",
-        "<",
-        "<a/",
-        "</a>",
-        "<a></a",
-        "<a></",
-        "<a x=\"1\"",
-        "<a x=\"1\"/",
-        nested (127),
-        nested (128),
-        nested (129),
-        "<a><b><c/></b></a>",
-    };
-    std::string deep;
-    for (int i = 0; i < 128; ++i)
-        deep += "<d" + std::to_string (i) + "/>";
-    cases.push_back ("<r>" + deep + "</r>");
-
-    const juce::File data (VYK_TEST_DATA_DIR);
-    auto files = data.getChildFile ("golden").findChildFiles (juce::File::findFiles, false, "state*;fresh-state*");
-    files.addArray (data.getSiblingFile ("fuzz").getChildFile ("corpus").findChildFiles (juce::File::findFiles, true, "state-*;blob-*"));
-    for (const auto& f : files)
-    {
-        auto text = readFile (f);
-        if (text.rfind ("VC2!", 0) == 0 && text.size() > 8)
-            text = std::string (text.c_str() + 8);
-        cases.push_back (text);
-        // The same text cut short inside its first and last attributes, and inside its end.
-        for (const auto cut : { text.find ('"'), text.rfind ('"'), text.size() - 3 })
-            if (cut < text.size())
-                cases.push_back (text.substr (0, cut));
-    }
-
+    const auto cases = readerEdgeCases();
     vyk::UntrustedXmlLimits direct, throughExpat;
     throughExpat.readPlainFormDirectly = false;
     for (const auto& limits : { std::pair { direct, throughExpat }, std::pair { vyk::UntrustedXmlLimits { 1 << 20, 2, true }, vyk::UntrustedXmlLimits { 1 << 20, 2, false } } })
@@ -456,4 +494,109 @@ TEST (UntrustedXml, PlainFormIsReadAsExpatReadsIt)
                 EXPECT_EQ (firstDifference (*read, *reference), "");
             }
         }
+}
+
+TEST (UntrustedXml, ADocumentReadInPartsIsTheWholeReadingLessWhatWasLeftOut)
+{
+    // A reader that asks for parts of a document gets the elements of the whole reading
+    // without the rest, and every text is accepted or refused as the whole reading does:
+    // what is built never changes what is checked. Both readers, over the edge cases.
+    // The parts asked for: some root attributes and some root children (by name), with
+    // the whole document or its outline (an empty element per root child built).
+    const auto keepsAttribute = [] (std::string_view name)
+    { return name.size() % 2 == 0; };
+    const auto keepsChild = [] (std::string_view tag)
+    { return tag.empty() || tag[0] != 'b'; };
+    const auto leaveOut = [&] (const juce::XmlElement& whole, bool wholeDocument)
+    {
+        auto root = std::make_unique<juce::XmlElement> (whole.getTagName());
+        for (int i = 0; i < whole.getNumAttributes(); ++i)
+            if (keepsAttribute (whole.getAttributeName (i).toStdString()))
+                root->setAttribute (whole.getAttributeName (i), whole.getAttributeValue (i));
+        for (auto* child : whole.getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                if (wholeDocument)
+                    root->addChildElement (new juce::XmlElement (*child));
+            }
+            else if (keepsChild (child->getTagName().toStdString()))
+                root->addChildElement (wholeDocument ? new juce::XmlElement (*child) : new juce::XmlElement (child->getTagName()));
+        }
+        return root;
+    };
+
+    auto cases = readerEdgeCases();
+    // Text among the root's children that are left out, and inside them.
+    cases.push_back ("<r>x<b>in<c/>in</b>y<c>z</c><!-- c -->w<b/>v</r>");
+    cases.push_back ("<r a=\"1\" bb=\"2\" ccc=\"3\" dddd=\"4\">x<c>y<b>z</b></c></r>");
+
+    vyk::UntrustedXmlLimits direct, throughExpat;
+    throughExpat.readPlainFormDirectly = false;
+    for (const auto& limits : { direct, throughExpat })
+        for (const auto& text : cases)
+        {
+            SCOPED_TRACE (text.substr (0, 80));
+            const auto whole = parse (text, limits);
+            for (const bool wholeDocument : { true, false })
+            {
+                SCOPED_TRACE (wholeDocument ? "the whole document" : "the outline");
+                int asked = 0;
+                vyk::UntrustedXmlParts parts;
+                parts.rootAttribute = keepsAttribute;
+                parts.rootChild = keepsChild;
+                parts.wholeDocument = [&] (const juce::XmlElement& root)
+                {
+                    // Asked once, of the root with the attributes kept and nothing inside
+                    // (of a text refused later too).
+                    ++asked;
+                    if (whole != nullptr)
+                    {
+                        auto bare = leaveOut (*whole, false);
+                        bare->deleteAllChildElements();
+                        EXPECT_EQ (firstDifference (root, *bare), "");
+                    }
+                    EXPECT_EQ (root.getNumChildElements(), 0);
+                    return wholeDocument;
+                };
+                const auto read = vyk::parseUntrustedXml (text.data(), text.size(), parts, limits);
+                ASSERT_EQ (read != nullptr, whole != nullptr);
+                if (read == nullptr)
+                    continue;
+                EXPECT_EQ (asked, 1);
+                EXPECT_EQ (firstDifference (*read, *leaveOut (*whole, wholeDocument)), "");
+            }
+        }
+}
+
+TEST (UntrustedXml, ThePlainFormIsReadWithoutExpat)
+{
+    // The plain reader hands text it does not take to expat, which then gives the same
+    // result: only the cost tells them apart. Elements that repeat the names of those
+    // before them (a snapshot tree's units) must not look to it like an element that
+    // repeats a name, whatever the size of the elements before.
+    std::string units = "<r>";
+    for (int u = 0; u < 12; ++u)
+    {
+        units += "<unit";
+        for (int i = 0; i < (u == 0 ? 1000 : u == 1 ? 200
+                                                    : 3);
+             ++i)
+            units += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+        units += "/>";
+    }
+    units += "</r>";
+    const std::string golden = readFile (juce::File (VYK_TEST_DATA_DIR).getChildFile ("golden").getChildFile ("state.xml"));
+    ASSERT_GT (golden.size(), 100000u);
+    for (const auto& text : { units, golden })
+    {
+        const int before = expatParsersMade;
+        EXPECT_TRUE (vyk::isAcceptableUntrustedXml (text.data(), text.size()));
+        EXPECT_NE (parse (text), nullptr);
+        EXPECT_EQ (expatParsersMade, before) << text.substr (0, 60);
+    }
+    // And what it leaves, expat reads.
+    const int before = expatParsersMade;
+    EXPECT_NE (parse ("<r><!-- c --></r>"), nullptr);
+    EXPECT_EQ (expatParsersMade, before + 1);
 }

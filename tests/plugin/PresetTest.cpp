@@ -199,7 +199,8 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         { "oversized entry", [] (const juce::File& f)
           { return makeZip (f, { { "a.vykpreset", juce::String::repeatedString (" ", (int) VykPresetArchive::maxEntryBytes + 10) } }); } },
         // Each of our thousands of parameters looked for along hundreds of thousands of
-        // attributes took two minutes; the processor time is checked below.
+        // attributes took two minutes, and building them all a second; the processor
+        // time is checked below.
         { "foreign XML with 480000 attributes", [] (const juce::File& f)
           {
               std::string text = "<OTHERPLUGIN";
@@ -213,7 +214,7 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         const auto file = c.make (folder.getChildFile ("bad.zip"));
         const auto start = vyktest::threadCpuMs();
         EXPECT_FALSE (manager.loadArchive (file)) << c.what;
-        EXPECT_LT (vyktest::threadCpuMs() - start, 10000.0) << c.what;
+        EXPECT_LT (vyktest::threadCpuMs() - start, 1000.0) << c.what;
         EXPECT_EQ (stateOf (p), before) << c.what;
         EXPECT_EQ (p.settings().presetNameValue.toString(), "Mine") << c.what;
         file.deleteFile();

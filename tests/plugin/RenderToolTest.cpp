@@ -369,21 +369,34 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
     file ("text.txt").replaceWithText ("seq_mode=3");
 
     // Another program's element with hundreds of thousands of attributes, just inside the
-    // size limit: each of our thousands of parameters looked for along all of them took
-    // two minutes of processor time; read once, it takes about a second.
+    // size limit, as state XML and as a host's blob: each of our thousands of parameters
+    // looked for along all of them took two minutes of processor time, and building them
+    // all (a node, a value and a pooled name each) two to three seconds. Only our
+    // parameters and trees are built now: the refusal takes well under a second more than
+    // refusing a small foreign state.
     std::string large = "<OTHERPLUGIN";
     for (int i = 0; large.size() < 8000000; ++i)
         large += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
     large += "/>";
     file ("foreign-large.xml").replaceWithData (large.data(), large.size());
+    juce::MemoryOutputStream largeBlob;
+    largeBlob.writeInt (0x21324356);
+    largeBlob.writeInt ((int) large.size() + 1);
+    largeBlob.write (large.data(), large.size());
+    largeBlob.writeByte (0);
+    file ("foreign-large.bin").replaceWithData (largeBlob.getData(), largeBlob.getDataSize());
 
+    std::map<std::string, double> took;
     for (const char* name : { "random.bin", "foreign.bin", "foreign.xml", "case.xml", "trees-in-other-case.xml", "broken.xml",
-                              "empty.bin", "text.txt", "foreign-large.xml" })
+                              "empty.bin", "text.txt", "foreign-large.xml", "foreign-large.bin" })
     {
         const auto start = vyktest::endedChildrenCpuMs();
         expectRefused (s.folder, { "--load-state", name }, "state file " + file (name).getFullPathName() + " ");
-        EXPECT_LT (vyktest::endedChildrenCpuMs() - start, 10000.0) << name;
+        took[name] = vyktest::endedChildrenCpuMs() - start;
+        EXPECT_LT (took[name], 10000.0) << name;
     }
+    EXPECT_LT (took["foreign-large.xml"] - took["foreign.xml"], 1000.0);
+    EXPECT_LT (took["foreign-large.bin"] - took["foreign.bin"], 1000.0);
 
     // Our state with a transpose of its own, under our tag and under it in other letter case.
     VykmarQuill2_freeAudioProcessor p;

@@ -1,6 +1,7 @@
 #include "support/ProcessorRig.h"
 #include "core/UntrustedXml.h"
 #include "support/CpuTime.h"
+#include "support/RtHooks.h"
 #include <thread>
 
 namespace
@@ -779,17 +780,20 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
         const char* what;
         std::function<std::string (size_t)> text;
         bool loads;
+        // Padding a load does not read is checked and left out, never built: the text is
+        // read about once, well under a second at 8 MB (5.6 s while it was built).
+        bool paddingLeftOut = false;
     };
     const Case cases[] = {
         { "another program's element", [&] (size_t n)
           { return "<OTHER" + padding (n) + "/>"; },
-          false },
+          false, true },
         { "our element, padded", [&] (size_t n)
           { return "<VYKMARQUILL2FREE seq_velo=\"0.25\"" + padding (n) + "/>"; },
-          true },
+          true, true },
         { "another tag with our parameter last", [&] (size_t n)
           { return "<OTHER" + padding (n) + " seq_velo=\"0.25\"/>"; },
-          true },
+          true, true },
         { "every snapshot unit padded", [&] (size_t n)
           {
               std::string text = "<VYKMARQUILL2FREE seq_velo=\"0.25\">";
@@ -835,10 +839,80 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
             EXPECT_EQ (param (p, "seq_velo"), c.loads ? 0.25f : 0.9f);
         }
         // A load that grows with the square of the size took 134 s at 8 MB. Linear loading
-        // takes 1-2 s of CPU alone and up to 11 s beside a full parallel test run (each of
-        // the ~480,000 attributes allocates, and page faults count as the thread's time):
-        // the bound leaves room for that and still catches the square.
-        EXPECT_LT (took[1], 40000.0) << c.what;
+        // takes 1-2 s of CPU alone and up to 11 s beside a full parallel test run where
+        // the attributes are built (those of the snapshot units: each allocates, and page
+        // faults count as the thread's time; the root's that a load does not read are
+        // checked and left out): the bound leaves room for that and still catches the
+        // square.
+        EXPECT_LT (took[1], c.paddingLeftOut ? 1000.0 : 40000.0) << c.what;
         EXPECT_LT (took[1], 100.0 * std::max (took[0], 1.0)) << took[0] << " ms at 0.5 MB, " << took[1] << " ms at 8 MB";
+    }
+}
+
+// Another program's state at the size limit is refused in well under a second: only our
+// parameters and trees are built of a state, and of one that is not ours only its
+// outline (a foreign element with 480,000 attributes took 134 s once, and 1-3 s while
+// every attribute was still built - a node, a value and a pooled name each). In the plain
+// form the framework writes and in a form only expat reads; with the attributes on the
+// root, on a child, on a child whose tag a load reads, and as hundreds of thousands of
+// children. Processor time (waiting for a core does not count): under a second, or for
+// text only expat reads, no more than twice what the guard's check of it takes (expat's
+// own reading of 480,000 new attribute names is most of a second on a loaded machine).
+// And the blocks allocated, which do not depend on the load of the machine: a few
+// hundred, where building the element allocates one or more for each attribute or child.
+TEST (State, ForeignStatesAreRefusedWithoutBeingBuilt)
+{
+    const auto padding = [] (char quote)
+    {
+        std::string pad;
+        for (int i = 0; pad.size() < 7900000; ++i)
+            pad += " a" + std::to_string (i) + "=" + quote + std::to_string (i) + quote;
+        return pad;
+    };
+    std::string children = "<OTHER>";
+    while (children.size() < 7900000)
+        children += "<b/>";
+    children += "</OTHER>";
+    const std::pair<const char*, std::string> cases[] = {
+        { "attributes on the root", "<OTHER" + padding ('"') + "/>" },
+        { "attributes on the root, a form only expat reads", "<OTHER" + padding ('\'') + "/>" },
+        { "attributes on a child", "<OTHER><x" + padding ('"') + "/></OTHER>" },
+        { "attributes on a child whose tag a load reads", "<OTHER><scale" + padding ('"') + "/></OTHER>" },
+        { "children", children },
+    };
+    const auto blobOf = [] (const std::string& text)
+    {
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356);
+        blob.writeInt ((int) text.size() + 1);
+        blob.write (text.data(), text.size());
+        blob.writeByte (0);
+        return blob.getMemoryBlock();
+    };
+    // The tables of our names are made at the first state read in the process.
+    Proc first;
+    const auto small = blobOf ("<OTHER a=\"1\"><b/></OTHER>");
+    EXPECT_FALSE (first.restoreState (small.getData(), (int) small.getSize()));
+
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_LE (text.size(), vyk::UntrustedXmlLimits().maxBytes);
+        auto start = vyktest::threadCpuMs();
+        ASSERT_TRUE (vyk::isAcceptableUntrustedXml (text.data(), text.size()));
+        const auto checked = vyktest::threadCpuMs() - start;
+        const auto blob = blobOf (text);
+        Proc p;
+        set (p, "seq_velo", 0.9f);
+        vykrt::Counts allocated;
+        start = vyktest::threadCpuMs();
+        {
+            vykrt::ScopedCount count (allocated);
+            EXPECT_FALSE (p.restoreState (blob.getData(), (int) blob.getSize()));
+        }
+        const auto took = vyktest::threadCpuMs() - start;
+        EXPECT_EQ (param (p, "seq_velo"), 0.9f);
+        EXPECT_LT (took, std::max (1000.0, 2.0 * checked)) << checked << " ms to check the text";
+        EXPECT_LT (allocated.allocations, 1000);
     }
 }
