@@ -456,7 +456,8 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
     if (hostStartAlign && alignPending)
     {
         alignPending = false;
-        const double f = firstStart ? std::fmod (c.ppq, 4.0) : c.ppq - std::floor ((double) (float) c.ppq);
+        // A position a millionth of a quarter note before a beat lies on it.
+        const double f = firstStart ? std::fmod (c.ppq, 4.0) : c.ppq - std::floor (c.ppq + 1.0e-6);
         if (f >= 0.09)
             return false;
         firstStart = false;
@@ -492,7 +493,7 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
     {
         // Units are rendered when a value first reads them; finishModulation() moves the
         // rest on.
-        const auto unrendered = modHandler->beginBlock (c.modView, (float) c.ppq, true, c.loop.wrapSample,
+        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, c.loop.wrapSample,
                                                         c.loop.flag, c.n);
         modPeaks.setBlock (c.modView, modHandler.get(), unrendered);
     }
