@@ -14,7 +14,6 @@ constexpr int hexaMode = 4;
 constexpr float modLimit = 0.9999989867210388f;
 // The swing amount: the shaped shuffle (0..1) scaled into this range.
 constexpr double minSwing = 0.23, maxSwingSpan = 0.54;
-const ClockRamp::SwingRange swingAmounts = ClockRamp::swingRange (minSwing, minSwing + maxSwingSpan);
 
 // Shuffle to swing depth: flat around the middle, steeper towards the ends.
 double shuffleShape (double x) noexcept
@@ -48,6 +47,8 @@ VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData&
     shuffleCurve.initialise ([] (double x)
                              { return shuffleShape (x); },
                              0.0, 1.0, 128);
+    swingPairs.setSource (this);
+    segments.setSwing (&swingPairs);
 
     for (int m = 0; m < numModes; ++m)
     {
@@ -133,6 +134,7 @@ void VykMarq2_MainEngine::reset()
     stepCounter = 0;
     trigRunning = false;
     masterClock.reset();
+    swingPairs.restart();
     startSyncPending = seqCtrlData.startHostSync.load();
     for (auto& e : engines)
         e->reset();
@@ -280,7 +282,8 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     nextLoopLength = looping ? juce::jmax (0.0, points->ppqEnd - points->ppqStart) : 0.0;
 }
 
-forcedinline double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept
+// The shuffle of unit `u` with its modulation read at sample `sample` of the block.
+double VykMarq2_MainEngine::shuffleAt (const SeqCtrlDataUnit& u, int sample) const noexcept
 {
     double sh = u.shuffle.value.load();
     if (! std::isfinite (sh))
@@ -289,18 +292,31 @@ forcedinline double VykMarq2_MainEngine::shuffleFor (const SeqCtrlDataUnit& u, i
         return sh;
 
     float m = 0.0f;
+    const int n = (int) blockModView.getNumSamples();
     for (int k = 0; k < 2; ++k)
     {
         const int src = u.shuffle.modSrc[k].load();
         const float dep = u.shuffle.modDep[k].load();
-        if (src < 1 || src > (int) modSigBlock.getNumChannels() || dep == 0.0f || n < 1)
+        if (src < 1 || src > (int) blockModView.getNumChannels() || dep == 0.0f || n < 1)
             continue;
-        m += modPeaks.peak (modSigBlock.getSubBlock (0, (size_t) n), src - 1) * depthCurve->calcModDep (dep);
+        m += modPeaks.value (blockModView, src - 1, juce::jlimit (0, n - 1, sample)) * depthCurve->calcModDep (dep);
     }
     m = std::isfinite (m) ? juce::jlimit (-modLimit, modLimit, m) : 0.0f;
     const double b = 0.5 * sh + 0.5;
     const double v = m < 0.0f ? b + b * m : b + (1.0 - b) * m;
     return juce::jlimit (-0.99999999, 0.99999999, 2.0 * v - 1.0);
+}
+
+// A pair of steps swings by the shuffle of the snapshot that plays its first step (the
+// chainer's, at the step count reached), its modulation read where that step plays.
+double VykMarq2_MainEngine::depthAt (int sample) noexcept
+{
+    const int snapshot = snapChainerData.chainerOn.load() ? snapshotAtCount() : selectedSnapshot;
+    const double sh = shuffleAt (seqCtrlData.units[(size_t) snapshot], sample);
+    if (sh == 0.5)
+        return 1.0; // even
+    const double amount = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * maxSwingSpan + minSwing;
+    return vyk::vykdsp::VykSwinger::depthFor (amount);
 }
 
 void VykMarq2_MainEngine::callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
@@ -379,6 +395,7 @@ void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<Key
     }
 
     c.snapshot = s;
+    selectedSnapshot = s;
     followChainer (c);
     c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
 }
@@ -389,11 +406,21 @@ forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c)
     c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
     {
-        const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
-        c.chainerPos = (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+        c.chainerPos = chainerPositionAtCount();
         c.snapshot = snapChainerData.snapshotAtStep (c.chainerPos);
     }
     c.unit = &seqCtrlData.units[(size_t) c.snapshot];
+}
+
+int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
+{
+    const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
+    return (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+}
+
+int VykMarq2_MainEngine::snapshotAtCount() const noexcept
+{
+    return snapChainerData.snapshotAtStep (chainerPositionAtCount());
 }
 
 // Position and tempo from the host. No position, not playing, a position that is not a
@@ -429,7 +456,8 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
     if (hostStartAlign && alignPending)
     {
         alignPending = false;
-        const double f = firstStart ? std::fmod (c.ppq, 4.0) : c.ppq - std::floor ((double) (float) c.ppq);
+        // A position a millionth of a quarter note before a beat lies on it.
+        const double f = firstStart ? std::fmod (c.ppq, 4.0) : c.ppq - std::floor (c.ppq + 1.0e-6);
         if (f >= 0.09)
             return false;
         firstStart = false;
@@ -460,11 +488,12 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
     c.loop = trackHostLoop (*c.position, c.ppq, c.tempo, c.n);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
+    blockModView = c.modView;
     if (modHandler != nullptr)
     {
         // Units are rendered when a value first reads them; finishModulation() moves the
         // rest on.
-        const auto unrendered = modHandler->beginBlock (c.modView, (float) c.ppq, true, c.loop.wrapSample,
+        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, c.loop.wrapSample,
                                                         c.loop.flag, c.n);
         modPeaks.setBlock (c.modView, modHandler.get(), unrendered);
     }
@@ -496,39 +525,16 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
     b.loopEnd = c.loop.end;
     b.slack = positionSlack (juce::jmax (c.ppq + (double) c.n * b.ppqPerSample, c.loop.end));
     segments.plan (masterClock.phaseInc);
-    if (swingDecides (c))
-    {
-        const double sh = shuffleFor (*c.unit, c.n);
-        if (sh != 0.5)
-        {
-            const double depth = shuffleCurve.processSample (juce::jlimit (0.0, 1.0, sh)) * maxSwingSpan + minSwing;
-            swinger.setSwingDepth (depth);
-            c.ramp.swing = &swinger;
-        }
-    }
+    // The pairs take their depths as the segments enter them (depthAt()). The ramp maps
+    // through them while any may swing: the block's snapshot swings or is modulated, the
+    // chainer may switch to one that does, or a pair known swings. Otherwise every pair
+    // plays even, where the map is the identity, and the ramp is read unswung.
+    const auto& shuffle = c.unit->shuffle;
+    const double sh = shuffle.value.load (std::memory_order_relaxed);
+    if (sh != 0.5 || shuffle.modActiveState.load (std::memory_order_relaxed) || snapChainerData.chainerOn.load()
+        || ! swingPairs.even())
+        c.ramp.swing = &swingPairs;
     segments.begin (masterClock, c.ramp);
-}
-
-// The swing moves samples within their pair of steps. A block that starts no step under
-// any swing (it goes on from the last block, wraps nowhere, and its last sample lies in
-// the step played last under every swing) and that no take records plays the same
-// whatever the shuffle: its modulation is not read. An unmodulated shuffle has no
-// modulation to leave unread, so it is always taken (cheaper than the range test).
-forcedinline bool VykMarq2_MainEngine::swingDecides (const BlockContext& c) const noexcept
-{
-    if (! skipUndecidedSwing || recorder.takeRecording || ! c.unit->shuffle.modActiveState.load (std::memory_order_relaxed))
-        return true;
-    // The modes that divide steps place their sub-steps on the swung clock.
-    const int mode = seqCtrlData.seqMode.load (std::memory_order_relaxed);
-    if (mode == 2 || mode == 3)
-        return true;
-    if (segments.relocates())
-        return true;
-    int step = -1;
-    if (! c.ramp.stepUnderSwings (c.n - 1, swingAmounts, step))
-        return true;
-    const auto cycle = (juce::int64) masterClock.cyclesBefore (c.ppq) + c.ramp.keyAt ((double) c.n) / 16;
-    return cycle * 16 + step != segments.lastPlayed();
 }
 
 // One segment of the block: the mode engine, the rack and the note handler run on its

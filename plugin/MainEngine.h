@@ -28,7 +28,7 @@ class HexaSeqData;
 // each segment of the block (StepSegments: cut at loop wraps and step starts), mode
 // engine selection and MIDI trigger, the selected mode engine, the effect rack and the
 // note handler; the modulation's end of block and the recorder.
-class VykMarq2_MainEngine : public VykMainEngBase
+class VykMarq2_MainEngine : public VykMainEngBase, private SwingPairs::Source
 {
 public:
     static constexpr int numModes = 6;
@@ -86,9 +86,6 @@ public:
     NoteHandler noteHandler;
     std::vector<std::unique_ptr<VykSeqEngBase>> engines;
     VykSeqEngBase* shiftedModBuf = nullptr; // the engine last given a later part of the modulation block
-    // Blocks the shuffle cannot change leave its modulation unread (see swingDecides()).
-    // Off only to compare the two paths in tests.
-    bool skipUndecidedSwing = true;
     bool trigRunning = false;
     // The modulation handler and the effect rack are built by the processor from its
     // data models and handed over before the first prepare; without them the
@@ -129,7 +126,9 @@ private:
     const std::vector<KeyTriggerEvent> noKeyTriggers; // what later segments see of the block's
     SoundingNotes soundingNotes; // what the output has started and not ended
     std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
-    vyk::vykdsp::VykSwinger swinger;
+    SwingPairs swingPairs; // the depth of each pair of steps, taken where it is entered
+    int selectedSnapshot = 0; // the block's snapshot before the chainer's
+    juce::dsp::AudioBlock<float> blockModView; // the block's modulation signals, for depthAt()
     juce::dsp::LookupTableTransform<double> shuffleCurve;
     double lastGoodBpm = 120.0; // a missing, zero or non-finite tempo keeps this one
 
@@ -195,7 +194,6 @@ private:
     void runRecorder (BlockContext& c, juce::MidiBuffer& midiOut);
 
     // Parts of the stages.
-    bool swingDecides (const BlockContext& c) const noexcept;
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
@@ -210,7 +208,10 @@ private:
     }
     double positionSlack (double ppq) const noexcept { return positionSlackAt (positionsRounded, hostTicksPerQuarter, ppq); }
     void followChainer (BlockContext& c);
-    double shuffleFor (const SeqCtrlDataUnit& u, int n) const noexcept;
+    int chainerPositionAtCount() const noexcept;
+    int snapshotAtCount() const noexcept;
+    double shuffleAt (const SeqCtrlDataUnit& u, int sample) const noexcept;
+    double depthAt (int sample) noexcept override;
     void callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
                      double ticksPerStep, int n, int times);
 

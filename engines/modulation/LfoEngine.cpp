@@ -103,7 +103,7 @@ void VykMod_LfoEngine<T>::reset()
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::syncToHost (float ppq)
+void VykMod_LfoEngine<T>::syncToHost (double ppq)
 {
     phasor.syncToHost (ppq);
 }
@@ -117,7 +117,7 @@ void VykMod_LfoEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
+void VykMod_LfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 {
     // A new rate or tempo applies from the block that brings it, wherever blocks start.
     updateRate();
@@ -127,7 +127,7 @@ void VykMod_LfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_LfoEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_LfoEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -180,7 +180,7 @@ bool VykMod_LfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int, bool, int numSamples, bool write)
+void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int, bool, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

@@ -47,7 +47,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
     void initialize() override;
-    void syncToHost (float ppq) override;
+    void syncToHost (double ppq) override;
     void setBpm (float newBpm) override;
 
     // Also fixes the jitter generator's draws.
@@ -61,7 +61,7 @@ public:
     double computeRate() const noexcept;
 
     // Reads without jitter and smoothing (their state follows the signal).
-    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -71,11 +71,11 @@ public:
 private:
     void updateRate() noexcept;
     // The host position and the phase offset, at the start of every block.
-    void startBlock (float ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying) noexcept override;
     // The stages after the table for a block read without rendering.
     T shapeAt (float phase) const noexcept;
     // A skipped block without jitter and smoothing only moves the phase on.
-    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
 
     LfoData<T>& data;

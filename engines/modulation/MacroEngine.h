@@ -14,7 +14,7 @@ public:
     explicit VykMod_MacroEngine (MacroData<T>& data);
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void processBlock (juce::dsp::AudioBlock<T>& block, float ppq, bool isPlaying,
+    void processBlock (juce::dsp::AudioBlock<T>& block, double ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 

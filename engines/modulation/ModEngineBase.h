@@ -40,25 +40,25 @@ public:
     void reset() override {}
     virtual void initialize() {}
     virtual void parameterChanged (const juce::String&, float) {}
-    virtual void syncToHost (float) {}
+    virtual void syncToHost (double) {}
     virtual void setBpm (float newBpm)
     {
         if (std::isfinite (newBpm) && newBpm > 0.0f)
             bpm = newBpm;
     }
     virtual void processBlock (juce::dsp::AudioBlock<T>&) {}
-    virtual void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+    virtual void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                                int loopSample, bool loopFlag, int numSamples)
     {
         juce::ignoreUnused (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
     }
     virtual void processBlock (juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&,
-                               float, bool, int, bool, int) {}
+                               double, bool, int, bool, int) {}
     // A block nobody reads: leaves every piece of state (phases, held values, random
     // draws, display values where they are cheap) where processBlock() would, so that
     // the signal later is the same as if every block had been rendered. The channel may
     // be left unwritten. Engines whose state follows from their own output render it.
-    virtual void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+    virtual void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                             int loopSample, bool loopFlag, int numSamples)
     {
         processBlock (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
@@ -70,7 +70,7 @@ public:
     // numSamples) and readPeak() the block's maximum, bit for bit as rendered (readPeak()
     // declines where finding it would cost about as much as rendering). Either way the
     // block then ends with processBlock() or skipBlock(), which leave out the start.
-    virtual bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+    virtual bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
     {
         juce::ignoreUnused (ppq, isPlaying, loopSample, loopFlag, numSamples);
         return false;
@@ -161,13 +161,13 @@ template <typename T>
 class VykMod2_SkippingEngine : public VykMod2_EngineBase<T>
 {
 public:
-    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+    void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override
     {
         start (channel, ppq, isPlaying, numSamples);
         render (channel, ppq, isPlaying, loopSample, loopFlag, numSamples, true);
     }
-    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                     int loopSample, bool loopFlag, int numSamples) override
     {
         start (channel, ppq, isPlaying, numSamples);
@@ -178,17 +178,17 @@ public:
 protected:
     // The part of a block that follows the host position and pending settings, before any
     // sample (also what beginReads() does first).
-    virtual void startBlock (float ppq, bool isPlaying) noexcept
+    virtual void startBlock (double ppq, bool isPlaying) noexcept
     {
         juce::ignoreUnused (ppq, isPlaying);
     }
 
-    virtual void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+    virtual void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                          int loopSample, bool loopFlag, int numSamples, bool write) = 0;
 
 private:
     // Only a block with samples to render starts.
-    void start (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int numSamples) noexcept
+    void start (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int numSamples) noexcept
     {
         const int n = juce::jmin (this->capacity, (int) channel.getNumSamples(), numSamples);
         if (this->startsBlock() && n > 0 && channel.getNumChannels() > 0)

@@ -54,7 +54,7 @@ void VykMarq2_ModHandler<T>::setBpm (float bpm)
 }
 
 template <typename T>
-void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
+void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
                                            int loopWrapSample, bool loopFlag, int n)
 {
     if (beginBlock (block, ppq, isPlaying, loopWrapSample, loopFlag, n) != 0)
@@ -70,7 +70,7 @@ juce::dsp::AudioBlock<float> VykMarq2_ModHandler<T>::unitView (int k) const noex
 }
 
 template <typename T>
-juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
+juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
                                                  int loopWrapSample, bool loopFlag, int n)
 {
     unrendered = 0;

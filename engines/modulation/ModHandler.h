@@ -40,12 +40,12 @@ public:
 
     // Fills the first n samples of the 12 channels of `block` (fewer channels are filled as
     // far as they go). Allocates nothing and takes no lock.
-    void processBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
+    void processBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
                        int loopWrapSample, bool loopFlag, int n);
 
     // The same in three steps (see above). Returns the channels left unrendered (bit c for
     // channel c); the block must stay valid until finishBlock().
-    juce::uint32 beginBlock (juce::dsp::AudioBlock<float> block, float ppq, bool isPlaying,
+    juce::uint32 beginBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
                              int loopWrapSample, bool loopFlag, int n);
     void renderChannel (int channel) noexcept override;
     // A value or the maximum of a unit's channel without rendering it, where the unit's
@@ -63,7 +63,7 @@ private:
     struct BlockArgs
     {
         juce::dsp::AudioBlock<float> block;
-        float ppq = 0.0f;
+        double ppq = 0.0;
         bool isPlaying = false, loopFlag = false;
         int loopWrapSample = -1, n = 0;
     };

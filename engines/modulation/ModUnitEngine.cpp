@@ -42,7 +42,7 @@ void VykMarq2_ModUnitEngine<T>::setBpm (float bpm)
 }
 
 template <typename T>
-void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                                               int loopSample, bool loopFlag, int numSamples)
 {
     const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
@@ -73,7 +73,7 @@ void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel,
 }
 
 template <typename T>
-void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                                            int loopSample, bool loopFlag, int numSamples)
 {
     const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
@@ -101,7 +101,7 @@ void VykMarq2_ModUnitEngine<T>::endReads (const VykMod2_EngineBase<T>* selected)
 }
 
 template <typename T>
-bool VykMarq2_ModUnitEngine<T>::beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+bool VykMarq2_ModUnitEngine<T>::beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
 {
     // As processBlock(): nothing but zeros when off, at most the scratch length rendered
     // and the last value held after it.

@@ -41,7 +41,7 @@ void VykMod_MpeEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::syncToHost (float ppq)
+void VykMod_MpeEngine<T>::syncToHost (double ppq)
 {
     phasor.syncToHost (ppq);
 }
@@ -57,7 +57,7 @@ void VykMod_MpeEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
+void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 {
     // A new table replaces the one played (the hand-over leaves it as it is unless the
     // whole table arrives).
@@ -90,7 +90,7 @@ void VykMod_MpeEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_MpeEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_MpeEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -119,7 +119,7 @@ bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int, bool, int numSamples, bool write)
+void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int, bool, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

@@ -16,14 +16,14 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void initialize() override;
-    void syncToHost (float ppq) override;
+    void syncToHost (double ppq) override;
     void setBpm (float newBpm) override;
 
     // Free: 0.01 * 1000^rate Hz (0.01..10 Hz). Synced step 0..26 runs from 1/64 to 16/1;
     // step 27 plays 32/1, as the editor labels it.
     double computeRate() const noexcept;
 
-    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -31,10 +31,10 @@ public:
 
 private:
     // A new table, the rate and the host position, at the start of every block.
-    void startBlock (float ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying) noexcept override;
 
     // Takes a new table, follows the rate and advances the phase.
-    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
 
     MpeData<T>& data;

@@ -109,7 +109,7 @@ void VykMod_ProbLfoEngine<T>::reset()
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::syncToHost (float ppq)
+void VykMod_ProbLfoEngine<T>::syncToHost (double ppq)
 {
     phasor.syncToHost (ppq);
 }
@@ -122,7 +122,7 @@ void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
+void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 {
     if (isPlaying)
         syncToHost (ppq);
@@ -146,7 +146,7 @@ void VykMod_ProbLfoEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_ProbLfoEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_ProbLfoEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -200,7 +200,7 @@ bool VykMod_ProbLfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int, bool, int numSamples, bool write)
+void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int, bool, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

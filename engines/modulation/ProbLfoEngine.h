@@ -16,7 +16,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
     void initialize() override;
-    void syncToHost (float ppq) override;
+    void syncToHost (double ppq) override;
     void setBpm (float newBpm) override;
 
     // Draws a wave index 0..7 by the cached integer weights (all equal when they sum to 0).
@@ -28,7 +28,7 @@ public:
     double getPhaseOffset() const noexcept { return phaseOffset; }
 
     // Reads of a block within one cycle (a new cycle draws its wave).
-    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -39,10 +39,10 @@ private:
     // The signal at a phase of the running cycle, through every stage.
     T valueAt (double phase) const noexcept;
     // The host position, pending rate and phase ranges, at the start of every block.
-    void startBlock (float ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying) noexcept override;
     // Advances the phase and makes the same random draws; the level display keeps its value.
     // Every cycle starts at its own sample.
-    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
 
     ProbLfoData<T>& data;

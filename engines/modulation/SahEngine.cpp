@@ -56,7 +56,7 @@ void VykMod_SahEngine<T>::reset()
 }
 
 template <typename T>
-void VykMod_SahEngine<T>::syncToHost (float ppq)
+void VykMod_SahEngine<T>::syncToHost (double ppq)
 {
     sourcePhasor.syncToHost (ppq);
     samplingPhasor.syncToHost (ppq);
@@ -71,7 +71,7 @@ void VykMod_SahEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-int VykMod_SahEngine<T>::beginBlock (float ppq, bool isPlaying) noexcept
+int VykMod_SahEngine<T>::beginBlock (double ppq, bool isPlaying) noexcept
 {
     if (isPlaying)
         syncToHost (ppq);
@@ -88,7 +88,7 @@ int VykMod_SahEngine<T>::beginBlock (float ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-int VykMod_SahEngine<T>::startBlock (float ppq, bool isPlaying) noexcept
+int VykMod_SahEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 {
     if (this->startsBlock())
         return beginBlock (ppq, isPlaying);
@@ -112,7 +112,7 @@ int VykMod_SahEngine<T>::nextTick (int from, int n) const noexcept
 }
 
 template <typename T>
-bool VykMod_SahEngine<T>::beginReads (float ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_SahEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
 {
     const int source = beginBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -154,7 +154,7 @@ bool VykMod_SahEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                                      int loopSample, bool loopFlag, int numSamples)
 {
     // Smoothing follows the signal itself.
@@ -212,7 +212,7 @@ void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, float pp
 }
 
 template <typename T>
-void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                                         int, bool, int numSamples)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);

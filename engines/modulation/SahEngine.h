@@ -18,19 +18,19 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
     void initialize() override;
-    void syncToHost (float ppq) override;
+    void syncToHost (double ppq) override;
     void setBpm (float newBpm) override;
-    void processBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+    void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                        int loopSample, bool loopFlag, int numSamples) override;
     // Without smoothing: advances both clocks and takes a new value wherever the sampling
     // clock wraps, reading the source only at those samples.
-    void skipBlock (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying,
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                     int loopSample, bool loopFlag, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // Reads without smoothing (it follows the signal) of a block with at most one tick:
     // the held value, and the new one from the sample where the sampling clock wraps.
-    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -42,9 +42,9 @@ public:
 private:
     double sourceRateHz (bool withFactor) const noexcept;
     // Settings read at the start of every block; returns the source wave.
-    int beginBlock (float ppq, bool isPlaying) noexcept;
+    int beginBlock (double ppq, bool isPlaying) noexcept;
     // The source wave of a block that beginReads() began, else beginBlock().
-    int startBlock (float ppq, bool isPlaying) noexcept;
+    int startBlock (double ppq, bool isPlaying) noexcept;
     // The first sample from `from` on (before n) where the sampling clock ticks, or n:
     // where its phase falls below the one at the sample before (the last block's last
     // sample for sample 0). Read before the clock moves on through the block.

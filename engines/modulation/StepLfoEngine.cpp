@@ -132,7 +132,7 @@ void VykMod_StepLfoEngine<T>::reset()
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::syncToHost (float ppq)
+void VykMod_StepLfoEngine<T>::syncToHost (double ppq)
 {
     patternPhasor.syncToHost (ppq);
 }
@@ -167,7 +167,7 @@ double VykMod_StepLfoEngine<T>::stepRateFor (int step, int mode) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::startBlock (float ppq, bool) noexcept
+void VykMod_StepLfoEngine<T>::startBlock (double ppq, bool) noexcept
 {
     // 1-2: position and pending rate changes.
     syncToHost (ppq);
@@ -261,7 +261,7 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::planBlock (const
 }
 
 template <typename T>
-bool VykMod_StepLfoEngine<T>::beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+bool VykMod_StepLfoEngine<T>::beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -301,7 +301,7 @@ bool VykMod_StepLfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, float, bool, int loopSample, bool loopFlag, int numSamples, bool write)
+void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int loopSample, bool loopFlag, int numSamples, bool write)
 {
     lastStepStart = -1;
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);

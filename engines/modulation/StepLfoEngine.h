@@ -23,7 +23,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
     void initialize() override;
-    void syncToHost (float ppq) override;
+    void syncToHost (double ppq) override;
     void setBpm (float newBpm) override;
 
     // Entry of the pattern speed table ("_slfo_spd" 0..24) and of the mode-1 rate table
@@ -41,7 +41,7 @@ public:
 
     // Reads of a block whose steps each hold one value, with the pattern at a steady rate
     // and no swing.
-    bool beginReads (float ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -60,14 +60,14 @@ private:
         double lastPatternEnd = -1.0;
     };
     // The host position and pending rate changes, at the start of every block.
-    void startBlock (float ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying) noexcept override;
     // The pattern settings and the running step's settings, every block.
     void loadSettings() noexcept;
     // The block's plan from its pattern phases (nullptr: read from the steady phasor,
     // without swing) and the phase at its end. Changes nothing.
     Plan planBlock (const double* phases, double end, int n, int loopSample, bool loopFlag) const noexcept;
     // Follows the pattern and the steps as processBlock() does, without writing the signal.
-    void render (juce::dsp::AudioBlock<T>& channel, float ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
 
     StepLfoData<T>& data;

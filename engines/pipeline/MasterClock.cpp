@@ -90,40 +90,17 @@ ClockRamp MasterClock::rampFrom (double x, int n) const noexcept
     // The ramp is nudged by a millionth of a sample's worth of phase: a step boundary
     // that falls exactly on a sample then lands on the same sample whatever the host's
     // block size and rounding.
-    return { x + (x >= 0.0 ? phaseInc * 1.0e-6 : 0.0), phaseInc, n, nullptr };
-}
-
-ClockRamp::SwingRange ClockRamp::swingRange (double lowest, double highest) noexcept
-{
-    using vyk::vykdsp::VykSwinger;
-    // The swing map (VykSwinger::swingMap) within a pair of steps falls as the depth grows,
-    // so the deepest and the shallowest amount bound every amount between (the even swing
-    // among them); within a cycle it rises with the unswung value. A step's unswung values
-    // are then those between where the two extremes reach its start and its end, each
-    // pulled in by a margin.
-    constexpr double margin = 2.0e-3;
-    const double depths[2] = { VykSwinger::depthFor (lowest), VykSwinger::depthFor (highest) };
-    SwingRange r;
-    for (size_t s = 0; s < 16; ++s)
-    {
-        // stepOf() puts [s, s + 1) / 16 in step s.
-        const double from = (double) s / 16.0 + margin, to = (double) (s + 1) / 16.0 - margin;
-        double low = 0.0, high = s == 15 ? 2.0 : 1.0;
-        for (const double d : depths)
-        {
-            low = std::max (low, VykSwinger::unswingMap (from, d));
-            if (s < 15)
-                high = std::min (high, VykSwinger::unswingMap (to, d));
-        }
-        r.low[s] = low;
-        r.high[s] = high;
-    }
-    return r;
+    return { x + (x >= 0.0 ? phaseInc * 1.0e-6 : 0.0), phaseInc, n, nullptr, 0 };
 }
 
 double ClockRamp::swungAt (int i) const noexcept
 {
-    return swing->exactMap (unswung (i));
+    // Before the start a swung ramp reads as the cycle's start.
+    const double x = position (i);
+    if (! (x >= 0.0))
+        return 0.0;
+    const double c = whole (x);
+    return swing->swungFraction (pairBase + (juce::int64) c * 8, x - c);
 }
 
 int ClockRamp::firstNonNegative() const noexcept
@@ -146,7 +123,7 @@ double ClockRamp::startAfter (juce::int64 key) const noexcept
 {
     const juce::int64 next = key + 1;
     const double cycle = (double) (next >= 0 ? next / 16 : -1), stepStart = (double) (next & 15) / 16.0;
-    return cycle + (swing != nullptr ? vyk::vykdsp::VykSwinger::unswingMap (stepStart, swing->getDepth()) : stepStart);
+    return cycle + (swing != nullptr ? swing->unswungFraction (pairBase + (juce::int64) cycle * 8, stepStart) : stepStart);
 }
 
 int ClockRamp::firstAbove (int from, int to, juce::int64 key, bool lastIsAbove, double next) const noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 #include "core/DspHelpers.h"
+#include "engines/pipeline/SwingPairs.h"
 
 class SeqCtrlData;
 
@@ -10,12 +11,15 @@ class SeqCtrlData;
 // out when asked, from the block's start and the increment (never a running sum), so it
 // is the same whichever samples are asked and in which order. Within a cycle the values
 // only rise, which lets the searches below look at a handful of samples instead of all.
+// Each pair of steps swings by its own depth (SwingPairs), looked up by its pair count
+// over the song: `pairBase` is the pair count of the ramp's cycle 0.
 struct ClockRamp
 {
     double start = 0.0; // the phase before the block's first sample
     double inc = 0.0; // phase per sample
     int length = 0;
-    const vyk::vykdsp::VykSwinger* swing = nullptr;
+    const SwingPairs* swing = nullptr;
+    juce::int64 pairBase = 0;
 
     // The step (0..15) a ramp value lies in: step k starts at exactly k / 16 of the cycle.
     static int stepOf (double value) noexcept { return juce::jmin ((int) whole (value * 16.0), 15); }
@@ -24,28 +28,23 @@ struct ClockRamp
     // truncation is the floor of a non-negative number).
     static double whole (double x) noexcept { return x >= 0.0 && x < 4.0e15 ? (double) (juce::int64) x : std::floor (x); }
 
-    // The unswung read stays inline; the swung one is a call (the swinger's map is large).
+    // The unswung read stays inline; the swung one is a call (the swing's map is large).
     double operator[] (int i) const noexcept { return swing != nullptr ? swungAt (i) : unswung (i); }
 
-    // The swing amounts from `lowest` to `highest` (see VykSwinger::setSwingDepth), as
-    // stepUnderSwings() reads them: for each step, the unswung values that every amount
-    // of the range (and the even swing) maps into that step, with a margin.
-    struct SwingRange
+    // The swung fraction of the cycle (0..1) at `f` of ramp cycle `cycle`.
+    double swungIn (double cycle, double f) const noexcept
     {
-        std::array<double, 16> low {}, high {};
-    };
-    static SwingRange swingRange (double lowest, double highest) noexcept;
-
-    // The step of sample i when the ramp unswung and swung by every amount of the range
-    // puts the sample in one step; false when the amount decides it.
-    bool stepUnderSwings (int i, const SwingRange& range, int& step) const noexcept
+        return swing != nullptr ? swing->swungFraction (pairBase + (juce::int64) cycle * 8, f) : f;
+    }
+    // The pair count over the song of the pair the ramp `s` samples of increment after the
+    // block's start plus `extra` phase lies in (-1 before the start).
+    juce::int64 pairAt (double s, double extra = 0.0) const noexcept
     {
-        const double x = unswung (i);
-        // Before the start a swung ramp reads as the cycle's start, an unswung one does not.
-        if (x < 0.0)
-            return false;
-        step = stepOf (x);
-        return x >= range.low[(size_t) step] && x <= range.high[(size_t) step];
+        const double x = start + s * inc + extra;
+        if (! (x >= 0.0))
+            return -1;
+        const double c = whole (x);
+        return pairBase + (juce::int64) c * 8 + SwingPairs::pairIn (x - c);
     }
 
     // The step count (cycle x 16 + step, -1 before the start) of the ramp `s` samples of
@@ -57,7 +56,7 @@ struct ClockRamp
         if (x < 0.0)
             return -1;
         const double c = whole (x);
-        return (juce::int64) c * 16 + stepOf (swing != nullptr ? swing->exactMap (x - c) : x - c);
+        return (juce::int64) c * 16 + stepOf (swungIn (c, x - c));
     }
     // The step count that sample i plays: a step plays in the sample in which it starts,
     // one that starts exactly where a sample starts (within a millionth of a sample) in

@@ -44,9 +44,11 @@ void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) no
     if (rateChanged && lastKey >= 0)
     {
         // Step counts of another rate: the step under the block's start counts as played
-        // when it has the last one's number, else it plays at once.
+        // when it has the last one's number, else it plays at once. Its pair keeps its depth.
         const auto under = (juce::int64) c.cyclesBefore (block.ppq) * 16 + base.keyAt (0.0, tolerance * phasePerQuarter);
         lastKey = (under & 15) == (lastKey & 15) ? under : under - 1;
+        if (pairs != nullptr)
+            pairs->renumber (lastKey / 2);
     }
     if (relocateAtStart || numWraps > 0 || (block.looping && endsAtLoopEnd) || block.slack > 0.0)
     {
@@ -63,19 +65,27 @@ void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) no
     pieceBase = (juce::int64) c.cyclesBefore (block.ppq) * 16;
     pieceTo = block.n;
     relocatePending = false;
-    limitKey = noLimit;
+    limited = false;
     // Mostly the last sample lies clearly before the next step's start, or clearly
     // between it and the start of the step after: that is told without the swing's map.
     const double next = startAfterLast (base, pieceBase);
     const double lastRead = (double) (block.n - 1) + 1.0 - 2.0e-6; // where sampleKey (n - 1) reads
     const int reached = std::isnan (next) ? -1 : base.reaches (lastRead, next);
-    if (reached == 1 && base.reaches (lastRead, startAfterKey (base, lastKey + 1, pieceBase)) == 0)
+    if (reached == 1)
     {
-        // One step starts in the block: one segment, from the block's start.
-        lastSampleKey = lastKey + 1;
-        quiet = false;
-        singleAt = base.firstAbove (0, block.n, lastKey - pieceBase, true, next);
-        return;
+        // The step after the one played last starts in the block, there: a pair it starts
+        // takes its depth before its second step is looked for.
+        const int at = base.firstAbove (0, block.n, lastKey - pieceBase, true, next);
+        if (pairs != nullptr && ((lastKey + 1) & 1) == 0)
+            pairs->enter ((lastKey + 1) / 2, at);
+        if (base.reaches (lastRead, startAfterKey (base, lastKey + 1, pieceBase)) == 0)
+        {
+            // One step starts in the block: one segment, from the block's start.
+            lastSampleKey = lastKey + 1;
+            quiet = false;
+            singleAt = at;
+            return;
+        }
     }
     if (reached == 0)
     {
@@ -86,6 +96,9 @@ void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) no
     {
         lastSampleKey = pieceBase + base.sampleKey (block.n - 1);
         quiet = lastSampleKey <= lastKey;
+        // A later pair that takes its depth on the way may put the last sample in another step.
+        if (base.swing != nullptr && ! base.swing->knows (lastSampleKey / 2))
+            lastSampleKey = unknown;
     }
     if (quiet)
         rememberNextStart();
@@ -109,18 +122,23 @@ void StepSegments::takeSingle (Segment& s) noexcept
 
 double StepSegments::fractionAfter (const ClockRamp& r, juce::int64 key) noexcept
 {
-    if (depth != fractionDepth)
-    {
-        fractionDepth = depth;
-        fractionsKnown = 0;
-    }
-    const auto step = (size_t) ((key + 1) & 15);
-    if ((fractionsKnown >> step & 1u) == 0)
-    {
-        fractions[step] = r.startAfter ((juce::int64) step - 1);
-        fractionsKnown |= 1u << step;
-    }
-    return fractions[step];
+    // Where step key + 1 starts within its cycle, through its own pair's depth.
+    const double stepStart = (double) ((key + 1) & 15) / 16.0;
+    return r.swing != nullptr ? r.swing->unswungFraction (((key + 1) / 16) * 8, stepStart) : stepStart;
+}
+
+void StepSegments::enterPairAt (double at, double extra, int sample) noexcept
+{
+    if (pairs == nullptr)
+        return;
+    pairs->restart();
+    if (const auto pair = piece.pairAt (at, extra); pair >= 0)
+        pairs->enter (pair, sample);
+}
+
+juce::int64 StepSegments::limitKey() const noexcept
+{
+    return limited ? pieceBase + piece.keyAt (limitAt, limitExtra) : noLimit;
 }
 
 double StepSegments::startAfterKey (const ClockRamp& r, juce::int64 key, juce::int64 rampBase) noexcept
@@ -136,7 +154,7 @@ void StepSegments::rememberNextStart() noexcept
     if (lastKey < 0)
         return;
     afterKey = lastKey;
-    afterDepth = depth;
+    afterDepth = depthAfter (base);
     afterInc = lastInc;
     // Rounding at far song positions is kept out by a margin.
     const double at = ((double) ((lastKey + 1) / 16) + fractionAfter (base, lastKey)) / phasePerQuarter;
@@ -163,6 +181,7 @@ void StepSegments::startPiece (int k) noexcept
     {
         piece = base;
         pieceBase = (juce::int64) clock->cyclesBefore (from) * 16;
+        piece.pairBase = pieceBase / 2;
     }
     else
     {
@@ -179,17 +198,20 @@ void StepSegments::startPiece (int k) noexcept
         piece = clock->rampAt (rampFrom, block.n);
         piece.swing = base.swing;
         pieceBase = ((juce::int64) clock->cyclesBefore (rampFrom) - (juce::int64) shift) * 16;
+        piece.pairBase = pieceBase / 2;
     }
     pieceTo = k < numWraps ? juce::jmax (cursor, wrapSample (k + 1)) : block.n;
     relocatePending = k > 0 || relocateAtStart;
 
     const double d = block.ppqPerSample, tol = tolerance * phasePerQuarter;
+    limited = true;
+    limitExtra = -tol;
     if (block.looping && (k < numWraps || endsAtLoopEnd))
-        limitKey = pieceBase + piece.keyAt ((block.loopEnd - from) / d, -tol);
+        limitAt = (block.loopEnd - from) / d;
     else if (block.slack > 0.0 && d > 0.0)
-        limitKey = pieceBase + piece.keyAt ((double) block.n - 1.0 - block.slack / d, -tol);
+        limitAt = (double) block.n - 1.0 - block.slack / d;
     else
-        limitKey = noLimit;
+        limited = false;
 }
 
 int StepSegments::nextStart (int from) noexcept
@@ -200,7 +222,7 @@ int StepSegments::nextStart (int from) noexcept
         return pieceTo;
     const int i = piece.firstAbove (from, pieceTo, lastKey - pieceBase, lastSampleKey != unknown,
                                     startAfterLast (piece, pieceBase));
-    return i < pieceTo && (limitKey == noLimit || pieceBase + piece.sampleKey (i) <= limitKey) ? i : pieceTo;
+    return i < pieceTo && (! limited || pieceBase + piece.sampleKey (i) <= limitKey()) ? i : pieceTo;
 }
 
 bool StepSegments::nextSegment (Segment& s) noexcept
@@ -223,6 +245,8 @@ bool StepSegments::nextSegment (Segment& s) noexcept
         const double at = s.wrap ? (block.loopStart - (block.ppq - (double) pieceIndex * loopLength)) / block.ppqPerSample
                                  : (double) cursor;
         wrapAtStart = false;
+        // The pair under the new position swings by the depth it takes here.
+        enterPairAt (at, tolerance * phasePerQuarter, cursor);
         under = piece.keyAt (at, tolerance * phasePerQuarter);
         if (under >= 0)
             under += pieceBase;
@@ -243,6 +267,9 @@ bool StepSegments::nextSegment (Segment& s) noexcept
             // The last sample's step follows the last one played: the step that starts is it.
             lastKey = lastSampleKey != unknown && lastSampleKey == lastKey + 1 ? lastKey + 1
                                                                                : pieceBase + piece.sampleKey (first);
+            // A pair's first step: the pair takes its depth where the step plays.
+            if (pairs != nullptr && lastKey >= 0 && (lastKey & 1) == 0)
+                pairs->enter (lastKey / 2, first);
             s.trig = true;
             s.offset = first - cursor;
             s.key = lastKey;

@@ -52,6 +52,9 @@ public:
 
     // The next block starts the sequence (as after a stop).
     void reset() noexcept { lastKey = none; }
+    // The pairs whose depths the swung ramps read: each pair is entered where its first
+    // step plays or where the host relocates into it (nullptr: none are kept).
+    void setSwing (SwingPairs* p) noexcept { pairs = p; }
 
     // The next block's position and loop: filled in before plan().
     Block& nextBlock() noexcept { return block; }
@@ -92,11 +95,11 @@ public:
         clock = &c;
         cursor = 0;
         blockRamp = ramp;
-        depth = ramp.swing != nullptr ? ramp.swing->getDepth() : -1.0;
-        if (calm && depth == afterDepth)
+        blockRamp.pairBase = (juce::int64) c.cyclesBefore (block.ppq) * 8;
+        if (calm && depthAfter (ramp) == afterDepth)
             quiet = true;
         else
-            beginExactly (c, ramp);
+            beginExactly (c, blockRamp);
     }
     // Whether the block is one segment that starts no step (most are); next() still
     // hands it out.
@@ -159,8 +162,18 @@ private:
     double startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept { return startAfterKey (r, lastKey, rampBase); }
     // Hands out the block found to start one step, at singleAt.
     void takeSingle (Segment& s) noexcept;
-    // ClockRamp::startAfter (key) within its cycle, for the block's swing depth.
-    double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
+    // ClockRamp::startAfter (key) within its cycle, for the swing depth of its pair.
+    static double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
+    // The depth that places the step after the one played last (1 unswung).
+    double depthAfter (const ClockRamp& r) const noexcept
+    {
+        return r.swing != nullptr && afterKey >= 0 ? r.swing->depthOf ((afterKey + 1) / 2) : 1.0;
+    }
+    // The pair at ramp position `at` of the piece is entered at sample `sample` (a relocation).
+    void enterPairAt (double at, double extra, int sample) noexcept;
+    // The step count where the piece's steps end (the loop end or the slack), worked out
+    // when asked: the pairs it lies in may take their depths on the way.
+    juce::int64 limitKey() const noexcept;
     // Keeps where (as a host position) the step after the one played last starts, for
     // the blocks after this one.
     void rememberNextStart() noexcept;
@@ -180,13 +193,10 @@ private:
     int singleAt = -1; // the block is one segment whose step (lastSampleKey) starts at this sample
     juce::int64 lastSampleKey = unknown; // on such a block, the step count of its last sample
     juce::int64 pieceBase = 0; // step count of the cycle the piece's ramp starts in
-    juce::int64 limitKey = 0;
+    bool limited = false; // the piece's steps end at limitAt (+ limitExtra phase) on its ramp
+    double limitAt = 0.0, limitExtra = 0.0;
     juce::int64 lastKey = none;
-    double depth = -1.0; // the block's swing depth (-1: unswung)
-    // fractionAfter()'s answers for each step (a bit each in fractionsKnown) at fractionDepth.
-    std::array<double, 16> fractions {};
-    std::uint32_t fractionsKnown = 0;
-    double fractionDepth = std::numeric_limits<double>::quiet_NaN();
+    SwingPairs* pairs = nullptr;
     // rememberNextStart(): the host position, and the step, depth and rate it holds for.
     juce::int64 afterKey = none;
     double afterDepth = 0.0, afterInc = 0.0, afterPpq = 0.0;

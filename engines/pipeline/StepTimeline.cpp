@@ -9,7 +9,8 @@ int StepTimeline::sampleOf (juce::int64 key, double fraction) const noexcept
     fraction -= whole;
     // The cycles apart from the position within the cycle: exact at any song position.
     const double within = ((double) (key & 15) + fraction) / 16.0;
-    const double unswung = ramp.swing != nullptr ? vyk::vykdsp::VykSwinger::unswingMap (within, ramp.swing->getDepth()) : within;
+    // The pair the position lies in swings by its own depth, found by its pair count.
+    const double unswung = ramp.swing != nullptr ? ramp.swing->unswungFraction ((key / 16) * 8, within) : within;
     const double x = (double) (key / 16 - base / 16) + unswung;
     // Sample i reads the ramp at i + 1 increments, less a millionth of a sample so that a
     // position that starts exactly where a sample starts plays in that sample.
@@ -27,7 +28,7 @@ void StepTimeline::positionAt (int i, juce::int64& key, double& fraction) const 
     if (! (x >= 0.0) || ! std::isfinite (x))
         return;
     const double c = ClockRamp::whole (x);
-    const double steps = 16.0 * (ramp.swing != nullptr ? ramp.swing->exactMap (x - c) : x - c);
+    const double steps = 16.0 * ramp.swungIn (c, x - c);
     const double step = std::floor (steps);
     key = base + (juce::int64) c * 16 + (juce::int64) step;
     fraction = steps - step;

@@ -113,6 +113,8 @@ TEST (MasterClock, BlocksMatchThePerSampleRamp)
             swinger.setSwingDepth (sw.amount);
             if (sw.table)
                 swinger.updateSwingTable();
+            SwingPairs pairs; // every pair at the one depth
+            pairs.setUniform (sw.amount);
 
             double ppq = -0.37; // before the song start
             for (int b = 0; b < 160; ++b)
@@ -127,7 +129,7 @@ TEST (MasterClock, BlocksMatchThePerSampleRamp)
 
                 auto ramp = clock.processBlock (0, ppq, n);
                 if (sw.on)
-                    ramp.swing = &swinger;
+                    ramp.swing = &pairs;
                 const auto expected = perSampleRamp (clock, ppq, n, sw.on ? &swinger : nullptr);
                 const auto where = [&]
                 { return ::testing::Message() << cl.sampleRate << " Hz, " << cl.bpm << " bpm, clock " << cl.index << "/" << cl.type << ", swing " << (sw.on ? sw.amount : -1.0) << ", block " << b; };
@@ -140,7 +142,7 @@ TEST (MasterClock, BlocksMatchThePerSampleRamp)
                 {
                     const auto firstKey = ramp.keyAt (0.0);
                     for (juce::int64 key = firstKey - 1; key < firstKey + 40; ++key)
-                        ASSERT_EQ (ramp.firstAbove (0, n, key), scanForKeyAbove (n, ramp.start, ramp.inc, ramp.swing, key))
+                        ASSERT_EQ (ramp.firstAbove (0, n, key), scanForKeyAbove (n, ramp.start, ramp.inc, sw.on ? &swinger : nullptr, key))
                             << where() << ", above " << key;
                 }
 
@@ -193,63 +195,4 @@ TEST (MasterClock, SwingMapNeverFallsWithinACycle)
                 previous = y;
             }
         }
-}
-
-// A sample that stepUnderSwings() places in one step lies in that step unswung and under
-// every swing amount of the range, through the exact map and a built table; across each
-// cycle the ramp runs through, and for ranges that reach the swing's extremes.
-TEST (MasterClock, StepUnderSwingsHoldsForEveryAmount)
-{
-    SeqCtrlData data;
-    MasterClock clock (data);
-    clock.prepare ({ 48000.0, 512, 2 });
-    clock.setBpm (120.0);
-    struct Range
-    {
-        double lowest, highest;
-    };
-    for (const auto range : { Range { 0.23, 0.77 }, Range { 0.0, 1.0 }, Range { 0.5, 0.5 }, Range { 0.4, 0.6 } })
-    {
-        std::vector<double> amounts;
-        for (int k = 0; k <= 40; ++k)
-            amounts.push_back (range.lowest + (range.highest - range.lowest) * k / 40.0);
-        amounts.push_back (0.5);
-        const auto swings = ClockRamp::swingRange (range.lowest, range.highest);
-        int placed = 0, left = 0;
-        // Two cycles of 16th steps at 120 bpm in blocks of 512 (positions in quarters).
-        for (double pos = 0.0; pos < 16.0; pos += 512.0 / 24000.0)
-        {
-            const auto ramp = clock.processBlock (0, pos, 512);
-            for (const int i : { 0, 100, 511 })
-            {
-                int step = -1;
-                if (! ramp.stepUnderSwings (i, swings, step))
-                {
-                    ++left;
-                    continue;
-                }
-                ++placed;
-                ASSERT_EQ (step, ClockRamp::stepOf (ramp[i])) << "unswung, at " << pos;
-                for (const double amount : amounts)
-                    for (const bool table : { false, true })
-                    {
-                        if (amount < range.lowest || amount > range.highest)
-                            continue;
-                        VykSwinger swinger;
-                        swinger.setSwingDepth (amount);
-                        if (table)
-                            swinger.updateSwingTable();
-                        auto swung = ramp;
-                        swung.swing = &swinger;
-                        ASSERT_EQ (step, ClockRamp::stepOf (swung[i])) << "swing " << amount << (table ? " (table)" : "") << ", at " << pos;
-                    }
-            }
-        }
-        // The shortcut is taken where it can be, and left where the amount decides.
-        EXPECT_GT (placed, 0) << range.lowest;
-        if (range.highest > range.lowest)
-        {
-            EXPECT_GT (left, 0) << range.lowest;
-        }
-    }
 }

@@ -7,8 +7,6 @@
 
 namespace
 {
-using vyk::vykdsp::VykSwinger;
-
 struct Start
 {
     juce::int64 sample;
@@ -23,7 +21,7 @@ std::ostream& operator<< (std::ostream& os, const Start& s) { return os << "step
 // sample whose step count on the block's ramp (swung as the block says) passes the last
 // one played. The segments must name exactly those samples and steps, whatever shortcut
 // found them: over tempos, clock values and types, sample rates, swing amounts that change
-// from block to block (with and without the swing's table), block sizes from 1 to 8192,
+// from block to block, block sizes from 1 to 8192,
 // empty blocks and song positions up to a million quarter notes. The seed is printed on
 // failure; VYK_SEGMENT_SEED=<seed> runs another set.
 TEST (StepSegments, ContinuingBlocksStartEveryStepInTheSampleItStartsIn)
@@ -52,8 +50,8 @@ TEST (StepSegments, ContinuingBlocksStartEveryStepInTheSampleItStartsIn)
         clock.prepare ({ sampleRate, 8192, 2 });
         clock.reset();
         clock.setBpm (bpm);
-        const bool swung = pick (0, 2) > 0, varies = pick (0, 1) == 1, table = pick (0, 1) == 1;
-        VykSwinger swinger;
+        const bool swung = pick (0, 2) > 0, varies = pick (0, 1) == 1;
+        SwingPairs swing; // every pair at the block's amount
         double amount = uniform (0.0, 1.0);
         const double d = bpm / 60.0 / sampleRate;
         double ppq = pick (0, 4) == 0 ? uniform (0.0, 1.0e6) : uniform (0.0, 64.0);
@@ -73,13 +71,11 @@ TEST (StepSegments, ContinuingBlocksStartEveryStepInTheSampleItStartsIn)
                                                                                              : fixedSize;
             if (varies && pick (0, 3) == 0)
                 amount = juce::jlimit (0.0, 1.0, amount + uniform (-0.1, 0.1));
-            swinger.setSwingDepth (amount);
-            if (table)
-                swinger.updateSwingTable();
+            swing.setUniform (amount);
 
             auto ramp = clock.processBlock (0, ppq, n);
             if (swung)
-                ramp.swing = &swinger;
+                ramp.swing = &swing;
             auto& b = segments.nextBlock();
             b = {};
             b.n = n;
@@ -119,4 +115,108 @@ TEST (StepSegments, ContinuingBlocksStartEveryStepInTheSampleItStartsIn)
     }
     // Most configurations start many steps.
     EXPECT_GT (starts, 20000);
+}
+
+// Each pair of steps swings by the depth it takes where its first step plays, or where
+// the host wraps into it: a swing that changes on the way (as a modulated one does) moves
+// the pair's second step by the depth at the pair's start, never by the depth at the
+// block that finds the step. Over block sizes from 1 to 8192 and a loop that wraps
+// mid-pair, every step plays at the same sample, and the second steps sit where the depth
+// at their pair's start puts them.
+TEST (StepSegments, EachPairSwingsByTheDepthWhereItStarts)
+{
+    // The depth changes every 700 samples: 0.3, 0.7, 0.45, ... (as amounts).
+    struct Changing : SwingPairs::Source
+    {
+        juce::int64 blockStart = 0;
+        static double amountAt (juce::int64 sample) { return 0.25 + 0.1 * (double) ((sample / 700) % 6); }
+        double depthAt (int sample) noexcept override { return vyk::vykdsp::VykSwinger::depthFor (amountAt (blockStart + sample)); }
+    };
+    struct Play
+    {
+        std::vector<Start> starts;
+        std::vector<juce::int64> secondSteps; // how long after its pair's first step each second step plays
+        std::vector<double> depthsAtPairStart;
+    };
+    constexpr double sampleRate = 48000.0, bpm = 120.0, loopStart = 0.3, loopEnd = 3.1;
+    constexpr juce::int64 length = 4 * 48000;
+    const double d = bpm / 60.0 / sampleRate;
+    auto play = [&] (int blockSize)
+    {
+        SeqCtrlData data;
+        data.clockIndex = 8; // 1/32: a step of 3000 samples
+        MasterClock clock (data);
+        clock.prepare ({ sampleRate, 8192, 2 });
+        clock.reset();
+        clock.setBpm (bpm);
+        Changing source;
+        SwingPairs pairs;
+        pairs.setSource (&source);
+        StepSegments segments;
+        segments.setSwing (&pairs);
+        segments.reset();
+        Play p;
+        juce::int64 at = 0;
+        double ppq = 0.0;
+        juce::int64 pairStart = -1;
+        for (; at < length; at += blockSize)
+        {
+            source.blockStart = at;
+            auto ramp = clock.processBlock (0, ppq, blockSize);
+            ramp.swing = &pairs;
+            auto& b = segments.nextBlock();
+            b = {};
+            b.n = blockSize;
+            b.ppq = ppq;
+            b.ppqPerSample = d;
+            b.looping = true;
+            b.loopStart = loopStart;
+            b.loopEnd = loopEnd;
+            segments.plan (clock.phaseInc);
+            segments.begin (clock, ramp);
+            StepSegments::Segment s;
+            while (segments.next (s))
+                if (s.trig && at + s.start + s.offset < length)
+                {
+                    const auto sample = at + s.start + s.offset;
+                    p.starts.push_back ({ sample, s.step });
+                    // A pair the loop wraps into starts there, off the grid: only pairs that
+                    // start on their first step are measured.
+                    if (s.relocated)
+                        pairStart = -1;
+                    else if ((s.step & 1) == 0)
+                        pairStart = sample;
+                    else if (pairStart >= 0)
+                    {
+                        p.secondSteps.push_back (sample - pairStart);
+                        p.depthsAtPairStart.push_back (Changing::amountAt (pairStart));
+                    }
+                }
+            // The host's position after the block, from its sample, wrapped as a looping host does.
+            ppq = (double) (at + blockSize) * d;
+            if (ppq >= loopEnd)
+                ppq = loopStart + std::fmod (ppq - loopStart, loopEnd - loopStart);
+        }
+        return p;
+    };
+    const auto reference = play (512);
+    ASSERT_GT (reference.secondSteps.size(), 15u);
+    // The second step lies depth / 2 of the pair (6000 samples) after the first.
+    for (size_t k = 0; k < reference.secondSteps.size(); ++k)
+    {
+        const double depth = vyk::vykdsp::VykSwinger::depthFor (reference.depthsAtPairStart[k]);
+        EXPECT_NEAR ((double) reference.secondSteps[k], depth * 0.5 * 6000.0, 1.0) << "pair " << k;
+    }
+    // The amounts the pairs took vary, so the test sees the depth move.
+    EXPECT_NE (*std::min_element (reference.depthsAtPairStart.begin(), reference.depthsAtPairStart.end()),
+               *std::max_element (reference.depthsAtPairStart.begin(), reference.depthsAtPairStart.end()));
+    for (int size : { 1, 7, 64, 333, 4096, 8192 })
+    {
+        const auto other = play (size);
+        size_t k = 0;
+        while (k < std::min (other.starts.size(), reference.starts.size()) && other.starts[k] == reference.starts[k])
+            ++k;
+        EXPECT_EQ (k, reference.starts.size()) << "blocks of " << size << ": " << (k < other.starts.size() ? ::testing::PrintToString (other.starts[k]) : "-") << " for " << (k < reference.starts.size() ? ::testing::PrintToString (reference.starts[k]) : "-");
+        EXPECT_EQ (other.starts.size(), reference.starts.size()) << "blocks of " << size;
+    }
 }

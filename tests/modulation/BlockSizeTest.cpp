@@ -27,7 +27,7 @@ constexpr int totalSamples = 96000;
 
 // How each block of a render is taken, in turn: 'r' rendered, 'v' read value by value
 // (rendered where the unit cannot be read), 's' skipped (nobody reads it).
-std::vector<float> renderUnit (const Case& c, int blockSize, const char* access = "r")
+std::vector<float> renderUnit (const Case& c, int blockSize, const char* access = "r", double startPpq = 0.0)
 {
     modtest::Rig rig;
     rig.global.unitType[0].store (c.type);
@@ -49,7 +49,6 @@ std::vector<float> renderUnit (const Case& c, int blockSize, const char* access 
     juce::AudioBuffer<float> buffer (12, blockSize);
     std::vector<float> out ((size_t) totalSamples, std::nanf (""));
     const std::string modes (access);
-    double ppq = 0.0;
     size_t k = 0;
     for (int pos = 0; pos < totalSamples; pos += blockSize, ++k)
     {
@@ -57,7 +56,9 @@ std::vector<float> renderUnit (const Case& c, int blockSize, const char* access 
         buffer.clear();
         juce::dsp::AudioBlock<float> block (buffer);
         const char mode = modes[k % modes.size()];
-        handler.beginBlock (block, (float) ppq, true, -1, false, n);
+        // The host's position of the block's first sample, as a host tells it.
+        const double ppq = startPpq + modtest::quarters (pos, 120.0);
+        handler.beginBlock (block, ppq, true, -1, false, n);
         const float* channel = buffer.getReadPointer (0);
         if (mode == 'r')
         {
@@ -78,7 +79,6 @@ std::vector<float> renderUnit (const Case& c, int blockSize, const char* access 
             }
         }
         handler.finishBlock();
-        ppq += modtest::quarters (n, 120.0);
     }
     return out;
 }
@@ -148,5 +148,36 @@ TEST (ModBlockSize, ReadAndSkippedBlocksKeepTheSignal)
                 EXPECT_EQ (at, -1) << c.what << " in blocks of " << size << " taken as \"" << access << "\": sample " << at;
             }
     }
+}
+// Units synced to the tempo take their phase from the song position at every block, so
+// wherever blocks start a sample's value is the same, also far into the song (at bar
+// 500 a single-precision position is a quarter of a millisecond off). Each is compared
+// within what taking the position at another sample rounds.
+TEST (ModBlockSize, TempoSyncedUnitsFollowTheSongPositionFarIntoTheSong)
+{
+    const Case synced[] = {
+        { "LFO synced to sixty-fourths", 0, { { "_lfo_wave", 2 }, { "_lfo_rate", 1.0f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } }, 20 },
+        { "LFO synced to sixteenths, a bell", 0, { { "_lfo_wave", 0 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } } },
+        { "envelope synced", 3, { { "_mpenv_sync", 1 } } },
+    };
+    for (const double start : { 0.0, 2000.0 + 1.0 / 3.0 })
+        for (const auto& c : synced)
+        {
+            const auto reference = renderUnit (c, 512, "r", start);
+            EXPECT_GE (jumps (reference, 0.02f), c.minSteps) << c.what << ": too few events to show anything";
+            for (int size : { 1, 7, 333, 4096 })
+            {
+                const auto other = renderUnit (c, size, "r", start);
+                float worst = 0.0f;
+                int at = -1;
+                for (size_t i = 0; i < reference.size(); ++i)
+                    if (const float d = std::abs (other[i] - reference[i]); d > worst)
+                    {
+                        worst = d;
+                        at = (int) i;
+                    }
+                EXPECT_LT (worst, 1.0e-5f) << c.what << " from " << start << " in blocks of " << size << ": sample " << at;
+            }
+        }
 }
 } // namespace

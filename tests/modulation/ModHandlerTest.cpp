@@ -42,7 +42,7 @@ struct ModHandler : ::testing::Test, Rig
     }
     // One block of n samples; the block is filled with a marker first so that untouched
     // samples show.
-    juce::dsp::AudioBlock<float> run (int n, float ppq = 0.0f, bool playing = true, int loopSample = -1)
+    juce::dsp::AudioBlock<float> run (int n, double ppq = 0.0, bool playing = true, int loopSample = -1)
     {
         buffer.clear();
         for (int c = 0; c < 12; ++c)
@@ -109,11 +109,11 @@ TEST_F (ModHandler, EveryTypeFillsItsChannelAndMacrosFillTheirs)
     set ("mod_macro6", 1.0f);
 
     float peaks[12] = {};
-    float ppq = 0.0f;
+    double ppq = 0.0;
     for (int blockIndex = 0; blockIndex < 100; ++blockIndex)
     {
         auto b = run (64, ppq);
-        ppq += (float) modtest::quarters (64, 120.0);
+        ppq += modtest::quarters (64, 120.0);
         for (int c = 0; c < 12; ++c)
         {
             const auto [lo, hi] = range (b, c);
@@ -190,11 +190,11 @@ TEST_F (ModHandler, ResetRestartsOnlyTheStepLfo)
 {
     set ("mod_unit1_type", 2.0f);
     set ("mod1_slfo_size", 4.0f);
-    float ppq = 0.0f;
+    double ppq = 0.0;
     while (ppq < 17.5f)
     {
         run (64, ppq);
-        ppq += (float) modtest::quarters (64, 120.0);
+        ppq += modtest::quarters (64, 120.0);
     }
     EXPECT_EQ (step[0].curStepValue.load(), 2); // position 17 in a window of 5
 
@@ -517,8 +517,8 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
             const bool read = blockIndex >= 150 && blockIndex % 5 < 2;
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
-            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
             if (read)
                 lazy.handler->renderChannel (1);
             lazy.handler->finishBlock();
@@ -603,10 +603,10 @@ TEST (ModHandlerScratch, UnitsPlayAsAloneWhileTheOthersRender)
         {
             const int n = blockSizes[blockIndex % 6];
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            all.handler->processBlock (blockA.getSubBlock (0, (size_t) n), (float) ppq, true, -1, false, n);
+            all.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, true, -1, false, n);
             for (int k = 0; k < 4; ++k)
             {
-                alone[(size_t) k].handler->processBlock (blockB.getSubBlock (0, (size_t) n), (float) ppq, true, -1, false, n);
+                alone[(size_t) k].handler->processBlock (blockB.getSubBlock (0, (size_t) n), ppq, true, -1, false, n);
                 ASSERT_EQ (0, std::memcmp (a.getReadPointer (k), b.getReadPointer (k), sizeof (float) * (size_t) n))
                     << "unit " << k + 1 << ", type " << typeOf (k) << ", block " << blockIndex;
             }
@@ -694,8 +694,8 @@ TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
             const int n = blockSizes[blockIndex % 5];
             const bool playing = blockIndex < 25 || blockIndex > 35; // the host stops a while
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
-            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), (float) ppq, playing, -1, false, n);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
             const bool read = blockIndex % c.readEvery == 0;
             if (read)
                 for (int ch = 11; ch >= 0; --ch) // a macro first: all eight come with it
@@ -795,10 +795,10 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
             auto viewA = blockA.getSubBlock (0, (size_t) n), viewB = blockB.getSubBlock (0, (size_t) n);
-            every.handler->processBlock (viewA, (float) ppq, playing, loopSample, loopFlag, n);
+            every.handler->processBlock (viewA, ppq, playing, loopSample, loopFlag, n);
             juce::FloatVectorOperations::fill (b.getWritePointer (1), marker, n);
             ModBlockPeaks peaks;
-            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, (float) ppq, playing, loopSample, loopFlag, n));
+            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, ppq, playing, loopSample, loopFlag, n));
             const float* rendered = a.getReadPointer (1);
             if (what != 5)
             {

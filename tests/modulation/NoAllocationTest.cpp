@@ -36,7 +36,7 @@ TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
         {
             rig.handler->setBpm (b % 50 == 0 ? 90.0f : 120.0f);
             juce::dsp::AudioBlock<float> block (buf);
-            rig.handler->processBlock (block, (float) ppq, true, b == 100 ? 17 : -1, b == 99, 256);
+            rig.handler->processBlock (block, ppq, true, b == 100 ? 17 : -1, b == 99, 256);
             ppq += modtest::quarters (256, 120.0);
         }
         const auto c = vykrt::endCounting();

@@ -37,7 +37,7 @@ struct StepLfoEngine : ::testing::Test
             const int n = std::min (blockSize, total - pos);
             float* ch[] = { buf.data() };
             juce::dsp::AudioBlock<float> block (ch, 1, (size_t) n);
-            engine().processBlock (block, (float) modtest::quarters (pos, 120.0), true, -1, false, n);
+            engine().processBlock (block, modtest::quarters (pos, 120.0), true, -1, false, n);
             std::copy (buf.begin(), buf.begin() + n, out.begin() + pos);
             const int mid = (pos / quarter) * quarter + quarter / 2;
             if (stepsPerQuarter != nullptr && pos < mid && pos + n >= mid)
@@ -191,9 +191,9 @@ TEST_F (StepLfoEngine, PendingLoopEndHoldsTheStep)
     float* ch[] = { buf.data() };
     juce::dsp::AudioBlock<float> block (ch, 1, blockSize);
     // Crosses into the next step while the loop-end flag is up: no step change.
-    engine().processBlock (block, (float) modtest::quarters (quarter * 2 - 200, 120.0), true, -1, true, blockSize);
+    engine().processBlock (block, modtest::quarters (quarter * 2 - 200, 120.0), true, -1, true, blockSize);
     EXPECT_EQ (data.curStepValue.load(), before);
-    engine().processBlock (block, (float) modtest::quarters (quarter * 2 + 400, 120.0), true, -1, false, blockSize);
+    engine().processBlock (block, modtest::quarters (quarter * 2 + 400, 120.0), true, -1, false, blockSize);
     EXPECT_EQ (data.curStepValue.load(), before + 1);
 }
 
@@ -210,6 +210,27 @@ TEST_F (StepLfoEngine, SpeedTableEntries)
         set ("_slfo_spd", (float) c.speed);
         play (blockSize);
         EXPECT_NEAR (engine().getPatternStepRate(), c.hz, c.hz * 1e-4) << "speed " << c.speed;
+    }
+}
+
+// The pattern is locked to the song position at every block: after a block from any
+// position, far into the song too, the pattern's phase is the position's, to well within
+// a sample (at bar 500 a single-precision position is a quarter of a millisecond off).
+TEST_F (StepLfoEngine, PatternPhaseFollowsTheSongPositionFarIntoTheSong)
+{
+    set ("_slfo_spd", 0); // the fastest pattern: 16 steps a second
+    rebuild();
+    std::vector<float> buf (blockSize);
+    for (const double ppq : { 1.0 / 3.0, 64.0 + 0.1, 2000.0 + 1.0 / 3.0, 20000.0 + 0.7 })
+    {
+        float* ch[] = { buf.data() };
+        juce::dsp::AudioBlock<float> block (ch, 1, (size_t) blockSize);
+        engine().processBlock (block, ppq, true, -1, false, blockSize);
+        const auto& phasor = engine().patternPhasor;
+        // Cycles from the song's start to the block's end, at the pattern's rate.
+        const double cycles = phasor.getTargetRate() * (ppq * 60.0 / 120.0 + blockSize / 48000.0);
+        const double expected = cycles - std::floor (cycles);
+        EXPECT_NEAR (phasor.getPhase(), expected, 1.0e-9) << "from " << ppq;
     }
 }
 } // namespace

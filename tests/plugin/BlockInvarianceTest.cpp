@@ -328,12 +328,11 @@ struct Draw
 };
 
 // Parameters no state draws: the randomise buttons (they rewrite rows from an unseeded
-// source on the message thread), the MIDI trigger (the sequencer then waits for live
-// input, which is outside this property) and the swing's modulation (the swing follows
-// its source's largest value in each block, so it moves with the block size).
+// source on the message thread) and the MIDI trigger (the sequencer then waits for live
+// input, which is outside this property).
 bool drawable (const juce::String& id)
 {
-    return ! id.startsWith ("rnd_button") && ! id.startsWith ("miditrig_") && ! id.startsWith ("seq_shuffle_mod");
+    return ! id.startsWith ("rnd_button") && ! id.startsWith ("miditrig_");
 }
 
 State randomState (Draw& d, int index, const std::vector<juce::RangedAudioParameter*>& table)
@@ -711,6 +710,13 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         h.startPpq = ppq;
         return h;
     };
+    auto tempoChanges = [&plain] (double bpm, double seconds, std::vector<std::pair<juce::int64, double>> changes)
+    {
+        auto h = plain (bpm, seconds);
+        for (const auto& [sample, tempo] : changes)
+            h.changes.push_back ({ sample, TransportChange::tempo, tempo });
+        return h;
+    };
     const Known cases[] = {
         { "a divided Step16 step: every sub-step, each at its own sample", { { "seq_mode", 3 }, { "step16_stepact1", 3 } }, nullptr, plain (120.0, 2.0) },
         { "a divided M5816 step", { { "seq_mode", 2 }, { "m5816_scount5", 2 } }, nullptr, plain (137.72794466839161, 3.0) },
@@ -730,6 +736,10 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "a note chance whose target range is modulated", { { "fx_chance_onoff", 1 }, { "fx_chance_ch", 0.5f }, { "fx_chance_tarhi_modsrc1", 1 }, { "fx_chance_tarhi_moddep1", -0.8f } }, "MIDIFX:60", plain (120.0, 2.0) },
         { "a transposition modulated by a fast sample-and-hold", { { "fx_tp_onoff", 1 }, { "mod_unit1_type", 4 }, { "mod1_sah_dstrate", 0.95f }, { "fx_tp_modsrc1", 1 }, { "fx_tp_moddep1", 0.8f } }, "MIDIFX:20", plain (120.0, 2.0) },
         { "pitches from a fast probability LFO", { { "mod_unit1_type", 1 }, { "mod1_plfo_rate", 0.95f }, { "seq_pitch2_modsrc1", 1 }, { "seq_pitch2_moddep1", 0.8f }, { "seq_pitch3_modsrc1", 1 }, { "seq_pitch3_moddep1", 0.8f } }, nullptr, plain (120.0, 2.0) },
+        { "the chainer switching inside a block to a snapshot that swings otherwise", { { "snapshot_chainer_step3", 15 }, { "seq_shuffle", 0.24276787f }, { "seq_clock", 9 }, { "snapshot_chainer_onoff", 1 } }, nullptr, plain (128.1928899795621, 3.7443541666666667) },
+        { "swing modulated by a fast LFO", { { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.85f }, { "seq_shuffle", 0.68f }, { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 0.9f } }, nullptr, plain (120.0, 4.0) },
+        { "triplets swung by a step LFO in a loop that wraps mid-step", { { "seq_mode", 2 }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "mod3_slfo_spd", 5 }, { "mod3_slfo_vl3", 0.9f }, { "seq_shuffle", 0.3f }, { "seq_shuffle_modsrc1", 3 }, { "seq_shuffle_moddep1", -1.0f }, { "seq_clktype", 1 }, { "m5816_scount3", 3 } }, nullptr, looped (120.0, 6.0, 1.3, 6.07, 1.3) },
+        { "swing modulated by a fast sample-and-hold through tempo changes", { { "seq_clock", 8 }, { "mod_unit1_onoff", 1 }, { "mod_unit1_type", 4 }, { "mod1_sah_dstrate", 0.9f }, { "seq_shuffle", 0.2f }, { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 1.0f } }, nullptr, tempoChanges (120.0, 4.0, { { 21000, 131.7 }, { 42000, 89.5 }, { 63000, 176.0 } }) },
     };
     int index = 0;
     for (const auto& k : cases)

@@ -461,12 +461,12 @@ TEST (GoldenRender, BlocksWithoutNotesPlayAsIfRunThroughTheRack)
         }
     }
 }
-// Blocks whose steps no shuffle can move leave the shuffle's modulation unread. With
-// the shuffle modulated by each unit type, at its extremes, for faster and triplet
-// clocks and swung notes that the effect units read modulation at, the output is the one
-// of reading the shuffle in every block. A shuffle nothing modulates is taken in every
-// block without the test; it swings every mode as the full path does.
-TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadEveryBlock)
+// Each pair of steps swings by the shuffle where its first step plays, modulation and
+// all: the swing plays the same in every block size. With the shuffle modulated by each
+// unit type, at its extremes, for faster and triplet clocks and swung notes that the
+// effect units read modulation at, and unmodulated in every mode, each block pattern
+// plays what blocks of 500 play.
+TEST (GoldenRender, ModulatedShufflePlaysTheSameInEveryBlockSize)
 {
     struct Variant
     {
@@ -484,6 +484,9 @@ TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadEveryBlock)
         { "unmodulated, units on", { { "mod_unit1_onoff", 1 }, { "seq_shuffle", 0.72f } }, { 0, 1, 2, 3, 4, 5 } },
         { "unmodulated, depth 0, triplets", { { "mod_unit2_onoff", 1 }, { "seq_clktype", 1 }, { "seq_shuffle", 0.2f }, { "seq_shuffle_modsrc1", 2 } }, { 0, 2 } },
     };
+    // Patterns whose blocks end where the render ends, as the reference's do.
+    const Pattern reference { "b500", { 500 } };
+    const Pattern swingPatterns[] = { { "b1", { 1 } }, { "b8", { 8 } }, { "b40", { 40 } }, { "cycle", { 1, 7, 63, 130, 333, 466 } } };
     for (const auto& v : variants)
         for (int mode : v.modes)
         {
@@ -491,61 +494,14 @@ TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadEveryBlock)
             c.settings.push_back ({ "seq_mode", (float) mode });
             for (const auto& s : modePattern (mode))
                 c.settings.push_back (s);
-            for (const auto& pattern : patterns)
-            {
-                auto play = [&] (bool skip)
-                {
-                    return render (c, pattern, [skip] (ProcessorRig& rig, juce::int64)
-                                   { rig.p.mainEngine->skipUndecidedSwing = skip; });
-                };
-                const auto everyBlock = play (false);
-                EXPECT_FALSE (everyBlock.startsWith ("0 ")) << v.name << ", " << pattern.name;
-                EXPECT_EQ (everyBlock, play (true)) << v.name << ", mode " << mode << ", " << pattern.name;
-            }
+            // Each block's position from its first sample, not summed block by block.
+            auto exactPosition = [] (ProcessorRig& rig, juce::int64 start)
+            { rig.ppq = (double) start / rig.sampleRate * rig.bpm / 60.0; };
+            const auto expected = render (c, reference, exactPosition);
+            EXPECT_FALSE (expected.startsWith ("0 ")) << v.name << ", mode " << mode;
+            for (const auto& pattern : swingPatterns)
+                EXPECT_EQ (expected, render (c, pattern, exactPosition)) << v.name << ", mode " << mode << ", " << pattern.name;
         }
 }
 
-// The same under a host loop (the wrap mid-step or on a bar) and tempo changes, with block
-// sizes around the step length's divisors: the blocks whose shuffle is left unread are
-// picked from the ramp, the loop and the step boundaries, and each of them can move.
-TEST (GoldenRender, ShuffleLeftUnreadPlaysAsIfReadAcrossLoopsAndTempoChanges)
-{
-    struct Loop
-    {
-        const char* name;
-        double start, end; // quarters; none when end <= start
-    };
-    const Loop loops[] = { { "no loop", 0.0, 0.0 }, { "loop mid-step", 1.3, 6.07 }, { "loop on the bar", 0.0, 4.0 } };
-    const Pattern blockSizes[] = { { "b1", { 1 } }, { "b17", { 17 } }, { "b511", { 511 } }, { "b512", { 512 } }, { "cycle", blockCycle } };
-    const double tempos[] = { 120.0, 131.7, 89.5, 176.0 };
-    const std::vector<Setting> swings[] = {
-        { { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.85f }, { "seq_shuffle", 0.68f }, { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 0.9f } },
-        { { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "mod3_slfo_spd", 5 }, { "mod3_slfo_vl3", 0.9f }, { "seq_shuffle", 0.3f }, { "seq_shuffle_modsrc1", 3 }, { "seq_shuffle_moddep1", -1.0f }, { "seq_clktype", 1 } },
-    };
-    for (size_t w = 0; w < std::size (swings); ++w)
-        for (const auto& loop : loops)
-            for (const auto& pattern : blockSizes)
-            {
-                Case c { "swing", w == 0 ? 0 : 2, swings[w], false };
-                c.settings.push_back ({ "seq_mode", (float) c.mode });
-                for (const auto& s : modePattern (c.mode))
-                    c.settings.push_back (s);
-                auto play = [&] (bool skip)
-                {
-                    return render (c, pattern, [skip, &loop, &tempos] (ProcessorRig& rig, juce::int64 start)
-                                   {
-                                       rig.p.mainEngine->skipUndecidedSwing = skip;
-                                       rig.bpm = tempos[(size_t) (start / 21000) % std::size (tempos)];
-                                       if (loop.end <= loop.start)
-                                           return;
-                                       rig.head.info.setIsLooping (true);
-                                       rig.head.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { loop.start, loop.end });
-                                       if (rig.ppq >= loop.end)
-                                           rig.ppq = loop.start + (rig.ppq - loop.end); });
-                };
-                const auto everyBlock = play (false);
-                EXPECT_FALSE (everyBlock.startsWith ("0 ")) << w << ", " << loop.name << ", " << pattern.name;
-                EXPECT_EQ (everyBlock, play (true)) << "swing " << w << ", " << loop.name << ", " << pattern.name;
-            }
-}
 } // namespace

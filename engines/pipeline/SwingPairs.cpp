@@ -1,0 +1,84 @@
+#include "engines/pipeline/SwingPairs.h"
+#include "core/DspHelpers.h"
+
+using vyk::vykdsp::VykSwinger;
+
+void SwingPairs::setUniform (double amount) noexcept
+{
+    uniform = true;
+    uniformDepth = VykSwinger::depthFor (amount);
+    source = nullptr;
+    count = 0;
+}
+
+void SwingPairs::setSource (Source* s) noexcept
+{
+    uniform = false;
+    source = s;
+    count = 0;
+}
+
+void SwingPairs::renumber (juce::int64 pair) noexcept
+{
+    if (count == 0)
+        return;
+    // Only the newest pair keeps its depth, under its new number.
+    const double d = depths[(size_t) newest()];
+    keys[0] = pair;
+    depths[0] = d;
+    head = 1 % capacity;
+    count = 1;
+}
+
+void SwingPairs::enter (juce::int64 pair, int sample) noexcept
+{
+    if (uniform || (count > 0 && pair <= keys[(size_t) newest()]))
+        return;
+    double d = source != nullptr ? source->depthAt (sample) : 1.0;
+    if (! std::isfinite (d))
+        d = 1.0;
+    keys[(size_t) head] = pair;
+    depths[(size_t) head] = d;
+    head = (head + 1) % capacity;
+    count = juce::jmin (count + 1, capacity);
+}
+
+double SwingPairs::depthOf (juce::int64 pair) const noexcept
+{
+    if (uniform)
+        return uniformDepth;
+    if (count == 0)
+        return 1.0;
+    // From the newest back: a pair after the newest reads as the newest, one before the
+    // oldest kept as the oldest.
+    int at = newest();
+    for (int k = 0; k < count; ++k)
+    {
+        if (keys[(size_t) at] <= pair)
+            return depths[(size_t) at];
+        if (k + 1 < count)
+            at = (at + capacity - 1) % capacity;
+    }
+    return depths[(size_t) at];
+}
+
+bool SwingPairs::even() const noexcept
+{
+    if (uniform)
+        return uniformDepth == 1.0;
+    for (int k = 0; k < count; ++k)
+        if (depths[(size_t) ((head + capacity - 1 - k) % capacity)] != 1.0)
+            return false;
+    return true;
+}
+
+double SwingPairs::swungFraction (juce::int64 cyclePair, double f) const noexcept
+{
+    f = std::isfinite (f) ? juce::jlimit (0.0, 1.0, f) : 0.0;
+    return VykSwinger::swingMap (f, depthOf (cyclePair + pairIn (f)));
+}
+
+double SwingPairs::unswungFraction (juce::int64 cyclePair, double f) const noexcept
+{
+    return VykSwinger::unswingMap (f, depthOf (cyclePair + pairIn (f)));
+}
