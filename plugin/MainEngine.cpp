@@ -210,8 +210,10 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     LoopInfo r;
     const auto points = info.getLoopPoints();
     const double l0 = points ? points->ppqStart : 0.0, l1 = points ? points->ppqEnd : 0.0;
-    // The clock follows a loop that the position reaches from before its start too.
-    r.looping = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1;
+    // The clock follows a loop that the position reaches from before its start too. A
+    // host that rounds its positions can tell one up to its slack past the loop end while
+    // it still plays before it: that block is in the loop, and wraps in it.
+    r.looping = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1 + positionSlack (l1);
     r.start = l0;
     r.end = l1;
     if (! r.looping || p < l0)
@@ -681,6 +683,7 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
     noteEvents.clear();
     c.subStep = false;
     noteHandler.stepStarted = c.trig; // a step starts in the call (before the engine's own sub-steps)
+    noteHandler.stepOffset = c.trig ? c.offset : 0;
     c.engine->processSeqBlock (noteEvents, c.trig, c.subStep, c.step, masterClock.samplesPerTick, barCount,
                                stepPosValue, c.ticksPerStep, c.offset, stepCounter, resetCount, c.snapshot, u, n);
 
@@ -698,9 +701,13 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
     // Shortest note: one clock tick.
     noteHandler.minGate = (int) juce::jlimit (0.0, 1.0e8, masterClock.samplesPerTick) + 1;
 
-    // Note ids 1 .. 4097, then 0 again.
+    // Note ids 1 .. 4097, then 0 again. Only notes take one: the rests that calls without
+    // a step return would use ids up at a rate set by the block size, and a reused id
+    // would tell an echo still pending from an old note the length of a new one.
     for (auto& e : noteEvents)
     {
+        if (e.isRest())
+            continue;
         noteHandler.noteIdCounter = noteHandler.noteIdCounter > maxNoteId ? 0 : noteHandler.noteIdCounter + 1;
         e.noteId = noteHandler.noteIdCounter;
     }

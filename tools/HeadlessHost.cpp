@@ -110,6 +110,14 @@ Result render (juce::AudioProcessor& processor, const Options& o)
 
         const double ppqPerSample = bpm / 60.0 / sr;
         bool cutAtLoopEnd = false;
+        // A block that starts within a billionth of a sample before the loop end starts at
+        // it: the host has wrapped, as it does when a longer block is cut there.
+        if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
+            && std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9) < 1.0)
+        {
+            ppq = anchorPpq = o.loopStartPpq;
+            anchorPos = pos;
+        }
         if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
             && ppq + n * ppqPerSample > o.loopEndPpq)
         {

@@ -111,7 +111,12 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
                     && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
                 {
                     const auto born = now + position;
-                    sounding.push_back ({ r.key, r.sourceLength, id, born });
+                    // The list stays in the order the echoes sound (records in their own
+                    // order within a sample), however many of them one block plays: echoes
+                    // that end in the same sample end in that order.
+                    const auto at = std::upper_bound (sounding.begin(), sounding.end(), born, [] (juce::int64 b, const Sounding& x)
+                                                      { return b < x.born; });
+                    sounding.insert (at, { r.key, r.sourceLength, id, born });
                     if (r.sourceLength >= 0)
                         nextEnd = juce::jmin (nextEnd, born + r.sourceLength);
                 }

@@ -25,7 +25,9 @@ void NoteHandler::startNotes (juce::MidiBuffer& out, std::vector<NoteEvent>& not
 
     for (auto& e : notes)
     {
-        const int o = juce::jlimit (0, n - 1, e.sampleOffset);
+        // A rest lies at the sample of the step that starts in the call: a tied note that
+        // ended before that sample is not lengthened, whatever the call's start.
+        const int o = juce::jlimit (0, n - 1, e.sampleOffset >= 0 || e.note >= 0 ? e.sampleOffset : stepOffset);
 
         // A rest step lengthens a tied note by a sixteenth.
         if (e.note < 0 || e.gateLength < 0)

@@ -85,6 +85,9 @@ public:
     // tied note, never a call in which no step starts (how many of those there are depends
     // on the host's block size).
     bool stepStarted = true;
+    // The sample of the call in which that step starts: where a rest without a sample of
+    // its own lies.
+    int stepOffset = 0;
     std::vector<ActiveNote> activeNotes;
     // Sequencer notes that a tied note of the same pitch took over in the last
     // processNoteOn: the MIDI note goes on under the new note's id, but whatever the

@@ -75,8 +75,9 @@ public:
         numWraps = 0;
         endsAtLoopEnd = false;
         loopLength = b.loopEnd - b.loopStart;
-        // The loop catches a position that reaches its end from before it.
-        if (b.looping && loopLength > tolerance && d > 0.0 && b.ppq <= b.loopEnd)
+        // The loop catches a position that reaches its end from before it (a rounded
+        // position can lie up to the slack past the end while the host is still before it).
+        if (b.looping && loopLength > tolerance && d > 0.0 && b.ppq <= b.loopEnd + b.slack)
             return planLoop (end);
         b.looping = false;
         expectedPpq = end;

@@ -300,11 +300,6 @@ Outcome check (const Case& c, const BlockPattern* only = nullptr)
     {
         if (only != nullptr && only != &pattern)
             continue;
-        // Known and still open: in one-sample blocks, a host that ends a block at its loop
-        // end has the step that starts a fraction of a sample into the next pass played a
-        // sample late.
-        if (c.host.loopEndsBlock && &pattern == &otherPatterns[0])
-            continue;
         const auto got = render (c, pattern.blocks).events;
         if (const auto at = firstDifference (ref, got); at >= 0)
         {
@@ -704,6 +699,12 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         h.startPpq = from;
         return h;
     };
+    auto loopEndsBlock = [&looped] (double bpm, double seconds, double start, double end, double from)
+    {
+        auto h = looped (bpm, seconds, start, end, from);
+        h.loopEndsBlock = true;
+        return h;
+    };
     auto from = [&plain] (double bpm, double seconds, double ppq)
     {
         auto h = plain (bpm, seconds);
@@ -740,6 +741,12 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "swing modulated by a fast LFO", { { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.85f }, { "seq_shuffle", 0.68f }, { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 0.9f } }, nullptr, plain (120.0, 4.0) },
         { "triplets swung by a step LFO in a loop that wraps mid-step", { { "seq_mode", 2 }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "mod3_slfo_spd", 5 }, { "mod3_slfo_vl3", 0.9f }, { "seq_shuffle", 0.3f }, { "seq_shuffle_modsrc1", 3 }, { "seq_shuffle_moddep1", -1.0f }, { "seq_clktype", 1 }, { "m5816_scount3", 3 } }, nullptr, looped (120.0, 6.0, 1.3, 6.07, 1.3) },
         { "swing modulated by a fast sample-and-hold through tempo changes", { { "seq_clock", 8 }, { "mod_unit1_onoff", 1 }, { "mod_unit1_type", 4 }, { "mod1_sah_dstrate", 0.9f }, { "seq_shuffle", 0.2f }, { "seq_shuffle_modsrc1", 1 }, { "seq_shuffle_moddep1", 1.0f } }, nullptr, tempoChanges (120.0, 4.0, { { 21000, 131.7 }, { 42000, 89.5 }, { 63000, 176.0 } }) },
+        { "an Acid tie that ends before the next step starts: that step's rest does not lengthen it", { { "seq_prob7", 0.0643860102f }, { "seq_sld6", 1 }, { "seq_shuffle", 0.00503192423f }, { "seq_clock", 8 } }, nullptr, plain (99.032153389925355, 232652.0 / sampleRate) },
+        { "an M5816 tie into a step its probability skips", { { "m5816_sld11", 1 }, { "m5816_prob12", 0.335641176f }, { "seq_shuffle", 0.929776549f }, { "seq_mode", 2 } }, nullptr, plain (99.396967357693057, 231798.0 / sampleRate) },
+        { "echoes of a tied note: a note's id does not depend on how many calls came before it", { { "fx_necho_delay_stime", 1 }, { "seq_sld4", 1 } }, "MIDIFX:70", plain (125.48287212581815, 183611.0 / sampleRate) },
+        { "echoes of steps in a loop shorter than a step", { { "seq_shuffle", 0.596162319f }, { "seq_clock", 6 } }, "MIDIFX:70", looped (156.42317165708818, 147293.0 / sampleRate, 3.5, 3.57940648505648, 3.5) },
+        { "echoes of two notes that end in the same sample end in the order they sounded", { { "fx_necho_pitch", -11 }, { "seq_sld8", 1 }, { "seq_clock", 8 } }, "MIDIFX:70", looped (142.66373723512703, 161499.0 / sampleRate, 0.5, 2.7878093651590232, 0.5) },
+        { "a loop of whole samples in a host that ends a block at the loop end", {}, nullptr, loopEndsBlock (86.569674265822655, 5.0, 2.5, 2.5624323657812895, 0.0) },
     };
     int index = 0;
     for (const auto& k : cases)

@@ -77,6 +77,40 @@ TEST (HeadlessHost, TransportAdvancesLoopsStopsAndJumps)
     EXPECT_EQ (r.events[3].sample, 3 * 24000);
 }
 
+// A host that ends a block at the loop end wraps in the same sample whatever its block
+// sizes, also when the loop end falls on a sample's border, where the sum of a pass's
+// samples lands a rounding error before or after it.
+TEST (HeadlessHost, LoopThatEndsABlockWrapsInTheSameSampleInEveryBlockSize)
+{
+    constexpr juce::int64 pass = 2077; // the loop's samples
+    std::vector<juce::int64> first;
+    for (const std::vector<int>& pattern : { std::vector<int> { 512 }, { 1 }, { 7 }, { 4096, 0, 3 } })
+    {
+        TransportProbe probe;
+        vykhost::Options o;
+        o.sampleRate = 48000.0;
+        o.bpm = 86.569674265822655;
+        o.blockPattern = pattern;
+        o.blockSize = *std::max_element (pattern.begin(), pattern.end());
+        o.looping = o.loopEndsBlock = true;
+        o.startPpq = o.loopStartPpq = 2.5;
+        o.loopEndPpq = 2.5624323657812895;
+        o.lengthSeconds = (double) (12 * pass) / o.sampleRate;
+        vykhost::render (probe, o);
+        // The samples at which a block starts at the loop start again.
+        std::vector<juce::int64> wraps;
+        juce::int64 at = 0;
+        for (size_t i = 0; i < probe.seen.size(); at += probe.seen[i++].n)
+            if (at > 0 && probe.seen[i].ppq == o.loopStartPpq && (wraps.empty() || wraps.back() != at))
+                wraps.push_back (at);
+        ASSERT_EQ (wraps.size(), 11u) << pattern[0];
+        EXPECT_EQ (wraps.front(), pass) << pattern[0];
+        if (first.empty())
+            first = wraps;
+        EXPECT_EQ (wraps, first) << pattern[0];
+    }
+}
+
 TEST (HeadlessHost, BlockPatternsAndMissingTempo)
 {
     TransportProbe probe;

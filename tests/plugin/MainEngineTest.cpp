@@ -83,16 +83,30 @@ TEST (MainEngine, SnapshotKeysSelectSnapshot)
     }
 }
 
+// Every note takes the next id, 1 .. 4097 and then 0 again; the rests of the many calls
+// between steps take none, so the ids a note gets do not depend on the block size.
 TEST (MainEngine, NoteIdsWrapAfter4097)
 {
     EngineRig r (48000.0, 64);
-    for (int i = 0; i < 4097; ++i)
-        r.block (64);
-    EXPECT_EQ (r.engine.noteHandler.noteIdCounter, 4097);
-    r.block (64);
-    EXPECT_EQ (r.engine.noteHandler.noteIdCounter, 0);
-    r.block (64);
-    EXPECT_EQ (r.engine.noteHandler.noteIdCounter, 1);
+    r.seq.clockIndex = 9; // a quarter note a cycle, at 1000 bpm: a step every 180 samples
+    r.setTempo (1000.0);
+    size_t notes = 0, seen = 0;
+    auto notesUntil = [&] (size_t count)
+    {
+        const auto& calls = r.spy().calls;
+        while (notes < count)
+        {
+            r.block (64);
+            for (; seen < calls.size(); ++seen)
+                notes += calls[seen].trig ? 1 : 0;
+        }
+        return r.engine.noteHandler.noteIdCounter;
+    };
+    EXPECT_EQ (notesUntil (1), 1);
+    EXPECT_EQ (notesUntil (4097), 4097);
+    EXPECT_EQ (notesUntil (4098), 0);
+    EXPECT_EQ (notesUntil (4099), 1);
+    EXPECT_GT (r.spy().calls.size(), 2u * 4099u); // many calls without a step between the notes
 }
 
 TEST (MainEngine, StopReleaseTiming)

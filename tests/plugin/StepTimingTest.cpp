@@ -76,6 +76,15 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
             anchorPos = pos;
         }
         const double d = bpm / 60.0 / c.sampleRate;
+        // A block that starts within a billionth of a sample before the loop end starts at
+        // it: the host has wrapped.
+        if (c.looping && c.endsBlock && ppq < c.loopEnd && std::ceil ((c.loopEnd - ppq) / d - 1.0e-9) < 1.0)
+        {
+            wrapAt = (double) pos;
+            ppq = anchorPpq = c.loopStart;
+            anchorPos = pos;
+            wrapPending = true;
+        }
         const bool inside = c.looping && ppq < c.loopEnd;
         const bool cut = inside && c.endsBlock && ppq + n * d > c.loopEnd;
         if (cut)
@@ -421,6 +430,25 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         c.looping = true;
         c.blocks = { 72, 84, 0 };
         c.samples = 215027;
+        cases.push_back (c);
+    }
+    {
+        // A host that rounds its positions to ticks tells the block in which the loop
+        // wraps a position rounded up to the tick the loop ends on, a hair past the loop
+        // end itself: the block is still in the loop and wraps in it, so the step at the
+        // loop start plays at the wrap, not a block later as after a jump.
+        Config c;
+        c.sampleRate = 44100.0;
+        c.bpm = 421.01671285870032;
+        c.clock = 9;
+        c.shuffle = 0.17884256961856984;
+        c.startPpq = c.loopStart = 1.3677083333333333;
+        c.loopEnd = 1.4317708333333332;
+        c.looping = true;
+        c.grid = 1920;
+        c.blocks = { 6 };
+        c.samples = 1965;
+        c.changes = { { 0.0092810939168981779, vykhost::TransportChange::tempo, 59.562383848769535 } };
         cases.push_back (c);
     }
     for (const auto& c : cases)
