@@ -672,6 +672,29 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         c.samples = (juce::int64) std::ceil (quarters / (c.bpm / 60.0) * c.sampleRate);
         EXPECT_EQ (compare (c, true), "");
     }
+    // A host that rounds its positions to ticks and ends a block at the loop end, as
+    // Ardour plays a loop: the loop start, on the tick before a swung step, lies 2.7
+    // samples before it, within the rounding. After the first pass (a start, before the
+    // rounding is known) every pass plays its eight steps once, none a sliver after another.
+    for (const int block : { 64, 1024 })
+    {
+        Config c;
+        c.clock = 6;
+        c.shuffle = 0.75;
+        c.grid = 1920;
+        c.looping = c.endsBlock = true;
+        c.blocks = { block };
+        c.startPpq = c.loopStart = std::floor (stepStartOf (c, 9) * 1920.0) / 1920.0;
+        c.loopEnd = c.loopStart + 4.0; // 96000 samples
+        c.samples = 4 * 96000;
+        const auto ons = renderNoteOns (c);
+        std::vector<juce::int64> later;
+        std::copy_if (ons.begin(), ons.end(), std::back_inserter (later), [] (juce::int64 s)
+                      { return s >= 96000 - 2; });
+        ASSERT_EQ (later.size(), 24u) << c.describe();
+        for (size_t k = 1; k < later.size(); ++k)
+            EXPECT_GT (later[k] - later[k - 1], 12) << c.describe() << ": note-ons at " << later[k - 1] << " and " << later[k];
+    }
 }
 
 // A loop of a few samples plays its step once a pass in every block size, also when a
