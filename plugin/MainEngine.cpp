@@ -267,9 +267,13 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     const bool onGrid = std::abs (ticks - nearest) < 2.0e-3;
     double drift = std::abs (p - nextPpq);
     // A host that wraps at its told loop's end between two blocks goes on from the loop's
-    // start: that is no jump.
-    if (nextLoopLength > 0.0 && nextPpq >= nextLoopStart + nextLoopLength)
-        drift = juce::jmin (drift, std::abs (p - (nextLoopStart + std::fmod (nextPpq - nextLoopStart, nextLoopLength))));
+    // start: that is no jump. (A block's end and the remainder of a loop shorter than the
+    // block can come out a rounding error short of the loop's end, which is its start.)
+    if (nextLoopLength > 0.0 && nextPpq >= nextLoopStart + nextLoopLength - 1.0e-9)
+    {
+        const double off = std::abs (p - (nextLoopStart + std::fmod (nextPpq - nextLoopStart, nextLoopLength)));
+        drift = juce::jmin (drift, off, std::abs (off - nextLoopLength));
+    }
     // A jump onto the grid tells nothing: a host keeps its way of counting, and one not
     // yet seen to round counts as exact.
     if (! onGrid)

@@ -242,12 +242,22 @@ bool StepSegments::nextSegment (Segment& s) noexcept
         s.wrap = pieceIndex > 0 || wrapAtStart;
         // After a wrap: the step under the loop start (the wrap's sample may lie a little
         // past it).
-        const double at = s.wrap ? (block.loopStart - (block.ppq - (double) pieceIndex * loopLength)) / block.ppqPerSample
-                                 : (double) cursor;
+        const double from = block.ppq - (double) pieceIndex * loopLength, d = block.ppqPerSample;
+        const double at = s.wrap ? (block.loopStart - from) / d : (double) cursor;
         wrapAtStart = false;
         // The pair under the new position swings by the depth it takes here.
         enterPairAt (at, tolerance * phasePerQuarter, cursor);
         under = piece.keyAt (at, tolerance * phasePerQuarter);
+        // A step that starts within the first sample played (or, where the host rounds
+        // its positions, within their slack of the new position) is the one under it: a
+        // loop or start put on a swung step plays that step, not a sliver of the one
+        // before it. Never a step from the loop end on.
+        double upTo = (double) cursor + 1.0 - 2.0e-6;
+        if (block.slack > 0.0 && d > 0.0)
+            upTo = juce::jmax (upTo, at + block.slack / d);
+        if (block.looping)
+            upTo = juce::jmin (upTo, (block.loopEnd - from) / d);
+        under = juce::jmax (under, piece.keyAt (upTo, -tolerance * phasePerQuarter));
         if (under >= 0)
             under += pieceBase;
     }

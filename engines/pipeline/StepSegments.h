@@ -64,11 +64,14 @@ public:
         auto& b = block;
         b.n = juce::jmax (0, b.n);
         const double d = b.ppqPerSample, end = b.ppq + (double) b.n * d;
-        relocateAtStart = lastKey == none || ! (std::abs (b.ppq - expectedPpq) <= continuity);
         // A block that starts where the loop went on after the last one ended at its end:
-        // the host wrapped between the blocks.
-        wrapAtStart = relocateAtStart && lastKey != none && endsAtLoopEnd && b.looping
-                      && std::abs (b.ppq - (b.loopStart + expectedPpq - b.loopEnd)) <= continuity;
+        // the host wrapped between the blocks, also when the loop is so short that going
+        // on lies as close (it wrapped when the loop start lies closer).
+        const double wrapped = std::abs (b.ppq - (b.loopStart + expectedPpq - b.loopEnd));
+        wrapAtStart = lastKey != none && endsAtLoopEnd && b.looping && wrapped <= continuity;
+        relocateAtStart = lastKey == none || ! (std::abs (b.ppq - expectedPpq) <= continuity)
+                          || (wrapAtStart && wrapped < std::abs (b.ppq - expectedPpq));
+        wrapAtStart = wrapAtStart && relocateAtStart;
         rateChanged = ! relocateAtStart && phaseInc != lastInc;
         lastInc = phaseInc;
 

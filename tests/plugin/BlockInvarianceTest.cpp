@@ -731,6 +731,8 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "modulation read by a step in a later segment of the block", { { "seq_clock", 8 }, { "seq_gate_modsrc1", 1 }, { "seq_gate_moddep1", -0.66f } }, nullptr, plain (120.0, 2.0) },
         { "a loop shorter than a block", {}, nullptr, looped (94.503439926024157, 4.0, 0.5, 0.74636740190885265, 0.5) },
         { "a loop of a few samples", {}, nullptr, looped (138.95060064913883, 3.0, 0.0, 0.0013026618810856765, 0.0) },
+        { "a loop of three samples: a block at its start after one that ended at its end has wrapped", {}, nullptr, looped (120.0, 0.5, 0.0, 0.000125, 0.0) },
+        { "a loop of seventeen samples, from before it", { { "seq_clock", 9 } }, nullptr, looped (87.890625, 0.5, 0.125, 0.125 + 17.0 * 0x1p-15, 0.0) },
         { "an echo one step after its note", { { "fx_necho_onoff", 1 } }, "MIDIFX:70", plain (120.0, 2.0) },
         { "an echo moved by its step shift", { { "fx_necho_onoff", 1 }, { "fx_necho_stepshift1", 0.5f } }, "MIDIFX:70", plain (120.0, 2.0) },
         { "a controller sent on the MIDI CC unit's own clock", { { "fx_ccctrl_onoff", 1 }, { "fx_ccctrl_target1", 21 }, { "fx_ccctrl_val1_modsrc1", 1 }, { "fx_ccctrl_val1_moddep1", 0.9f } }, "MIDIFX:90", plain (120.0, 2.0) },

@@ -80,15 +80,22 @@ struct Step
     double samplesPerTick = 0.0; // a tick (1/1920 quarter note) there
     bool afterWrap = false; // the first step of a loop pass
     double wrapSample = 0.0; // where that pass began
+    // A step a relocation plays while the step after it starts within the rounding slack
+    // of a host that rounds its positions: such a host may take the step after as the
+    // one under the new position instead (playing it at once, and not this one).
+    bool optional = false;
 };
 
 // The steps of a stretch of the timeline that plays positions `from` to `to` (quarter
 // notes) from sample `at` on, `ppqPerSample` a sample; `relocated`: the stretch begins
 // with a start, jump or wrap, so the step under `from` plays at `at`. `last` is the
 // number of the last step played: a stretch that goes on from the last one never plays
-// it again, however close to its start the last one ended.
+// it again, however close to its start the last one ended. After a relocation, a step that
+// starts before `sampleEnd` (the end of the first sample played) is the one under the new
+// position, and one that starts before `slackEnd` may be (a host that rounds positions).
 inline void stepsIn (std::vector<Step>& out, double from, double to, double at, double ppqPerSample, bool relocated,
-                     bool wrap, double cycle, const Swing& swing, long long& last, int divisions = 1)
+                     bool wrap, double cycle, const Swing& swing, long long& last, int divisions = 1,
+                     double sampleEnd = 0.0, double slackEnd = 0.0)
 {
     constexpr double onStep = 1.0e-6; // quarter notes: a position this close before a step's start lies on it
     // With divided steps (`divisions` sub-steps each) every sub-step counts as a step here.
@@ -105,8 +112,10 @@ inline void stepsIn (std::vector<Step>& out, double from, double to, double at, 
     long long first = std::max (k + 1, last + 1);
     if (relocated)
     {
-        out.push_back ({ at, tick, wrap, at });
         last = startOf (k + 1) <= from + onStep ? k + 1 : k;
+        while (startOf (last + 1) < sampleEnd)
+            ++last;
+        out.push_back ({ at, tick, wrap, at, startOf (last + 1) < slackEnd });
         first = last + 1;
     }
     for (long long j = first; startOf (j) < to - onStep; ++j)

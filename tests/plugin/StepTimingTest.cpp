@@ -91,6 +91,10 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
             n = std::max (1, (int) std::ceil ((c.loopEnd - ppq) / d - 1.0e-9));
         if (n > 0)
         {
+            // The loop's end is its start: a block told a rounding error short of the loop
+            // end goes on from the pass that the last one began at its end.
+            if (inside && std::abs (ppq - expected - (c.loopEnd - c.loopStart)) <= 1.0e-9)
+                ppq = expected;
             bool relocated = std::abs (ppq - expected) > 1.0e-9, wrap = relocated && wrapPending;
             wrapPending = false;
             // Rounded positions leave a step in the last half tick before a jump to the
@@ -100,11 +104,24 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
                     out.pop_back();
             double from = ppq, at = (double) pos, left = n * d;
             const size_t first = out.size();
+            // A relocation at sample `at` (position `from`) plays the step that starts in
+            // the first sample played (before the loop end) as the one under it. Where the
+            // host rounds, the plug-in sees the first sample from a rounded position and
+            // may take a step up to its slack further: those steps are left open.
+            double sampleEnd = 0.0, slackEnd = 0.0;
+            auto windows = [&]
+            {
+                const double firstEnd = from + (std::ceil (at - 1.0e-6) + 1.0 - 2.0e-6 - at) * d;
+                const double limit = c.looping && c.tellsLoop && from < c.loopEnd ? c.loopEnd - 1.0e-6 : firstEnd + 1.0;
+                sampleEnd = c.grid > 0 ? 0.0 : std::min (firstEnd, limit);
+                slackEnd = c.grid > 0 ? std::min (firstEnd + d + 0.5 / c.grid + 32.0 * 0x1p-24, limit) : 0.0;
+            };
             while (left > 0.0)
             {
+                windows();
                 if (inside && from + left > c.loopEnd)
                 {
-                    stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing, last, c.divisions);
+                    stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing, last, c.divisions, sampleEnd, slackEnd);
                     if (cut)
                     {
                         from = c.loopEnd;
@@ -116,7 +133,7 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
                     relocated = wrap = true;
                     continue;
                 }
-                stepmodel::stepsIn (out, from, from + left, at, d, relocated, wrap, cycle, swing, last, c.divisions);
+                stepmodel::stepsIn (out, from, from + left, at, d, relocated, wrap, cycle, swing, last, c.divisions, sampleEnd, slackEnd);
                 from += left;
                 left = 0.0;
             }
@@ -182,6 +199,20 @@ std::string compare (const Config& c, bool exact = false)
 {
     auto model = modelSteps (c);
     auto ons = renderNoteOns (c);
+    // A step left open plays when the plug-in's next two note-ons play it and the step
+    // after; else the step after took its place.
+    {
+        std::vector<stepmodel::Step> resolved;
+        for (size_t i = 0, j = 0; i < model.size(); ++i)
+        {
+            if (model[i].optional && i + 1 < model.size()
+                && ! (j + 1 < ons.size() && std::abs ((double) ons[j + 1] - std::floor (model[i + 1].sample)) <= 2.0 + model[i + 1].samplesPerTick))
+                continue;
+            resolved.push_back (model[i]);
+            ++j;
+        }
+        model = std::move (resolved);
+    }
     // A step in the render's last tick may fall to a block after it: steps there are
     // not compared. A step that lies just before that stretch may play just inside it,
     // or the other way round: the note-on that plays a step left out goes with it.
@@ -622,7 +653,8 @@ TEST (StepTiming, TiedNotesEndOneGateAfterTheTiedStep)
 }
 
 // Swing keeps the first step of each pair on the grid: a loop or a start on either step of
-// a pair plays each step once per pass, never a sliver of the step before it.
+// a pair plays each step once per pass, never a sliver of the step before it, also when it
+// lies a fraction of a sample before the step (as a position typed to six places does).
 TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
 {
     struct Case
@@ -631,6 +663,7 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         double shuffle;
         int loopFrom, loopTo; // steps (loopTo -1: no loop, a start on loopFrom)
         int block;
+        double early = 0.0; // samples before the steps the loop or start lies
     };
     const Case cases[] = {
         { 6, 0.75, 8, 16, 512 },
@@ -641,6 +674,11 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         { 9, 0.0, 7, 10, 333 },
         { 4, 0.9, 1, -1, 4096 },
         { 8, 0.6, 9, 13, 1 },
+        { 6, 0.75, 9, 17, 512, 0.23 },
+        { 6, 0.75, 9, 17, 1, 0.23 },
+        { 6, 0.75, 9, -1, 8192, 0.23 },
+        { 7, 0.75, 5, 9, 64, 0.5 },
+        { 7, 0.9, 3, 7, 333, 0.97 },
     };
     for (const auto& t : cases)
     {
@@ -648,17 +686,64 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         c.clock = t.clock;
         c.shuffle = t.shuffle;
         c.blocks = { t.block };
-        c.startPpq = stepStartOf (c, t.loopFrom);
+        const double early = t.early * c.bpm / 60.0 / c.sampleRate;
+        c.startPpq = stepStartOf (c, t.loopFrom) - early;
         const double step = stepmodel::cycleQuarters (c.clock, c.type) / 16.0;
         double quarters = 10.0 * step;
         if (t.loopTo >= 0)
         {
             c.looping = true;
             c.loopStart = c.startPpq;
-            c.loopEnd = stepStartOf (c, t.loopTo);
+            c.loopEnd = stepStartOf (c, t.loopTo) - early;
             quarters = 4.0 * (c.loopEnd - c.loopStart);
         }
         c.samples = (juce::int64) std::ceil (quarters / (c.bpm / 60.0) * c.sampleRate);
         EXPECT_EQ (compare (c, true), "");
     }
+    // A host that rounds its positions to ticks and ends a block at the loop end, as
+    // Ardour plays a loop: the loop start, on the tick before a swung step, lies 2.7
+    // samples before it, within the rounding. After the first pass (a start, before the
+    // rounding is known) every pass plays its eight steps once, none a sliver after another.
+    for (const int block : { 64, 1024 })
+    {
+        Config c;
+        c.clock = 6;
+        c.shuffle = 0.75;
+        c.grid = 1920;
+        c.looping = c.endsBlock = true;
+        c.blocks = { block };
+        c.startPpq = c.loopStart = std::floor (stepStartOf (c, 9) * 1920.0) / 1920.0;
+        c.loopEnd = c.loopStart + 4.0; // 96000 samples
+        c.samples = 4 * 96000;
+        const auto ons = renderNoteOns (c);
+        std::vector<juce::int64> later;
+        std::copy_if (ons.begin(), ons.end(), std::back_inserter (later), [] (juce::int64 s)
+                      { return s >= 96000 - 2; });
+        ASSERT_EQ (later.size(), 24u) << c.describe();
+        for (size_t k = 1; k < later.size(); ++k)
+            EXPECT_GT (later[k] - later[k - 1], 12) << c.describe() << ": note-ons at " << later[k - 1] << " and " << later[k];
+    }
+}
+
+// A loop of a few samples plays its step once a pass in every block size, also when a
+// block ends at the loop end and the next starts at its start: the position then lies as
+// close to going on as to the wrap, and the wrap is what the host did. At 87.890625 bpm a
+// sample is a power of two of a quarter note (no rounding); at 120 bpm the host's loop
+// positions come out a rounding error either side of the loop's end and start.
+TEST (StepTiming, LoopsOfAFewSamplesPlayEveryPass)
+{
+    for (const double bpm : { 87.890625, 120.0 })
+        for (const double samples : { 3.0, 17.0 })
+            for (const int block : { 1, 7, 512, 8192 })
+            {
+                Config c;
+                c.bpm = bpm;
+                c.looping = true;
+                c.loopEnd = samples * c.bpm / 60.0 / c.sampleRate;
+                c.blocks = { block };
+                c.samples = 24000;
+                const auto ons = renderNoteOns (c);
+                EXPECT_EQ (ons.size(), (size_t) std::ceil (24000.0 / samples)) << c.describe();
+                EXPECT_EQ (compare (c), "");
+            }
 }
