@@ -15,6 +15,21 @@ struct Start
 };
 
 std::ostream& operator<< (std::ostream& os, const Start& s) { return os << "step " << s.step << " at " << s.sample; }
+
+// Tells the segments of the next block what the host says of it, plans it and begins it
+// on the clock's ramp; the caller sets any loop on the returned block before planning.
+template <typename Tell>
+void beginBlock (StepSegments& segments, MasterClock& clock, const ClockRamp& ramp, int n, double ppq, double ppqPerSample, Tell&& tell)
+{
+    auto& b = segments.nextBlock();
+    b = {};
+    b.n = n;
+    b.ppq = ppq;
+    b.ppqPerSample = ppqPerSample;
+    tell (b);
+    segments.plan (clock.phaseInc);
+    segments.begin (clock, ramp);
+}
 } // namespace
 
 // While the host plays on (no jump, no loop, exact positions), a step starts in the first
@@ -76,13 +91,7 @@ TEST (StepSegments, ContinuingBlocksStartEveryStepInTheSampleItStartsIn)
             auto ramp = clock.processBlock (0, ppq, n);
             if (swung)
                 ramp.swing = &swing;
-            auto& b = segments.nextBlock();
-            b = {};
-            b.n = n;
-            b.ppq = ppq;
-            b.ppqPerSample = d;
-            segments.plan (clock.phaseInc);
-            segments.begin (clock, ramp);
+            beginBlock (segments, clock, ramp, n, ppq, d, [] (auto&) {});
             StepSegments::Segment s;
             int covered = 0;
             while (segments.next (s))
@@ -164,16 +173,13 @@ TEST (StepSegments, EachPairSwingsByTheDepthWhereItStarts)
             source.blockStart = at;
             auto ramp = clock.processBlock (0, ppq, blockSize);
             ramp.swing = &pairs;
-            auto& b = segments.nextBlock();
-            b = {};
-            b.n = blockSize;
-            b.ppq = ppq;
-            b.ppqPerSample = d;
-            b.looping = true;
-            b.loopStart = loopStart;
-            b.loopEnd = loopEnd;
-            segments.plan (clock.phaseInc);
-            segments.begin (clock, ramp);
+            beginBlock (segments, clock, ramp, blockSize, ppq, d,
+                        [&] (auto& b)
+                        {
+                            b.looping = true;
+                            b.loopStart = loopStart;
+                            b.loopEnd = loopEnd;
+                        });
             StepSegments::Segment s;
             while (segments.next (s))
                 if (s.trig && at + s.start + s.offset < length)

@@ -214,7 +214,7 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         const auto file = c.make (folder.getChildFile ("bad.zip"));
         const auto start = vyktest::threadCpuMs();
         EXPECT_FALSE (manager.loadArchive (file)) << c.what;
-        EXPECT_LT (vyktest::threadCpuMs() - start, 1000.0) << c.what;
+        EXPECT_LT (vyktest::threadCpuMs() - start, 1000.0 * vyktest::cpuBoundScale) << c.what;
         EXPECT_EQ (stateOf (p), before) << c.what;
         EXPECT_EQ (p.settings().presetNameValue.toString(), "Mine") << c.what;
         file.deleteFile();

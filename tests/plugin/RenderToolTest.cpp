@@ -393,10 +393,10 @@ TEST (RenderTool, StateFilesFollowThePluginsRule)
         const auto start = vyktest::endedChildrenCpuMs();
         expectRefused (s.folder, { "--load-state", name }, "state file " + file (name).getFullPathName() + " ");
         took[name] = vyktest::endedChildrenCpuMs() - start;
-        EXPECT_LT (took[name], 10000.0) << name;
+        EXPECT_LT (took[name], 10000.0 * vyktest::cpuBoundScale) << name;
     }
-    EXPECT_LT (took["foreign-large.xml"] - took["foreign.xml"], 1000.0);
-    EXPECT_LT (took["foreign-large.bin"] - took["foreign.bin"], 1000.0);
+    EXPECT_LT (took["foreign-large.xml"] - took["foreign.xml"], 1000.0 * vyktest::cpuBoundScale);
+    EXPECT_LT (took["foreign-large.bin"] - took["foreign.bin"], 1000.0 * vyktest::cpuBoundScale);
 
     // Our state with a transpose of its own, under our tag and under it in other letter case.
     VykmarQuill2_freeAudioProcessor p;

@@ -844,7 +844,7 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
         // faults count as the thread's time; the root's that a load does not read are
         // checked and left out): the bound leaves room for that and still catches the
         // square.
-        EXPECT_LT (took[1], c.paddingLeftOut ? 1000.0 : 40000.0) << c.what;
+        EXPECT_LT (took[1], (c.paddingLeftOut ? 1000.0 : 40000.0) * vyktest::cpuBoundScale) << c.what;
         EXPECT_LT (took[1], 100.0 * std::max (took[0], 1.0)) << took[0] << " ms at 0.5 MB, " << took[1] << " ms at 8 MB";
     }
 }
@@ -912,7 +912,7 @@ TEST (State, ForeignStatesAreRefusedWithoutBeingBuilt)
         }
         const auto took = vyktest::threadCpuMs() - start;
         EXPECT_EQ (param (p, "seq_velo"), 0.9f);
-        EXPECT_LT (took, std::max (1000.0, 2.0 * checked)) << checked << " ms to check the text";
+        EXPECT_LT (took, std::max (1000.0 * vyktest::cpuBoundScale, 2.0 * checked)) << checked << " ms to check the text";
         EXPECT_LT (allocated.allocations, 1000);
     }
 }
