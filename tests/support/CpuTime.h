@@ -10,7 +10,7 @@ namespace vyktest
 // Code built with sanitizers or without optimisation does the same work several times
 // slower: bounds on processor time are multiplied by this, so they hold there too and
 // still catch work that grows out of its order.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ! defined(NDEBUG)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ! defined(__OPTIMIZE__)
 inline constexpr double cpuBoundScale = 8.0;
 #else
 inline constexpr double cpuBoundScale = 1.0;
