@@ -16,9 +16,7 @@
 // shrinks every failing state to the settings and host it needs to fail and prints that
 // too. A failure prints the seed, the state, the host, the blocks, the first events that
 // differ and a vyk_render command line for the two block sizes.
-#include "support/ProcessorRig.h"
-#include "engines/sequencer/DarkEngine.h"
-#include "engines/sequencer/HexaEngine.h"
+#include "support/FixedSeeds.h"
 #include "engines/sequencer/M5816Engine.h"
 #include "engines/midifx/MidiFxMainEngine.h"
 #include "engines/midifx/NoteChanceEngine.h"
@@ -94,19 +92,10 @@ const BlockPattern otherPatterns[] = {
 // Every random source the settings reach draws from a fixed seed.
 void fixSeeds (Proc& p)
 {
+    vyktest::fixEngineSeeds (p);
     auto& engine = *p.mainEngine;
-    for (int k = 0; k < 4; ++k)
-        for (int type = 0; type < 5; ++type)
-            engine.modHandler->getUnit (k).getEngine (type).setRandomSeed (100 + 10 * k + type);
-    engine.modHandler->setRandomSeed (7);
-    for (auto& e : engine.engines)
-        e->random.setSeed (11);
-    if (auto* dark = dynamic_cast<VykMarq2_DarkEngine*> (engine.engines[1].get()))
-        dark->setRandomSeed (13);
     if (auto* m5816 = dynamic_cast<VykMarq2_M5816Engine*> (engine.engines[2].get()))
         m5816->seedShuffle (19);
-    if (auto* hexa = dynamic_cast<VykMarq2_HexaEngine*> (engine.engines[4].get()))
-        hexa->setRandomSeed (17);
     auto& rack = *engine.midiFxEngine;
     auto& chance = dynamic_cast<VykMidiFX_TrigChanceEngine&> (rack.getUnit (VykMidiFX_MainEngine::noteChance));
     chance.random.setSeed (23);

@@ -11,9 +11,7 @@
 // keep these lines. When the output changes on purpose, write the file again with
 //   VYK_WRITE_GOLDEN_RENDERS=1 vyk_tests_core --gtest_filter='GoldenRender.*'
 // and commit it after listening to the difference.
-#include "support/ProcessorRig.h"
-#include "engines/sequencer/DarkEngine.h"
-#include "engines/sequencer/HexaEngine.h"
+#include "support/FixedSeeds.h"
 #include "engines/midifx/MidiFxMainEngine.h"
 #include <functional>
 #include <map>
@@ -216,22 +214,6 @@ juce::String fullRackOrder()
     return order;
 }
 
-// Every random source the settings reach draws from a fixed seed.
-void fixSeeds (vyktest::Proc& p)
-{
-    auto& engine = *p.mainEngine;
-    for (int k = 0; k < 4; ++k)
-        for (int type = 0; type < 5; ++type)
-            engine.modHandler->getUnit (k).getEngine (type).setRandomSeed (100 + 10 * k + type);
-    engine.modHandler->setRandomSeed (7);
-    for (auto& e : engine.engines)
-        e->random.setSeed (11);
-    if (auto* dark = dynamic_cast<VykMarq2_DarkEngine*> (engine.engines[1].get()))
-        dark->setRandomSeed (13);
-    if (auto* hexa = dynamic_cast<VykMarq2_HexaEngine*> (engine.engines[4].get()))
-        hexa->setRandomSeed (17);
-}
-
 // Plays two bars at 120 bpm (a little over, for the echoes) in the given block lengths
 // and returns the event count and a 64-bit FNV-1a hash of every event's absolute sample
 // position and bytes. `beforeBlock` (if given) runs before each block with its start.
@@ -247,7 +229,7 @@ juce::String render (const Case& c, const Pattern& pattern,
         // One echo per note, as these renders were recorded with (a new unit repeats three times).
         rig.set ("fx_necho_repeat", 0.0f);
     }
-    fixSeeds (rig.p);
+    vyktest::fixEngineSeeds (rig.p);
 
     constexpr juce::int64 length = 2 * 96000 + 7000;
     juce::uint64 hash = 1469598103934665603ull;
