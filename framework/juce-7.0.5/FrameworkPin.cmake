@@ -23,8 +23,10 @@ set(VYK_FRAMEWORK_ORIGINALS
   juce_core/text/juce_StringPool.cpp                                    eb21bef5cc06d39024e6afb5b66934adfb14a85697b532634f6c434584d023a1
   juce_gui_basics/native/juce_linux_Windowing.cpp                       88d74adc8431024dd4a56f16f24aa20ec20b88f17a6f6ad037ebeffc104b242b
   juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp               80cd803c87727a5014953add49e8164596c0eaedbe2cea1f9b841ef375f11a58
+  juce_events/messages/juce_MessageManager.cpp                          868e1693e10b9d579ba0317bbb04b38921f273edc0c461b70c6fa2155c87f1a8
   # Rewritten at configure time to include the patched copies instead of the originals.
   juce_core/juce_core.cpp                                               8594f7f999955730a0ee2ce40c31eac69e4e28a73572ccfda9c7bb236557ce0a
+  juce_events/juce_events.cpp                                           daa90cafbd500e861549aab7862ea9746476aed10b0b8f36ffb4497ebbea1239
   juce_audio_processors/juce_audio_processors.h                         9c62d07583a4924fea8c71222cae99e4df5e6083c59d83ec9bfc0aa9c56b150d
   juce_audio_processors/juce_audio_processors.cpp                       efe322b37927a541e37f13ae8483c53e5305b0d8d8c4b1077fd477f8ddda4b36
   juce_gui_basics/juce_gui_basics.cpp                                   4a2181a063232d954dda8fde4fffe0f0e5aa5cbf102a324666db6193b39e8927
@@ -42,7 +44,8 @@ set(VYK_FRAMEWORK_PATCHES
   juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.h    ValueTreeStateHeader.patch
   juce_core/text/juce_StringPool.cpp                                     StringPool.patch
   juce_gui_basics/native/juce_linux_Windowing.cpp                        LinuxWindowing.patch
-  juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp                LinuxXEvents.patch)
+  juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp                LinuxXEvents.patch
+  juce_events/messages/juce_MessageManager.cpp                           MessageManagerLock.patch)
 
 set(_vyk_framework_advice "Install JUCE ${VYK_FRAMEWORK_VERSION} (Debian's juce-modules-source \
 ${VYK_FRAMEWORK_VERSION}) and point find_package at it, or port our changes to this framework \

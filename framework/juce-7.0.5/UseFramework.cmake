@@ -37,6 +37,19 @@ vyk_framework_unit_text(juce_core/juce_core.cpp _vyk_unit text/juce_StringPool.c
 vyk_write_if_changed(${_vyk_core_copy}/juce_core.cpp "${_vyk_unit}")
 set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES ${_vyk_core_copy}/juce_core.cpp)
 
+# The message manager's lock (MessageManagerLock.patch): a thread that gains it waits for
+# the message thread to leave the callback that granted it before it goes on, so the lock
+# is never destroyed while that callback still signals its event. The module is compiled
+# from a copy of its unit file beside the patched file.
+set(_vyk_events_copy ${CMAKE_BINARY_DIR}/juce_events_patched)
+vyk_patch_framework_file(${JUCE_MODULES_DIR} juce_events/messages/juce_MessageManager.cpp MessageManagerLock.patch
+  ${_vyk_events_copy}/messages/juce_MessageManager.cpp)
+vyk_framework_unit_text(juce_events/juce_events.cpp _vyk_unit messages/juce_MessageManager.cpp)
+vyk_write_if_changed(${_vyk_events_copy}/juce_events.cpp "${_vyk_unit}")
+get_target_property(_vyk_events_sources juce_events INTERFACE_SOURCES)
+list(TRANSFORM _vyk_events_sources REPLACE ".*/juce_events\\.cpp$" "${_vyk_events_copy}/juce_events.cpp")
+set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES ${_vyk_events_sources})
+
 # The parameter value tree state (ValueTreeState.patch and, for its class,
 # ValueTreeStateHeader.patch): its adapters live in blocks found through a hash of the
 # IDs, its flush walks them only after a change, and a parameter gets its child in the
