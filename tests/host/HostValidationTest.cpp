@@ -337,6 +337,28 @@ TEST_P (Validation, StateSavedRestoredAndSavedAgainIsByteIdentical)
                                  << whereStatesDiffer (GetParam(), first, third);
 }
 
+// A snapshot key switches the snapshot on the audio thread; the parameter follows on the
+// plug-in's message thread moments later. A host that saves right after the block saves
+// the snapshot that plays, whichever thread it saves on.
+TEST_P (Validation, ASaveRightAfterASnapshotKeyHoldsTheSnapshot)
+{
+    prepare (48000.0, 256);
+    auto* keys = byName (*p, "Snapshot MidiCtrl");
+    ASSERT_NE (keys, nullptr);
+    keys->setValueNotifyingHost (1.0f);
+    runBlock (*p, 256);
+    settle();
+
+    juce::MidiBuffer key;
+    key.addEvent (juce::MidiMessage::noteOn (1, 36 + 4, 0.9f), 10); // the fifth snapshot's key
+    runBlock (*p, 256, key);
+    const auto state = saveState();
+    const auto own = pluginBlobOf (GetParam(), state);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("snapshot_snap"), "4.0");
+}
+
 TEST_P (Validation, RandomAndOutOfRangeParameterValuesWhilePlaying)
 {
     prepare (48000.0, 128);

@@ -2,6 +2,7 @@
 #include "core/UntrustedXml.h"
 #include "support/CpuTime.h"
 #include "support/RtHooks.h"
+#include <functional>
 #include <thread>
 
 namespace
@@ -533,6 +534,55 @@ TEST (State, ASaveDoesNotDependOnWhenTheTweakedMarkIsMade)
     loadBlob (p, loaded);
     EXPECT_EQ (saveBlob (p), loaded);
     EXPECT_EQ (p.settings().presetNameValue.toString(), "Loaded");
+}
+
+// Snapshot and transpose keys, and a snapshot switch a host makes from its audio thread,
+// reach the parameters through the message thread moments later. A save made before that
+// holds them already: a project saved right after a key plays what was playing.
+TEST (State, ASaveHoldsKeysAndSwitchesPlayedJustBeforeIt)
+{
+    const auto keys = [] (Proc& p, int note)
+    {
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        p.processBlock (audio, midi);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void (Proc&)> play;
+        std::vector<std::pair<const char*, float>> saved;
+    };
+    const Case cases[] = {
+        { "snapshot key", [&keys] (Proc& p)
+          { set (p, "snapshot_snapmidi", 1.0f); keys (p, 40); },
+          { { "snapshot_snap", 4.0f }, { "seq_velo", 0.9f } } },
+        { "transpose key", [&keys] (Proc& p)
+          { set (p, "fx_tp_midictrl", 1.0f); keys (p, 84); },
+          { { "fx_tp", 12.0f } } },
+        { "switch on the audio thread", [] (Proc& p)
+          { std::thread ([&p]
+                         { set (p, "snapshot_snap", 4.0f); })
+                .join(); },
+          { { "snapshot_snap", 4.0f }, { "seq_velo", 0.9f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Proc p;
+        // Snapshot 4 holds a velocity of its own; snapshot 1 plays.
+        set (p, "snapshot_snap", 4.0f);
+        set (p, "seq_velo", 0.9f);
+        set (p, "snapshot_snap", 0.0f);
+        ASSERT_FLOAT_EQ (param (p, "seq_velo"), 0.5f);
+
+        c.play (p);
+        Proc loaded;
+        loadBlob (loaded, saveBlob (p));
+        for (const auto& [id, value] : c.saved)
+            EXPECT_FLOAT_EQ (param (loaded, id), value) << id;
+    }
 }
 
 TEST (State, FirstRestoreWindowEnds)
