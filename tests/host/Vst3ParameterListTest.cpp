@@ -19,7 +19,9 @@ juce::File goldenList() { return juce::File (VYK_TEST_DATA_DIR).getChildFile ("g
 
 juce::String describe (juce::AudioPluginInstance& p)
 {
-    juce::String text;
+    // A stream grows by doubling; a string appended to is copied whole each time, hours
+    // for the whole list in a sanitizer build.
+    juce::MemoryOutputStream text;
     const auto* bypass = p.getBypassParameter();
     for (auto* param : p.getParameters())
     {
@@ -36,7 +38,7 @@ juce::String describe (juce::AudioPluginInstance& p)
         }
         text << "\n";
     }
-    return text;
+    return text.toString();
 }
 
 juce::String loadGzipped (const juce::File& file)
