@@ -1,5 +1,6 @@
 #include "support/ProcessorRig.h"
 #include <set>
+#include <unordered_map>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -414,14 +415,19 @@ TEST (Processor, EveryParameterValueReachesItsPlaceInTheParameterTree)
     const auto& tree = p.params().valueTreeState.state;
     const auto missingOrStale = [&]
     {
+        // The children by ID, read once: looking each parameter up among thousands of
+        // children took seconds a check in a sanitizer build.
+        std::unordered_map<juce::String, juce::var> children;
+        for (const auto& child : tree)
+            children[child["id"].toString()] = child["value"];
         juce::StringArray out;
         for (auto* param : p.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
             if (ranged == nullptr)
                 continue;
-            const auto child = tree.getChildWithProperty ("id", ranged->paramID);
-            const auto inTree = child.isValid() ? child["value"] : p.params().valueTreeState.getParameterAsValue (ranged->paramID).getValue();
+            const auto child = children.find (ranged->paramID);
+            const auto inTree = child != children.end() ? child->second : p.params().valueTreeState.getParameterAsValue (ranged->paramID).getValue();
             if (inTree.isVoid() || (float) inTree != ranged->convertFrom0to1 (ranged->getValue()))
                 out.add (ranged->paramID);
         }
