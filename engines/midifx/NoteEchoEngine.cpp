@@ -64,6 +64,12 @@ bool VykMidiFX_NoteEchoEngine::settingsUnchanged (double samplesPerBeat) noexcep
     const auto count = data.settingsCount();
     if (keepsWorkedOut && settingsKnown && count == knownSettings && samplesPerBeat == knownSamplesPerBeat)
         return true;
+    workOutSettings (count, samplesPerBeat);
+    return false;
+}
+
+void VykMidiFX_NoteEchoEngine::workOutSettings (juce::uint32 count, double samplesPerBeat) noexcept
+{
     settingsKnown = true;
     knownSettings = count;
     knownSamplesPerBeat = samplesPerBeat;
@@ -77,7 +83,6 @@ bool VykMidiFX_NoteEchoEngine::settingsUnchanged (double samplesPerBeat) noexcep
         const double t = (double) delay * (1.0 + 0.3333 * (double) vykfx::finiteOr (data.stepShift[k].load(), 0.0f));
         due[k] = (juce::int64) std::ceil (juce::jlimit (0.0, 1.0e15, t));
     }
-    return false;
 }
 
 void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept
@@ -172,7 +177,30 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
         return;
     const int n = juce::jmax (0, numSamples);
     const size_t known = records.size();
+    if (! events.empty() || ! harmony.empty())
+        addRecords (events, harmony);
 
+    if (! records.empty())
+    {
+        // With the settings and the tempo as before and no new record, a block shorter
+        // than the time left until the next step falls due only lets time pass.
+        const bool unchanged = settingsUnchanged (samplesPerBeat);
+        if (keepsWorkedOut && unchanged && records.size() == known && (juce::int64) n <= quietFor)
+        {
+            quietFor -= n;
+            uncounted += n;
+        }
+        else
+        {
+            playRecords (echoes, n);
+        }
+    }
+
+    now += n;
+}
+
+void VykMidiFX_NoteEchoEngine::addRecords (const std::vector<NoteEvent>& events, const std::vector<FxNoteEvent>& harmony) noexcept
+{
     for (const auto& e : events)
     {
         if (! isEditable (e) || records.size() >= (size_t) maxRecords)
@@ -195,24 +223,6 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
         if (! listed)
             addSource (h.key, -h.position);
     }
-
-    if (! records.empty())
-    {
-        // With the settings and the tempo as before and no new record, a block shorter
-        // than the time left until the next step falls due only lets time pass.
-        const bool unchanged = settingsUnchanged (samplesPerBeat);
-        if (keepsWorkedOut && unchanged && records.size() == known && (juce::int64) n <= quietFor)
-        {
-            quietFor -= n;
-            uncounted += n;
-        }
-        else
-        {
-            playRecords (echoes, n);
-        }
-    }
-
-    now += n;
 }
 
 void VykMidiFX_NoteEchoEngine::processNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs,

@@ -72,6 +72,10 @@ private:
 
     // Works the settings out again when one has changed or the tempo has; false then.
     bool settingsUnchanged (double samplesPerBeat) noexcept;
+    [[gnu::noinline]] void workOutSettings (juce::uint32 count, double samplesPerBeat) noexcept;
+    // Lists a record for every sequencer and harmony note of the block (kept out of the
+    // block call, whose usual path, a block without notes, stays short).
+    [[gnu::noinline]] void addRecords (const std::vector<NoteEvent>& events, const std::vector<FxNoteEvent>& harmony) noexcept;
     // Each record moves on by n samples and plays its echo when its step is due.
     void playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept;
     void setLength (int key, int length) noexcept;
