@@ -21,14 +21,18 @@ void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteE
 {
     if (! data.onoff.load())
         return;
-    const auto settings = data.settingsCount();
-    if (keepsWorkedOut && settled && settings == settledSettings)
+    if (keepsWorkedOut && settled && data.settingsCount() == settledSettings)
     {
         // Nothing the moments of this block would work out differs from what was sent.
         VykMidiFX_MidiCtrlEngine::forEachSend (countdown, interval, numSamples, [] (int, bool) {});
         return;
     }
+    sendChanges (out, modBlock, channel, numSamples);
+}
 
+void VykMidiFX_CCEngine::sendChanges (juce::MidiBuffer& out, juce::dsp::AudioBlock<float>& modBlock, int channel, int numSamples)
+{
+    const auto settings = data.settingsCount();
     const int ch = juce::jlimit (1, 16, channel);
 
     // Each moment reads the modulation at its own sample.

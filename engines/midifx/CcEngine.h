@@ -20,6 +20,11 @@ public:
     bool canMoveWithoutNotes() const noexcept override { return true; }
 
 private:
+    // Works out each slot's value at each send moment of the block and sends those that
+    // changed. Kept out of the block call, whose usual path (nothing to work out) stays
+    // short.
+    [[gnu::noinline]] void sendChanges (juce::MidiBuffer& out, juce::dsp::AudioBlock<float>& modBlock, int channel, int numSamples);
+
     MidiFxCcData& data;
     std::array<float, MidiFxCcData::numSlots> lastSent {};
     int interval = 1100, countdown = 0; // countdown: samples to the next send moment

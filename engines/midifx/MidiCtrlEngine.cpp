@@ -50,14 +50,18 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
         releaseHeld (out, channel, numSamples);
         return;
     }
-    const auto settings = data.settingsCount();
-    if (keepsWorkedOut && settled && settings == settledSettings)
+    if (keepsWorkedOut && settled && data.settingsCount() == settledSettings)
     {
         // Nothing the moments of this block would work out differs from what was sent.
         forEachSend (countdown, interval, numSamples, [] (int, bool) {});
         return;
     }
+    sendChanges (out, modBlock, channel, numSamples);
+}
 
+void VykMidiFX_MidiCtrlEngine::sendChanges (juce::MidiBuffer& out, juce::dsp::AudioBlock<float>& modBlock, int channel, int numSamples)
+{
+    const auto settings = data.settingsCount();
     const int ch = juce::jlimit (1, 16, channel);
     const bool modulated = data.wheel.modActiveState.load() || data.pressure.modActiveState.load() || data.bend.modActiveState.load();
 

@@ -51,6 +51,10 @@ private:
     // Something other than what a deleted unit leaves was sent (audio thread).
     bool isHolding() const noexcept { return lastWheel != 0.0f || lastPressure != 0.0f || lastBend != 0.0f; }
     void releaseHeld (juce::MidiBuffer& out, int channel, int numSamples);
+    // Works out the values at each send moment of the block and sends those that
+    // changed. Kept out of the block call, whose usual path (nothing to work out) stays
+    // short.
+    [[gnu::noinline]] void sendChanges (juce::MidiBuffer& out, juce::dsp::AudioBlock<float>& modBlock, int channel, int numSamples);
 
     MidiFxMidiCtrlData& data;
     // What the receiver holds: the values last sent. A reset forgets none of them (a unit

@@ -91,15 +91,15 @@ void VykMidiFX_MainEngine::takePendingOrder() noexcept
     echoInRack = std::find (activeOrder.begin(), activeOrder.end(), (int) noteEcho) != activeOrder.end();
 
     numClockUnits = 0;
-    firstClockAt = (int) activeOrder.size();
+    numClockPlaces = 0;
     std::array<bool, numTypes> listed {};
     for (size_t i = 0; i < activeOrder.size(); ++i)
     {
         const auto type = (size_t) activeOrder[i];
-        clockAt[i] = units[type]->canMoveWithoutNotes();
-        if (clockAt[i])
-            firstClockAt = juce::jmin (firstClockAt, (int) i);
-        if (clockAt[i] && ! listed[type])
+        if (! units[type]->canMoveWithoutNotes())
+            continue;
+        clockPlaces[(size_t) numClockPlaces++] = (int) i;
+        if (! listed[type])
         {
             listed[type] = true;
             clockUnits[(size_t) numClockUnits++] = units[type];
@@ -138,29 +138,46 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
         if (leftUnits[(size_t) i]->holdsOutOfRack())
             leftUnits[(size_t) i]->letGo (midiOut, channel, n);
 
-    // Without a note to edit, no unit can drop one: nothing to watch.
-    const int tracked = noNotes ? 0 : juce::jmin ((int) notes.size(), maxTrackedEvents);
-    for (int i = 0; i < tracked; ++i)
-        liveBefore[(size_t) i] = isEditable (notes[(size_t) i]);
-
-    // Without a note of the sequencer's, a unit that only edits notes has nothing to do
-    // until a unit before it has made some (harmony or echo notes): the units before the
-    // first that can move without notes are all passed over.
-    for (size_t i = noNotes ? (size_t) firstClockAt : 0; i < activeOrder.size(); ++i)
+    if (noNotes)
     {
-        auto* unit = units[(size_t) activeOrder[i]];
-        if (noNotes && harmonyList.empty() && echoList.empty() && ! (clockAt[i] && unit->movesWithoutNotes()))
-            continue;
-        unit->processMidiFx (midiOut, notes, harmonyList, echoList, modBlock, keyTriggers, samplesPerBeat, channel, n);
+        // Without a note of the sequencer's, a unit that only edits notes has nothing to do
+        // until a unit before it has made some (harmony or echo notes): only the units that
+        // move without notes run, up to the first that makes a note; every unit after it
+        // runs. Without a note to edit, no unit can drop one: nothing to watch. The units
+        // only ever edit notes, so the block's rests are passed over: they get no list.
+        for (int k = 0; k < numClockPlaces; ++k)
+        {
+            const auto place = (size_t) clockPlaces[(size_t) k];
+            auto* unit = units[(size_t) activeOrder[place]];
+            if (! unit->movesWithoutNotes())
+                continue;
+            unit->processMidiFx (midiOut, noEvents, harmonyList, echoList, modBlock, keyTriggers, samplesPerBeat, channel, n);
+            if (! harmonyList.empty() || ! echoList.empty())
+            {
+                for (auto i = place + 1; i < activeOrder.size(); ++i)
+                    units[(size_t) activeOrder[i]]->processMidiFx (midiOut, noEvents, harmonyList, echoList, modBlock, keyTriggers,
+                                                                   samplesPerBeat, channel, n);
+                break;
+            }
+        }
     }
-
-    // A note that a unit dropped gets no note-off from the note handler; remember
-    // when it would have ended so that the notes made from it end too.
-    for (int i = 0; i < tracked; ++i)
+    else
     {
-        const auto& e = notes[(size_t) i];
-        if (liveBefore[(size_t) i] && (e.note < 0 || e.gateLength < 0))
-            vykfx::appendBounded (orphans, OrphanOff { e.noteId, e.sampleOffset + juce::jmax (1, e.gateLength - 5), 0 });
+        const int tracked = juce::jmin ((int) notes.size(), maxTrackedEvents);
+        for (int i = 0; i < tracked; ++i)
+            liveBefore[(size_t) i] = isEditable (notes[(size_t) i]);
+
+        for (auto type : activeOrder)
+            units[(size_t) type]->processMidiFx (midiOut, notes, harmonyList, echoList, modBlock, keyTriggers, samplesPerBeat, channel, n);
+
+        // A note that a unit dropped gets no note-off from the note handler; remember
+        // when it would have ended so that the notes made from it end too.
+        for (int i = 0; i < tracked; ++i)
+        {
+            const auto& e = notes[(size_t) i];
+            if (liveBefore[(size_t) i] && (e.note < 0 || e.gateLength < 0))
+                vykfx::appendBounded (orphans, OrphanOff { e.noteId, e.sampleOffset + juce::jmax (1, e.gateLength - 5), 0 });
+        }
     }
 
     if (! harmonyList.empty())

@@ -186,6 +186,7 @@ private:
     std::array<VykMidiFxProcBase*, numTypes> units;
 
     std::vector<FxNoteEvent> harmonyList, echoList;
+    std::vector<NoteEvent> noEvents; // stays empty: the units' list in a block without notes
     // The reserves of the held and orphan lists, in one allocation.
     vyk::Slab slab { 2 * vyk::Slab::room<Held> (heldCapacity) + vyk::Slab::room<OrphanOff> (maxOrphanOffs) };
     HeldList heldHarmony { vyk::SlabAllocator<Held> (slab) }, heldEcho { vyk::SlabAllocator<Held> (slab) };
@@ -197,11 +198,12 @@ private:
     std::vector<int> activeOrder;
     vykdata::TableHandover<std::vector<int>> pendingOrder;
     bool echoInRack = false;
-    // Kept with the order: the units in it that can move without notes (each once),
-    // per place in the order whether its unit can, and the first place whose unit can.
+    // Kept with the order: the units in it that can move without notes (each once), and
+    // the places in the order that hold one, in order.
     std::array<VykMidiFxProcBase*, numTypes> clockUnits {};
-    int numClockUnits = 0, firstClockAt = 0;
-    std::array<bool, maxOrderLength> clockAt {};
+    int numClockUnits = 0;
+    std::array<int, maxOrderLength> clockPlaces {};
+    int numClockPlaces = 0;
     // The units that can send on their own and are not in the order.
     std::array<VykMidiFxProcBase*, numTypes> leftUnits {};
     int numLeftUnits = 0;

@@ -64,6 +64,12 @@ bool VykMidiFX_NoteEchoEngine::settingsUnchanged (double samplesPerBeat) noexcep
     const auto count = data.settingsCount();
     if (keepsWorkedOut && settingsKnown && count == knownSettings && samplesPerBeat == knownSamplesPerBeat)
         return true;
+    workOutSettings (count, samplesPerBeat);
+    return false;
+}
+
+void VykMidiFX_NoteEchoEngine::workOutSettings (juce::uint32 count, double samplesPerBeat) noexcept
+{
     settingsKnown = true;
     knownSettings = count;
     knownSamplesPerBeat = samplesPerBeat;
@@ -77,19 +83,20 @@ bool VykMidiFX_NoteEchoEngine::settingsUnchanged (double samplesPerBeat) noexcep
         const double t = (double) delay * (1.0 + 0.3333 * (double) vykfx::finiteOr (data.stepShift[k].load(), 0.0f));
         due[k] = (juce::int64) std::ceil (juce::jlimit (0.0, 1.0e15, t));
     }
-    return false;
 }
 
-void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept
+void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, int to, int n) noexcept
 {
     catchUp();
     // A record's elapsed time counts from its current step's base (the note, then one
-    // delay later for each step played) to the end of this block: step k sounds at
-    // base + due[k], in this block when that lies before the block's end. Every step
-    // that falls in the block sounds, at its own sample.
+    // delay later for each step played) to the sample of the block the records have been
+    // played to: step k sounds at base + due[k], now when that lies before `to`. Every
+    // step that falls before it sounds, at its own sample.
+    const int from = playedTo;
+    playedTo = to;
     for (auto& r : records)
     {
-        r.elapsed += n;
+        r.elapsed += to - from;
         while (r.step <= repeats && due[(size_t) r.step] < r.elapsed)
         {
             const int k = r.step;
@@ -105,7 +112,7 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
                 // A step already past (the delay shrank with a setting or the tempo)
                 // sounds at the block's first sample.
                 const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, n - 1),
-                                                         stepDue - r.elapsed + n);
+                                                         stepDue - r.elapsed + to);
                 // The echo sounds only when both its note-on and its note-off can be kept.
                 if (sounding.size() < (size_t) maxSounding
                     && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
@@ -130,7 +137,7 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
                    records.end());
 
     // The next step falls in a block once the block reaches past its due sample: a block
-    // no longer than the smallest gap plays none.
+    // no longer than the smallest gap (counted from `to`) plays none.
     juce::int64 gap = std::numeric_limits<juce::int64>::max();
     for (const auto& r : records)
         gap = juce::jmin (gap, due[(size_t) r.step] - r.elapsed);
@@ -151,16 +158,18 @@ void VykMidiFX_NoteEchoEngine::setLength (int key, int length) noexcept
             r.sourceLength = length;
 }
 
-void VykMidiFX_NoteEchoEngine::addSource (int noteId, int age) noexcept
+void VykMidiFX_NoteEchoEngine::addSource (int noteId, int position) noexcept
 {
+    const auto born = now + position;
     if (sources.size() >= (size_t) maxSources)
     {
         // A source that never ended (its note-off was lost): its echoes last as long as
-        // it has sounded so far.
-        setLength (sources.front().noteId, juce::jmax (0, ageOf (sources.front().born)));
+        // it has sounded when the new one starts.
+        setLength (sources.front().noteId, (int) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int>::max(),
+                                                               born - sources.front().born));
         sources.erase (sources.begin());
     }
-    sources.push_back ({ noteId, now - age });
+    sources.push_back ({ noteId, born });
 }
 
 void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
@@ -172,47 +181,82 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
         return;
     const int n = juce::jmax (0, numSamples);
     const size_t known = records.size();
-
-    for (const auto& e : events)
-    {
-        if (! isEditable (e) || records.size() >= (size_t) maxRecords)
-            continue;
-        catchUp();
-        records.push_back ({ e.noteId, -1, vykfx::finiteOr (e.velocity, 0.0f), e.note, 0, -(juce::int64) e.sampleOffset });
-        addSource (e.noteId, -e.sampleOffset);
-    }
-
-    for (const auto& h : harmony)
-    {
-        if (! isEditable (h) || records.size() >= (size_t) maxRecords)
-            continue;
-        catchUp();
-        records.push_back ({ h.key, -1, vykfx::finiteOr (h.velocity, 0.0f), h.note, 0, -(juce::int64) h.position });
-        // Normally the source is listed already; when a unit dropped it, list it here
-        // so that its note-off still tells the echoes their length.
-        const bool listed = std::any_of (sources.begin(), sources.end(), [&] (const Source& s)
-                                         { return s.noteId == h.key; });
-        if (! listed)
-            addSource (h.key, -h.position);
-    }
+    playedTo = 0;
+    if (! events.empty() || ! harmony.empty())
+        addRecords (events, harmony, echoes, samplesPerBeat, n);
 
     if (! records.empty())
     {
         // With the settings and the tempo as before and no new record, a block shorter
         // than the time left until the next step falls due only lets time pass.
         const bool unchanged = settingsUnchanged (samplesPerBeat);
-        if (keepsWorkedOut && unchanged && records.size() == known && (juce::int64) n <= quietFor)
+        if (keepsWorkedOut && unchanged && playedTo == 0 && records.size() == known && (juce::int64) n <= quietFor)
         {
             quietFor -= n;
             uncounted += n;
         }
         else
         {
-            playRecords (echoes, n);
+            playRecords (echoes, n, n);
         }
     }
 
     now += n;
+}
+
+void VykMidiFX_NoteEchoEngine::addRecords (const std::vector<NoteEvent>& events, const std::vector<FxNoteEvent>& harmony,
+                                           std::vector<FxNoteEvent>& echoes, double samplesPerBeat, int n) noexcept
+{
+    // The notes take their records in the order they sound (by sample; within one, the
+    // sequencer's notes first, each list in its order), so that a full list drops the same
+    // notes however the song is cut into blocks.
+    size_t i = 0, j = 0;
+    for (;;)
+    {
+        while (i < events.size() && ! isEditable (events[i]))
+            ++i;
+        while (j < harmony.size() && ! isEditable (harmony[j]))
+            ++j;
+        if (i == events.size() && j == harmony.size())
+            return;
+        const bool sequencerNote = i < events.size() && (j == harmony.size() || events[i].sampleOffset <= harmony[j].position);
+        const int position = sequencerNote ? events[i].sampleOffset : harmony[j].position;
+
+        // A full list: the records whose last echo sounded before this note have ended by
+        // now and make room.
+        if (records.size() >= (size_t) maxRecords && position > playedTo)
+        {
+            settingsUnchanged (samplesPerBeat); // the steps' due samples for the current settings
+            playRecords (echoes, juce::jmin (position, n), n);
+        }
+
+        if (records.size() < (size_t) maxRecords)
+        {
+            catchUp();
+            const auto elapsed = (juce::int64) playedTo - position;
+            if (sequencerNote)
+            {
+                const auto& e = events[i];
+                records.push_back ({ e.noteId, -1, vykfx::finiteOr (e.velocity, 0.0f), e.note, 0, elapsed });
+                addSource (e.noteId, position);
+            }
+            else
+            {
+                const auto& h = harmony[j];
+                records.push_back ({ h.key, -1, vykfx::finiteOr (h.velocity, 0.0f), h.note, 0, elapsed });
+                // Normally the source is listed already; when a unit dropped it, list it
+                // here so that its note-off still tells the echoes their length.
+                const bool listed = std::any_of (sources.begin(), sources.end(), [&] (const Source& s)
+                                                 { return s.noteId == h.key; });
+                if (! listed)
+                    addSource (h.key, position);
+            }
+        }
+        if (sequencerNote)
+            ++i;
+        else
+            ++j;
+    }
 }
 
 void VykMidiFX_NoteEchoEngine::processNoteOff (juce::MidiBuffer&, std::vector<NoteOffEvent>& offs,

@@ -72,11 +72,18 @@ private:
 
     // Works the settings out again when one has changed or the tempo has; false then.
     bool settingsUnchanged (double samplesPerBeat) noexcept;
-    // Each record moves on by n samples and plays its echo when its step is due.
-    void playRecords (std::vector<FxNoteEvent>& echoes, int n) noexcept;
+    [[gnu::noinline]] void workOutSettings (juce::uint32 count, double samplesPerBeat) noexcept;
+    // Lists a record for every sequencer and harmony note of the block (kept out of the
+    // block call, whose usual path, a block without notes, stays short).
+    [[gnu::noinline]] void addRecords (const std::vector<NoteEvent>& events, const std::vector<FxNoteEvent>& harmony,
+                                       std::vector<FxNoteEvent>& echoes, double samplesPerBeat, int n) noexcept;
+    // Each record moves on to sample `to` of the block (of n samples) and plays every
+    // echo whose step falls before it; a record whose last step has sounded ends.
+    void playRecords (std::vector<FxNoteEvent>& echoes, int to, int n) noexcept;
     void setLength (int key, int length) noexcept;
-    // Lists a source note, making room by ending the oldest one when the list is full.
-    void addSource (int noteId, int age) noexcept;
+    // Lists a source note starting at a sample of the block, making room by ending the
+    // oldest one when the list is full.
+    void addSource (int noteId, int position) noexcept;
 
     MidiFxNoteEchoData& data;
     double sampleRate = 44100.0;
@@ -94,6 +101,8 @@ private:
     // Samples the unit has played, and the first of them at which a sounding echo
     // may end (one with a known length).
     juce::int64 now = 0, nextEnd = std::numeric_limits<juce::int64>::max();
+    // The sample of the current block the records have been played to.
+    int playedTo = 0;
 
     int echoCounter = 0;
     // The three lists' reserves, in one allocation.

@@ -356,3 +356,65 @@ TEST (NoteEcho, EveryEchoAtItsTimeInEveryBlockSize)
         }
     }
 }
+
+// The echo keeps at most 256 notes waiting for their echoes. A note's place comes free at
+// the sample its last echo sounds (a note in that same sample still finds it taken), and
+// the notes of one block take the free places in the order they sound (a harmony note
+// before a later sequencer note): which note is dropped does not depend on the block size.
+TEST (NoteEcho, AFullRecordListDropsTheSameNotesInEveryBlockSize)
+{
+    struct Case
+    {
+        const char* what;
+        const char* order;
+        float harmonyShift;
+        int fill; // sequencer notes 64 samples apart, from 0
+        bool lateAfterDelay; // the late notes' samples count from one delay after the first note
+        std::vector<std::pair<long, int>> late; // (sample, pitch)
+        long lateEchoes; // how many of them are echoed
+    };
+    const Case cases[] = {
+        { "a place freed by the echo one sample before, none by the echo in the same sample", "MIDIFX:70", 0.0f, 256, true, { { 1, 100 }, { 1, 101 } }, 1 },
+        { "a note and its harmony before a later note in the same block", "MIDIFX:30 70", 12.0f, 127, false, { { 8228, 50 }, { 8328, 70 } }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> first;
+        for (int size : fxtest::blockSizes())
+        {
+            SCOPED_TRACE (std::string (c.what) + ", blocks of " + std::to_string (size));
+            Rig rig (c.order);
+            rig.echo.setParamVal ("fx_necho_delay_sync", 0.0f);
+            rig.echo.setParamVal ("fx_necho_delay_ftime", 1.0f); // about a second
+            rig.harm.setParamVal ("fx_harm_pshift1", c.harmonyShift);
+            const long delay = dynamic_cast<VykMidiFX_NoteEchoEngine&> (rig.rack.getUnit (VykMidiFX_MainEngine::noteEcho)).delayInSamples (rig.samplesPerBeat);
+            ASSERT_GT (delay, 40000);
+            fxtest::Timeline t;
+            // Every place taken: the fill notes (with their harmony notes) take 256, or all
+            // but the two the first late note and its harmony need.
+            for (int i = 0; i < c.fill; ++i)
+                t.notes.push_back ({ 64L * i, 30 + i % 40, 0.8f, i + 1, 32 });
+            long lastFillEcho = 64L * (c.fill - 1) + delay, firstLate = -1;
+            for (const auto& [at, pitch] : c.late)
+            {
+                const long sample = (c.lateAfterDelay ? delay : 0) + at;
+                t.notes.push_back ({ sample, pitch, 0.8f, 1000 + pitch, 32 });
+                firstLate = firstLate < 0 ? sample : firstLate;
+            }
+            t.length = firstLate + delay + 200;
+            const auto played = fxtest::playTimeline (rig, t, size);
+            std::vector<long> late;
+            for (auto at : timesOf (played, "Note on"))
+                if (at > lastFillEcho)
+                    late.push_back (at);
+            // The first late note (and its harmony) is echoed, one delay after it.
+            EXPECT_EQ (late, std::vector<long> ((size_t) c.lateEchoes, firstLate + delay));
+            if (first.empty())
+                first = played;
+            const auto differ = std::mismatch (played.begin(), played.end(), first.begin(), first.end());
+            EXPECT_TRUE (differ.first == played.end() && differ.second == first.end())
+                << "first difference from one-sample blocks: " << (differ.first != played.end() ? *differ.first : "(end)")
+                << " against " << (differ.second != first.end() ? *differ.second : "(end)");
+        }
+    }
+}
