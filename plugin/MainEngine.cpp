@@ -328,8 +328,13 @@ double VykMarq2_MainEngine::depthAt (int sample) noexcept
 void VykMarq2_MainEngine::callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,
                                       double ticksPerStep, int n, int times)
 {
-    // Catch-up calls: the engine walks ahead, its notes are discarded.
+    // Catch-up calls: the engine walks ahead, its notes are discarded. The steps it walks
+    // lie before the start, and so do their sub-steps: a divided step places none in this
+    // block (with the song's steps in hand it would place them in the step under the
+    // start, and take as many as the block's length covers, each with its draws).
     const int resetCount = vykdata::toInt (u.reset.value.load());
+    const bool placing = segmentTimeline.valid;
+    segmentTimeline.valid = false;
     for (int i = 0; i < times; ++i)
     {
         noteEvents.clear();
@@ -339,6 +344,7 @@ void VykMarq2_MainEngine::callEngine (int mode, bool trig, int step, int offset,
                                                  stepPosValue, ticksPerStep, o, stepCounter, resetCount,
                                                  snapshot, u, n);
     }
+    segmentTimeline.valid = placing;
     noteEvents.clear();
 }
 
