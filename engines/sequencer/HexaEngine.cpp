@@ -219,7 +219,7 @@ void VykMarq2_HexaEngine::processSeqBlock (std::vector<NoteEvent>& notes, bool& 
     float p = u.trigProb.value.load();
     if (u.trigProb.modActiveState.load())
     {
-        p = (float) ((double) p + getModSig (view, u.trigProb.modSrc[0].load(), u.trigProb.modDep[0].load(), u.trigProb.modSrc[1].load(), u.trigProb.modDep[1].load(), -1));
+        p = (float) ((double) p + getModSig (view, u.trigProb.modSrc[0].load(), u.trigProb.modDep[0].load(), u.trigProb.modSrc[1].load(), u.trigProb.modDep[1].load(), offset));
         p = p < 1e-7f ? 1e-7f : juce::jmin (p, 1.0f);
     }
     if (p < 1.0f && random.nextFloat() > p)

@@ -738,6 +738,7 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "echoes of steps in a loop shorter than a step", { { "seq_shuffle", 0.596162319f }, { "seq_clock", 6 } }, "MIDIFX:70", looped (156.42317165708818, 147293.0 / sampleRate, 3.5, 3.57940648505648, 3.5) },
         { "echoes of two notes that end in the same sample end in the order they sounded", { { "fx_necho_pitch", -11 }, { "seq_sld8", 1 }, { "seq_clock", 8 } }, "MIDIFX:70", looped (142.66373723512703, 161499.0 / sampleRate, 0.5, 2.7878093651590232, 0.5) },
         { "a loop of whole samples in a host that ends a block at the loop end", {}, nullptr, loopEndsBlock (86.569674265822655, 5.0, 2.5, 2.5624323657812895, 0.0) },
+        { "a Hexa trigger probability modulated by a fast LFO", { { "seq_mode", 4 }, { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.9f }, { "hexa_trigprob", 0.5f }, { "hexa_trigprob_modsrc1", 1 }, { "hexa_trigprob_moddep1", 0.9f } }, nullptr, plain (120.0, 4.0) },
         { "a catch-up at a start that walks over a skipped step onto a divided one: its sub-steps take no draw, whatever the block", { { "step16_prob9", 0.490202874f }, { "seq_clkstrthostsync", 1 }, { "step16_stepact8", 5 }, { "step16_stepact13", 1 }, { "seq_clock", 8 }, { "seq_mode", 3 } }, nullptr, from (161.99325166710184, 142228.0 / sampleRate, 5.5) },
     };
     int index = 0;
