@@ -266,6 +266,7 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     const double nearest = ticks < 4.0e15 ? (double) (juce::int64) (ticks + 0.5) : ticks;
     const bool onGrid = std::abs (ticks - nearest) < 2.0e-3;
     double drift = std::abs (p - nextPpq);
+    bool onLoopStart = false;
     // A host that wraps at its told loop's end between two blocks goes on from the loop's
     // start: that is no jump. (A block's end and the remainder of a loop shorter than the
     // block can come out a rounding error short of the loop's end, which is its start.)
@@ -273,12 +274,16 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     {
         const double off = std::abs (p - (nextLoopStart + std::fmod (nextPpq - nextLoopStart, nextLoopLength)));
         drift = juce::jmin (drift, off, std::abs (off - nextLoopLength));
+        // A host that ends a block in the sample in which the loop ends starts the next on
+        // the loop start itself, not the part of a sample after it: hosts that count
+        // exactly and hosts that round both land there.
+        onLoopStart = std::abs (p - nextLoopStart) <= 1.0e-9;
     }
-    // A jump onto the grid tells nothing: a host keeps its way of counting, and one not
-    // yet seen to round counts as exact.
+    // A jump onto the grid tells nothing, nor a wrap onto the loop start: a host keeps its
+    // way of counting, and one not yet seen to round counts as exact.
     if (! onGrid)
         positionsRounded = false;
-    else if (drift < 1.0 / hostTicksPerQuarter)
+    else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart)
         positionsRounded = drift > 1.0e-9;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
     const auto points = info.getLoopPoints();
