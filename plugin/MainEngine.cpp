@@ -372,7 +372,26 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         runSegment (c, segments.quietSegment(), midiIn, midiOut, keyTriggers);
     else
         for (StepSegments::Segment s; segments.next (s);)
+        {
+            // A step with which the chainer moves to another snapshot (and resets the mode
+            // engine) starts a segment of its own: before it, the step still playing ends
+            // with its own snapshot and sub-steps, however far into the block it starts.
+            if (s.trig && s.offset > 0 && chainerSwitchesAtNextStep())
+            {
+                auto before = s;
+                before.length = s.offset;
+                before.trig = false;
+                before.offset = 0;
+                before.step = -1;
+                before.key = -1;
+                runSegment (c, before, midiIn, midiOut, keyTriggers);
+                s.start += s.offset;
+                s.length -= s.offset;
+                s.offset = 0;
+                s.wrap = s.relocated = false;
+            }
             runSegment (c, s, midiIn, midiOut, keyTriggers);
+        }
     vykmidi::noteOffsBeforeNoteOns (midiOut, orderScratch);
     soundingNotes.finishBlock (midiOut); // the output is final: its sounding notes are counted
     finishModulation();
@@ -407,26 +426,41 @@ void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<Key
 
     c.snapshot = s;
     selectedSnapshot = s;
-    followChainer (c);
+    followChainer (c, true);
     c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
 }
 
-// The chainer's snapshot, when it runs, at the step count reached.
-forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c)
+// The chainer's snapshot, when it runs: that of the step that starts (the step count
+// reached) or, where none starts, that of the step still playing, whose sub-steps keep
+// its snapshot up to the next step.
+forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c, bool stepStarts)
 {
     c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
     {
-        c.chainerPos = chainerPositionAtCount();
+        c.chainerPos = chainerPositionAtCount (stepStarts ? stepCounter : juce::jmax (0, stepCounter - 1));
         c.snapshot = snapChainerData.snapshotAtStep (c.chainerPos);
     }
     c.unit = &seqCtrlData.units[(size_t) c.snapshot];
 }
 
-int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
+int VykMarq2_MainEngine::chainerPositionAtCount (int count) const noexcept
 {
     const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
-    return (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+    return (count / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+}
+
+int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
+{
+    return chainerPositionAtCount (stepCounter);
+}
+
+// Whether the chainer moves to another snapshot with the step that starts next.
+bool VykMarq2_MainEngine::chainerSwitchesAtNextStep() const noexcept
+{
+    return snapChainerData.chainerOn.load() && stepCounter > 0
+           && snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter))
+                  != snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter - 1));
 }
 
 int VykMarq2_MainEngine::snapshotAtCount() const noexcept
@@ -562,11 +596,9 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     c.step = s.step;
     if (s.wrap)
         barCount = 0;
+    followChainer (c, s.trig);
     if (! first)
-    {
-        followChainer (c);
         segmentOut.clear();
-    }
     auto& out = first ? midiOut : segmentOut;
     // Key commands act once, with the block's first segment (transpose keys hold for the block).
     selectModeEngine (c, first ? keyTriggers : noKeyTriggers);
