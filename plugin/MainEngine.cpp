@@ -376,7 +376,8 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
             // A step with which the chainer moves to another snapshot (and resets the mode
             // engine) starts a segment of its own: before it, the step still playing ends
             // with its own snapshot and sub-steps, however far into the block it starts.
-            if (s.trig && s.offset > 0 && chainerSwitchesAtNextStep())
+            // (Steps started by played notes are not the clock's.)
+            if (s.trig && s.offset > 0 && ! stepsFromInput() && chainerSwitchesAtNextStep())
             {
                 auto before = s;
                 before.length = s.offset;
@@ -453,6 +454,12 @@ int VykMarq2_MainEngine::chainerPositionAtCount (int count) const noexcept
 int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
 {
     return chainerPositionAtCount (stepCounter);
+}
+
+// Whether the MIDI trigger starts the steps from played notes (the clock's steps start none).
+bool VykMarq2_MainEngine::stepsFromInput() const noexcept
+{
+    return midiTrigData.trigOn.load() && juce::jlimit (0, 2, midiTrigData.trigMode.load()) == 2;
 }
 
 // Whether the chainer moves to another snapshot with the step that starts next.
@@ -596,7 +603,7 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     c.step = s.step;
     if (s.wrap)
         barCount = 0;
-    followChainer (c, s.trig);
+    followChainer (c, s.trig || stepsFromInput());
     if (! first)
         segmentOut.clear();
     auto& out = first ? midiOut : segmentOut;

@@ -211,6 +211,7 @@ private:
     int chainerPositionAtCount (int count) const noexcept;
     int chainerPositionAtCount() const noexcept;
     bool chainerSwitchesAtNextStep() const noexcept;
+    bool stepsFromInput() const noexcept;
     int snapshotAtCount() const noexcept;
     double shuffleAt (const SeqCtrlDataUnit& u, int sample) const noexcept;
     double depthAt (int sample) noexcept override;
