@@ -266,6 +266,7 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     const double nearest = ticks < 4.0e15 ? (double) (juce::int64) (ticks + 0.5) : ticks;
     const bool onGrid = std::abs (ticks - nearest) < 2.0e-3;
     double drift = std::abs (p - nextPpq);
+    bool onLoopStart = false;
     // A host that wraps at its told loop's end between two blocks goes on from the loop's
     // start: that is no jump. (A block's end and the remainder of a loop shorter than the
     // block can come out a rounding error short of the loop's end, which is its start.)
@@ -273,12 +274,16 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     {
         const double off = std::abs (p - (nextLoopStart + std::fmod (nextPpq - nextLoopStart, nextLoopLength)));
         drift = juce::jmin (drift, off, std::abs (off - nextLoopLength));
+        // A host that ends a block in the sample in which the loop ends starts the next on
+        // the loop start itself, not the part of a sample after it: hosts that count
+        // exactly and hosts that round both land there.
+        onLoopStart = std::abs (p - nextLoopStart) <= 1.0e-9;
     }
-    // A jump onto the grid tells nothing: a host keeps its way of counting, and one not
-    // yet seen to round counts as exact.
+    // A jump onto the grid tells nothing, nor a wrap onto the loop start: a host keeps its
+    // way of counting, and one not yet seen to round counts as exact.
     if (! onGrid)
         positionsRounded = false;
-    else if (drift < 1.0 / hostTicksPerQuarter)
+    else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart)
         positionsRounded = drift > 1.0e-9;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
     const auto points = info.getLoopPoints();
@@ -373,7 +378,27 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         runSegment (c, segments.quietSegment(), midiIn, midiOut, keyTriggers);
     else
         for (StepSegments::Segment s; segments.next (s);)
+        {
+            // A step with which the chainer moves to another snapshot (and resets the mode
+            // engine) starts a segment of its own: before it, the step still playing ends
+            // with its own snapshot and sub-steps, however far into the block it starts.
+            // (Steps started by played notes are not the clock's.)
+            if (s.trig && s.offset > 0 && ! stepsFromInput() && chainerSwitchesAtNextStep())
+            {
+                auto before = s;
+                before.length = s.offset;
+                before.trig = false;
+                before.offset = 0;
+                before.step = -1;
+                before.key = -1;
+                runSegment (c, before, midiIn, midiOut, keyTriggers);
+                s.start += s.offset;
+                s.length -= s.offset;
+                s.offset = 0;
+                s.wrap = s.relocated = false;
+            }
             runSegment (c, s, midiIn, midiOut, keyTriggers);
+        }
     vykmidi::noteOffsBeforeNoteOns (midiOut, orderScratch);
     soundingNotes.finishBlock (midiOut); // the output is final: its sounding notes are counted
     finishModulation();
@@ -408,26 +433,47 @@ void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<Key
 
     c.snapshot = s;
     selectedSnapshot = s;
-    followChainer (c);
+    followChainer (c, true);
     c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
 }
 
-// The chainer's snapshot, when it runs, at the step count reached.
-forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c)
+// The chainer's snapshot, when it runs: that of the step that starts (the step count
+// reached) or, where none starts, that of the step still playing, whose sub-steps keep
+// its snapshot up to the next step.
+forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c, bool stepStarts)
 {
     c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
     {
-        c.chainerPos = chainerPositionAtCount();
+        c.chainerPos = chainerPositionAtCount (stepStarts ? stepCounter : juce::jmax (0, stepCounter - 1));
         c.snapshot = snapChainerData.snapshotAtStep (c.chainerPos);
     }
     c.unit = &seqCtrlData.units[(size_t) c.snapshot];
 }
 
-int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
+int VykMarq2_MainEngine::chainerPositionAtCount (int count) const noexcept
 {
     const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
-    return (stepCounter / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+    return (count / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+}
+
+int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
+{
+    return chainerPositionAtCount (stepCounter);
+}
+
+// Whether the MIDI trigger starts the steps from played notes (the clock's steps start none).
+bool VykMarq2_MainEngine::stepsFromInput() const noexcept
+{
+    return midiTrigData.trigOn.load() && juce::jlimit (0, 2, midiTrigData.trigMode.load()) == 2;
+}
+
+// Whether the chainer moves to another snapshot with the step that starts next.
+bool VykMarq2_MainEngine::chainerSwitchesAtNextStep() const noexcept
+{
+    return snapChainerData.chainerOn.load() && stepCounter > 0
+           && snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter))
+                  != snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter - 1));
 }
 
 int VykMarq2_MainEngine::snapshotAtCount() const noexcept
@@ -563,11 +609,9 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     c.step = s.step;
     if (s.wrap)
         barCount = 0;
+    followChainer (c, s.trig || stepsFromInput());
     if (! first)
-    {
-        followChainer (c);
         segmentOut.clear();
-    }
     auto& out = first ? midiOut : segmentOut;
     // Key commands act once, with the block's first segment (transpose keys hold for the block).
     selectModeEngine (c, first ? keyTriggers : noKeyTriggers);

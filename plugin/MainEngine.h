@@ -207,8 +207,11 @@ private:
         return rounded ? 0.5 / ticksPerQuarter + juce::jmin (std::abs (ppq), 32.0) * 0x1p-24 : 0.0;
     }
     double positionSlack (double ppq) const noexcept { return positionSlackAt (positionsRounded, hostTicksPerQuarter, ppq); }
-    void followChainer (BlockContext& c);
+    void followChainer (BlockContext& c, bool stepStarts);
+    int chainerPositionAtCount (int count) const noexcept;
     int chainerPositionAtCount() const noexcept;
+    bool chainerSwitchesAtNextStep() const noexcept;
+    bool stepsFromInput() const noexcept;
     int snapshotAtCount() const noexcept;
     double shuffleAt (const SeqCtrlDataUnit& u, int sample) const noexcept;
     double depthAt (int sample) noexcept override;

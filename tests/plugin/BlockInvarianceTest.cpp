@@ -740,6 +740,10 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "a loop of whole samples in a host that ends a block at the loop end", {}, nullptr, loopEndsBlock (86.569674265822655, 5.0, 2.5, 2.5624323657812895, 0.0) },
         { "a Hexa trigger probability modulated by a fast LFO", { { "seq_mode", 4 }, { "mod_unit1_onoff", 1 }, { "mod1_lfo_rate", 0.9f }, { "hexa_trigprob", 0.5f }, { "hexa_trigprob_modsrc1", 1 }, { "hexa_trigprob_moddep1", 0.9f } }, nullptr, plain (120.0, 4.0) },
         { "a catch-up at a start that walks over a skipped step onto a divided one: its sub-steps take no draw, whatever the block", { { "step16_prob9", 0.490202874f }, { "seq_clkstrthostsync", 1 }, { "step16_stepact8", 5 }, { "step16_stepact13", 1 }, { "seq_clock", 8 }, { "seq_mode", 3 } }, nullptr, from (161.99325166710184, 142228.0 / sampleRate, 5.5) },
+        { "a block that ends at the loop end in a host with exact positions: the next, at the loop start, tells nothing of rounding", {}, nullptr, loopEndsBlock (175.82908930636503, 131036.0 / sampleRate, 2.25, 4.25, 0.0) },
+        { "a step in the last sample of a render in a host that ends a block at the loop end", {}, nullptr, loopEndsBlock (285.60262188593907, 80672.0 / sampleRate, 2.5, 4.0, 2.5) },
+        { "a divided step before the chainer moves to another snapshot plays its sub-steps with its own snapshot", { { "seq_mode", 2 }, { "m5816_scount16", 0 }, { "snapshot_chainer_step2", 6 }, { "snapshot_chainer_onoff", 1 } }, nullptr, plain (120.0, 2.5) },
+        { "the chainer's snapshot moving on after a divided step in a loop", { { "snapshot_chainer_step2", 6 }, { "m5816_scount12", 1 }, { "m5816_scount11", 5 }, { "m5816_scount3", 5 }, { "seq_mode", 2 }, { "snapshot_chainer_onoff", 1 } }, nullptr, looped (96.728897413361338, 238191.0 / sampleRate, 1.75, 2.75, 1.75) },
     };
     int index = 0;
     for (const auto& k : cases)

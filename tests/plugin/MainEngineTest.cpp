@@ -59,6 +59,23 @@ TEST (MainEngine, ChainerWalksItsSteps)
         EXPECT_EQ (positions[(size_t) k], (k / 16) % 4) << k;
     // One reset per change of the chainer's snapshot: at steps 0, 16, 32, 48 and 64.
     EXPECT_EQ (r.spy().resets - resetsBefore, 5);
+    // Between steps the engine plays the snapshot of the step still playing (its sub-steps
+    // are that step's), and a step with which the chainer moves on comes in a call of its
+    // own, so the reset falls on its sample (steps 16 and 48 start halfway into a block).
+    int played = 0;
+    for (const auto& call : r.spy().calls)
+    {
+        if (call.trig)
+        {
+            if (played % 16 == 0)
+                EXPECT_EQ (call.offset, 0) << played;
+            ++played;
+        }
+        else if (played > 0)
+        {
+            EXPECT_EQ (call.snapshot, snaps[((played - 1) / 16) % 4]) << played;
+        }
+    }
 
     // Chainer steps beyond the twelfth snapshot play the last one.
     r.chainer.chainerSteps[0] = 15;
