@@ -278,11 +278,15 @@ TEST_F (HexaEngine, TriggerProbability)
     }
     EXPECT_EQ (engine.curCell, 1); // 0, 1..6, 1..6, 1..6, 1
 
-    // Modulation reads the block's peak of its source.
+    // Modulation reads its source at the step's own sample (100 here), never elsewhere in
+    // the block: which blocks a host cuts must not change what plays.
     set ("hexa_trigprob_modsrc1", 5.0f);
     set ("hexa_trigprob_moddep1", 1.0f);
     mod.clear();
     mod.setSample (4, 400, 1.0f);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE (step().isRest());
+    mod.setSample (4, 100, 1.0f);
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE (step().isRest());
 }
