@@ -45,8 +45,18 @@ private:
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
 
+    // vykreads::nextWrap (phasor, 1, limit) for the steady phasor. Where the rest of the
+    // turn runs out is worked out once per anchor: a block that ends well before it has no
+    // cycle start after its first sample, which most blocks know from that alone.
+    int nextCycleStart (int limit) noexcept;
+
     ProbLfoData<T>& data;
     VykMod_WaveTables tables;
+    // The phasor's sample (counted from its anchor) where the increment says its phase
+    // wraps, for the anchor wrapAnchor: no sample before it, less a margin, wraps.
+    juce::int64 wrapGuess = 0;
+    juce::uint64 wrapAnchor = 0;
+    bool wrapKnown = false;
     int currentWave = -1;
     T randomValue = 0;
     // The phase (without offset) at the last sample the phasor ran through; 1 before the

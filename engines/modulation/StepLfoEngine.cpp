@@ -193,20 +193,6 @@ void VykMod_StepLfoEngine<T>::loadSettings() noexcept
 }
 
 template <typename T>
-double VykMod_StepLfoEngine<T>::patternPhaseAt (int i) const noexcept
-{
-    const double p = patternPhasor.phaseAt (i);
-    return settings.swing != 0.5f ? swinger.map (p) : p;
-}
-
-template <typename T>
-double VykMod_StepLfoEngine<T>::patternPhaseAt (int i, juce::int64& turns) const noexcept
-{
-    const double p = patternPhasor.phaseAt (i, turns);
-    return settings.swing != 0.5f ? swinger.map (p) : p;
-}
-
-template <typename T>
 typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::blockStart() const noexcept
 {
     Plan p;
@@ -261,8 +247,17 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
         return turns * 16 + step;
     };
     int b = first;
-    if (rawStepOf (patternPhaseAt (first)) == from.storedRawStep)
+    const double atFirst = patternPhaseAt (first);
+    if (rawStepOf (atFirst) == from.storedRawStep)
     {
+        // Most blocks: the phase rises less than a turn, without wrapping, within the step.
+        const double atLast = patternPhaseAt (limit - 1);
+        if (atLast >= atFirst && rawStepOf (atLast) == from.storedRawStep
+            && (double) (limit - first) * patternPhasor.getIncrement() < 0.5)
+        {
+            p.searchFrom = lead; // the lead's samples hold the stored step
+            return p;
+        }
         const auto k = key (first);
         if (key (limit - 1) == k)
         {

@@ -68,8 +68,16 @@ private:
     void loadSettings() noexcept;
     // The pattern phase (with swing) at sample i of the block, or after it (the phasor
     // not yet advanced, at a steady rate).
-    double patternPhaseAt (int i) const noexcept;
-    double patternPhaseAt (int i, juce::int64& turns) const noexcept;
+    double patternPhaseAt (int i) const noexcept
+    {
+        const double p = patternPhasor.phaseAt (i);
+        return settings.swing != 0.5f ? swinger.map (p) : p;
+    }
+    double patternPhaseAt (int i, juce::int64& turns) const noexcept
+    {
+        const double p = patternPhasor.phaseAt (i, turns);
+        return settings.swing != 0.5f ? swinger.map (p) : p;
+    }
     // The next step start of a block of n samples after `from` (a plan with the state the
     // block starts with, or the one a previous call gave), or a plan with newStepAt -1.
     // Changes nothing.
