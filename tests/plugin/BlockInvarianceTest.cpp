@@ -738,6 +738,12 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "echoes of steps in a loop shorter than a step", { { "seq_shuffle", 0.596162319f }, { "seq_clock", 6 } }, "MIDIFX:70", looped (156.42317165708818, 147293.0 / sampleRate, 3.5, 3.57940648505648, 3.5) },
         { "echoes of two notes that end in the same sample end in the order they sounded", { { "fx_necho_pitch", -11 }, { "seq_sld8", 1 }, { "seq_clock", 8 } }, "MIDIFX:70", looped (142.66373723512703, 161499.0 / sampleRate, 0.5, 2.7878093651590232, 0.5) },
         { "a loop of whole samples in a host that ends a block at the loop end", {}, nullptr, loopEndsBlock (86.569674265822655, 5.0, 2.5, 2.5624323657812895, 0.0) },
+        { "a step LFO's step read by the pitch shift of a step on its boundary: the step starts thirty samples early whatever the block", { { "mod3_slfo_vl5", 0.520337224f }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "seq_pshift_modsrc1", 3 }, { "seq_pshift_moddep1", -0.576021492f } }, nullptr, plain (245.68002953692309, 93781.0 / sampleRate) },
+        { "a step LFO read by the pitch shift, a slower tempo", { { "mod2_slfo_vl6", 0.34347418f }, { "mod_unit2_onoff", 1 }, { "mod_unit2_type", 2 }, { "seq_pshift_modsrc1", 2 }, { "seq_pshift_moddep1", 0.304889768f } }, nullptr, plain (105.98984132073092, 217379.0 / sampleRate) },
+        { "a step LFO read by the gate of a step on its boundary", { { "mod2_slfo_vl4", 0.621767998f }, { "mod_unit2_onoff", 1 }, { "mod_unit2_type", 2 }, { "seq_gate_modsrc1", 2 }, { "seq_gate_moddep1", 0.421845227f } }, nullptr, plain (86.895883105284426, 5.0) },
+        { "a step LFO read by the gate, unit 4", { { "mod4_slfo_vl3", 0.298520565f }, { "mod_unit4_onoff", 1 }, { "mod_unit4_type", 2 }, { "seq_gate_modsrc1", 4 }, { "seq_gate_moddep1", 0.34763819f } }, nullptr, plain (108.18171251276428, 212975.0 / sampleRate) },
+        { "a step LFO read by the gate at a faster tempo", { { "mod4_slfo_vl6", 0.334899902f }, { "mod_unit4_onoff", 1 }, { "mod_unit4_type", 2 }, { "seq_gate_modsrc1", 4 }, { "seq_gate_moddep1", 0.778489828f } }, nullptr, plain (130.96916214922734, 175919.0 / sampleRate) },
+        { "a step LFO that closes a gate on its boundary", { { "mod2_slfo_vl4", 0.958453178f }, { "mod_unit2_onoff", 1 }, { "mod_unit2_type", 2 }, { "seq_gate_modsrc1", 2 }, { "seq_gate_moddep1", -0.715343773f } }, nullptr, plain (152.49448262201375, 151087.0 / sampleRate) },
     };
     int index = 0;
     for (const auto& k : cases)
