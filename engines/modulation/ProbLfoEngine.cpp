@@ -17,6 +17,7 @@ void VykMod_ProbLfoEngine<T>::initialize()
 template <typename T>
 void VykMod_ProbLfoEngine<T>::setOffset (double v) noexcept
 {
+    lastOffsetSet = v;
     phaseOffset = std::isfinite (v) ? juce::jlimit (0.0, 1.0, v) : 0.0;
     phasor.setPhaseOffset ((float) phaseOffset);
 }
@@ -141,8 +142,10 @@ void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
     }
     if (vykTakeFlag (data.rateChanged))
         updatePhasorRate();
+    // The same offset again changes nothing.
     if (! data.phaseRangeOn.load())
-        setOffset (data.phase.load());
+        if (const double base = data.phase.load(); ! (base == lastOffsetSet))
+            setOffset (base);
 }
 
 template <typename T>
@@ -215,6 +218,7 @@ int VykMod_ProbLfoEngine<T>::nextCycleStart (int limit) noexcept
         if (ahead >= 0.0 && ahead < 1.0e15)
         {
             wrapGuess = count + (juce::int64) ahead;
+            wrapFrom = count;
             wrapAnchor = phasor.getAnchorId();
             wrapKnown = true;
         }
@@ -232,6 +236,17 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
 
     if (currentWave < 0)
         probProcessMain();
+
+    // A block nobody reads that lies within the running cycle, known from where the turn
+    // runs out: the phasor only moves on.
+    const juce::int64 count = phasor.getCount();
+    if (! write && wrapKnown && wrapAnchor == phasor.getAnchorId() && count > wrapFrom && count + n + 1 <= wrapGuess
+        && ! phasor.isGliding())
+    {
+        lastPhase = phasor.phaseAfter (n - 1);
+        phasor.advance (n);
+        return;
+    }
 
     auto fill = [this, out] (int from, int to)
     {

@@ -34,9 +34,6 @@ const Entry speedTable[VykMod_StepLfoEngine<float>::numSpeeds] = {
     { 0.03125f, 1 },
 };
 
-constexpr double stepScale = 15.99999999;
-
-int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
 } // namespace
 
 template <typename T>
@@ -250,10 +247,7 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
     const double atFirst = patternPhaseAt (first);
     if (rawStepOf (atFirst) == from.storedRawStep)
     {
-        // Most blocks: the phase rises less than a turn, without wrapping, within the step.
-        const double atLast = patternPhaseAt (limit - 1);
-        if (atLast >= atFirst && rawStepOf (atLast) == from.storedRawStep
-            && (double) (limit - first) * patternPhasor.getIncrement() < 0.5)
+        if (staysInStep (atFirst, first, limit, from.storedRawStep))
         {
             p.searchFrom = lead; // the lead's samples hold the stored step
             return p;
@@ -366,7 +360,15 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
     // boundary) starts at its own sample, whatever the block size.
     Plan p = blockStart();
     int from = 0;
-    for (;;)
+    // Most blocks lie within one step.
+    const double atFirst = patternPhaseAt (p.searchFrom);
+    if (loopSample < 0 && ! loopFlag && p.searchFrom < n + lead && rawStepOf (atFirst) == storedRawStep
+        && staysInStep (atFirst, p.searchFrom, n + lead, storedRawStep))
+    {
+        p.done = true;
+        p.searchFrom = lead; // the lead's samples hold the stored step
+    }
+    while (! p.done)
     {
         const auto next = nextStep (p, n, loopSample, loopFlag);
         p = next;

@@ -68,6 +68,16 @@ private:
     void loadSettings() noexcept;
     // The pattern phase (with swing) at sample i of the block, or after it (the phasor
     // not yet advanced, at a steady rate).
+    static constexpr double stepScale = 15.99999999;
+    static int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
+    // Whether samples first..limit-1 (the first at pattern phase atFirst, in `step`) stay in
+    // that step: the phase rises less than half a turn, without wrapping, and ends in it.
+    bool staysInStep (double atFirst, int first, int limit, int step) const noexcept
+    {
+        const double atLast = patternPhaseAt (limit - 1);
+        return atLast >= atFirst && rawStepOf (atLast) == step
+               && (double) (limit - first) * patternPhasor.getIncrement() < 0.5;
+    }
     double patternPhaseAt (int i) const noexcept
     {
         const double p = patternPhasor.phaseAt (i);
