@@ -66,8 +66,7 @@ private:
     void startBlock (double ppq, bool isPlaying) noexcept override;
     // The pattern settings and the running step's settings, every block.
     void loadSettings() noexcept;
-    // The pattern phase (with swing) at sample i of the block, or after it (the phasor
-    // not yet advanced, at a steady rate).
+    // The raw step (0..15) of a pattern phase.
     static constexpr double stepScale = 15.99999999;
     static int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
     // Whether samples first..limit-1 (the first at pattern phase atFirst, in `step`) stay in
@@ -78,6 +77,8 @@ private:
         return atLast >= atFirst && rawStepOf (atLast) == step
                && (double) (limit - first) * patternPhasor.getIncrement() < 0.5;
     }
+    // The pattern phase (with swing) at sample i of the block, or after it (the phasor
+    // not yet advanced; it never glides).
     double patternPhaseAt (int i) const noexcept
     {
         const double p = patternPhasor.phaseAt (i);
