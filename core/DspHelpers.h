@@ -75,6 +75,7 @@ public:
         {
             settlePhase(); // worked out at the rate it ran at
             current = target;
+            ++anchorId;
             glideLeft = 0;
             return;
         }
@@ -142,6 +143,10 @@ public:
     double phaseAfter (int n) const noexcept { return steadyPhase (anchor, current / sampleRate, count + n); }
     // Phase step per sample at the current rate.
     double getIncrement() const noexcept { return current / sampleRate; }
+    // Samples run since the anchor, and a number that changes with every new anchor or
+    // rate: what phaseAfter() gives for a sample of the run stays the same while both hold.
+    juce::int64 getCount() const noexcept { return count; }
+    juce::uint64 getAnchorId() const noexcept { return anchorId; }
     void process (juce::dsp::AudioBlock<T>& block, int n) noexcept
     {
         n = juce::jlimit (0, (int) block.getNumSamples(), n);
@@ -182,6 +187,7 @@ private:
         settlePhase();
         anchor = phase;
         count = 0;
+        ++anchorId;
     }
 
     template <bool write>
@@ -256,6 +262,7 @@ private:
     bool phaseKnown = true; // else the phase follows from the anchor and the count
     double anchor = 0.0;
     juce::int64 count = 0;
+    juce::uint64 anchorId = 0;
     float bpm = 120.0f;
 };
 

@@ -17,6 +17,7 @@ void VykMod_ProbLfoEngine<T>::initialize()
 template <typename T>
 void VykMod_ProbLfoEngine<T>::setOffset (double v) noexcept
 {
+    lastOffsetSet = v;
     phaseOffset = std::isfinite (v) ? juce::jlimit (0.0, 1.0, v) : 0.0;
     phasor.setPhaseOffset ((float) phaseOffset);
 }
@@ -141,8 +142,10 @@ void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
     }
     if (vykTakeFlag (data.rateChanged))
         updatePhasorRate();
+    // The same offset again changes nothing.
     if (! data.phaseRangeOn.load())
-        setOffset (data.phase.load());
+        if (const double base = data.phase.load(); ! (base == lastOffsetSet))
+            setOffset (base);
 }
 
 template <typename T>
@@ -156,7 +159,7 @@ bool VykMod_ProbLfoEngine<T>::beginReads (double ppq, bool isPlaying, int, bool,
     reading.n = juce::jlimit (0, this->capacity, numSamples);
     // Only a block within one cycle: none starts at any of its samples.
     return reading.n > 0 && currentWave >= 0 && ! phasor.isGliding() && ! (phasor.phaseAfter (0) < lastPhase)
-           && vykreads::nextWrap (phasor, 1, reading.n) == reading.n;
+           && nextCycleStart (reading.n) == reading.n;
 }
 
 template <typename T>
@@ -200,6 +203,30 @@ bool VykMod_ProbLfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
+int VykMod_ProbLfoEngine<T>::nextCycleStart (int limit) noexcept
+{
+    const juce::int64 count = phasor.getCount();
+    // The phase rises by the increment each sample from a value below 1 and the products
+    // round monotonically: two samples before the guess it has not reached 1.
+    if (wrapKnown && wrapAnchor == phasor.getAnchorId() && count + limit + 1 <= wrapGuess)
+        return limit;
+    wrapKnown = false;
+    const double increment = phasor.getIncrement();
+    if (increment > 0.0)
+    {
+        const double ahead = std::ceil ((1.0 - phasor.phaseAfter (0)) / increment);
+        if (ahead >= 0.0 && ahead < 1.0e15)
+        {
+            wrapGuess = count + (juce::int64) ahead;
+            wrapFrom = count;
+            wrapAnchor = phasor.getAnchorId();
+            wrapKnown = true;
+        }
+    }
+    return vykreads::nextWrap (phasor, 1, limit);
+}
+
+template <typename T>
 void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int, bool, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
@@ -209,6 +236,17 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
 
     if (currentWave < 0)
         probProcessMain();
+
+    // A block nobody reads that lies within the running cycle, known from where the turn
+    // runs out: the phasor only moves on.
+    const juce::int64 count = phasor.getCount();
+    if (! write && wrapKnown && wrapAnchor == phasor.getAnchorId() && count > wrapFrom && count + n + 1 <= wrapGuess
+        && ! phasor.isGliding())
+    {
+        lastPhase = phasor.phaseAfter (n - 1);
+        phasor.advance (n);
+        return;
+    }
 
     auto fill = [this, out] (int from, int to)
     {
@@ -236,7 +274,7 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
         double last = phase;
         if (! phasor.isGliding())
         {
-            len = vykreads::nextWrap (phasor, 1, n - i);
+            len = nextCycleStart (n - i);
             last = phasor.phaseAfter (len - 1);
         }
         if (write)

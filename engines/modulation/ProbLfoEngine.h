@@ -45,13 +45,26 @@ private:
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
 
+    // vykreads::nextWrap (phasor, 1, limit) for the steady phasor. Where the rest of the
+    // turn runs out is worked out once per anchor: a block that ends well before it has no
+    // cycle start, which most blocks know from that alone.
+    int nextCycleStart (int limit) noexcept;
+
     ProbLfoData<T>& data;
     VykMod_WaveTables tables;
+    // The phasor's sample (counted from its anchor wrapAnchor) where the increment says its
+    // phase wraps, worked out at sample wrapFrom: no sample after that and two before the
+    // guess wraps.
+    juce::int64 wrapGuess = 0, wrapFrom = 0;
+    juce::uint64 wrapAnchor = 0;
+    bool wrapKnown = false;
     int currentWave = -1;
     T randomValue = 0;
     // The phase (without offset) at the last sample the phasor ran through; 1 before the
     // first, so that the first sample starts a cycle.
     double lastPhase = 1.0, phaseOffset = 0.0;
+    // The value setOffset() was last given (NaN before the first).
+    double lastOffsetSet = std::numeric_limits<double>::quiet_NaN();
     // Only for the level display's jitter.
     juce::Random displayRandom;
     std::array<int, ProbLfoData<T>::numWaves> cachedWeights {};

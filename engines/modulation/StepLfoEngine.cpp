@@ -34,9 +34,6 @@ const Entry speedTable[VykMod_StepLfoEngine<float>::numSpeeds] = {
     { 0.03125f, 1 },
 };
 
-constexpr double stepScale = 15.99999999;
-
-int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
 } // namespace
 
 template <typename T>
@@ -84,7 +81,8 @@ void VykMod_StepLfoEngine<T>::setPatternRate() noexcept
         stepRate = 1e-7;
     stepPhasor.glideTo (std::abs (stepRate));
     patternStepRate = (float) stepPhasor.getTargetRate();
-    patternPhasor.glideTo (std::abs (stepRate * 0.0625));
+    // The pattern follows the song position: its rate changes at once.
+    patternPhasor.setRate (std::abs (stepRate * 0.0625));
 }
 
 template <typename T>
@@ -112,7 +110,6 @@ void VykMod_StepLfoEngine<T>::prepare (const juce::dsp::ProcessSpec& s)
 {
     this->keepSpec (s);
     auto& scratch = this->prepareScratch();
-    patternScratch = scratch.template lane<double> (0);
     stepScratch = scratch.template lane<double> (1);
     patternPhasor.prepare (this->spec);
     stepPhasor.prepare (this->spec);
@@ -127,7 +124,7 @@ void VykMod_StepLfoEngine<T>::reset()
 {
     cycleCounter = 0;
     storedRawStep = -1;
-    lastPatternEnd = -1.0;
+    searchCarry = 0;
     patternPhasor.setPhase (0.0);
 }
 
@@ -193,62 +190,36 @@ void VykMod_StepLfoEngine<T>::loadSettings() noexcept
 }
 
 template <typename T>
-typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::planBlock (const double* phases, double end, int n,
-                                                                           int loopSample, bool loopFlag) const noexcept
+typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::blockStart() const noexcept
 {
-    // The pattern phase at sample i: the block's phases with swing, or without swing at a
-    // steady rate read from the phasor's anchor (the phasor not yet advanced).
-    const auto phaseAt = [this, phases] (int i)
-    { return phases != nullptr ? phases[i] : patternPhasor.phaseAt (i); };
+    Plan p;
+    p.storedRawStep = storedRawStep;
+    p.currentStep = currentStep;
+    p.cycleCounter = cycleCounter;
+    p.searchFrom = searchCarry;
+    return p;
+}
 
-    // 5: the cycle counter.
-    Plan p { -1, storedRawStep, currentStep, cycleCounter, end };
-    if (end < lastPatternEnd)
-        ++p.cycleCounter;
+template <typename T>
+typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const Plan& from, int n, int loopSample,
+                                                                          bool loopFlag) const noexcept
+{
+    Plan p = from;
+    p.newStepAt = -1;
+    if (from.done)
+        return p;
+    p.done = true;
+    p.searchFrom = 0;
 
-    // 6-7: step change.
-    int s = rawStepOf (phaseAt (n - 1));
+    // The host's loop end is pending: the step holds.
     if (loopFlag)
-        s = p.storedRawStep;
+        return p;
 
-    if (loopSample < 0)
+    // The host loop wraps in this block: the step nearest the position after the block,
+    // started a little before the wrap when the position lies close to its start.
+    if (loopSample >= 0)
     {
-        if (s != p.storedRawStep)
-        {
-            // The first sample past the stored step. Without the phases, the samples that
-            // share the first one's turn and step are found by bisection (both only rise).
-            int j = 0;
-            if (phases == nullptr && rawStepOf (phaseAt (0)) == p.storedRawStep)
-            {
-                const auto key = [this] (int i)
-                {
-                    juce::int64 turns = 0;
-                    const int step = rawStepOf (patternPhasor.phaseAt (i, turns));
-                    return turns * 16 + step;
-                };
-                const auto first = key (0);
-                int lo = 0, hi = n;
-                while (hi - lo > 1)
-                {
-                    const int mid = lo + (hi - lo) / 2;
-                    if (key (mid) == first)
-                        lo = mid;
-                    else
-                        hi = mid;
-                }
-                j = lo + 1;
-            }
-            while (j < n && rawStepOf (phaseAt (j)) == p.storedRawStep)
-                ++j;
-            p.newStepAt = juce::jlimit (0, n - 1, j - 30);
-            p.storedRawStep = s;
-            const juce::int64 position = (juce::int64) s + 16 * (juce::int64) p.cycleCounter;
-            p.currentStep = orderIndex (position, settings.size, settings.start);
-        }
-    }
-    else
-    {
-        const double ph = std::fmod (end + 0.015, 1.0) * stepScale;
+        const double ph = std::fmod (patternPhasor.phaseAfter (n) + 0.015, 1.0) * stepScale;
         const double f = std::fmod (ph, 1.0);
         const double d = f > 0.9 ? 1.0 - f : f;
         p.storedRawStep = (int) std::floor (ph + 0.5);
@@ -256,7 +227,59 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::planBlock (const
         p.currentStep = orderIndex (p.storedRawStep, settings.size, settings.start);
         if (d < 0.3)
             p.newStepAt = juce::jlimit (0, n - 1, juce::jmin (loopSample, n) - 10);
+        return p;
     }
+
+    // A step boundary within the block or the lead after it: the first sample b whose
+    // raw step is not the stored one. The samples before b share the first one's turn and
+    // step, and both only rise, so b is found by bisection.
+    const int limit = n + lead, first = from.searchFrom;
+    p.searchFrom = juce::jmax (0, first - n);
+    if (first >= limit)
+        return p;
+    const auto key = [this] (int i)
+    {
+        juce::int64 turns = 0;
+        const int step = rawStepOf (patternPhaseAt (i, turns));
+        return turns * 16 + step;
+    };
+    int b = first;
+    const double atFirst = patternPhaseAt (first);
+    if (rawStepOf (atFirst) == from.storedRawStep)
+    {
+        if (staysInStep (atFirst, first, limit, from.storedRawStep))
+        {
+            p.searchFrom = lead; // the lead's samples hold the stored step
+            return p;
+        }
+        const auto k = key (first);
+        if (key (limit - 1) == k)
+        {
+            p.searchFrom = lead; // the lead's samples hold the stored step
+            return p;
+        }
+        int lo = first, hi = limit - 1;
+        while (hi - lo > 1)
+        {
+            const int mid = lo + (hi - lo) / 2;
+            if (key (mid) == k)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        b = hi;
+    }
+
+    const int s = rawStepOf (patternPhaseAt (b));
+    // A raw step below the stored one: the pattern wrapped (or the song went back).
+    if (from.storedRawStep >= 0 && s < from.storedRawStep)
+        ++p.cycleCounter;
+    p.storedRawStep = s;
+    const juce::int64 position = (juce::int64) s + 16 * (juce::int64) p.cycleCounter;
+    p.currentStep = orderIndex (position, settings.size, settings.start);
+    p.newStepAt = juce::jlimit (0, n - 1, b - lead);
+    p.searchFrom = b + 1;
+    p.done = false;
     return p;
 }
 
@@ -267,16 +290,18 @@ bool VykMod_StepLfoEngine<T>::beginReads (double ppq, bool isPlaying, int loopSa
     this->readsBegun = true;
     const int n = juce::jlimit (0, this->capacity, numSamples);
     loadSettings();
-    // Readable: the pattern phases need no rendering (steady, no swing) and every step the
-    // block plays holds one value (the flat wave, or off).
-    if (n == 0 || patternPhasor.isGliding() || settings.swing != 0.5f || ! (! curOn || curWave == 12))
+    // Readable: every step the block plays holds one value (the flat wave, or off), and
+    // at most one new step starts in it.
+    if (n == 0 || ! (! curOn || curWave == 12))
         return false;
-    const auto p = planBlock (nullptr, patternPhasor.phaseAfter (n), n, loopSample, loopFlag);
+    const auto p = nextStep (blockStart(), n, loopSample, loopFlag);
     reads.before = vykUnipolar (! curOn ? T (0) : curValue);
     reads.after = reads.before;
     reads.split = n;
     if (p.newStepAt >= 0)
     {
+        if (nextStep (p, n, loopSample, loopFlag).newStepAt >= 0)
+            return false;
         const auto k = (size_t) juce::jlimit (0, 15, p.currentStep);
         const bool on = data.stepOn[k].load() > 0.5f;
         if (on && data.wave[k].load() != 12)
@@ -310,94 +335,63 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
     T* out = channel.getChannelPointer (0);
 
     loadSettings();
+    stepPhasor.glideTo (stepRateFor (currentStep, settings.mode));
 
-    // 4: pattern phases (with swing); without swing at a steady rate they are read from
-    // the phasor where needed.
-    Plan p;
-    if (! patternPhasor.isGliding() && settings.swing == 0.5f)
+    // The running step from `from` up to `to`: its phases only where its wave needs them.
+    auto play = [this, out, write] (int from, int to)
     {
-        p = planBlock (nullptr, patternPhasor.phaseAfter (n), n, loopSample, loopFlag);
-        patternPhasor.advance (n);
-    }
-    else
-    {
-        patternPhasor.process (patternScratch, n);
-        if (settings.swing != 0.5f)
-            swinger.process (patternScratch, n);
-        p = planBlock (patternScratch, patternPhasor.getPhase(), n, loopSample, loopFlag);
-    }
-    cycleCounter = p.cycleCounter;
-    lastPatternEnd = p.lastPatternEnd;
-    storedRawStep = p.storedRawStep;
-    currentStep = p.currentStep;
-    const int newStepAt = p.newStepAt;
-
-    // 8-9: step phases and output. A step that holds one value needs no phases.
-    auto stepPhases = [this, write] (int from, int count, bool needed)
-    {
-        if (write && needed)
-            stepPhasor.process (stepScratch + from, count);
-        else
-            stepPhasor.advance (count);
-    };
-    if (newStepAt < 0)
-    {
-        stepPhasor.glideTo (stepRateFor (currentStep, settings.mode));
-        stepPhases (0, n, curOn && curWave != 12);
-    }
-    else
-    {
-        const auto k = (size_t) juce::jlimit (0, 15, currentStep);
-        const int nextWave = data.wave[k].load();
-        const float nextValue = data.value[k].load();
-        const bool nextOn = data.stepOn[k].load() > 0.5f;
-        stepPhases (0, newStepAt, curOn && curWave != 12);
-        stepPhasor.glideTo (stepRateFor (currentStep, settings.mode));
-        stepPhasor.setPhase (0.0);
-        stepPhases (newStepAt, n - newStepAt, nextOn && nextWave != 12);
-        lastStepStart = newStepAt;
-        if (! write)
+        if (to <= from)
+            return;
+        const bool flat = ! curOn || curWave == 12;
+        if (! write || flat)
         {
-            curWave = nextWave;
-            curValue = nextValue;
-            curOn = nextOn;
-            data.curStepValue.store (currentStep, std::memory_order_release);
+            stepPhasor.advance (to - from);
+            if (write)
+                std::fill (out + from, out + to, vykUnipolar (! curOn ? T (0) : curValue));
             return;
         }
+        stepPhasor.process (stepScratch + from, to - from);
+        const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
+        for (int i = from; i < to; ++i)
+            out[i] = vykUnipolar (curValue * table ((float) stepScratch[i]));
+    };
 
-        auto render = [this, out] (int from, int to)
-        {
-            if (! curOn || curWave == 12)
-            {
-                std::fill (out + from, out + to, ! curOn ? T (0) : curValue);
-                return;
-            }
-            const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
-            for (int i = from; i < to; ++i)
-                out[i] = curValue * table ((float) stepScratch[i]);
-        };
-        render (0, newStepAt);
-        curWave = nextWave;
-        curValue = nextValue;
-        curOn = nextOn;
-        render (newStepAt, n);
-        for (int i = 0; i < n; ++i)
-            out[i] = vykUnipolar (out[i]);
-        data.curStepValue.store (currentStep, std::memory_order_release);
-        return;
-    }
-
-    if (write)
+    // Every step that starts in the block (or within the lead after it, a lead before its
+    // boundary) starts at its own sample, whatever the block size.
+    Plan p = blockStart();
+    int from = 0;
+    // Most blocks lie within one step.
+    const double atFirst = patternPhaseAt (p.searchFrom);
+    if (loopSample < 0 && ! loopFlag && p.searchFrom < n + lead && rawStepOf (atFirst) == storedRawStep
+        && staysInStep (atFirst, p.searchFrom, n + lead, storedRawStep))
     {
-        if (! curOn || curWave == 12)
-            std::fill (out, out + n, vykUnipolar (! curOn ? T (0) : curValue));
-        else
-        {
-            const auto& table = tables[(size_t) juce::jlimit (0, StepLfoData<T>::numWaves - 1, curWave)];
-            for (int i = 0; i < n; ++i)
-                out[i] = vykUnipolar (curValue * table ((float) stepScratch[i]));
-        }
+        p.done = true;
+        p.searchFrom = lead; // the lead's samples hold the stored step
     }
+    while (! p.done)
+    {
+        const auto next = nextStep (p, n, loopSample, loopFlag);
+        p = next;
+        if (next.newStepAt < 0)
+            break;
+        play (from, next.newStepAt);
+        from = next.newStepAt;
+        const auto k = (size_t) juce::jlimit (0, 15, next.currentStep);
+        curWave = data.wave[k].load();
+        curValue = data.value[k].load();
+        curOn = data.stepOn[k].load() > 0.5f;
+        stepPhasor.glideTo (stepRateFor (next.currentStep, settings.mode));
+        stepPhasor.setPhase (0.0);
+        lastStepStart = from;
+    }
+    cycleCounter = p.cycleCounter;
+    storedRawStep = p.storedRawStep;
+    if (lastStepStart < 0 && p.currentStep != currentStep)
+        stepPhasor.glideTo (stepRateFor (p.currentStep, settings.mode)); // a loop wrap that restarts no step
+    currentStep = p.currentStep;
+    searchCarry = p.searchFrom;
+    play (from, n);
+    patternPhasor.advance (n);
 
     data.curStepValue.store (currentStep, std::memory_order_release);
 }

@@ -36,11 +36,10 @@ public:
 
     int getCycleCounter() const noexcept { return cycleCounter; }
     float getPatternStepRate() const noexcept { return patternStepRate; }
-    // Sample of the last block at which a new step started, or -1.
+    // Sample of the last block at which its last new step started, or -1.
     int getLastStepStart() const noexcept { return lastStepStart; }
 
-    // Reads of a block whose steps each hold one value, with the pattern at a steady rate
-    // and no swing.
+    // Reads of a block with at most one new step, whose steps each hold one value.
     bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
@@ -52,20 +51,49 @@ private:
     int orderIndex (juce::int64 position, int size, int start) const noexcept;
     double stepRateFor (int step, int mode) const noexcept;
 
-    // What a block does to the pattern: where its new step starts (-1: none), and the
-    // pattern state after it.
+    // A step starts this many samples before the pattern phase crosses into it, so that a
+    // sequencer step at the same song position reads the new step's value.
+    static constexpr int lead = 30;
+
+    // What a block does to the pattern up to its first new step: where that step starts
+    // (-1: none), the pattern state after it, and where the search for the next one goes on.
     struct Plan
     {
-        int newStepAt = -1, storedRawStep = -1, currentStep = 0, cycleCounter = 0;
-        double lastPatternEnd = -1.0;
+        int newStepAt = -1, storedRawStep = -1, currentStep = 0, cycleCounter = 0, searchFrom = 0;
+        bool done = false; // the block has no further new step
     };
     // The host position and pending rate changes, at the start of every block.
     void startBlock (double ppq, bool isPlaying) noexcept override;
     // The pattern settings and the running step's settings, every block.
     void loadSettings() noexcept;
-    // The block's plan from its pattern phases (nullptr: read from the steady phasor,
-    // without swing) and the phase at its end. Changes nothing.
-    Plan planBlock (const double* phases, double end, int n, int loopSample, bool loopFlag) const noexcept;
+    // The raw step (0..15) of a pattern phase.
+    static constexpr double stepScale = 15.99999999;
+    static int rawStepOf (double phase) noexcept { return juce::jlimit (0, 15, (int) (phase * stepScale)); }
+    // Whether samples first..limit-1 (the first at pattern phase atFirst, in `step`) stay in
+    // that step: the phase rises less than half a turn, without wrapping, and ends in it.
+    bool staysInStep (double atFirst, int first, int limit, int step) const noexcept
+    {
+        const double atLast = patternPhaseAt (limit - 1);
+        return atLast >= atFirst && rawStepOf (atLast) == step
+               && (double) (limit - first) * patternPhasor.getIncrement() < 0.5;
+    }
+    // The pattern phase (with swing) at sample i of the block, or after it (the phasor
+    // not yet advanced; it never glides).
+    double patternPhaseAt (int i) const noexcept
+    {
+        const double p = patternPhasor.phaseAt (i);
+        return settings.swing != 0.5f ? swinger.map (p) : p;
+    }
+    double patternPhaseAt (int i, juce::int64& turns) const noexcept
+    {
+        const double p = patternPhasor.phaseAt (i, turns);
+        return settings.swing != 0.5f ? swinger.map (p) : p;
+    }
+    // The next step start of a block of n samples after `from` (a plan with the state the
+    // block starts with, or the one a previous call gave), or a plan with newStepAt -1.
+    // Changes nothing.
+    Plan nextStep (const Plan& from, int n, int loopSample, bool loopFlag) const noexcept;
+    Plan blockStart() const noexcept;
     // Follows the pattern and the steps as processBlock() does, without writing the signal.
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
                  int numSamples, bool write) override;
@@ -73,11 +101,12 @@ private:
     StepLfoData<T>& data;
     VykMod_WaveTables tables;
     std::array<int, orderSize> order {};
-    double* patternScratch = nullptr;
     double* stepScratch = nullptr;
     float patternStepRate = 1.0f;
     int cycleCounter = 0, storedRawStep = -1, currentStep = 0, lastStepStart = -1;
-    double lastPatternEnd = -1.0;
+    // The first sample of the next block from which a step boundary is looked for: the
+    // lead of the last block may have reached past its end.
+    int searchCarry = 0;
     int curWave = 0;
     float curValue = 0.0f;
     bool curOn = true;

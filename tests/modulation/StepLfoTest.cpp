@@ -124,6 +124,43 @@ TEST_F (StepLfoEngine, StepChangesThirtySamplesEarlyAndSwingMovesIt)
     }
 }
 
+// A step's start is a song position: every block size plays the same signal, each step
+// from thirty samples before its boundary, also where that lies in the block before, and
+// every step that starts within one long block.
+TEST_F (StepLfoEngine, StepsStartAtTheirOwnSampleInEveryBlockSize)
+{
+    set ("_slfo_spd", 3); // sixteenths: 3000 samples a step, several in a long block
+    for (int k = 0; k < 16; ++k)
+        setStep (k, 12, (float) (k + 1) / 16.0f);
+    const int total = quarter * 5;
+    auto renderIn = [this, total] (int size)
+    {
+        VykMod_StepLfoEngine<float> e (data, 0);
+        e.setBpm (120.0f);
+        e.prepare (modtest::spec (8192));
+        e.reset();
+        std::vector<float> out ((size_t) total), buf (8192);
+        for (int pos = 0; pos < total; pos += size)
+        {
+            const int n = std::min (size, total - pos);
+            float* ch[] = { buf.data() };
+            juce::dsp::AudioBlock<float> block (ch, 1, (size_t) n);
+            e.processBlock (block, modtest::quarters (pos, 120.0), true, -1, false, n);
+            std::copy (buf.begin(), buf.begin() + n, out.begin() + pos);
+        }
+        return out;
+    };
+    const auto reference = renderIn (512);
+    for (const int step : { 1, 2, 3 })
+        EXPECT_NEAR (firstSampleAtLeast (reference, (float) (step + 1) / 16.0f), step * quarter / 4 - 30, 1) << step;
+    for (const int size : { 1, 7, 2999, 8192 })
+    {
+        const auto out = renderIn (size);
+        const auto at = std::mismatch (out.begin(), out.end(), reference.begin()).first - out.begin();
+        EXPECT_EQ (at, total) << "blocks of " << size;
+    }
+}
+
 TEST_F (StepLfoEngine, PerStepRates)
 {
     struct Case
