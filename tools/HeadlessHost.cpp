@@ -110,16 +110,15 @@ Result render (juce::AudioProcessor& processor, const Options& o)
 
         const double ppqPerSample = bpm / 60.0 / sr;
         bool cutAtLoopEnd = false;
+        const bool endsBlocksAtLoopEnd = o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq;
         // A block that starts within a billionth of a sample before the loop end starts at
         // it: the host has wrapped, as it does when a longer block is cut there.
-        if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
-            && std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9) < 1.0)
+        if (endsBlocksAtLoopEnd && ppq < o.loopEndPpq && std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9) < 1.0)
         {
             ppq = anchorPpq = o.loopStartPpq;
             anchorPos = pos;
         }
-        if (o.looping && o.loopEndsBlock && playing && o.loopEndPpq > o.loopStartPpq && ppq < o.loopEndPpq
-            && ppq + n * ppqPerSample > o.loopEndPpq)
+        if (endsBlocksAtLoopEnd && ppq < o.loopEndPpq && ppq + n * ppqPerSample > o.loopEndPpq)
         {
             // The block ends in the sample in which the loop ends.
             n = juce::jmax (1, (int) std::ceil ((o.loopEndPpq - ppq) / ppqPerSample - 1.0e-9));

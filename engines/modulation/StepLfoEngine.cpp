@@ -360,14 +360,6 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
     // boundary) starts at its own sample, whatever the block size.
     Plan p = blockStart();
     int from = 0;
-    // Most blocks lie within one step.
-    const double atFirst = patternPhaseAt (p.searchFrom);
-    if (loopSample < 0 && ! loopFlag && p.searchFrom < n + lead && rawStepOf (atFirst) == storedRawStep
-        && staysInStep (atFirst, p.searchFrom, n + lead, storedRawStep))
-    {
-        p.done = true;
-        p.searchFrom = lead; // the lead's samples hold the stored step
-    }
     while (! p.done)
     {
         const auto next = nextStep (p, n, loopSample, loopFlag);
