@@ -62,7 +62,7 @@ static void BM_ModHandlerBlock (benchmark::State& state)
     for (auto _ : state)
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        rig.handler->processBlock (block, (float) ppq, true, -1, false, blockSize);
+        rig.handler->processBlock (block, (float) ppq, true, {}, blockSize);
         ppq += blockSize / 48000.0 * 2.0;
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
     }
@@ -99,7 +99,7 @@ static void BM_ModHandlerReadBlock (benchmark::State& state)
     for (auto _ : state)
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        const auto unrendered = rig.handler->beginBlock (block, (float) ppq, true, -1, false, blockSize);
+        const auto unrendered = rig.handler->beginBlock (block, (float) ppq, true, {}, blockSize);
         peaks.setBlock (block, rig.handler.get(), unrendered);
         if (full)
         {

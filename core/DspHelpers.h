@@ -64,11 +64,12 @@ public:
         glideLeft = 0;
     }
 
-    // Glides from the current rate to `hz` over 10 ms.
+    // Glides from the current rate to `hz` over 10 ms. A glide already on its way to `hz`
+    // goes on as it was: it ends 10 ms after it began, wherever blocks start.
     void glideTo (double hz) noexcept
     {
         hz = sanitiseRate (hz);
-        if (hz == target && glideLeft == 0 && current == target)
+        if (hz == target && (glideLeft > 0 || current == target))
             return;
         target = hz;
         if (glideLength < 1)

@@ -205,7 +205,7 @@ void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
 }
 
 VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::AudioPlayHead::PositionInfo& info,
-                                                                  double p, double tempo, int n) noexcept
+                                                                  double p, double tempo) const noexcept
 {
     LoopInfo r;
     const auto points = info.getLoopPoints();
@@ -216,42 +216,11 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     r.looping = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1 + positionSlack (l1);
     r.start = l0;
     r.end = l1;
-    if (! r.looping || p < l0)
-    {
-        r.flag = loopEndArmed;
-        return r;
-    }
-
-    const double ppqPerSample = (tempo / 60.0) / spec.sampleRate;
-    if (l1 - (p + (n - 1) * ppqPerSample) < 0.05)
-        loopEndArmed = true;
-    if (! loopEndArmed)
-        return r;
-
-    // The block wraps at its first sample that starts at or after the loop end (with the
-    // positions' slack of a tick-rounding host: that surely does); without one it ends at
-    // the loop end or before, and the host wraps with the next block.
-    const double wrapAt = l1 + positionSlack (l1) - ppqPerSample * 1.0e-6; // a wrap exactly on a sample counts there
-    if (p + (n - 1) * ppqPerSample < wrapAt)
-    {
-        r.flag = true;
-    }
-    else
-    {
-        r.wrapSample = n - 1;
-        for (int i = 0; i < n; ++i)
-            if (p + i * ppqPerSample >= wrapAt)
-            {
-                r.wrapSample = i;
-                break;
-            }
-        loopEndArmed = false;
-    }
-    if (p - l0 < 0.5)
-    {
-        r.flag = false;
-        loopEndArmed = false;
-    }
+    // A block wraps at its first sample that starts at or after the loop end (with the
+    // positions' slack of a tick-rounding host: that surely does). A wrap exactly on a
+    // sample counts there.
+    r.ppqPerSample = (tempo / 60.0) / spec.sampleRate;
+    r.wrapAt = l1 + positionSlack (l1) - r.ppqPerSample * 1.0e-6;
     return r;
 }
 
@@ -543,7 +512,7 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
 void VykMarq2_MainEngine::runModulation (BlockContext& c)
 {
     trackPositionRounding (c.ppq, c.tempo, c.n, *c.position);
-    c.loop = trackHostLoop (*c.position, c.ppq, c.tempo, c.n);
+    c.loop = trackHostLoop (*c.position, c.ppq, c.tempo);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     blockModView = c.modView;
@@ -551,8 +520,13 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
     {
         // Units are rendered when a value first reads them; finishModulation() moves the
         // rest on.
-        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, c.loop.wrapSample,
-                                                        c.loop.flag, c.n);
+        ModHostLoop loop;
+        loop.told = c.loop.looping;
+        loop.start = c.loop.start;
+        loop.end = c.loop.end;
+        loop.wrapAt = c.loop.wrapAt;
+        loop.ppqPerSample = c.loop.ppqPerSample;
+        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, loop, c.n);
         modPeaks.setBlock (c.modView, modHandler.get(), unrendered);
     }
     else

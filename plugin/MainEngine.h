@@ -101,7 +101,7 @@ private:
     static constexpr int maxNoteId = 4096;
 
     std::atomic<int> runningStep { 0 }; // written on the audio thread, read by publishDisplayValues()
-    bool alignPending = true, loopEndArmed = false;
+    bool alignPending = true;
     std::shared_ptr<Scurve<float>> depthCurve;
     MasterClock masterClock;
     StepSegments segments;
@@ -147,10 +147,9 @@ private:
 
     struct LoopInfo
     {
-        int wrapSample = -1;
-        bool flag = false;
         bool looping = false; // the host loops and the block starts inside the loop
         double start = 0.0, end = 0.0;
+        double wrapAt = 0.0, ppqPerSample = 0.0; // where the host has surely wrapped
     };
 
     // What one block's stages hand on to the next. Lives on the stack of processBlock().
@@ -196,7 +195,7 @@ private:
     // Parts of the stages.
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
-    LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo, int n) noexcept;
+    LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo) const noexcept;
     void trackPositionRounding (double ppq, double tempo, int n, const juce::AudioPlayHead::PositionInfo& info) noexcept;
     // How far the host's positions may lie from the true ones (quarter notes), near `ppq`.
     // Rounding to the nearest tick moves a position by at most half a tick, plus what the

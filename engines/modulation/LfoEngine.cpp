@@ -127,7 +127,7 @@ void VykMod_LfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_LfoEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_LfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop&, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -180,7 +180,7 @@ bool VykMod_LfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int, bool, int numSamples, bool write)
+void VykMod_LfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, const VykModLoop&, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

@@ -61,7 +61,7 @@ public:
     double computeRate() const noexcept;
 
     // Reads without jitter and smoothing (their state follows the signal).
-    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -75,7 +75,7 @@ private:
     // The stages after the table for a block read without rendering.
     T shapeAt (float phase) const noexcept;
     // A skipped block without jitter and smoothing only moves the phase on.
-    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
                  int numSamples, bool write) override;
 
     LfoData<T>& data;

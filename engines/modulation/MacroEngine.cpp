@@ -70,7 +70,7 @@ bool VykMod_MacroEngine<T>::anyRampMoving() const noexcept
 }
 
 template <typename T>
-void VykMod_MacroEngine<T>::processBlock (juce::dsp::AudioBlock<T>& block, double, bool, int, bool, int numSamples)
+void VykMod_MacroEngine<T>::processBlock (juce::dsp::AudioBlock<T>& block, double, bool, const VykModLoop&, int numSamples)
 {
     updateParamState();
     render (block, numSamples);

@@ -15,7 +15,7 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void processBlock (juce::dsp::AudioBlock<T>& block, double ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples) override;
+                       const VykModLoop& loop, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // The block in two steps: the knobs' targets taken at the block's start, then the

@@ -4,6 +4,7 @@
 #include "engines/modulation/WaveShapes.h"
 #include "core/TableHandover.h"
 #include "engines/modulation/ModScratch.h"
+#include "engines/modulation/HostLoopParts.h"
 #include <array>
 #include <cstring>
 
@@ -48,9 +49,9 @@ public:
     }
     virtual void processBlock (juce::dsp::AudioBlock<T>&) {}
     virtual void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                               int loopSample, bool loopFlag, int numSamples)
+                               const VykModLoop& loop, int numSamples)
     {
-        juce::ignoreUnused (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
+        juce::ignoreUnused (channel, ppq, isPlaying, loop, numSamples);
     }
     virtual void processBlock (juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&,
                                double, bool, int, bool, int) {}
@@ -59,9 +60,9 @@ public:
     // the signal later is the same as if every block had been rendered. The channel may
     // be left unwritten. Engines whose state follows from their own output render it.
     virtual void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                            int loopSample, bool loopFlag, int numSamples)
+                            const VykModLoop& loop, int numSamples)
     {
-        processBlock (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
+        processBlock (channel, ppq, isPlaying, loop, numSamples);
     }
 
     // Reads of a block without rendering it. beginReads() starts the block as processBlock()
@@ -70,9 +71,9 @@ public:
     // numSamples) and readPeak() the block's maximum, bit for bit as rendered (readPeak()
     // declines where finding it would cost about as much as rendering). Either way the
     // block then ends with processBlock() or skipBlock(), which leave out the start.
-    virtual bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+    virtual bool beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples)
     {
-        juce::ignoreUnused (ppq, isPlaying, loopSample, loopFlag, numSamples);
+        juce::ignoreUnused (ppq, isPlaying, loop, numSamples);
         return false;
     }
     virtual T readAt (int i) const noexcept
@@ -162,16 +163,16 @@ class VykMod2_SkippingEngine : public VykMod2_EngineBase<T>
 {
 public:
     void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples) override
+                       const VykModLoop& loop, int numSamples) override
     {
         start (channel, ppq, isPlaying, numSamples);
-        render (channel, ppq, isPlaying, loopSample, loopFlag, numSamples, true);
+        render (channel, ppq, isPlaying, loop, numSamples, true);
     }
     void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                    int loopSample, bool loopFlag, int numSamples) override
+                    const VykModLoop& loop, int numSamples) override
     {
         start (channel, ppq, isPlaying, numSamples);
-        render (channel, ppq, isPlaying, loopSample, loopFlag, numSamples, false);
+        render (channel, ppq, isPlaying, loop, numSamples, false);
     }
     using VykMod2_EngineBase<T>::processBlock;
 
@@ -184,7 +185,7 @@ protected:
     }
 
     virtual void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                         int loopSample, bool loopFlag, int numSamples, bool write) = 0;
+                         const VykModLoop& loop, int numSamples, bool write) = 0;
 
 private:
     // Only a block with samples to render starts.

@@ -42,6 +42,7 @@ void VykMarq2_ModHandler<T>::prepare (const juce::dsp::ProcessSpec& s)
 template <typename T>
 void VykMarq2_ModHandler<T>::reset()
 {
+    loopWrapsNext = false;
     for (auto& u : units)
         u->reset();
 }
@@ -55,9 +56,9 @@ void VykMarq2_ModHandler<T>::setBpm (float bpm)
 
 template <typename T>
 void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                                           int loopWrapSample, bool loopFlag, int n)
+                                           const ModHostLoop& loop, int n)
 {
-    if (beginBlock (block, ppq, isPlaying, loopWrapSample, loopFlag, n) != 0)
+    if (beginBlock (block, ppq, isPlaying, loop, n) != 0)
         for (int k = 0; k < numChannels; ++k)
             renderChannel (k);
     finishBlock();
@@ -71,7 +72,7 @@ juce::dsp::AudioBlock<float> VykMarq2_ModHandler<T>::unitView (int k) const noex
 
 template <typename T>
 juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                                                 int loopWrapSample, bool loopFlag, int n)
+                                                 const ModHostLoop& loop, int n)
 {
     unrendered = 0;
     readState = {};
@@ -82,9 +83,13 @@ juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> bl
     const int channels = (int) block.getNumChannels();
     if (! std::isfinite (ppq))
         isPlaying = false; // an unknown position plays as if stopped; the phasors ignore it
-    if (loopWrapSample >= n)
-        loopWrapSample = -1;
-    current = { block, ppq, isPlaying, loopFlag, loopWrapSample, n };
+    current = { block, ppq, isPlaying, loop, n };
+    auto& l = current.loop;
+    // A block that starts inside the loop right after one that ended where it wraps has
+    // wrapped at its first sample.
+    l.told = l.told && isPlaying;
+    l.wrapsAtStart = loopWrapsNext && l.loops() && ppq >= l.start - (l.wrapAt - l.end) - 1.0e-9 && ppq < l.end;
+    loopWrapsNext = l.forEachPart (ppq, n, [] (int, int, double, const VykModLoop&) {});
 
     unrendered = channelBits (juce::jmin (numUnits, channels));
     if (sigState->shown.load (std::memory_order_relaxed))
@@ -120,8 +125,7 @@ void VykMarq2_ModHandler<T>::renderChannel (int k) noexcept
         return renderMacros();
     unrendered &= ~(1u << k);
     auto view = unitView (k);
-    units[(size_t) k]->processBlock (view, current.ppq, current.isPlaying, current.loopWrapSample, current.loopFlag,
-                                     current.n);
+    units[(size_t) k]->processBlock (view, current.ppq, current.isPlaying, current.loop, current.n);
 }
 
 template <typename T>
@@ -131,8 +135,7 @@ bool VykMarq2_ModHandler<T>::readable (int k) noexcept
         return false;
     auto& state = readState[(size_t) k];
     if (state == 0)
-        state = units[(size_t) k]->beginReads (current.ppq, current.isPlaying, current.loopWrapSample,
-                                               current.loopFlag, current.n)
+        state = units[(size_t) k]->beginReads (current.ppq, current.isPlaying, current.loop, current.n)
                     ? 1
                     : -1;
     return state > 0;
@@ -197,8 +200,7 @@ void VykMarq2_ModHandler<T>::finishBlock() noexcept
         if ((unrendered >> k & 1u) != 0 && (readState[(size_t) k] != 0 || global.isOn (k)))
         {
             auto view = unitView (k);
-            units[(size_t) k]->skipBlock (view, current.ppq, current.isPlaying, current.loopWrapSample,
-                                          current.loopFlag, n);
+            units[(size_t) k]->skipBlock (view, current.ppq, current.isPlaying, current.loop, n);
         }
     unrendered = 0;
     current = {};

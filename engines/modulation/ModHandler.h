@@ -40,13 +40,15 @@ public:
 
     // Fills the first n samples of the 12 channels of `block` (fewer channels are filled as
     // far as they go). Allocates nothing and takes no lock.
+    // `loop`: the host's loop (its wrapsAtStart is the handler's own: it knows whether the
+    // block before ended where the loop wraps).
     void processBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                       int loopWrapSample, bool loopFlag, int n);
+                       const ModHostLoop& loop, int n);
 
     // The same in three steps (see above). Returns the channels left unrendered (bit c for
     // channel c); the block must stay valid until finishBlock().
     juce::uint32 beginBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                             int loopWrapSample, bool loopFlag, int n);
+                             const ModHostLoop& loop, int n);
     void renderChannel (int channel) noexcept override;
     // A value or the maximum of a unit's channel without rendering it, where the unit's
     // type and settings allow (false: render it for this read).
@@ -64,8 +66,9 @@ private:
     {
         juce::dsp::AudioBlock<float> block;
         double ppq = 0.0;
-        bool isPlaying = false, loopFlag = false;
-        int loopWrapSample = -1, n = 0;
+        bool isPlaying = false;
+        ModHostLoop loop;
+        int n = 0;
     };
     juce::dsp::AudioBlock<float> unitView (int k) const noexcept;
     void renderMacros() noexcept;
@@ -81,6 +84,7 @@ private:
     std::array<std::unique_ptr<VykMarq2_ModUnitEngine<T>>, numUnits> units;
     BlockArgs current;
     juce::uint32 unrendered = 0;
+    bool loopWrapsNext = false; // the last block ended where the host loop wraps
     std::array<juce::int8, numUnits> readState {}; // 0 not asked yet, 1 readable, -1 not
     VykMod_MacroEngine<T> macroEngine;
     ModSigState* sigState = nullptr;

@@ -43,7 +43,7 @@ void VykMarq2_ModUnitEngine<T>::setBpm (float bpm)
 
 template <typename T>
 void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                                              int loopSample, bool loopFlag, int numSamples)
+                                              const ModHostLoop& loop, int numSamples)
 {
     const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
@@ -67,14 +67,16 @@ void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel,
         std::fill (out, out + n, T (0));
         return;
     }
-    auto view = channel.getSubBlock (0, (size_t) rendered);
-    engine.processBlock (view, ppq, isPlaying, loopSample < rendered ? loopSample : -1, loopFlag, rendered);
+    loop.forEachPart (ppq, rendered, [&] (int at, int length, double position, const VykModLoop& part)
+                      {
+                          auto view = channel.getSubBlock ((size_t) at, (size_t) length);
+                          engine.processBlock (view, position, isPlaying, part, length); });
     std::fill (out + rendered, out + n, out[rendered - 1]);
 }
 
 template <typename T>
 void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                                           int loopSample, bool loopFlag, int numSamples)
+                                           const ModHostLoop& loop, int numSamples)
 {
     const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
     const int type = global.getType (unitIndex);
@@ -88,8 +90,10 @@ void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, do
     const int rendered = juce::jmin (n, engine.getCapacity());
     if (rendered <= 0)
         return;
-    auto view = channel.getSubBlock (0, (size_t) rendered);
-    engine.skipBlock (view, ppq, isPlaying, loopSample < rendered ? loopSample : -1, loopFlag, rendered);
+    loop.forEachPart (ppq, rendered, [&] (int at, int length, double position, const VykModLoop& part)
+                      {
+                          auto view = channel.getSubBlock ((size_t) at, (size_t) length);
+                          engine.skipBlock (view, position, isPlaying, part, length); });
 }
 
 template <typename T>
@@ -101,7 +105,7 @@ void VykMarq2_ModUnitEngine<T>::endReads (const VykMod2_EngineBase<T>* selected)
 }
 
 template <typename T>
-bool VykMarq2_ModUnitEngine<T>::beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+bool VykMarq2_ModUnitEngine<T>::beginReads (double ppq, bool isPlaying, const ModHostLoop& loop, int numSamples)
 {
     // As processBlock(): nothing but zeros when off, at most the scratch length rendered
     // and the last value held after it.
@@ -114,9 +118,17 @@ bool VykMarq2_ModUnitEngine<T>::beginReads (double ppq, bool isPlaying, int loop
     const int rendered = juce::jmin (numSamples, engine.getCapacity());
     if (rendered <= 0)
         return true;
+    if (loop.splits (ppq, rendered))
+        return false;
+    VykModLoop whole;
+    double position = ppq;
+    loop.forEachPart (ppq, rendered, [&] (int, int, double from, const VykModLoop& part)
+                      {
+                          whole = part;
+                          position = from; });
     reader = &engine;
     readLength = rendered;
-    return engine.beginReads (ppq, isPlaying, loopSample < rendered ? loopSample : -1, loopFlag, rendered);
+    return engine.beginReads (position, isPlaying, whole, rendered);
 }
 
 template <typename T>

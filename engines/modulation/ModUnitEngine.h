@@ -27,17 +27,19 @@ public:
     void shareScratch (VykMod_Scratch* scratch) noexcept;
 
     // Fills the one-channel view with the selected engine's signal, or zeros when the unit
-    // is off or its type is not a known one.
+    // is off or its type is not a known one. A block in which the host loop wraps plays in
+    // parts, each from its own position (see ModHostLoop).
     void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples);
+                       const ModHostLoop& loop, int numSamples);
     // A block nobody reads: the selected engine's state moves on as if it had rendered it
     // (the channel may be left as it is). A unit that is off does nothing, as when rendered.
     void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                    int loopSample, bool loopFlag, int numSamples);
+                    const ModHostLoop& loop, int numSamples);
 
     // Reads of a block without rendering it (see the engines' beginReads()); a unit that is
-    // off reads 0. The block then ends with processBlock() or skipBlock().
-    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples);
+    // off reads 0; a block in which the host loop wraps is rendered. The block then ends
+    // with processBlock() or skipBlock().
+    bool beginReads (double ppq, bool isPlaying, const ModHostLoop& loop, int numSamples);
     T readAt (int i) const noexcept;
     bool readPeak (T& peak) const noexcept;
 

@@ -90,7 +90,7 @@ void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_MpeEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_MpeEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop&, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -119,7 +119,7 @@ bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int, bool, int numSamples, bool write)
+void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, const VykModLoop&, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

@@ -23,7 +23,7 @@ public:
     // step 27 plays 32/1, as the editor labels it.
     double computeRate() const noexcept;
 
-    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -34,7 +34,7 @@ private:
     void startBlock (double ppq, bool isPlaying) noexcept override;
 
     // Takes a new table, follows the rate and advances the phase.
-    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
                  int numSamples, bool write) override;
 
     MpeData<T>& data;

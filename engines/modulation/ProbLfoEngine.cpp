@@ -149,7 +149,7 @@ void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_ProbLfoEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_ProbLfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop&, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -227,7 +227,7 @@ int VykMod_ProbLfoEngine<T>::nextCycleStart (int limit) noexcept
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int, bool, int numSamples, bool write)
+void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, const VykModLoop&, int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

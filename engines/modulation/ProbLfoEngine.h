@@ -28,7 +28,7 @@ public:
     double getPhaseOffset() const noexcept { return phaseOffset; }
 
     // Reads of a block within one cycle (a new cycle draws its wave).
-    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -42,7 +42,7 @@ private:
     void startBlock (double ppq, bool isPlaying) noexcept override;
     // Advances the phase and makes the same random draws; the level display keeps its value.
     // Every cycle starts at its own sample.
-    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
                  int numSamples, bool write) override;
 
     // vykreads::nextWrap (phasor, 1, limit) for the steady phasor. Where the rest of the

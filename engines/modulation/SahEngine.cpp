@@ -112,7 +112,7 @@ int VykMod_SahEngine<T>::nextTick (int from, int n) const noexcept
 }
 
 template <typename T>
-bool VykMod_SahEngine<T>::beginReads (double ppq, bool isPlaying, int, bool, int numSamples)
+bool VykMod_SahEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop&, int numSamples)
 {
     const int source = beginBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -155,11 +155,11 @@ bool VykMod_SahEngine<T>::readPeak (T& peak) const noexcept
 
 template <typename T>
 void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                                     int loopSample, bool loopFlag, int numSamples)
+                                     const VykModLoop& loop, int numSamples)
 {
     // Smoothing follows the signal itself.
     if (data.smooth.load() > 0.0f)
-        return processBlock (channel, ppq, isPlaying, loopSample, loopFlag, numSamples);
+        return processBlock (channel, ppq, isPlaying, loop, numSamples);
 
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
@@ -213,7 +213,7 @@ void VykMod_SahEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, double p
 
 template <typename T>
 void VykMod_SahEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                                        int, bool, int numSamples)
+                                        const VykModLoop&, int numSamples)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)

@@ -21,16 +21,16 @@ public:
     void syncToHost (double ppq) override;
     void setBpm (float newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                       int loopSample, bool loopFlag, int numSamples) override;
+                       const VykModLoop& loop, int numSamples) override;
     // Without smoothing: advances both clocks and takes a new value wherever the sampling
     // clock wraps, reading the source only at those samples.
     void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                    int loopSample, bool loopFlag, int numSamples) override;
+                    const VykModLoop& loop, int numSamples) override;
     using VykMod2_EngineBase<T>::processBlock;
 
     // Reads without smoothing (it follows the signal) of a block with at most one tick:
     // the held value, and the new one from the sample where the sampling clock wraps.
-    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 

@@ -201,8 +201,23 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::blockStart() con
 }
 
 template <typename T>
-typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const Plan& from, int n, int loopSample,
-                                                                          bool loopFlag) const noexcept
+typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::wrapStart (const VykModLoop& loop) const noexcept
+{
+    // As a step boundary: the step the position plays a lead later (short of the loop's
+    // end) starts at once, and the pattern counts its cycles anew.
+    Plan p = blockStart();
+    const int b = juce::jlimit (0, lead, loop.endSample - 1);
+    p.storedRawStep = rawStepOf (patternPhaseAt (b));
+    p.cycleCounter = 0;
+    p.currentStep = orderIndex (p.storedRawStep, settings.size, settings.start);
+    p.newStepAt = 0;
+    p.searchFrom = b + 1;
+    return p;
+}
+
+template <typename T>
+typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const Plan& from, int n,
+                                                                          const VykModLoop& loop) const noexcept
 {
     Plan p = from;
     p.newStepAt = -1;
@@ -211,29 +226,12 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
     p.done = true;
     p.searchFrom = 0;
 
-    // The host's loop end is pending: the step holds.
-    if (loopFlag)
-        return p;
-
-    // The host loop wraps in this block: the step nearest the position after the block,
-    // started a little before the wrap when the position lies close to its start.
-    if (loopSample >= 0)
-    {
-        const double ph = std::fmod (patternPhasor.phaseAfter (n) + 0.015, 1.0) * stepScale;
-        const double f = std::fmod (ph, 1.0);
-        const double d = f > 0.9 ? 1.0 - f : f;
-        p.storedRawStep = (int) std::floor (ph + 0.5);
-        p.cycleCounter = 0;
-        p.currentStep = orderIndex (p.storedRawStep, settings.size, settings.start);
-        if (d < 0.3)
-            p.newStepAt = juce::jlimit (0, n - 1, juce::jmin (loopSample, n) - 10);
-        return p;
-    }
-
-    // A step boundary within the block or the lead after it: the first sample b whose
-    // raw step is not the stored one. The samples before b share the first one's turn and
-    // step, and both only rise, so b is found by bisection.
-    const int limit = n + lead, first = from.searchFrom;
+    // A step boundary within the block or the lead after it, short of the host loop's end
+    // (the song never plays past it): the first sample b whose raw step is not the stored
+    // one. The samples before b share the first one's turn and step, and both only rise,
+    // so b is found by bisection.
+    const int limit = (int) juce::jmin ((juce::int64) n + lead, (juce::int64) loop.endSample), first = from.searchFrom;
+    const int held = juce::jmax (0, limit - n); // the samples after the block known to hold the stored step
     p.searchFrom = juce::jmax (0, first - n);
     if (first >= limit)
         return p;
@@ -249,13 +247,13 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
     {
         if (staysInStep (atFirst, first, limit, from.storedRawStep))
         {
-            p.searchFrom = lead; // the lead's samples hold the stored step
+            p.searchFrom = held;
             return p;
         }
         const auto k = key (first);
         if (key (limit - 1) == k)
         {
-            p.searchFrom = lead; // the lead's samples hold the stored step
+            p.searchFrom = held;
             return p;
         }
         int lo = first, hi = limit - 1;
@@ -284,7 +282,7 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
 }
 
 template <typename T>
-bool VykMod_StepLfoEngine<T>::beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples)
+bool VykMod_StepLfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples)
 {
     startBlock (ppq, isPlaying);
     this->readsBegun = true;
@@ -294,13 +292,13 @@ bool VykMod_StepLfoEngine<T>::beginReads (double ppq, bool isPlaying, int loopSa
     // at most one new step starts in it.
     if (n == 0 || ! (! curOn || curWave == 12))
         return false;
-    const auto p = nextStep (blockStart(), n, loopSample, loopFlag);
+    const auto p = loop.wrapped ? wrapStart (loop) : nextStep (blockStart(), n, loop);
     reads.before = vykUnipolar (! curOn ? T (0) : curValue);
     reads.after = reads.before;
     reads.split = n;
     if (p.newStepAt >= 0)
     {
-        if (nextStep (p, n, loopSample, loopFlag).newStepAt >= 0)
+        if (nextStep (p, n, loop).newStepAt >= 0)
             return false;
         const auto k = (size_t) juce::jlimit (0, 15, p.currentStep);
         const bool on = data.stepOn[k].load() > 0.5f;
@@ -326,7 +324,7 @@ bool VykMod_StepLfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, int loopSample, bool loopFlag, int numSamples, bool write)
+void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, const VykModLoop& loop, int numSamples, bool write)
 {
     lastStepStart = -1;
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
@@ -360,12 +358,8 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
     // boundary) starts at its own sample, whatever the block size.
     Plan p = blockStart();
     int from = 0;
-    while (! p.done)
+    auto startStep = [&] (const Plan& next)
     {
-        const auto next = nextStep (p, n, loopSample, loopFlag);
-        p = next;
-        if (next.newStepAt < 0)
-            break;
         play (from, next.newStepAt);
         from = next.newStepAt;
         const auto k = (size_t) juce::jlimit (0, 15, next.currentStep);
@@ -375,11 +369,22 @@ void VykMod_StepLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
         stepPhasor.glideTo (stepRateFor (next.currentStep, settings.mode));
         stepPhasor.setPhase (0.0);
         lastStepStart = from;
+    };
+    // A host loop that starts again at the block's first sample starts the step there.
+    if (loop.wrapped)
+    {
+        p = wrapStart (loop);
+        startStep (p);
+    }
+    while (! p.done)
+    {
+        p = nextStep (p, n, loop);
+        if (p.newStepAt < 0)
+            break;
+        startStep (p);
     }
     cycleCounter = p.cycleCounter;
     storedRawStep = p.storedRawStep;
-    if (lastStepStart < 0 && p.currentStep != currentStep)
-        stepPhasor.glideTo (stepRateFor (p.currentStep, settings.mode)); // a loop wrap that restarts no step
     currentStep = p.currentStep;
     searchCarry = p.searchFrom;
     play (from, n);

@@ -7,7 +7,8 @@
 
 // Step LFO: a 16-step pattern locked to the host position. Each step plays one of 13
 // shapes scaled by its value, at the pattern's step rate or at a rate of its own, with
-// swing, a start step and a window size. Follows the host's loop wrap.
+// swing, a start step and a window size. Follows the host's loop wrap: the pattern starts
+// over from the loop start's step, and no step starts early from past the loop's end.
 template <typename T>
 class VykMod_StepLfoEngine : public VykMod2_SkippingEngine<T>
 {
@@ -40,7 +41,7 @@ public:
     int getLastStepStart() const noexcept { return lastStepStart; }
 
     // Reads of a block with at most one new step, whose steps each hold one value.
-    bool beginReads (double ppq, bool isPlaying, int loopSample, bool loopFlag, int numSamples) override;
+    bool beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples) override;
     T readAt (int i) const noexcept override;
     bool readPeak (T& peak) const noexcept override;
 
@@ -92,10 +93,12 @@ private:
     // The next step start of a block of n samples after `from` (a plan with the state the
     // block starts with, or the one a previous call gave), or a plan with newStepAt -1.
     // Changes nothing.
-    Plan nextStep (const Plan& from, int n, int loopSample, bool loopFlag) const noexcept;
+    Plan nextStep (const Plan& from, int n, const VykModLoop& loop) const noexcept;
     Plan blockStart() const noexcept;
+    // The plan of a block at whose first sample the host loop starts again.
+    Plan wrapStart (const VykModLoop& loop) const noexcept;
     // Follows the pattern and the steps as processBlock() does, without writing the signal.
-    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int loopSample, bool loopFlag,
+    void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
                  int numSamples, bool write) override;
 
     StepLfoData<T>& data;

@@ -25,9 +25,16 @@ struct Case
 
 constexpr int totalSamples = 96000;
 
+// A loop the host tells and plays, in quarter notes.
+struct Loop
+{
+    double start, end;
+};
+
 // How each block of a render is taken, in turn: 'r' rendered, 'v' read value by value
 // (rendered where the unit cannot be read), 's' skipped (nobody reads it).
-std::vector<float> renderUnit (const Case& c, int blockSize, const char* access = "r", double startPpq = 0.0)
+std::vector<float> renderUnit (const Case& c, int blockSize, const char* access = "r", double startPpq = 0.0,
+                               const Loop* loop = nullptr)
 {
     modtest::Rig rig;
     rig.global.unitType[0].store (c.type);
@@ -56,9 +63,21 @@ std::vector<float> renderUnit (const Case& c, int blockSize, const char* access 
         buffer.clear();
         juce::dsp::AudioBlock<float> block (buffer);
         const char mode = modes[k % modes.size()];
-        // The host's position of the block's first sample, as a host tells it.
-        const double ppq = startPpq + modtest::quarters (pos, 120.0);
-        handler.beginBlock (block, ppq, true, -1, false, n);
+        // The host's position of the block's first sample, as a host tells it: one that
+        // loops wraps at the first sample at or past the loop's end.
+        double ppq = startPpq + modtest::quarters (pos, 120.0);
+        ModHostLoop told;
+        if (loop != nullptr)
+        {
+            if (ppq >= loop->end)
+                ppq = loop->start + std::fmod (ppq - loop->start, loop->end - loop->start);
+            told.told = true;
+            told.start = loop->start;
+            told.end = loop->end;
+            told.ppqPerSample = modtest::quarters (1, 120.0);
+            told.wrapAt = loop->end - told.ppqPerSample * 1.0e-6;
+        }
+        handler.beginBlock (block, ppq, true, told, n);
         const float* channel = buffer.getReadPointer (0);
         if (mode == 'r')
         {
@@ -149,6 +168,41 @@ TEST (ModBlockSize, ReadAndSkippedBlocksKeepTheSignal)
             }
     }
 }
+// A host loop that wraps inside a block plays as if the host had started a block at the
+// wrap: the step LFO starts the loop start's step at the wrap sample and starts no step
+// early from past the loop's end, and units synced to the tempo take the loop start's
+// phase there. Each is compared within what taking the position at another sample rounds.
+TEST (ModBlockSize, UnitsFollowAHostLoopInEveryBlockSize)
+{
+    const Case units[] = {
+        { "step LFO, a window of five steps", 2, { { "_slfo_spd", 6 }, { "_slfo_size", 4 }, { "_slfo_vl2", 0.3f }, { "_slfo_vl3", 0.6f }, { "_slfo_vl4", 0.8f }, { "_slfo_vl5", 0.2f } }, 4 },
+        { "step LFO with waves and swing", 2, { { "_slfo_spd", 5 }, { "_slfo_w1", 2 }, { "_slfo_w2", 4 }, { "_slfo_vl2", 0.5f }, { "_slfo_swg", 0.7f } } },
+        { "LFO synced to sixteenths", 0, { { "_lfo_wave", 2 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } }, 10 },
+    };
+    const Loop loops[] = { { 0.75, 2.25 }, { 1.3, 2.07 }, { 1.0, 1.0 + 0.0031 } }; // steps, mid-step, 74 samples
+    for (const auto& loop : loops)
+        for (const auto& c : units)
+        {
+            const auto where = std::string (c.what) + " in the loop " + std::to_string (loop.start) + ".." + std::to_string (loop.end);
+            const auto reference = renderUnit (c, 512, "r", loop.start, &loop);
+            EXPECT_GE (jumps (reference, 0.02f), loop.end - loop.start > 1.0 ? c.minSteps : 0) << where << ": too few events to show anything";
+            for (int size : { 1, 7, 333, 8192 })
+                for (const char* access : { "r", "vsr" })
+                {
+                    const auto other = renderUnit (c, size, access, loop.start, &loop);
+                    float worst = 0.0f;
+                    int at = -1;
+                    for (size_t i = 0; i < reference.size(); ++i) // skipped samples (NaN) compare false
+                        if (const float d = std::abs (other[i] - reference[i]); d > worst)
+                        {
+                            worst = d;
+                            at = (int) i;
+                        }
+                    EXPECT_LT (worst, 1.0e-5f) << where << " in blocks of " << size << " taken as \"" << access << "\": sample " << at;
+                }
+        }
+}
+
 // Units synced to the tempo take their phase from the song position at every block, so
 // wherever blocks start a sample's value is the same, also far into the song (at bar
 // 500 a single-precision position is a quarter of a millisecond off). Each is compared

@@ -42,13 +42,13 @@ struct ModHandler : ::testing::Test, Rig
     }
     // One block of n samples; the block is filled with a marker first so that untouched
     // samples show.
-    juce::dsp::AudioBlock<float> run (int n, double ppq = 0.0, bool playing = true, int loopSample = -1)
+    juce::dsp::AudioBlock<float> run (int n, double ppq = 0.0, bool playing = true, const ModHostLoop& loop = {})
     {
         buffer.clear();
         for (int c = 0; c < 12; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.7f, n);
         juce::dsp::AudioBlock<float> block (buffer);
-        handler->processBlock (block.getSubBlock (0, (size_t) n), ppq, playing, loopSample, false, n);
+        handler->processBlock (block.getSubBlock (0, (size_t) n), ppq, playing, loop, n);
         return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) n);
     }
     static std::pair<float, float> range (const juce::dsp::AudioBlock<float>& b, int channel)
@@ -229,12 +229,22 @@ TEST_F (ModHandler, BadTempoAndPositionNeverLeaveZeroToOne)
     for (int k = 0; k < 4; ++k)
         mpe[k].setNewTable (table.data(), 1024);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // A told loop that wraps `wrap` quarter notes after the position, `perSample` apart.
+    const auto loop = [] (double ppq, double wrap, double perSample)
+    {
+        ModHostLoop l;
+        l.told = true;
+        l.start = ppq - 1.0;
+        l.end = l.wrapAt = ppq + wrap;
+        l.ppqPerSample = perSample;
+        return l;
+    };
     struct Case
     {
         float bpm, ppq;
-        int loopSample;
+        ModHostLoop loop;
     };
-    const Case cases[] = { { nan, 0.0f, -1 }, { inf, 4.0f, -1 }, { 0.0f, 1.0f, -1 }, { -120.0f, 2.0f, 10 }, { 1e30f, 3.0f, -1 }, { 120.0f, nan, -1 }, { 120.0f, inf, 5 }, { 120.0f, -inf, -1 }, { 120.0f, 1e30f, 1000 }, { 120.0f, -3.5f, -1 }, { 1e-30f, 1e9f, -1 } };
+    const Case cases[] = { { nan, 0.0f, {} }, { inf, 4.0f, {} }, { 0.0f, 1.0f, {} }, { -120.0f, 2.0f, loop (2.0, 0.001, 1.0e-4) }, { 1e30f, 3.0f, {} }, { 120.0f, nan, loop (nan, 0.001, 1.0e-4) }, { 120.0f, inf, loop (inf, 0.0, 1.0e-4) }, { 120.0f, -inf, {} }, { 120.0f, 1e30f, loop (1e30, 1.0, 1.0e-4) }, { 120.0f, -3.5f, {} }, { 1e-30f, 1e9f, {} }, { 120.0f, 1.0f, loop (1.0, 0.001, 1.0e-30) }, { 120.0f, 1.0f, loop (1.0, 0.001, inf) }, { 120.0f, 1.0f, loop (1.0, 0.001, 2.0e-5) } };
 
     for (int type = 0; type < 5; ++type)
     {
@@ -254,7 +264,7 @@ TEST_F (ModHandler, BadTempoAndPositionNeverLeaveZeroToOne)
             handler->setBpm (c.bpm);
             for (int i = 0; i < 3; ++i)
             {
-                auto b = run (64, c.ppq, true, c.loopSample);
+                auto b = run (64, c.ppq, true, c.loop);
                 for (int ch = 0; ch < 12; ++ch)
                     for (int s = 0; s < 64; ++s)
                     {
@@ -272,16 +282,20 @@ TEST_F (ModHandler, OddBlockShapesAreSafe)
     prepare (256); // engines hold 4096 samples
     juce::AudioBuffer<float> big (12, 6000);
     juce::dsp::AudioBlock<float> block (big);
-    handler->processBlock (block, 0.0f, true, 5000, false, 6000);
+    ModHostLoop loop; // wraps at sample 5000, past what the engines hold
+    loop.told = true;
+    loop.ppqPerSample = 1.0e-4;
+    loop.end = loop.wrapAt = 5000.0 * loop.ppqPerSample;
+    handler->processBlock (block, 0.0, true, loop, 6000);
     for (int s = 4096; s < 6000; ++s)
         ASSERT_EQ (big.getSample (0, s), big.getSample (0, 4095));
 
-    handler->processBlock (block, 0.0f, true, -1, false, 0); // empty block
-    handler->processBlock (block, 0.0f, true, -1, false, 99999); // more than the block holds
+    handler->processBlock (block, 0.0f, true, {}, 0); // empty block
+    handler->processBlock (block, 0.0f, true, {}, 99999); // more than the block holds
 
     juce::AudioBuffer<float> narrow (3, 64); // fewer channels than 12
     juce::dsp::AudioBlock<float> narrowBlock (narrow);
-    handler->processBlock (narrowBlock, 0.0f, true, -1, false, 64);
+    handler->processBlock (narrowBlock, 0.0f, true, {}, 64);
     SUCCEED();
 }
 
@@ -292,7 +306,7 @@ TEST (ModHandlerUnprepared, ProcessingBeforePrepareWritesZeros)
     for (int c = 0; c < 12; ++c)
         juce::FloatVectorOperations::fill (buf.getWritePointer (c), 0.7f, 64);
     juce::dsp::AudioBlock<float> block (buf);
-    rig.handler->processBlock (block, 0.0f, true, -1, false, 64);
+    rig.handler->processBlock (block, 0.0f, true, {}, 64);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ (buf.getSample (c, 10), 0.0f);
 }
@@ -517,8 +531,8 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
             const bool read = blockIndex >= 150 && blockIndex % 5 < 2;
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
-            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
             if (read)
                 lazy.handler->renderChannel (1);
             lazy.handler->finishBlock();
@@ -603,10 +617,10 @@ TEST (ModHandlerScratch, UnitsPlayAsAloneWhileTheOthersRender)
         {
             const int n = blockSizes[blockIndex % 6];
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            all.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, true, -1, false, n);
+            all.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, true, {}, n);
             for (int k = 0; k < 4; ++k)
             {
-                alone[(size_t) k].handler->processBlock (blockB.getSubBlock (0, (size_t) n), ppq, true, -1, false, n);
+                alone[(size_t) k].handler->processBlock (blockB.getSubBlock (0, (size_t) n), ppq, true, {}, n);
                 ASSERT_EQ (0, std::memcmp (a.getReadPointer (k), b.getReadPointer (k), sizeof (float) * (size_t) n))
                     << "unit " << k + 1 << ", type " << typeOf (k) << ", block " << blockIndex;
             }
@@ -636,7 +650,7 @@ TEST (ModHandlerUnread, UnitsRenderWhileShownAndOnlyReadOnesOtherwise)
         for (int i = 0; i < 40; ++i) // more than one display interval
         {
             buffer.clear();
-            const auto unrendered = rig.handler->beginBlock (block, 0.0f, true, -1, false, 64);
+            const auto unrendered = rig.handler->beginBlock (block, 0.0f, true, {}, 64);
             EXPECT_EQ (unrendered, shown ? 0xff0u : 0xfffu); // the macros wait for a reader
             rig.handler->finishBlock();
         }
@@ -694,8 +708,8 @@ TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
             const int n = blockSizes[blockIndex % 5];
             const bool playing = blockIndex < 25 || blockIndex > 35; // the host stops a while
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
-            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, -1, false, n);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
             const bool read = blockIndex % c.readEvery == 0;
             if (read)
                 for (int ch = 11; ch >= 0; --ch) // a macro first: all eight come with it
@@ -789,16 +803,22 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
             // Most blocks read; some only read values, some render after reading, some are not read.
             const int what = blockIndex % 6;
 
-            // Now and then the host loops back in the middle of a block.
-            const int loopSample = blockIndex % 37 == 36 && n > 1 ? n / 2 : -1;
-            const bool loopFlag = blockIndex % 37 == 0 && blockIndex > 0;
+            // Now and then the host loops back eight quarter notes in the middle of a block.
+            ModHostLoop loop;
+            if (blockIndex % 37 == 36 && n > 1)
+            {
+                loop.told = true;
+                loop.ppqPerSample = modtest::quarters (1, blockIndex >= 90 ? 83.0 : 120.0);
+                loop.end = loop.wrapAt = ppq + (n / 2) * loop.ppqPerSample;
+                loop.start = std::max (0.0, loop.end - 8.0);
+            }
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
             auto viewA = blockA.getSubBlock (0, (size_t) n), viewB = blockB.getSubBlock (0, (size_t) n);
-            every.handler->processBlock (viewA, ppq, playing, loopSample, loopFlag, n);
+            every.handler->processBlock (viewA, ppq, playing, loop, n);
             juce::FloatVectorOperations::fill (b.getWritePointer (1), marker, n);
             ModBlockPeaks peaks;
-            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, ppq, playing, loopSample, loopFlag, n));
+            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, ppq, playing, loop, n));
             const float* rendered = a.getReadPointer (1);
             if (what != 5)
             {
@@ -828,8 +848,8 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
             lazy.handler->finishBlock();
             if (playing)
                 ppq += modtest::quarters (n, blockIndex >= 90 ? 83.0 : 120.0);
-            if (loopSample >= 0)
-                ppq = std::max (0.0, ppq - 8.0);
+            if (playing && loop.told && ppq >= loop.end)
+                ppq = loop.start + (ppq - loop.end);
         }
         EXPECT_GT (hi - lo, 0.2f) << c.name << ": the unit must move to show a difference";
         const int peakBlocks = readBlocks * 4 / 5;

@@ -29,7 +29,7 @@ std::vector<float> render (Engine& engine, int total, int blockSize, double bpm 
         const int n = std::min (blockSize, total - pos);
         float* channels[] = { buffer.get() };
         juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-        engine.processBlock (block, ppq, playing, -1, false, n);
+        engine.processBlock (block, ppq, playing, {}, n);
         std::copy (buffer.get(), buffer.get() + n, out.begin() + pos);
         ppq += quarters (n, bpm);
     }

@@ -36,8 +36,15 @@ TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
         {
             rig.handler->setBpm (b % 50 == 0 ? 90.0f : 120.0f);
             juce::dsp::AudioBlock<float> block (buf);
-            rig.handler->processBlock (block, ppq, true, b == 100 ? 17 : -1, b == 99, 256);
+            ModHostLoop loop; // block 100 wraps at its sample 17, back two quarter notes
+            loop.told = b == 100;
+            loop.ppqPerSample = modtest::quarters (1, 120.0);
+            loop.end = loop.wrapAt = ppq + 17 * loop.ppqPerSample;
+            loop.start = loop.end - 2.0;
+            rig.handler->processBlock (block, ppq, true, loop, 256);
             ppq += modtest::quarters (256, 120.0);
+            if (loop.told)
+                ppq -= 2.0;
         }
         const auto c = vykrt::endCounting();
         EXPECT_EQ (c.allocations, 0) << "type " << type;

@@ -119,7 +119,7 @@ TEST_F (SahEngine, DisplaySamplesEvery256)
     juce::dsp::AudioBlock<float> block (ch, 1, 512);
     for (int b = 0; b < 3; ++b)
     {
-        engine.processBlock (block, 0.0f, false, -1, false, 512);
+        engine.processBlock (block, 0.0f, false, {}, 512);
         EXPECT_EQ (data.dispValueA.load(), buf[0]);
         EXPECT_EQ (data.dispValueB.load(), buf[256]);
     }
@@ -141,7 +141,7 @@ struct MacroEngine : ::testing::Test
         for (int pos = 0; pos < total; pos += 64)
         {
             juce::dsp::AudioBlock<float> block (buf);
-            engine.processBlock (block, 0.0f, true, -1, false, 64);
+            engine.processBlock (block, 0.0f, true, {}, 64);
             for (int c = 0; c < 8; ++c)
                 std::copy (buf.getReadPointer (c), buf.getReadPointer (c) + 64, out[(size_t) c].begin() + pos);
         }
@@ -222,7 +222,7 @@ TEST_F (MacroEngine, EveryStoredKnobValueReachesItsChannel)
     other.prepare (modtest::spec (64));
     juce::AudioBuffer<float> buf (8, 640);
     juce::dsp::AudioBlock<float> block (buf);
-    other.processBlock (block, 0.0f, true, -1, false, 640);
+    other.processBlock (block, 0.0f, true, {}, 640);
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ (buf.getSample (k, 639), data.get (k)) << "knob " << k + 1;
 }

@@ -37,7 +37,7 @@ struct StepLfoEngine : ::testing::Test
             const int n = std::min (blockSize, total - pos);
             float* ch[] = { buf.data() };
             juce::dsp::AudioBlock<float> block (ch, 1, (size_t) n);
-            engine().processBlock (block, modtest::quarters (pos, 120.0), true, -1, false, n);
+            engine().processBlock (block, modtest::quarters (pos, 120.0), true, {}, n);
             std::copy (buf.begin(), buf.begin() + n, out.begin() + pos);
             const int mid = (pos / quarter) * quarter + quarter / 2;
             if (stepsPerQuarter != nullptr && pos < mid && pos + n >= mid)
@@ -145,7 +145,7 @@ TEST_F (StepLfoEngine, StepsStartAtTheirOwnSampleInEveryBlockSize)
             const int n = std::min (size, total - pos);
             float* ch[] = { buf.data() };
             juce::dsp::AudioBlock<float> block (ch, 1, (size_t) n);
-            e.processBlock (block, modtest::quarters (pos, 120.0), true, -1, false, n);
+            e.processBlock (block, modtest::quarters (pos, 120.0), true, {}, n);
             std::copy (buf.begin(), buf.begin() + n, out.begin() + pos);
         }
         return out;
@@ -209,29 +209,37 @@ TEST_F (StepLfoEngine, HostLoopWrapRestartsTheWindow)
     play (quarter * 18, &steps); // position 17: window position 2
     ASSERT_EQ (steps.back(), 2);
 
-    // The host loops back to the song start inside the next block.
+    // The host loops back to the song start at the next block's first sample.
     std::vector<float> buf (blockSize);
     float* ch[] = { buf.data() };
     juce::dsp::AudioBlock<float> block (ch, 1, blockSize);
-    engine().processBlock (block, 0.0f, true, 0, false, blockSize);
+    VykModLoop wrapped;
+    wrapped.wrapped = true;
+    engine().processBlock (block, 0.0, true, wrapped, blockSize);
     EXPECT_EQ (data.curStepValue.load(), 0);
     EXPECT_EQ (engine().getCycleCounter(), 0);
     EXPECT_EQ (engine().getLastStepStart(), 0);
 }
 
-TEST_F (StepLfoEngine, PendingLoopEndHoldsTheStep)
+// A step starts a lead before its boundary, but not from a boundary past the host loop's
+// end: the song never plays there.
+TEST_F (StepLfoEngine, NoStepStartsEarlyFromPastTheLoopEnd)
 {
-    std::vector<int> steps;
-    play (quarter * 2 - 1000, &steps);
-    const int before = data.curStepValue.load();
-    std::vector<float> buf (blockSize);
-    float* ch[] = { buf.data() };
-    juce::dsp::AudioBlock<float> block (ch, 1, blockSize);
-    // Crosses into the next step while the loop-end flag is up: no step change.
-    engine().processBlock (block, modtest::quarters (quarter * 2 - 200, 120.0), true, -1, true, blockSize);
-    EXPECT_EQ (data.curStepValue.load(), before);
-    engine().processBlock (block, modtest::quarters (quarter * 2 + 400, 120.0), true, -1, false, blockSize);
-    EXPECT_EQ (data.curStepValue.load(), before + 1);
+    const int from = quarter * 2 - 10 - blockSize; // the block ends 10 samples before a step boundary
+    for (const bool looping : { false, true })
+    {
+        rebuild();
+        play (from);
+        const int before = data.curStepValue.load();
+        std::vector<float> buf (blockSize);
+        float* ch[] = { buf.data() };
+        juce::dsp::AudioBlock<float> block (ch, 1, blockSize);
+        VykModLoop loop;
+        if (looping)
+            loop.endSample = blockSize + 10; // the loop ends on the boundary
+        engine().processBlock (block, modtest::quarters (from, 120.0), true, loop, blockSize);
+        EXPECT_EQ (data.curStepValue.load(), looping ? before : before + 1) << (looping ? "looping" : "not looping");
+    }
 }
 
 TEST_F (StepLfoEngine, SpeedTableEntries)
@@ -262,7 +270,7 @@ TEST_F (StepLfoEngine, PatternPhaseFollowsTheSongPositionFarIntoTheSong)
     {
         float* ch[] = { buf.data() };
         juce::dsp::AudioBlock<float> block (ch, 1, (size_t) blockSize);
-        engine().processBlock (block, ppq, true, -1, false, blockSize);
+        engine().processBlock (block, ppq, true, {}, blockSize);
         const auto& phasor = engine().patternPhasor;
         // Cycles from the song's start to the block's end, at the pattern's rate.
         const double cycles = phasor.getTargetRate() * (ppq * 60.0 / 120.0 + blockSize / 48000.0);

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Where the host's loop meets one call of a modulation engine.
+struct VykModLoop
+{
+    static constexpr int none = std::numeric_limits<int>::max();
+    // How far past its call a loop end is told.
+    static constexpr int reach = 64;
+    // The loop started again at the call's first sample: the position jumped back to it.
+    bool wrapped = false;
+    // The call's sample at which the loop ends and the host wraps (it may lie up to
+    // `reach` samples past the call), or `none`: no loop end that near.
+    int endSample = none;
+};
+
+// The host's loop as a block sees it. A block in which the loop wraps plays in parts, each
+// from its own position, as if the host had started a block at every wrap: an engine then
+// follows a wrap inside a block exactly as one at a block boundary.
+struct ModHostLoop
+{
+    bool told = false; // the host plays a loop whose points it tells
+    double start = 0.0, end = 0.0;
+    // The position from which the host has surely wrapped (the loop end, plus the slack of
+    // a host that rounds its positions), and the quarter notes per sample.
+    double wrapAt = 0.0, ppqPerSample = 0.0;
+    // The block starts the loop again: the one before ended where the loop wraps.
+    bool wrapsAtStart = false;
+
+    // Whether the block from ppq, n samples long, plays in more than one part.
+    bool splits (double ppq, int n) const noexcept
+    {
+        return loops() && ppq < wrapAt && samplesToWrap (ppq, n) < n;
+    }
+
+    bool loops() const noexcept
+    {
+        return told && std::isfinite (start) && std::isfinite (wrapAt) && std::isfinite (ppqPerSample)
+               && ppqPerSample > 0.0 && end - start >= ppqPerSample;
+    }
+
+    // The first sample, counted from one at `ppq`, whose position reaches the wrap
+    // (`limit` when none comes before it): at least 1 for a position before the wrap.
+    int samplesToWrap (double ppq, int limit) const noexcept
+    {
+        const double d = (wrapAt - ppq) / ppqPerSample;
+        if (! (d < (double) limit))
+            return limit;
+        auto k = (int) std::ceil (d);
+        if (k < 1)
+            k = 1;
+        // As the positions add up, sample by sample.
+        while (k > 1 && ppq + (double) (k - 1) * ppqPerSample >= wrapAt)
+            --k;
+        while (k < limit && ppq + (double) k * ppqPerSample < wrapAt)
+            ++k;
+        return k;
+    }
+
+    // Calls part (first sample, length, position at the first sample, VykModLoop) for each
+    // part of a block of n samples that starts at ppq.
+    // Returns whether the last part ends where the loop wraps (the next block starts it
+    // again). A position past the wrap plays on: the host does not loop it.
+    template <typename Part>
+    bool forEachPart (double ppq, int n, Part&& part) const
+    {
+        const bool on = loops();
+        int at = 0;
+        VykModLoop loop;
+        loop.wrapped = wrapsAtStart;
+        // A position told less than a sample past the wrap is where the host wraps now.
+        if (on && ppq >= wrapAt && ppq < wrapAt + ppqPerSample)
+        {
+            ppq = start + std::max (0.0, ppq - end);
+            loop.wrapped = true;
+        }
+        while (at < n)
+        {
+            const int left = n - at;
+            int length = left;
+            loop.endSample = VykModLoop::none;
+            if (on && ppq < wrapAt)
+            {
+                const int k = samplesToWrap (ppq, left + VykModLoop::reach + 1);
+                if (k <= left + VykModLoop::reach)
+                    loop.endSample = k;
+                if (k <= left)
+                    length = k;
+            }
+            part (at, length, ppq, loop);
+            if (loop.endSample != length)
+                return false;
+            at += length;
+            if (at >= n)
+                return true;
+            ppq = start + (ppq + (double) length * ppqPerSample - end);
+            loop.wrapped = true;
+        }
+        return false;
+    }
+};
