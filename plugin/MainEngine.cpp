@@ -216,6 +216,8 @@ VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::Au
     r.looping = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1 + positionSlack (l1);
     r.start = l0;
     r.end = l1;
+    if (! r.looping)
+        return r;
     // A block wraps at its first sample that starts at or after the loop end (with the
     // positions' slack of a tick-rounding host: that surely does). A wrap exactly on a
     // sample counts there.

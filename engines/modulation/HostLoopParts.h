@@ -68,9 +68,15 @@ struct ModHostLoop
     template <typename Part>
     bool forEachPart (double ppq, int n, Part&& part) const
     {
+        VykModLoop loop;
+        if (! told)
+        {
+            if (n > 0)
+                part (0, n, ppq, loop);
+            return false;
+        }
         const bool on = loops();
         int at = 0;
-        VykModLoop loop;
         loop.wrapped = wrapsAtStart;
         // A position told less than a sample past the wrap is where the host wraps now.
         if (on && ppq >= wrapAt && ppq < wrapAt + ppqPerSample)
