@@ -62,18 +62,18 @@ struct ModHostLoop
     }
 
     // Calls part (first sample, length, position at the first sample, VykModLoop) for each
-    // part of a block of n samples that starts at ppq.
-    // Returns whether the last part ends where the loop wraps (the next block starts it
-    // again). A position past the wrap plays on: the host does not loop it.
+    // part of a block of n samples that starts at ppq. Returns the position after the last
+    // part, as that part counts it (past the loop end when the loop wraps right after the
+    // block). A position past the wrap plays on: the host does not loop it.
     template <typename Part>
-    bool forEachPart (double ppq, int n, Part&& part) const
+    double forEachPart (double ppq, int n, Part&& part) const
     {
         VykModLoop loop;
         if (! told)
         {
             if (n > 0)
                 part (0, n, ppq, loop);
-            return false;
+            return ppq + (double) n * ppqPerSample;
         }
         const bool on = loops();
         int at = 0;
@@ -98,14 +98,27 @@ struct ModHostLoop
                     length = k;
             }
             part (at, length, ppq, loop);
-            if (loop.endSample != length)
-                return false;
+            const double after = ppq + (double) length * ppqPerSample;
             at += length;
-            if (at >= n)
-                return true;
-            ppq = start + (ppq + (double) length * ppqPerSample - end);
+            if (loop.endSample != length || at >= n)
+                return after;
+            ppq = start + (after - end);
             loop.wrapped = true;
         }
-        return false;
+        return ppq;
+    }
+
+    // Whether a block that ended at `after` (as forEachPart() counts it) ended where the
+    // loop wraps, within what a host that rounds its positions leaves out.
+    bool endsAtWrap (double after) const noexcept
+    {
+        return loops() && after >= end - std::max (0.0, wrapAt - end) - ppqPerSample * 1.0e-6 && after < wrapAt + ppqPerSample;
+    }
+    // Whether a block at ppq is where the host lands when it wraps after a block that
+    // ended at `after`: the loop start, plus what the block ran past the loop end.
+    bool landsAfterWrap (double ppq, double after) const noexcept
+    {
+        const double landing = start + std::max (0.0, after - end);
+        return loops() && std::abs (ppq - landing) <= std::max (0.0, wrapAt - end) + 2.0 * ppqPerSample;
     }
 };

@@ -88,8 +88,9 @@ juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> bl
     // A block that starts inside the loop right after one that ended where it wraps has
     // wrapped at its first sample.
     l.told = l.told && isPlaying;
-    l.wrapsAtStart = loopWrapsNext && l.loops() && ppq >= l.start - (l.wrapAt - l.end) - 1.0e-9 && ppq < l.end;
-    loopWrapsNext = l.forEachPart (ppq, n, [] (int, int, double, const VykModLoop&) {});
+    l.wrapsAtStart = loopWrapsNext && l.landsAfterWrap (ppq, lastBlockEnd);
+    lastBlockEnd = l.forEachPart (ppq, n, [] (int, int, double, const VykModLoop&) {});
+    loopWrapsNext = l.endsAtWrap (lastBlockEnd);
 
     unrendered = channelBits (juce::jmin (numUnits, channels));
     if (sigState->shown.load (std::memory_order_relaxed))

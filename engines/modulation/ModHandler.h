@@ -85,6 +85,7 @@ private:
     BlockArgs current;
     juce::uint32 unrendered = 0;
     bool loopWrapsNext = false; // the last block ended where the host loop wraps
+    double lastBlockEnd = 0.0; // where it ended, as its last part counts it
     std::array<juce::int8, numUnits> readState {}; // 0 not asked yet, 1 readable, -1 not
     VykMod_MacroEngine<T> macroEngine;
     ModSigState* sigState = nullptr;

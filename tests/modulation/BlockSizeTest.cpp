@@ -203,6 +203,50 @@ TEST (ModBlockSize, UnitsFollowAHostLoopInEveryBlockSize)
         }
 }
 
+// A host that counts in ticks ends a block at its loop's end and starts the next on the
+// loop start, each position rounded to its tick: that is a wrap too, so a step LFO whose
+// window does not divide its pattern plays every pass of the loop alike.
+TEST (ModBlockSize, AStepLfoPlaysEveryPassOfARoundingHostsLoopAlike)
+{
+    modtest::Rig rig;
+    rig.global.unitType[0].store (2);
+    for (const Setting s : { Setting { "_slfo_spd", 3 }, Setting { "_slfo_size", 4 }, Setting { "_slfo_w3", 12 }, Setting { "_slfo_w4", 12 }, Setting { "_slfo_w5", 12 }, Setting { "_slfo_vl2", 0.3f }, Setting { "_slfo_vl3", 0.6f }, Setting { "_slfo_vl4", 0.8f }, Setting { "_slfo_vl5", 0.2f } })
+        ASSERT_TRUE (rig.step[0].isContain (juce::String ("mod1") + s.suffix, s.value)) << s.suffix;
+    auto& handler = *rig.handler;
+    handler.prepare (modtest::spec (1000));
+    handler.setBpm (120.0f);
+
+    constexpr double ticks = 1920.0, start = 0.5, end = 2.0; // a pass: 36,000 samples
+    constexpr int passLength = 36000, passes = 4;
+    const double perSample = modtest::quarters (1, 120.0);
+    ModHostLoop loop;
+    loop.told = true;
+    loop.start = start;
+    loop.end = end;
+    loop.ppqPerSample = perSample;
+    loop.wrapAt = end + 0.5 / ticks; // the slack of a rounded position
+    juce::AudioBuffer<float> buffer (12, 1000);
+    std::vector<float> out;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int at = 0; at < passLength; at += 1000) // the last block of a pass ends at the loop end
+        {
+            const int n = std::min (1000, passLength - at);
+            const double ppq = std::round ((start + at * perSample) * ticks) / ticks;
+            juce::dsp::AudioBlock<float> block (buffer);
+            handler.processBlock (block, ppq, true, loop, n);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+        }
+    EXPECT_GE (jumps (out, 0.02f), 4 * passes) << "the window's steps must show";
+    for (int pass = 1; pass < passes; ++pass)
+    {
+        int at = -1;
+        for (int i = 0; i < passLength && at < 0; ++i)
+            if (std::abs (out[(size_t) (pass * passLength + i)] - out[(size_t) i]) > 1.0e-5f)
+                at = i;
+        EXPECT_EQ (at, -1) << "pass " << pass << " differs from the first at its sample " << at;
+    }
+}
+
 // Units synced to the tempo take their phase from the song position at every block, so
 // wherever blocks start a sample's value is the same, also far into the song (at bar
 // 500 a single-precision position is a quarter of a millisecond off). Each is compared
