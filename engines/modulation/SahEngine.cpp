@@ -73,16 +73,24 @@ void VykMod_SahEngine<T>::setBpm (float newBpm)
 template <typename T>
 int VykMod_SahEngine<T>::beginBlock (double ppq, bool isPlaying) noexcept
 {
-    if (isPlaying)
-        syncToHost (ppq);
-
+    // New rates and sync settings first: a clock synced to the tempo takes the song
+    // position at the rate it runs at from this block on.
     if (vykTakeFlag (data.sourceChanged))
     {
-        sourcePhasor.setSynced (data.sourceSync.load());
-        sourcePhasor.glideTo (sourceRateHz (false));
+        // A free source glides to its new rate. One synced to the tempo takes its phase
+        // from the song position at every block, so it changes at once: a glide would only
+        // bend its phase inside a block, more the longer the block.
+        const bool synced = data.sourceSync.load();
+        sourcePhasor.setSynced (synced);
+        if (synced)
+            sourcePhasor.setRate (sourceRateHz (false));
+        else
+            sourcePhasor.glideTo (sourceRateHz (false));
     }
     if (vykTakeFlag (data.samplingChanged))
         updateDstPhasorRate();
+    if (isPlaying)
+        syncToHost (ppq);
 
     return juce::jlimit (0, SahData<T>::numSources - 1, data.sourceWave.load());
 }

@@ -90,6 +90,45 @@ TEST_F (SahEngine, SyncedSamplingTicksOnTheSongGrid)
         EXPECT_NEAR (lengths[k], 32000, 500);
 }
 
+// A source synced to the tempo takes its phase from the song position at every block: a
+// new source rate applies at once, so the values it gives the ticks after the change are
+// the same wherever blocks start.
+TEST (SahEngineBlocks, SyncedSourceTakesANewRateAtOnceInEveryBlockSize)
+{
+    constexpr int total = 32768, change = 16384; // the change at a block start in every size
+    const auto renderIn = [] (int blockSize)
+    {
+        SahData<float> data;
+        data.createParamMap (0);
+        VykMod_SahEngine<float> engine { data, 0 };
+        const auto set = [&data] (const char* suffix, float v)
+        { EXPECT_TRUE (data.isContain (juce::String ("mod1") + suffix, v)) << suffix; };
+        set ("_sah_srcwave", 2);
+        set ("_sah_srcsync", 1.0f);
+        set ("_sah_srcrate", 0.5f);
+        set ("_sah_dstrate", 1.0f); // 299 Hz: several ticks in the first 10 ms of a new rate
+        engine.prepare (modtest::spec (blockSize));
+        std::vector<float> out ((size_t) total), buffer ((size_t) blockSize);
+        for (int pos = 0; pos < total; pos += blockSize)
+        {
+            if (pos == change)
+                set ("_sah_srcrate", 0.9f);
+            float* channels[] = { buffer.data() };
+            juce::dsp::AudioBlock<float> block (channels, 1, (size_t) blockSize);
+            engine.processBlock (block, 1.0 + modtest::quarters (pos, 120.0), true, {}, blockSize);
+            std::copy (buffer.begin(), buffer.end(), out.begin() + pos);
+        }
+        return out;
+    };
+    const auto reference = renderIn (512);
+    for (int size : { 1, 64, 8192 })
+    {
+        const auto other = renderIn (size);
+        for (size_t i = change; i < (size_t) total; ++i)
+            ASSERT_NEAR (other[i], reference[i], 1.0e-5f) << "blocks of " << size << ", sample " << i;
+    }
+}
+
 TEST_F (SahEngine, SmoothingGlidesTheSteps)
 {
     set ("_sah_srcwave", 2);
