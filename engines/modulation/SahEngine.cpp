@@ -66,8 +66,12 @@ template <typename T>
 void VykMod_SahEngine<T>::setBpm (float newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
+    const float before = samplingPhasor.getBpm();
     sourcePhasor.setBpm (newBpm);
     samplingPhasor.setBpm (newBpm);
+    // The synced rates follow the tempo from the next block on.
+    if (samplingPhasor.getBpm() != before)
+        tempoChanged = true;
 }
 
 template <typename T>
@@ -87,8 +91,11 @@ int VykMod_SahEngine<T>::beginBlock (double ppq, bool isPlaying) noexcept
         else
             sourcePhasor.glideTo (sourceRateHz (false));
     }
-    if (vykTakeFlag (data.samplingChanged))
+    if (vykTakeFlag (data.samplingChanged) || tempoChanged)
+    {
+        tempoChanged = false;
         updateDstPhasorRate();
+    }
     if (isPlaying)
         syncToHost (ppq);
 
