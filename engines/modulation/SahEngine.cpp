@@ -66,23 +66,38 @@ template <typename T>
 void VykMod_SahEngine<T>::setBpm (float newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
+    const float before = samplingPhasor.getBpm();
     sourcePhasor.setBpm (newBpm);
     samplingPhasor.setBpm (newBpm);
+    // The synced rates follow the tempo from the next block on.
+    if (samplingPhasor.getBpm() != before)
+        tempoChanged = true;
 }
 
 template <typename T>
 int VykMod_SahEngine<T>::beginBlock (double ppq, bool isPlaying) noexcept
 {
-    if (isPlaying)
-        syncToHost (ppq);
-
+    // New rates and sync settings first: a clock synced to the tempo takes the song
+    // position at the rate it runs at from this block on.
     if (vykTakeFlag (data.sourceChanged))
     {
-        sourcePhasor.setSynced (data.sourceSync.load());
-        sourcePhasor.glideTo (sourceRateHz (false));
+        // A free source glides to its new rate. One synced to the tempo takes its phase
+        // from the song position at every block, so it changes at once: a glide would only
+        // bend its phase inside a block, more the longer the block.
+        const bool synced = data.sourceSync.load();
+        sourcePhasor.setSynced (synced);
+        if (synced)
+            sourcePhasor.setRate (sourceRateHz (false));
+        else
+            sourcePhasor.glideTo (sourceRateHz (false));
     }
-    if (vykTakeFlag (data.samplingChanged))
+    if (vykTakeFlag (data.samplingChanged) || tempoChanged)
+    {
+        tempoChanged = false;
         updateDstPhasorRate();
+    }
+    if (isPlaying)
+        syncToHost (ppq);
 
     return juce::jlimit (0, SahData<T>::numSources - 1, data.sourceWave.load());
 }

@@ -57,6 +57,8 @@ private:
     T heldValue = 0;
     // The sampling clock's phase at the last sample it ran through.
     double lastSamplingPhase = 0.0;
+    // A new tempo since the rates were last worked out.
+    bool tempoChanged = false;
     vyk::vykdsp::VykSlide slide;
     int displayPos = 0;
     // A block read without rendering.

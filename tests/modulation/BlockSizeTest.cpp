@@ -178,6 +178,7 @@ TEST (ModBlockSize, UnitsFollowAHostLoopInEveryBlockSize)
         { "step LFO, a window of five steps", 2, { { "_slfo_spd", 6 }, { "_slfo_size", 4 }, { "_slfo_vl2", 0.3f }, { "_slfo_vl3", 0.6f }, { "_slfo_vl4", 0.8f }, { "_slfo_vl5", 0.2f } }, 4 },
         { "step LFO with waves and swing", 2, { { "_slfo_spd", 5 }, { "_slfo_w1", 2 }, { "_slfo_w2", 4 }, { "_slfo_vl2", 0.5f }, { "_slfo_swg", 0.7f } } },
         { "LFO synced to sixteenths", 0, { { "_lfo_wave", 2 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } }, 10 },
+        { "sample-and-hold of a synced ramp with an offset, ticking in time", 4, { { "_sah_srcwave", 2 }, { "_sah_srcsync", 1 }, { "_sah_srcph", 0.3f }, { "_sah_dstsync", 1 }, { "_sah_dstrate", 0.8f } }, 10 },
     };
     const Loop loops[] = { { 0.75, 2.25 }, { 1.3, 2.07 }, { 1.0, 1.0 + 0.0031 } }; // steps, mid-step, 74 samples
     for (const auto& loop : loops)
@@ -248,34 +249,38 @@ TEST (ModBlockSize, AStepLfoPlaysEveryPassOfARoundingHostsLoopAlike)
 }
 
 // Units synced to the tempo take their phase from the song position at every block, so
-// wherever blocks start a sample's value is the same, also far into the song (at bar
-// 500 a single-precision position is a quarter of a millisecond off). Each is compared
-// within what taking the position at another sample rounds.
+// wherever blocks start a sample's value is the same, from the first block of a song
+// started mid-cycle on (a sample-and-hold ticks at the samples the position gives), also
+// far into the song (at bar 500 a single-precision position is a quarter of a
+// millisecond off). Each is compared within what taking the position at another sample
+// rounds.
 TEST (ModBlockSize, TempoSyncedUnitsFollowTheSongPositionFarIntoTheSong)
 {
     const Case synced[] = {
         { "LFO synced to sixty-fourths", 0, { { "_lfo_wave", 2 }, { "_lfo_rate", 1.0f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } }, 20 },
         { "LFO synced to sixteenths, a bell", 0, { { "_lfo_wave", 0 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } } },
         { "envelope synced", 3, { { "_mpenv_sync", 1 } } },
+        { "sample-and-hold of a synced ramp with an offset, ticking in time", 4, { { "_sah_srcwave", 2 }, { "_sah_srcsync", 1 }, { "_sah_srcph", 0.3f }, { "_sah_dstsync", 1 }, { "_sah_dstrate", 0.8f } }, 20 },
     };
-    for (const double start : { 0.0, 2000.0 + 1.0 / 3.0 })
+    for (const double start : { 0.0, 0.75, 1.3, 2000.0 + 1.0 / 3.0 })
         for (const auto& c : synced)
         {
             const auto reference = renderUnit (c, 512, "r", start);
             EXPECT_GE (jumps (reference, 0.02f), c.minSteps) << c.what << ": too few events to show anything";
-            for (int size : { 1, 7, 333, 4096 })
-            {
-                const auto other = renderUnit (c, size, "r", start);
-                float worst = 0.0f;
-                int at = -1;
-                for (size_t i = 0; i < reference.size(); ++i)
-                    if (const float d = std::abs (other[i] - reference[i]); d > worst)
-                    {
-                        worst = d;
-                        at = (int) i;
-                    }
-                EXPECT_LT (worst, 1.0e-5f) << c.what << " from " << start << " in blocks of " << size << ": sample " << at;
-            }
+            for (int size : { 1, 7, 333, 4096, 8192 })
+                for (const char* access : { "r", "vsr" })
+                {
+                    const auto other = renderUnit (c, size, access, start);
+                    float worst = 0.0f;
+                    int at = -1;
+                    for (size_t i = 0; i < reference.size(); ++i) // skipped samples (NaN) compare false
+                        if (const float d = std::abs (other[i] - reference[i]); d > worst)
+                        {
+                            worst = d;
+                            at = (int) i;
+                        }
+                    EXPECT_LT (worst, 1.0e-5f) << c.what << " from " << start << " in blocks of " << size << " taken as \"" << access << "\": sample " << at;
+                }
         }
 }
 } // namespace

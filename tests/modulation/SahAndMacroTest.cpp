@@ -90,6 +90,87 @@ TEST_F (SahEngine, SyncedSamplingTicksOnTheSongGrid)
         EXPECT_NEAR (lengths[k], 32000, 500);
 }
 
+// A source synced to the tempo takes its phase from the song position at every block: a
+// new source rate applies at once, so the values it gives the ticks after the change are
+// the same wherever blocks start.
+TEST (SahSyncedClocks, ANewSourceRateAppliesAtOnceInEveryBlockSize)
+{
+    constexpr int total = 32768, change = 16384; // the change at a block start in every size
+    const auto renderIn = [] (int blockSize)
+    {
+        SahData<float> data;
+        data.createParamMap (0);
+        VykMod_SahEngine<float> engine { data, 0 };
+        const auto set = [&data] (const char* suffix, float v)
+        { EXPECT_TRUE (data.isContain (juce::String ("mod1") + suffix, v)) << suffix; };
+        set ("_sah_srcwave", 2);
+        set ("_sah_srcsync", 1.0f);
+        set ("_sah_srcrate", 0.5f);
+        set ("_sah_dstrate", 1.0f); // 299 Hz: several ticks in the first 10 ms of a new rate
+        engine.prepare (modtest::spec (blockSize));
+        std::vector<float> out ((size_t) total), buffer ((size_t) blockSize);
+        for (int pos = 0; pos < total; pos += blockSize)
+        {
+            if (pos == change)
+                set ("_sah_srcrate", 0.9f);
+            float* channels[] = { buffer.data() };
+            juce::dsp::AudioBlock<float> block (channels, 1, (size_t) blockSize);
+            engine.processBlock (block, 1.0 + modtest::quarters (pos, 120.0), true, {}, blockSize);
+            std::copy (buffer.begin(), buffer.end(), out.begin() + pos);
+        }
+        return out;
+    };
+    const auto reference = renderIn (512);
+    for (int size : { 1, 64, 8192 })
+    {
+        const auto other = renderIn (size);
+        for (size_t i = change; i < (size_t) total; ++i)
+            ASSERT_NEAR (other[i], reference[i], 1.0e-5f) << "blocks of " << size << ", sample " << i;
+    }
+}
+
+// A new tempo takes both clocks synced to it along: after the change the unit ticks and
+// holds what one that played at the new tempo all along holds, from the first tick on.
+TEST (SahSyncedClocks, FollowANewTempo)
+{
+    constexpr int blockSize = 512, total = 94 * blockSize, change = 32 * blockSize;
+    constexpr double changePpq = change / modtest::sampleRate * 2.0; // 120 bpm before it
+    const auto renderFrom = [] (float firstBpm, double startPpq, int from)
+    {
+        SahData<float> data;
+        data.createParamMap (0);
+        VykMod_SahEngine<float> engine { data, 0 };
+        const std::pair<const char*, float> settings[] = {
+            { "_sah_srcwave", 2.0f }, { "_sah_srcsync", 1.0f }, { "_sah_srcrate", 0.6f }, { "_sah_dstsync", 1.0f }, { "_sah_dstrate", 0.8f }
+        };
+        for (const auto& [suffix, v] : settings)
+            EXPECT_TRUE (data.isContain (juce::String ("mod1") + suffix, v)) << suffix;
+        engine.prepare (modtest::spec (blockSize));
+        engine.setBpm (firstBpm);
+        std::vector<float> out ((size_t) total, 0.0f), buffer ((size_t) blockSize);
+        double ppq = startPpq;
+        for (int pos = from; pos < total; pos += blockSize)
+        {
+            if (pos == change)
+                engine.setBpm (150.0f);
+            float* channels[] = { buffer.data() };
+            juce::dsp::AudioBlock<float> block (channels, 1, (size_t) blockSize);
+            engine.processBlock (block, ppq, true, {}, blockSize);
+            std::copy (buffer.begin(), buffer.end(), out.begin() + pos);
+            ppq += modtest::quarters (blockSize, pos < change ? 120.0 : 150.0);
+        }
+        return out;
+    };
+    const auto changed = renderFrom (120.0f, 0.0, 0);
+    const auto atNewTempo = renderFrom (150.0f, changePpq, change);
+    size_t firstTick = change + 1;
+    while (firstTick < (size_t) total && atNewTempo[firstTick] == atNewTempo[firstTick - 1])
+        ++firstTick;
+    ASSERT_LT (firstTick + 10000, (size_t) total);
+    for (size_t i = firstTick; i < (size_t) total; ++i)
+        ASSERT_NEAR (changed[i], atNewTempo[i], 1.0e-5f) << "sample " << i;
+}
+
 TEST_F (SahEngine, SmoothingGlidesTheSteps)
 {
     set ("_sah_srcwave", 2);
