@@ -167,11 +167,19 @@ template <typename T>
 void VykMod_StepLfoEngine<T>::startBlock (double ppq, bool) noexcept
 {
     // 1-2: position and pending rate changes.
-    syncToHost (ppq);
     if (vykTakeFlag (data.speedChanged))
         setPatternRate();
     if (data.stepRatesChanged.load (std::memory_order_acquire))
         updateMode1Rates();
+    syncToHost (ppq);
+    // The pattern's turns from the song's start to the block's start, as the phase was
+    // put there: the window counts the pattern's steps from the song's start.
+    const double cycles = patternPhasor.getTargetRate() * 60.0 / (double) patternPhasor.getBpm() * ppq;
+    if (std::isfinite (cycles) && std::abs (cycles) < 1.0e8)
+    {
+        const double whole = std::floor (cycles);
+        turnsBefore = (int) whole + (cycles - whole >= 1.0 ? 1 : 0);
+    }
 }
 
 template <typename T>
@@ -204,11 +212,11 @@ template <typename T>
 typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::wrapStart (const VykModLoop& loop) const noexcept
 {
     // As a step boundary: the step the position plays a lead later (short of the loop's
-    // end) starts at once, and the pattern counts its cycles anew.
+    // end) starts at once.
     Plan p = blockStart();
     const int b = juce::jlimit (0, lead, loop.endSample - 1);
     p.storedRawStep = rawStepOf (patternPhaseAt (b));
-    p.cycleCounter = 0;
+    p.cycleCounter = cycleAt (b);
     p.currentStep = orderIndex (p.storedRawStep, settings.size, settings.start);
     p.newStepAt = 0;
     p.searchFrom = b + 1;
@@ -270,8 +278,7 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
 
     const int s = rawStepOf (patternPhaseAt (b));
     // A raw step below the stored one: the pattern wrapped (or the song went back).
-    if (from.storedRawStep >= 0 && s < from.storedRawStep)
-        ++p.cycleCounter;
+    p.cycleCounter = cycleAt (b);
     p.storedRawStep = s;
     const juce::int64 position = (juce::int64) s + 16 * (juce::int64) p.cycleCounter;
     p.currentStep = orderIndex (position, settings.size, settings.start);

@@ -7,8 +7,9 @@
 
 // Step LFO: a 16-step pattern locked to the host position. Each step plays one of 13
 // shapes scaled by its value, at the pattern's step rate or at a rate of its own, with
-// swing, a start step and a window size. Follows the host's loop wrap: the pattern starts
-// over from the loop start's step, and no step starts early from past the loop's end.
+// swing, a start step and a window size, whose steps are counted from the song's start.
+// Follows the host's loop wrap: the loop start's step starts at the wrap, and no step
+// starts early from past the loop's end.
 template <typename T>
 class VykMod_StepLfoEngine : public VykMod2_SkippingEngine<T>
 {
@@ -90,6 +91,13 @@ private:
         const double p = patternPhasor.phaseAt (i, turns);
         return settings.swing != 0.5f ? swinger.map (p) : p;
     }
+    // The pattern's turns from the song's start to sample i of the block.
+    int cycleAt (int i) const noexcept
+    {
+        juce::int64 turns = 0;
+        patternPhasor.phaseAt (i, turns);
+        return turnsBefore + (int) (turns / 2);
+    }
     // The next step start of a block of n samples after `from` (a plan with the state the
     // block starts with, or the one a previous call gave), or a plan with newStepAt -1.
     // Changes nothing.
@@ -107,6 +115,7 @@ private:
     double* stepScratch = nullptr;
     float patternStepRate = 1.0f;
     int cycleCounter = 0, storedRawStep = -1, currentStep = 0, lastStepStart = -1;
+    int turnsBefore = 0; // the pattern's turns from the song's start to the block's start
     // The first sample of the next block from which a step boundary is looked for: the
     // lead of the last block may have reached past its end.
     int searchCarry = 0;

@@ -204,7 +204,9 @@ TEST_F (ModHandler, ResetRestartsOnlyTheStepLfo)
     handler->reset();
     set ("mod_unit1_type", 2.0f);
     run (64, 17.6f);
-    EXPECT_EQ (step[0].curStepValue.load(), 1); // cycle counter back to 0
+    auto& stepLfo = dynamic_cast<VykMod_StepLfoEngine<float>&> (handler->getUnit (0).getEngine (2));
+    EXPECT_EQ (stepLfo.getLastStepStart(), 0); // the running step starts anew
+    EXPECT_EQ (step[0].curStepValue.load(), 2); // the window still counts from the song's start
     set ("mod_unit1_type", 0.0f);
     run (64, 17.7f, false);
     EXPECT_GT (lfo[0].phaseValue.load(), lfoPhase); // the LFO went on from where it was

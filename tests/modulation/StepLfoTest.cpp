@@ -242,6 +242,31 @@ TEST_F (StepLfoEngine, NoStepStartsEarlyFromPastTheLoopEnd)
     }
 }
 
+// The window counts the pattern's steps from the song's start: a position plays the same
+// step whether playback ran through it, started at it, or jumped back to it (as a loop
+// looks to a host that does not tell its loops).
+TEST_F (StepLfoEngine, TheWindowFollowsTheSongPosition)
+{
+    set ("_slfo_size", 4.0f); // a window of five of the pattern's sixteen steps
+    const auto stepAt = [this] (double ppq)
+    {
+        std::vector<float> buf (blockSize);
+        float* ch[] = { buf.data() };
+        juce::dsp::AudioBlock<float> block (ch, 1, blockSize);
+        engine().processBlock (block, ppq, true, {}, blockSize);
+        return data.curStepValue.load();
+    };
+    std::vector<int> through;
+    play (quarter * 40, &through); // the step in the middle of each quarter
+    for (const int q : { 17, 22, 39 })
+    {
+        rebuild();
+        EXPECT_EQ (stepAt (q + 0.5), through[(size_t) q]) << "a start at quarter " << q;
+        stepAt (q + 3.5);
+        EXPECT_EQ (stepAt (q + 0.5), through[(size_t) q]) << "a jump back to quarter " << q;
+    }
+}
+
 TEST_F (StepLfoEngine, SpeedTableEntries)
 {
     struct Case
