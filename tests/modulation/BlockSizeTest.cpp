@@ -178,6 +178,8 @@ TEST (ModBlockSize, UnitsFollowAHostLoopInEveryBlockSize)
         { "step LFO, a window of five steps", 2, { { "_slfo_spd", 6 }, { "_slfo_size", 4 }, { "_slfo_vl2", 0.3f }, { "_slfo_vl3", 0.6f }, { "_slfo_vl4", 0.8f }, { "_slfo_vl5", 0.2f } }, 4 },
         { "step LFO with waves and swing", 2, { { "_slfo_spd", 5 }, { "_slfo_w1", 2 }, { "_slfo_w2", 4 }, { "_slfo_vl2", 0.5f }, { "_slfo_swg", 0.7f } } },
         { "LFO synced to sixteenths", 0, { { "_lfo_wave", 2 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } }, 10 },
+        { "probability LFO synced", 1, { { "_plfo_sync", 1 }, { "_plfo_rate", 0.75f } }, 5 },
+        { "probability LFO synced, drawing rates", 1, { { "_plfo_sync", 1 }, { "_plfo_raterngonoff", 1 }, { "_plfo_raterngmin", 0.5f }, { "_plfo_raterngmax", 1.0f } }, 5 },
     };
     const Loop loops[] = { { 0.75, 2.25 }, { 1.3, 2.07 }, { 1.0, 1.0 + 0.0031 } }; // steps, mid-step, 74 samples
     for (const auto& loop : loops)
@@ -203,16 +205,19 @@ TEST (ModBlockSize, UnitsFollowAHostLoopInEveryBlockSize)
         }
 }
 
-// Units synced to the tempo take their phase from the song position at every block, so
-// wherever blocks start a sample's value is the same, also far into the song (at bar
-// 500 a single-precision position is a quarter of a millisecond off). Each is compared
-// within what taking the position at another sample rounds.
+// Units synced to the tempo follow the song position (the probability LFO's cycles, with
+// the rates they draw, run on through blocks that go on from the last), so wherever
+// blocks start a sample's value is the same, also far into the song (at bar 500 a
+// single-precision position is a quarter of a millisecond off). Each is compared within
+// what taking the position at another sample rounds.
 TEST (ModBlockSize, TempoSyncedUnitsFollowTheSongPositionFarIntoTheSong)
 {
     const Case synced[] = {
         { "LFO synced to sixty-fourths", 0, { { "_lfo_wave", 2 }, { "_lfo_rate", 1.0f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } }, 20 },
         { "LFO synced to sixteenths, a bell", 0, { { "_lfo_wave", 0 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } } },
         { "envelope synced", 3, { { "_mpenv_sync", 1 } } },
+        { "probability LFO synced", 1, { { "_plfo_sync", 1 }, { "_plfo_rate", 0.7f } }, 5 },
+        { "probability LFO synced, drawing rates", 1, { { "_plfo_sync", 1 }, { "_plfo_rate", 0.7f }, { "_plfo_raterngonoff", 1 }, { "_plfo_raterngmin", 0.5f }, { "_plfo_raterngmax", 1.0f } }, 5 },
     };
     for (const double start : { 0.0, 2000.0 + 1.0 / 3.0 })
         for (const auto& c : synced)
