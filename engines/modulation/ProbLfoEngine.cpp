@@ -1,5 +1,6 @@
 #include "engines/modulation/ProbLfoEngine.h"
 #include "core/ChangedFlag.h"
+#include <utility>
 
 template <typename T>
 VykMod_ProbLfoEngine<T>::VykMod_ProbLfoEngine (ProbLfoData<T>& d, int unit) : data (d)
@@ -23,13 +24,38 @@ void VykMod_ProbLfoEngine<T>::setOffset (double v) noexcept
 }
 
 template <typename T>
+double VykMod_ProbLfoEngine<T>::syncedHz (float norm, bool drawn) const noexcept
+{
+    return drawn ? std::abs ((double) this->getSyncedLfoRate (norm, phasor.getBpm()))
+                 : std::abs (this->getSyncedLfoRate (norm, phasor.getBpm()) * 1.0001);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::playSyncedRate (float norm, bool drawn) noexcept
+{
+    cycleRate = norm;
+    cycleRateDrawn = drawn;
+    phasor.setRate (syncedHz (norm, drawn));
+}
+
+template <typename T>
 void VykMod_ProbLfoEngine<T>::updatePhasorRate() noexcept
 {
     const bool synced = data.sync.load();
+    const bool wasSynced = phasor.isSynced();
     phasor.setSynced (synced);
     const float r = data.rate.load();
-    const double rate = synced ? std::abs (this->getSyncedLfoRate (r, phasor.getBpm()) * 1.0001)
-                               : std::exp ((double) r * 7.6009026 - 4.6051702);
+    if (synced)
+    {
+        // The knob's note length lies on the song's grid: a new one (or a switch to sync)
+        // takes the phase of the host position at the next block that plays.
+        const double before = phasor.getCurrentRate();
+        playSyncedRate (r, false);
+        if (! wasSynced || phasor.getCurrentRate() != before)
+            songKnown = false;
+        return;
+    }
+    const double rate = std::exp ((double) r * 7.6009026 - 4.6051702);
     if (rate != phasor.getTargetRate())
         phasor.glideTo (rate);
 }
@@ -44,9 +70,10 @@ void VykMod_ProbLfoEngine<T>::probRate() noexcept
     }
     const float lo = data.rateRangeMin.load(), hi = data.rateRangeMax.load();
     const float r = std::max (lo + this->random.nextFloat() * (hi - lo), 0.0f);
-    const double rate = data.sync.load() ? std::abs ((double) this->getSyncedLfoRate (r, phasor.getBpm()))
-                                         : std::abs ((double) r * 19.99 + 0.01);
-    phasor.glideTo (rate);
+    if (data.sync.load())
+        playSyncedRate (r, true);
+    else
+        phasor.glideTo (std::abs ((double) r * 19.99 + 0.01));
 }
 
 template <typename T>
@@ -107,6 +134,8 @@ void VykMod_ProbLfoEngine<T>::reset()
     phasor.setPhase (0.0);
     lastPhase = 1.0;
     currentWave = -1;
+    songKnown = false;
+    realigned = false;
 }
 
 template <typename T>
@@ -119,15 +148,43 @@ template <typename T>
 void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
+    const float before = phasor.getBpm();
     phasor.setBpm (newBpm);
+    if (phasor.getBpm() != before)
+        tempoMoved = true;
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::alignTo (double ppq) noexcept
+{
+    const double perQuarter = phasor.getTargetRate() * 60.0 / (double) phasor.getBpm();
+    const double phase = vyk::vykdsp::wrap01 (perQuarter * ppq);
+    // Drawn note lengths divide the beat exactly: a position told a rounding before a
+    // cycle's start (a host's loop start on the beat) lies on it.
+    phasor.setPhase (1.0 - phase <= perQuarter * 1.0e-6 ? 0.0 : phase);
+}
+
+template <typename T>
+void VykMod_ProbLfoEngine<T>::followSong (double ppq) noexcept
+{
+    if (! std::isfinite (ppq))
+        return;
+    const double due = songFrom + (double) songSamples * songStep;
+    if (songKnown && std::abs (ppq - due) <= continuity)
+        return;
+    alignTo (ppq);
+    songFrom = ppq;
+    songSamples = 0;
+    songStep = (double) phasor.getBpm() / (60.0 * phasor.getSampleRate());
+    songKnown = true;
+    realigned = true;
+    realignedAt = ppq;
 }
 
 template <typename T>
 void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 {
-    if (isPlaying)
-        syncToHost (ppq);
-
+    realigned = false;
     if (vykTakeFlag (data.rateRangeChanged))
         probRate();
     if (vykTakeFlag (data.phaseRangeChanged))
@@ -146,6 +203,26 @@ void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
     if (! data.phaseRangeOn.load())
         if (const double base = data.phase.load(); ! (base == lastOffsetSet))
             setOffset (base);
+
+    const bool tempoChange = std::exchange (tempoMoved, false);
+    if (! phasor.isSynced())
+    {
+        songKnown = false;
+        return;
+    }
+    if (tempoChange)
+    {
+        // The song goes on at the new tempo from where it was due, and so does the cycle's
+        // note length from its phase.
+        songFrom += (double) songSamples * songStep;
+        songSamples = 0;
+        songStep = (double) phasor.getBpm() / (60.0 * phasor.getSampleRate());
+        playSyncedRate (cycleRate, cycleRateDrawn);
+    }
+    if (isPlaying)
+        followSong (ppq);
+    else
+        songKnown = false;
 }
 
 template <typename T>
@@ -203,6 +280,20 @@ bool VykMod_ProbLfoEngine<T>::readPeak (T& peak) const noexcept
 }
 
 template <typename T>
+void VykMod_ProbLfoEngine<T>::startCycle (bool atRealignment) noexcept
+{
+    const double before = phasor.getCurrentRate(), phase = phasor.getPhase();
+    probProcessMain();
+    const double after = phasor.getCurrentRate();
+    if (! phasor.isSynced() || after == before)
+        return;
+    if (atRealignment)
+        alignTo (realignedAt);
+    else if (before > 0.0)
+        phasor.setPhase (phase * (after / before)); // the part of a sample past the last cycle's end
+}
+
+template <typename T>
 int VykMod_ProbLfoEngine<T>::nextCycleStart (int limit) noexcept
 {
     const juce::int64 count = phasor.getCount();
@@ -233,9 +324,10 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
+    songSamples += n;
 
     if (currentWave < 0)
-        probProcessMain();
+        startCycle (realigned);
 
     // A block nobody reads that lies within the running cycle, known from where the turn
     // runs out: the phasor only moves on.
@@ -267,9 +359,9 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
     // time while its rate glides.
     for (int i = 0; i < n;)
     {
+        if (phasor.getPhase() < lastPhase)
+            startCycle (realigned && i == 0);
         const double phase = phasor.getPhase();
-        if (phase < lastPhase)
-            probProcessMain();
         int len = 1;
         double last = phase;
         if (! phasor.isGliding())

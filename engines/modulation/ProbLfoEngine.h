@@ -7,6 +7,13 @@
 
 // Probability LFO: at every cycle start draws a wave by weight, a random level, and
 // optionally a rate and a phase offset within ranges, then plays that cycle.
+//
+// Synced to the tempo, its cycles lie on the song's timeline: the phase runs on from
+// sample to sample as the song does, each cycle taking the rate it drew (or the rate
+// knob's note length) at once from its first sample, and a block that starts where the
+// song was due to be goes on as it was. A host position elsewhere (a start, a jump, a
+// loop's wrap, a block after a stop) puts the phase where the running cycle's note length
+// has it at that position. Nothing of it depends on where blocks start.
 template <typename T>
 class VykMod_ProbLfoEngine : public VykMod2_SkippingEngine<T>
 {
@@ -35,7 +42,27 @@ public:
     vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
+    // Quarter notes from where a block that goes on from the last one may start: a host
+    // position farther from where the song was due is a jump (covers hosts that round
+    // positions to 1920 ticks a quarter).
+    static constexpr double continuity = 1.5 / 1920.0;
+
     void setOffset (double v) noexcept;
+    // Synced: the rate in Hz of a note length (normalised) at the phasor's tempo; the rate
+    // knob's runs a hair fast, as the LFO's does, drawn ones do not.
+    double syncedHz (float norm, bool drawn) const noexcept;
+    // Synced: the running cycle plays a note length at once, its phase kept.
+    void playSyncedRate (float norm, bool drawn) noexcept;
+    // Synced and playing: goes on where the song is due at the block's start, or puts the
+    // phase at the host position.
+    void followSong (double ppq) noexcept;
+    // Puts the phase where the running cycle's note length has it at a host position (a
+    // millionth of a quarter note before a cycle's start counts as on it).
+    void alignTo (double ppq) noexcept;
+    // A new cycle at the phasor's next sample: the draws, and, synced, the new rate from
+    // where the last cycle ended (between the samples) or, at a block that put the phase
+    // at the host position, from that position.
+    void startCycle (bool atRealignment) noexcept;
     // The signal at a phase of the running cycle, through every stage.
     T valueAt (double phase) const noexcept;
     // The host position, pending rate and phase ranges, at the start of every block.
@@ -65,6 +92,19 @@ private:
     double lastPhase = 1.0, phaseOffset = 0.0;
     // The value setOffset() was last given (NaN before the first).
     double lastOffsetSet = std::numeric_limits<double>::quiet_NaN();
+    // Synced: the note length the running cycle plays (normalised) and whether it was drawn.
+    float cycleRate = 0.0f;
+    bool cycleRateDrawn = false;
+    // Synced and playing: the song's position at the sample `songSamples` before the
+    // phasor's next, and the quarter notes a sample at the tempo since then. Unknown
+    // before the first block and after a stop, a rate knob's change or a switch to sync.
+    double songFrom = 0.0, songStep = 0.0;
+    juce::int64 songSamples = 0;
+    bool songKnown = false;
+    // The tempo changed since the last block; this block put the phase at the host
+    // position `realignedAt`.
+    bool tempoMoved = false, realigned = false;
+    double realignedAt = 0.0;
     // Only for the level display's jitter.
     juce::Random displayRandom;
     std::array<int, ProbLfoData<T>::numWaves> cachedWeights {};

@@ -111,6 +111,21 @@ int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
     return -1;
 }
 
+// The largest difference between two renders and its first sample (skipped samples are
+// not compared).
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b, int& at)
+{
+    float worst = 0.0f;
+    at = -1;
+    for (size_t i = 0; i < a.size(); ++i) // NaN compares false
+        if (const float d = std::abs (b[i] - a[i]); d > worst)
+        {
+            worst = d;
+            at = (int) i;
+        }
+    return worst;
+}
+
 // Value changes bigger than `step` (ticks, cycle starts), to show the cases do what they say.
 int jumps (const std::vector<float>& v, float step)
 {
@@ -179,6 +194,8 @@ TEST (ModBlockSize, UnitsFollowAHostLoopInEveryBlockSize)
         { "step LFO with waves and swing", 2, { { "_slfo_spd", 5 }, { "_slfo_w1", 2 }, { "_slfo_w2", 4 }, { "_slfo_vl2", 0.5f }, { "_slfo_swg", 0.7f } } },
         { "LFO synced to sixteenths", 0, { { "_lfo_wave", 2 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } }, 10 },
         { "sample-and-hold of a synced ramp with an offset, ticking in time", 4, { { "_sah_srcwave", 2 }, { "_sah_srcsync", 1 }, { "_sah_srcph", 0.3f }, { "_sah_dstsync", 1 }, { "_sah_dstrate", 0.8f } }, 10 },
+        { "probability LFO synced", 1, { { "_plfo_sync", 1 }, { "_plfo_rate", 0.75f } }, 5 },
+        { "probability LFO synced, drawing rates", 1, { { "_plfo_sync", 1 }, { "_plfo_raterngonoff", 1 }, { "_plfo_raterngmin", 0.5f }, { "_plfo_raterngmax", 1.0f } }, 5 },
     };
     const Loop loops[] = { { 0.75, 2.25 }, { 1.3, 2.07 }, { 1.0, 1.0 + 0.0031 } }; // steps, mid-step, 74 samples
     for (const auto& loop : loops)
@@ -190,15 +207,8 @@ TEST (ModBlockSize, UnitsFollowAHostLoopInEveryBlockSize)
             for (int size : { 1, 7, 333, 8192 })
                 for (const char* access : { "r", "vsr" })
                 {
-                    const auto other = renderUnit (c, size, access, loop.start, &loop);
-                    float worst = 0.0f;
                     int at = -1;
-                    for (size_t i = 0; i < reference.size(); ++i) // skipped samples (NaN) compare false
-                        if (const float d = std::abs (other[i] - reference[i]); d > worst)
-                        {
-                            worst = d;
-                            at = (int) i;
-                        }
+                    const float worst = largestDifference (reference, renderUnit (c, size, access, loop.start, &loop), at);
                     EXPECT_LT (worst, 1.0e-5f) << where << " in blocks of " << size << " taken as \"" << access << "\": sample " << at;
                 }
         }
@@ -248,12 +258,12 @@ TEST (ModBlockSize, AStepLfoPlaysEveryPassOfARoundingHostsLoopAlike)
     }
 }
 
-// Units synced to the tempo take their phase from the song position at every block, so
-// wherever blocks start a sample's value is the same, from the first block of a song
-// started mid-cycle on (a sample-and-hold ticks at the samples the position gives), also
-// far into the song (at bar 500 a single-precision position is a quarter of a
-// millisecond off). Each is compared within what taking the position at another sample
-// rounds.
+// Units synced to the tempo follow the song position (the probability LFO's cycles, with
+// the rates they draw, run on through blocks that go on from the last), so wherever
+// blocks start a sample's value is the same, from the first block of a song started
+// mid-cycle on (a sample-and-hold ticks at the samples the position gives), also far into
+// the song (at bar 500 a single-precision position is a quarter of a millisecond off).
+// Each is compared within what taking the position at another sample rounds.
 TEST (ModBlockSize, TempoSyncedUnitsFollowTheSongPositionFarIntoTheSong)
 {
     const Case synced[] = {
@@ -261,6 +271,8 @@ TEST (ModBlockSize, TempoSyncedUnitsFollowTheSongPositionFarIntoTheSong)
         { "LFO synced to sixteenths, a bell", 0, { { "_lfo_wave", 0 }, { "_lfo_rate", 0.75f }, { "_lfo_sync", 1 }, { "_lfo_wid", 1 } } },
         { "envelope synced", 3, { { "_mpenv_sync", 1 } } },
         { "sample-and-hold of a synced ramp with an offset, ticking in time", 4, { { "_sah_srcwave", 2 }, { "_sah_srcsync", 1 }, { "_sah_srcph", 0.3f }, { "_sah_dstsync", 1 }, { "_sah_dstrate", 0.8f } }, 20 },
+        { "probability LFO synced", 1, { { "_plfo_sync", 1 }, { "_plfo_rate", 0.7f } }, 5 },
+        { "probability LFO synced, drawing rates", 1, { { "_plfo_sync", 1 }, { "_plfo_rate", 0.7f }, { "_plfo_raterngonoff", 1 }, { "_plfo_raterngmin", 0.5f }, { "_plfo_raterngmax", 1.0f } }, 5 },
     };
     for (const double start : { 0.0, 0.75, 1.3, 2000.0 + 1.0 / 3.0 })
         for (const auto& c : synced)
@@ -270,15 +282,8 @@ TEST (ModBlockSize, TempoSyncedUnitsFollowTheSongPositionFarIntoTheSong)
             for (int size : { 1, 7, 333, 4096, 8192 })
                 for (const char* access : { "r", "vsr" })
                 {
-                    const auto other = renderUnit (c, size, access, start);
-                    float worst = 0.0f;
                     int at = -1;
-                    for (size_t i = 0; i < reference.size(); ++i) // skipped samples (NaN) compare false
-                        if (const float d = std::abs (other[i] - reference[i]); d > worst)
-                        {
-                            worst = d;
-                            at = (int) i;
-                        }
+                    const float worst = largestDifference (reference, renderUnit (c, size, access, start), at);
                     EXPECT_LT (worst, 1.0e-5f) << c.what << " from " << start << " in blocks of " << size << " taken as \"" << access << "\": sample " << at;
                 }
         }

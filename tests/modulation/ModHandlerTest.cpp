@@ -483,6 +483,7 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
         { "lfo jitter and smoothing", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_jit", 0.4f }, { "mod2_lfo_smth", 0.3f } } },
         { "probability lfo", 1, { { "mod2_plfo_rate", 0.9f }, { "mod2_plfo_raterngonoff", 1 }, { "mod2_plfo_phrngonoff", 1 } } },
         { "probability lfo synced", 1, { { "mod2_plfo_sync", 1 }, { "mod2_plfo_rate", 0.8f } } },
+        { "probability lfo synced, drawing rates", 1, { { "mod2_plfo_sync", 1 }, { "mod2_plfo_raterngonoff", 1 }, { "mod2_plfo_raterngmin", 0.4f }, { "mod2_plfo_raterngmax", 0.9f } } },
         { "step lfo", 2, { { "mod2_slfo_spd", 14 }, { "mod2_slfo_swg", 0.7f }, { "mod2_slfo_size", 9 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.3f }, { "mod2_slfo_w2", 12 }, { "mod2_slfo_vl3", 0.7f }, { "mod2_slfo_w3", 5 }, { "mod2_slfo_vl6", 0.5f }, { "mod2_slfo_w6", 12 } } },
         { "envelope free", 3, { { "mod2_mpenv_frate", 0.9f } } },
         { "envelope synced", 3, { { "mod2_mpenv_sync", 1 }, { "mod2_mpenv_srate", 20 } } },
@@ -492,6 +493,7 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
         { "lfo free, rate and phase changed unread", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_rate", 0.7f }, { "mod2_lfo_wave", 2 } }, { { 20, "mod2_lfo_rate", 0.9f }, { 45, "mod2_lfo_ph", 0.4f }, { 70, "mod2_lfo_rate", 0.55f }, { 130, "mod2_lfo_rate", 0.8f } } },
         { "lfo synced, rate changed unread", 0, { { "mod2_lfo_wid", 1 }, { "mod2_lfo_sync", 1 }, { "mod2_lfo_rate", 0.6f } }, { { 75, "mod2_lfo_rate", 0.7f }, { 95, "mod2_lfo_rate", 0.5f } } },
         { "probability lfo, rate changed unread", 1, { { "mod2_plfo_rate", 0.7f } }, { { 30, "mod2_plfo_rate", 0.9f }, { 77, "mod2_plfo_rate", 0.6f } } },
+        { "probability lfo synced, rate and ranges changed unread", 1, { { "mod2_plfo_sync", 1 }, { "mod2_plfo_rate", 0.7f } }, { { 30, "mod2_plfo_rate", 0.9f }, { 50, "mod2_plfo_raterngonoff", 1 }, { 95, "mod2_plfo_raterngmin", 0.6f }, { 120, "mod2_plfo_raterngonoff", 0 } } },
         { "step lfo, speed changed unread", 2, { { "mod2_slfo_spd", 10 }, { "mod2_slfo_m1_r2", 5 }, { "mod2_slfo_vl1", 0.9f }, { "mod2_slfo_w1", 2 }, { "mod2_slfo_vl2", 0.4f }, { "mod2_slfo_w2", 4 } }, { { 66, "mod2_slfo_spd", 14 }, { 80, "mod2_slfo_m1_r2", 9 } } },
         { "envelope free, rate changed unread", 3, { { "mod2_mpenv_frate", 0.8f } }, { { 40, "mod2_mpenv_frate", 0.95f }, { 75, "mod2_mpenv_frate", 0.6f } } },
     };

@@ -159,6 +159,52 @@ TEST_F (ProbLfoEngine, ShapingSwitchesSquareThenSaturate)
     }
 }
 
+// Synced, the phase is where the note length has it at the song position (the knob's
+// note lengths a hair fast), at the end of every block: through tempo changes (the song
+// moves on at the new tempo), a new note length on the knob and a jump.
+TEST_F (ProbLfoEngine, SyncedPhaseStaysOnTheSongPosition)
+{
+    struct Stretch
+    {
+        const char* what;
+        float bpm, rate;
+        double perQuarter;
+        double jumpTo = -1.0;
+    };
+    const Stretch stretches[] = {
+        { "sixteenths at 120 bpm", 120.0f, 0.75f, 4.0 },
+        { "the tempo drops to 97 bpm", 97.0f, 0.75f, 4.0 },
+        { "quarter triplets", 97.0f, 0.6f, 1.5 },
+        { "quarters at 140 bpm", 140.0f, 0.55f, 1.0 },
+        { "a jump back to the third beat", 140.0f, 0.55f, 1.0, 2.0 },
+        { "sixteenths again at 133 bpm", 133.0f, 0.75f, 4.0 },
+    };
+    set ("_plfo_sync", 1.0f);
+    const int n = 333;
+    juce::HeapBlock<float> buffer ((size_t) n);
+    float* channels[] = { buffer.get() };
+    double ppq = 5.0;
+    float rate = -1.0f;
+    for (const auto& st : stretches)
+    {
+        SCOPED_TRACE (st.what);
+        engine.setBpm (st.bpm);
+        if (st.rate != rate) // a tempo change alone tells the engine nothing else
+            set ("_plfo_rate", rate = st.rate);
+        if (st.jumpTo >= 0.0)
+            ppq = st.jumpTo;
+        for (int b = 0; b < 30; ++b)
+        {
+            juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
+            engine.processBlock (block, ppq, true, {}, n);
+            ppq += modtest::quarters (n, st.bpm);
+            const double due = vyk::vykdsp::wrap01 (st.perQuarter * 1.0001 * ppq);
+            const double off = std::abs (engine.phasor.getPhase() - due);
+            ASSERT_LT (std::min (off, 1.0 - off), 1.0e-4) << "block " << b << " ends at " << ppq;
+        }
+    }
+}
+
 TEST_F (ProbLfoEngine, PublishesTheBlockPeak)
 {
     setWeights ({ 0, 0, 0, 0, 0, 0, 0, 1 });
