@@ -8,14 +8,14 @@ void SwingPairs::setUniform (double amount) noexcept
     uniform = true;
     uniformDepth = VykSwinger::depthFor (amount);
     source = nullptr;
-    count = 0;
+    count = swungKept = 0;
 }
 
 void SwingPairs::setSource (Source* s) noexcept
 {
     uniform = false;
     source = s;
-    count = 0;
+    count = swungKept = 0;
 }
 
 void SwingPairs::renumber (juce::int64 pair) noexcept
@@ -28,6 +28,7 @@ void SwingPairs::renumber (juce::int64 pair) noexcept
     depths[0] = d;
     head = 1 % capacity;
     count = 1;
+    swungKept = d != 1.0 ? 1 : 0;
 }
 
 void SwingPairs::enter (juce::int64 pair, int sample) noexcept
@@ -37,6 +38,11 @@ void SwingPairs::enter (juce::int64 pair, int sample) noexcept
     double d = source != nullptr ? source->depthAt (sample) : 1.0;
     if (! std::isfinite (d))
         d = 1.0;
+    // A full ring drops its oldest pair, in the slot the new one takes.
+    if (count == capacity && depths[(size_t) head] != 1.0)
+        --swungKept;
+    if (d != 1.0)
+        ++swungKept;
     keys[(size_t) head] = pair;
     depths[(size_t) head] = d;
     head = (head + 1) % capacity;
@@ -60,16 +66,6 @@ double SwingPairs::depthOf (juce::int64 pair) const noexcept
             at = (at + capacity - 1) % capacity;
     }
     return depths[(size_t) at];
-}
-
-bool SwingPairs::even() const noexcept
-{
-    if (uniform)
-        return uniformDepth == 1.0;
-    for (int k = 0; k < count; ++k)
-        if (depths[(size_t) ((head + capacity - 1 - k) % capacity)] != 1.0)
-            return false;
-    return true;
 }
 
 double SwingPairs::swungFraction (juce::int64 cyclePair, double f) const noexcept

@@ -32,7 +32,7 @@ public:
     void setSource (Source* s) noexcept;
 
     // Forgets every pair: the host started, jumped or wrapped.
-    void restart() noexcept { count = 0; }
+    void restart() noexcept { count = swungKept = 0; }
     // The step counts were counted anew (another clock rate): the newest pair is now `pair`.
     void renumber (juce::int64 pair) noexcept;
     // Pair `pair`, entered at `sample` of the block, takes its depth (once: a pair entered
@@ -44,7 +44,7 @@ public:
     // The depth of pair `pair`.
     double depthOf (juce::int64 pair) const noexcept;
     // Whether every pair known plays evenly (depth 1, where the swing's map is the identity).
-    bool even() const noexcept;
+    bool even() const noexcept { return uniform ? uniformDepth == 1.0 : swungKept == 0; }
 
     // The swing's map and its inverse on the fraction `f` of a cycle whose first pair has
     // the pair count `cyclePair`, by the depth of the pair `f` lies in.
@@ -63,4 +63,5 @@ private:
     std::array<juce::int64, capacity> keys {};
     std::array<double, capacity> depths {};
     int head = 0, count = 0;
+    int swungKept = 0; // how many of the pairs kept have a depth other than 1
 };
