@@ -23,6 +23,7 @@ public:
     // Taken out of the rack (deleted, or a loaded order without it), it lets go as it does
     // when switched off, whether the transport ran at the time or not.
     bool holdsOutOfRack() const noexcept override { return isHolding(); }
+    bool canHoldOutOfRack() const noexcept override { return true; }
     void letGo (juce::MidiBuffer& out, int channel, int numSamples) override { releaseHeld (out, channel, numSamples); }
 
     // Shared with the MIDI CC unit: the send interval (11 ms) and the send clock. The

@@ -80,6 +80,8 @@ public:
     // controller away from its rest): the rack has it let go, in every block until this
     // is false.
     virtual bool holdsOutOfRack() const noexcept { return false; }
+    // Whether holdsOutOfRack() can ever be true for this kind of unit.
+    virtual bool canHoldOutOfRack() const noexcept { return false; }
     virtual void letGo (juce::MidiBuffer& /*out*/, int /*channel*/, int /*numSamples*/) {}
 
     // Sum of two modulation slots read at sample pos of the block (pos < 0: the

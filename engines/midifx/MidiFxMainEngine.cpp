@@ -114,7 +114,7 @@ void VykMidiFX_MainEngine::listLeftUnits() noexcept
     for (int type = 0; type < numTypes; ++type)
     {
         auto* unit = units[(size_t) type];
-        if (unit->canMoveWithoutNotes() && std::find (activeOrder.begin(), activeOrder.end(), type) == activeOrder.end())
+        if (unit->canHoldOutOfRack() && std::find (activeOrder.begin(), activeOrder.end(), type) == activeOrder.end())
             leftUnits[(size_t) numLeftUnits++] = unit;
     }
 }

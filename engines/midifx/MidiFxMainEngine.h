@@ -170,8 +170,8 @@ private:
                 return false;
         return true;
     }
-    // Lists the units that can send on their own but are not in the order: one that
-    // left it still holding a controller lets go of it.
+    // Lists the units that can hold a controller but are not in the order: one that left
+    // it still holding a controller lets go of it.
     void listLeftUnits() noexcept;
 
     VykMidiFX_OctEngine octEngine;
@@ -204,7 +204,7 @@ private:
     int numClockUnits = 0;
     std::array<int, maxOrderLength> clockPlaces {};
     int numClockPlaces = 0;
-    // The units that can send on their own and are not in the order.
+    // The units that can hold a controller and are not in the order.
     std::array<VykMidiFxProcBase*, numTypes> leftUnits {};
     int numLeftUnits = 0;
     bool unitsKeepWorkedOut = true; // what the units were last told
