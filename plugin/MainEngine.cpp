@@ -618,10 +618,15 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     runModeEngine (c);
     runEffectRack (c, midiIn, out, keyTriggers);
     writeNotes (c, out);
+    // Where the block's output ends is only looked up once a later segment is added to it.
     if (first)
-        outLastTime = vykmidi::lastEventTime (midiOut, 0);
+        outLastTime = unknownTime;
     else
+    {
+        if (outLastTime == unknownTime)
+            outLastTime = vykmidi::lastEventTime (midiOut, 0);
         vykmidi::appendShifted (midiOut, segmentOut, s.start, outLastTime);
+    }
 }
 
 // The mode engine of the block and what resets it (a new mode, a new chainer snapshot,
@@ -770,7 +775,7 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
 // Where the song's steps lie in the segment, for the engine's sub-steps. A step the MIDI
 // trigger starts from a played note is not the clock's step: its sub-steps count from
 // where it starts.
-void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexcept
+forcedinline void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexcept
 {
     auto& t = segmentTimeline;
     const auto& s = *c.segment;

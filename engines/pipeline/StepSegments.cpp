@@ -62,7 +62,7 @@ void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) no
     // when its last sample is still in the step played last.
     pieceIndex = 0;
     piece = base;
-    pieceBase = (juce::int64) c.cyclesBefore (block.ppq) * 16;
+    pieceBase = base.pairBase * 2; // the block's cycles before it (begin()), 16 steps each
     pieceTo = block.n;
     relocatePending = false;
     limited = false;

@@ -114,7 +114,7 @@ public:
         Segment s;
         s.length = block.n;
         s.ramp = blockRamp;
-        s.rampBase = clock != nullptr ? (juce::int64) clock->cyclesBefore (block.ppq) * 16 : 0;
+        s.rampBase = clock != nullptr ? blockRamp.pairBase * 2 : 0; // 16 steps a cycle, 8 pairs
         return s;
     }
     // The next segment of the block; false when the block is done.

@@ -49,12 +49,8 @@ void SwingPairs::enter (juce::int64 pair, int sample) noexcept
     count = juce::jmin (count + 1, capacity);
 }
 
-double SwingPairs::depthOf (juce::int64 pair) const noexcept
+double SwingPairs::depthBefore (juce::int64 pair) const noexcept
 {
-    if (uniform)
-        return uniformDepth;
-    if (count == 0)
-        return 1.0;
     // From the newest back: a pair after the newest reads as the newest, one before the
     // oldest kept as the oldest.
     int at = newest();

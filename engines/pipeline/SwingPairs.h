@@ -41,8 +41,16 @@ public:
     // Whether pair `pair` has its depth (entered, or before the newest pair entered).
     bool knows (juce::int64 pair) const noexcept { return uniform || (count > 0 && pair <= keys[newest()]); }
 
-    // The depth of pair `pair`.
-    double depthOf (juce::int64 pair) const noexcept;
+    // The depth of pair `pair`. Mostly the newest pair or one after it is asked for.
+    double depthOf (juce::int64 pair) const noexcept
+    {
+        if (uniform)
+            return uniformDepth;
+        if (count == 0)
+            return 1.0;
+        const auto at = (size_t) newest();
+        return keys[at] <= pair ? depths[at] : depthBefore (pair);
+    }
     // Whether every pair known plays evenly (depth 1, where the swing's map is the identity).
     bool even() const noexcept { return uniform ? uniformDepth == 1.0 : swungKept == 0; }
 
@@ -56,6 +64,8 @@ public:
 private:
     static constexpr int capacity = 8; // the newest pairs: the segments read no older one
     int newest() const noexcept { return (head + capacity - 1) % capacity; }
+    // depthOf() a pair before the newest.
+    double depthBefore (juce::int64 pair) const noexcept;
 
     bool uniform = false;
     double uniformDepth = 1.0;
