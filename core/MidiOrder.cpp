@@ -5,6 +5,7 @@ namespace vykmidi
 namespace
 {
     constexpr size_t headerSize = sizeof (juce::int32) + sizeof (juce::uint16);
+    static_assert (headerSize == 6, "noteOffsBeforeNoteOns() counts on the framework's 6-byte header");
 
     int timeAt (const juce::uint8* d) noexcept { return juce::readUnaligned<juce::int32> (d); }
     size_t sizeAt (const juce::uint8* d) noexcept
@@ -53,7 +54,7 @@ void appendShifted (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int shif
     }
 }
 
-void noteOffsBeforeNoteOns (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept
+void reorderNoteOffs (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept
 {
     auto* d = b.data.begin();
     auto* const end = b.data.end();

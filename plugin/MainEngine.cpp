@@ -795,13 +795,10 @@ void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midi
 {
     if (midiFxEngine == nullptr)
         return;
-    if (c.segStart == 0 && c.segLength == c.n)
-    {
-        midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, c.modView, keyTriggers, c.channel,
-                                    masterClock.samplesPerBeat, c.n);
-        return;
-    }
-    auto view = c.modView.getSubBlock ((size_t) c.segStart, (size_t) c.segLength);
+    // One call (the rack's quiet check then stays inline), on the segment's part of the
+    // modulation block.
+    auto view = c.segStart == 0 && c.segLength == c.n ? c.modView
+                                                      : c.modView.getSubBlock ((size_t) c.segStart, (size_t) c.segLength);
     midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, view, keyTriggers, c.channel,
                                 masterClock.samplesPerBeat, c.segLength);
 }
