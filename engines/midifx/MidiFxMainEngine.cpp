@@ -117,6 +117,7 @@ void VykMidiFX_MainEngine::listLeftUnits() noexcept
         if (unit->canHoldOutOfRack() && std::find (activeOrder.begin(), activeOrder.end(), type) == activeOrder.end())
             leftUnits[(size_t) numLeftUnits++] = unit;
     }
+    leftMayHold = numLeftUnits > 0;
 }
 
 void VykMidiFX_MainEngine::tellUnitsKeepWorkedOut() noexcept
@@ -134,9 +135,19 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
     // A unit taken out of the rack (deleted, also while the transport was stopped, or
     // left out of a loaded order) lets go of the controllers it held, as it would if it
     // had been switched off.
-    for (int i = 0; i < numLeftUnits; ++i)
-        if (leftUnits[(size_t) i]->holdsOutOfRack())
-            leftUnits[(size_t) i]->letGo (midiOut, channel, n);
+    if (leftMayHold)
+    {
+        leftMayHold = false;
+        for (int i = 0; i < numLeftUnits; ++i)
+        {
+            auto* unit = leftUnits[(size_t) i];
+            if (unit->holdsOutOfRack())
+            {
+                unit->letGo (midiOut, channel, n); // at the unit's pace: it may hold on
+                leftMayHold = leftMayHold || unit->holdsOutOfRack();
+            }
+        }
+    }
 
     if (noNotes)
     {
