@@ -451,10 +451,14 @@ forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c, bool step
     c.unit = &seqCtrlData.units[(size_t) c.snapshot];
 }
 
+int VykMarq2_MainEngine::chainerStepsPerPosition() const noexcept
+{
+    return 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
+}
+
 int VykMarq2_MainEngine::chainerPositionAtCount (int count) const noexcept
 {
-    const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
-    return (count / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+    return (count / chainerStepsPerPosition()) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
 }
 
 int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
@@ -471,7 +475,10 @@ bool VykMarq2_MainEngine::stepsFromInput() const noexcept
 // Whether the chainer moves to another snapshot with the step that starts next.
 bool VykMarq2_MainEngine::chainerSwitchesAtNextStep() const noexcept
 {
-    return snapChainerData.chainerOn.load() && stepCounter > 0
+    if (! snapChainerData.chainerOn.load() || stepCounter <= 0)
+        return false;
+    // The position moves on once every so many steps: between those it, and its snapshot, stays.
+    return stepCounter % chainerStepsPerPosition() == 0
            && snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter))
                   != snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter - 1));
 }

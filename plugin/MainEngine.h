@@ -209,6 +209,7 @@ private:
     }
     double positionSlack (double ppq) const noexcept { return positionSlackAt (positionsRounded, hostTicksPerQuarter, ppq); }
     void followChainer (BlockContext& c, bool stepStarts);
+    int chainerStepsPerPosition() const noexcept; // 4, 8, 16, 32 or 64
     int chainerPositionAtCount (int count) const noexcept;
     int chainerPositionAtCount() const noexcept;
     bool chainerSwitchesAtNextStep() const noexcept;
