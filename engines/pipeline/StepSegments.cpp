@@ -124,7 +124,16 @@ double StepSegments::fractionAfter (const ClockRamp& r, juce::int64 key) noexcep
 {
     // Where step key + 1 starts within its cycle, through its own pair's depth.
     const double stepStart = (double) ((key + 1) & 15) / 16.0;
-    return r.swing != nullptr ? r.swing->unswungFraction (((key + 1) / 16) * 8, stepStart) : stepStart;
+    if (r.swing == nullptr)
+        return stepStart;
+    if (key != keptKey || r.swing != keptSwing || r.swing->version() != keptVersion)
+    {
+        keptKey = key;
+        keptSwing = r.swing;
+        keptVersion = r.swing->version();
+        keptFraction = r.swing->unswungFraction (((key + 1) / 16) * 8, stepStart);
+    }
+    return keptFraction;
 }
 
 void StepSegments::enterPairAt (double at, double extra, int sample) noexcept

@@ -51,10 +51,14 @@ public:
     static constexpr double continuity = 1.5 / 1920.0;
 
     // The next block starts the sequence (as after a stop).
-    void reset() noexcept { lastKey = none; }
+    void reset() noexcept { lastKey = keptKey = none; }
     // The pairs whose depths the swung ramps read: each pair is entered where its first
     // step plays or where the host relocates into it (nullptr: none are kept).
-    void setSwing (SwingPairs* p) noexcept { pairs = p; }
+    void setSwing (SwingPairs* p) noexcept
+    {
+        pairs = p;
+        keptKey = none;
+    }
 
     // The next block's position and loop: filled in before plan().
     Block& nextBlock() noexcept { return block; }
@@ -166,8 +170,10 @@ private:
     double startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept { return startAfterKey (r, lastKey, rampBase); }
     // Hands out the block found to start one step, at singleAt.
     void takeSingle (Segment& s) noexcept;
-    // ClockRamp::startAfter (key) within its cycle, for the swing depth of its pair.
-    static double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
+    // ClockRamp::startAfter (key) within its cycle, for the swing depth of its pair. The
+    // last answer is kept while the swing's depths stay as they were: the step after the
+    // one played last is asked for when it plays and again in the blocks after.
+    double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
     // The depth that places the step after the one played last (1 unswung).
     double depthAfter (const ClockRamp& r) const noexcept
     {
@@ -204,4 +210,9 @@ private:
     // rememberNextStart(): the host position, and the step, depth and rate it holds for.
     juce::int64 afterKey = none;
     double afterDepth = 0.0, afterInc = 0.0, afterPpq = 0.0;
+    // fractionAfter()'s last answer, and the step count, swing and swing version it holds for.
+    juce::int64 keptKey = none;
+    const SwingPairs* keptSwing = nullptr;
+    juce::uint32 keptVersion = 0;
+    double keptFraction = 0.0;
 };

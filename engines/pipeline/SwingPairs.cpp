@@ -9,6 +9,7 @@ void SwingPairs::setUniform (double amount) noexcept
     uniformDepth = VykSwinger::depthFor (amount);
     source = nullptr;
     count = swungKept = 0;
+    ++changes;
 }
 
 void SwingPairs::setSource (Source* s) noexcept
@@ -16,6 +17,7 @@ void SwingPairs::setSource (Source* s) noexcept
     uniform = false;
     source = s;
     count = swungKept = 0;
+    ++changes;
 }
 
 void SwingPairs::renumber (juce::int64 pair) noexcept
@@ -29,6 +31,7 @@ void SwingPairs::renumber (juce::int64 pair) noexcept
     head = 1 % capacity;
     count = 1;
     swungKept = d != 1.0 ? 1 : 0;
+    ++changes;
 }
 
 void SwingPairs::enter (juce::int64 pair, int sample) noexcept
@@ -47,6 +50,7 @@ void SwingPairs::enter (juce::int64 pair, int sample) noexcept
     depths[(size_t) head] = d;
     head = (head + 1) % capacity;
     count = juce::jmin (count + 1, capacity);
+    ++changes;
 }
 
 double SwingPairs::depthBefore (juce::int64 pair) const noexcept

@@ -32,7 +32,11 @@ public:
     void setSource (Source* s) noexcept;
 
     // Forgets every pair: the host started, jumped or wrapped.
-    void restart() noexcept { count = swungKept = 0; }
+    void restart() noexcept
+    {
+        count = swungKept = 0;
+        ++changes;
+    }
     // The step counts were counted anew (another clock rate): the newest pair is now `pair`.
     void renumber (juce::int64 pair) noexcept;
     // Pair `pair`, entered at `sample` of the block, takes its depth (once: a pair entered
@@ -58,6 +62,9 @@ public:
     // the pair count `cyclePair`, by the depth of the pair `f` lies in.
     double swungFraction (juce::int64 cyclePair, double f) const noexcept;
     double unswungFraction (juce::int64 cyclePair, double f) const noexcept;
+    // Moves on whenever a depth may have changed: an answer kept with it holds while it reads the same.
+    juce::uint32 version() const noexcept { return changes; }
+
     // The pair (0..7) that the fraction `f` of a cycle lies in.
     static int pairIn (double f) noexcept { return juce::jlimit (0, 7, (int) (f * 8.0)); }
 
@@ -74,4 +81,5 @@ private:
     std::array<double, capacity> depths {};
     int head = 0, count = 0;
     int swungKept = 0; // how many of the pairs kept have a depth other than 1
+    juce::uint32 changes = 0;
 };
