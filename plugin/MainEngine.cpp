@@ -752,6 +752,7 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
     noteHandler.stepOffset = c.trig ? c.offset : 0;
     c.engine->processSeqBlock (noteEvents, c.trig, c.subStep, c.step, masterClock.samplesPerTick, barCount,
                                stepPosValue, c.ticksPerStep, c.offset, stepCounter, resetCount, c.snapshot, u, n);
+    segmentTimeline.valid = false; // it points at the segment's ramp
 
     if (c.trig)
     {
@@ -786,7 +787,7 @@ forcedinline void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexc
 {
     auto& t = segmentTimeline;
     const auto& s = *c.segment;
-    t.ramp = s.ramp;
+    t.ramp = &s.ramp;
     t.base = s.rampBase;
     t.from = s.start;
     t.length = c.segLength;

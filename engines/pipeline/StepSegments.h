@@ -102,25 +102,20 @@ public:
     {
         clock = &c;
         cursor = 0;
-        blockRamp = ramp;
-        blockRamp.pairBase = (juce::int64) c.cyclesBefore (block.ppq) * 8;
+        whole.ramp = ramp;
+        whole.ramp.pairBase = (juce::int64) c.cyclesBefore (block.ppq) * 8;
+        whole.rampBase = whole.ramp.pairBase * 2; // 16 steps a cycle, 8 pairs
+        whole.length = block.n;
         if (calm && depthAfter (ramp) == afterDepth)
             quiet = true;
         else
-            beginExactly (c, blockRamp);
+            beginExactly (c, whole.ramp);
     }
     // Whether the block is one segment that starts no step (most are); next() still
     // hands it out.
     bool quietBlock() const noexcept { return quiet; }
-    // The segment of a quiet block (the whole block, no step starting).
-    Segment quietSegment() const noexcept
-    {
-        Segment s;
-        s.length = block.n;
-        s.ramp = blockRamp;
-        s.rampBase = clock != nullptr ? blockRamp.pairBase * 2 : 0; // 16 steps a cycle, 8 pairs
-        return s;
-    }
+    // The segment of a quiet block (the whole block, no step starting), once begun.
+    const Segment& quietSegment() const noexcept { return whole; }
     // The next segment of the block; false when the block is done.
     bool next (Segment& s) noexcept
     {
@@ -195,7 +190,8 @@ private:
     bool relocateAtStart = true, endsAtLoopEnd = false, rateChanged = false, wrapAtStart = false;
 
     const MasterClock* clock = nullptr;
-    ClockRamp base, piece, blockRamp;
+    ClockRamp base, piece;
+    Segment whole; // the whole block, on its ramp, as one segment that starts no step
     int pieceIndex = 0, pieceTo = 0, cursor = 0;
     bool relocatePending = false;
     bool quiet = false; // the block goes on from the last and no step starts in it
