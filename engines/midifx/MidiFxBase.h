@@ -174,9 +174,12 @@ public:
         for (size_t i = 0; i < echoes.size(); ++i)
             if (VykMidiFxProcBase::isEditable (echoes[i]))
                 order.push_back ({ echoes[i].position, (int) (ne + nh + i) });
-        // Keys are unique, so the order is the same whatever the sort does with ties.
-        std::sort (order.begin(), order.end(), [] (const Entry& a, const Entry& b)
-                   { return a.position != b.position ? a.position < b.position : a.index < b.index; });
+        // Keys are unique, so the order is the same whatever the sort does with ties. The
+        // entries are listed by index: mostly their positions already rise, and they are in order.
+        if (! std::is_sorted (order.begin(), order.end(), [] (const Entry& a, const Entry& b)
+                              { return a.position < b.position; }))
+            std::sort (order.begin(), order.end(), [] (const Entry& a, const Entry& b)
+                       { return a.position != b.position ? a.position < b.position : a.index < b.index; });
         for (const auto& o : order)
         {
             const auto i = (size_t) o.index;
