@@ -286,11 +286,15 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart)
         positionsRounded = drift > 1.0e-9;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
+    nextLoopStart = nextLoopLength = 0.0;
+    if (! info.getIsLooping()) // the loop points are only read while the host loops
+        return;
     const auto points = info.getLoopPoints();
-    const bool looping = info.getIsLooping() && points && std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd)
-                         && p <= points->ppqEnd;
-    nextLoopStart = looping ? points->ppqStart : 0.0;
-    nextLoopLength = looping ? juce::jmax (0.0, points->ppqEnd - points->ppqStart) : 0.0;
+    if (points && std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd) && p <= points->ppqEnd)
+    {
+        nextLoopStart = points->ppqStart;
+        nextLoopLength = juce::jmax (0.0, points->ppqEnd - points->ppqStart);
+    }
 }
 
 // The shuffle of unit `u` with its modulation read at sample `sample` of the block.

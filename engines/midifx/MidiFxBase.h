@@ -75,6 +75,21 @@ public:
     virtual bool movesWithoutNotes() const noexcept { return false; }
     // Whether movesWithoutNotes() can ever be true for this kind of unit.
     virtual bool canMoveWithoutNotes() const noexcept { return false; }
+    // What a block with no note to edit, and no harmony or echo note before the unit, does
+    // to it: nothing (movesWithoutNotes() is false), what the unit took care of itself at
+    // no processMidiFx() call (its usual such block only lets time pass), or what needs
+    // processMidiFx(). Taking care of it, the unit changes what processMidiFx() would;
+    // asking for the call, it changes nothing.
+    enum class QuietBlock
+    {
+        still,
+        passed,
+        call
+    };
+    virtual QuietBlock takeQuietBlock (double /*samplesPerBeat*/, int /*numSamples*/) noexcept
+    {
+        return movesWithoutNotes() ? QuietBlock::call : QuietBlock::still;
+    }
 
     // A unit out of the rack whose receiver still holds something the unit sent (a
     // controller away from its rest): the rack has it let go, in every block until this

@@ -156,11 +156,12 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
         // move without notes run, up to the first that makes a note; every unit after it
         // runs. Without a note to edit, no unit can drop one: nothing to watch. The units
         // only ever edit notes, so the block's rests are passed over: they get no list.
+        // Up to that note, a unit mostly takes such a block on its own short way.
         for (int k = 0; k < numClockPlaces; ++k)
         {
             const auto place = (size_t) clockPlaces[(size_t) k];
             auto* unit = units[(size_t) activeOrder[place]];
-            if (! unit->movesWithoutNotes())
+            if (unit->takeQuietBlock (samplesPerBeat, n) != VykMidiFxProcBase::QuietBlock::call)
                 continue;
             unit->processMidiFx (midiOut, noEvents, harmonyList, echoList, modBlock, keyTriggers, samplesPerBeat, channel, n);
             if (! harmonyList.empty() || ! echoList.empty())
