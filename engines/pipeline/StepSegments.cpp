@@ -164,6 +164,8 @@ void StepSegments::rememberNextStart() noexcept
         return;
     afterKey = lastKey;
     afterDepth = depthAfter (base);
+    afterSwing = base.swing;
+    afterVersion = base.swing != nullptr ? base.swing->version() : 0;
     afterInc = lastInc;
     // Rounding at far song positions is kept out by a margin.
     const double at = ((double) ((lastKey + 1) / 16) + fractionAfter (base, lastKey)) / phasePerQuarter;

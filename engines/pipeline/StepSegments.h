@@ -57,7 +57,7 @@ public:
     void setSwing (SwingPairs* p) noexcept
     {
         pairs = p;
-        keptKey = none;
+        keptKey = afterKey = none;
     }
 
     // The next block's position and loop: filled in before plan().
@@ -106,7 +106,7 @@ public:
         whole.ramp.pairBase = (juce::int64) c.cyclesBefore (block.ppq) * 8;
         whole.rampBase = whole.ramp.pairBase * 2; // 16 steps a cycle, 8 pairs
         whole.length = block.n;
-        if (calm && depthAfter (ramp) == afterDepth)
+        if (calm && depthHolds (ramp))
             quiet = true;
         else
             beginExactly (c, whole.ramp);
@@ -174,6 +174,14 @@ private:
     {
         return r.swing != nullptr && afterKey >= 0 ? r.swing->depthOf ((afterKey + 1) / 2) : 1.0;
     }
+    // Whether the depth that placed the step after the one played last still does: the
+    // same swing, its depths untouched since, gives it without a look.
+    bool depthHolds (const ClockRamp& r) const noexcept
+    {
+        if (r.swing == afterSwing && (r.swing == nullptr || r.swing->version() == afterVersion))
+            return true;
+        return depthAfter (r) == afterDepth;
+    }
     // The pair at ramp position `at` of the piece is entered at sample `sample` (a relocation).
     void enterPairAt (double at, double extra, int sample) noexcept;
     // The step count where the piece's steps end (the loop end or the slack), worked out
@@ -206,6 +214,8 @@ private:
     // rememberNextStart(): the host position, and the step, depth and rate it holds for.
     juce::int64 afterKey = none;
     double afterDepth = 0.0, afterInc = 0.0, afterPpq = 0.0;
+    const SwingPairs* afterSwing = nullptr; // the swing the depth was read from, and its version then
+    juce::uint32 afterVersion = 0;
     // fractionAfter()'s last answer, and the step count, swing and swing version it holds for.
     juce::int64 keptKey = none;
     const SwingPairs* keptSwing = nullptr;
