@@ -5,6 +5,7 @@ namespace vykmidi
 namespace
 {
     constexpr size_t headerSize = sizeof (juce::int32) + sizeof (juce::uint16);
+    static_assert (headerSize == 6, "noteOffsBeforeNoteOns() counts on the framework's 6-byte header");
 
     int timeAt (const juce::uint8* d) noexcept { return juce::readUnaligned<juce::int32> (d); }
     size_t sizeAt (const juce::uint8* d) noexcept
@@ -33,35 +34,61 @@ int lastEventTime (const juce::MidiBuffer& b, int fallback) noexcept
 
 void appendShifted (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int shift, int& lastTime, int from, int to)
 {
-    for (const auto m : src)
+    // Straight over the source's bytes: an event is copied with its header in one go, and
+    // its time put right after.
+    for (const auto *s = src.data.begin(), *end = src.data.end(); s < end; s += sizeAt (s))
     {
-        if (m.samplePosition < from || m.samplePosition >= to || m.numBytes < 1)
+        const int time = timeAt (s);
+        const auto size = sizeAt (s);
+        if (time < from || time >= to || size <= headerSize)
             continue;
-        const int t = m.samplePosition + shift;
+        const int t = time + shift;
         if (t < lastTime)
         {
-            dst.addEvent (m.data, m.numBytes, t);
+            dst.addEvent (s + headerSize, (int) (size - headerSize), t);
             continue;
         }
         const int at = dst.data.size();
-        dst.data.insertMultiple (at, 0, (int) headerSize + m.numBytes);
-        auto* d = dst.data.begin() + at;
-        juce::writeUnaligned<juce::int32> (d, t);
-        juce::writeUnaligned<juce::uint16> (d + sizeof (juce::int32), (juce::uint16) m.numBytes);
-        std::memcpy (d + headerSize, m.data, (size_t) m.numBytes);
+        dst.data.addArray (s, (int) size);
+        juce::writeUnaligned<juce::int32> (dst.data.begin() + at, t);
         lastTime = t;
     }
 }
 
-void noteOffsBeforeNoteOns (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept
+void reorderNoteOffs (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept
 {
     auto* d = b.data.begin();
     auto* const end = b.data.end();
+    // Most outputs hold no note-off after a note-on of its sample: one pass tells, reading
+    // each event once.
+    int time = 0;
+    juce::uint8* firstOn = nullptr; // the first note-on of the sample at `time`
+    for (; d < end; d += sizeAt (d))
+    {
+        if (firstOn != nullptr && timeAt (d) != time)
+            firstOn = nullptr;
+        if (firstOn == nullptr)
+        {
+            if (isNoteOnAt (d))
+            {
+                firstOn = d;
+                time = timeAt (d);
+            }
+        }
+        else if (isNoteOffAt (d))
+        {
+            break;
+        }
+    }
+    if (d >= end)
+        return;
+    // From the sample that needs it on, group by group.
+    d = firstOn;
     while (d < end)
     {
         // One sample's events: [d, groupEnd); whether a note-off follows a note-on there.
         const int t = timeAt (d);
-        juce::uint8* firstOn = nullptr;
+        firstOn = nullptr;
         bool offAfterOn = false;
         auto* g = d;
         for (; g < end && timeAt (g) == t; g += sizeAt (g))

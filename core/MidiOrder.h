@@ -21,5 +21,12 @@ void appendShifted (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int shif
 // one ends before the next one starts, and a note that ends and starts again in one
 // sample is struck again. `scratch` holds a sample's events while they are reordered
 // (a sample with more bytes than its capacity is left as it is).
-void noteOffsBeforeNoteOns (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept;
+void reorderNoteOffs (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept;
+// The same, at no call for the blocks that cannot hold a note-on and a note-off (each at
+// least a 6-byte header and 3 bytes): most send nothing.
+inline void noteOffsBeforeNoteOns (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept
+{
+    if (b.data.size() >= 2 * (6 + 3))
+        reorderNoteOffs (b, scratch);
+}
 } // namespace vykmidi

@@ -257,11 +257,15 @@ void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, 
     else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart)
         positionsRounded = drift > 1.0e-9;
     nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
+    nextLoopStart = nextLoopLength = 0.0;
+    if (! info.getIsLooping()) // the loop points are only read while the host loops
+        return;
     const auto points = info.getLoopPoints();
-    const bool looping = info.getIsLooping() && points && std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd)
-                         && p <= points->ppqEnd;
-    nextLoopStart = looping ? points->ppqStart : 0.0;
-    nextLoopLength = looping ? juce::jmax (0.0, points->ppqEnd - points->ppqStart) : 0.0;
+    if (points && std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd) && p <= points->ppqEnd)
+    {
+        nextLoopStart = points->ppqStart;
+        nextLoopLength = juce::jmax (0.0, points->ppqEnd - points->ppqStart);
+    }
 }
 
 // The shuffle of unit `u` with its modulation read at sample `sample` of the block.
@@ -422,10 +426,14 @@ forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c, bool step
     c.unit = &seqCtrlData.units[(size_t) c.snapshot];
 }
 
+int VykMarq2_MainEngine::chainerStepsPerPosition() const noexcept
+{
+    return 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
+}
+
 int VykMarq2_MainEngine::chainerPositionAtCount (int count) const noexcept
 {
-    const int every = 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
-    return (count / every) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
+    return (count / chainerStepsPerPosition()) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
 }
 
 int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
@@ -442,7 +450,10 @@ bool VykMarq2_MainEngine::stepsFromInput() const noexcept
 // Whether the chainer moves to another snapshot with the step that starts next.
 bool VykMarq2_MainEngine::chainerSwitchesAtNextStep() const noexcept
 {
-    return snapChainerData.chainerOn.load() && stepCounter > 0
+    if (! snapChainerData.chainerOn.load() || stepCounter <= 0)
+        return false;
+    // The position moves on once every so many steps: between those it, and its snapshot, stays.
+    return stepCounter % chainerStepsPerPosition() == 0
            && snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter))
                   != snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter - 1));
 }
@@ -594,10 +605,15 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     runModeEngine (c);
     runEffectRack (c, midiIn, out, keyTriggers);
     writeNotes (c, out);
+    // Where the block's output ends is only looked up once a later segment is added to it.
     if (first)
-        outLastTime = vykmidi::lastEventTime (midiOut, 0);
+        outLastTime = unknownTime;
     else
+    {
+        if (outLastTime == unknownTime)
+            outLastTime = vykmidi::lastEventTime (midiOut, 0);
         vykmidi::appendShifted (midiOut, segmentOut, s.start, outLastTime);
+    }
 }
 
 // The mode engine of the block and what resets it (a new mode, a new chainer snapshot,
@@ -716,6 +732,7 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
     noteHandler.stepOffset = c.trig ? c.offset : 0;
     c.engine->processSeqBlock (noteEvents, c.trig, c.subStep, c.step, masterClock.samplesPerTick, barCount,
                                stepPosValue, c.ticksPerStep, c.offset, stepCounter, resetCount, c.snapshot, u, n);
+    segmentTimeline.valid = false; // it points at the segment's ramp
 
     if (c.trig)
     {
@@ -746,11 +763,11 @@ void VykMarq2_MainEngine::runModeEngine (BlockContext& c)
 // Where the song's steps lie in the segment, for the engine's sub-steps. A step the MIDI
 // trigger starts from a played note is not the clock's step: its sub-steps count from
 // where it starts.
-void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexcept
+forcedinline void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexcept
 {
     auto& t = segmentTimeline;
     const auto& s = *c.segment;
-    t.ramp = s.ramp;
+    t.ramp = &s.ramp;
     t.base = s.rampBase;
     t.from = s.start;
     t.length = c.segLength;
@@ -766,13 +783,10 @@ void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midi
 {
     if (midiFxEngine == nullptr)
         return;
-    if (c.segStart == 0 && c.segLength == c.n)
-    {
-        midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, c.modView, keyTriggers, c.channel,
-                                    masterClock.samplesPerBeat, c.n);
-        return;
-    }
-    auto view = c.modView.getSubBlock ((size_t) c.segStart, (size_t) c.segLength);
+    // One call (the rack's quiet check then stays inline), on the segment's part of the
+    // modulation block.
+    auto view = c.segStart == 0 && c.segLength == c.n ? c.modView
+                                                      : c.modView.getSubBlock ((size_t) c.segStart, (size_t) c.segLength);
     midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, view, keyTriggers, c.channel,
                                 masterClock.samplesPerBeat, c.segLength);
 }

@@ -121,7 +121,8 @@ private:
     std::vector<EchoNoteOff> echoNoteOffs;
     juce::MidiBuffer segmentOut; // the output of a segment after the block's first
     StepTimeline segmentTimeline; // what the mode engine's call reads of the song's steps
-    int outLastTime = 0; // the time of the block output's last event, as segments are added
+    static constexpr int unknownTime = std::numeric_limits<int>::min();
+    int outLastTime = 0; // the time of the block output's last event, as segments are added (unknownTime: not looked up yet)
     std::vector<juce::uint8> orderScratch; // one sample's events while they are reordered
     const std::vector<KeyTriggerEvent> noKeyTriggers; // what later segments see of the block's
     SoundingNotes soundingNotes; // what the output has started and not ended
@@ -207,6 +208,7 @@ private:
     }
     double positionSlack (double ppq) const noexcept { return positionSlackAt (positionsRounded, hostTicksPerQuarter, ppq); }
     void followChainer (BlockContext& c, bool stepStarts);
+    int chainerStepsPerPosition() const noexcept; // 4, 8, 16, 32 or 64
     int chainerPositionAtCount (int count) const noexcept;
     int chainerPositionAtCount() const noexcept;
     bool chainerSwitchesAtNextStep() const noexcept;

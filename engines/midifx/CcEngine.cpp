@@ -21,13 +21,22 @@ void VykMidiFX_CCEngine::processMidiFx (juce::MidiBuffer& out, std::vector<NoteE
 {
     if (! data.onoff.load())
         return;
-    if (keepsWorkedOut && settled && data.settingsCount() == settledSettings)
+    if (isSettled())
     {
-        // Nothing the moments of this block would work out differs from what was sent.
         VykMidiFX_MidiCtrlEngine::forEachSend (countdown, interval, numSamples, [] (int, bool) {});
         return;
     }
     sendChanges (out, modBlock, channel, numSamples);
+}
+
+VykMidiFxProcBase::QuietBlock VykMidiFX_CCEngine::takeQuietBlock (double, int numSamples) noexcept
+{
+    if (! data.onoff.load())
+        return QuietBlock::still;
+    if (! isSettled())
+        return QuietBlock::call;
+    VykMidiFX_MidiCtrlEngine::forEachSend (countdown, interval, numSamples, [] (int, bool) {});
+    return QuietBlock::passed;
 }
 
 void VykMidiFX_CCEngine::sendChanges (juce::MidiBuffer& out, juce::dsp::AudioBlock<float>& modBlock, int channel, int numSamples)

@@ -18,8 +18,11 @@ public:
     // Its send clock runs in every block while the unit is on.
     bool movesWithoutNotes() const noexcept override { return data.onoff.load(); }
     bool canMoveWithoutNotes() const noexcept override { return true; }
+    QuietBlock takeQuietBlock (double samplesPerBeat, int numSamples) noexcept override;
 
 private:
+    // Nothing the moments of a block would work out differs from what was sent.
+    bool isSettled() const noexcept { return keepsWorkedOut && settled && data.settingsCount() == settledSettings; }
     // Works out each slot's value at each send moment of the block and sends those that
     // changed. Kept out of the block call, whose usual path (nothing to work out) stays
     // short.

@@ -50,9 +50,8 @@ void VykMidiFX_MidiCtrlEngine::processMidiFx (juce::MidiBuffer& out, std::vector
         releaseHeld (out, channel, numSamples);
         return;
     }
-    if (keepsWorkedOut && settled && data.settingsCount() == settledSettings)
+    if (isSettled())
     {
-        // Nothing the moments of this block would work out differs from what was sent.
         forEachSend (countdown, interval, numSamples, [] (int, bool) {});
         return;
     }

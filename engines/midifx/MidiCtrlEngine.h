@@ -20,9 +20,19 @@ public:
     // it has let go of what it sent.
     bool movesWithoutNotes() const noexcept override { return data.onoff.load() || isHolding(); }
     bool canMoveWithoutNotes() const noexcept override { return true; }
+    QuietBlock takeQuietBlock (double, int numSamples) noexcept override
+    {
+        if (! data.onoff.load())
+            return isHolding() ? QuietBlock::call : QuietBlock::still; // it lets go
+        if (! isSettled())
+            return QuietBlock::call;
+        forEachSend (countdown, interval, numSamples, [] (int, bool) {});
+        return QuietBlock::passed;
+    }
     // Taken out of the rack (deleted, or a loaded order without it), it lets go as it does
     // when switched off, whether the transport ran at the time or not.
     bool holdsOutOfRack() const noexcept override { return isHolding(); }
+    bool canHoldOutOfRack() const noexcept override { return true; }
     void letGo (juce::MidiBuffer& out, int channel, int numSamples) override { releaseHeld (out, channel, numSamples); }
 
     // Shared with the MIDI CC unit: the send interval (11 ms) and the send clock. The
@@ -48,6 +58,8 @@ public:
     }
 
 private:
+    // Nothing the moments of a block would work out differs from what was sent.
+    bool isSettled() const noexcept { return keepsWorkedOut && settled && data.settingsCount() == settledSettings; }
     // Something other than what a deleted unit leaves was sent (audio thread).
     bool isHolding() const noexcept { return lastWheel != 0.0f || lastPressure != 0.0f || lastBend != 0.0f; }
     void releaseHeld (juce::MidiBuffer& out, int channel, int numSamples);

@@ -75,11 +75,28 @@ public:
     virtual bool movesWithoutNotes() const noexcept { return false; }
     // Whether movesWithoutNotes() can ever be true for this kind of unit.
     virtual bool canMoveWithoutNotes() const noexcept { return false; }
+    // What a block with no note to edit, and no harmony or echo note before the unit, does
+    // to it: nothing (movesWithoutNotes() is false), what the unit took care of itself at
+    // no processMidiFx() call (its usual such block only lets time pass), or what needs
+    // processMidiFx(). Taking care of it, the unit changes what processMidiFx() would;
+    // asking for the call, it changes nothing.
+    enum class QuietBlock
+    {
+        still,
+        passed,
+        call
+    };
+    virtual QuietBlock takeQuietBlock (double /*samplesPerBeat*/, int /*numSamples*/) noexcept
+    {
+        return movesWithoutNotes() ? QuietBlock::call : QuietBlock::still;
+    }
 
     // A unit out of the rack whose receiver still holds something the unit sent (a
     // controller away from its rest): the rack has it let go, in every block until this
     // is false.
     virtual bool holdsOutOfRack() const noexcept { return false; }
+    // Whether holdsOutOfRack() can ever be true for this kind of unit.
+    virtual bool canHoldOutOfRack() const noexcept { return false; }
     virtual void letGo (juce::MidiBuffer& /*out*/, int /*channel*/, int /*numSamples*/) {}
 
     // Sum of two modulation slots read at sample pos of the block (pos < 0: the
@@ -172,9 +189,12 @@ public:
         for (size_t i = 0; i < echoes.size(); ++i)
             if (VykMidiFxProcBase::isEditable (echoes[i]))
                 order.push_back ({ echoes[i].position, (int) (ne + nh + i) });
-        // Keys are unique, so the order is the same whatever the sort does with ties.
-        std::sort (order.begin(), order.end(), [] (const Entry& a, const Entry& b)
-                   { return a.position != b.position ? a.position < b.position : a.index < b.index; });
+        // Keys are unique, so the order is the same whatever the sort does with ties. The
+        // entries are listed by index: mostly their positions already rise, and they are in order.
+        if (! std::is_sorted (order.begin(), order.end(), [] (const Entry& a, const Entry& b)
+                              { return a.position < b.position; }))
+            std::sort (order.begin(), order.end(), [] (const Entry& a, const Entry& b)
+                       { return a.position != b.position ? a.position < b.position : a.index < b.index; });
         for (const auto& o : order)
         {
             const auto i = (size_t) o.index;

@@ -114,9 +114,10 @@ void VykMidiFX_MainEngine::listLeftUnits() noexcept
     for (int type = 0; type < numTypes; ++type)
     {
         auto* unit = units[(size_t) type];
-        if (unit->canMoveWithoutNotes() && std::find (activeOrder.begin(), activeOrder.end(), type) == activeOrder.end())
+        if (unit->canHoldOutOfRack() && std::find (activeOrder.begin(), activeOrder.end(), type) == activeOrder.end())
             leftUnits[(size_t) numLeftUnits++] = unit;
     }
+    leftMayHold = numLeftUnits > 0;
 }
 
 void VykMidiFX_MainEngine::tellUnitsKeepWorkedOut() noexcept
@@ -134,9 +135,19 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
     // A unit taken out of the rack (deleted, also while the transport was stopped, or
     // left out of a loaded order) lets go of the controllers it held, as it would if it
     // had been switched off.
-    for (int i = 0; i < numLeftUnits; ++i)
-        if (leftUnits[(size_t) i]->holdsOutOfRack())
-            leftUnits[(size_t) i]->letGo (midiOut, channel, n);
+    if (leftMayHold)
+    {
+        leftMayHold = false;
+        for (int i = 0; i < numLeftUnits; ++i)
+        {
+            auto* unit = leftUnits[(size_t) i];
+            if (unit->holdsOutOfRack())
+            {
+                unit->letGo (midiOut, channel, n); // at the unit's pace: it may hold on
+                leftMayHold = leftMayHold || unit->holdsOutOfRack();
+            }
+        }
+    }
 
     if (noNotes)
     {
@@ -145,11 +156,12 @@ void VykMidiFX_MainEngine::runUnits (juce::MidiBuffer& midiOut, std::vector<Note
         // move without notes run, up to the first that makes a note; every unit after it
         // runs. Without a note to edit, no unit can drop one: nothing to watch. The units
         // only ever edit notes, so the block's rests are passed over: they get no list.
+        // Up to that note, a unit mostly takes such a block on its own short way.
         for (int k = 0; k < numClockPlaces; ++k)
         {
             const auto place = (size_t) clockPlaces[(size_t) k];
             auto* unit = units[(size_t) activeOrder[place]];
-            if (! unit->movesWithoutNotes())
+            if (unit->takeQuietBlock (samplesPerBeat, n) != VykMidiFxProcBase::QuietBlock::call)
                 continue;
             unit->processMidiFx (midiOut, noEvents, harmonyList, echoList, modBlock, keyTriggers, samplesPerBeat, channel, n);
             if (! harmonyList.empty() || ! echoList.empty())

@@ -158,20 +158,29 @@ private:
     }
     // No unit sends on its own clock and no echo is pending. Only the units of the
     // order that can ever move without notes are asked.
-    bool isQuiet() const noexcept
+    bool isQuiet() noexcept
     {
         if (! echoEngine.isIdle())
             return false;
         for (int i = 0; i < numClockUnits; ++i)
             if (clockUnits[(size_t) i]->movesWithoutNotes())
                 return false;
+        return ! leftUnitHolds();
+    }
+    // Whether a unit out of the order still holds a controller. Out of the order a unit
+    // can only let go, so once none holds, none is asked again until the order changes.
+    bool leftUnitHolds() noexcept
+    {
+        if (! leftMayHold)
+            return false;
         for (int i = 0; i < numLeftUnits; ++i)
             if (leftUnits[(size_t) i]->holdsOutOfRack())
-                return false;
-        return true;
+                return true;
+        leftMayHold = false;
+        return false;
     }
-    // Lists the units that can send on their own but are not in the order: one that
-    // left it still holding a controller lets go of it.
+    // Lists the units that can hold a controller but are not in the order: one that left
+    // it still holding a controller lets go of it.
     void listLeftUnits() noexcept;
 
     VykMidiFX_OctEngine octEngine;
@@ -204,8 +213,9 @@ private:
     int numClockUnits = 0;
     std::array<int, maxOrderLength> clockPlaces {};
     int numClockPlaces = 0;
-    // The units that can send on their own and are not in the order.
+    // The units that can hold a controller and are not in the order.
     std::array<VykMidiFxProcBase*, numTypes> leftUnits {};
     int numLeftUnits = 0;
+    bool leftMayHold = false; // false: no unit out of the order holds a controller
     bool unitsKeepWorkedOut = true; // what the units were last told
 };

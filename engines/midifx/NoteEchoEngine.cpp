@@ -204,6 +204,29 @@ void VykMidiFX_NoteEchoEngine::processMidiFx (juce::MidiBuffer&, std::vector<Not
     now += n;
 }
 
+VykMidiFxProcBase::QuietBlock VykMidiFX_NoteEchoEngine::takeQuietBlock (double samplesPerBeat, int numSamples) noexcept
+{
+    if (isIdle())
+        return QuietBlock::still;
+    // processMidiFx() without notes, where it only lets time pass; the settings are only
+    // looked at here, never worked out (a call worked out afresh takes its own way).
+    if (! data.onoff.load())
+        return QuietBlock::passed;
+    const int n = juce::jmax (0, numSamples);
+    if (! records.empty())
+    {
+        const bool unchanged = keepsWorkedOut && settingsKnown && data.settingsCount() == knownSettings
+                               && samplesPerBeat == knownSamplesPerBeat;
+        if (! (unchanged && (juce::int64) n <= quietFor))
+            return QuietBlock::call;
+        quietFor -= n;
+        uncounted += n;
+    }
+    playedTo = 0;
+    now += n;
+    return QuietBlock::passed;
+}
+
 void VykMidiFX_NoteEchoEngine::addRecords (const std::vector<NoteEvent>& events, const std::vector<FxNoteEvent>& harmony,
                                            std::vector<FxNoteEvent>& echoes, double samplesPerBeat, int n) noexcept
 {

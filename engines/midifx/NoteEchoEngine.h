@@ -41,6 +41,8 @@ public:
     // Pending echoes fall due, and sounding ones age, in blocks without notes too.
     bool movesWithoutNotes() const noexcept override { return ! isIdle(); }
     bool canMoveWithoutNotes() const noexcept override { return true; }
+    // Its usual block without notes only lets time pass: no record falls due in it.
+    QuietBlock takeQuietBlock (double samplesPerBeat, int numSamples) noexcept override;
     int getNumSounding() const noexcept { return (int) sounding.size(); }
 
 private:

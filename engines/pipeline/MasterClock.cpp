@@ -18,6 +18,7 @@ void MasterClock::prepare (const juce::dsp::ProcessSpec& s) noexcept
     phase = 0.0;
     lastSnapshot = -1;
     ppq = -1.0;
+    cyclesPpq = std::numeric_limits<double>::quiet_NaN();
 }
 
 void MasterClock::reset() noexcept
@@ -26,6 +27,7 @@ void MasterClock::reset() noexcept
     lastSnapshot = -1;
     ppq = -1.0;
     recalc = true;
+    cyclesPpq = std::numeric_limits<double>::quiet_NaN();
 }
 
 void MasterClock::setBpm (double tempo) noexcept
@@ -36,6 +38,7 @@ void MasterClock::setBpm (double tempo) noexcept
     lastSnapshot = -1;
     samplesPerBeat = 60.0 / tempo * clockSpec.sampleRate;
     recalc = true;
+    cyclesPpq = std::numeric_limits<double>::quiet_NaN();
 }
 
 void MasterClock::recompute() noexcept
@@ -63,11 +66,13 @@ ClockRamp MasterClock::processBlock (int snapshot, double pos, int n) noexcept
     if (! std::isfinite (pos))
         pos = 0.0;
     ppq = pos;
+    cyclesPpq = std::numeric_limits<double>::quiet_NaN();
 
     if (n < 1)
         return {};
 
-    const double x = phaseOf (pos);
+    const double x = phaseOf (pos, &cyclesAtPpq);
+    cyclesPpq = pos;
     phase = x + (double) n * phaseInc;
     return rampFrom (x, n);
 }
@@ -77,11 +82,14 @@ ClockRamp MasterClock::rampAt (double pos, int n) const noexcept
     return rampFrom (phaseOf (std::isfinite (pos) ? pos : 0.0), juce::jmax (0, n));
 }
 
-double MasterClock::phaseOf (double pos) const noexcept
+forcedinline double MasterClock::phaseOf (double pos, double* cyclesBeforePos) const noexcept
 {
     // Phase of the host position within the 16-step cycle.
     const double cycles = std::abs (pos) * phaseInc * samplesPerBeat;
-    const double x = cycles - ClockRamp::whole (cycles);
+    const double whole = ClockRamp::whole (cycles);
+    if (cyclesBeforePos != nullptr)
+        *cyclesBeforePos = pos >= 0.0 ? whole : 0.0; // as cyclesBefore (pos) works it out
+    const double x = cycles - whole;
     return pos < 0.0 ? -x : x;
 }
 

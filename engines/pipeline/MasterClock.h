@@ -122,9 +122,12 @@ public:
     ClockRamp rampAt (double ppq, int n) const noexcept;
 
     // The whole cycles before a host position (0 before the song start): a ramp's step
-    // counts are relative to the cycle of the position it starts from.
+    // counts are relative to the cycle of the position it starts from. The last block's
+    // position has them worked out with its ramp.
     double cyclesBefore (double ppq) const noexcept
     {
+        if (ppq == cyclesPpq)
+            return cyclesAtPpq;
         // Not a number, an infinity and a position before the start: none.
         return ppq >= 0.0 && ppq <= std::numeric_limits<double>::max() ? ClockRamp::whole (ppq * phaseInc * samplesPerBeat) : 0.0;
     }
@@ -143,8 +146,11 @@ public:
 
 private:
     void recompute() noexcept;
-    // The phase of a host position within the cycle (negative before the song start).
-    double phaseOf (double ppq) const noexcept;
+    // The phase of a host position within the cycle (negative before the song start), and
+    // into `cycles`, when given, cyclesBefore (ppq).
+    double phaseOf (double ppq, double* cycles = nullptr) const noexcept;
     ClockRamp rampFrom (double phase, int n) const noexcept;
     SeqCtrlData& seqCtrlData;
+    // cyclesBefore() of the last block's position (not a number: none, or the rates changed).
+    double cyclesPpq = std::numeric_limits<double>::quiet_NaN(), cyclesAtPpq = 0.0;
 };

@@ -62,7 +62,7 @@ void StepSegments::beginExactly (const MasterClock& c, const ClockRamp& ramp) no
     // when its last sample is still in the step played last.
     pieceIndex = 0;
     piece = base;
-    pieceBase = (juce::int64) c.cyclesBefore (block.ppq) * 16;
+    pieceBase = base.pairBase * 2; // the block's cycles before it (begin()), 16 steps each
     pieceTo = block.n;
     relocatePending = false;
     limited = false;
@@ -124,7 +124,16 @@ double StepSegments::fractionAfter (const ClockRamp& r, juce::int64 key) noexcep
 {
     // Where step key + 1 starts within its cycle, through its own pair's depth.
     const double stepStart = (double) ((key + 1) & 15) / 16.0;
-    return r.swing != nullptr ? r.swing->unswungFraction (((key + 1) / 16) * 8, stepStart) : stepStart;
+    if (r.swing == nullptr)
+        return stepStart;
+    if (key != keptKey || r.swing != keptSwing || r.swing->version() != keptVersion)
+    {
+        keptKey = key;
+        keptSwing = r.swing;
+        keptVersion = r.swing->version();
+        keptFraction = r.swing->unswungFraction (((key + 1) / 16) * 8, stepStart);
+    }
+    return keptFraction;
 }
 
 void StepSegments::enterPairAt (double at, double extra, int sample) noexcept
@@ -155,6 +164,8 @@ void StepSegments::rememberNextStart() noexcept
         return;
     afterKey = lastKey;
     afterDepth = depthAfter (base);
+    afterSwing = base.swing;
+    afterVersion = base.swing != nullptr ? base.swing->version() : 0;
     afterInc = lastInc;
     // Rounding at far song positions is kept out by a margin.
     const double at = ((double) ((lastKey + 1) / 16) + fractionAfter (base, lastKey)) / phasePerQuarter;

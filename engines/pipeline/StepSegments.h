@@ -51,10 +51,14 @@ public:
     static constexpr double continuity = 1.5 / 1920.0;
 
     // The next block starts the sequence (as after a stop).
-    void reset() noexcept { lastKey = none; }
+    void reset() noexcept { lastKey = keptKey = none; }
     // The pairs whose depths the swung ramps read: each pair is entered where its first
     // step plays or where the host relocates into it (nullptr: none are kept).
-    void setSwing (SwingPairs* p) noexcept { pairs = p; }
+    void setSwing (SwingPairs* p) noexcept
+    {
+        pairs = p;
+        keptKey = afterKey = none;
+    }
 
     // The next block's position and loop: filled in before plan().
     Block& nextBlock() noexcept { return block; }
@@ -98,25 +102,20 @@ public:
     {
         clock = &c;
         cursor = 0;
-        blockRamp = ramp;
-        blockRamp.pairBase = (juce::int64) c.cyclesBefore (block.ppq) * 8;
-        if (calm && depthAfter (ramp) == afterDepth)
+        whole.ramp = ramp;
+        whole.ramp.pairBase = (juce::int64) c.cyclesBefore (block.ppq) * 8;
+        whole.rampBase = whole.ramp.pairBase * 2; // 16 steps a cycle, 8 pairs
+        whole.length = block.n;
+        if (calm && depthHolds (ramp))
             quiet = true;
         else
-            beginExactly (c, blockRamp);
+            beginExactly (c, whole.ramp);
     }
     // Whether the block is one segment that starts no step (most are); next() still
     // hands it out.
     bool quietBlock() const noexcept { return quiet; }
-    // The segment of a quiet block (the whole block, no step starting).
-    Segment quietSegment() const noexcept
-    {
-        Segment s;
-        s.length = block.n;
-        s.ramp = blockRamp;
-        s.rampBase = clock != nullptr ? (juce::int64) clock->cyclesBefore (block.ppq) * 16 : 0;
-        return s;
-    }
+    // The segment of a quiet block (the whole block, no step starting), once begun.
+    const Segment& quietSegment() const noexcept { return whole; }
     // The next segment of the block; false when the block is done.
     bool next (Segment& s) noexcept
     {
@@ -166,12 +165,22 @@ private:
     double startAfterLast (const ClockRamp& r, juce::int64 rampBase) noexcept { return startAfterKey (r, lastKey, rampBase); }
     // Hands out the block found to start one step, at singleAt.
     void takeSingle (Segment& s) noexcept;
-    // ClockRamp::startAfter (key) within its cycle, for the swing depth of its pair.
-    static double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
+    // ClockRamp::startAfter (key) within its cycle, for the swing depth of its pair. The
+    // last answer is kept while the swing's depths stay as they were: the step after the
+    // one played last is asked for when it plays and again in the blocks after.
+    double fractionAfter (const ClockRamp& r, juce::int64 key) noexcept;
     // The depth that places the step after the one played last (1 unswung).
     double depthAfter (const ClockRamp& r) const noexcept
     {
         return r.swing != nullptr && afterKey >= 0 ? r.swing->depthOf ((afterKey + 1) / 2) : 1.0;
+    }
+    // Whether the depth that placed the step after the one played last still does: the
+    // same swing, its depths untouched since, gives it without a look.
+    bool depthHolds (const ClockRamp& r) const noexcept
+    {
+        if (r.swing == afterSwing && (r.swing == nullptr || r.swing->version() == afterVersion))
+            return true;
+        return depthAfter (r) == afterDepth;
     }
     // The pair at ramp position `at` of the piece is entered at sample `sample` (a relocation).
     void enterPairAt (double at, double extra, int sample) noexcept;
@@ -189,7 +198,8 @@ private:
     bool relocateAtStart = true, endsAtLoopEnd = false, rateChanged = false, wrapAtStart = false;
 
     const MasterClock* clock = nullptr;
-    ClockRamp base, piece, blockRamp;
+    ClockRamp base, piece;
+    Segment whole; // the whole block, on its ramp, as one segment that starts no step
     int pieceIndex = 0, pieceTo = 0, cursor = 0;
     bool relocatePending = false;
     bool quiet = false; // the block goes on from the last and no step starts in it
@@ -204,4 +214,11 @@ private:
     // rememberNextStart(): the host position, and the step, depth and rate it holds for.
     juce::int64 afterKey = none;
     double afterDepth = 0.0, afterInc = 0.0, afterPpq = 0.0;
+    const SwingPairs* afterSwing = nullptr; // the swing the depth was read from, and its version then
+    juce::uint32 afterVersion = 0;
+    // fractionAfter()'s last answer, and the step count, swing and swing version it holds for.
+    juce::int64 keptKey = none;
+    const SwingPairs* keptSwing = nullptr;
+    juce::uint32 keptVersion = 0;
+    double keptFraction = 0.0;
 };

@@ -8,7 +8,9 @@
 // sample follows from the song's timeline, never from where a call or block starts.
 struct StepTimeline
 {
-    ClockRamp ramp; // the ramp (swung when swing is set) of the stretch the call lies in, by block sample
+    // The ramp (swung when swing is set) of the stretch the call lies in, by block sample:
+    // the segment's own, read only during the call (while `valid`).
+    const ClockRamp* ramp = nullptr;
     juce::int64 base = 0; // the step count of the ramp's cycle 0
     int from = 0; // the call's first sample on the ramp
     int length = 0; // the call's samples

@@ -8,14 +8,16 @@ void SwingPairs::setUniform (double amount) noexcept
     uniform = true;
     uniformDepth = VykSwinger::depthFor (amount);
     source = nullptr;
-    count = 0;
+    count = swungKept = 0;
+    ++changes;
 }
 
 void SwingPairs::setSource (Source* s) noexcept
 {
     uniform = false;
     source = s;
-    count = 0;
+    count = swungKept = 0;
+    ++changes;
 }
 
 void SwingPairs::renumber (juce::int64 pair) noexcept
@@ -28,6 +30,8 @@ void SwingPairs::renumber (juce::int64 pair) noexcept
     depths[0] = d;
     head = 1 % capacity;
     count = 1;
+    swungKept = d != 1.0 ? 1 : 0;
+    ++changes;
 }
 
 void SwingPairs::enter (juce::int64 pair, int sample) noexcept
@@ -37,18 +41,20 @@ void SwingPairs::enter (juce::int64 pair, int sample) noexcept
     double d = source != nullptr ? source->depthAt (sample) : 1.0;
     if (! std::isfinite (d))
         d = 1.0;
+    // A full ring drops its oldest pair, in the slot the new one takes.
+    if (count == capacity && depths[(size_t) head] != 1.0)
+        --swungKept;
+    if (d != 1.0)
+        ++swungKept;
     keys[(size_t) head] = pair;
     depths[(size_t) head] = d;
     head = (head + 1) % capacity;
     count = juce::jmin (count + 1, capacity);
+    ++changes;
 }
 
-double SwingPairs::depthOf (juce::int64 pair) const noexcept
+double SwingPairs::depthBefore (juce::int64 pair) const noexcept
 {
-    if (uniform)
-        return uniformDepth;
-    if (count == 0)
-        return 1.0;
     // From the newest back: a pair after the newest reads as the newest, one before the
     // oldest kept as the oldest.
     int at = newest();
@@ -60,16 +66,6 @@ double SwingPairs::depthOf (juce::int64 pair) const noexcept
             at = (at + capacity - 1) % capacity;
     }
     return depths[(size_t) at];
-}
-
-bool SwingPairs::even() const noexcept
-{
-    if (uniform)
-        return uniformDepth == 1.0;
-    for (int k = 0; k < count; ++k)
-        if (depths[(size_t) ((head + capacity - 1 - k) % capacity)] != 1.0)
-            return false;
-    return true;
 }
 
 double SwingPairs::swungFraction (juce::int64 cyclePair, double f) const noexcept

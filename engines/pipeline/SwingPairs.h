@@ -32,7 +32,11 @@ public:
     void setSource (Source* s) noexcept;
 
     // Forgets every pair: the host started, jumped or wrapped.
-    void restart() noexcept { count = 0; }
+    void restart() noexcept
+    {
+        count = swungKept = 0;
+        ++changes;
+    }
     // The step counts were counted anew (another clock rate): the newest pair is now `pair`.
     void renumber (juce::int64 pair) noexcept;
     // Pair `pair`, entered at `sample` of the block, takes its depth (once: a pair entered
@@ -41,21 +45,34 @@ public:
     // Whether pair `pair` has its depth (entered, or before the newest pair entered).
     bool knows (juce::int64 pair) const noexcept { return uniform || (count > 0 && pair <= keys[newest()]); }
 
-    // The depth of pair `pair`.
-    double depthOf (juce::int64 pair) const noexcept;
+    // The depth of pair `pair`. Mostly the newest pair or one after it is asked for.
+    double depthOf (juce::int64 pair) const noexcept
+    {
+        if (uniform)
+            return uniformDepth;
+        if (count == 0)
+            return 1.0;
+        const auto at = (size_t) newest();
+        return keys[at] <= pair ? depths[at] : depthBefore (pair);
+    }
     // Whether every pair known plays evenly (depth 1, where the swing's map is the identity).
-    bool even() const noexcept;
+    bool even() const noexcept { return uniform ? uniformDepth == 1.0 : swungKept == 0; }
 
     // The swing's map and its inverse on the fraction `f` of a cycle whose first pair has
     // the pair count `cyclePair`, by the depth of the pair `f` lies in.
     double swungFraction (juce::int64 cyclePair, double f) const noexcept;
     double unswungFraction (juce::int64 cyclePair, double f) const noexcept;
+    // Moves on whenever a depth may have changed: an answer kept with it holds while it reads the same.
+    juce::uint32 version() const noexcept { return changes; }
+
     // The pair (0..7) that the fraction `f` of a cycle lies in.
     static int pairIn (double f) noexcept { return juce::jlimit (0, 7, (int) (f * 8.0)); }
 
 private:
     static constexpr int capacity = 8; // the newest pairs: the segments read no older one
     int newest() const noexcept { return (head + capacity - 1) % capacity; }
+    // depthOf() a pair before the newest.
+    double depthBefore (juce::int64 pair) const noexcept;
 
     bool uniform = false;
     double uniformDepth = 1.0;
@@ -63,4 +80,6 @@ private:
     std::array<juce::int64, capacity> keys {};
     std::array<double, capacity> depths {};
     int head = 0, count = 0;
+    int swungKept = 0; // how many of the pairs kept have a depth other than 1
+    juce::uint32 changes = 0;
 };

@@ -70,7 +70,8 @@ public:
             anchorAt = clockPos + stepOffset;
         }
         const double inc = 1.0 / (16.0 * juce::jmax (1, stepLen()));
-        timeline.ramp = { (double) anchorKey / 16.0 + (double) (clockPos - anchorAt) * inc, inc, numSamples, nullptr };
+        ramp = { (double) anchorKey / 16.0 + (double) (clockPos - anchorAt) * inc, inc, numSamples, nullptr };
+        timeline.ramp = &ramp;
         timeline.base = 0;
         timeline.from = 0;
         timeline.length = numSamples;
@@ -184,6 +185,7 @@ public:
 
 private:
     double sampleRate;
+    ClockRamp ramp; // the timeline's
     StepTimeline timeline;
     long long clockPos = 0, anchorAt = 0; // samples played; where the last clock step started
     juce::int64 anchorKey = 0;
