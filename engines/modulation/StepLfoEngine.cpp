@@ -167,17 +167,28 @@ template <typename T>
 void VykMod_StepLfoEngine<T>::startBlock (double ppq, bool) noexcept
 {
     // 1-2: position and pending rate changes.
+    const bool carried = searchCarry > lead;
+    const double ran = carried ? patternPhasor.getPhase() : 0.0, increment = patternPhasor.getIncrement();
     if (vykTakeFlag (data.speedChanged))
         setPatternRate();
     if (data.stepRatesChanged.load (std::memory_order_acquire))
         updateMode1Rates();
     syncToHost (ppq);
+    // A search carried further than the lead holds only while the pattern goes on from
+    // where the last block left it, at the same rate.
+    if (carried)
+    {
+        double d = std::abs (patternPhasor.getPhase() - ran);
+        d = std::min (d, 1.0 - d);
+        if (patternPhasor.getIncrement() != increment || ! (d < 0.25 * increment))
+            searchCarry = lead;
+    }
     // The pattern's turns from the song's start to the block's start, as the phase was
     // put there: the window counts the pattern's steps from the song's start.
     const double cycles = patternPhasor.getTargetRate() * 60.0 / (double) patternPhasor.getBpm() * ppq;
     if (std::isfinite (cycles) && std::abs (cycles) < 1.0e8)
     {
-        const double whole = std::floor (cycles);
+        const double whole = cycles >= 0.0 ? (double) (juce::int64) cycles : std::floor (cycles);
         turnsBefore = (int) whole + (cycles - whole >= 1.0 ? 1 : 0);
     }
 }
@@ -255,13 +266,13 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
     {
         if (staysInStep (atFirst, first, limit, from.storedRawStep))
         {
-            p.searchFrom = held;
+            p.searchFrom = held + holdsPast (limit, from.storedRawStep);
             return p;
         }
         const auto k = key (first);
         if (key (limit - 1) == k)
         {
-            p.searchFrom = held;
+            p.searchFrom = held + holdsPast (limit, from.storedRawStep);
             return p;
         }
         int lo = first, hi = limit - 1;

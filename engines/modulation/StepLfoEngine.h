@@ -79,6 +79,18 @@ private:
         return atLast >= atFirst && rawStepOf (atLast) == step
                && (double) (limit - first) * patternPhasor.getIncrement() < 0.5;
     }
+    // How many samples after `limit` surely still hold `step` (which samples limit - 1 and
+    // before hold): without swing the phase rises by the increment each sample, so all up
+    // to a few samples before its boundary do. The blocks after need not search them.
+    int holdsPast (int limit, int step) const noexcept
+    {
+        const double increment = patternPhasor.getIncrement();
+        if (settings.swing != 0.5f || step < 0 || ! (increment > 0.0))
+            return 0;
+        const double boundary = juce::jmin (1.0, (double) (step + 1) / stepScale);
+        const double samples = (boundary - patternPhasor.phaseAt (limit - 1)) / increment - 4.0;
+        return samples > 0.0 ? (int) juce::jmin (samples, 1.0e6) : 0;
+    }
     // The pattern phase (with swing) at sample i of the block, or after it (the phasor
     // not yet advanced; it never glides).
     double patternPhaseAt (int i) const noexcept

@@ -267,6 +267,28 @@ TEST_F (StepLfoEngine, TheWindowFollowsTheSongPosition)
     }
 }
 
+// Blocks that go on from the last need not search again for a boundary known to lie far
+// ahead; a jump, or a new rate, searches again at once.
+TEST_F (StepLfoEngine, AJumpOrANewRateFindsTheStepAtOnce)
+{
+    std::vector<float> buf (blockSize);
+    float* ch[] = { buf.data() };
+    juce::dsp::AudioBlock<float> block (ch, 1, blockSize);
+    const auto run = [&] (double ppq)
+    {
+        engine().processBlock (block, ppq, true, {}, blockSize);
+        return data.curStepValue.load();
+    };
+    const double perBlock = modtest::quarters (blockSize, 120.0);
+    run (2.1);
+    EXPECT_EQ (run (2.1 + perBlock), 2); // a quarter-note step, far from its end
+    EXPECT_EQ (run (5.3), 5) << "a jump";
+
+    run (5.3 + perBlock);
+    set ("_slfo_spd", 6.0f); // eighth-note steps: position 5.3 + 2 blocks is step 10
+    EXPECT_EQ (run (5.3 + 2 * perBlock), 10) << "a new rate";
+}
+
 TEST_F (StepLfoEngine, SpeedTableEntries)
 {
     struct Case
