@@ -88,11 +88,13 @@ public:
     double getCurrentRate() const noexcept { return current; }
     double getSampleRate() const noexcept { return sampleRate; }
 
+    // The turns at the target rate from the song's start to a host position.
+    double cyclesAt (double ppq) const noexcept { return target * 60.0 / (double) bpm * ppq; }
     void syncToHost (double ppq) noexcept
     {
         if (! synced || ! std::isfinite (ppq))
             return;
-        const double cycles = target * 60.0 / (double) bpm * ppq;
+        const double cycles = cyclesAt (ppq);
         if (std::isfinite (cycles))
         {
             setKnownPhase (wrap01 (cycles));

@@ -204,19 +204,19 @@ void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
     midiRecData.state.store (0);
 }
 
-VykMarq2_MainEngine::LoopInfo VykMarq2_MainEngine::trackHostLoop (const juce::AudioPlayHead::PositionInfo& info,
-                                                                  double p, double tempo) const noexcept
+ModHostLoop VykMarq2_MainEngine::trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double p,
+                                                double tempo) const noexcept
 {
-    LoopInfo r;
+    ModHostLoop r;
     const auto points = info.getLoopPoints();
     const double l0 = points ? points->ppqStart : 0.0, l1 = points ? points->ppqEnd : 0.0;
     // The clock follows a loop that the position reaches from before its start too. A
     // host that rounds its positions can tell one up to its slack past the loop end while
     // it still plays before it: that block is in the loop, and wraps in it.
-    r.looping = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1 + positionSlack (l1);
+    r.told = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1 + positionSlack (l1);
     r.start = l0;
     r.end = l1;
-    if (! r.looping)
+    if (! r.told)
         return r;
     // A block wraps at its first sample that starts at or after the loop end (with the
     // positions' slack of a tick-rounding host: that surely does). A wrap exactly on a
@@ -533,13 +533,7 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
     {
         // Units are rendered when a value first reads them; finishModulation() moves the
         // rest on.
-        ModHostLoop loop;
-        loop.told = c.loop.looping;
-        loop.start = c.loop.start;
-        loop.end = c.loop.end;
-        loop.wrapAt = c.loop.wrapAt;
-        loop.ppqPerSample = c.loop.ppqPerSample;
-        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, loop, c.n);
+        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, c.loop, c.n);
         modPeaks.setBlock (c.modView, modHandler.get(), unrendered);
     }
     else
@@ -565,7 +559,7 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
     b.n = c.n;
     b.ppq = c.ppq;
     b.ppqPerSample = (c.tempo / 60.0) / spec.sampleRate;
-    b.looping = c.loop.looping;
+    b.looping = c.loop.told;
     b.loopStart = c.loop.start;
     b.loopEnd = c.loop.end;
     b.slack = positionSlack (juce::jmax (c.ppq + (double) c.n * b.ppqPerSample, c.loop.end));

@@ -146,13 +146,6 @@ private:
         std::atomic<int>& target;
     };
 
-    struct LoopInfo
-    {
-        bool looping = false; // the host loops and the block starts inside the loop
-        double start = 0.0, end = 0.0;
-        double wrapAt = 0.0, ppqPerSample = 0.0; // where the host has surely wrapped
-    };
-
     // What one block's stages hand on to the next. Lives on the stack of processBlock().
     struct BlockContext
     {
@@ -162,7 +155,7 @@ private:
         double ticksPerStep = 0.0;
         const juce::AudioPlayHead::PositionInfo* position = nullptr; // the host's, as it gave it
         double ppq = 0.0, tempo = 0.0;
-        LoopInfo loop;
+        ModHostLoop loop; // told: the host loops and the block starts inside the loop (or before it)
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
         ClockRamp ramp; // this block's clock ramp, swung
         int segStart = 0, segLength = 0; // the segment the stages after the clock run on
@@ -196,7 +189,7 @@ private:
     // Parts of the stages.
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
-    LoopInfo trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo) const noexcept;
+    ModHostLoop trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo) const noexcept;
     void trackPositionRounding (double ppq, double tempo, int n, const juce::AudioPlayHead::PositionInfo& info) noexcept;
     // How far the host's positions may lie from the true ones (quarter notes), near `ppq`.
     // Rounding to the nearest tick moves a position by at most half a tick, plus what the

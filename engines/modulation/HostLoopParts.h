@@ -31,12 +31,6 @@ struct ModHostLoop
     // The block starts the loop again: the one before ended where the loop wraps.
     bool wrapsAtStart = false;
 
-    // Whether the block from ppq, n samples long, plays in more than one part.
-    bool splits (double ppq, int n) const noexcept
-    {
-        return loops() && ppq < wrapAt && samplesToWrap (ppq, n) < n;
-    }
-
     bool loops() const noexcept
     {
         return told && std::isfinite (start) && std::isfinite (wrapAt) && std::isfinite (ppqPerSample)

@@ -53,8 +53,6 @@ public:
     {
         juce::ignoreUnused (channel, ppq, isPlaying, loop, numSamples);
     }
-    virtual void processBlock (juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&, juce::dsp::AudioBlock<T>&,
-                               double, bool, int, bool, int) {}
     // A block nobody reads: leaves every piece of state (phases, held values, random
     // draws, display values where they are cheap) where processBlock() would, so that
     // the signal later is the same as if every block had been rendered. The channel may

@@ -118,14 +118,17 @@ bool VykMarq2_ModUnitEngine<T>::beginReads (double ppq, bool isPlaying, const Mo
     const int rendered = juce::jmin (numSamples, engine.getCapacity());
     if (rendered <= 0)
         return true;
-    if (loop.splits (ppq, rendered))
-        return false;
+    // A block in which the loop wraps plays in parts: it is rendered.
+    int parts = 0;
     VykModLoop whole;
     double position = ppq;
     loop.forEachPart (ppq, rendered, [&] (int, int, double from, const VykModLoop& part)
                       {
+                          ++parts;
                           whole = part;
                           position = from; });
+    if (parts > 1)
+        return false;
     reader = &engine;
     readLength = rendered;
     return engine.beginReads (position, isPlaying, whole, rendered);

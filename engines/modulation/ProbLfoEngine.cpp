@@ -157,8 +157,8 @@ void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
 template <typename T>
 void VykMod_ProbLfoEngine<T>::alignTo (double ppq) noexcept
 {
-    const double perQuarter = phasor.getTargetRate() * 60.0 / (double) phasor.getBpm();
-    const double phase = vyk::vykdsp::wrap01 (perQuarter * ppq);
+    const double perQuarter = phasor.cyclesAt (1.0);
+    const double phase = vyk::vykdsp::wrap01 (phasor.cyclesAt (ppq));
     // Drawn note lengths divide the beat exactly: a position told a rounding before a
     // cycle's start (a host's loop start on the beat) lies on it.
     phasor.setPhase (1.0 - phase <= perQuarter * 1.0e-6 ? 0.0 : phase);

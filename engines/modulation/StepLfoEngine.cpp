@@ -185,7 +185,7 @@ void VykMod_StepLfoEngine<T>::startBlock (double ppq, bool) noexcept
     }
     // The pattern's turns from the song's start to the block's start, as the phase was
     // put there: the window counts the pattern's steps from the song's start.
-    const double cycles = patternPhasor.getTargetRate() * 60.0 / (double) patternPhasor.getBpm() * ppq;
+    const double cycles = patternPhasor.cyclesAt (ppq);
     if (std::isfinite (cycles) && std::abs (cycles) < 1.0e8)
     {
         const double whole = cycles >= 0.0 ? (double) (juce::int64) cycles : std::floor (cycles);
@@ -288,7 +288,6 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
     }
 
     const int s = rawStepOf (patternPhaseAt (b));
-    // A raw step below the stored one: the pattern wrapped (or the song went back).
     p.cycleCounter = cycleAt (b);
     p.storedRawStep = s;
     const juce::int64 position = (juce::int64) s + 16 * (juce::int64) p.cycleCounter;
