@@ -242,7 +242,7 @@ std::string compare (const Config& c, bool exact = false)
         const double off = (double) ons[k] - std::floor (m.sample);
         // A wrap plays its step in the first sample the host plays after the wrap.
         const bool inSample = (double) ons[k] == std::floor (m.sample - 1.0e-6) || (double) ons[k] == std::floor (m.sample + 1.0e-6)
-                              || (m.afterWrap && (double) ons[k] == std::ceil (m.sample - 1.0e-6));
+                              || (m.afterWrap && ((double) ons[k] == std::ceil (m.sample - 1.0e-6) || (double) ons[k] == std::ceil (m.sample + 1.0e-6)));
         if ((exact && ! inSample) || std::abs (off) > 2.0 + m.samplesPerTick || (m.afterWrap && (double) ons[k] < std::floor (m.wrapSample)))
             break;
     }

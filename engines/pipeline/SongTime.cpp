@@ -1,0 +1,273 @@
+#include "engines/pipeline/SongTime.h"
+#include <cmath>
+
+namespace
+{
+using i128 = SongTime::i128;
+using Ticks = songtime::Ticks;
+
+// Sums and products of positions are worked out in 128 bits and held within the range
+// two positions' ticks span.
+Ticks held (i128 t) noexcept
+{
+    const i128 limit = (i128) songtime::maxTicks * 2;
+    return (Ticks) (t > limit ? limit : t < -limit ? -limit : t);
+}
+
+juce::int64 heldSample (juce::int64 s) noexcept
+{
+    constexpr juce::int64 limit = (juce::int64) 1 << 62;
+    return juce::jlimit (-limit, limit, s);
+}
+
+Ticks ticksOf (double quarters) noexcept { return songtime::toTicks (quarters); }
+} // namespace
+
+void SongTime::prepare (double rate) noexcept
+{
+    sampleRate = std::isfinite (rate) ? juce::jmax (rate, 1000.0) : 44100.0;
+    tickRate = TickRate::of (bpm, sampleRate);
+    positionsRounded = false;
+    nextTold = nextLoopStart = nextLoopLength = 0.0;
+    reset();
+}
+
+void SongTime::reset() noexcept
+{
+    started = false;
+}
+
+void SongTime::trackRounding (const HostBlock& b) noexcept
+{
+    // A host that counts in ticks tells positions on their grid (within what a single-
+    // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
+    // other than the block's length. A host with exact positions lands on the grid now
+    // and then, but moves on by the block's length.
+    const double p = b.ppq;
+    const bool onGrid = std::abs (p - std::round (p * hostTicksPerQuarter) / hostTicksPerQuarter) < positionNoise;
+    double drift = std::abs (p - nextTold);
+    bool onLoopStart = false;
+    // A host that wraps at its told loop's end between two blocks goes on from the loop's
+    // start: that is no jump. (A block's end and the remainder of a loop shorter than the
+    // block can come out a rounding error short of the loop's end, which is its start.)
+    if (nextLoopLength > 0.0 && nextTold >= nextLoopStart + nextLoopLength - positionNoise)
+    {
+        const double off = std::abs (p - (nextLoopStart + std::fmod (nextTold - nextLoopStart, nextLoopLength)));
+        drift = juce::jmin (drift, off, std::abs (off - nextLoopLength));
+        // A host that ends a block in the sample in which the loop ends starts the next on
+        // the loop start itself, not the part of a sample after it: hosts that count
+        // exactly and hosts that round both land there.
+        onLoopStart = std::abs (p - nextLoopStart) <= positionNoise;
+    }
+    // A jump onto the grid tells nothing, nor a wrap onto the loop start: a host keeps its
+    // way of counting, and one not yet seen to round counts as exact.
+    if (! onGrid)
+        positionsRounded = false;
+    else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart)
+        positionsRounded = drift > positionNoise;
+    nextTold = p + (double) b.n * (bpm / 60.0) / sampleRate;
+    nextLoopStart = nextLoopLength = 0.0;
+    if (b.looping && std::isfinite (b.loopStart) && std::isfinite (b.loopEnd) && p <= b.loopEnd)
+    {
+        nextLoopStart = b.loopStart;
+        nextLoopLength = juce::jmax (0.0, b.loopEnd - b.loopStart);
+    }
+}
+
+void SongTime::begin (const HostBlock& b) noexcept
+{
+    // The samples of the last block move its count on, past the wraps it played.
+    if (started)
+    {
+        sinceAnchor += lastN;
+        wrapBase += wrapsInBlock;
+        lastEnd = positionAt (0, 0);
+    }
+    n = juce::jmax (0, b.n);
+    const bool tempoChanged = std::isfinite (b.bpm) && b.bpm > 0.0 && b.bpm != bpm;
+    if (tempoChanged)
+    {
+        bpm = b.bpm;
+        tickRate = TickRate::of (bpm, sampleRate);
+    }
+    trackRounding (b);
+
+    // The loop, and how far the host's positions may lie from the true ones. Rounding to
+    // the nearest tick moves a position by at most half a tick, plus what the single-
+    // precision beat in the bar of LV2 hosts loses (half its last bit; a bar holds at most
+    // 32 beats). Any more would move the loop's wrap by more than a tick.
+    const bool loopTold = b.looping && std::isfinite (b.loopStart) && std::isfinite (b.loopEnd);
+    loopFrom = loopTold ? ticksOf (b.loopStart) : 0;
+    // A position within the host's noise before the loop's end lies on it.
+    loopTo = loopTold ? ticksOf (b.loopEnd) - ticksOf (hostNoise (b.loopEnd)) : 0;
+    const i128 length = loopTold ? fineLength (b.loopEnd - b.loopStart) : 0;
+    const bool loopValid = loopTold && loopTo > loopFrom && length > 0;
+    auto slackNear = [] (double q)
+    { return ticksOf (0.5 / hostTicksPerQuarter + juce::jmin (std::abs (q), 32.0) * 0x1p-24); };
+    double farthest = std::abs (b.ppq + (double) n * (bpm / 60.0) / sampleRate);
+    if (loopValid)
+        farthest = juce::jmax (farthest, std::abs (b.loopEnd));
+    slackTicks = positionsRounded ? slackNear (farthest) : 0;
+    wrapAt = loopTo + slackTicks;
+    // Another loop length: the wraps counted so far went by the old one.
+    if (started && length != loopFine && wrapBase != 0)
+        reanchor (lastEnd);
+    loopFine = length;
+
+    // Whether the block goes on from the last one, or the host started, jumped or wrapped.
+    const Ticks told = ticksOf (b.ppq);
+    const double continuityTicks = continuity * (double) songtime::ticksPerQuarter;
+    bool relocate = ! started, wrapped = false;
+    double fromEnd = 0.0, fromLanding = 0.0;
+    if (started)
+    {
+        fromEnd = std::abs ((double) told - (double) lastEnd);
+        // A block that starts where the loop went on after the last one ended at its end:
+        // the host wrapped between the blocks, also when the loop is so short that going
+        // on lies as close (it wrapped when the loop start lies closer).
+        fromLanding = loopValid ? std::abs ((double) told - (double) positionAt (0, 1)) : 0.0;
+        wrapped = lastEndedAtLoopEnd && loopValid && fromLanding <= continuityTicks;
+        relocate = fromEnd > continuityTicks || (wrapped && fromLanding < fromEnd);
+        wrapped = wrapped && relocate;
+    }
+    // While the host goes on, the positions count on from the anchor. A host whose clock
+    // parts from ours by more than its rounding (its tempo is not quite the one it tells,
+    // or moves within the block) is followed without a jump.
+    const double driftLimit = 2.0 * (double) slackTicks + 0.5 * tickRate.ticksPerSample();
+    if (wrapped && fromLanding <= (double) ticksOf (hostNoise (b.ppq)))
+    {
+        // The host wrapped where the loop went on (its rounding aside): so do we.
+        ++wrapBase;
+    }
+    else if (relocate || fromEnd > driftLimit)
+    {
+        // A start, a jump, a host that wraps onto the loop start itself (dropping what the
+        // last block ran past the loop's end), or one whose clock drifted.
+        reanchor (told);
+    }
+    else if (tempoChanged || sinceAnchor > ((juce::int64) 1 << 40) || wrapBase > ((juce::int64) 1 << 40))
+    {
+        reanchor (lastEnd);
+    }
+    relocatedAtStart = relocate;
+    wrappedAtStart = wrapped;
+
+    // A relocation onto a host's tick grid may have been rounded there.
+    const double landedOn = wrapped ? b.loopStart : b.ppq;
+    const bool onGrid = std::abs (landedOn - std::round (landedOn * hostTicksPerQuarter) / hostTicksPerQuarter) < positionNoise;
+    relocSlack = positionsRounded ? slackTicks : onGrid ? slackNear (landedOn) : 0;
+
+    // The clock follows a loop that the position reaches from before its start too, and
+    // one the block starts less than a sample past where it wraps (the host wraps now).
+    inLoop = loopValid && firstSampleFrom (wrapAt, 0) >= 0;
+    wrapsInBlock = inLoop && n > 0 ? wrapsAt (n - 1) : 0;
+    endsAtEnd = inLoop && sampleIn (loopTo - slackTicks, wrapsInBlock) <= n;
+    lastEndedAtLoopEnd = endsAtEnd;
+    lastN = n;
+    started = true;
+}
+
+void SongTime::reanchor (Ticks at) noexcept
+{
+    anchor = at;
+    sinceAnchor = 0;
+    wrapBase = 0;
+    ++anchorId;
+}
+
+SongTime::i128 SongTime::fineLength (double quarters) noexcept
+{
+    // The length the host loops by, as the double it works it out in: in 2^-24 ticks,
+    // so that many passes add up without the rounding of a tick each.
+    if (! (quarters > 0.0) || quarters > 2.0 * songtime::maxQuarters)
+        return 0;
+    juce::uint64 m = 0;
+    int e = 0;
+    songtime::splitDyadic (quarters, m, e);
+    const int shift = e + 64; // ticksPerQuarter x 2^24 = 3 x 2^64
+    const i128 whole = (i128) 3 * (i128) m;
+    if (shift >= 0)
+        return whole << shift;
+    if (shift <= -100)
+        return 0;
+    return (whole + ((i128) 1 << (-shift - 1))) >> -shift;
+}
+
+SongTime::Ticks SongTime::offsetOf (juce::int64 wraps) const noexcept
+{
+    // wraps x length, rounded to the nearest tick once (never a tick a pass).
+    const i128 t = (i128) wraps * loopFine;
+    return held (t >= 0 ? (t + ((i128) 1 << 23)) >> 24 : -((-t + ((i128) 1 << 23)) >> 24));
+}
+
+juce::int64 SongTime::wrapsAt (juce::int64 s) const noexcept
+{
+    if (! inLoop)
+        return 0;
+    // The wraps so far that the position has reached: wrap j comes at the first sample at
+    // or after wrapAt + offsetOf (j - 1) on the anchor's own timeline.
+    const i128 past = (i128) rawPosition (s) - (i128) wrapAt;
+    if (past < (i128) offsetOf (wrapBase))
+        return 0;
+    auto j = (juce::int64) (past * ((i128) 1 << 24) / loopFine);
+    while (j > wrapBase && (i128) offsetOf (j) > past)
+        --j;
+    while ((i128) offsetOf (j + 1) <= past)
+        ++j;
+    return j + 1 - wrapBase;
+}
+
+SongTime::Part SongTime::firstPart() const noexcept
+{
+    Part p;
+    p.wraps = n > 0 ? wrapsAt (0) : 0;
+    p.relocated = relocatedAtStart || p.wraps > 0;
+    p.wrapped = wrappedAtStart || p.wraps > 0;
+    const auto next = nextWrap (p);
+    p.end = (int) juce::jmin ((juce::int64) n, next);
+    p.limited = inLoop && (p.end < n || endsAtEnd);
+    return p;
+}
+
+bool SongTime::nextPart (Part& p) const noexcept
+{
+    if (p.end >= n)
+        return false;
+    // Wraps that fall in one sample leave only the last.
+    p.first = p.end;
+    p.wraps = juce::jmax (p.wraps + 1, wrapsAt (p.first));
+    p.relocated = p.wrapped = true;
+    p.end = (int) juce::jmin ((juce::int64) n, nextWrap (p));
+    p.limited = p.end < n || endsAtEnd;
+    return true;
+}
+
+juce::int64 SongTime::nextWrap (const Part& p) const noexcept
+{
+    if (! inLoop)
+        return std::numeric_limits<juce::int64>::max();
+    return heldSample (tickRate.firstSampleFrom (held ((i128) wrapAt + (i128) offsetOf (wrapBase + p.wraps) - (i128) anchor))
+                       - sinceAnchor);
+}
+
+SongTime::Ticks SongTime::rawPosition (juce::int64 sample) const noexcept
+{
+    return held ((i128) anchor + (i128) tickRate.ticksIn (heldSample (sinceAnchor + sample)));
+}
+
+SongTime::Ticks SongTime::positionAt (juce::int64 sample, juce::int64 wraps) const noexcept
+{
+    return held ((i128) rawPosition (sample) - (i128) offsetOf (wrapBase + wraps));
+}
+
+juce::int64 SongTime::sampleIn (Ticks t, juce::int64 wraps) const noexcept
+{
+    const Ticks offset = held ((i128) t + (i128) offsetOf (wrapBase + wraps) - (i128) anchor);
+    return heldSample (tickRate.sampleAt (offset) - sinceAnchor);
+}
+
+juce::int64 SongTime::firstSampleFrom (Ticks t, juce::int64 wraps) const noexcept
+{
+    const Ticks offset = held ((i128) t + (i128) offsetOf (wrapBase + wraps) - (i128) anchor);
+    return heldSample (tickRate.firstSampleFrom (offset) - sinceAnchor);
+}
