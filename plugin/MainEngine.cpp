@@ -25,16 +25,6 @@ double shuffleShape (double x) noexcept
     return 0.5;
 }
 
-ModHostLoop modLoopOf (const SongTime& t) noexcept
-{
-    ModHostLoop r;
-    r.told = t.looping();
-    r.start = songtime::toQuarters (t.loopStart());
-    r.end = songtime::toQuarters (t.loopEnd());
-    r.ppqPerSample = t.rate().ticksPerSample() / (double) songtime::ticksPerQuarter;
-    r.wrapAt = songtime::toQuarters (t.loopEnd() + t.slack()) - r.ppqPerSample * 1.0e-6;
-    return r;
-}
 } // namespace
 
 VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,
@@ -146,7 +136,6 @@ void VykMarq2_MainEngine::reset()
     stepCounter = 0;
     trigRunning = false;
     masterClock.reset();
-    songTime.reset();
     swingPairs.restart();
     startSyncPending = seqCtrlData.startHostSync.load();
     for (auto& e : engines)
@@ -435,7 +424,7 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
         masterClock.setBpm (c.tempo);
         recorder.setBpm (c.tempo);
         if (modHandler != nullptr)
-            modHandler->setBpm ((float) c.tempo);
+            modHandler->setBpm (c.tempo);
     }
 
     if (c.ppq < 0.0)
@@ -486,7 +475,6 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
         host.loopEnd = points->ppqEnd;
     }
     songTime.begin (host);
-    c.loop = modLoopOf (songTime);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     blockModView = c.modView;
@@ -494,7 +482,7 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
     {
         // Units are rendered when a value first reads them; finishModulation() moves the
         // rest on.
-        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, c.loop, c.n);
+        const auto unrendered = modHandler->beginBlock (c.modView, songTime, true, c.n);
         modPeaks.setBlock (c.modView, modHandler.get(), unrendered);
     }
     else

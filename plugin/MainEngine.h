@@ -150,7 +150,6 @@ private:
         double ticksPerStep = 0.0;
         const juce::AudioPlayHead::PositionInfo* position = nullptr; // the host's, as it gave it
         double ppq = 0.0, tempo = 0.0;
-        ModHostLoop loop; // told: the host loops and the block starts inside the loop (or before it)
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
         int segStart = 0, segLength = 0; // the segment the stages after the clock run on
         const StepSegments::Segment* segment = nullptr;

@@ -1,5 +1,6 @@
 #include "engines/pipeline/SongTime.h"
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -25,11 +26,14 @@ Ticks ticksOf (double quarters) noexcept { return songtime::toTicks (quarters); 
 
 void SongTime::prepare (double rate) noexcept
 {
-    sampleRate = std::isfinite (rate) ? juce::jmax (rate, 1000.0) : 44100.0;
-    tickRate = TickRate::of (bpm, sampleRate);
-    positionsRounded = false;
-    nextTold = nextLoopStart = nextLoopLength = 0.0;
-    reset();
+    // The song goes on where it was (a host may prepare again while it plays); at another
+    // sample rate the samples are counted anew from where the last block ended.
+    rate = std::isfinite (rate) ? juce::jmax (rate, 1000.0) : 44100.0;
+    if (rate != sampleRate)
+    {
+        sampleRate = rate;
+        rateChanged = true;
+    }
 }
 
 void SongTime::reset() noexcept
@@ -84,10 +88,11 @@ void SongTime::begin (const HostBlock& b) noexcept
         lastEnd = positionAt (0, 0);
     }
     n = juce::jmax (0, b.n);
-    const bool tempoChanged = std::isfinite (b.bpm) && b.bpm > 0.0 && b.bpm != bpm;
+    const bool tempoChanged = (std::isfinite (b.bpm) && b.bpm > 0.0 && b.bpm != bpm) || std::exchange (rateChanged, false);
     if (tempoChanged)
     {
-        bpm = b.bpm;
+        if (std::isfinite (b.bpm) && b.bpm > 0.0)
+            bpm = b.bpm;
         tickRate = TickRate::of (bpm, sampleRate);
     }
     trackRounding (b);

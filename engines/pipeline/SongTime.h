@@ -138,6 +138,7 @@ private:
     juce::int64 wrapsAt (juce::int64 s) const noexcept;
 
     double sampleRate = 44100.0, bpm = 120.0;
+    bool rateChanged = false; // prepared at another sample rate since the last block
     TickRate tickRate = TickRate::of (120.0, 44100.0);
     int n = 0;
     bool started = false; // a block was played since the last reset
