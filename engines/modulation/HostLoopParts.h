@@ -37,6 +37,16 @@ void forEachModPart (const SongTime& song, bool isPlaying, int n, Part&& part)
         part (0, n, song.quartersAt (0, 0), VykModLoop {});
         return;
     }
+    if (! song.looping())
+    {
+        // Most blocks: one part, in no loop.
+        const auto& p = song.firstPart();
+        VykModLoop loop;
+        loop.relocated = p.relocated;
+        loop.wrapped = p.wrapped;
+        part (0, n, p.from, loop);
+        return;
+    }
     auto p = song.firstPart();
     do
     {
@@ -46,10 +56,9 @@ void forEachModPart (const SongTime& song, bool isPlaying, int n, Part&& part)
         VykModLoop loop;
         loop.relocated = p.relocated;
         loop.wrapped = p.wrapped;
-        if (song.looping())
-            if (const auto next = song.nextWrap (p) - p.first; next <= (juce::int64) length + VykModLoop::reach)
-                loop.endSample = (int) next;
+        if (const auto next = song.nextWrap (p) - p.first; next <= (juce::int64) length + VykModLoop::reach)
+            loop.endSample = (int) next;
         if (length > 0)
-            part (p.first, length, song.quartersAt (p.first, p.wraps), loop);
+            part (p.first, length, p.from, loop);
     } while (song.nextPart (p));
 }

@@ -22,6 +22,17 @@ juce::int64 heldSample (juce::int64 s) noexcept
 }
 
 Ticks ticksOf (double quarters) noexcept { return songtime::toTicks (quarters); }
+
+// Whether a told position lies on the tick grid of hosts that round their positions.
+bool onHostGrid (double quarters) noexcept
+{
+    const double ticks = quarters * SongTime::hostTicksPerQuarter;
+    if (! (std::abs (ticks) < 4.0e15))
+        return false;
+    // The nearest whole tick, without the library call.
+    const double nearest = (double) (juce::int64) (ticks + (ticks >= 0.0 ? 0.5 : -0.5));
+    return std::abs (ticks - nearest) < SongTime::positionNoise * SongTime::hostTicksPerQuarter;
+}
 } // namespace
 
 void SongTime::prepare (double rate) noexcept
@@ -48,7 +59,7 @@ void SongTime::trackRounding (const HostBlock& b) noexcept
     // other than the block's length. A host with exact positions lands on the grid now
     // and then, but moves on by the block's length.
     const double p = b.ppq;
-    const bool onGrid = std::abs (p - std::round (p * hostTicksPerQuarter) / hostTicksPerQuarter) < positionNoise;
+    const bool onGrid = onHostGrid (p);
     double drift = std::abs (p - nextTold);
     bool onLoopStart = false;
     // A host that wraps at its told loop's end between two blocks goes on from the loop's
@@ -85,6 +96,7 @@ void SongTime::begin (const HostBlock& b) noexcept
     {
         sinceAnchor += lastN;
         wrapBase += wrapsInBlock;
+        startRaw = held ((i128) anchor + (i128) tickRate.ticksIn (sinceAnchor));
         lastEnd = positionAt (0, 0);
     }
     n = juce::jmax (0, b.n);
@@ -109,10 +121,14 @@ void SongTime::begin (const HostBlock& b) noexcept
     const bool loopValid = loopTold && loopTo > loopFrom && length > 0;
     auto slackNear = [] (double q)
     { return ticksOf (0.5 / hostTicksPerQuarter + juce::jmin (std::abs (q), 32.0) * 0x1p-24); };
-    double farthest = std::abs (b.ppq + (double) n * (bpm / 60.0) / sampleRate);
-    if (loopValid)
-        farthest = juce::jmax (farthest, std::abs (b.loopEnd));
-    slackTicks = positionsRounded ? slackNear (farthest) : 0;
+    slackTicks = 0;
+    if (positionsRounded)
+    {
+        double farthest = std::abs (b.ppq + (double) n * (bpm / 60.0) / sampleRate);
+        if (loopValid)
+            farthest = juce::jmax (farthest, std::abs (b.loopEnd));
+        slackTicks = slackNear (farthest);
+    }
     wrapAt = loopTo + slackTicks;
     // Another loop length: the wraps counted so far went by the old one.
     if (started && length != loopFine && wrapBase != 0)
@@ -138,13 +154,12 @@ void SongTime::begin (const HostBlock& b) noexcept
     // While the host goes on, the positions count on from the anchor. A host whose clock
     // parts from ours by more than its rounding (its tempo is not quite the one it tells,
     // or moves within the block) is followed without a jump.
-    const double driftLimit = 2.0 * (double) slackTicks + 0.5 * tickRate.ticksPerSample();
     if (wrapped && fromLanding <= (double) ticksOf (hostNoise (b.ppq)))
     {
         // The host wrapped where the loop went on (its rounding aside): so do we.
         ++wrapBase;
     }
-    else if (relocate || fromEnd > driftLimit)
+    else if (relocate || fromEnd > 2.0 * (double) slackTicks + 0.5 * tickRate.ticksPerSample())
     {
         // A start, a jump, a host that wraps onto the loop start itself (dropping what the
         // last block ran past the loop's end), or one whose clock drifted.
@@ -158,9 +173,10 @@ void SongTime::begin (const HostBlock& b) noexcept
     wrappedAtStart = wrapped;
 
     // A relocation onto a host's tick grid may have been rounded there.
-    const double landedOn = wrapped ? b.loopStart : b.ppq;
-    const bool onGrid = std::abs (landedOn - std::round (landedOn * hostTicksPerQuarter) / hostTicksPerQuarter) < positionNoise;
-    relocSlack = positionsRounded ? slackTicks : onGrid ? slackNear (landedOn) : 0;
+    relocSlack = slackTicks;
+    if (relocate && ! positionsRounded)
+        if (const double landedOn = wrapped ? b.loopStart : b.ppq; onHostGrid (landedOn))
+            relocSlack = slackNear (landedOn);
 
     // The clock follows a loop that the position reaches from before its start too, and
     // one the block starts less than a sample past where it wraps (the host wraps now).
@@ -170,11 +186,12 @@ void SongTime::begin (const HostBlock& b) noexcept
     lastEndedAtLoopEnd = endsAtEnd;
     lastN = n;
     started = true;
+    part0 = partFrom (0);
 }
 
 void SongTime::reanchor (Ticks at) noexcept
 {
-    anchor = at;
+    anchor = startRaw = at;
     sinceAnchor = 0;
     wrapBase = 0;
     ++anchorId;
@@ -200,6 +217,8 @@ SongTime::i128 SongTime::fineLength (double quarters) noexcept
 
 SongTime::Ticks SongTime::offsetOf (juce::int64 wraps) const noexcept
 {
+    if (wraps == 0)
+        return 0;
     // wraps x length, rounded to the nearest tick once (never a tick a pass).
     const i128 t = (i128) wraps * loopFine;
     return held (t >= 0 ? (t + ((i128) 1 << 23)) >> 24 : -((-t + ((i128) 1 << 23)) >> 24));
@@ -222,10 +241,11 @@ juce::int64 SongTime::wrapsAt (juce::int64 s) const noexcept
     return j + 1 - wrapBase;
 }
 
-SongTime::Part SongTime::firstPart() const noexcept
+SongTime::Part SongTime::partFrom (int) const noexcept
 {
     Part p;
     p.wraps = n > 0 ? wrapsAt (0) : 0;
+    p.from = songtime::toQuarters (positionAt (0, p.wraps));
     p.relocated = relocatedAtStart || p.wraps > 0;
     p.wrapped = wrappedAtStart || p.wraps > 0;
     const auto next = nextWrap (p);
@@ -242,6 +262,7 @@ bool SongTime::nextPart (Part& p) const noexcept
     p.first = p.end;
     p.wraps = juce::jmax (p.wraps + 1, wrapsAt (p.first));
     p.relocated = p.wrapped = true;
+    p.from = quartersAt (p.first, p.wraps);
     p.end = (int) juce::jmin ((juce::int64) n, nextWrap (p));
     p.limited = p.end < n || endsAtEnd;
     return true;
@@ -257,6 +278,8 @@ juce::int64 SongTime::nextWrap (const Part& p) const noexcept
 
 SongTime::Ticks SongTime::rawPosition (juce::int64 sample) const noexcept
 {
+    if (sample == 0)
+        return startRaw;
     return held ((i128) anchor + (i128) tickRate.ticksIn (heldSample (sinceAnchor + sample)));
 }
 

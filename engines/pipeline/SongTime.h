@@ -47,6 +47,7 @@ public:
         bool relocated = false; // it starts where the host started, jumped or wrapped
         bool wrapped = false; // it starts where the loop wraps
         bool limited = false; // the loop's end comes with it: the song plays nothing from there on
+        double from = 0.0; // where its first sample starts, in quarter notes
         int length() const noexcept { return end - first; }
     };
 
@@ -104,7 +105,7 @@ public:
     bool endsAtLoopEnd() const noexcept { return endsAtEnd; }
 
     // The block's first part, and the one after `p` (false when `p` was the last).
-    Part firstPart() const noexcept;
+    const Part& firstPart() const noexcept { return part0; }
     bool nextPart (Part& p) const noexcept;
 
     // Where block sample `sample` starts on the timeline of a part with `wraps` wraps.
@@ -134,6 +135,8 @@ private:
     Ticks offsetOf (juce::int64 wraps) const noexcept;
     // Where block sample `s` starts on the anchor's own timeline (no wraps).
     Ticks rawPosition (juce::int64 s) const noexcept;
+    // The block's first part (worked out once, in begin()).
+    Part partFrom (int sample) const noexcept;
     // The wraps in the block at or before block sample `s` (the part it lies in).
     juce::int64 wrapsAt (juce::int64 s) const noexcept;
 
@@ -146,8 +149,9 @@ private:
     juce::uint32 anchorId = 0;
     // The anchor: the position at which the samples are counted from, the samples from it
     // to this block's first sample, and the loop's wraps since it before this block.
-    Ticks anchor = 0;
+    Ticks anchor = 0, startRaw = 0; // startRaw: where the block's first sample lies on the anchor's timeline
     juce::int64 sinceAnchor = 0, wrapBase = 0;
+    Part part0;
 
     bool inLoop = false, endsAtEnd = false;
     Ticks loopFrom = 0, loopTo = 0, wrapAt = 0;

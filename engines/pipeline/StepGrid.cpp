@@ -26,6 +26,7 @@ void StepGrid::setCycle (double quarters, double rateFactor) noexcept
     whole = (juce::uint64) songtime::ticksPerQuarter * 4;
     rem = 0;
     den = 1;
+    cycleTicks = (double) whole;
     if (! (quarters > 0.0 && quarters <= 1024.0 && rateFactor >= 0.1 && rateFactor <= 10.0))
         return; // a cycle of a bar
     // Ticks per cycle = 3 x 2^40 x quarters / factor = 3 mq 2^(40 + eq - ef) / mf.
@@ -42,24 +43,27 @@ void StepGrid::setCycle (double quarters, double rateFactor) noexcept
     whole = (juce::uint64) (num / d);
     rem = (juce::uint64) (num % d);
     den = (juce::uint64) d;
+    cycleTicks = (double) whole + (double) rem / (double) den;
 }
 
-StepGrid::Ticks StepGrid::pairStart (juce::int64 pair) const noexcept
+StepGrid::Ticks StepGrid::pointOfCycle (juce::int64 k, int parts) const noexcept
 {
-    // floor (pair x cycle / 8): the fraction of rem / den left out cannot carry past a
-    // multiple of 8.
-    const i128 p = pair;
-    return (Ticks) floorDiv (p * (i128) whole + floorDiv (p * (i128) rem, (i128) den), 8);
+    // floor (k x cycle / parts): the fraction of rem / den left out cannot carry past a
+    // multiple of `parts`.
+    if (k >= 0)
+    {
+        const u128 q = (u128) k * whole + (rem != 0 ? (u128) k * rem / den : 0);
+        return (Ticks) (q / (unsigned) parts);
+    }
+    const i128 p = k;
+    return (Ticks) floorDiv (p * (i128) whole + floorDiv (p * (i128) rem, (i128) den), parts);
 }
 
 StepGrid::Ticks StepGrid::secondStart (juce::int64 pair, const SwingPairs* swing) const noexcept
 {
     const double depth = depthOf (pair, swing);
     if (depth == 1.0)
-    {
-        const i128 k = 2 * (i128) pair + 1;
-        return (Ticks) floorDiv (k * (i128) whole + floorDiv (k * (i128) rem, (i128) den), 16);
-    }
+        return pointOfCycle (2 * pair + 1, 16);
     const Ticks from = pairStart (pair);
     const double half = vyk::vykdsp::VykSwinger::turningPoint (depth);
     return from + (Ticks) std::llround (half * (double) (pairStart (pair + 1) - from));
@@ -84,9 +88,8 @@ juce::int64 StepGrid::pairAt (Ticks t) const noexcept
 {
     if (t < 0)
         return -1;
-    // floor (t x 8 / cycle), then the rounding of the pairs' starts.
-    const i128 cycleNum = (i128) whole * (i128) den + (i128) rem;
-    auto p = (juce::int64) ((i128) t * 8 * (i128) den / cycleNum);
+    // t x 8 / cycle, as near as a double has it, then the pairs' starts decide.
+    auto p = (juce::int64) ((double) t * 8.0 / cycleTicks);
     while (pairStart (p + 1) <= t)
         ++p;
     while (p > 0 && pairStart (p) > t)

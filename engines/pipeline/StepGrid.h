@@ -40,11 +40,14 @@ public:
     }
 
 private:
-    Ticks pairStart (juce::int64 pair) const noexcept;
+    // Where point k of a cycle cut in `parts` equal parts lies (rounded down), counted over the song.
+    Ticks pointOfCycle (juce::int64 k, int parts) const noexcept;
+    Ticks pairStart (juce::int64 pair) const noexcept { return pointOfCycle (pair, 8); }
     Ticks secondStart (juce::int64 pair, const SwingPairs* swing) const noexcept;
 
     // Ticks per cycle = whole + rem / den (rem < den).
     juce::uint64 whole = 1, rem = 0, den = 1;
+    double cycleTicks = 1.0; // the same, as near as a double holds it
     double cycleQuarters = -1.0, cycleFactor = -1.0;
     juce::uint32 changes = 0;
 };

@@ -5,6 +5,7 @@ void StepSegments::begin (const SongTime& s, const StepGrid& g, bool swung) noex
     song = &s;
     grid = &g;
     swingNow = swung ? pairs : nullptr;
+    ++blockCount;
     n = s.length();
     cursor = 0;
     quiet = false;
@@ -105,23 +106,45 @@ bool StepSegments::next (Segment& s) noexcept
     return true;
 }
 
-int StepSegments::nextStart (int from) const noexcept
+const StepSegments::Next& StepSegments::nextAfterLast() noexcept
+{
+    // Kept while the last step played, the swing's depths and the part stay.
+    const auto version = pairs != nullptr ? pairs->version() : 0u;
+    if (next_.key != lastKey || next_.swing != swingNow || next_.version != version || next_.wraps != part.wraps
+        || next_.block != blockCount)
+    {
+        next_.key = lastKey;
+        next_.swing = swingNow;
+        next_.version = version;
+        next_.wraps = part.wraps;
+        next_.block = blockCount;
+        next_.start = grid->startOf (lastKey + 1, swingNow);
+        next_.sample = song->sampleIn (next_.start, part.wraps);
+    }
+    return next_;
+}
+
+int StepSegments::nextStart (int from) noexcept
 {
     if (from >= part.end || lastKey < -1)
         return part.end;
-    const auto start = grid->startOf (lastKey + 1, swingNow);
-    if (part.limited && start >= song->loopEnd())
+    const auto& next = nextAfterLast();
+    if (part.limited && next.start >= song->loopEnd())
         return part.end;
-    const auto at = song->sampleIn (start, part.wraps);
-    return at < from ? from : (int) juce::jmin (at, (juce::int64) part.end);
+    return next.sample < from ? from : (int) juce::jmin (next.sample, (juce::int64) part.end);
 }
 
 juce::int64 StepSegments::keyPlayedAt (int i) const noexcept
 {
-    auto key = grid->keyAt (song->positionAt (i + 1, part.wraps) - 1, swingNow);
+    // Most samples start one step; more steps than one only start in a sample at fast
+    // clocks and low sample rates.
+    auto before = song->positionAt (i + 1, part.wraps);
     if (part.limited)
-        key = juce::jmin (key, grid->keyAt (song->loopEnd() - 1, swingNow));
-    return juce::jmax (key, lastKey + 1);
+        before = juce::jmin (before, song->loopEnd());
+    auto key = lastKey + 1;
+    while (grid->startOf (key + 1, swingNow) < before)
+        ++key;
+    return key;
 }
 
 double StepSegments::depthAfter (juce::int64 key) const noexcept
@@ -150,5 +173,5 @@ void StepSegments::rememberNextStart() noexcept
     kept.anchor = song->anchorVersion();
     kept.grid = grid->version();
     kept.depth = depthAfter (lastKey);
-    kept.at = song->sampleCount() + song->sampleIn (grid->startOf (lastKey + 1, swingNow), part.wraps);
+    kept.at = song->sampleCount() + nextAfterLast().sample;
 }

@@ -33,8 +33,12 @@ Ticks toTicks (double quarters) noexcept
 {
     if (std::isnan (quarters))
         return 0;
-    const double q = juce::jlimit (-maxQuarters, maxQuarters, quarters);
-    return (Ticks) std::llround (q * (double) ticksPerQuarter);
+    // The nearest tick (halves away from 0), without the library call.
+    const double t = juce::jlimit (-maxQuarters, maxQuarters, quarters) * (double) ticksPerQuarter;
+    // From 2^52 on a double holds whole numbers only; below, adding a half is exact.
+    if (std::abs (t) >= 0x1p52)
+        return (Ticks) t;
+    return (Ticks) (t + (t >= 0.0 ? 0.5 : -0.5));
 }
 } // namespace songtime
 
@@ -58,13 +62,15 @@ TickRate TickRate::of (double bpm, double sampleRate) noexcept
     r.den = (juce::uint64) den;
     r.whole = (juce::uint64) (num / den);
     r.rem = (juce::uint64) (num % den);
+    r.perSample = (double) r.whole + (double) r.rem / (double) r.den;
     return r;
 }
 
 TickRate::Ticks TickRate::ticksIn (juce::int64 samples) const noexcept
 {
     // floor (samples x (whole + rem / den)), for counts before the anchor too.
-    const i128 t = (i128) samples * (i128) whole + floorDiv ((i128) samples * (i128) rem, (i128) den);
+    const i128 part = samples >= 0 ? (i128) ((u128) samples * rem / den) : floorDiv ((i128) samples * (i128) rem, (i128) den);
+    const i128 t = (i128) samples * (i128) whole + part;
     const i128 limit = (i128) songtime::maxTicks * 2;
     return (Ticks) (t > limit ? limit : t < -limit ? -limit : t);
 }

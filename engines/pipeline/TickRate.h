@@ -51,7 +51,7 @@ public:
     // The first sample that starts at or after the tick offset `t`.
     juce::int64 firstSampleFrom (Ticks t) const noexcept;
     // Ticks per sample, as near as a double holds it.
-    double ticksPerSample() const noexcept { return (double) whole + (double) rem / (double) den; }
+    double ticksPerSample() const noexcept { return perSample; }
 
     bool operator== (const TickRate& o) const noexcept { return whole == o.whole && rem == o.rem && den == o.den; }
     bool operator!= (const TickRate& o) const noexcept { return ! (*this == o); }
@@ -59,4 +59,5 @@ public:
 private:
     // Ticks per sample = whole + rem / den (rem < den).
     juce::uint64 whole = 1, rem = 0, den = 1;
+    double perSample = 1.0;
 };
