@@ -5,7 +5,8 @@
 // edited (gzip-compressed): how an instance is built must not change what it saves.
 //
 // The files were written by this build through the processor. To write them again
-// (only when the saved format changes on purpose), run
+// (only when the saved format or the parameter table changes on purpose; the recipes in
+// docs/architecture.md say when), run
 //   vyk_tests_plugin --gtest_also_run_disabled_tests --gtest_filter='GoldenState.DISABLED_Write*'
 // and commit the files after checking the differences.
 #include "support/ProcessorRig.h"
