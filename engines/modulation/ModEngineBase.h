@@ -26,9 +26,13 @@ const Entry& entry (int index) noexcept;
 double rateHz (float norm, double bpm) noexcept;
 } // namespace VykSyncedRates
 
-// Base of every modulator engine. The modulation handler calls processBlock with the song's
-// position and loop once per part of a block (forEachModPart()); an engine writes the
-// whole one-channel block it is given with a signal 0..1.
+// Base of every modulator engine. Its modulation unit (VykMarq2_ModUnitEngine) calls
+// processBlock (channel, ppq, isPlaying, loop, numSamples) for each part of a block that
+// the song's time gives (forEachModPart()): the whole block, or, where the host loop wraps
+// inside it, each part between the wraps, from that part's own position; an engine writes
+// the whole one-channel block it is given with a signal 0..1. A block nobody reads goes to
+// skipBlock() instead, part by part the same way, and beginReads() may read a block before
+// it ends with either (below).
 template <typename T>
 class VykMod2_EngineBase : public juce::dsp::ProcessorBase
 {
