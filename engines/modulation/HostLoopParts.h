@@ -27,7 +27,7 @@ struct VykModLoop
 // as one at a block boundary. While the transport stops, the block is one part at the
 // song's position, in no loop.
 template <typename Part>
-void forEachModPart (const SongTime& song, bool isPlaying, int n, Part&& part)
+forcedinline void forEachModPart (const SongTime& song, bool isPlaying, int n, Part&& part)
 {
     n = std::min (n, song.length());
     if (n <= 0)

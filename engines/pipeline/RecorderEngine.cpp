@@ -123,12 +123,12 @@ void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, cons
     if (n < 1)
         return;
     // The take counts from the first sample at or after the song's start.
-    const int first = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, song.firstSampleFrom (0, 0));
+    const double position = song.startQuarters();
+    const int first = position >= 0.0 ? 0 : (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, song.firstSampleFrom (0, 0));
     if (first >= n)
         return;
 
     // Take the song's position within the beat; near a beat boundary leave the count alone.
-    const double position = song.quartersAt (0, 0);
     const double f = position - std::floor (position);
     if (f > 0.1 && f < 0.9)
     {

@@ -96,7 +96,14 @@ void SongTime::begin (const HostBlock& b) noexcept
     {
         sinceAnchor += lastN;
         wrapBase += wrapsInBlock;
-        startRaw = held ((i128) anchor + (i128) tickRate.ticksIn (sinceAnchor));
+        // Most blocks have the length of the one before: its ticks are known.
+        if (lastN != stepSamples)
+        {
+            stepSamples = lastN;
+            step = tickRate.countOf (lastN);
+        }
+        tickRate.add (since, step);
+        startRaw = held ((i128) anchor + (i128) since.ticks);
         lastEnd = positionAt (0, 0);
     }
     n = juce::jmax (0, b.n);
@@ -106,6 +113,7 @@ void SongTime::begin (const HostBlock& b) noexcept
         if (std::isfinite (b.bpm) && b.bpm > 0.0)
             bpm = b.bpm;
         tickRate = TickRate::of (bpm, sampleRate);
+        stepSamples = -1;
     }
     trackRounding (b);
 
@@ -158,6 +166,8 @@ void SongTime::begin (const HostBlock& b) noexcept
     {
         // The host wrapped where the loop went on (its rounding aside): so do we.
         ++wrapBase;
+        if (tempoChanged)
+            reanchor (positionAt (0, 0));
     }
     else if (relocate || fromEnd > 2.0 * (double) slackTicks + 0.5 * tickRate.ticksPerSample())
     {
@@ -186,6 +196,7 @@ void SongTime::begin (const HostBlock& b) noexcept
     lastEndedAtLoopEnd = endsAtEnd;
     lastN = n;
     started = true;
+    startAt = songtime::toQuarters (positionAt (0, 0));
     part0 = partFrom (0);
 }
 
@@ -193,6 +204,7 @@ void SongTime::reanchor (Ticks at) noexcept
 {
     anchor = startRaw = at;
     sinceAnchor = 0;
+    since = {};
     wrapBase = 0;
     ++anchorId;
 }
@@ -245,7 +257,7 @@ SongTime::Part SongTime::partFrom (int) const noexcept
 {
     Part p;
     p.wraps = n > 0 ? wrapsAt (0) : 0;
-    p.from = songtime::toQuarters (positionAt (0, p.wraps));
+    p.from = p.wraps == 0 ? startAt : songtime::toQuarters (positionAt (0, p.wraps));
     p.relocated = relocatedAtStart || p.wraps > 0;
     p.wrapped = wrappedAtStart || p.wraps > 0;
     const auto next = nextWrap (p);

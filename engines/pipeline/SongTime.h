@@ -104,6 +104,8 @@ public:
     // loop's end (within the slack), or past it.
     bool endsAtLoopEnd() const noexcept { return endsAtEnd; }
 
+    // Where the block's first sample starts (quarter notes), before any wrap in the block.
+    double startQuarters() const noexcept { return startAt; }
     // The block's first part, and the one after `p` (false when `p` was the last).
     const Part& firstPart() const noexcept { return part0; }
     bool nextPart (Part& p) const noexcept;
@@ -151,7 +153,11 @@ private:
     // to this block's first sample, and the loop's wraps since it before this block.
     Ticks anchor = 0, startRaw = 0; // startRaw: where the block's first sample lies on the anchor's timeline
     juce::int64 sinceAnchor = 0, wrapBase = 0;
+    TickRate::Count since; // sinceAnchor's ticks
+    TickRate::Count step; // the ticks of stepSamples samples
+    juce::int64 stepSamples = -1;
     Part part0;
+    double startAt = 0.0;
 
     bool inLoop = false, endsAtEnd = false;
     Ticks loopFrom = 0, loopTo = 0, wrapAt = 0;

@@ -75,6 +75,17 @@ TickRate::Ticks TickRate::ticksIn (juce::int64 samples) const noexcept
     return (Ticks) (t > limit ? limit : t < -limit ? -limit : t);
 }
 
+TickRate::Count TickRate::countOf (juce::int64 samples) const noexcept
+{
+    Count c;
+    if (samples <= 0)
+        return c;
+    const u128 part = (u128) samples * rem;
+    c.ticks = (Ticks) ((u128) samples * whole + part / den);
+    c.left = (juce::uint64) (part % den);
+    return c;
+}
+
 juce::int64 TickRate::sampleAt (Ticks t) const noexcept
 {
     const i128 num = (i128) whole * (i128) den + (i128) rem;

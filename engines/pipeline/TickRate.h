@@ -50,6 +50,26 @@ public:
     juce::int64 sampleAt (Ticks t) const noexcept;
     // The first sample that starts at or after the tick offset `t`.
     juce::int64 firstSampleFrom (Ticks t) const noexcept;
+    // A count of samples from an anchor as whole ticks and the fraction of a tick left
+    // over (in 1 / den), moved on sample count by sample count without a division.
+    struct Count
+    {
+        Ticks ticks = 0;
+        juce::uint64 left = 0;
+    };
+    // `samples` samples (0 or more) as a count, for add().
+    Count countOf (juce::int64 samples) const noexcept;
+    // a + b: ticks (a + b) is ticksIn of the two counts' samples together.
+    void add (Count& a, const Count& b) const noexcept
+    {
+        a.ticks += b.ticks;
+        a.left += b.left;
+        if (a.left >= den)
+        {
+            a.left -= den;
+            ++a.ticks;
+        }
+    }
     // Ticks per sample, as near as a double holds it.
     double ticksPerSample() const noexcept { return perSample; }
 
