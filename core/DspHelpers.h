@@ -381,9 +381,10 @@ public:
     // Its inverse: the value that swingMap (., d) takes to v (0 <= v <= 1).
     static double unswingMap (double v, double d) noexcept;
 
-private:
     // Where the map of depth d turns within a pair of steps.
     static double turningPoint (double d) noexcept { return juce::jlimit (0.01, 0.99, d * 0.5); }
+
+private:
     // The pair of steps (0..7) that pos (eight pairs per cycle) lies in. Truncation is the
     // floor of a non-negative value below 8 (and cheaper than the call).
     static double pairOf (double pos) noexcept
