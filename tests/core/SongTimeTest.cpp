@@ -196,7 +196,7 @@ TEST (SongTime, BorderCasesOfWhereAPositionFalls)
         { "far in: a tick on a sample's start", far, farTick, tpq / 4, 6000, 6000 },
         { "far in: the last tick before a start between two ticks", far, farTick, 137438953, 0, 1 },
         { "far in: the first tick after it", far, farTick, 137438954, 1, 2 },
-        { "far in, a double's rounding below a quarter is a double's step (384 ticks) below it", std::nextafter (999990.0, 0.0), (Ticks) 999990 * tpq - 384, 384, 0, 0 },
+        { "far in, a double's rounding below a quarter is a double's step (384 ticks) below it", std::nextafter (999990.0, 0.0), (Ticks) 999990 * tpq - 384, 384, 0, 1 },
     };
     for (const auto& c : cases)
     {

@@ -366,3 +366,46 @@ TEST (StepSegments, ShortcutsChangeNoSegmentInAnyHostStory)
     EXPECT_GT (wraps, 1000);
     EXPECT_GT (quiet, 10000);
 }
+
+// A relocation plays the step under the new position at once, and a step that starts
+// within the first sample played, or within the relocation's slack (half a 1920th of a
+// quarter, where the position lies on that grid and may have been rounded there), is the
+// one under it: a start on a swung step plays that step, not a sliver of the pair's first.
+// 48 kHz, 120 BPM, 1/16 (steps of 6,000 samples), swing 0.77: step 5 (the second of the
+// pair from quarter 1) starts 0.36375 quarters after it (8,730 samples).
+TEST (StepSegments, ARelocationOntoAStepPlaysThatStepNotASliverOfTheOneBefore)
+{
+    struct Case
+    {
+        const char* what;
+        double told; // the position the host starts at, in quarters
+        std::vector<Start> starts; // the first steps the block plays
+    };
+    const double swung = 1.36375, sample = 1.0 / 24000.0;
+    const Case cases[] = {
+        { "on the step", swung, { { 0, 5 } } },
+        { "less than a sample before it", swung - 0.3 * sample, { { 0, 5 } } },
+        { "a sample and a half before it", swung - 1.5 * sample, { { 0, 4 }, { 1, 5 } } },
+        { "rounded onto the grid five samples before it", 2618.0 / 1920.0, { { 0, 5 } } },
+        { "on the grid more than half a grid tick before it", 2617.0 / 1920.0, { { 0, 4 }, { 17, 5 } } },
+        { "half a sample past it", swung + 0.5 * sample, { { 0, 5 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SeqCtrlData data;
+        data.clockIndex = 7;
+        MasterClock clock (data);
+        clock.processBlock (0);
+        SongTime song;
+        song.prepare (48000.0);
+        TwoWays segments;
+        segments.setUniform (0.77);
+        song.begin ({ 8192, c.told, 120.0 });
+        std::vector<Start> starts;
+        for (const auto& s : segments.segments (song, clock.grid(), true))
+            if (s.trig)
+                starts.push_back ({ s.start + s.offset, s.step });
+        starts.resize (std::min (starts.size(), c.starts.size()));
+        EXPECT_EQ (starts, c.starts) << c.what;
+    }
+}
