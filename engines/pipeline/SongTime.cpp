@@ -12,7 +12,8 @@ using Ticks = songtime::Ticks;
 Ticks held (i128 t) noexcept
 {
     const i128 limit = (i128) songtime::maxTicks * 2;
-    return (Ticks) (t > limit ? limit : t < -limit ? -limit : t);
+    return (Ticks) (t > limit ? limit : t < -limit ? -limit
+                                                   : t);
 }
 
 juce::int64 heldSample (juce::int64 s) noexcept
@@ -74,12 +75,13 @@ void SongTime::trackRounding (const HostBlock& b) noexcept
         // exactly and hosts that round both land there.
         onLoopStart = std::abs (p - nextLoopStart) <= positionNoise;
     }
-    // A jump onto the grid tells nothing, nor a wrap onto the loop start: a host keeps its
-    // way of counting, and one not yet seen to round counts as exact.
+    // A jump onto the grid tells nothing, nor a wrap onto the loop start, nor a block that
+    // moved on by its length exactly (an empty one, or one of whole ticks): a host keeps
+    // its way of counting, and one not yet seen to round counts as exact.
     if (! onGrid)
         positionsRounded = false;
-    else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart)
-        positionsRounded = drift > positionNoise;
+    else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart && drift > positionNoise)
+        positionsRounded = true;
     nextTold = p + (double) b.n * (bpm / 60.0) / sampleRate;
     nextLoopStart = nextLoopLength = 0.0;
     if (b.looping && std::isfinite (b.loopStart) && std::isfinite (b.loopEnd) && p <= b.loopEnd)
@@ -107,7 +109,8 @@ void SongTime::begin (const HostBlock& b) noexcept
         lastEnd = positionAt (0, 0);
     }
     n = juce::jmax (0, b.n);
-    const bool tempoChanged = (std::isfinite (b.bpm) && b.bpm > 0.0 && b.bpm != bpm) || std::exchange (rateChanged, false);
+    const bool newRate = std::exchange (rateChanged, false);
+    const bool tempoChanged = newRate || (std::isfinite (b.bpm) && b.bpm > 0.0 && b.bpm != bpm);
     if (tempoChanged)
     {
         if (std::isfinite (b.bpm) && b.bpm > 0.0)
@@ -175,7 +178,7 @@ void SongTime::begin (const HostBlock& b) noexcept
         // last block ran past the loop's end), or one whose clock drifted.
         reanchor (told);
     }
-    else if (tempoChanged || sinceAnchor > ((juce::int64) 1 << 40) || wrapBase > ((juce::int64) 1 << 40))
+    else if (tempoChanged)
     {
         reanchor (lastEnd);
     }
@@ -231,9 +234,13 @@ SongTime::Ticks SongTime::offsetOf (juce::int64 wraps) const noexcept
 {
     if (wraps == 0)
         return 0;
-    // wraps x length, rounded to the nearest tick once (never a tick a pass).
-    const i128 t = (i128) wraps * loopFine;
-    return held (t >= 0 ? (t + ((i128) 1 << 23)) >> 24 : -((-t + ((i128) 1 << 23)) >> 24));
+    // wraps x length, rounded to the nearest tick once (never a tick a pass): the whole
+    // ticks of the length and its fraction (2^-24 ticks) apart, so that no count of
+    // wraps overflows.
+    const bool back = wraps < 0;
+    const i128 k = back ? -(i128) wraps : (i128) wraps;
+    const i128 t = k * (loopFine >> 24) + ((k * (loopFine & 0xffffff) + ((i128) 1 << 23)) >> 24);
+    return held (back ? -t : t);
 }
 
 juce::int64 SongTime::wrapsAt (juce::int64 s) const noexcept

@@ -5,13 +5,8 @@
 namespace
 {
 using u128 = unsigned __int128;
-using i128 = __int128;
-
-i128 floorDiv (i128 a, i128 b) noexcept // b > 0
-{
-    const i128 q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
+using i128 = songtime::i128;
+using songtime::floorDiv;
 
 constexpr songtime::Ticks beforeTheSong = -2 * songtime::maxTicks;
 } // namespace
@@ -66,7 +61,7 @@ StepGrid::Ticks StepGrid::secondStart (juce::int64 pair, const SwingPairs* swing
         return pointOfCycle (2 * pair + 1, 16);
     const Ticks from = pairStart (pair);
     const double half = vyk::vykdsp::VykSwinger::turningPoint (depth);
-    return from + (Ticks) std::llround (half * (double) (pairStart (pair + 1) - from));
+    return from + (Ticks) std::ceil (half * (double) (pairStart (pair + 1) - from));
 }
 
 StepGrid::Ticks StepGrid::startOf (juce::int64 key, const SwingPairs* swing) const noexcept
@@ -81,7 +76,7 @@ StepGrid::Ticks StepGrid::pointIn (juce::int64 key, double fraction, const Swing
     const Ticks from = startOf (key, swing);
     if (! (fraction > 0.0) || key < 0)
         return from;
-    return from + (Ticks) std::llround (juce::jmin (fraction, 1.0) * (double) (startOf (key + 1, swing) - from));
+    return from + (Ticks) std::ceil (juce::jmin (fraction, 1.0) * (double) (startOf (key + 1, swing) - from));
 }
 
 juce::int64 StepGrid::pairAt (Ticks t) const noexcept

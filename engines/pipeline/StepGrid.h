@@ -7,9 +7,10 @@
 // runs from the song's start; steps are counted over the song (cycle x 16 + step), pairs
 // of steps too (a step count / 2). Step k of a cycle starts k / 16 of the way through it;
 // with swing, the second step of every pair starts where its pair's depth puts it (depth
-// / 2 of the pair), the first stays on the grid. Positions are whole ticks: a step's start
-// is its exact position, rounded to the nearest tick where the cycle or the swing does not
-// fall on one.
+// / 2 of the pair), the first stays on the grid. Positions are whole ticks: a step of the
+// grid starts on the tick at or before its exact position; a swung step or a point within
+// a step on the tick at or after it (a point on a sample's start, where the swing or the
+// division does not fall on a tick, then plays in that sample).
 class StepGrid
 {
 public:

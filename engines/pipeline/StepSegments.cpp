@@ -30,7 +30,7 @@ void StepSegments::begin (const SongTime& s, const StepGrid& g, bool swung) noex
     // Most blocks go on from the last one, wrap nowhere, and end before the step after the
     // one played last starts, as worked out when it played (while that step's place holds).
     quiet = ! exactOnly && n > 0 && lastKey >= 0 && kept.key == lastKey && ! part.relocated && part.end == n
-            && ! part.limited && kept.anchor == s.anchorVersion() && kept.grid == g.version()
+            && kept.anchor == s.anchorVersion() && kept.grid == g.version()
             && kept.depth == depthAfter (lastKey) && kept.at >= s.sampleCount() + n;
 }
 

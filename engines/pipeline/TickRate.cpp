@@ -2,16 +2,13 @@
 #include <cmath>
 #include <numeric>
 
+#include <cstring>
+
 namespace
 {
 using u128 = unsigned __int128;
-using i128 = __int128;
-
-i128 floorDiv (i128 a, i128 b) noexcept // b > 0
-{
-    const i128 q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
+using i128 = songtime::i128;
+using songtime::floorDiv;
 } // namespace
 
 namespace songtime
@@ -33,12 +30,22 @@ Ticks toTicks (double quarters) noexcept
 {
     if (std::isnan (quarters))
         return 0;
-    // The nearest tick (halves away from 0), without the library call.
-    const double t = juce::jlimit (-maxQuarters, maxQuarters, quarters) * (double) ticksPerQuarter;
-    // From 2^52 on a double holds whole numbers only; below, adding a half is exact.
-    if (std::abs (t) >= 0x1p52)
-        return (Ticks) t;
-    return (Ticks) (t + (t >= 0.0 ? 0.5 : -0.5));
+    const double q = juce::jlimit (-maxQuarters, maxQuarters, quarters);
+    // q = m x 2^e exactly (from its bits): the ticks are 3m x 2^(40 + e), rounded to the
+    // nearest (halves away from 0).
+    juce::uint64 bits = 0;
+    std::memcpy (&bits, &q, sizeof (bits));
+    const int biased = (int) ((bits >> 52) & 0x7ff);
+    const juce::uint64 fraction = bits & (((juce::uint64) 1 << 52) - 1);
+    const juce::uint64 m = biased == 0 ? fraction : (fraction | ((juce::uint64) 1 << 52));
+    const int shift = (biased == 0 ? -1074 : biased - 1075) + 40;
+    const u128 top = (u128) m * 3;
+    u128 t = 0;
+    if (shift >= 0)
+        t = top << shift; // within the range below 2^63
+    else if (shift > -120)
+        t = (top + ((u128) 1 << (-shift - 1))) >> -shift;
+    return (bits >> 63) != 0 ? -(Ticks) t : (Ticks) t;
 }
 } // namespace songtime
 
@@ -72,7 +79,8 @@ TickRate::Ticks TickRate::ticksIn (juce::int64 samples) const noexcept
     const i128 part = samples >= 0 ? (i128) ((u128) samples * rem / den) : floorDiv ((i128) samples * (i128) rem, (i128) den);
     const i128 t = (i128) samples * (i128) whole + part;
     const i128 limit = (i128) songtime::maxTicks * 2;
-    return (Ticks) (t > limit ? limit : t < -limit ? -limit : t);
+    return (Ticks) (t > limit ? limit : t < -limit ? -limit
+                                                   : t);
 }
 
 TickRate::Count TickRate::countOf (juce::int64 samples) const noexcept

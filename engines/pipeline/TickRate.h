@@ -9,6 +9,14 @@
 namespace songtime
 {
 using Ticks = juce::int64;
+using i128 = __int128;
+
+// a / b rounded down (b above 0).
+inline i128 floorDiv (i128 a, i128 b) noexcept
+{
+    const i128 q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
 
 // 3 x 2^40 ticks to the quarter note: a quarter, an eighth, a sixteenth and their triplets
 // and dotted values are whole numbers of ticks, and a tick is far below a sample at any

@@ -114,9 +114,12 @@ TEST (StepGrid, SwungSecondStepsStartAtTheTurningPointOfTheirPair)
                     }
                     else
                     {
-                        // (within what a double's product of the two keeps of the pair's length)
+                        // On the tick at or after the turning point (within what a double's
+                        // product of the two keeps of the pair's length).
                         const auto length = (long double) (pairEnd - pairStart);
-                        ASSERT_LE (std::abs ((long double) (start - pairStart) - (long double) turn * length), 0.5L + length * 0x1p-52L);
+                        const auto off = (long double) (start - pairStart) - (long double) turn * length;
+                        ASSERT_GE (off, -length * 0x1p-52L);
+                        ASSERT_LT (off, 1.0L + length * 0x1p-52L);
                     }
                     ASSERT_EQ (grid.keyAt (start - 1, &pairs), k - 1);
                     ASSERT_EQ (grid.keyAt (start, &pairs), k);
@@ -127,7 +130,11 @@ TEST (StepGrid, SwungSecondStepsStartAtTheTurningPointOfTheirPair)
                     ASSERT_EQ (grid.pointIn (k, 0.0, &pairs), start);
                     ASSERT_EQ (grid.pointIn (k, 1.0, &pairs), next);
                     for (const double f : { 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75 })
-                        ASSERT_LE (std::abs ((long double) (grid.pointIn (k, f, &pairs) - start) - (long double) f * (long double) (next - start)), 0.5L) << "point " << f;
+                    {
+                        const auto off = (long double) (grid.pointIn (k, f, &pairs) - start) - (long double) f * (long double) (next - start);
+                        ASSERT_GE (off, -0x1p-40L) << "point " << f;
+                        ASSERT_LT (off, 1.0L) << "point " << f;
+                    }
                 }
             }
 }
