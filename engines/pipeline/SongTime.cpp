@@ -82,7 +82,7 @@ void SongTime::trackRounding (const HostBlock& b) noexcept
         positionsRounded = false;
     else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart && drift > positionNoise)
         positionsRounded = true;
-    nextTold = p + (double) b.n * (bpm / 60.0) / sampleRate;
+    nextTold = p + (double) b.n * quartersPerSample;
     nextLoopStart = nextLoopLength = 0.0;
     if (b.looping && std::isfinite (b.loopStart) && std::isfinite (b.loopEnd) && p <= b.loopEnd)
     {
@@ -106,7 +106,7 @@ void SongTime::begin (const HostBlock& b) noexcept
         }
         tickRate.add (since, step);
         startRaw = held ((i128) anchor + (i128) since.ticks);
-        lastEnd = positionAt (0, 0);
+        lastEnd = wrapBase == 0 ? startRaw : positionAt (0, 0);
     }
     n = juce::jmax (0, b.n);
     const bool newRate = std::exchange (rateChanged, false);
@@ -116,6 +116,7 @@ void SongTime::begin (const HostBlock& b) noexcept
         if (std::isfinite (b.bpm) && b.bpm > 0.0)
             bpm = b.bpm;
         tickRate = TickRate::of (bpm, sampleRate);
+        quartersPerSample = bpm / 60.0 / sampleRate;
         stepSamples = -1;
     }
     trackRounding (b);
@@ -146,37 +147,36 @@ void SongTime::begin (const HostBlock& b) noexcept
         reanchor (lastEnd);
     loopFine = length;
 
-    // Whether the block goes on from the last one, or the host started, jumped or wrapped.
-    const Ticks told = ticksOf (b.ppq);
-    const double continuityTicks = continuity * (double) songtime::ticksPerQuarter;
+    // Whether the block goes on from the last one, or the host started, jumped or wrapped
+    // (quarter notes; a double tells these distances apart at any song position).
     bool relocate = ! started, wrapped = false;
     double fromEnd = 0.0, fromLanding = 0.0;
     if (started)
     {
-        fromEnd = std::abs ((double) told - (double) lastEnd);
+        fromEnd = std::abs (b.ppq - songtime::toQuarters (lastEnd));
         // A block that starts where the loop went on after the last one ended at its end:
         // the host wrapped between the blocks, also when the loop is so short that going
         // on lies as close (it wrapped when the loop start lies closer).
-        fromLanding = loopValid ? std::abs ((double) told - (double) positionAt (0, 1)) : 0.0;
-        wrapped = lastEndedAtLoopEnd && loopValid && fromLanding <= continuityTicks;
-        relocate = fromEnd > continuityTicks || (wrapped && fromLanding < fromEnd);
+        fromLanding = loopValid ? std::abs (b.ppq - songtime::toQuarters (positionAt (0, 1))) : 0.0;
+        wrapped = lastEndedAtLoopEnd && loopValid && fromLanding <= continuity;
+        relocate = ! (fromEnd <= continuity) || (wrapped && fromLanding < fromEnd);
         wrapped = wrapped && relocate;
     }
     // While the host goes on, the positions count on from the anchor. A host whose clock
     // parts from ours by more than its rounding (its tempo is not quite the one it tells,
     // or moves within the block) is followed without a jump.
-    if (wrapped && fromLanding <= (double) ticksOf (hostNoise (b.ppq)))
+    if (wrapped && fromLanding <= hostNoise (b.ppq))
     {
         // The host wrapped where the loop went on (its rounding aside): so do we.
         ++wrapBase;
         if (tempoChanged)
             reanchor (positionAt (0, 0));
     }
-    else if (relocate || fromEnd > 2.0 * (double) slackTicks + 0.5 * tickRate.ticksPerSample())
+    else if (relocate || fromEnd > songtime::toQuarters (2 * slackTicks) + 0.5 * quartersPerSample)
     {
         // A start, a jump, a host that wraps onto the loop start itself (dropping what the
         // last block ran past the loop's end), or one whose clock drifted.
-        reanchor (told);
+        reanchor (ticksOf (b.ppq));
     }
     else if (tempoChanged)
     {
@@ -263,6 +263,15 @@ juce::int64 SongTime::wrapsAt (juce::int64 s) const noexcept
 SongTime::Part SongTime::partFrom (int) const noexcept
 {
     Part p;
+    if (! inLoop)
+    {
+        // Most blocks: one part, in no loop.
+        p.end = n;
+        p.relocated = relocatedAtStart;
+        p.wrapped = wrappedAtStart;
+        p.from = startAt;
+        return p;
+    }
     p.wraps = n > 0 ? wrapsAt (0) : 0;
     p.from = p.wraps == 0 ? startAt : songtime::toQuarters (positionAt (0, p.wraps));
     p.relocated = relocatedAtStart || p.wraps > 0;

@@ -84,6 +84,9 @@ public:
     // The samples from the anchor to the block's first sample: a sample's count from the
     // anchor, which the blocks after this one count on from while the anchor stays.
     juce::int64 sampleCount() const noexcept { return sinceAnchor; }
+    // The loop's wraps since the anchor before the block (a part's timeline lies
+    // wrapsBefore() + Part::wraps loop lengths back from the anchor's).
+    juce::int64 wrapsBefore() const noexcept { return wrapBase; }
 
     // The block lies in a loop the host tells (it reaches the loop's end from before it).
     bool looping() const noexcept { return inLoop; }
@@ -142,7 +145,7 @@ private:
     // The wraps in the block at or before block sample `s` (the part it lies in).
     juce::int64 wrapsAt (juce::int64 s) const noexcept;
 
-    double sampleRate = 44100.0, bpm = 120.0;
+    double sampleRate = 44100.0, bpm = 120.0, quartersPerSample = 120.0 / 60.0 / 44100.0;
     bool rateChanged = false; // prepared at another sample rate since the last block
     TickRate tickRate = TickRate::of (120.0, 44100.0);
     int n = 0;

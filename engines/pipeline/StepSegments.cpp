@@ -5,7 +5,6 @@ void StepSegments::begin (const SongTime& s, const StepGrid& g, bool swung) noex
     song = &s;
     grid = &g;
     swingNow = swung ? pairs : nullptr;
-    ++blockCount;
     n = s.length();
     cursor = 0;
     quiet = false;
@@ -88,10 +87,18 @@ bool StepSegments::next (Segment& s) noexcept
         const int first = nextStart (cursor);
         if (first < part.end)
         {
-            lastKey = keyPlayedAt (first);
-            // A pair's first step: the pair takes its depth where the step plays.
-            if (pairs != nullptr && lastKey >= 0 && (lastKey & 1) == 0)
-                pairs->enter (lastKey / 2, first);
+            // The step after the last one played starts in this sample; a step after it that
+            // starts in the same sample (fast clocks at low sample rates) takes its place.
+            for (auto key = lastKey + 1;; ++key)
+            {
+                lastKey = key;
+                // A pair's first step: the pair takes its depth where the step plays.
+                if (pairs != nullptr && (key & 1) == 0)
+                    pairs->enter (key / 2, first);
+                const auto& next = nextAfterLast();
+                if (next.at - song->sampleCount() > first || (part.limited && next.start >= song->loopEnd()))
+                    break;
+            }
             s.trig = true;
             s.offset = first - cursor;
             s.key = lastKey;
@@ -108,18 +115,21 @@ bool StepSegments::next (Segment& s) noexcept
 
 const StepSegments::Next& StepSegments::nextAfterLast() noexcept
 {
-    // Kept while the last step played, the swing's depths and the part stay.
+    // Kept while the last step played, the swing's depths, the grid and the song's
+    // anchor and wraps stay: the sample is counted from the anchor.
     const auto version = pairs != nullptr ? pairs->version() : 0u;
-    if (next_.key != lastKey || next_.swing != swingNow || next_.version != version || next_.wraps != part.wraps
-        || next_.block != blockCount)
+    const auto wraps = song->wrapsBefore() + part.wraps;
+    if (next_.key != lastKey || next_.swing != swingNow || next_.version != version || next_.wraps != wraps
+        || next_.anchor != song->anchorVersion() || next_.grid != grid->version())
     {
         next_.key = lastKey;
         next_.swing = swingNow;
         next_.version = version;
-        next_.wraps = part.wraps;
-        next_.block = blockCount;
+        next_.wraps = wraps;
+        next_.anchor = song->anchorVersion();
+        next_.grid = grid->version();
         next_.start = grid->startOf (lastKey + 1, swingNow);
-        next_.sample = song->sampleIn (next_.start, part.wraps);
+        next_.at = song->sampleCount() + song->sampleIn (next_.start, part.wraps);
     }
     return next_;
 }
@@ -131,20 +141,8 @@ int StepSegments::nextStart (int from) noexcept
     const auto& next = nextAfterLast();
     if (part.limited && next.start >= song->loopEnd())
         return part.end;
-    return next.sample < from ? from : (int) juce::jmin (next.sample, (juce::int64) part.end);
-}
-
-juce::int64 StepSegments::keyPlayedAt (int i) const noexcept
-{
-    // Most samples start one step; more steps than one only start in a sample at fast
-    // clocks and low sample rates.
-    auto before = song->positionAt (i + 1, part.wraps);
-    if (part.limited)
-        before = juce::jmin (before, song->loopEnd());
-    auto key = lastKey + 1;
-    while (grid->startOf (key + 1, swingNow) < before)
-        ++key;
-    return key;
+    const auto at = next.at - song->sampleCount();
+    return at < from ? from : (int) juce::jmin (at, (juce::int64) part.end);
 }
 
 double StepSegments::depthAfter (juce::int64 key) const noexcept
@@ -173,5 +171,5 @@ void StepSegments::rememberNextStart() noexcept
     kept.anchor = song->anchorVersion();
     kept.grid = grid->version();
     kept.depth = depthAfter (lastKey);
-    kept.at = song->sampleCount() + nextAfterLast().sample;
+    kept.at = nextAfterLast().at;
 }

@@ -66,22 +66,19 @@ public:
 private:
     static constexpr juce::int64 none = -2;
 
-    // Where the step after the last one played starts, and the block sample it starts in
-    // (on the current part's timeline).
+    // Where the step after the last one played starts, and the sample it starts in
+    // (counted from the song time's anchor), and what that holds for.
     struct Next
     {
-        juce::int64 key = none, wraps = 0, sample = 0;
+        juce::int64 key = none, wraps = 0, at = 0;
         songtime::Ticks start = 0;
         const SwingPairs* swing = nullptr;
-        juce::uint32 version = 0, block = 0;
+        juce::uint32 version = 0, anchor = 0, grid = 0;
     };
     const Next& nextAfterLast() noexcept;
     // The first sample from `from` on, in the current part, in which a step after the last
     // one played starts (the part's end when none does).
     int nextStart (int from) noexcept;
-    // The step that sample i plays: the last that starts before the sample ends (never one
-    // from the loop end on, and at least the one after the last played).
-    juce::int64 keyPlayedAt (int i) const noexcept;
     // The depth that places the step after step count `key`.
     double depthAfter (juce::int64 key) const noexcept;
     // The pair under position `at` is entered at block sample `sample` (a relocation).
@@ -100,7 +97,7 @@ private:
     bool relocatePending = false;
     bool quiet = false; // the block goes on from the last and no step starts in it
     juce::int64 lastKey = none;
-    juce::uint32 gridVersion = 0, blockCount = 0;
+    juce::uint32 gridVersion = 0;
     Next next_;
     // rememberNextStart(): where the step after `key` starts, and what that held for.
     struct Kept
