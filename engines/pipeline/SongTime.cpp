@@ -16,6 +16,17 @@ Ticks held (i128 t) noexcept
                                                    : t);
 }
 
+// a + b, held as above (most sums: two positions well within it).
+Ticks heldSum (Ticks a, Ticks b) noexcept
+{
+    constexpr Ticks limit = songtime::maxTicks * 2;
+    Ticks sum = 0;
+    if (__builtin_add_overflow (a, b, &sum))
+        return a > 0 ? limit : -limit;
+    return sum > limit ? limit : sum < -limit ? -limit
+                                              : sum;
+}
+
 juce::int64 heldSample (juce::int64 s) noexcept
 {
     constexpr juce::int64 limit = (juce::int64) 1 << 62;
@@ -53,7 +64,7 @@ void SongTime::reset() noexcept
     started = false;
 }
 
-void SongTime::trackRounding (const HostBlock& b) noexcept
+inline void SongTime::trackRounding (const HostBlock& b) noexcept
 {
     // A host that counts in ticks tells positions on their grid (within what a single-
     // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
@@ -105,12 +116,12 @@ void SongTime::begin (const HostBlock& b) noexcept
             step = tickRate.countOf (lastN);
         }
         tickRate.add (since, step);
-        startRaw = held ((i128) anchor + (i128) since.ticks);
+        startRaw = heldSum (anchor, since.ticks);
         lastEnd = wrapBase == 0 ? startRaw : positionAt (0, 0);
     }
     n = juce::jmax (0, b.n);
     const bool newRate = std::exchange (rateChanged, false);
-    const bool tempoChanged = newRate || (std::isfinite (b.bpm) && b.bpm > 0.0 && b.bpm != bpm);
+    const bool tempoChanged = newRate || (b.bpm != bpm && std::isfinite (b.bpm) && b.bpm > 0.0);
     if (tempoChanged)
     {
         if (std::isfinite (b.bpm) && b.bpm > 0.0)
@@ -143,7 +154,7 @@ void SongTime::begin (const HostBlock& b) noexcept
     }
     wrapAt = loopTo + slackTicks;
     // Another loop length: the wraps counted so far went by the old one.
-    if (started && length != loopFine && wrapBase != 0)
+    if (wrapBase != 0 && started && length != loopFine)
         reanchor (lastEnd);
     loopFine = length;
 
@@ -199,8 +210,20 @@ void SongTime::begin (const HostBlock& b) noexcept
     lastEndedAtLoopEnd = endsAtEnd;
     lastN = n;
     started = true;
-    startAt = songtime::toQuarters (positionAt (0, 0));
-    part0 = partFrom (0);
+    startAt = songtime::toQuarters (wrapBase == 0 ? startRaw : positionAt (0, 0));
+    if (inLoop)
+    {
+        part0 = partFrom (0);
+    }
+    else
+    {
+        // Most blocks: one part, in no loop.
+        part0 = {};
+        part0.end = n;
+        part0.relocated = relocatedAtStart;
+        part0.wrapped = wrappedAtStart;
+        part0.from = startAt;
+    }
 }
 
 void SongTime::reanchor (Ticks at) noexcept
@@ -263,15 +286,6 @@ juce::int64 SongTime::wrapsAt (juce::int64 s) const noexcept
 SongTime::Part SongTime::partFrom (int) const noexcept
 {
     Part p;
-    if (! inLoop)
-    {
-        // Most blocks: one part, in no loop.
-        p.end = n;
-        p.relocated = relocatedAtStart;
-        p.wrapped = wrappedAtStart;
-        p.from = startAt;
-        return p;
-    }
     p.wraps = n > 0 ? wrapsAt (0) : 0;
     p.from = p.wraps == 0 ? startAt : songtime::toQuarters (positionAt (0, p.wraps));
     p.relocated = relocatedAtStart || p.wraps > 0;
@@ -308,11 +322,13 @@ SongTime::Ticks SongTime::rawPosition (juce::int64 sample) const noexcept
 {
     if (sample == 0)
         return startRaw;
-    return held ((i128) anchor + (i128) tickRate.ticksIn (heldSample (sinceAnchor + sample)));
+    return heldSum (anchor, tickRate.ticksIn (heldSample (sinceAnchor + sample)));
 }
 
 SongTime::Ticks SongTime::positionAt (juce::int64 sample, juce::int64 wraps) const noexcept
 {
+    if (wrapBase + wraps == 0)
+        return rawPosition (sample);
     return held ((i128) rawPosition (sample) - (i128) offsetOf (wrapBase + wraps));
 }
 

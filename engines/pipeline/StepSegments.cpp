@@ -145,12 +145,6 @@ int StepSegments::nextStart (int from) noexcept
     return at < from ? from : (int) juce::jmin (at, (juce::int64) part.end);
 }
 
-double StepSegments::depthAfter (juce::int64 key) const noexcept
-{
-    // An even step starts its pair on the grid; an odd one where its pair's depth puts it.
-    return ((key + 1) & 1) != 0 ? StepGrid::depthOf ((key + 1) / 2, swingNow) : 1.0;
-}
-
 void StepSegments::enterPairAt (songtime::Ticks at, int sample) noexcept
 {
     if (pairs == nullptr)

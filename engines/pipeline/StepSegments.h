@@ -80,7 +80,11 @@ private:
     // one played starts (the part's end when none does).
     int nextStart (int from) noexcept;
     // The depth that places the step after step count `key`.
-    double depthAfter (juce::int64 key) const noexcept;
+    double depthAfter (juce::int64 key) const noexcept
+    {
+        // An even step starts its pair on the grid; an odd one where its pair's depth puts it.
+        return ((key + 1) & 1) != 0 ? StepGrid::depthOf ((key + 1) / 2, swingNow) : 1.0;
+    }
     // The pair under position `at` is entered at block sample `sample` (a relocation).
     void enterPairAt (songtime::Ticks at, int sample) noexcept;
     // Keeps where (in samples from the song time's anchor) the step after the one played
