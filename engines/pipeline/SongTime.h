@@ -91,8 +91,10 @@ public:
     // The block lies in a loop the host tells (it reaches the loop's end from before it).
     bool looping() const noexcept { return inLoop; }
     Ticks loopStart() const noexcept { return loopFrom; }
-    // Where the loop's pass ends: nothing from here on plays before the wrap.
-    Ticks loopEnd() const noexcept { return loopTo; }
+    // Where the loop's pass ends: nothing from here on plays before the wrap. A host that
+    // rounds its positions may have rounded the loop's end past a step on it: a step within
+    // its slack before the end lies on it too.
+    Ticks loopEnd() const noexcept { return loopTo - slackTicks; }
     // How far the host's positions may lie from the true ones: 0 for hosts that follow the
     // samples, about half a tick for hosts that round them.
     Ticks slack() const noexcept { return slackTicks; }

@@ -714,26 +714,29 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         EXPECT_EQ (compare (c, true), "");
     }
     // A host that rounds its positions to ticks and ends a block at the loop end, as
-    // Ardour plays a loop: the loop start, on the tick before a swung step, lies 2.7
-    // samples before it, within the rounding. Every pass plays its eight steps once, none
-    // a sliver after another, the first too (a start, before the rounding is known: the
-    // position lies on the host's tick grid, so it may have been rounded there).
-    for (const int block : { 64, 1024 })
-    {
-        Config c;
-        c.clock = 6;
-        c.shuffle = 0.75;
-        c.grid = 1920;
-        c.looping = c.endsBlock = true;
-        c.blocks = { block };
-        c.startPpq = c.loopStart = std::floor (stepStartOf (c, 9) * 1920.0) / 1920.0;
-        c.loopEnd = c.loopStart + 4.0; // 96000 samples
-        c.samples = 4 * 96000;
-        const auto ons = renderNoteOns (c);
-        ASSERT_EQ (ons.size(), 32u) << c.describe();
-        for (size_t k = 1; k < ons.size(); ++k)
-            EXPECT_GT (ons[k] - ons[k - 1], 12) << c.describe() << ": note-ons at " << ons[k - 1] << " and " << ons[k];
-    }
+    // Ardour plays a loop put on a swung step: the loop's start and end, rounded to the
+    // nearest tick, lie 2.7 samples before the step (1/8, step 9) or 5.6 samples after
+    // it (1/16, step 3). Every pass plays its steps once, none a sliver after another: the
+    // first (a start, before the rounding is known: the position lies on the host's tick
+    // grid, so it may have been rounded there) and the last (a step within the rounding
+    // before the loop's end lies on it).
+    for (const auto& [clock, step] : { std::pair { 6, 9 }, { 7, 3 } })
+        for (const int block : { 64, 1024 })
+        {
+            Config c;
+            c.clock = clock;
+            c.shuffle = 0.75;
+            c.grid = 1920;
+            c.looping = c.endsBlock = true;
+            c.blocks = { block };
+            c.startPpq = c.loopStart = std::round (stepStartOf (c, step) * 1920.0) / 1920.0;
+            c.loopEnd = c.loopStart + 4.0; // 96000 samples
+            c.samples = 4 * 96000;
+            const auto ons = renderNoteOns (c);
+            ASSERT_EQ (ons.size(), clock == 6 ? 32u : 64u) << c.describe();
+            for (size_t k = 1; k < ons.size(); ++k)
+                EXPECT_GT (ons[k] - ons[k - 1], 12) << c.describe() << ": note-ons at " << ons[k - 1] << " and " << ons[k];
+        }
 }
 
 // A loop of a few samples plays its step once a pass in every block size, also when a
