@@ -66,10 +66,11 @@ bool StepSegments::next (Segment& s) noexcept
         // The pair under the new position swings by the depth it takes here.
         enterPairAt (at, cursor);
         auto under = grid->keyAt (at, swingNow);
-        // A step that starts within the first sample played (or within the host's slack of
-        // the new position) is the one under it: a loop or start put on a swung step plays
-        // that step, not a sliver of the one before it. Never a step from the loop end on.
-        auto upTo = juce::jmax (song->positionAt (cursor + 1, part.wraps), at + song->relocationSlack());
+        // A step that starts within the first sample played (its end reckoned with the
+        // host's slack: the told position may lie that far from the true one) is the one
+        // under it: a loop or start put on the sample of a swung step plays that step, not
+        // a sliver of the one before it. Never a step from the loop end on.
+        auto upTo = song->positionAt (cursor + 1, part.wraps) + song->relocationSlack();
         if (song->looping())
             upTo = juce::jmin (upTo, song->loopEnd());
         under = juce::jmax (under, grid->keyAt (upTo - 1, swingNow));

@@ -714,22 +714,30 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         EXPECT_EQ (compare (c, true), "");
     }
     // A host that rounds its positions to ticks and ends a block at the loop end, as
-    // Ardour plays a loop put on a swung step: the loop's start and end, rounded to the
-    // nearest tick, lie 2.7 samples before the step (1/8, step 9) or 5.6 samples after
-    // it (1/16, step 3). Every pass plays its steps once, none a sliver after another: the
-    // first (a start, before the rounding is known: the position lies on the host's tick
-    // grid, so it may have been rounded there) and the last (a step within the rounding
-    // before the loop's end lies on it).
-    for (const auto& [clock, step] : { std::pair { 6, 9 }, { 7, 3 } })
+    // Ardour plays a loop put on the sample in which a swung step plays: the loop's start
+    // and end, rounded to the nearest tick, lie 2.7 samples before the step (1/8, step 9),
+    // 5.6 samples after it (1/16, step 3) or 6.3 samples before it (shuffle 0.65, step 1:
+    // more than half a tick). Every pass plays its steps once, none a sliver after
+    // another: the first (a start, before the rounding is known: the position lies on the
+    // host's tick grid, so it may have been rounded there) and the last (a step within the
+    // rounding before the loop's end lies on it).
+    struct Loop
+    {
+        int clock, step;
+        double shuffle;
+    };
+    for (const auto& [clock, step, shuffle] : { Loop { 6, 9, 0.75 }, Loop { 7, 3, 0.75 }, Loop { 7, 1, 0.65 } })
         for (const int block : { 64, 1024 })
         {
             Config c;
             c.clock = clock;
-            c.shuffle = 0.75;
+            c.shuffle = shuffle;
             c.grid = 1920;
             c.looping = c.endsBlock = true;
             c.blocks = { block };
-            c.startPpq = c.loopStart = std::round (stepStartOf (c, step) * 1920.0) / 1920.0;
+            const double samplesPerTick = c.sampleRate * 60.0 / c.bpm / 1920.0;
+            const double stepSample = std::floor (stepStartOf (c, step) * 1920.0 * samplesPerTick);
+            c.startPpq = c.loopStart = std::round (stepSample / samplesPerTick) / 1920.0;
             c.loopEnd = c.loopStart + 4.0; // 96000 samples
             c.samples = 4 * 96000;
             const auto ons = renderNoteOns (c);
