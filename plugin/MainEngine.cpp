@@ -596,12 +596,16 @@ StepSegments::Segment cutSegment (StepSegments::Segment& s, int at) noexcept
 } // namespace
 
 // A played key acts at its own sample: the segment is cut there, and what plays before
-// it follows the keys before it. A clock step in the key's sample follows the key.
+// it follows the keys before it. A clock step in the key's sample follows the key. A
+// segment without samples (a loop wrap on the block's first sample, where the block
+// starts a rounding error before the loop end) plays nothing: the keys of its sample act
+// with the segment that holds the sample.
 void VykMarq2_MainEngine::runPieces (BlockContext& c, StepSegments::Segment s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut)
 {
     for (;;)
     {
-        actOnCommandKeys (s.start);
+        if (s.length > 0)
+            actOnCommandKeys (s.start);
         const int cut = playedKeys.nextSample (s.start, s.start + s.length) - s.start;
         auto rest = cut < s.length ? cutSegment (s, cut) : StepSegments::Segment {};
         // A step with which the chainer moves to another snapshot (and resets the mode
@@ -684,10 +688,11 @@ void VykMarq2_MainEngine::selectModeEngine (BlockContext& c)
 // starts a step in its own sample (one per sample) and the clock's steps play none.
 void VykMarq2_MainEngine::applyMidiTrigger (BlockContext& c)
 {
-    playedKeys.takeTriggers (c.segStart, [this] (const KeyTriggerEvent& k)
-                             { playTriggerNote (k); });
+    if (c.segLength > 0)
+        playedKeys.takeTriggers (c.segStart, [this] (const KeyTriggerEvent& k)
+                                 { playTriggerNote (k); });
     c.trigOn = midiTrigData.trigOn.load();
-    const bool stepHere = std::exchange (inputStep, false);
+    const bool stepHere = c.segLength > 0 && std::exchange (inputStep, false);
     if (! c.trigOn)
         return;
     if (stepsFromInput())
