@@ -885,16 +885,40 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "a step LFO in a host loop shorter than its step", { { "mod3_slfo_vl3", 0.544875026f }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "seq_pshift_modsrc1", 3 }, { "seq_pshift_moddep1", -0.716528296f } }, nullptr, looped (275.4281954054004, 83652.0 / sampleRate, 2.5, 2.6861053014787881, 0.0) },
         { "an LFO synced to the tempo on a Euclid pitch after a host loop wrap inside a long block", { { "mod1_lfo_sync", 1 }, { "euclid_trk2_pitch_modsrc1", 1 }, { "euclid_trk2_pitch_moddep1", 0.853842437f }, { "seq_clock", 8 }, { "seq_mode", 5 } }, nullptr, looped (169.24778917801459, 136132.0 / sampleRate, 2.75, 3.75, 2.75) },
     };
+    // Played input that once acted otherwise with the block size.
+    struct KnownPlayed
+    {
+        const char* what;
+        std::vector<Setting> settings;
+        Host host;
+        std::vector<Played> input;
+    };
+    const KnownPlayed played[] = {
+        { "a trigger note in step mode on the sample where a looping host wraps, a rounding error before the loop end: the wrap's empty segment takes no key", { { "miditrig_onoff", 1 }, { "miditrig_mode", 2 } }, looped (120.64373405075858, 161000.0 / sampleRate, 3.5, 3.5946718190814981, 3.5), { { 158200, triggerKey, true } } },
+    };
+
     int index = 0;
-    for (const auto& k : cases)
+    auto expectSame = [&index] (const Case& c, const char* what)
     {
         ++index;
+        const auto o = check (c);
+        EXPECT_TRUE (o.failed == nullptr) << report (c, o, std::string (what) + (o.repeatable ? ": differs with the block size" : ": does not repeat"),
+                                                     "known-" + juce::String (index));
+    };
+    for (const auto& k : cases)
+    {
         Case c;
         c.state.settings = k.settings;
         c.state.rackOrder = k.rack != nullptr ? juce::String (k.rack) : juce::String();
         c.host = k.host;
-        const auto o = check (c);
-        EXPECT_TRUE (o.failed == nullptr) << report (c, o, std::string (k.what) + (o.repeatable ? ": differs with the block size" : ": does not repeat"),
-                                                     "known-" + juce::String (index));
+        expectSame (c, k.what);
+    }
+    for (const auto& k : played)
+    {
+        Case c;
+        c.state.settings = k.settings;
+        c.host = k.host;
+        c.input = k.input;
+        expectSame (c, k.what);
     }
 }
