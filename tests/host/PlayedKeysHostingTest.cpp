@@ -102,10 +102,10 @@ TEST_P (PlayedKeysHosting, ATriggerNoteAndASnapshotKeyActAtTheirSamplesInEveryBl
     for (juce::int64 s = 16384; s < (juce::int64) (0.9 * rate); s += 4096)
         snapshotSteps.emplace_back (s, 48);
     const Case cases[] = {
-        { "a trigger note in step mode: a step in the sample of each note-on",
+        { "a trigger note in step mode: a step in the sample of each note-on, short notes and two in one block too",
           { { "Midi Trigger On/Off", 1, 1 }, { "Midi Trigger Mode", 2, 2 } },
-          { { 7456, 48, true }, { 7470, 48, false }, { 20001, 48, true }, { 24000, 48, false } },
-          { { 7456, 48 }, { 20001, 48 } } },
+          { { 7456, 48, true }, { 7470, 48, false }, { 7900, 48, true }, { 7910, 48, false }, { 20001, 48, true }, { 24000, 48, false } },
+          { { 7456, 48 }, { 7900, 48 }, { 20001, 48 } } },
         { "a snapshot key between two steps: the second snapshot's pitches from its sample on",
           { { "SEQ Mode", 3, 5 }, { "Snapshot", 1, 11 }, { "Step16 Pitch1", 7, 12 }, { "Step16 Pitch2", 7, 12 }, { "Step16 Pitch3", 7, 12 }, { "Step16 Pitch4", 7, 12 }, { "Snapshot", 0, 11 }, { "Snapshot MidiCtrl", 1, 1 } },
           { { 7456, 37, true }, { 16672, 37, false } },
