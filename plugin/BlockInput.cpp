@@ -13,10 +13,8 @@ void VykBlockInput::hold (const juce::MidiBuffer& midi) noexcept
     vykmidi::appendInRoom (held, midi, 0, room);
 }
 
-juce::MidiBuffer& VykBlockInput::take (juce::MidiBuffer& midi) noexcept
+juce::MidiBuffer& VykBlockInput::joinHeld (const juce::MidiBuffer& midi) noexcept
 {
-    if (held.data.isEmpty())
-        return midi;
     joined.clear();
     vykmidi::appendInRoom (joined, held, -1, 2 * room);
     vykmidi::appendInRoom (joined, midi, -1, 2 * room);

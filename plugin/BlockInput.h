@@ -16,11 +16,13 @@ public:
     void hold (const juce::MidiBuffer& midi) noexcept;
     // Audio thread: the input of a block with samples: `midi` itself, or what waited
     // (at its first sample) followed by `midi`'s events. Nothing waits after it.
-    juce::MidiBuffer& take (juce::MidiBuffer& midi) noexcept;
+    juce::MidiBuffer& take (juce::MidiBuffer& midi) noexcept { return held.data.isEmpty() ? midi : joinHeld (midi); }
     // Audio thread: what waits is dropped (a bypassed block plays over its moment).
     void drop() noexcept { held.clear(); }
 
 private:
+    juce::MidiBuffer& joinHeld (const juce::MidiBuffer& midi) noexcept;
+
     static constexpr int minRoom = 16384;
     int room = 0; // bytes `held` holds (`joined` twice as many)
     juce::MidiBuffer held, joined;

@@ -363,7 +363,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     restartAfterStop (c, midiOut);
     runModulation (c);
     runClock (c);
-    if (segments.quietBlock())
+    if (segments.quietBlock() && playedKeys.allTaken())
+        runSegment (c, segments.quietSegment(), midiIn, midiOut); // most blocks: no step, no key
+    else if (segments.quietBlock())
         runPieces (c, segments.quietSegment(), midiIn, midiOut);
     else
         for (StepSegments::Segment s; segments.next (s);)
@@ -388,8 +390,11 @@ void VykMarq2_MainEngine::takeChannel (BlockContext& c, juce::MidiBuffer& midiOu
 void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c)
 {
     selectedSnapshot = juce::jlimit (0, 11, seqCtrlData.snapshotIndex.load());
-    actOnCommandKeys (0);
-    c.snapshotKeys = playedKeys.snapshotKeysAhead();
+    if (playedKeys.commandsLeft())
+    {
+        actOnCommandKeys (0);
+        c.snapshotKeys = playedKeys.snapshotKeysAhead();
+    }
     followChainer (c, true);
     c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
 }
@@ -600,29 +605,41 @@ StepSegments::Segment cutSegment (StepSegments::Segment& s, int at) noexcept
 // segment without samples (a loop wrap on the block's first sample, where the block
 // starts a rounding error before the loop end) plays nothing: the keys of its sample act
 // with the segment that holds the sample.
-void VykMarq2_MainEngine::runPieces (BlockContext& c, StepSegments::Segment s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut)
+void VykMarq2_MainEngine::runPieces (BlockContext& c, const StepSegments::Segment& segment, juce::MidiBuffer& midiIn,
+                                     juce::MidiBuffer& midiOut)
 {
+    if (playedKeys.allTaken()) // most blocks hold no key
+        return runUpToChainer (c, segment, midiIn, midiOut);
+    auto s = segment;
     for (;;)
     {
-        if (s.length > 0)
+        if (s.length > 0 && playedKeys.commandsLeft())
             actOnCommandKeys (s.start);
         const int cut = playedKeys.nextSample (s.start, s.start + s.length) - s.start;
-        auto rest = cut < s.length ? cutSegment (s, cut) : StepSegments::Segment {};
-        // A step with which the chainer moves to another snapshot (and resets the mode
-        // engine) starts a segment of its own: before it, the step still playing ends
-        // with its own snapshot and sub-steps, however far into the block it starts.
-        // (Steps started by played notes are not the clock's.)
-        if (s.trig && s.offset > 0 && ! stepsFromInput() && chainerSwitchesAtNextStep())
-        {
-            auto from = cutSegment (s, s.offset);
-            runSegment (c, s, midiIn, midiOut);
-            s = from;
-        }
-        runSegment (c, s, midiIn, midiOut);
-        if (rest.length <= 0)
-            return;
+        if (cut >= s.length)
+            return runUpToChainer (c, s, midiIn, midiOut);
+        const auto rest = cutSegment (s, cut);
+        runUpToChainer (c, s, midiIn, midiOut);
         s = rest;
     }
+}
+
+// A step with which the chainer moves to another snapshot (and resets the mode engine)
+// starts a segment of its own: before it, the step still playing ends with its own
+// snapshot and sub-steps, however far into the block it starts. (Steps started by played
+// notes are not the clock's.)
+void VykMarq2_MainEngine::runUpToChainer (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
+                                          juce::MidiBuffer& midiOut)
+{
+    if (s.trig && s.offset > 0 && ! stepsFromInput() && chainerSwitchesAtNextStep())
+    {
+        auto before = s;
+        const auto from = cutSegment (before, s.offset);
+        runSegment (c, before, midiIn, midiOut);
+        runSegment (c, from, midiIn, midiOut);
+        return;
+    }
+    runSegment (c, s, midiIn, midiOut);
 }
 
 // One segment of the block: the mode engine, the rack and the note handler run on its
@@ -688,11 +705,13 @@ void VykMarq2_MainEngine::selectModeEngine (BlockContext& c)
 // starts a step in its own sample (one per sample) and the clock's steps play none.
 void VykMarq2_MainEngine::applyMidiTrigger (BlockContext& c)
 {
-    if (c.segLength > 0)
+    if (c.segLength > 0 && playedKeys.triggersLeft())
         playedKeys.takeTriggers (c.segStart, [this] (const KeyTriggerEvent& k)
                                  { playTriggerNote (k); });
+    const bool stepHere = inputStep && c.segLength > 0;
+    if (stepHere)
+        inputStep = false;
     c.trigOn = midiTrigData.trigOn.load();
-    const bool stepHere = c.segLength > 0 && std::exchange (inputStep, false);
     if (! c.trigOn)
         return;
     if (stepsFromInput())

@@ -186,7 +186,8 @@ private:
     void runClock (BlockContext& c); // and the block's segments
     // A segment of the clock cut where played keys act and before a step with which the
     // chainer moves on; each piece runs as a segment of its own.
-    void runPieces (BlockContext& c, StepSegments::Segment s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    void runPieces (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    void runUpToChainer (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
     void runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
     void selectModeEngine (BlockContext& c);
     void runModeEngine (BlockContext& c);

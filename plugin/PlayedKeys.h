@@ -16,10 +16,16 @@ public:
     void begin (const std::vector<KeyTriggerEvent>& keys) noexcept
     {
         list = &keys;
+        count = keys.size();
         nextCommand = nextTrigger = 0;
         skip (nextCommand, false);
         skip (nextTrigger, true);
     }
+
+    // Whether every key of the block has acted (most blocks hold none).
+    bool allTaken() const noexcept { return nextCommand >= size() && nextTrigger >= size(); }
+    bool commandsLeft() const noexcept { return nextCommand < size(); }
+    bool triggersLeft() const noexcept { return nextTrigger < size(); }
 
     // The first sample after `from` at which a key that has not acted lies (those at
     // `from` act there); `end` when none lies before it.
@@ -63,7 +69,7 @@ public:
     }
 
 private:
-    size_t size() const noexcept { return list != nullptr ? list->size() : 0; }
+    size_t size() const noexcept { return count; }
     static bool isTrigger (const KeyTriggerEvent& k) noexcept { return k.kind == KeyTriggerEvent::triggerNote; }
     // Moves `i` on to the next key of its kind.
     void skip (size_t& i, bool triggers) const noexcept
@@ -79,5 +85,5 @@ private:
     }
 
     const std::vector<KeyTriggerEvent>* list = nullptr;
-    size_t nextCommand = 0, nextTrigger = 0;
+    size_t count = 0, nextCommand = 0, nextTrigger = 0;
 };
