@@ -87,7 +87,14 @@ struct Case
 
 using vyktest::BlockPattern;
 const BlockPattern referencePattern { "512", { 512 } };
-const auto& otherPatterns = vyktest::patternsBeside512();
+// The patterns of every timing property, and the step clock without its shortcuts.
+const std::vector<BlockPattern> otherPatterns = []
+{
+    auto patterns = vyktest::patternsBeside512();
+    patterns.push_back ({ "512 without the clock's shortcuts", { 512 }, 0, true });
+    patterns.push_back ({ "cycle 1,7,0,63,130,333,0,512,17,255 without the clock's shortcuts", { 1, 7, 0, 63, 130, 333, 0, 512, 17, 255 }, 0, true });
+    return patterns;
+}();
 
 // The lowest keys of the snapshot and transpose keys, and the trigger note, as the
 // settings file's note map has them by default.
@@ -126,6 +133,7 @@ Render render (const Case& c, const BlockPattern& pattern, bool seeded = true)
 {
     const auto& cycle = pattern.blocks;
     Proc p;
+    p.mainEngine->setExactClock (pattern.exactClock);
     p.snapChainerData.snapKeyBase = snapshotKeys;
     p.midiTrigData.trigNote = triggerKey;
     p.midiFxTranspData.keyBase = transposeKeys;

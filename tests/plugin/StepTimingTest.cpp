@@ -129,6 +129,9 @@ std::vector<stepmodel::Step> clockSteps (const Config& c)
                 const double limit = c.looping && c.tellsLoop && from < c.loopEnd ? c.loopEnd - 1.0e-6 : firstEnd + 1.0;
                 sampleEnd = c.grid > 0 ? 0.0 : std::min (firstEnd, limit);
                 slackEnd = c.grid > 0 ? std::min (firstEnd + d + 0.5 / c.grid + 32.0 * 0x1p-24, limit) : 0.0;
+                // A position on a host's tick grid may have been rounded there, by any host.
+                if (c.grid == 0 && std::abs (from * 1920.0 - std::round (from * 1920.0)) < 1.0e-3)
+                    slackEnd = std::min (from + 0.5 / 1920.0 + 32.0 * 0x1p-24, limit);
             };
             while (left > 0.0)
             {
@@ -176,9 +179,10 @@ std::vector<stepmodel::Step> clockSteps (const Config& c)
     return out;
 }
 
-std::vector<juce::int64> renderNoteOns (const Config& c)
+std::vector<juce::int64> renderNoteOns (const Config& c, bool exactClock = false)
 {
     Proc p;
+    p.mainEngine->setExactClock (exactClock);
     vykhost::Options o;
     o.sampleRate = c.sampleRate;
     o.blockSize = juce::jmax (1, *std::max_element (c.blocks.begin(), c.blocks.end()));
@@ -218,10 +222,12 @@ std::vector<juce::int64> renderNoteOns (const Config& c)
 // follows the one the wrap plays), the first of a loop pass never before its wrap; `exact`:
 // each in the sample in which the model's position starts (either sample when it starts a
 // millionth of a sample from their border). Returns an empty string when they agree.
-std::string compare (const Config& c, bool exact = false)
+std::string compare (const Config& c, bool exact = false, std::vector<juce::int64>* rendered = nullptr)
 {
     auto model = modelSteps (c);
     auto ons = renderNoteOns (c);
+    if (rendered != nullptr)
+        *rendered = ons;
     // A step left open plays when the plug-in's next two note-ons play it and the step
     // after; else the step after took its place.
     {
@@ -265,7 +271,7 @@ std::string compare (const Config& c, bool exact = false)
         const double off = (double) ons[k] - std::floor (m.sample);
         // A wrap plays its step in the first sample the host plays after the wrap.
         const bool inSample = (double) ons[k] == std::floor (m.sample - 1.0e-6) || (double) ons[k] == std::floor (m.sample + 1.0e-6)
-                              || (m.afterWrap && (double) ons[k] == std::ceil (m.sample - 1.0e-6));
+                              || (m.afterWrap && ((double) ons[k] == std::ceil (m.sample - 1.0e-6) || (double) ons[k] == std::ceil (m.sample + 1.0e-6)));
         if ((exact && ! inSample) || std::abs (off) > 2.0 + m.samplesPerTick || (m.afterWrap && (double) ons[k] < std::floor (m.wrapSample)))
             break;
     }
@@ -408,36 +414,44 @@ Config randomConfig (std::mt19937& rng)
                                onGrid (chance (0.5) ? stepStart (pick (0, 30)) : real (0.0, 30.0 * step)) });
     std::sort (c.changes.begin(), c.changes.end(), [] (const auto& a, const auto& b)
                { return a.atSeconds < b.atSeconds; });
-
-    // The MIDI trigger, played now and then: notes short and long, some in bursts. In start/
-    // stop and hold modes a note that lies within a step's tolerance of one of the clock's
-    // steps would leave open which side of it the step is: such notes are moved off.
-    if (chance (0.3))
-    {
-        c.trigMode = pick (0, 2);
-        const auto steps = clockSteps (c);
-        auto clear = [&] (juce::int64 s)
-        {
-            if (c.trigMode == 2)
-                return s;
-            for (const auto& st : steps)
-                if (std::abs ((double) s - st.sample) <= 4.0 + st.samplesPerTick)
-                    s = (juce::int64) std::ceil (st.sample + 5.0 + st.samplesPerTick);
-            return s;
-        };
-        for (int i = pick (1, 8); i > 0; --i)
-        {
-            const auto on = clear (std::uniform_int_distribution<juce::int64> (0, total - 1) (rng));
-            const auto off = clear (on + (chance (0.5) ? pick (0, 40) : pick (100, 30000)));
-            c.trigger.push_back ({ on, true });
-            c.trigger.push_back ({ std::max (on, off), false });
-            if (chance (0.2))
-                c.trigger.push_back ({ clear (on + pick (0, 3)), true }); // struck again at once
-        }
-        std::stable_sort (c.trigger.begin(), c.trigger.end(), [] (const auto& a, const auto& b)
-                          { return a.sample < b.sample; });
-    }
     return c;
+}
+
+// The MIDI trigger, played into a configuration now and then: notes short and long, some
+// in bursts. In start/stop and hold modes a note that lies within a step's tolerance of
+// one of the clock's steps would leave open which side of it the step is: such notes are
+// moved off. It draws from a generator of its own, so the hosts are those drawn without it.
+void addRandomTrigger (Config& c, std::mt19937& rng)
+{
+    auto pick = [&rng] (int lo, int hi)
+    { return std::uniform_int_distribution<int> (lo, hi) (rng); };
+    auto chance = [&rng] (double p)
+    { return std::uniform_real_distribution<double> (0.0, 1.0) (rng) < p; };
+    if (! chance (0.3))
+        return;
+    const auto total = c.samples;
+    c.trigMode = pick (0, 2);
+    const auto steps = clockSteps (c);
+    auto clear = [&] (juce::int64 s)
+    {
+        if (c.trigMode == 2)
+            return s;
+        for (const auto& st : steps)
+            if (std::abs ((double) s - st.sample) <= 4.0 + st.samplesPerTick)
+                s = (juce::int64) std::ceil (st.sample + 5.0 + st.samplesPerTick);
+        return s;
+    };
+    for (int i = pick (1, 8); i > 0; --i)
+    {
+        const auto on = clear (std::uniform_int_distribution<juce::int64> (0, total - 1) (rng));
+        const auto off = clear (on + (chance (0.5) ? pick (0, 40) : pick (100, 30000)));
+        c.trigger.push_back ({ on, true });
+        c.trigger.push_back ({ std::max (on, off), false });
+        if (chance (0.2))
+            c.trigger.push_back ({ clear (on + pick (0, 3)), true }); // struck again at once
+    }
+    std::stable_sort (c.trigger.begin(), c.trigger.end(), [] (const auto& a, const auto& b)
+                      { return a.sample < b.sample; });
 }
 
 // The suite runs a fixed seed (the same configurations every run); VYK_STEP_SEED picks
@@ -466,18 +480,26 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
     const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : defaultCount;
     // VYK_STEP_ONLY=<n> runs only the n-th configuration of the seed.
     const int only = std::getenv ("VYK_STEP_ONLY") != nullptr ? std::atoi (std::getenv ("VYK_STEP_ONLY")) : -1;
-    std::mt19937 rng (seed);
+    std::mt19937 rng (seed), triggerRng (seed + 1);
     int failures = 0;
     for (int i = 0; i < count && failures < 5; ++i)
     {
-        const auto c = randomConfig (rng);
+        auto c = randomConfig (rng);
+        addRandomTrigger (c, triggerRng);
         if (only >= 0 && i != only)
             continue;
-        const auto why = compare (c);
+        std::vector<juce::int64> ons;
+        const auto why = compare (c, false, &ons);
         if (! why.empty())
         {
             ++failures;
             ADD_FAILURE() << "configuration " << i << ": " << why;
+        }
+        // The step clock's shortcuts change nothing.
+        else if (renderNoteOns (c, true) != ons)
+        {
+            ++failures;
+            ADD_FAILURE() << "configuration " << i << ": the clock without its shortcuts plays other note-ons: " << c.describe();
         }
     }
 }
@@ -797,8 +819,9 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
     }
     // A host that rounds its positions to ticks and ends a block at the loop end, as
     // Ardour plays a loop: the loop start, on the tick before a swung step, lies 2.7
-    // samples before it, within the rounding. After the first pass (a start, before the
-    // rounding is known) every pass plays its eight steps once, none a sliver after another.
+    // samples before it, within the rounding. Every pass plays its eight steps once, none
+    // a sliver after another, the first too (a start, before the rounding is known: the
+    // position lies on the host's tick grid, so it may have been rounded there).
     for (const int block : { 64, 1024 })
     {
         Config c;
@@ -811,12 +834,9 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         c.loopEnd = c.loopStart + 4.0; // 96000 samples
         c.samples = 4 * 96000;
         const auto ons = renderNoteOns (c);
-        std::vector<juce::int64> later;
-        std::copy_if (ons.begin(), ons.end(), std::back_inserter (later), [] (juce::int64 s)
-                      { return s >= 96000 - 2; });
-        ASSERT_EQ (later.size(), 24u) << c.describe();
-        for (size_t k = 1; k < later.size(); ++k)
-            EXPECT_GT (later[k] - later[k - 1], 12) << c.describe() << ": note-ons at " << later[k - 1] << " and " << later[k];
+        ASSERT_EQ (ons.size(), 32u) << c.describe();
+        for (size_t k = 1; k < ons.size(); ++k)
+            EXPECT_GT (ons[k] - ons[k - 1], 12) << c.describe() << ": note-ons at " << ons[k - 1] << " and " << ons[k];
     }
 }
 

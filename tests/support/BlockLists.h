@@ -6,12 +6,14 @@
 namespace vyktest
 {
 // How a host plays a render: the lengths of its blocks, in a cycle, and how long it runs
-// the message loop after every block (0: never).
+// the message loop after every block (0: never); whether the step clock runs without its
+// shortcuts.
 struct BlockPattern
 {
     const char* name;
     std::vector<int> blocks;
     int messageMs = 0;
+    bool exactClock = false;
 };
 
 // The blocks every timing property compares with blocks of 512: other sizes, odd cycles
