@@ -55,6 +55,21 @@ void appendShifted (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int shif
     }
 }
 
+bool appendInRoom (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int time, int room) noexcept
+{
+    for (const auto *s = src.data.begin(), *end = src.data.end(); s < end; s += sizeAt (s))
+    {
+        const auto size = (int) sizeAt (s);
+        if (dst.data.size() + size > room)
+            return false;
+        const int at = dst.data.size();
+        dst.data.addArray (s, size);
+        if (time >= 0)
+            juce::writeUnaligned<juce::int32> (dst.data.begin() + at, time);
+    }
+    return true;
+}
+
 void reorderNoteOffs (juce::MidiBuffer& b, std::vector<juce::uint8>& scratch) noexcept
 {
     auto* d = b.data.begin();

@@ -16,6 +16,12 @@ int lastEventTime (const juce::MidiBuffer& b, int fallback) noexcept;
 void appendShifted (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int shift, int& lastTime,
                     int from = std::numeric_limits<int>::min(), int to = std::numeric_limits<int>::max());
 
+// Adds the events of `src` after those of `dst`, each at `time` (or at its own time when
+// `time` is below 0; those must not lie before dst's last), as far as `room` bytes go
+// (what dst was made sure to hold: nothing is allocated); what does not fit is left out.
+// Returns whether everything fitted.
+bool appendInRoom (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int time, int room) noexcept;
+
 // Within each sample, every note-off that comes after a note-on is moved to just before
 // the sample's first note-on, everything else keeping its order: a note cut by the next
 // one ends before the next one starts, and a note that ends and starts again in one

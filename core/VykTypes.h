@@ -41,6 +41,15 @@ struct KeyTriggerEvent
     int kind = 0;
 };
 
+// What a played snapshot or transpose key changes, told at the key's own sample by the
+// main engine on the audio thread (trigger notes it plays itself).
+class VykKeyActions
+{
+public:
+    virtual ~VykKeyActions() = default;
+    virtual void keyActs (const KeyTriggerEvent& key) noexcept = 0;
+};
+
 // A note-off of the note echo that falls due in this block.
 struct EchoNoteOff
 {

@@ -3,8 +3,9 @@
 #include "engines/midifx/TransposeData.h"
 #include "engines/pipeline/SnapChainerData.h"
 #include "plugin/ParamBase.h"
+#include "plugin/VykParameter.h"
 
-VykKeyCommands::VykKeyCommands (VykValueTreeHandler& p, const MidiFxTranspData& transp,
+VykKeyCommands::VykKeyCommands (VykParamBase& p, const MidiFxTranspData& transp,
                                 const SnapChainerData& snap, const MidiTrigData& trig)
     : params (p),
       transpose (transp),
@@ -13,7 +14,7 @@ VykKeyCommands::VykKeyCommands (VykValueTreeHandler& p, const MidiFxTranspData& 
       snapshotIndex (p.paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot))),
       transposeIndex (p.paramProfile.indexOf (vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::transpose)))
 {
-    events.reserve (queueSize);
+    events.reserve (maxBlockEvents);
 }
 
 VykKeyCommands::KeyBases VykKeyCommands::getKeyBases() const
@@ -25,14 +26,14 @@ VykKeyCommands::KeyBases VykKeyCommands::getKeyBases() const
     return b;
 }
 
-void VykKeyCommands::processMidiInput (const juce::MidiBuffer& midi)
+void VykKeyCommands::processMidiInput (const juce::MidiBuffer& midi, int n)
 {
     const auto bases = getKeyBases();
 
     for (const auto metadata : midi)
     {
         // The raw bytes: building a MidiMessage would allocate for long system exclusive.
-        if (metadata.numBytes < 3)
+        if (metadata.numBytes < 3 || ! juce::isPositiveAndBelow (metadata.samplePosition, n))
             continue;
         const int status = metadata.data[0] & 0xf0;
         if (status != 0x90 && status != 0x80)
@@ -63,47 +64,61 @@ void VykKeyCommands::processMidiInput (const juce::MidiBuffer& midi)
             continue;
         }
 
+        // A block with more keys than the list holds drops the newest.
         if (events.size() < events.capacity())
             events.push_back (ev);
-
-        // A full queue drops the newest event rather than blocking the audio thread.
-        const auto scope = keyTriggerFifo.write (1);
-        if (scope.blockSize1 > 0)
-            keyTriggerStore[(size_t) scope.startIndex1] = ev;
     }
 }
 
-int VykKeyCommands::popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents)
+void VykKeyCommands::keyActs (const KeyTriggerEvent& key) noexcept
 {
-    const auto scope = keyTriggerFifo.read (juce::jmin (maxEvents, keyTriggerFifo.getNumReady()));
-    int count = 0;
-    scope.forEach ([&] (int index)
-                   { dest[count++] = keyTriggerStore[(size_t) index]; });
-    return count;
+    if (key.kind == KeyTriggerEvent::snapshotKey)
+    {
+        route (snapshotIndex, (float) snapChainer.snapshotForKey (key.note));
+        snapshotSet.store (true);
+    }
+    else if (key.kind == KeyTriggerEvent::transposeKey)
+    {
+        route (transposeIndex, (float) transpose.transpositionForKey (key.note));
+        transposeSet.store (true);
+    }
+    else
+    {
+        return;
+    }
+    acted = true;
 }
 
-void VykKeyCommands::applyKeyTriggerEvents()
+void VykKeyCommands::route (int index, float value) noexcept
 {
-    KeyTriggerEvent queued[64];
-    // Only the events queued by now: an audio thread rendering faster than real time keeps adding more.
-    for (int left = keyTriggerFifo.getNumReady(), count; left > 0 && (count = popKeyTriggerEvents (queued, juce::jmin (64, left))) > 0; left -= count)
+    if (auto* p = params.getParameterAt (index))
+        params.routeToModel (index, p->convertTo0to1 (value));
+}
+
+void VykKeyCommands::followKeys()
+{
+    if (snapshotSet.exchange (false))
+        follow (snapshotIndex);
+    if (transposeSet.exchange (false))
+        follow (transposeIndex);
+}
+
+void VykKeyCommands::follow (int index)
+{
+    auto* param = params.getParameterAt (index);
+    if (param == nullptr)
+        return;
+    auto* p = static_cast<VykParameter*> (param);
+    // The value last routed to the model, whoever routed it: a key, or the host after it.
+    // One routed while the parameter is being set is taken in a second round.
+    for (int round = 0; round < 4; ++round)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& ev = queued[i];
-            if (ev.kind == KeyTriggerEvent::snapshotKey)
-            {
-                const int d = ev.note - snapChainer.snapKeyBase.load();
-                float current = 0.0f;
-                params.getValueFromValueTree (current, snapshotIndex);
-                if ((int) current != d)
-                    params.setValueToValueTree (snapshotIndex, (float) juce::jlimit (0, 11, d));
-            }
-            else if (ev.kind == KeyTriggerEvent::transposeKey)
-            {
-                const int d = ev.note - transpose.keyBase.load();
-                params.setValueToValueTree (transposeIndex, (float) juce::jlimit (-12, 12, d - 12));
-            }
-        }
+        const float routed = p->lastPassedOn.load();
+        const float normalised = p->convertTo0to1 (routed);
+        if (normalised == p->getValue())
+            return;
+        params.setValueAlreadyRouted (index, normalised);
+        if (p->lastPassedOn.load() == routed)
+            return;
     }
 }

@@ -2,24 +2,28 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include "core/VykTypes.h"
-#include <array>
+#include <atomic>
+#include <utility>
 #include <vector>
 
-class VykValueTreeHandler;
+class VykParamBase;
 class MidiFxTranspData;
 class SnapChainerData;
 class MidiTrigData;
 
 // Incoming keys that act as commands: the transpose keys, the snapshot keys and the
 // trigger note. The audio thread collects them from each block's input into the block's
-// list, which the engine plays, and into a lock-free queue, from which the message
-// thread sets the snapshot and transpose parameters.
-class VykKeyCommands
+// list, which the main engine plays: each key acts at its own sample. A snapshot or
+// transpose key acts there as a change of its host parameter made on the audio thread
+// (routed to its model at once, as a learned controller is); the message thread then
+// only sets the parameter to what was routed and tells the host, without routing it
+// again, so that when it runs changes nothing that plays.
+class VykKeyCommands : public VykKeyActions
 {
 public:
-    static constexpr int queueSize = 1024;
+    static constexpr int maxBlockEvents = 1024;
 
-    VykKeyCommands (VykValueTreeHandler& params, const MidiFxTranspData& transpose,
+    VykKeyCommands (VykParamBase& params, const MidiFxTranspData& transpose,
                     const SnapChainerData& snapChainer, const MidiTrigData& trigger);
 
     // The first key of each command; 129 (no key) while its feature is off.
@@ -31,25 +35,37 @@ public:
 
     // Audio thread: the block's list starts empty.
     void clearBlockEvents() noexcept { events.clear(); }
-    // Audio thread: collects the command keys of a block's input, in their order.
-    void processMidiInput (const juce::MidiBuffer& midi);
+    // Audio thread: collects the command keys of the input of a block of `n` samples, in
+    // their order. A key outside the block (a host's impossible input) is dropped.
+    void processMidiInput (const juce::MidiBuffer& midi, int n);
     // The block's command keys, for the engine.
     std::vector<KeyTriggerEvent>& blockEvents() noexcept { return events; }
 
-    // Message thread: events the audio thread queued, oldest first.
-    int popKeyTriggerEvents (KeyTriggerEvent* dest, int maxEvents);
-    // Message thread: applies the queued events (snapshot and transpose keys), oldest first.
-    void applyKeyTriggerEvents();
+    // Audio thread, from the main engine at the key's sample: a snapshot key selects its
+    // snapshot, a transpose key sets its transposition (trigger notes are the engine's own).
+    void keyActs (const KeyTriggerEvent& key) noexcept override;
+    // Audio thread: whether a key set a parameter since the last call (the message thread
+    // has parameters to follow).
+    bool takeActed() noexcept { return std::exchange (acted, false); }
+
+    // Whether parameters the keys set wait for the message thread.
+    bool isFollowPending() const noexcept { return snapshotSet.load() || transposeSet.load(); }
+    // Message thread: the snapshot and transpose parameters take the values the keys
+    // routed, and the host hears of them; nothing is routed again.
+    void followKeys();
 
 private:
-    VykValueTreeHandler& params;
+    void route (int index, float value) noexcept;
+    void follow (int index);
+
+    VykParamBase& params;
     const MidiFxTranspData& transpose;
     const SnapChainerData& snapChainer;
     const MidiTrigData& trigger;
     // Table indices of the parameters the keys set.
     const int snapshotIndex, transposeIndex;
 
-    std::vector<KeyTriggerEvent> events; // capacity queueSize, never grown
-    juce::AbstractFifo keyTriggerFifo { queueSize };
-    std::array<KeyTriggerEvent, queueSize> keyTriggerStore {};
+    std::vector<KeyTriggerEvent> events; // capacity maxBlockEvents, never grown
+    bool acted = false; // audio thread
+    std::atomic<bool> snapshotSet { false }, transposeSet { false };
 };

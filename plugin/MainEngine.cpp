@@ -146,9 +146,9 @@ void VykMarq2_MainEngine::reset()
     notesToRelease.store (true);
 }
 
-void VykMarq2_MainEngine::releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel)
+void VykMarq2_MainEngine::releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel, int sample)
 {
-    soundingNotes.releaseAll (out, 0, sweepChannel);
+    soundingNotes.releaseAll (out, sample, sweepChannel);
     noteHandler.activeNotes.clear();
     if (midiFxEngine != nullptr)
         midiFxEngine->reset();
@@ -188,15 +188,20 @@ void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
 
     if (n >= 1 && releasePending)
     {
-        releaseCountdown -= n;
-        if (releaseCountdown < 0)
+        // The release comes in the stopped sample after which more than the delay has
+        // passed, wherever the block that holds it starts.
+        if (releaseCountdown < n)
         {
             recorder.setRecArmOffIfNecessary();
             // Every note of the channel, and every note still sounding on any channel as
             // many times as it was started.
-            releaseSoundingNotes (midiOut, noteHandler.channel);
+            releaseSoundingNotes (midiOut, noteHandler.channel, juce::jmax (0, releaseCountdown));
             noteHandler.noteIdCounter = 0;
             releasePending = false;
+        }
+        else
+        {
+            releaseCountdown -= n;
         }
     }
     else if (recorder.isPublishPending())
@@ -232,10 +237,12 @@ double VykMarq2_MainEngine::shuffleAt (const SeqCtrlDataUnit& u, int sample) con
 }
 
 // A pair of steps swings by the shuffle of the snapshot that plays its first step (the
-// chainer's, at the step count reached), its modulation read where that step plays.
+// chainer's, at the step count reached, or the one selected there, snapshot keys played
+// up to it included), its modulation read where that step plays.
 double VykMarq2_MainEngine::depthAt (int sample) noexcept
 {
-    const int snapshot = snapChainerData.chainerOn.load() ? snapshotAtCount() : selectedSnapshot;
+    const int snapshot = snapChainerData.chainerOn.load() ? snapshotAtCount()
+                                                          : playedKeys.snapshotAt (sample, selectedSnapshot, snapChainerData);
     const double sh = shuffleAt (seqCtrlData.units[(size_t) snapshot], sample);
     if (sh == 0.5)
         return 1.0; // even
@@ -275,43 +282,32 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
 
     BlockContext c;
     c.n = n;
+    playedKeys.begin (keyTriggers);
+    inputStep = false;
     takeChannel (c, midiOut);
-    chooseSnapshot (c, keyTriggers);
+    chooseSnapshot (c);
     // The position is large: it is taken straight from the play head, never copied.
     auto* ph = getPlayHead();
     const auto position = ph != nullptr ? ph->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     const bool running = readTransport (c, position);
     transportRunning.store (running, std::memory_order_relaxed);
     if (! running)
+    {
+        // Nothing plays: the keys act in their order (trigger notes start nothing, the
+        // next start resets the trigger).
+        actOnCommandKeys (n);
         return stoppedHandling (midiOut, n);
+    }
     restartAfterStop (c, midiOut);
     runModulation (c);
     runClock (c);
-    if (segments.quietBlock())
-        runSegment (c, segments.quietSegment(), midiIn, midiOut, keyTriggers);
+    if (segments.quietBlock() && playedKeys.allTaken())
+        runSegment (c, segments.quietSegment(), midiIn, midiOut); // most blocks: no step, no key
+    else if (segments.quietBlock())
+        runPieces (c, segments.quietSegment(), midiIn, midiOut);
     else
         for (StepSegments::Segment s; segments.next (s);)
-        {
-            // A step with which the chainer moves to another snapshot (and resets the mode
-            // engine) starts a segment of its own: before it, the step still playing ends
-            // with its own snapshot and sub-steps, however far into the block it starts.
-            // (Steps started by played notes are not the clock's.)
-            if (s.trig && s.offset > 0 && ! stepsFromInput() && chainerSwitchesAtNextStep())
-            {
-                auto before = s;
-                before.length = s.offset;
-                before.trig = false;
-                before.offset = 0;
-                before.step = -1;
-                before.key = -1;
-                runSegment (c, before, midiIn, midiOut, keyTriggers);
-                s.start += s.offset;
-                s.length -= s.offset;
-                s.offset = 0;
-                s.wrap = s.relocated = false;
-            }
-            runSegment (c, s, midiIn, midiOut, keyTriggers);
-        }
+            runPieces (c, s, midiIn, midiOut);
     vykmidi::noteOffsBeforeNoteOns (midiOut, orderScratch);
     soundingNotes.finishBlock (midiOut); // the output is final: its sounding notes are counted
     finishModulation();
@@ -327,34 +323,40 @@ void VykMarq2_MainEngine::takeChannel (BlockContext& c, juce::MidiBuffer& midiOu
         releaseSoundingNotes (midiOut, 0);
 }
 
-// The snapshot this block plays: the selected one, a snapshot key's, or the chainer's;
-// and the step length.
-void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
+// The snapshot the block starts with: the selected one (a snapshot key played on the
+// block's first sample selects its own) or the chainer's; and the step length.
+void VykMarq2_MainEngine::chooseSnapshot (BlockContext& c)
 {
-    int s = juce::jlimit (0, 11, seqCtrlData.snapshotIndex.load());
-    for (const auto& k : keyTriggers)
+    selectedSnapshot = juce::jlimit (0, 11, seqCtrlData.snapshotIndex.load());
+    if (playedKeys.commandsLeft())
     {
-        if (k.kind != KeyTriggerEvent::snapshotKey)
-            continue;
-        const int t = juce::jlimit (0, 11, k.note - snapChainerData.snapKeyBase.load());
-        if (t != s)
-        {
-            seqCtrlData.snapshotIndex.store (t);
-            s = t;
-        }
+        actOnCommandKeys (0);
+        c.snapshotKeys = playedKeys.snapshotKeysAhead();
     }
-
-    c.snapshot = s;
-    selectedSnapshot = s;
     followChainer (c, true);
     c.ticksPerStep = ticksPerStepFor (seqCtrlData.clockIndex.load(), seqCtrlData.clockType.load());
 }
 
-// The chainer's snapshot, when it runs: that of the step that starts (the step count
-// reached) or, where none starts, that of the step still playing, whose sub-steps keep
-// its snapshot up to the next step.
+// Snapshot and transpose keys act as changes of their parameters, routed to the models
+// at once: a transpose key's value is the transpose unit's from here on, a snapshot key's
+// the selected snapshot.
+void VykMarq2_MainEngine::actOnCommandKeys (int sample)
+{
+    playedKeys.takeCommands (sample, [this] (const KeyTriggerEvent& k)
+                             {
+                                 if (keyActions == nullptr)
+                                     return;
+                                 keyActions->keyActs (k);
+                                 if (k.kind == KeyTriggerEvent::snapshotKey)
+                                     selectedSnapshot = juce::jlimit (0, 11, seqCtrlData.snapshotIndex.load()); });
+}
+
+// The snapshot a segment plays: the selected one or, when it runs, the chainer's: that of
+// the step that starts (the step count reached) or, where none starts, that of the step
+// still playing, whose sub-steps keep its snapshot up to the next step.
 forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c, bool stepStarts)
 {
+    c.snapshot = selectedSnapshot;
     c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
     {
@@ -506,19 +508,83 @@ void VykMarq2_MainEngine::runClock (BlockContext& c)
     masterClock.processBlock (c.snapshot);
     // The pairs take their depths as the segments enter them (depthAt()). The steps swing
     // by them while any may swing: the block's snapshot swings or is modulated, the
-    // chainer may switch to one that does, or a pair known swings. Otherwise every pair
-    // plays even.
+    // chainer or a snapshot key played in the block may switch to one that does, or a pair
+    // known swings. Otherwise every pair plays even.
     const auto& shuffle = c.unit->shuffle;
     const double sh = shuffle.value.load (std::memory_order_relaxed);
     const bool swung = sh != 0.5 || shuffle.modActiveState.load (std::memory_order_relaxed) || snapChainerData.chainerOn.load()
-                       || ! swingPairs.even();
+                       || c.snapshotKeys || ! swingPairs.even();
     segments.begin (songTime, masterClock.grid(), swung);
+}
+
+namespace
+{
+// Cuts `s` at `at` samples into it: `s` keeps what lies before, the rest is returned. The
+// step goes with the part it starts in; a wrap or relocation belongs to the first part.
+StepSegments::Segment cutSegment (StepSegments::Segment& s, int at) noexcept
+{
+    auto rest = s;
+    rest.start += at;
+    rest.length -= at;
+    rest.wrap = rest.relocated = false;
+    s.length = at;
+    auto& noStep = s.trig && s.offset >= at ? s : rest;
+    if (&noStep == &s)
+        rest.offset -= at;
+    noStep.trig = false;
+    noStep.offset = 0;
+    noStep.step = -1;
+    noStep.key = -1;
+    return rest;
+}
+} // namespace
+
+// A played key acts at its own sample: the segment is cut there, and what plays before
+// it follows the keys before it. A clock step in the key's sample follows the key. A
+// segment without samples (a loop wrap on the block's first sample, where the block
+// starts a rounding error before the loop end) plays nothing: the keys of its sample act
+// with the segment that holds the sample.
+void VykMarq2_MainEngine::runPieces (BlockContext& c, const StepSegments::Segment& segment, juce::MidiBuffer& midiIn,
+                                     juce::MidiBuffer& midiOut)
+{
+    if (playedKeys.allTaken()) // most blocks hold no key
+        return runUpToChainer (c, segment, midiIn, midiOut);
+    auto s = segment;
+    for (;;)
+    {
+        if (s.length > 0 && playedKeys.commandsLeft())
+            actOnCommandKeys (s.start);
+        const int cut = playedKeys.nextSample (s.start, s.start + s.length) - s.start;
+        if (cut >= s.length)
+            return runUpToChainer (c, s, midiIn, midiOut);
+        const auto rest = cutSegment (s, cut);
+        runUpToChainer (c, s, midiIn, midiOut);
+        s = rest;
+    }
+}
+
+// A step with which the chainer moves to another snapshot (and resets the mode engine)
+// starts a segment of its own: before it, the step still playing ends with its own
+// snapshot and sub-steps, however far into the block it starts. (Steps started by played
+// notes are not the clock's.)
+void VykMarq2_MainEngine::runUpToChainer (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
+                                          juce::MidiBuffer& midiOut)
+{
+    if (s.trig && s.offset > 0 && ! stepsFromInput() && chainerSwitchesAtNextStep())
+    {
+        auto before = s;
+        const auto from = cutSegment (before, s.offset);
+        runSegment (c, before, midiIn, midiOut);
+        runSegment (c, from, midiIn, midiOut);
+        return;
+    }
+    runSegment (c, s, midiIn, midiOut);
 }
 
 // One segment of the block: the mode engine, the rack and the note handler run on its
 // samples as on a block of their own; the output of a later segment moves to its place.
 forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
-                                                   juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers)
+                                                   juce::MidiBuffer& midiOut)
 {
     const bool first = s.start == 0;
     c.segStart = s.start;
@@ -529,14 +595,14 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     c.step = s.step;
     if (s.wrap)
         barCount = 0;
-    followChainer (c, s.trig || stepsFromInput());
+    applyMidiTrigger (c);
+    followChainer (c, c.trig);
     if (! first)
         segmentOut.clear();
     auto& out = first ? midiOut : segmentOut;
-    // Key commands act once, with the block's first segment (transpose keys hold for the block).
-    selectModeEngine (c, first ? keyTriggers : noKeyTriggers);
+    selectModeEngine (c);
     runModeEngine (c);
-    runEffectRack (c, midiIn, out, keyTriggers);
+    runEffectRack (c, midiIn, out);
     writeNotes (c, out);
     // Where the block's output ends is only looked up once a later segment is added to it.
     if (first)
@@ -549,9 +615,9 @@ forcedinline void VykMarq2_MainEngine::runSegment (BlockContext& c, const StepSe
     }
 }
 
-// The mode engine of the block and what resets it (a new mode, a new chainer snapshot,
-// a restart request), then the MIDI trigger.
-void VykMarq2_MainEngine::selectModeEngine (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
+// The mode engine of the segment and what resets it (a new mode, a new chainer snapshot,
+// a restart request with a step that plays).
+void VykMarq2_MainEngine::selectModeEngine (BlockContext& c)
 {
     c.mode = juce::jlimit (0, numModes - 1, seqCtrlData.seqMode.load());
     c.engine = engines[(size_t) c.mode].get();
@@ -570,53 +636,54 @@ void VykMarq2_MainEngine::selectModeEngine (BlockContext& c, const std::vector<K
 
     if (c.trig && seqCtrlData.restartRequest.exchange (false))
         c.engine->reset();
-
-    applyMidiTrigger (c, keyTriggers);
 }
 
-void VykMarq2_MainEngine::applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers)
+// Every trigger note acts at its own sample, the first of a segment: in start/stop mode
+// a note-on toggles the run state, in hold mode a note-on starts it and a note-off ends
+// it, and the clock's steps play from there while it runs; in step mode every note-on
+// starts a step in its own sample (one per sample) and the clock's steps play none.
+void VykMarq2_MainEngine::applyMidiTrigger (BlockContext& c)
 {
+    if (c.segLength > 0 && playedKeys.triggersLeft())
+        playedKeys.takeTriggers (c.segStart, [this] (const KeyTriggerEvent& k)
+                                 { playTriggerNote (k); });
+    const bool stepHere = inputStep && c.segLength > 0;
+    if (stepHere)
+        inputStep = false;
     c.trigOn = midiTrigData.trigOn.load();
     if (! c.trigOn)
         return;
+    if (stepsFromInput())
+    {
+        c.trig = stepHere;
+        c.offset = 0;
+        c.step = -1; // not the clock's step
+    }
+    else if (! trigRunning)
+    {
+        c.trig = false;
+    }
+}
 
-    const KeyTriggerEvent* last = nullptr;
-    for (const auto& k : keyTriggers)
-        if (k.kind == KeyTriggerEvent::triggerNote)
-            last = &k;
-    const bool noteOn = last != nullptr && last->isNoteOn != 0;
-    const bool noteOff = last != nullptr && last->isNoteOn == 0;
-
+void VykMarq2_MainEngine::playTriggerNote (const KeyTriggerEvent& k) noexcept
+{
+    if (! midiTrigData.trigOn.load())
+        return;
+    const bool on = k.isNoteOn != 0;
     switch (juce::jlimit (0, 2, midiTrigData.trigMode.load()))
     {
         case 0:
-            if (noteOn)
+            if (on)
                 trigRunning = ! trigRunning;
-            if (! trigRunning)
-                c.trig = false;
             break;
         case 1:
-            if (noteOn)
-                trigRunning = true;
-            else if (noteOff)
-            {
-                trigRunning = false;
-                c.trig = false;
-            }
-            else if (! trigRunning)
-                c.trig = false;
+            trigRunning = on;
             break;
         default:
-            if (noteOn)
+            if (on)
             {
                 trigRunning = true;
-                c.trig = last->sampleOffset >= 0;
-                if (c.trig)
-                    c.offset = juce::jmin (last->sampleOffset, c.segLength - 1);
-            }
-            else
-            {
-                c.trig = false;
+                inputStep = true;
             }
             break;
     }
@@ -713,8 +780,7 @@ forcedinline void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexc
     c.engine->timeline = &t;
 }
 
-void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
-                                         std::vector<KeyTriggerEvent>& keyTriggers)
+void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut)
 {
     if (midiFxEngine == nullptr)
         return;
@@ -722,7 +788,7 @@ void VykMarq2_MainEngine::runEffectRack (BlockContext& c, juce::MidiBuffer& midi
     // modulation block.
     auto view = c.segStart == 0 && c.segLength == c.n ? c.modView
                                                       : c.modView.getSubBlock ((size_t) c.segStart, (size_t) c.segLength);
-    midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, view, keyTriggers, c.channel,
+    midiFxEngine->processBlock (midiIn, midiOut, noteHandler, noteEvents, view, noKeyTriggers, c.channel,
                                 masterClock.samplesPerBeat, c.segLength);
 }
 

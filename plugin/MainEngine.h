@@ -16,6 +16,7 @@
 #include "engines/pipeline/RecorderEngine.h"
 #include "engines/modulation/ModHandler.h"
 #include "engines/midifx/MidiFxMainEngine.h"
+#include "plugin/PlayedKeys.h"
 
 class SeqCtrlData;
 struct SeqCtrlDataUnit;
@@ -26,9 +27,10 @@ class HexaSeqData;
 
 // The sequencer pipeline, run once per audio block on the audio thread: channel,
 // snapshot choice, transport, restart, modulation, master clock with swing; then, for
-// each segment of the block (StepSegments: cut at loop wraps and step starts), mode
-// engine selection and MIDI trigger, the selected mode engine, the effect rack and the
-// note handler; the modulation's end of block and the recorder.
+// each segment of the block (StepSegments: cut at loop wraps and step starts; cut again
+// where a played key acts), the played keys and the MIDI trigger, mode engine selection,
+// the selected mode engine, the effect rack and the note handler; the modulation's end
+// of block and the recorder.
 class VykMarq2_MainEngine : public VykMainEngBase, private SwingPairs::Source
 {
 public:
@@ -51,13 +53,16 @@ public:
     void setModeEngine (int mode, std::unique_ptr<VykSeqEngBase> engine);
     void attachModulation (std::unique_ptr<VykMarq2_ModHandler<float>> handler) { modHandler = std::move (handler); }
     void attachEffectRack (std::unique_ptr<VykMidiFX_MainEngine> rack) { midiFxEngine = std::move (rack); }
+    // What a played snapshot or transpose key changes (the processor's parameters); without
+    // it those keys do nothing.
+    void setKeyActions (VykKeyActions* actions) noexcept { keyActions = actions; }
 
     // Audio thread: ends every note the output has sounding (one note-off per note-on,
-    // on the note's own channel, at sample 0) and forgets the notes the note handler and
+    // on the note's own channel, at `sample`) and forgets the notes the note handler and
     // the effect rack were holding. With `sweepChannel` 1..16 every note of that channel
     // gets a note-off as well. Used at a stop, after a reset and after a state load, and
     // by a bypassed block.
-    void releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel);
+    void releaseSoundingNotes (juce::MidiBuffer& out, int sweepChannel, int sample = 0);
 
     // Message thread: forwards the running step, the chainer position, the recorder
     // state and whether the sequencer runs, written by the audio thread, to their values.
@@ -123,11 +128,14 @@ private:
     static constexpr int unknownTime = std::numeric_limits<int>::min();
     int outLastTime = 0; // the time of the block output's last event, as segments are added (unknownTime: not looked up yet)
     std::vector<juce::uint8> orderScratch; // one sample's events while they are reordered
-    const std::vector<KeyTriggerEvent> noKeyTriggers; // what later segments see of the block's
+    std::vector<KeyTriggerEvent> noKeyTriggers; // what the rack is handed: the keys act through their models
+    VykPlayedKeys playedKeys; // the block's keys, taken as the segments reach them
+    VykKeyActions* keyActions = nullptr;
+    bool inputStep = false; // a trigger note-on in step mode starts a step at the segment's first sample
     SoundingNotes soundingNotes; // what the output has started and not ended
     std::atomic<bool> notesToRelease { false }; // set by reset(): the next block ends them
     SwingPairs swingPairs; // the depth of each pair of steps, taken where it is entered
-    int selectedSnapshot = 0; // the block's snapshot before the chainer's
+    int selectedSnapshot = 0; // the snapshot selected where the block has got to, before the chainer's
     juce::dsp::AudioBlock<float> blockModView; // the block's modulation signals, for depthAt()
     juce::dsp::LookupTableTransform<double> shuffleCurve;
     double lastGoodBpm = 120.0; // a missing, zero or non-finite tempo keeps this one
@@ -149,7 +157,8 @@ private:
     struct BlockContext
     {
         int n = 0, channel = 1;
-        int snapshot = 0, chainerPos = -1; // the snapshot this block plays, the chainer position
+        int snapshot = 0, chainerPos = -1; // the snapshot the segment plays, the chainer position
+        bool snapshotKeys = false; // a snapshot key acts after the block's first sample
         SeqCtrlDataUnit* unit = nullptr; // the snapshot's data
         double ticksPerStep = 0.0;
         const juce::AudioPlayHead::PositionInfo* position = nullptr; // the host's, as it gave it
@@ -166,25 +175,32 @@ private:
     // The stages of processBlock(), in the order it runs them (a stopped transport ends
     // the block after readTransport, in stoppedHandling).
     void takeChannel (BlockContext& c, juce::MidiBuffer& midiOut);
-    void chooseSnapshot (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
+    void chooseSnapshot (BlockContext& c);
     // false: the transport counts as stopped. `position` lives on processBlock()'s stack.
     bool readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
     void runClock (BlockContext& c); // and the block's segments
-    void runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
-                     juce::MidiBuffer& midiOut, std::vector<KeyTriggerEvent>& keyTriggers);
-    void selectModeEngine (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers); // and applyMidiTrigger()
+    // A segment of the clock cut where played keys act and before a step with which the
+    // chainer moves on; each piece runs as a segment of its own.
+    void runPieces (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    void runUpToChainer (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    void runSegment (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    void selectModeEngine (BlockContext& c);
     void runModeEngine (BlockContext& c);
     void setTimeline (const BlockContext& c) noexcept;
-    void runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut,
-                        std::vector<KeyTriggerEvent>& keyTriggers);
+    void runEffectRack (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
     void writeNotes (BlockContext& c, juce::MidiBuffer& midiOut);
     void finishModulation();
     void runRecorder (BlockContext& c, juce::MidiBuffer& midiOut);
 
     // Parts of the stages.
-    void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
+    // The snapshot and transpose keys up to `sample` act, in their order.
+    void actOnCommandKeys (int sample);
+    // The trigger notes at the segment's first sample move the trigger, then the trigger
+    // lets the segment's step pass, holds it back, or (step mode) starts one there.
+    void applyMidiTrigger (BlockContext& c);
+    void playTriggerNote (const KeyTriggerEvent& k) noexcept;
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
     void followChainer (BlockContext& c, bool stepStarts);
     int chainerStepsPerPosition() const noexcept; // 4, 8, 16, 32 or 64

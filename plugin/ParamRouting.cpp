@@ -18,8 +18,11 @@ std::array<MidiFxDataModelBase*, vykrack::numUnitTypes> VykmarQuill2_freeAudioPr
 bool VykmarQuill2_freeAudioProcessor::onMessageThread() const
 {
     // existsAndIsCurrentThread() takes a mutex, and this is asked on the audio thread for
-    // every automated parameter; the locked-by check reads the thread ids without one.
-    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+    // every automated parameter; the locked-by check reads the thread ids without one. A
+    // host that plays a block on its message thread (an offline render) is inside the
+    // block call: what the block changes is handed on as from the audio thread.
+    return juce::MessageManager::existsAndIsLockedByCurrentThread()
+           && blockThread.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId();
 }
 
 void VykmarQuill2_freeAudioProcessor::createParamMap()
@@ -324,7 +327,7 @@ void VykmarQuill2_freeAudioProcessor::timerCallback (int timerID)
             isFirstRestore = false;
             break;
         case keyTriggerTimer:
-            keys.applyKeyTriggerEvents();
+            keys.followKeys();
             break;
         default:
             break;

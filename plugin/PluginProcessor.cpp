@@ -137,6 +137,7 @@ void VykmarQuill2_freeAudioProcessor::buildMainEngine()
     mainEngine->attachEffectRack (std::make_unique<VykMidiFX_MainEngine> (
         midiFxOctData, midiFxHarmonizerData, midiFxCcData, midiFxMidiCtrlData, midiFxNoteChanceData,
         midiFxNoteEchoData, midiFxScaleData, midiFxTranspData, midiFxVeloData, midiFxOrderValue));
+    mainEngine->setKeyActions (&keys);
 }
 
 bool VykmarQuill2_freeAudioProcessor::hasEditor() const
@@ -213,6 +214,7 @@ void VykmarQuill2_freeAudioProcessor::prepareEngine (double sampleRate, int maxi
     }
 
     outputMidi.ensureSize ((size_t) juce::jmax (8192, (int) processSpec.maximumBlockSize * 16));
+    blockInput.prepare ((int) processSpec.maximumBlockSize * 16);
     mainEngine->prepare (processSpec);
     mainEngine->reset();
 }
@@ -220,6 +222,7 @@ void VykmarQuill2_freeAudioProcessor::prepareEngine (double sampleRate, int maxi
 void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const NoDenormalsInBlock noDenormals;
+    const InBlockCall inBlock { blockThread };
     leftToAudio();
 
     const int n = buffer.getNumSamples();
@@ -241,42 +244,53 @@ void VykmarQuill2_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     }
 
     buffer.clear();
-    keys.clearBlockEvents();
+    bypassed = false;
 
     // The host's play head is valid for this block only: a host may hand over another
     // one, or none, at any time. The engine is given the current one in every block.
     mainEngine->setPlayHead (getPlayHead());
 
-    if (! midi.data.isEmpty()) // the buffer's own test is a call
+    if (n < 1)
+    {
+        // A block without samples plays nothing, and what it carries belongs to the first
+        // sample of the next block: it waits for it, and nothing goes back.
+        blockInput.hold (midi);
+        midi.clear();
+        return;
+    }
+
+    auto& input = blockInput.take (midi);
+    keys.clearBlockEvents();
+    if (! input.data.isEmpty()) // the buffer's own test is a call
     {
         // Learned controllers move their parameters here, in the block that carries them,
         // as host automation does: a host rendering faster than real time plays them
         // where they are. The host hears of the new values from the message thread.
-        ccMap.processIncoming (midi, [this] (int index, int value)
+        ccMap.processIncoming (input, [this] (int index, int value)
                                { routeToModel (index, (float) value / 127.0f); });
         if (ccMap.hasPending())
             requestForwarding();
-        keys.processMidiInput (midi);
-        // Timers are never started from the audio thread: the poll timer sees the flag and
-        // starts timer 11 on the message thread.
+        keys.processMidiInput (input, n);
+    }
+
+    outputMidi.clear();
+    mainEngine->processBlock (input, outputMidi, keys.blockEvents(), n);
+    midi.clear();
+    if (! outputMidi.data.isEmpty()) // most blocks send nothing
+    {
+        int last = std::numeric_limits<int>::min();
+        vykmidi::appendShifted (midi, outputMidi, 0, last, 0, n);
+    }
+    // Snapshot and transpose keys acted on the audio thread at their samples; their
+    // parameters follow on the message thread. Timers are never started from the audio
+    // thread: the poll timer sees the flag and starts timer 11 there.
+    if (keys.takeActed())
+    {
         keyTimerRequest.store (true);
         requestForwarding();
     }
-
-    if (n >= 1)
-    {
-        outputMidi.clear();
-        mainEngine->processBlock (midi, outputMidi, keys.blockEvents(), n);
-        midi.clear();
-        if (! outputMidi.data.isEmpty()) // most blocks send nothing
-        {
-            int last = std::numeric_limits<int>::min();
-            vykmidi::appendShifted (midi, outputMidi, 0, last, 0, n);
-        }
-        if (mainEngine->displayValuesMoved())
-            requestForwarding();
-    }
-    bypassed = false;
+    if (mainEngine->displayValuesMoved())
+        requestForwarding();
 }
 
 void VykmarQuill2_freeAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -287,6 +301,7 @@ void VykmarQuill2_freeAudioProcessor::processBlockBypassed (juce::AudioBuffer<fl
     samplesProcessed.fetch_add (buffer.getNumSamples(), std::memory_order_relaxed);
     buffer.clear();
     midi.clear();
+    blockInput.drop();
     if (bypassed)
         return;
     bypassed = true;

@@ -22,6 +22,7 @@
 #include "engines/midifx/VeloCurve.h"
 #include "core/VykTypes.h"
 #include "plugin/KeyCommands.h"
+#include "plugin/BlockInput.h"
 #include "plugin/MessageWake.h"
 #include "plugin/ModeModels.h"
 #include "plugin/SnapshotPush.h"
@@ -190,6 +191,17 @@ private:
     // The host's own thread: the one that last prepared the processor, as long as it has
     // played no block. A switch it makes is pushed at once, like one on the message thread.
     std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
+    // The thread in the block call, while it is in it.
+    std::atomic<juce::Thread::ThreadID> blockThread { nullptr };
+    struct InBlockCall
+    {
+        explicit InBlockCall (std::atomic<juce::Thread::ThreadID>& t) noexcept : thread (t)
+        {
+            thread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        }
+        ~InBlockCall() { thread.store (nullptr, std::memory_order_relaxed); }
+        std::atomic<juce::Thread::ThreadID>& thread;
+    };
 
     enum TimerIds
     {
@@ -266,6 +278,7 @@ private:
     VykSnapshotPush snapshotPush { *this, seqCtrlData, modes, router, modeRoutes, currentSnapshot, processorLock };
 
     VykKeyCommands keys { *this, midiFxTranspData, snapChainerData, midiTrigData };
+    VykBlockInput blockInput;
     juce::MidiBuffer outputMidi;
     bool bypassed = false; // the last block was a bypassed one
 

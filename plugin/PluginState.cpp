@@ -342,12 +342,12 @@ std::unique_ptr<juce::XmlElement> VykmarQuill2_freeAudioProcessor::readState (co
 
 void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // Snapshot and transpose keys the audio thread has taken, and a snapshot switch it
+    // Snapshot and transpose keys the audio thread has played, and a snapshot switch it
     // has seen, reach the parameters on the message thread moments later. A save there
     // takes them first, so that it holds what plays whenever the timer runs.
     if (onMessageThread())
     {
-        keys.applyKeyTriggerEvents();
+        keys.followKeys();
         if (snapshotPush.takeRequest())
             snapshotIsChanged();
     }

@@ -73,7 +73,15 @@ Result render (juce::AudioProcessor& processor, const Options& o)
     juce::int64 anchorPos = 0;
     double bpm = o.bpm;
     bool playing = o.playing;
-    int inputIndex = 0;
+    // Each input event's sample, worked out once from its time (whatever the blocks), in
+    // time order; events in one sample keep their order.
+    std::vector<std::pair<juce::int64, int>> inputAt;
+    inputAt.reserve ((size_t) o.input.getNumEvents());
+    for (int i = 0; i < o.input.getNumEvents(); ++i)
+        inputAt.push_back ({ InputMidi::sampleOf (o.input[i], sr), i });
+    std::stable_sort (inputAt.begin(), inputAt.end(), [] (const auto& a, const auto& b)
+                      { return a.first < b.first; });
+    size_t inputIndex = 0;
     size_t patternIndex = 0;
     const bool patternAdvances = std::any_of (o.blockPattern.begin(), o.blockPattern.end(), [] (int b)
                                               { return b > 0; });
@@ -140,30 +148,17 @@ Result render (juce::AudioProcessor& processor, const Options& o)
             info.setLoopPoints (juce::AudioPlayHead::LoopPoints { o.loopStartPpq, o.loopEndPpq });
         playHead.info = info;
 
+        // The block takes the events of its samples; a block without samples those of the
+        // sample it stands at.
         midi.clear();
-        int lastOffset = 0;
-        const double blockStartSec = (double) pos / sr, blockEndSec = (double) (pos + n) / sr;
-        while (inputIndex < o.input.getNumEvents())
+        for (; inputIndex < inputAt.size(); ++inputIndex)
         {
-            const auto* ev = o.input.getEventPointer (inputIndex);
-            if (ev->message.getTimeStamp() >= blockEndSec && n > 0)
+            const auto [at, index] = inputAt[inputIndex];
+            if (n > 0 ? at >= pos + n : at > pos)
                 break;
-            if (n == 0 && ev->message.getTimeStamp() > blockStartSec)
-                break;
-            const int offset = juce::jlimit (0, juce::jmax (0, n - 1),
-                                             (int) ((ev->message.getTimeStamp() - blockStartSec) * sr));
-            if (offset >= lastOffset)
-            {
-                one.clear();
-                one.addEvent (ev->message, offset);
-                midi.data.addArray (one.data.begin(), one.data.size());
-                lastOffset = offset;
-            }
-            else
-            {
-                midi.addEvent (ev->message, offset);
-            }
-            ++inputIndex;
+            one.clear();
+            one.addEvent (o.input[index].message, (int) juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, n - 1), at - pos));
+            midi.data.addArray (one.data.begin(), one.data.size());
         }
 
         audio.setSize (2, n, false, false, true);
@@ -283,11 +278,25 @@ std::string describe (const Result& result, double sampleRate, const char* newLi
     return text;
 }
 
+namespace
+{
+    template <typename Out>
+    juce::Result readMidiFileInto (const juce::File& file, Out& out)
+    {
+        juce::MemoryBlock bytes;
+        if (auto read = vyk::readRegularFile (file, maxMidiFileBytes, bytes); read.failed())
+            return read;
+        return parseMidiFile (static_cast<const juce::uint8*> (bytes.getData()), bytes.getSize(), out);
+    }
+} // namespace
+
 juce::Result readMidiFile (const juce::File& file, juce::MidiMessageSequence& out)
 {
-    juce::MemoryBlock bytes;
-    if (auto read = vyk::readRegularFile (file, maxMidiFileBytes, bytes); read.failed())
-        return read;
-    return parseMidiFile (static_cast<const juce::uint8*> (bytes.getData()), bytes.getSize(), out);
+    return readMidiFileInto (file, out);
+}
+
+juce::Result readMidiFile (const juce::File& file, InputMidi& out)
+{
+    return readMidiFileInto (file, out);
 }
 } // namespace vykhost

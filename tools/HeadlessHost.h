@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "tools/MidiFileReading.h"
 
 // Drives an AudioProcessor as a host would: prepares it, gives it a play head with
 // tempo, position and loop points, feeds it MIDI block by block, runs the message
@@ -44,7 +45,7 @@ struct Options
     bool tellsLoop = true; // false: the play head says nothing of the loop (Ardour's LV2 positions)
     std::vector<TransportChange> transport;
     std::vector<std::pair<juce::String, float>> params; // set before the render, by ID
-    juce::MidiMessageSequence input; // timestamps in seconds
+    InputMidi input; // each event's sample worked out once, from its exact time
     int messageLoopMsPerBlock = 0; // how long to run the message loop after each block
     bool prepare = true;
 };
@@ -103,4 +104,6 @@ constexpr juce::int64 maxMidiFileBytes = 16 * 1024 * 1024;
 // seconds, as parseMidiFile reads its bytes. On failure the result says why, as a phrase
 // that follows the file's name.
 juce::Result readMidiFile (const juce::File& file, juce::MidiMessageSequence& out);
+// The same as the input of a render, every event at its exact time.
+juce::Result readMidiFile (const juce::File& file, InputMidi& out);
 } // namespace vykhost

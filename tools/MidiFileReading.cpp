@@ -237,25 +237,43 @@ namespace
         return true;
     }
 
-    // Moves the items into `out`, each timed in seconds from its tick. The seconds are summed
-    // piece by piece between the tempo and time signature events, in the order the
-    // framework's own reader sums them, so that both time a file alike to the last bit.
-    void setSeconds (std::vector<Item>& items, short timeFormat, juce::MidiMessageSequence& out)
+    // A time beyond any render: an exact time that would not fit is held here.
+    constexpr juce::int64 farAway = juce::int64 (1) << 62;
+
+    juce::int64 heldToFarAway (__int128 v) noexcept
     {
+        return v < (__int128) farAway ? (juce::int64) v : farAway;
+    }
+
+    // When each item comes (the items in tick order): in seconds, summed piece by piece
+    // between the tempo and time signature events in the order the framework's own reader
+    // sums them, so that both time a file alike to the last bit; and exactly, as a count of
+    // parts of a second. Returns the parts in a second.
+    struct Timing
+    {
+        double seconds = 0.0;
+        juce::int64 count = 0;
+    };
+    juce::int64 timeItems (const std::vector<Item>& items, short timeFormat, std::vector<Timing>& times)
+    {
+        times.resize (items.size());
         if (timeFormat < 0)
         {
-            const double ticksPerSecond = -(timeFormat >> 8) * (timeFormat & 0xff);
-            for (auto& item : items)
-            {
-                item.message.setTimeStamp ((double) item.tick / ticksPerSecond);
-                out.addEvent (std::move (item.message));
-            }
-            return;
+            // Frames a second times ticks a frame: a tick is a part of a second.
+            const auto ticksPerSecond = (juce::int64) (-(timeFormat >> 8)) * (timeFormat & 0xff);
+            for (size_t i = 0; i < items.size(); ++i)
+                times[i] = { (double) items[i].tick / (double) ticksPerSecond, items[i].tick };
+            return ticksPerSecond;
         }
 
-        const double tickLength = 1.0 / (timeFormat & 0x7fff);
-        double secondsPerTick = 0.5 * tickLength; // 120 BPM until a tempo event says otherwise
-        double lastTick = 0.0, seconds = 0.0;
+        // A tick lasts the microseconds of its quarter note over the ticks of a quarter note.
+        const juce::int64 ticksPerQuarter = timeFormat & 0x7fff;
+        const double tickLength = 1.0 / (double) ticksPerQuarter;
+        juce::int64 micros = 500000; // 120 BPM until a tempo event says otherwise
+        double secondsPerTick = 0.5 * tickLength;
+        juce::int64 lastTick = 0;
+        double seconds = 0.0;
+        __int128 count = 0;
 
         auto isChange = [] (const juce::MidiMessage& m)
         {
@@ -267,7 +285,10 @@ namespace
             const uint8* d = nullptr;
             int length = 0;
             if (metaData (m, 0x51, d, length) && length >= 3)
-                secondsPerTick = tickLength * ((((unsigned int) d[0] << 16) | ((unsigned int) d[1] << 8) | d[2]) / 1000000.0);
+            {
+                micros = ((juce::int64) d[0] << 16) | ((juce::int64) d[1] << 8) | d[2];
+                secondsPerTick = tickLength * ((double) micros / 1000000.0);
+            }
         };
 
         // Items in tick order, a tick at a time: a change of tempo at a tick times what follows it.
@@ -279,65 +300,141 @@ namespace
             for (; last < items.size() && items[last].tick == tick; ++last)
                 changes = changes || isChange (items[last].message);
 
-            const auto at = seconds + ((double) tick - lastTick) * secondsPerTick;
+            const auto at = seconds + ((double) tick - (double) lastTick) * secondsPerTick;
+            const auto exact = count + (__int128) (tick - lastTick) * micros;
             if (changes)
             {
                 seconds = at;
-                lastTick = (double) tick;
+                count = exact;
+                lastTick = tick;
                 for (auto i = first; i < last; ++i)
                     applyTempo (items[i].message);
             }
             for (; first < last; ++first)
-            {
-                items[first].message.setTimeStamp (at);
-                out.addEvent (std::move (items[first].message));
-            }
+                times[first] = { at, heldToFarAway (exact) };
         }
+        return ticksPerQuarter * 1000000;
+    }
+
+    // The items in tick order, read from the bytes of a file; a failure says why the bytes
+    // are no MIDI file. `timeFormat` is the file's time division.
+    juce::Result readItems (const juce::uint8* data, size_t size, std::vector<Item>& items, short& timeFormat)
+    {
+        const auto* const end = data + size;
+
+        // The header chunk, at the start or, in a RIFF MIDI file, within its first words.
+        const uint8* header = nullptr;
+        if (size >= 4 && startsWith (data, "MThd"))
+            header = data;
+        else if (size >= 4 && startsWith (data, "RIFF"))
+            for (size_t at = 4; at <= 32 && at + 4 <= size; at += 4)
+                if (startsWith (data + at, "MThd"))
+                {
+                    header = data + at;
+                    break;
+                }
+        if (header == nullptr || end - header < 14)
+            return juce::Result::fail ("is not a Standard MIDI File");
+
+        // Format and track count are not needed: every track chunk that is there is read.
+        timeFormat = (short) (header[12] << 8 | header[13]);
+        if (timeFormat == 0 || (timeFormat < 0 && (timeFormat & 0xff) == 0))
+            return juce::Result::fail ("has a time division of zero");
+
+        const auto* p = header + 8;
+        p += juce::jmin ((size_t) juce::jmax (bigEndian32 (header + 4), (juce::uint32) 6), (size_t) (end - p));
+
+        while (end - p >= 8)
+        {
+            const auto length = juce::jmin ((size_t) bigEndian32 (p + 4), (size_t) (end - p - 8));
+            if (startsWith (p, "MTrk"))
+                readTrack ({ p + 8, p + 8 + length }, items);
+            p += 8 + length;
+        }
+
+        // Tracks merged into time order; events at one time keep the order they were read in.
+        auto earlier = [] (const Item& a, const Item& b)
+        { return a.tick < b.tick; };
+        if (! std::is_sorted (items.begin(), items.end(), earlier))
+            std::stable_sort (items.begin(), items.end(), earlier);
+        return juce::Result::ok();
+    }
+} // namespace
+
+namespace
+{
+    // Reads the bytes and hands on each event, in time order, timed in seconds (its time
+    // stamp), with its exact time as `add (message, count, perSecond)`.
+    template <typename Add>
+    juce::Result readTimed (const juce::uint8* data, size_t size, Add&& add)
+    {
+        std::vector<Item> items;
+        short timeFormat = 0;
+        if (auto read = readItems (data, size, items, timeFormat); read.failed())
+            return read;
+        std::vector<Timing> times;
+        const auto perSecond = timeItems (items, timeFormat, times);
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            items[i].message.setTimeStamp (times[i].seconds);
+            add (std::move (items[i].message), times[i].count, perSecond);
+        }
+        return juce::Result::ok();
     }
 } // namespace
 
 juce::Result parseMidiFile (const juce::uint8* data, size_t size, juce::MidiMessageSequence& out)
 {
     out.clear();
-    const auto* const end = data + size;
+    return readTimed (data, size, [&out] (juce::MidiMessage&& m, juce::int64, juce::int64)
+                      { out.addEvent (std::move (m)); });
+}
 
-    // The header chunk, at the start or, in a RIFF MIDI file, within its first words.
-    const uint8* header = nullptr;
-    if (size >= 4 && startsWith (data, "MThd"))
-        header = data;
-    else if (size >= 4 && startsWith (data, "RIFF"))
-        for (size_t at = 4; at <= 32 && at + 4 <= size; at += 4)
-            if (startsWith (data + at, "MThd"))
-            {
-                header = data + at;
-                break;
-            }
-    if (header == nullptr || end - header < 14)
-        return juce::Result::fail ("is not a Standard MIDI File");
+juce::Result parseMidiFile (const juce::uint8* data, size_t size, InputMidi& out)
+{
+    out.clear();
+    return readTimed (data, size, [&out] (juce::MidiMessage&& m, juce::int64 count, juce::int64 perSecond)
+                      { out.add (m, count, perSecond); });
+}
 
-    // Format and track count are not needed: every track chunk that is there is read.
-    const auto timeFormat = (short) (header[12] << 8 | header[13]);
-    if (timeFormat == 0 || (timeFormat < 0 && (timeFormat & 0xff) == 0))
-        return juce::Result::fail ("has a time division of zero");
+InputMidi::InputMidi (const juce::MidiMessageSequence& timedInSeconds)
+{
+    events.reserve ((size_t) timedInSeconds.getNumEvents());
+    for (const auto* e : timedInSeconds)
+        events.push_back ({ e->message, 0, 0 });
+}
 
-    const auto* p = header + 8;
-    p += juce::jmin ((size_t) juce::jmax (bigEndian32 (header + 4), (juce::uint32) 6), (size_t) (end - p));
+void InputMidi::add (const juce::MidiMessage& message, juce::int64 count, juce::int64 perSecond)
+{
+    jassert (perSecond > 0 && count >= 0);
+    events.push_back ({ message, juce::jmax ((juce::int64) 0, count), juce::jmax ((juce::int64) 1, perSecond) });
+}
 
-    std::vector<Item> items;
-    while (end - p >= 8)
+juce::int64 InputMidi::sampleOf (const Event& e, double sampleRate) noexcept
+{
+    if (e.perSecond <= 0)
     {
-        const auto length = juce::jmin ((size_t) bigEndian32 (p + 4), (size_t) (end - p - 8));
-        if (startsWith (p, "MTrk"))
-            readTrack ({ p + 8, p + 8 + length }, items);
-        p += 8 + length;
+        const auto at = std::floor (e.message.getTimeStamp() * sampleRate);
+        return std::isfinite (at) ? (juce::int64) juce::jlimit (0.0, (double) farAway, at) : farAway;
     }
-
-    // Tracks merged into time order; events at one time keep the order they were read in.
-    auto earlier = [] (const Item& a, const Item& b)
-    { return a.tick < b.tick; };
-    if (! std::is_sorted (items.begin(), items.end(), earlier))
-        std::stable_sort (items.begin(), items.end(), earlier);
-    setSeconds (items, timeFormat, out);
-    return juce::Result::ok();
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return farAway;
+    // The rate as a whole number times a power of two, exactly: the count times it over the
+    // parts of a second, in whole numbers.
+    int exponent = 0;
+    auto mantissa = (juce::int64) std::ldexp (std::frexp (sampleRate, &exponent), 53);
+    exponent -= 53;
+    while ((mantissa & 1) == 0)
+    {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    unsigned __int128 num = (unsigned __int128) e.count * (unsigned __int128) mantissa;
+    unsigned __int128 den = (unsigned __int128) e.perSecond;
+    if (exponent >= 0)
+        num <<= exponent; // rates are below 2^20: a few bits at most
+    else
+        den <<= -exponent;
+    return heldToFarAway ((__int128) juce::jmin (num / den, (unsigned __int128) farAway));
 }
 } // namespace vykhost

@@ -13,6 +13,10 @@ public:
 
     void storeAt (int pos, float value) override;
 
+    // The transposition a transpose key sets: -12 for the lowest key, none for the middle
+    // one (base + 12), 12 for the highest (keys beyond the range are held to it).
+    int transpositionForKey (int note) const noexcept { return juce::jlimit (-12, 12, note - keyBase.load() - 12); }
+
     vykdata::ModValue transpose { 0.0f };
     std::atomic<bool> midiCtrl { false };
     // Lowest of the 25 transpose keys; base + 12 means no transposition. 129 matches

@@ -3,22 +3,15 @@
 void VykMidiFX_TranspEngine::processMidiFx (juce::MidiBuffer&, std::vector<NoteEvent>& events,
                                             std::vector<FxNoteEvent>& harmony, std::vector<FxNoteEvent>& echoes,
                                             juce::dsp::AudioBlock<float>& modBlock,
-                                            std::vector<KeyTriggerEvent>& triggers, double, int, int)
+                                            std::vector<KeyTriggerEvent>&, double, int, int)
 {
     if (! data.onoff.load())
         return;
 
-    float t = vykfx::finiteOr (data.transpose.value.load(), 0.0f);
-
-    // A transpose key played in this block sets the transposition for the whole block;
-    // the last key of the block wins.
-    if (data.midiCtrl.load())
-    {
-        const int base = data.keyBase.load();
-        for (const auto& k : triggers)
-            if (k.note >= base && k.note <= base + MidiFxTranspData::numKeys - 1)
-                t = (float) (k.note - base - 12);
-    }
+    // A transpose key sets the transposition from its own sample on: the main engine cuts
+    // the block there and the key's value is the model's by the time the notes after it
+    // come through.
+    const float t = vykfx::finiteOr (data.transpose.value.load(), 0.0f);
 
     if (data.transpose.modActiveState.load())
     {

@@ -23,6 +23,9 @@ public:
     {
         return juce::jlimit (0, 11, chainerSteps[(size_t) juce::jlimit (0, numChainerSteps - 1, pos)].load());
     }
+    // The snapshot a snapshot key selects: its distance from the lowest key (keys below it
+    // select the first snapshot, keys more than 11 above it the last).
+    int snapshotForKey (int note) const noexcept { return juce::jlimit (0, 11, note - snapKeyBase.load()); }
 
     std::atomic<bool> chainerOn { false };
     std::atomic<int> chainerSize { 4 }, chainerStepInc { 2 };

@@ -428,11 +428,11 @@ TEST_F (Fuzz, MidiFile)
         const auto read = vykhost::parseMidiFile (reinterpret_cast<const juce::uint8*> (in.data()), in.size(), o.input);
         ASSERT_TRUE (read.wasOk() || o.input.getNumEvents() == 0);
         double last = 0.0;
-        for (const auto* e : o.input)
+        for (const auto& e : o.input)
         {
-            const auto t = e->message.getTimeStamp();
+            const auto t = e.message.getTimeStamp();
             ASSERT_TRUE (std::isfinite (t) && t >= last) << t;
-            ASSERT_GT (e->message.getRawDataSize(), 0);
+            ASSERT_GT (e.message.getRawDataSize(), 0);
             last = t;
         }
         // Played into the plug-in as the headless host plays it.

@@ -144,59 +144,33 @@ TEST (OctaveUnit, ModulationIsReadAtEachNotesOwnSample)
 }
 
 //==============================================================================
-TEST (TransposeUnit, TransposeKeysSetTheBlockTransposition)
+// A transpose key sets the transposition from its own sample on: it reaches the unit
+// through its model, as the parameter's value, when the notes after it come through. The
+// block's key list no longer moves a note (the whole block followed the last key, notes
+// before it too), whether key control is on or off.
+TEST (TransposeUnit, KeysActThroughTheModelNotTheBlocksKeyList)
 {
     struct Case
     {
-        std::vector<int> keys;
-        int expected;
+        int key, transposition; // with the lowest key 48
     };
-    const Case cases[] = {
-        { { 60 }, 64 }, // base + 12: no change
-        { { 48 }, 52 }, // -12
-        { { 72 }, 76 }, // +12
-        { { 73 }, 67 }, // outside the range: the parameter (+3) stays
-        { { 47 }, 67 },
-        { { 50, 70 }, 74 }, // the later key decides
-        { { 70, 50 }, 54 },
-    };
+    const Case cases[] = { { 60, 0 }, { 48, -12 }, { 72, 12 }, { 50, -10 }, { 70, 10 } };
     for (const auto& c : cases)
-    {
-        MidiFxTranspData data;
-        VykMidiFX_TranspEngine engine (data);
-        data.keyBase.store (48);
-        data.setParamVal ("fx_tp_midictrl", 1.0f);
-        data.setParamVal ("fx_tp", 3.0f);
-        std::vector<KeyTriggerEvent> keys;
-        for (int k : c.keys)
-            keys.push_back ({ k, 1, 200, KeyTriggerEvent::transposeKey });
-        // The key applies to the whole block, also to notes before its offset.
-        std::vector<NoteEvent> ev { note (64, 0.5f, 10, 1) };
-        Lists lists;
-        juce::AudioBuffer<float> mod (12, 256);
-        mod.clear();
-        runUnit (engine, ev, lists, mod, keys);
-        EXPECT_EQ (ev[0].note, c.expected) << c.keys[0];
-    }
-}
-
-TEST (TransposeUnit, KeysIgnoredWhenKeyControlIsOffOrBaseUnset)
-{
-    for (bool ctrl : { false, true })
-    {
-        MidiFxTranspData data;
-        VykMidiFX_TranspEngine engine (data);
-        data.setParamVal ("fx_tp_midictrl", ctrl ? 1.0f : 0.0f);
-        if (! ctrl)
+        for (bool ctrl : { false, true })
+        {
+            MidiFxTranspData data;
+            VykMidiFX_TranspEngine engine (data);
             data.keyBase.store (48);
-        // With key control on but the base still 129, no key can match.
-        std::vector<NoteEvent> ev { note (64, 0.5f, 10, 1) };
-        Lists lists;
-        juce::AudioBuffer<float> mod (12, 256);
-        mod.clear();
-        runUnit (engine, ev, lists, mod, { { 50, 1, 0, 0 } });
-        EXPECT_EQ (ev[0].note, 64);
-    }
+            data.setParamVal ("fx_tp_midictrl", ctrl ? 1.0f : 0.0f);
+            data.setParamVal ("fx_tp", 3.0f);
+            EXPECT_EQ (data.transpositionForKey (c.key), c.transposition) << c.key;
+            std::vector<NoteEvent> ev { note (64, 0.5f, 10, 1) };
+            Lists lists;
+            juce::AudioBuffer<float> mod (12, 256);
+            mod.clear();
+            runUnit (engine, ev, lists, mod, { { c.key, 1, 0, KeyTriggerEvent::transposeKey } });
+            EXPECT_EQ (ev[0].note, 67) << c.key;
+        }
 }
 
 TEST (TransposeUnit, LimitsAndModulation)

@@ -2,10 +2,14 @@
 // block carries it. Random states (about sixty random host parameters each, plus draws
 // that make sure divided steps, slides and ties, swing, modulation and effect units
 // occur) play in random hosts (plain, from a start position, told loops inside a block,
-// loops that end a block, loops shorter than a block, tempo changes and jumps). Each
-// plays in blocks of 1, 7, 64, 333, 512, 4096 and 8192 samples and in odd cycles with
-// empty blocks; every render must hold the events of the one in blocks of 512: the same
-// bytes at the same samples, in the same order.
+// loops that end a block, loops shorter than a block, tempo changes and jumps), many
+// with random played input: trigger notes in the trigger's three modes, snapshot keys
+// between snapshots that differ, transpose keys and other notes, short and long, that
+// overlap and repeat within a block, each at an exact sample. Each plays in blocks of 1,
+// 7, 64, 333, 512, 4096 and 8192 samples, in odd cycles with empty blocks, and with the
+// message loop run after every block (otherwise never); every render must hold the
+// events of the one in blocks of 512: the same bytes at the same samples, in the same
+// order.
 //
 // Every random source the state reaches draws from a fixed seed, so states with random
 // features are covered too: a state that plays differently twice in blocks of 512 is a
@@ -17,6 +21,7 @@
 // too. A failure prints the seed, the state, the host, the blocks, the first events that
 // differ and a vyk_render command line for the two block sizes.
 #include "support/FixedSeeds.h"
+#include "support/BlockLists.h"
 #include "engines/sequencer/M5816Engine.h"
 #include "engines/midifx/MidiFxMainEngine.h"
 #include "engines/midifx/NoteChanceEngine.h"
@@ -65,32 +70,35 @@ struct State
     juce::String rackOrder; // empty: the default rack
 };
 
+// A key played at an exact sample of the render.
+struct Played
+{
+    juce::int64 sample;
+    int key;
+    bool on;
+};
+
 struct Case
 {
     State state;
     Host host;
+    std::vector<Played> input; // in time order
 };
 
-struct BlockPattern
-{
-    const char* name;
-    std::vector<int> blocks;
-    bool exactClock = false; // the step clock without its shortcuts
-};
-
+using vyktest::BlockPattern;
 const BlockPattern referencePattern { "512", { 512 } };
-const BlockPattern otherPatterns[] = {
-    { "1", { 1 } },
-    { "7", { 7 } },
-    { "64", { 64 } },
-    { "333", { 333 } },
-    { "4096", { 4096 } },
-    { "8192", { 8192 } },
-    { "cycle 1,7,0,63,130,333,0,512,17,255", { 1, 7, 0, 63, 130, 333, 0, 512, 17, 255 } },
-    { "cycle 4096,0,3,8192,0,0,1000", { 4096, 0, 3, 8192, 0, 0, 1000 } },
-    { "512 without the clock's shortcuts", { 512 }, true },
-    { "cycle 1,7,0,63,130,333,0,512,17,255 without the clock's shortcuts", { 1, 7, 0, 63, 130, 333, 0, 512, 17, 255 }, true },
-};
+// The patterns of every timing property, and the step clock without its shortcuts.
+const std::vector<BlockPattern> otherPatterns = []
+{
+    auto patterns = vyktest::patternsBeside512();
+    patterns.push_back ({ "512 without the clock's shortcuts", { 512 }, 0, true });
+    patterns.push_back ({ "cycle 1,7,0,63,130,333,0,512,17,255 without the clock's shortcuts", { 1, 7, 0, 63, 130, 333, 0, 512, 17, 255 }, 0, true });
+    return patterns;
+}();
+
+// The lowest keys of the snapshot and transpose keys, and the trigger note, as the
+// settings file's note map has them by default.
+constexpr int snapshotKeys = 36, triggerKey = 48, transposeKeys = 60;
 
 // Every random source the settings reach draws from a fixed seed.
 void fixSeeds (Proc& p)
@@ -109,22 +117,10 @@ void fixSeeds (Proc& p)
 // change so that the change falls on a block boundary.
 std::vector<int> blockList (const Host& h, const std::vector<int>& cycle)
 {
-    std::vector<int> out;
-    size_t change = 0, k = 0;
-    for (juce::int64 pos = 0; pos < h.samples;)
-    {
-        while (change < h.changes.size() && h.changes[change].sample <= pos)
-            ++change;
-        int n = cycle[k++ % cycle.size()];
-        if (n > 0 && change < h.changes.size() && h.changes[change].sample < pos + n)
-        {
-            --k; // the rest of this block comes after the change
-            n = (int) (h.changes[change].sample - pos);
-        }
-        out.push_back (n);
-        pos += n;
-    }
-    return out;
+    std::vector<juce::int64> cuts;
+    for (const auto& c : h.changes)
+        cuts.push_back (c.sample);
+    return vyktest::blocksCutAt (h.samples, cuts, cycle);
 }
 
 struct Render
@@ -133,10 +129,14 @@ struct Render
     juce::MemoryBlock state; // the state before the render
 };
 
-Render render (const Case& c, const std::vector<int>& cycle, bool seeded = true, bool exactClock = false)
+Render render (const Case& c, const BlockPattern& pattern, bool seeded = true)
 {
+    const auto& cycle = pattern.blocks;
     Proc p;
-    p.mainEngine->setExactClock (exactClock);
+    p.mainEngine->setExactClock (pattern.exactClock);
+    p.snapChainerData.snapKeyBase = snapshotKeys;
+    p.midiTrigData.trigNote = triggerKey;
+    p.midiFxTranspData.keyBase = transposeKeys;
     for (const auto& s : c.state.settings)
         vykhost::setParameter (p, s.id, s.value);
     if (c.state.rackOrder.isNotEmpty())
@@ -165,6 +165,10 @@ Render render (const Case& c, const std::vector<int>& cycle, bool seeded = true,
     o.loopEndsBlock = h.loopEndsBlock;
     for (const auto& ch : h.changes)
         o.transport.push_back ({ (double) ch.sample / sampleRate, ch.type, ch.value });
+    for (const auto& k : c.input)
+        o.input.add (k.on ? juce::MidiMessage::noteOn (1, k.key, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, k.key),
+                     k.sample, (juce::int64) sampleRate);
+    o.messageLoopMsPerBlock = pattern.messageMs;
     r.events = vykhost::render (p, o).events;
     return r;
 }
@@ -235,10 +239,11 @@ std::string hostText (const Host& h)
     return s.str();
 }
 
-// A vyk_render command line for the case in blocks of `blocks` (the state file keeps
-// the rack order, when there is one).
-std::string commandLine (const Case& c, const std::vector<int>& blocks, const juce::File& stateFile)
+// A vyk_render command line for the case in `pattern` (the state file keeps the rack
+// order, when there is one; the input file the played keys).
+std::string commandLine (const Case& c, const BlockPattern& pattern, const juce::File& stateFile, const juce::File& inputFile)
 {
+    const auto& blocks = pattern.blocks;
     const auto& h = c.host;
     std::ostringstream s;
     s << "build/tools/vyk_render --bpm " << number (h.bpm) << " --seconds " << number ((double) h.samples / sampleRate);
@@ -251,6 +256,10 @@ std::string commandLine (const Case& c, const std::vector<int>& blocks, const ju
           << number (ch.value);
     if (stateFile != juce::File())
         s << " --load-state " << stateFile.getFullPathName();
+    if (inputFile != juce::File())
+        s << " --midi-in " << inputFile.getFullPathName();
+    if (pattern.messageMs > 0)
+        s << " --message-ms " << pattern.messageMs;
     for (const auto& st : c.state.settings)
         s << " --param " << st.id << "=" << floatText (st.value);
     if (blocks.size() == 1)
@@ -277,10 +286,10 @@ struct Outcome
 Outcome check (const Case& c, const BlockPattern* only = nullptr)
 {
     Outcome out;
-    const auto ref = render (c, referencePattern.blocks).events;
+    const auto ref = render (c, referencePattern).events;
     if (only == nullptr)
     {
-        const auto again = render (c, referencePattern.blocks).events;
+        const auto again = render (c, referencePattern).events;
         if (const auto at = firstDifference (ref, again); at >= 0)
         {
             out.repeatable = false;
@@ -293,7 +302,7 @@ Outcome check (const Case& c, const BlockPattern* only = nullptr)
     {
         if (only != nullptr && only != &pattern)
             continue;
-        const auto got = render (c, pattern.blocks, true, pattern.exactClock).events;
+        const auto got = render (c, pattern).events;
         if (const auto at = firstDifference (ref, got); at >= 0)
         {
             out.failed = &pattern;
@@ -315,9 +324,9 @@ struct Draw
     std::mt19937 rng;
 };
 
-// Parameters no state draws: the randomise buttons (they rewrite rows from an unseeded
-// source on the message thread) and the MIDI trigger (the sequencer then waits for live
-// input, which is outside this property).
+// Parameters no state draws among its sixty: the randomise buttons (they rewrite rows
+// from an unseeded source on the message thread) and the MIDI trigger (switched on only
+// with played input, which the sequencer then waits for).
 bool drawable (const juce::String& id)
 {
     return ! id.startsWith ("rnd_button") && ! id.startsWith ("miditrig_");
@@ -486,9 +495,81 @@ Host randomHost (Draw& d)
     return h;
 }
 
+// Played input for a state, and the settings it needs: trigger notes (the trigger in one
+// of its modes), snapshot keys (the snapshots they select set apart first), transpose
+// keys, and other notes; single notes, short and long, and bursts in which notes overlap
+// and repeat within a few samples.
+std::vector<Played> randomInput (Draw& d, State& st, juce::int64 samples, int mode)
+{
+    std::vector<Played> input;
+    std::vector<int> keys;
+    auto add = [&st] (const juce::String& id, float v)
+    { st.settings.push_back ({ id, v }); };
+    if (d.chance (0.4))
+    {
+        add ("miditrig_onoff", 1);
+        add ("miditrig_mode", (float) d.pick (0, 2));
+        keys.insert (keys.end(), 3, triggerKey);
+    }
+    if (d.chance (0.4))
+    {
+        // Snapshots 1..3 play otherwise than snapshot 0: their own swing, gate, velocity,
+        // pitch shift and, for the mode, pitches.
+        static const char* const pitchRows[] = { "seq_pitch", "darkseq_pitch", "m5816_pitch", "step16_pitch", "hexa_pitch", nullptr };
+        for (int s = 1; s <= 3; ++s)
+        {
+            add ("snapshot_snap", (float) s);
+            add ("seq_shuffle", (float) d.real (0.0, 1.0));
+            add ("seq_gate", (float) d.real (0.0, 1.0));
+            add ("seq_velo", (float) d.real (0.0, 1.0));
+            add ("seq_pshift", (float) d.pick (-12, 12));
+            if (pitchRows[mode] != nullptr)
+                for (int k = 0; k < 4; ++k)
+                    add (juce::String (pitchRows[mode]) + juce::String (d.pick (1, mode == 4 ? 7 : 16)), (float) d.pick (0, 12));
+        }
+        add ("snapshot_snap", 0);
+        add ("snapshot_snapmidi", 1);
+        for (int s = 0; s <= 3; ++s)
+            keys.push_back (snapshotKeys + s);
+    }
+    if (d.chance (0.4))
+    {
+        add ("fx_tp_midictrl", 1);
+        for (int k = 0; k < 4; ++k)
+            keys.push_back (transposeKeys + d.pick (0, 24));
+    }
+    if (keys.empty())
+        return input;
+    keys.push_back (d.pick (0, 127)); // a note that may be no key at all
+
+    auto note = [&] (juce::int64 at, juce::int64 length)
+    {
+        const int key = keys[(size_t) d.pick (0, (int) keys.size() - 1)];
+        input.push_back ({ at, key, true });
+        input.push_back ({ juce::jmin (samples - 1, at + length), key, false });
+    };
+    for (int i = d.pick (1, 12); i > 0; --i)
+    {
+        const auto at = (juce::int64) d.pick (0, (int) samples - 1);
+        if (d.chance (0.3))
+        {
+            // A burst: notes that start in the same or the next few samples, overlap and repeat.
+            for (int j = d.pick (2, 5); j > 0; --j)
+                note (juce::jmin (samples - 1, at + d.pick (0, 3) * d.pick (0, 40)), d.pick (0, 2000));
+        }
+        else
+        {
+            note (at, d.chance (0.5) ? d.pick (0, 60) : d.pick (100, 20000));
+        }
+    }
+    std::stable_sort (input.begin(), input.end(), [] (const auto& a, const auto& b)
+                      { return a.sample < b.sample; });
+    return input;
+}
+
 //==============================================================================
 // Shrinks a failing case to what it needs to fail in `pattern`: fewer settings, a
-// smaller rack, a plainer host.
+// smaller rack, a plainer host, fewer played notes.
 Case reduce (Case c, const BlockPattern* pattern)
 {
     auto fails = [pattern] (const Case& x)
@@ -515,6 +596,22 @@ Case reduce (Case c, const BlockPattern* pattern)
              { h.loopEndsBlock = false; });
     tryHost ([] (Host& h)
              { h.startPpq = 0.0; });
+
+    // The played keys: none, else one fewer at a time.
+    if (! c.input.empty())
+    {
+        auto x = c;
+        x.input.clear();
+        if (fails (x))
+            c = x;
+        for (size_t i = c.input.size(); i-- > 0;)
+        {
+            auto y = c;
+            y.input.erase (y.input.begin() + (long) i);
+            if (fails (y))
+                c = y;
+        }
+    }
 
     // The settings: chunks, halving down to single ones.
     for (size_t chunk = c.state.settings.size() / 2; chunk >= 1; chunk /= 2)
@@ -575,11 +672,44 @@ juce::File stateFileFor (const Case& c, const juce::String& name)
 {
     if (c.state.rackOrder.isEmpty())
         return {};
-    const auto r = render (c, { 4096 });
+    const auto r = render (c, BlockPattern { "4096", { 4096 } });
     auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (r.state.getData(), (int) r.state.getSize()))
         xml->writeTo (file);
     return file;
+}
+
+// The played keys as a MIDI file vyk_render places exactly: at 120 bpm and 24000 ticks to
+// the quarter note a tick is a sample at 48 kHz.
+juce::File inputFileFor (const Case& c, const juce::String& name)
+{
+    if (c.input.empty())
+        return {};
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& k : c.input)
+        track.addEvent (k.on ? juce::MidiMessage::noteOn (1, k.key, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, k.key),
+                        (double) k.sample);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (24000);
+    midi.addTrack (track);
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+    {
+        out.setPosition (0);
+        out.truncate();
+        midi.writeTo (out, 1);
+    }
+    return file;
+}
+
+std::string inputText (const std::vector<Played>& input)
+{
+    std::ostringstream s;
+    for (const auto& k : input)
+        s << " " << k.sample << (k.on ? " on " : " off ") << k.key << ",";
+    return s.str();
 }
 
 // `title` says what failed, `stem` names the state file a reproducer loads.
@@ -587,17 +717,21 @@ std::string report (const Case& c, const Outcome& o, const std::string& title, c
 {
     std::ostringstream s;
     s << title << "\n  host: " << hostText (c.host)
-      << "\n  state:" << stateText (c.state) << "\n  " << o.why;
+      << "\n  state:" << stateText (c.state);
+    if (! c.input.empty())
+        s << "\n  played (sample, key):" << inputText (c.input);
+    s << "\n  " << o.why;
     if (o.repeatable)
     {
         // Whether the state plays the same twice without fixed seeds: only then does
         // vyk_render, which cannot fix them, show the difference.
-        const bool needsSeeds = firstDifference (render (c, { 512 }, false).events, render (c, { 512 }, false).events) >= 0;
+        const bool needsSeeds = firstDifference (render (c, referencePattern, false).events, render (c, referencePattern, false).events) >= 0;
         const auto file = stateFileFor (c, "vyk-invariance-" + stem + ".xml");
+        const auto input = inputFileFor (c, "vyk-invariance-" + stem + ".mid");
         s << "\n  reproduce" << (needsSeeds ? " (random features: the test fixes seeds, vyk_render cannot)" : "")
           << (c.host.loopEndsBlock ? " (the test's host ends a block at the loop end, vyk_render does not)" : "")
           << (c.host.changes.empty() ? "" : " (the test cuts blocks at transport changes, vyk_render applies them at the next block)")
-          << ":\n    " << commandLine (c, referencePattern.blocks, file) << "\n    " << commandLine (c, o.failed->blocks, file);
+          << ":\n    " << commandLine (c, referencePattern, file, input) << "\n    " << commandLine (c, *o.failed, file, input);
     }
     return s.str();
 }
@@ -640,6 +774,7 @@ TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
         Case c;
         c.state = randomState (d, i, table);
         c.host = randomHost (d);
+        c.input = randomInput (d, c.state, c.host.samples, i % 6);
         if (only >= 0 && i != only)
             continue;
         const auto o = check (c);
@@ -758,16 +893,40 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         { "a step LFO in a host loop shorter than its step", { { "mod3_slfo_vl3", 0.544875026f }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "seq_pshift_modsrc1", 3 }, { "seq_pshift_moddep1", -0.716528296f } }, nullptr, looped (275.4281954054004, 83652.0 / sampleRate, 2.5, 2.6861053014787881, 0.0) },
         { "an LFO synced to the tempo on a Euclid pitch after a host loop wrap inside a long block", { { "mod1_lfo_sync", 1 }, { "euclid_trk2_pitch_modsrc1", 1 }, { "euclid_trk2_pitch_moddep1", 0.853842437f }, { "seq_clock", 8 }, { "seq_mode", 5 } }, nullptr, looped (169.24778917801459, 136132.0 / sampleRate, 2.75, 3.75, 2.75) },
     };
+    // Played input that once acted otherwise with the block size.
+    struct KnownPlayed
+    {
+        const char* what;
+        std::vector<Setting> settings;
+        Host host;
+        std::vector<Played> input;
+    };
+    const KnownPlayed played[] = {
+        { "a trigger note in step mode on the sample where a looping host wraps, a rounding error before the loop end: the wrap's empty segment takes no key", { { "miditrig_onoff", 1 }, { "miditrig_mode", 2 } }, looped (120.64373405075858, 161000.0 / sampleRate, 3.5, 3.5946718190814981, 3.5), { { 158200, triggerKey, true } } },
+    };
+
     int index = 0;
-    for (const auto& k : cases)
+    auto expectSame = [&index] (const Case& c, const char* what)
     {
         ++index;
+        const auto o = check (c);
+        EXPECT_TRUE (o.failed == nullptr) << report (c, o, std::string (what) + (o.repeatable ? ": differs with the block size" : ": does not repeat"),
+                                                     "known-" + juce::String (index));
+    };
+    for (const auto& k : cases)
+    {
         Case c;
         c.state.settings = k.settings;
         c.state.rackOrder = k.rack != nullptr ? juce::String (k.rack) : juce::String();
         c.host = k.host;
-        const auto o = check (c);
-        EXPECT_TRUE (o.failed == nullptr) << report (c, o, std::string (k.what) + (o.repeatable ? ": differs with the block size" : ": does not repeat"),
-                                                     "known-" + juce::String (index));
+        expectSame (c, k.what);
+    }
+    for (const auto& k : played)
+    {
+        Case c;
+        c.state.settings = k.settings;
+        c.host = k.host;
+        c.input = k.input;
+        expectSame (c, k.what);
     }
 }

@@ -46,6 +46,20 @@ public:
     int resets = 0;
 };
 
+// What the processor does with a played snapshot key, without its parameters: the
+// snapshot the key selects becomes the selected one.
+struct RigKeyActions : VykKeyActions
+{
+    RigKeyActions (SeqCtrlData& s, const SnapChainerData& c) : seq (s), chainer (c) {}
+    void keyActs (const KeyTriggerEvent& key) noexcept override
+    {
+        if (key.kind == KeyTriggerEvent::snapshotKey)
+            seq.snapshotIndex = chainer.snapshotForKey (key.note);
+    }
+    SeqCtrlData& seq;
+    const SnapChainerData& chainer;
+};
+
 // The main engine with its data models and a play head, driven block by block.
 struct EngineRig
 {
@@ -61,6 +75,7 @@ struct EngineRig
             for (auto& e : engine.engines)
                 e = std::make_unique<SpyEngine>();
         engine.setPlayHead (&head);
+        engine.setKeyActions (&keyActions);
         head.info.setBpm (120.0);
         head.info.setIsPlaying (true);
         head.info.setPpqPosition (0.0);
@@ -98,6 +113,7 @@ struct EngineRig
     MidiRecData rec;
     juce::Value stepValue, chainerValue;
     VykMarq2_MainEngine engine { seq, chainer, hexa, stepValue, chainerValue, trig, rec };
+    RigKeyActions keyActions { seq, chainer };
     vykhost::PlayHead head;
     double sr, ppq = 0.0, tempo = 120.0;
     bool playing = true;

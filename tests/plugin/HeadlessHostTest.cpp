@@ -436,7 +436,7 @@ TEST (HeadlessHost, LargeInputFilesAreReadAndPlayedInOnePass)
         size_t firstWrong = f.count;
         for (size_t i = 0; i < f.count && firstWrong == f.count; ++i)
         {
-            const auto& m = o.input.getEventPointer ((int) i)->message;
+            const auto& m = o.input[(int) i].message;
             if (bytesOf (m) != f.event (i) || std::abs (m.getTimeStamp() - f.seconds (i)) > 1.0e-9)
                 firstWrong = i;
         }

@@ -188,21 +188,23 @@ TEST (MainEngine, MidiTriggerModes)
             r.block (512);
         EXPECT_EQ (r.spy().triggered().size(), held);
     }
-    // Step: only the last trigger note-on of a block makes a step, at its own offset.
+    // Step: every trigger note-on makes a step in its own sample, the clock's none.
     {
         EngineRig r;
         r.trig.trigOn = true;
         r.trig.trigMode = 2;
         r.block (512); // the clock's first step is suppressed
         EXPECT_TRUE (r.spy().triggered().empty());
-        r.block (512, { { 48, 1, 10, K::triggerNote }, { 48, 1, 300, K::triggerNote } });
-        ASSERT_EQ (r.spy().triggered().size(), 1u);
-        EXPECT_EQ (r.spy().triggered()[0].offset, 300);
+        r.block (512, { { 48, 1, 10, K::triggerNote }, { 48, 0, 20, K::triggerNote }, { 48, 1, 300, K::triggerNote } });
+        ASSERT_EQ (r.spy().triggered().size(), 2u);
+        std::vector<juce::int64> ons;
+        for (const auto& e : r.events)
+            if (e.message.isNoteOn())
+                ons.push_back (e.sample);
+        EXPECT_EQ (ons, (std::vector<juce::int64> { 512 + 10, 512 + 300 }));
         for (int i = 0; i < 40; ++i)
             r.block (512);
-        EXPECT_EQ (r.spy().triggered().size(), 1u);
-        r.block (512, { { 48, 1, -1, K::triggerNote } });
-        EXPECT_EQ (r.spy().triggered().size(), 1u);
+        EXPECT_EQ (r.spy().triggered().size(), 2u);
         EXPECT_TRUE (r.engine.trigRunning);
     }
 }

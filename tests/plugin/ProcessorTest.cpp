@@ -221,16 +221,40 @@ TEST (Processor, EachBlockReadsThePlayHeadTheHostGaveLast)
     }
 }
 
-TEST (Processor, ZeroLengthBlockReturnsMidiUnchanged)
+// A block without samples sends nothing back (its note-on went back to the host before,
+// and its note-off, in a later block, did not: a stuck note); what it carries acts at the
+// next block's first sample, where it lies on the timeline: a trigger note in step mode
+// plays its step there, and a snapshot key waits for it.
+TEST (Processor, ZeroLengthBlockKeepsItsInputForTheNextBlocksFirstSample)
 {
-    Proc p;
-    p.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> audio (2, 0);
+    vyktest::ProcessorRig rig (48000.0, 256);
+    rig.set ("miditrig_onoff", 1.0f);
+    rig.set ("miditrig_mode", 2.0f);
+    rig.set ("snapshot_snapmidi", 1.0f);
+    rig.p.midiTrigData.trigNote = 48;
+    rig.p.snapChainerData.snapKeyBase = 36;
+    rig.block(); // the clock's own step plays none
+    ASSERT_EQ (rig.midi.getNumEvents(), 0);
+
+    juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 20), 0);
-    p.processBlock (audio, midi);
-    EXPECT_EQ (midi.getNumEvents(), 2);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 3, (juce::uint8) 100), 0);
+    rig.p.processBlock (empty, midi);
+    EXPECT_EQ (midi.getNumEvents(), 0);
+    EXPECT_EQ (rig.p.seqCtrlData.snapshotIndex.load(), 0);
+
+    rig.midi.clear();
+    rig.midi.addEvent (juce::MidiMessage::noteOff (1, 48), 100);
+    const auto& out = rig.block();
+    std::vector<int> ons;
+    for (const auto m : out)
+        if (m.getMessage().isNoteOn())
+            ons.push_back (m.samplePosition);
+    EXPECT_EQ (ons, std::vector<int> { 0 });
+    EXPECT_EQ (rig.p.seqCtrlData.snapshotIndex.load(), 3);
 }
 
 #if defined(__SSE__)

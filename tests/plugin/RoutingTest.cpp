@@ -246,7 +246,7 @@ TEST (Routing, KeyEventsFollowTheirSwitches)
     midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
     midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 1);
     midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 2);
-    p.keyCommands().processMidiInput (midi);
+    p.keyCommands().processMidiInput (midi, 64);
     EXPECT_TRUE (p.keyCommands().blockEvents().empty()); // all three features off
 
     set (p, "snapshot_snapmidi", 1.0f);
@@ -255,7 +255,9 @@ TEST (Routing, KeyEventsFollowTheirSwitches)
     p.keyCommands().clearBlockEvents();
     midi.addEvent (juce::MidiMessage::noteOff (1, 40), 3); // snapshot key off: nothing
     midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 0), 4); // trigger off
-    p.keyCommands().processMidiInput (midi);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 100), 64); // outside the block: dropped
+    midi.addEvent (juce::MidiMessage::noteOn (1, 42, (juce::uint8) 100), -1);
+    p.keyCommands().processMidiInput (midi, 64);
     ASSERT_EQ (p.keyCommands().blockEvents().size(), 4u);
     EXPECT_EQ (p.keyCommands().blockEvents()[0].kind, KeyTriggerEvent::snapshotKey);
     EXPECT_EQ (p.keyCommands().blockEvents()[1].kind, KeyTriggerEvent::triggerNote);
@@ -266,7 +268,9 @@ TEST (Routing, KeyEventsFollowTheirSwitches)
     EXPECT_EQ (p.keyCommands().blockEvents()[3].sampleOffset, 4);
 }
 
-TEST (Routing, KeyQueueFloodIsBoundedAndDrained)
+// A flood of keys: each acts in turn on the audio thread, and the parameter ends at the
+// last one's value, the model with it.
+TEST (Routing, AFloodOfKeysLeavesTheParameterAtTheLastKey)
 {
     Proc p;
     set (p, "snapshot_snapmidi", 1.0f);
@@ -275,13 +279,15 @@ TEST (Routing, KeyQueueFloodIsBoundedAndDrained)
         juce::AudioBuffer<float> audio (2, 512);
         juce::MidiBuffer midi;
         for (int i = 0; i < 500; ++i)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (i % 12), (juce::uint8) 100), i);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + ((b + i) % 12), (juce::uint8) 100), i);
         p.processBlock (audio, midi);
     }
     vykhost::pumpMessages (200);
-    KeyTriggerEvent left[8];
-    EXPECT_EQ (p.keyCommands().popKeyTriggerEvents (left, 8), 0);
-    EXPECT_GE (param (p, "snapshot_snap"), 0.0f);
+    EXPECT_FALSE (p.keyCommands().isFollowPending());
+    const float last = (float) ((39 + 499) % 12);
+    EXPECT_EQ (param (p, "snapshot_snap"), last);
+    EXPECT_EQ (p.seqCtrlData.snapshotIndex.load(), (int) last);
+    EXPECT_EQ (p.settings().currentSnapshot, (int) last);
 }
 
 TEST (Routing, EffectOrderReachesTheRackValue)

@@ -124,4 +124,41 @@ inline void stepsIn (std::vector<Step>& out, double from, double to, double at, 
         last = j;
     }
 }
+
+// A note of the MIDI trigger, played at a whole sample.
+struct TriggerNote
+{
+    long long sample;
+    bool on;
+};
+
+// The steps that play with the MIDI trigger in `mode` (-1: off), given the clock's steps
+// and the trigger notes in time order. In step mode (2) every note-on plays a step in its
+// own sample (one a sample) and the clock's steps play none. In start/stop mode (0) each
+// note-on starts or stops the clock's steps, in hold mode (1) a note-on starts them and a
+// note-off stops them; a note acts before a step in its own sample, and the steps before
+// the first note-on play none.
+inline std::vector<Step> triggered (const std::vector<Step>& clock, int mode, const std::vector<TriggerNote>& notes)
+{
+    if (mode < 0)
+        return clock;
+    std::vector<Step> out;
+    if (mode == 2)
+    {
+        for (const auto& n : notes)
+            if (n.on && (out.empty() || out.back().sample != (double) n.sample))
+                out.push_back ({ (double) n.sample, 0.0, false, 0.0 });
+        return out;
+    }
+    bool running = false;
+    size_t k = 0;
+    for (const auto& s : clock)
+    {
+        for (; k < notes.size() && (double) notes[k].sample <= std::floor (s.sample); ++k)
+            running = mode == 0 ? (notes[k].on ? ! running : running) : notes[k].on;
+        if (running)
+            out.push_back (s);
+    }
+    return out;
+}
 } // namespace stepmodel

@@ -28,6 +28,8 @@ struct Config
     juce::int64 samples = 48000;
     int divisions = 1; // sub-steps of every step (the states in `params` divide them)
     std::vector<std::pair<juce::String, float>> params; // set after the clock's
+    int trigMode = -1; // the MIDI trigger's mode (-1: off)
+    std::vector<stepmodel::TriggerNote> trigger; // the trigger note played, in time order
 
     std::string describe() const
     {
@@ -45,13 +47,25 @@ struct Config
             s << ", " << p.first << "=" << p.second;
         for (const auto& c : changes)
             s << (c.type == vykhost::TransportChange::jump ? ", jump at " : ", tempo at ") << c.atSeconds << " s to " << c.value;
+        if (trigMode >= 0)
+        {
+            s << ", trigger mode " << trigMode << ":";
+            for (const auto& n : trigger)
+                s << " " << n.sample << (n.on ? " on" : " off");
+        }
         return s.str();
     }
 };
 
 // The model's steps for a render: the host's blocks walked as the host plays them, each
-// cut where the loop wraps.
+// cut where the loop wraps; the clock's steps, and those the trigger lets play.
+std::vector<stepmodel::Step> clockSteps (const Config& c);
 std::vector<stepmodel::Step> modelSteps (const Config& c)
+{
+    return stepmodel::triggered (clockSteps (c), c.trigMode, c.trigger);
+}
+
+std::vector<stepmodel::Step> clockSteps (const Config& c)
 {
     const double cycle = stepmodel::cycleQuarters (c.clock, c.type);
     const stepmodel::Swing swing (c.shuffle);
@@ -186,6 +200,15 @@ std::vector<juce::int64> renderNoteOns (const Config& c, bool exactClock = false
     o.transport = c.changes;
     o.params = { { "seq_mode", (float) c.mode }, { "seq_clock", (float) c.clock }, { "seq_clktype", (float) c.type }, { "seq_shuffle", (float) c.shuffle } };
     o.params.insert (o.params.end(), c.params.begin(), c.params.end());
+    if (c.trigMode >= 0)
+    {
+        p.midiTrigData.trigNote = 48;
+        o.params.push_back ({ "miditrig_onoff", 1.0f });
+        o.params.push_back ({ "miditrig_mode", (float) c.trigMode });
+        for (const auto& n : c.trigger)
+            o.input.add (n.on ? juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, 48), n.sample,
+                         (juce::int64) c.sampleRate);
+    }
     const auto r = vykhost::render (p, o);
     std::vector<juce::int64> ons;
     for (const auto& e : r.events)
@@ -394,6 +417,43 @@ Config randomConfig (std::mt19937& rng)
     return c;
 }
 
+// The MIDI trigger, played into a configuration now and then: notes short and long, some
+// in bursts. In start/stop and hold modes a note that lies within a step's tolerance of
+// one of the clock's steps would leave open which side of it the step is: such notes are
+// moved off. It draws from a generator of its own, so the hosts are those drawn without it.
+void addRandomTrigger (Config& c, std::mt19937& rng)
+{
+    auto pick = [&rng] (int lo, int hi)
+    { return std::uniform_int_distribution<int> (lo, hi) (rng); };
+    auto chance = [&rng] (double p)
+    { return std::uniform_real_distribution<double> (0.0, 1.0) (rng) < p; };
+    if (! chance (0.3))
+        return;
+    const auto total = c.samples;
+    c.trigMode = pick (0, 2);
+    const auto steps = clockSteps (c);
+    auto clear = [&] (juce::int64 s)
+    {
+        if (c.trigMode == 2)
+            return s;
+        for (const auto& st : steps)
+            if (std::abs ((double) s - st.sample) <= 4.0 + st.samplesPerTick)
+                s = (juce::int64) std::ceil (st.sample + 5.0 + st.samplesPerTick);
+        return s;
+    };
+    for (int i = pick (1, 8); i > 0; --i)
+    {
+        const auto on = clear (std::uniform_int_distribution<juce::int64> (0, total - 1) (rng));
+        const auto off = clear (on + (chance (0.5) ? pick (0, 40) : pick (100, 30000)));
+        c.trigger.push_back ({ on, true });
+        c.trigger.push_back ({ std::max (on, off), false });
+        if (chance (0.2))
+            c.trigger.push_back ({ clear (on + pick (0, 3)), true }); // struck again at once
+    }
+    std::stable_sort (c.trigger.begin(), c.trigger.end(), [] (const auto& a, const auto& b)
+                      { return a.sample < b.sample; });
+}
+
 // The suite runs a fixed seed (the same configurations every run); VYK_STEP_SEED picks
 // another, VYK_STEP_CONFIGS the number of configurations.
 unsigned seedFromEnvironment()
@@ -420,11 +480,12 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
     const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : defaultCount;
     // VYK_STEP_ONLY=<n> runs only the n-th configuration of the seed.
     const int only = std::getenv ("VYK_STEP_ONLY") != nullptr ? std::atoi (std::getenv ("VYK_STEP_ONLY")) : -1;
-    std::mt19937 rng (seed);
+    std::mt19937 rng (seed), triggerRng (seed + 1);
     int failures = 0;
     for (int i = 0; i < count && failures < 5; ++i)
     {
-        const auto c = randomConfig (rng);
+        auto c = randomConfig (rng);
+        addRandomTrigger (c, triggerRng);
         if (only >= 0 && i != only)
             continue;
         std::vector<juce::int64> ons;
@@ -497,6 +558,49 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
     }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
+}
+
+// The MIDI trigger against the model: in step mode a step in the sample of every note-on,
+// in start/stop and hold modes the clock's steps from the sample of the note that starts
+// them up to the one that stops them, in loops, after jumps and in every block size.
+TEST (StepTiming, TriggerNotesActInTheirOwnSamples)
+{
+    using N = stepmodel::TriggerNote;
+    // 40000 samples of the Hexa mode (a note on every step) at 120 bpm: a step is 6000.
+    auto played = [] (int mode, std::vector<N> notes, std::vector<int> blocks)
+    {
+        Config c;
+        c.mode = 4;
+        c.trigMode = mode;
+        c.trigger = std::move (notes);
+        c.blocks = std::move (blocks);
+        c.samples = 40000;
+        return c;
+    };
+    auto inLoop = [&played] (int mode, std::vector<N> notes, std::vector<int> blocks)
+    {
+        auto c = played (mode, std::move (notes), std::move (blocks));
+        c.looping = true;
+        c.loopEnd = 3.5 * 0.25; // three steps and a half
+        return c;
+    };
+    auto withJump = [&played] (int mode, std::vector<N> notes, std::vector<int> blocks, double seconds)
+    {
+        auto c = played (mode, std::move (notes), std::move (blocks));
+        c.changes = { { seconds, vykhost::TransportChange::jump, 1.3 } };
+        return c;
+    };
+    const Config cases[] = {
+        played (2, { { 7456, true }, { 7460, false }, { 12001, true }, { 20000, true }, { 20000, true }, { 30000, false } }, { 8192 }),
+        inLoop (2, { { 100, true }, { 101, false }, { 5000, true }, { 29000, true } }, { 1 }),
+        withJump (2, { { 3000, true }, { 15000, true }, { 15001, true } }, { 333, 0, 4096 }, 0.2),
+        played (0, { { 7456, true }, { 7500, false }, { 30500, true }, { 30600, false } }, { 4096 }),
+        inLoop (0, { { 200, true }, { 201, false }, { 14000, true }, { 14001, true } }, { 7, 0, 8192 }),
+        played (1, { { 5000, true }, { 5010, false }, { 11990, true }, { 24010, false } }, { 8192 }),
+        withJump (1, { { 2000, true }, { 30000, false } }, { 64 }, 0.3),
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (compare (c, true), "");
 }
 
 namespace

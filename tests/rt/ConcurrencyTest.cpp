@@ -42,6 +42,11 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
                 r->setValueNotifyingHost (1.0f);
     vykhost::setParameter (p, "snapshot_chainer_onoff", 1.0f);
     vykhost::setParameter (p, "record_leng", 1.0f);
+    // The notes played in are snapshot and transpose keys and trigger notes too (until a
+    // random edit switches them off): they act on the audio thread, their parameters follow
+    // on the message thread.
+    for (const char* keys : { "snapshot_snapmidi", "fx_tp_midictrl", "miditrig_onoff" })
+        vykhost::setParameter (p, keys, 1.0f);
     p.midiRecData.recArmed = true;
 
     // States to load: the current one, and one with other values everywhere.
@@ -96,12 +101,14 @@ TEST (Concurrency, MessageThreadEditsAndLoadsWhileTheAudioThreadPlays)
                 snap->sendValueChangedMessageToListeners (snap->getValue());
             }
 
+            // Now and then a block without samples, whose input waits for the next block.
+            buffer.setSize (2, b % 37 == 5 ? 0 : blockSize, false, false, true);
             p.processBlock (buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
                     if (buffer.getSample (ch, i) != 0.0f)
                         audioFault = true;
-            ppq += blockSize / 48000.0 * 2.0;
+            ppq += buffer.getNumSamples() / 48000.0 * 2.0;
             blocksPlayed = b + 1;
         }
         p.setPlayHead (nullptr); });

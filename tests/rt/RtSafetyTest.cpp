@@ -327,9 +327,11 @@ TEST (RtSafety, ParameterChangesOnTheAudioThreadAllocateAndLockNothing)
     vykhost::pumpMessages (50); // the requested pushes run here, on the message thread
 }
 
-// Keys that act as commands (snapshot, transpose and trigger keys) are queued by the
-// audio thread without allocation, even when far more arrive than the queue holds.
-TEST (RtSafety, CommandKeysAreQueuedWithoutAllocation)
+// Keys that act as commands (snapshot, transpose and trigger keys) act on the audio
+// thread, each at its sample (the block cut there, the parameters routed to their models,
+// a snapshot switch handed to the message thread), without allocation or lock, even when
+// far more arrive than a block's list holds.
+TEST (RtSafety, CommandKeysActWithoutAllocation)
 {
     Rig rig;
     rig.switchEverythingOn();
