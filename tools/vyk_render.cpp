@@ -8,6 +8,7 @@
 #include "plugin/PluginProcessor.h"
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
@@ -482,7 +483,7 @@ bool openClosedStandardDescriptors()
         if (::fcntl (fd, F_GETFD) != -1 || errno != EBADF)
             continue;
         outputClosed = outputClosed || fd == STDOUT_FILENO;
-        // The lowest free descriptor is the one closed; none of the others was free.
+        // The descriptors below it are open by now: a new file takes the lowest free one.
         const int opened = ::open ("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened != fd)
             std::_Exit (2); // nowhere to say it
