@@ -44,6 +44,20 @@ struct ModBenchRig
     SahData<float> sah[4];
     MacroData<float> macros;
     ModSigState sigState;
+    // The song's time of the blocks, told as a host playing on tells it.
+    struct Song
+    {
+        Song() { time.prepare (48000.0); }
+        const SongTime& at (double ppq, int n)
+        {
+            SongTime::HostBlock b;
+            b.n = n;
+            b.ppq = ppq;
+            time.begin (b);
+            return time;
+        }
+        SongTime time;
+    } song;
     std::unique_ptr<VykMarq2_ModHandler<float>> handler;
 };
 } // namespace
@@ -62,7 +76,7 @@ static void BM_ModHandlerBlock (benchmark::State& state)
     for (auto _ : state)
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        rig.handler->processBlock (block, (float) ppq, true, {}, blockSize);
+        rig.handler->processBlock (block, rig.song.at (ppq, blockSize), true, blockSize);
         ppq += blockSize / 48000.0 * 2.0;
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
     }
@@ -99,7 +113,7 @@ static void BM_ModHandlerReadBlock (benchmark::State& state)
     for (auto _ : state)
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        const auto unrendered = rig.handler->beginBlock (block, (float) ppq, true, {}, blockSize);
+        const auto unrendered = rig.handler->beginBlock (block, rig.song.at (ppq, blockSize), true, blockSize);
         peaks.setBlock (block, rig.handler.get(), unrendered);
         if (full)
         {

@@ -38,12 +38,12 @@ public:
 
     // A missing (0 or negative) or non-finite tempo keeps the previous one; slower than
     // 10 bpm counts as 10.
-    void setBpm (float newBpm) noexcept
+    void setBpm (double newBpm) noexcept
     {
-        if (std::isfinite (newBpm) && newBpm > 0.0f)
-            bpm = std::max (newBpm, 10.0f);
+        if (std::isfinite (newBpm) && newBpm > 0.0)
+            bpm = std::max (newBpm, 10.0);
     }
-    float getBpm() const noexcept { return bpm; }
+    double getBpm() const noexcept { return bpm; }
 
     void setSyncedState (float v) noexcept { synced = v > 0.5f; }
     void setSynced (bool s) noexcept { synced = s; }
@@ -89,7 +89,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     // The turns at the target rate from the song's start to a host position.
-    double cyclesAt (double ppq) const noexcept { return target * 60.0 / (double) bpm * ppq; }
+    double cyclesAt (double ppq) const noexcept { return target * 60.0 / bpm * ppq; }
     void syncToHost (double ppq) noexcept
     {
         if (! synced || ! std::isfinite (ppq))
@@ -266,7 +266,7 @@ private:
     double anchor = 0.0;
     juce::int64 count = 0;
     juce::uint64 anchorId = 0;
-    float bpm = 120.0f;
+    double bpm = 120.0;
 };
 
 // One-pole slew with separate rise and fall coefficients; its state persists across blocks.
@@ -380,10 +380,11 @@ public:
     static double swingMap (double x, double d) noexcept;
     // Its inverse: the value that swingMap (., d) takes to v (0 <= v <= 1).
     static double unswingMap (double v, double d) noexcept;
+    // Where the map of depth d turns within a pair of steps: where the pair's second step
+    // starts, as a fraction of the pair.
+    static double turningPoint (double d) noexcept { return juce::jlimit (0.01, 0.99, d * 0.5); }
 
 private:
-    // Where the map of depth d turns within a pair of steps.
-    static double turningPoint (double d) noexcept { return juce::jlimit (0.01, 0.99, d * 0.5); }
     // The pair of steps (0..7) that pos (eight pairs per cycle) lies in. Truncation is the
     // floor of a non-negative value below 8 (and cheaper than the call).
     static double pairOf (double pos) noexcept

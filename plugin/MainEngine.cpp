@@ -24,6 +24,7 @@ double shuffleShape (double x) noexcept
         return 0.5 - 0.5 * (1.0 - 2.0 * x) * (1.0 - 2.0 * x);
     return 0.5;
 }
+
 } // namespace
 
 VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,
@@ -107,6 +108,7 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
     if (modHandler != nullptr)
         modHandler->prepare (spec);
     masterClock.prepare (spec);
+    songTime.prepare (spec.sampleRate);
     recorder.prepare (spec);
     segmentOut.ensureSize (32768);
     orderScratch.reserve (4096);
@@ -202,70 +204,6 @@ void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
         recorder.setRecArmOffIfNecessary();
     }
     midiRecData.state.store (0);
-}
-
-ModHostLoop VykMarq2_MainEngine::trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double p,
-                                                double tempo) const noexcept
-{
-    ModHostLoop r;
-    const auto points = info.getLoopPoints();
-    const double l0 = points ? points->ppqStart : 0.0, l1 = points ? points->ppqEnd : 0.0;
-    // The clock follows a loop that the position reaches from before its start too. A
-    // host that rounds its positions can tell one up to its slack past the loop end while
-    // it still plays before it: that block is in the loop, and wraps in it.
-    r.told = info.getIsLooping() && points && std::isfinite (l0) && std::isfinite (l1) && p <= l1 + positionSlack (l1);
-    r.start = l0;
-    r.end = l1;
-    if (! r.told)
-        return r;
-    // A block wraps at its first sample that starts at or after the loop end (with the
-    // positions' slack of a tick-rounding host: that surely does). A wrap exactly on a
-    // sample counts there.
-    r.ppqPerSample = (tempo / 60.0) / spec.sampleRate;
-    r.wrapAt = l1 + positionSlack (l1) - r.ppqPerSample * 1.0e-6;
-    return r;
-}
-
-void VykMarq2_MainEngine::trackPositionRounding (double p, double tempo, int n, const juce::AudioPlayHead::PositionInfo& info) noexcept
-{
-    // A host that counts in ticks tells positions on their grid (within what a single-
-    // precision beat in the bar keeps of them, as LV2 hosts send it), which move on by
-    // other than the block's length. A host with exact positions lands on the grid now
-    // and then, but moves on by the block's length.
-    const double ticks = p * hostTicksPerQuarter;
-    // The nearest whole tick, without the library call (positions are never negative here).
-    const double nearest = ticks < 4.0e15 ? (double) (juce::int64) (ticks + 0.5) : ticks;
-    const bool onGrid = std::abs (ticks - nearest) < 2.0e-3;
-    double drift = std::abs (p - nextPpq);
-    bool onLoopStart = false;
-    // A host that wraps at its told loop's end between two blocks goes on from the loop's
-    // start: that is no jump. (A block's end and the remainder of a loop shorter than the
-    // block can come out a rounding error short of the loop's end, which is its start.)
-    if (nextLoopLength > 0.0 && nextPpq >= nextLoopStart + nextLoopLength - 1.0e-9)
-    {
-        const double off = std::abs (p - (nextLoopStart + std::fmod (nextPpq - nextLoopStart, nextLoopLength)));
-        drift = juce::jmin (drift, off, std::abs (off - nextLoopLength));
-        // A host that ends a block in the sample in which the loop ends starts the next on
-        // the loop start itself, not the part of a sample after it: hosts that count
-        // exactly and hosts that round both land there.
-        onLoopStart = std::abs (p - nextLoopStart) <= 1.0e-9;
-    }
-    // A jump onto the grid tells nothing, nor a wrap onto the loop start: a host keeps its
-    // way of counting, and one not yet seen to round counts as exact.
-    if (! onGrid)
-        positionsRounded = false;
-    else if (drift < 1.0 / hostTicksPerQuarter && ! onLoopStart)
-        positionsRounded = drift > 1.0e-9;
-    nextPpq = p + (double) n * (tempo / 60.0) / spec.sampleRate;
-    nextLoopStart = nextLoopLength = 0.0;
-    if (! info.getIsLooping()) // the loop points are only read while the host loops
-        return;
-    const auto points = info.getLoopPoints();
-    if (points && std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd) && p <= points->ppqEnd)
-    {
-        nextLoopStart = points->ppqStart;
-        nextLoopLength = juce::jmax (0.0, points->ppqEnd - points->ppqStart);
-    }
 }
 
 // The shuffle of unit `u` with its modulation read at sample `sample` of the block.
@@ -486,7 +424,7 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
         masterClock.setBpm (c.tempo);
         recorder.setBpm (c.tempo);
         if (modHandler != nullptr)
-            modHandler->setBpm ((float) c.tempo);
+            modHandler->setBpm (c.tempo);
     }
 
     if (c.ppq < 0.0)
@@ -496,8 +434,7 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
     if (hostStartAlign && alignPending)
     {
         alignPending = false;
-        // A position a millionth of a quarter note before a beat lies on it.
-        const double f = firstStart ? std::fmod (c.ppq, 4.0) : c.ppq - std::floor (c.ppq + 1.0e-6);
+        const double f = firstStart ? std::fmod (c.ppq, 4.0) : SongTime::pastBeat (c.ppq);
         if (f >= 0.09)
             return false;
         firstStart = false;
@@ -511,6 +448,7 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
     {
         reset();
         segments.reset(); // the first block after a stop is a start
+        songTime.reset();
         releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start
     }
 
@@ -521,11 +459,22 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
         releaseSoundingNotes (midiOut, c.channel);
 }
 
-// The host loop, then the modulation signals of the block and their peaks.
+// The song's time of the block (positions, the host's loop), then the modulation signals
+// of the block and their peaks.
 void VykMarq2_MainEngine::runModulation (BlockContext& c)
 {
-    trackPositionRounding (c.ppq, c.tempo, c.n, *c.position);
-    c.loop = trackHostLoop (*c.position, c.ppq, c.tempo);
+    SongTime::HostBlock host;
+    host.n = c.n;
+    host.ppq = c.ppq;
+    host.bpm = c.tempo;
+    const auto points = c.position->getLoopPoints();
+    host.looping = c.position->getIsLooping() && points;
+    if (points)
+    {
+        host.loopStart = points->ppqStart;
+        host.loopEnd = points->ppqEnd;
+    }
+    songTime.begin (host);
 
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     blockModView = c.modView;
@@ -533,7 +482,7 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
     {
         // Units are rendered when a value first reads them; finishModulation() moves the
         // rest on.
-        const auto unrendered = modHandler->beginBlock (c.modView, c.ppq, true, c.loop, c.n);
+        const auto unrendered = modHandler->beginBlock (c.modView, songTime, true, c.n);
         modPeaks.setBlock (c.modView, modHandler.get(), unrendered);
     }
     else
@@ -551,29 +500,19 @@ void VykMarq2_MainEngine::finishModulation()
         modHandler->finishBlock();
 }
 
-// The clock ramp, shuffle and swing, then the block's segments.
+// The clock's rate, the shuffle and swing, then the block's segments.
 void VykMarq2_MainEngine::runClock (BlockContext& c)
 {
-    c.ramp = masterClock.processBlock (c.snapshot, c.ppq, c.n);
-    auto& b = segments.nextBlock();
-    b.n = c.n;
-    b.ppq = c.ppq;
-    b.ppqPerSample = (c.tempo / 60.0) / spec.sampleRate;
-    b.looping = c.loop.told;
-    b.loopStart = c.loop.start;
-    b.loopEnd = c.loop.end;
-    b.slack = positionSlack (juce::jmax (c.ppq + (double) c.n * b.ppqPerSample, c.loop.end));
-    segments.plan (masterClock.phaseInc);
-    // The pairs take their depths as the segments enter them (depthAt()). The ramp maps
-    // through them while any may swing: the block's snapshot swings or is modulated, the
+    masterClock.processBlock (c.snapshot);
+    // The pairs take their depths as the segments enter them (depthAt()). The steps swing
+    // by them while any may swing: the block's snapshot swings or is modulated, the
     // chainer may switch to one that does, or a pair known swings. Otherwise every pair
-    // plays even, where the map is the identity, and the ramp is read unswung.
+    // plays even.
     const auto& shuffle = c.unit->shuffle;
     const double sh = shuffle.value.load (std::memory_order_relaxed);
-    if (sh != 0.5 || shuffle.modActiveState.load (std::memory_order_relaxed) || snapChainerData.chainerOn.load()
-        || ! swingPairs.even())
-        c.ramp.swing = &swingPairs;
-    segments.begin (masterClock, c.ramp);
+    const bool swung = sh != 0.5 || shuffle.modActiveState.load (std::memory_order_relaxed) || snapChainerData.chainerOn.load()
+                       || ! swingPairs.even();
+    segments.begin (songTime, masterClock.grid(), swung);
 }
 
 // One segment of the block: the mode engine, the rack and the note handler run on its
@@ -761,8 +700,10 @@ forcedinline void VykMarq2_MainEngine::setTimeline (const BlockContext& c) noexc
 {
     auto& t = segmentTimeline;
     const auto& s = *c.segment;
-    t.ramp = &s.ramp;
-    t.base = s.rampBase;
+    t.song = &songTime;
+    t.grid = &masterClock.grid();
+    t.swing = segments.swing();
+    t.wraps = s.wraps;
     t.from = s.start;
     t.length = c.segLength;
     t.relocated = s.relocated;
@@ -817,5 +758,5 @@ void VykMarq2_MainEngine::writeNotes (BlockContext& c, juce::MidiBuffer& midiOut
 // The recorder takes the output as sent.
 void VykMarq2_MainEngine::runRecorder (BlockContext& c, juce::MidiBuffer& midiOut)
 {
-    recorder.processBlock (midiOut, c.ramp, c.ppq, c.n);
+    recorder.processBlock (midiOut, songTime, c.n);
 }

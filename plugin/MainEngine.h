@@ -8,6 +8,7 @@
 #include "core/DspHelpers.h"
 #include "core/ZeroedChannels.h"
 #include "engines/pipeline/MasterClock.h"
+#include "engines/pipeline/SongTime.h"
 #include "engines/pipeline/StepSegments.h"
 #include "engines/pipeline/StepTimeline.h"
 #include "engines/pipeline/NoteHandler.h"
@@ -70,6 +71,10 @@ public:
     // message thread then has something to forward).
     bool displayValuesMoved() noexcept;
 
+    // Without the step clock's shortcuts (tests): every block is worked out in full. The
+    // output is the same either way.
+    void setExactClock (bool exact) noexcept { segments.exactOnly = exact; }
+
     // Steps of the clock value and type: 480 ticks per quarter note.
     static double ticksPerStepFor (int clockIndex, int clockType) noexcept;
 
@@ -109,13 +114,7 @@ private:
     int releaseCountdown = releaseDelaySamples;
     int barCount = 0, lastChainerSnapshot = -1;
     bool firstStart = true;
-    // Whether the host rounds the positions it tells to ticks (as Ardour does, 1920 to the
-    // quarter note; its positions are then a tick uncertain), and where the last block
-    // would have ended.
-    static constexpr double hostTicksPerQuarter = 1920.0;
-    bool positionsRounded = false;
-    double nextPpq = 0.0;
-    double nextLoopStart = 0.0, nextLoopLength = 0.0; // the loop told with the last block (length 0: none)
+    SongTime songTime; // where the song is at each sample of the block
     std::vector<NoteEvent> noteEvents;
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
@@ -155,9 +154,7 @@ private:
         double ticksPerStep = 0.0;
         const juce::AudioPlayHead::PositionInfo* position = nullptr; // the host's, as it gave it
         double ppq = 0.0, tempo = 0.0;
-        ModHostLoop loop; // told: the host loops and the block starts inside the loop (or before it)
         juce::dsp::AudioBlock<float> modView; // this block's part of the modulation signals
-        ClockRamp ramp; // this block's clock ramp, swung
         int segStart = 0, segLength = 0; // the segment the stages after the clock run on
         const StepSegments::Segment* segment = nullptr;
         int step = -1, offset = 0;
@@ -189,17 +186,6 @@ private:
     // Parts of the stages.
     void applyMidiTrigger (BlockContext& c, const std::vector<KeyTriggerEvent>& keyTriggers);
     void stoppedHandling (juce::MidiBuffer& midiOut, int n);
-    ModHostLoop trackHostLoop (const juce::AudioPlayHead::PositionInfo& info, double ppq, double tempo) const noexcept;
-    void trackPositionRounding (double ppq, double tempo, int n, const juce::AudioPlayHead::PositionInfo& info) noexcept;
-    // How far the host's positions may lie from the true ones (quarter notes), near `ppq`.
-    // Rounding to the nearest tick moves a position by at most half a tick, plus what the
-    // single-precision beat in the bar of LV2 hosts loses (half its last bit; a bar holds
-    // at most 32 beats). Any more would move the loop's wrap by more than a tick.
-    static double positionSlackAt (bool rounded, double ticksPerQuarter, double ppq) noexcept
-    {
-        return rounded ? 0.5 / ticksPerQuarter + juce::jmin (std::abs (ppq), 32.0) * 0x1p-24 : 0.0;
-    }
-    double positionSlack (double ppq) const noexcept { return positionSlackAt (positionsRounded, hostTicksPerQuarter, ppq); }
     void followChainer (BlockContext& c, bool stepStarts);
     int chainerStepsPerPosition() const noexcept; // 4, 8, 16, 32 or 64
     int chainerPositionAtCount (int count) const noexcept;

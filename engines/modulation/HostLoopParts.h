@@ -1,16 +1,18 @@
 #pragma once
 
+#include "engines/pipeline/SongTime.h"
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <limits>
 
-// Where the host's loop meets one call of a modulation engine.
+// Where the song's time meets one call of a modulation engine.
 struct VykModLoop
 {
     static constexpr int none = std::numeric_limits<int>::max();
     // How far past its call a loop end is told.
     static constexpr int reach = 64;
+    // The call's first sample does not go on from where the last call ended: the host
+    // started, jumped or wrapped there.
+    bool relocated = false;
     // The loop started again at the call's first sample: the position jumped back to it.
     bool wrapped = false;
     // The call's sample at which the loop ends and the host wraps (it may lie up to
@@ -18,101 +20,45 @@ struct VykModLoop
     int endSample = none;
 };
 
-// The host's loop as a block sees it. A block in which the loop wraps plays in parts, each
-// from its own position, as if the host had started a block at every wrap: an engine then
-// follows a wrap inside a block exactly as one at a block boundary.
-struct ModHostLoop
+// Calls part (first sample, length, position at the first sample in quarter notes,
+// VykModLoop) for each part of the first n samples of the block `song` tells. A block in
+// which the host's loop wraps plays in parts, each from its own position, as if the host
+// had started a block at every wrap: an engine then follows a wrap inside a block exactly
+// as one at a block boundary. While the transport stops, the block is one part at the
+// song's position, in no loop.
+template <typename Part>
+forcedinline void forEachModPart (const SongTime& song, bool isPlaying, int n, Part&& part)
 {
-    bool told = false; // the host plays a loop whose points it tells
-    double start = 0.0, end = 0.0;
-    // The position from which the host has surely wrapped (the loop end, plus the slack of
-    // a host that rounds its positions), and the quarter notes per sample.
-    double wrapAt = 0.0, ppqPerSample = 0.0;
-    // The block starts the loop again: the one before ended where the loop wraps.
-    bool wrapsAtStart = false;
-
-    bool loops() const noexcept
+    n = std::min (n, song.length());
+    if (n <= 0)
+        return;
+    if (! isPlaying)
     {
-        return told && std::isfinite (start) && std::isfinite (wrapAt) && std::isfinite (ppqPerSample)
-               && ppqPerSample > 0.0 && end - start >= ppqPerSample;
+        part (0, n, song.quartersAt (0, 0), VykModLoop {});
+        return;
     }
-
-    // The first sample, counted from one at `ppq`, whose position reaches the wrap
-    // (`limit` when none comes before it): at least 1 for a position before the wrap.
-    int samplesToWrap (double ppq, int limit) const noexcept
+    if (! song.looping())
     {
-        const double d = (wrapAt - ppq) / ppqPerSample;
-        if (! (d < (double) limit))
-            return limit;
-        auto k = (int) std::ceil (d);
-        if (k < 1)
-            k = 1;
-        // As the positions add up, sample by sample.
-        while (k > 1 && ppq + (double) (k - 1) * ppqPerSample >= wrapAt)
-            --k;
-        while (k < limit && ppq + (double) k * ppqPerSample < wrapAt)
-            ++k;
-        return k;
-    }
-
-    // Calls part (first sample, length, position at the first sample, VykModLoop) for each
-    // part of a block of n samples that starts at ppq. Returns the position after the last
-    // part, as that part counts it (past the loop end when the loop wraps right after the
-    // block). A position past the wrap plays on: the host does not loop it.
-    template <typename Part>
-    double forEachPart (double ppq, int n, Part&& part) const
-    {
+        // Most blocks: one part, in no loop.
+        const auto& p = song.firstPart();
         VykModLoop loop;
-        if (! told)
-        {
-            if (n > 0)
-                part (0, n, ppq, loop);
-            return ppq + (double) n * ppqPerSample;
-        }
-        const bool on = loops();
-        int at = 0;
-        loop.wrapped = wrapsAtStart;
-        // A position told less than a sample past the wrap is where the host wraps now.
-        if (on && ppq >= wrapAt && ppq < wrapAt + ppqPerSample)
-        {
-            ppq = start + std::max (0.0, ppq - end);
-            loop.wrapped = true;
-        }
-        while (at < n)
-        {
-            const int left = n - at;
-            int length = left;
-            loop.endSample = VykModLoop::none;
-            if (on && ppq < wrapAt)
-            {
-                const int k = samplesToWrap (ppq, left + VykModLoop::reach + 1);
-                if (k <= left + VykModLoop::reach)
-                    loop.endSample = k;
-                if (k <= left)
-                    length = k;
-            }
-            part (at, length, ppq, loop);
-            const double after = ppq + (double) length * ppqPerSample;
-            at += length;
-            if (loop.endSample != length || at >= n)
-                return after;
-            ppq = start + (after - end);
-            loop.wrapped = true;
-        }
-        return ppq;
+        loop.relocated = p.relocated;
+        loop.wrapped = p.wrapped;
+        part (0, n, p.from, loop);
+        return;
     }
-
-    // Whether a block that ended at `after` (as forEachPart() counts it) ended where the
-    // loop wraps, within what a host that rounds its positions leaves out.
-    bool endsAtWrap (double after) const noexcept
+    auto p = song.firstPart();
+    do
     {
-        return loops() && after >= end - std::max (0.0, wrapAt - end) - ppqPerSample * 1.0e-6 && after < wrapAt + ppqPerSample;
-    }
-    // Whether a block at ppq is where the host lands when it wraps after a block that
-    // ended at `after`: the loop start, plus what the block ran past the loop end.
-    bool landsAfterWrap (double ppq, double after) const noexcept
-    {
-        const double landing = start + std::max (0.0, after - end);
-        return loops() && std::abs (ppq - landing) <= std::max (0.0, wrapAt - end) + 2.0 * ppqPerSample;
-    }
-};
+        if (p.first >= n)
+            return;
+        const int length = std::min (p.end, n) - p.first;
+        VykModLoop loop;
+        loop.relocated = p.relocated;
+        loop.wrapped = p.wrapped;
+        if (const auto next = song.nextWrap (p) - p.first; next <= (juce::int64) length + VykModLoop::reach)
+            loop.endSample = (int) next;
+        if (length > 0)
+            part (p.first, length, p.from, loop);
+    } while (song.nextPart (p));
+}

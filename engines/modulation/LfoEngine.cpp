@@ -109,7 +109,7 @@ void VykMod_LfoEngine<T>::syncToHost (double ppq)
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::setBpm (float newBpm)
+void VykMod_LfoEngine<T>::setBpm (double newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
     phasor.setBpm (newBpm);
@@ -117,7 +117,7 @@ void VykMod_LfoEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_LfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
+void VykMod_LfoEngine<T>::startBlock (double ppq, bool isPlaying, const VykModLoop&) noexcept
 {
     // A new rate or tempo applies from the block that brings it, wherever blocks start.
     updateRate();
@@ -127,9 +127,9 @@ void VykMod_LfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_LfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop&, int numSamples)
+bool VykMod_LfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples)
 {
-    startBlock (ppq, isPlaying);
+    startBlock (ppq, isPlaying, loop);
     this->readsBegun = true;
     reading.table = &tables[(size_t) juce::jlimit (0, LfoData<T>::numWaves - 1, data.wave.load())];
     reading.invert = data.invert.load();

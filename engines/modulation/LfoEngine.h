@@ -48,7 +48,7 @@ public:
     void reset() override;
     void initialize() override;
     void syncToHost (double ppq) override;
-    void setBpm (float newBpm) override;
+    void setBpm (double newBpm) override;
 
     // Also fixes the jitter generator's draws.
     void setRandomSeed (juce::int64 seed) override
@@ -71,7 +71,7 @@ public:
 private:
     void updateRate() noexcept;
     // The host position and the phase offset, at the start of every block.
-    void startBlock (double ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
     // The stages after the table for a block read without rendering.
     T shapeAt (float phase) const noexcept;
     // A skipped block without jitter and smoothing only moves the phase on.

@@ -37,22 +37,22 @@ namespace
 
 const Entry& entry (int index) noexcept { return table[juce::jlimit (0, numRates - 1, index)]; }
 
-float rateHz (float norm, float bpm) noexcept
+double rateHz (float norm, double bpm) noexcept
 {
     const float scaled = norm * 26.9999f;
     if (! std::isfinite (scaled) || scaled <= -1.0f || scaled >= 27.0f)
         return 26.9999f;
     const int index = (int) scaled;
-    if (! std::isfinite (bpm) || bpm <= 0.0f)
-        bpm = 120.0f;
-    const float bar = 60.0f / bpm * 4.0f;
+    if (! std::isfinite (bpm) || bpm <= 0.0)
+        bpm = 120.0;
+    const double bar = 60.0 / bpm * 4.0;
     const auto& e = table[index];
-    float rate = 1.0f / (bar * e.bars);
+    double rate = 1.0 / (bar * (double) e.bars);
     if (e.kind == 1)
-        rate *= 0.666667f;
+        rate *= 0.666667;
     else if (e.kind == 2)
-        rate *= 1.5f;
-    return std::isfinite (rate) ? rate : 0.0f;
+        rate *= 1.5;
+    return std::isfinite (rate) ? rate : 0.0;
 }
 } // namespace VykSyncedRates
 

@@ -23,12 +23,16 @@ const Entry& entry (int index) noexcept;
 
 // Frequency in Hz of a normalised synced-rate value (0..1) at a tempo. An index outside
 // the table gives 26.9999 Hz; a tempo that is not a positive finite number counts as 120.
-float rateHz (float norm, float bpm) noexcept;
+double rateHz (float norm, double bpm) noexcept;
 } // namespace VykSyncedRates
 
-// Base of every modulator engine. The modulation handler calls the six-argument
-// processBlock once per block; an engine writes the whole one-channel block it is given
-// with a signal 0..1.
+// Base of every modulator engine. Its modulation unit (VykMarq2_ModUnitEngine) calls
+// processBlock (channel, ppq, isPlaying, loop, numSamples) for each part of a block that
+// the song's time gives (forEachModPart()): the whole block, or, where the host loop wraps
+// inside it, each part between the wraps, from that part's own position; an engine writes
+// the whole one-channel block it is given with a signal 0..1. A block nobody reads goes to
+// skipBlock() instead, part by part the same way, and beginReads() may read a block before
+// it ends with either (below).
 template <typename T>
 class VykMod2_EngineBase : public juce::dsp::ProcessorBase
 {
@@ -42,9 +46,9 @@ public:
     virtual void initialize() {}
     virtual void parameterChanged (const juce::String&, float) {}
     virtual void syncToHost (double) {}
-    virtual void setBpm (float newBpm)
+    virtual void setBpm (double newBpm)
     {
-        if (std::isfinite (newBpm) && newBpm > 0.0f)
+        if (std::isfinite (newBpm) && newBpm > 0.0)
             bpm = newBpm;
     }
     virtual void processBlock (juce::dsp::AudioBlock<T>&) {}
@@ -87,7 +91,7 @@ public:
     // Forgets a block that beginReads() started (its unit changed type on the way).
     void cancelReads() noexcept { readsBegun = false; }
 
-    T getSyncedLfoRate (T norm, T tempo) const noexcept { return (T) VykSyncedRates::rateHz ((float) norm, (float) tempo); }
+    double getSyncedLfoRate (T norm, double tempo) const noexcept { return VykSyncedRates::rateHz ((float) norm, tempo); }
 
     // Samples an engine can render per call: the scratch size chosen in prepare
     // (0 before the first prepare). Longer blocks are rendered up to this length.
@@ -106,7 +110,7 @@ public:
     }
 
     juce::dsp::ProcessSpec spec { 10000.0, 10, 2 };
-    float bpm = 120.0f;
+    double bpm = 120.0;
     int unitIndex = 0;
     juce::Random random;
     std::shared_ptr<vykWavetableHandler> waveProvider;
@@ -163,13 +167,13 @@ public:
     void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                        const VykModLoop& loop, int numSamples) override
     {
-        start (channel, ppq, isPlaying, numSamples);
+        start (channel, ppq, isPlaying, loop, numSamples);
         render (channel, ppq, isPlaying, loop, numSamples, true);
     }
     void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                     const VykModLoop& loop, int numSamples) override
     {
-        start (channel, ppq, isPlaying, numSamples);
+        start (channel, ppq, isPlaying, loop, numSamples);
         render (channel, ppq, isPlaying, loop, numSamples, false);
     }
     using VykMod2_EngineBase<T>::processBlock;
@@ -177,9 +181,9 @@ public:
 protected:
     // The part of a block that follows the host position and pending settings, before any
     // sample (also what beginReads() does first).
-    virtual void startBlock (double ppq, bool isPlaying) noexcept
+    virtual void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept
     {
-        juce::ignoreUnused (ppq, isPlaying);
+        juce::ignoreUnused (ppq, isPlaying, loop);
     }
 
     virtual void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
@@ -187,11 +191,11 @@ protected:
 
 private:
     // Only a block with samples to render starts.
-    void start (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, int numSamples) noexcept
+    void start (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop, int numSamples) noexcept
     {
         const int n = juce::jmin (this->capacity, (int) channel.getNumSamples(), numSamples);
         if (this->startsBlock() && n > 0 && channel.getNumChannels() > 0)
-            startBlock (ppq, isPlaying);
+            startBlock (ppq, isPlaying, loop);
     }
 };
 
@@ -201,20 +205,22 @@ class VykRateMemo
 {
 public:
     template <typename Compute>
-    double get (float a, float b, float c, Compute&& compute) noexcept
+    double get (float a, float b, double c, Compute&& compute) noexcept
     {
-        const std::array<float, 3> key { a, b, c };
-        if (! valid || std::memcmp (key.data(), last.data(), sizeof (key)) != 0)
+        const std::array<float, 2> key { a, b };
+        if (! valid || std::memcmp (key.data(), last.data(), sizeof (key)) != 0 || std::memcmp (&c, &lastC, sizeof (c)) != 0)
         {
             value = compute();
             last = key;
+            lastC = c;
             valid = true;
         }
         return value;
     }
 
 private:
-    std::array<float, 3> last {};
+    std::array<float, 2> last {};
+    double lastC = 0.0;
     double value = 0.0;
     bool valid = false;
 };

@@ -42,23 +42,21 @@ void VykMarq2_ModHandler<T>::prepare (const juce::dsp::ProcessSpec& s)
 template <typename T>
 void VykMarq2_ModHandler<T>::reset()
 {
-    loopWrapsNext = false;
     for (auto& u : units)
         u->reset();
 }
 
 template <typename T>
-void VykMarq2_ModHandler<T>::setBpm (float bpm)
+void VykMarq2_ModHandler<T>::setBpm (double bpm)
 {
     for (auto& u : units)
         u->setBpm (bpm);
 }
 
 template <typename T>
-void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                                           const ModHostLoop& loop, int n)
+void VykMarq2_ModHandler<T>::processBlock (juce::dsp::AudioBlock<float> block, const SongTime& song, bool isPlaying, int n)
 {
-    if (beginBlock (block, ppq, isPlaying, loop, n) != 0)
+    if (beginBlock (block, song, isPlaying, n) != 0)
         for (int k = 0; k < numChannels; ++k)
             renderChannel (k);
     finishBlock();
@@ -71,26 +69,16 @@ juce::dsp::AudioBlock<float> VykMarq2_ModHandler<T>::unitView (int k) const noex
 }
 
 template <typename T>
-juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                                                 const ModHostLoop& loop, int n)
+juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> block, const SongTime& song, bool isPlaying, int n)
 {
     unrendered = 0;
     readState = {};
-    n = juce::jlimit (0, (int) block.getNumSamples(), n);
+    n = juce::jlimit (0, juce::jmin ((int) block.getNumSamples(), song.length()), n);
     current = {};
     if (n == 0)
         return 0;
     const int channels = (int) block.getNumChannels();
-    if (! std::isfinite (ppq))
-        isPlaying = false; // an unknown position plays as if stopped; the phasors ignore it
-    current = { block, ppq, isPlaying, loop, n };
-    auto& l = current.loop;
-    // A block that starts inside the loop right after one that ended where it wraps has
-    // wrapped at its first sample.
-    l.told = l.told && isPlaying;
-    l.wrapsAtStart = loopWrapsNext && l.landsAfterWrap (ppq, lastBlockEnd);
-    lastBlockEnd = l.forEachPart (ppq, n, [] (int, int, double, const VykModLoop&) {});
-    loopWrapsNext = l.endsAtWrap (lastBlockEnd);
+    current = { block, &song, isPlaying, n };
 
     unrendered = channelBits (juce::jmin (numUnits, channels));
     if (sigState->shown.load (std::memory_order_relaxed))
@@ -126,7 +114,7 @@ void VykMarq2_ModHandler<T>::renderChannel (int k) noexcept
         return renderMacros();
     unrendered &= ~(1u << k);
     auto view = unitView (k);
-    units[(size_t) k]->processBlock (view, current.ppq, current.isPlaying, current.loop, current.n);
+    units[(size_t) k]->processBlock (view, *current.song, current.isPlaying, current.n);
 }
 
 template <typename T>
@@ -136,7 +124,7 @@ bool VykMarq2_ModHandler<T>::readable (int k) noexcept
         return false;
     auto& state = readState[(size_t) k];
     if (state == 0)
-        state = units[(size_t) k]->beginReads (current.ppq, current.isPlaying, current.loop, current.n)
+        state = units[(size_t) k]->beginReads (*current.song, current.isPlaying, current.n)
                     ? 1
                     : -1;
     return state > 0;
@@ -201,7 +189,7 @@ void VykMarq2_ModHandler<T>::finishBlock() noexcept
         if ((unrendered >> k & 1u) != 0 && (readState[(size_t) k] != 0 || global.isOn (k)))
         {
             auto view = unitView (k);
-            units[(size_t) k]->skipBlock (view, current.ppq, current.isPlaying, current.loop, n);
+            units[(size_t) k]->skipBlock (view, *current.song, current.isPlaying, n);
         }
     unrendered = 0;
     current = {};

@@ -36,19 +36,16 @@ public:
     // Restarts the step LFO of every unit; every other engine keeps its phase.
     void reset() override;
     // Passes the tempo to every engine of every unit, whether on or not.
-    void setBpm (float bpm);
+    void setBpm (double bpm);
 
     // Fills the first n samples of the 12 channels of `block` (fewer channels are filled as
-    // far as they go). Allocates nothing and takes no lock.
-    // `loop`: the host's loop (its wrapsAtStart is the handler's own: it knows whether the
-    // block before ended where the loop wraps).
-    void processBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                       const ModHostLoop& loop, int n);
+    // far as they go), at the song's time `song` (which must outlive the block). Allocates
+    // nothing and takes no lock.
+    void processBlock (juce::dsp::AudioBlock<float> block, const SongTime& song, bool isPlaying, int n);
 
     // The same in three steps (see above). Returns the channels left unrendered (bit c for
     // channel c); the block must stay valid until finishBlock().
-    juce::uint32 beginBlock (juce::dsp::AudioBlock<float> block, double ppq, bool isPlaying,
-                             const ModHostLoop& loop, int n);
+    juce::uint32 beginBlock (juce::dsp::AudioBlock<float> block, const SongTime& song, bool isPlaying, int n);
     void renderChannel (int channel) noexcept override;
     // A value or the maximum of a unit's channel without rendering it, where the unit's
     // type and settings allow (false: render it for this read).
@@ -65,9 +62,8 @@ private:
     struct BlockArgs
     {
         juce::dsp::AudioBlock<float> block;
-        double ppq = 0.0;
+        const SongTime* song = nullptr;
         bool isPlaying = false;
-        ModHostLoop loop;
         int n = 0;
     };
     juce::dsp::AudioBlock<float> unitView (int k) const noexcept;
@@ -84,8 +80,6 @@ private:
     std::array<std::unique_ptr<VykMarq2_ModUnitEngine<T>>, numUnits> units;
     BlockArgs current;
     juce::uint32 unrendered = 0;
-    bool loopWrapsNext = false; // the last block ended where the host loop wraps
-    double lastBlockEnd = 0.0; // where it ended, as its last part counts it
     std::array<juce::int8, numUnits> readState {}; // 0 not asked yet, 1 readable, -1 not
     VykMod_MacroEngine<T> macroEngine;
     ModSigState* sigState = nullptr;

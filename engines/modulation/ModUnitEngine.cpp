@@ -35,15 +35,15 @@ void VykMarq2_ModUnitEngine<T>::reset()
 }
 
 template <typename T>
-void VykMarq2_ModUnitEngine<T>::setBpm (float bpm)
+void VykMarq2_ModUnitEngine<T>::setBpm (double bpm)
 {
     for (auto& e : engines)
         e->setBpm (bpm);
 }
 
 template <typename T>
-void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                                              const ModHostLoop& loop, int numSamples)
+void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel, const SongTime& song, bool isPlaying,
+                                              int numSamples)
 {
     const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
@@ -67,16 +67,16 @@ void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel,
         std::fill (out, out + n, T (0));
         return;
     }
-    loop.forEachPart (ppq, rendered, [&] (int at, int length, double position, const VykModLoop& part)
-                      {
-                          auto view = channel.getSubBlock ((size_t) at, (size_t) length);
-                          engine.processBlock (view, position, isPlaying, part, length); });
+    forEachModPart (song, isPlaying, rendered, [&] (int at, int length, double position, const VykModLoop& part)
+                    {
+                        auto view = channel.getSubBlock ((size_t) at, (size_t) length);
+                        engine.processBlock (view, position, isPlaying, part, length); });
     std::fill (out + rendered, out + n, out[rendered - 1]);
 }
 
 template <typename T>
-void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                                           const ModHostLoop& loop, int numSamples)
+void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, const SongTime& song, bool isPlaying,
+                                           int numSamples)
 {
     const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
     const int type = global.getType (unitIndex);
@@ -90,10 +90,10 @@ void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, do
     const int rendered = juce::jmin (n, engine.getCapacity());
     if (rendered <= 0)
         return;
-    loop.forEachPart (ppq, rendered, [&] (int at, int length, double position, const VykModLoop& part)
-                      {
-                          auto view = channel.getSubBlock ((size_t) at, (size_t) length);
-                          engine.skipBlock (view, position, isPlaying, part, length); });
+    forEachModPart (song, isPlaying, rendered, [&] (int at, int length, double position, const VykModLoop& part)
+                    {
+                        auto view = channel.getSubBlock ((size_t) at, (size_t) length);
+                        engine.skipBlock (view, position, isPlaying, part, length); });
 }
 
 template <typename T>
@@ -105,7 +105,7 @@ void VykMarq2_ModUnitEngine<T>::endReads (const VykMod2_EngineBase<T>* selected)
 }
 
 template <typename T>
-bool VykMarq2_ModUnitEngine<T>::beginReads (double ppq, bool isPlaying, const ModHostLoop& loop, int numSamples)
+bool VykMarq2_ModUnitEngine<T>::beginReads (const SongTime& song, bool isPlaying, int numSamples)
 {
     // As processBlock(): nothing but zeros when off, at most the scratch length rendered
     // and the last value held after it.
@@ -121,12 +121,12 @@ bool VykMarq2_ModUnitEngine<T>::beginReads (double ppq, bool isPlaying, const Mo
     // A block in which the loop wraps plays in parts: it is rendered.
     int parts = 0;
     VykModLoop whole;
-    double position = ppq;
-    loop.forEachPart (ppq, rendered, [&] (int, int, double from, const VykModLoop& part)
-                      {
-                          ++parts;
-                          whole = part;
-                          position = from; });
+    double position = 0.0;
+    forEachModPart (song, isPlaying, rendered, [&] (int, int, double from, const VykModLoop& part)
+                    {
+                        ++parts;
+                        whole = part;
+                        position = from; });
     if (parts > 1)
         return false;
     reader = &engine;

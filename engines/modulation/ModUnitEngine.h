@@ -22,24 +22,22 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     // Restarts the step LFO pattern; the other engines keep their state.
     void reset() override;
-    void setBpm (float bpm);
+    void setBpm (double bpm);
     // Every engine renders with `scratch` (see VykMod_Scratch); set before prepare().
     void shareScratch (VykMod_Scratch* scratch) noexcept;
 
     // Fills the one-channel view with the selected engine's signal, or zeros when the unit
     // is off or its type is not a known one. A block in which the host loop wraps plays in
-    // parts, each from its own position (see ModHostLoop).
-    void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                       const ModHostLoop& loop, int numSamples);
+    // parts, each from its own position (forEachModPart()).
+    void processBlock (juce::dsp::AudioBlock<T>& channel, const SongTime& song, bool isPlaying, int numSamples);
     // A block nobody reads: the selected engine's state moves on as if it had rendered it
     // (the channel may be left as it is). A unit that is off does nothing, as when rendered.
-    void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                    const ModHostLoop& loop, int numSamples);
+    void skipBlock (juce::dsp::AudioBlock<T>& channel, const SongTime& song, bool isPlaying, int numSamples);
 
     // Reads of a block without rendering it (see the engines' beginReads()); a unit that is
     // off reads 0; a block in which the host loop wraps is rendered. The block then ends
     // with processBlock() or skipBlock().
-    bool beginReads (double ppq, bool isPlaying, const ModHostLoop& loop, int numSamples);
+    bool beginReads (const SongTime& song, bool isPlaying, int numSamples);
     T readAt (int i) const noexcept;
     bool readPeak (T& peak) const noexcept;
 

@@ -47,7 +47,7 @@ void VykMod_MpeEngine<T>::syncToHost (double ppq)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::setBpm (float newBpm)
+void VykMod_MpeEngine<T>::setBpm (double newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
     phasor.setBpm (newBpm);
@@ -57,7 +57,7 @@ void VykMod_MpeEngine<T>::setBpm (float newBpm)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
+void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying, const VykModLoop&) noexcept
 {
     // A new table replaces the one played (the hand-over leaves it as it is unless the
     // whole table arrives).
@@ -90,9 +90,9 @@ void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
 }
 
 template <typename T>
-bool VykMod_MpeEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop&, int numSamples)
+bool VykMod_MpeEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples)
 {
-    startBlock (ppq, isPlaying);
+    startBlock (ppq, isPlaying, loop);
     this->readsBegun = true;
     readLength = juce::jlimit (0, this->capacity, numSamples);
     return readLength > 0 && ! phasor.isGliding();

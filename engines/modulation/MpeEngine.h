@@ -17,7 +17,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void initialize() override;
     void syncToHost (double ppq) override;
-    void setBpm (float newBpm) override;
+    void setBpm (double newBpm) override;
 
     // Free: 0.01 * 1000^rate Hz (0.01..10 Hz). Synced step 0..26 runs from 1/64 to 16/1;
     // step 27 plays 32/1, as the editor labels it.
@@ -31,7 +31,7 @@ public:
 
 private:
     // A new table, the rate and the host position, at the start of every block.
-    void startBlock (double ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
 
     // Takes a new table, follows the rate and advances the phase.
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,

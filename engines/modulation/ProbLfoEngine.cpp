@@ -145,10 +145,10 @@ void VykMod_ProbLfoEngine<T>::syncToHost (double ppq)
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
+void VykMod_ProbLfoEngine<T>::setBpm (double newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
-    const float before = phasor.getBpm();
+    const double before = phasor.getBpm();
     phasor.setBpm (newBpm);
     if (phasor.getBpm() != before)
         tempoMoved = true;
@@ -157,32 +157,25 @@ void VykMod_ProbLfoEngine<T>::setBpm (float newBpm)
 template <typename T>
 void VykMod_ProbLfoEngine<T>::alignTo (double ppq) noexcept
 {
-    const double perQuarter = phasor.cyclesAt (1.0);
     const double phase = vyk::vykdsp::wrap01 (phasor.cyclesAt (ppq));
     // Drawn note lengths divide the beat exactly: a position told a rounding before a
     // cycle's start (a host's loop start on the beat) lies on it.
-    phasor.setPhase (1.0 - phase <= perQuarter * 1.0e-6 ? 0.0 : phase);
+    phasor.setPhase (1.0 - phase <= phasor.cyclesAt (SongTime::positionNoise) ? 0.0 : phase);
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::followSong (double ppq) noexcept
+void VykMod_ProbLfoEngine<T>::followSong (double ppq, bool relocated) noexcept
 {
-    if (! std::isfinite (ppq))
-        return;
-    const double due = songFrom + (double) songSamples * songStep;
-    if (songKnown && std::abs (ppq - due) <= continuity)
+    if (! std::isfinite (ppq) || (songKnown && ! relocated))
         return;
     alignTo (ppq);
-    songFrom = ppq;
-    songSamples = 0;
-    songStep = (double) phasor.getBpm() / (60.0 * phasor.getSampleRate());
     songKnown = true;
     realigned = true;
     realignedAt = ppq;
 }
 
 template <typename T>
-void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
+void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept
 {
     realigned = false;
     if (vykTakeFlag (data.rateRangeChanged))
@@ -212,23 +205,19 @@ void VykMod_ProbLfoEngine<T>::startBlock (double ppq, bool isPlaying) noexcept
     }
     if (tempoChange)
     {
-        // The song goes on at the new tempo from where it was due, and so does the cycle's
-        // note length from its phase.
-        songFrom += (double) songSamples * songStep;
-        songSamples = 0;
-        songStep = (double) phasor.getBpm() / (60.0 * phasor.getSampleRate());
+        // The cycle's note length goes on at the new tempo from its phase.
         playSyncedRate (cycleRate, cycleRateDrawn);
     }
     if (isPlaying)
-        followSong (ppq);
+        followSong (ppq, loop.relocated);
     else
         songKnown = false;
 }
 
 template <typename T>
-bool VykMod_ProbLfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop&, int numSamples)
+bool VykMod_ProbLfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples)
 {
-    startBlock (ppq, isPlaying);
+    startBlock (ppq, isPlaying, loop);
     this->readsBegun = true;
     reading.invert = data.invert.load();
     reading.square = data.squareSwitch.load();
@@ -324,7 +313,6 @@ void VykMod_ProbLfoEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double,
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
-    songSamples += n;
 
     if (currentWave < 0)
         startCycle (realigned);

@@ -10,10 +10,10 @@
 //
 // Synced to the tempo, its cycles lie on the song's timeline: the phase runs on from
 // sample to sample as the song does, each cycle taking the rate it drew (or the rate
-// knob's note length) at once from its first sample, and a block that starts where the
-// song was due to be goes on as it was. A host position elsewhere (a start, a jump, a
-// loop's wrap, a block after a stop) puts the phase where the running cycle's note length
-// has it at that position. Nothing of it depends on where blocks start.
+// knob's note length) at once from its first sample, and a block that goes on from the
+// last goes on as it was. Where the host started, jumped or wrapped (a block after a stop
+// too), the phase is put where the running cycle's note length has it at that position.
+// Nothing of it depends on where blocks start.
 template <typename T>
 class VykMod_ProbLfoEngine : public VykMod2_SkippingEngine<T>
 {
@@ -24,7 +24,7 @@ public:
     void reset() override;
     void initialize() override;
     void syncToHost (double ppq) override;
-    void setBpm (float newBpm) override;
+    void setBpm (double newBpm) override;
 
     // Draws a wave index 0..7 by the cached integer weights (all equal when they sum to 0).
     int probWaveform() noexcept;
@@ -42,20 +42,15 @@ public:
     vyk::vykdsp::VykPhasor<T> phasor;
 
 private:
-    // Quarter notes from where a block that goes on from the last one may start: a host
-    // position farther from where the song was due is a jump (covers hosts that round
-    // positions to 1920 ticks a quarter).
-    static constexpr double continuity = 1.5 / 1920.0;
-
     void setOffset (double v) noexcept;
     // Synced: the rate in Hz of a note length (normalised) at the phasor's tempo; the rate
     // knob's runs a hair fast, as the LFO's does, drawn ones do not.
     double syncedHz (float norm, bool drawn) const noexcept;
     // Synced: the running cycle plays a note length at once, its phase kept.
     void playSyncedRate (float norm, bool drawn) noexcept;
-    // Synced and playing: goes on where the song is due at the block's start, or puts the
-    // phase at the host position.
-    void followSong (double ppq) noexcept;
+    // Synced and playing: goes on as it was while the song goes on, or puts the phase at
+    // the position where the host started, jumped or wrapped (`relocated`).
+    void followSong (double ppq, bool relocated) noexcept;
     // Puts the phase where the running cycle's note length has it at a host position (a
     // millionth of a quarter note before a cycle's start counts as on it).
     void alignTo (double ppq) noexcept;
@@ -66,7 +61,7 @@ private:
     // The signal at a phase of the running cycle, through every stage.
     T valueAt (double phase) const noexcept;
     // The host position, pending rate and phase ranges, at the start of every block.
-    void startBlock (double ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
     // Advances the phase and makes the same random draws; the level display keeps its value.
     // Every cycle starts at its own sample.
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
@@ -95,11 +90,8 @@ private:
     // Synced: the note length the running cycle plays (normalised) and whether it was drawn.
     float cycleRate = 0.0f;
     bool cycleRateDrawn = false;
-    // Synced and playing: the song's position at the sample `songSamples` before the
-    // phasor's next, and the quarter notes a sample at the tempo since then. Unknown
-    // before the first block and after a stop, a rate knob's change or a switch to sync.
-    double songFrom = 0.0, songStep = 0.0;
-    juce::int64 songSamples = 0;
+    // Synced and playing: the phase follows the song's position. Unknown before the first
+    // block and after a stop, a rate knob's change or a switch to sync.
     bool songKnown = false;
     // The tempo changed since the last block; this block put the phase at the host
     // position `realignedAt`.

@@ -63,10 +63,10 @@ void VykMod_SahEngine<T>::syncToHost (double ppq)
 }
 
 template <typename T>
-void VykMod_SahEngine<T>::setBpm (float newBpm)
+void VykMod_SahEngine<T>::setBpm (double newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
-    const float before = samplingPhasor.getBpm();
+    const double before = samplingPhasor.getBpm();
     sourcePhasor.setBpm (newBpm);
     samplingPhasor.setBpm (newBpm);
     // The synced rates follow the tempo from the next block on.

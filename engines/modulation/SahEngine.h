@@ -19,7 +19,7 @@ public:
     void reset() override;
     void initialize() override;
     void syncToHost (double ppq) override;
-    void setBpm (float newBpm) override;
+    void setBpm (double newBpm) override;
     void processBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                        const VykModLoop& loop, int numSamples) override;
     // Without smoothing: advances both clocks and takes a new value wherever the sampling

@@ -135,7 +135,7 @@ void VykMod_StepLfoEngine<T>::syncToHost (double ppq)
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::setBpm (float newBpm)
+void VykMod_StepLfoEngine<T>::setBpm (double newBpm)
 {
     VykMod2_EngineBase<T>::setBpm (newBpm);
     patternPhasor.setBpm (newBpm);
@@ -164,7 +164,7 @@ double VykMod_StepLfoEngine<T>::stepRateFor (int step, int mode) const noexcept
 }
 
 template <typename T>
-void VykMod_StepLfoEngine<T>::startBlock (double ppq, bool) noexcept
+void VykMod_StepLfoEngine<T>::startBlock (double ppq, bool, const VykModLoop&) noexcept
 {
     // 1-2: position and pending rate changes.
     const bool carried = searchCarry > lead;
@@ -301,7 +301,7 @@ typename VykMod_StepLfoEngine<T>::Plan VykMod_StepLfoEngine<T>::nextStep (const 
 template <typename T>
 bool VykMod_StepLfoEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLoop& loop, int numSamples)
 {
-    startBlock (ppq, isPlaying);
+    startBlock (ppq, isPlaying, loop);
     this->readsBegun = true;
     const int n = juce::jlimit (0, this->capacity, numSamples);
     loadSettings();

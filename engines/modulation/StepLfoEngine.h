@@ -26,7 +26,7 @@ public:
     void reset() override;
     void initialize() override;
     void syncToHost (double ppq) override;
-    void setBpm (float newBpm) override;
+    void setBpm (double newBpm) override;
 
     // Entry of the pattern speed table ("_slfo_spd" 0..24) and of the mode-1 rate table
     // ("_slfo_m1_r" 1..25 -> entry 0..24).
@@ -65,7 +65,7 @@ private:
         bool done = false; // the block has no further new step
     };
     // The host position and pending rate changes, at the start of every block.
-    void startBlock (double ppq, bool isPlaying) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
     // The pattern settings and the running step's settings, every block.
     void loadSettings() noexcept;
     // The raw step (0..15) of a pattern phase.

@@ -112,30 +112,28 @@ void VykMarq2_RecorderEngine::closeHangingNotes (double minTick) noexcept
             }
 }
 
-void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n)
+void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, const SongTime& song, int n)
 {
     if (! takeRecording)
     {
         setRecArmOffIfNecessary();
         return;
     }
-    n = juce::jmin (n, ramp.length);
+    n = juce::jmin (n, song.length());
     if (n < 1)
         return;
-    // The take counts from the first sample the clock runs at.
-    const int first = ramp.firstNonNegative();
+    // The take counts from the first sample at or after the song's start.
+    const double position = song.startQuarters();
+    const int first = position >= 0.0 ? 0 : (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, song.firstSampleFrom (0, 0));
     if (first >= n)
         return;
 
-    // Take the host's position within the beat; near a beat boundary leave the count alone.
-    if (std::isfinite (position))
+    // Take the song's position within the beat; near a beat boundary leave the count alone.
+    const double f = position - std::floor (position);
+    if (f > 0.1 && f < 0.9)
     {
-        const double f = position - std::floor (position);
-        if (f > 0.1 && f < 0.9)
-        {
-            const double spb = juce::jmax (spec.sampleRate, 1000.0) / (juce::jmax (bpm, 1.0) / 60.0);
-            sampleCounter = (juce::int64) std::nearbyint (f * spb + spb * std::floor ((double) sampleCounter / spb));
-        }
+        const double spb = juce::jmax (spec.sampleRate, 1000.0) / (juce::jmax (bpm, 1.0) / 60.0);
+        sampleCounter = (juce::int64) std::nearbyint (f * spb + spb * std::floor ((double) sampleCounter / spb));
     }
 
     // Keep room in the take for the note-offs that close it.

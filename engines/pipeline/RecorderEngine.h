@@ -4,7 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <vector>
 #include "core/TableHandover.h"
-#include "engines/pipeline/MasterClock.h"
+#include "engines/pipeline/SongTime.h"
 #include "engines/pipeline/MidiRecData.h"
 
 // Captures the plug-in's MIDI output while the transport runs, as a take of at most
@@ -30,9 +30,9 @@ public:
     // "running" only with the first playing block after it: a prepare the host follows
     // with no block (or only stopped ones) is not a transport start.
     void reset();
-    // Called in every playing block. Reads the block's output (does not change it).
-    // `ramp` is the swung step ramp.
-    void processBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n)
+    // Called in every playing block. Reads the block's output (does not change it);
+    // `song` is the block's time.
+    void processBlock (const juce::MidiBuffer& midiOut, const SongTime& song, int n)
     {
         if (startPending)
         {
@@ -41,7 +41,7 @@ public:
         }
         // Neither recording nor armed: nothing to take or to publish.
         if (takeRecording || data.recArmed.load())
-            recordBlock (midiOut, ramp, position, n);
+            recordBlock (midiOut, song, n);
     }
     void setRecArmOffIfNecessary();
     bool isPublishPending() const noexcept { return publishPending; }
@@ -66,7 +66,7 @@ public:
     MidiRecData& data;
 
 private:
-    void recordBlock (const juce::MidiBuffer& midiOut, const ClockRamp& ramp, double position, int n);
+    void recordBlock (const juce::MidiBuffer& midiOut, const SongTime& song, int n);
     void updateTicksPerSample() noexcept;
     juce::MidiMessage tempoEvent() const noexcept;
     void addInOrder (double tick, const juce::MidiMessage& m) noexcept;

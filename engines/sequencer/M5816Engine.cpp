@@ -137,8 +137,8 @@ void VykMarq2_M5816Engine::publishStep (juce::Value& stepValue, int s)
 }
 
 //==============================================================================
-void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
-                                            double spt, int barCount, juce::Value& stepValue, double tps, int& offset,
+void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int /*step*/,
+                                            double spt, int /*barCount*/, juce::Value& stepValue, double tps, int& offset,
                                             int stepCounter, int resetCount, int snapshot,
                                             SeqCtrlDataUnit& ctrl, int n)
 {
@@ -149,7 +149,7 @@ void VykMarq2_M5816Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool&
         bool sub = false;
         playDueSubSteps (notes, trig, sub, spt, tps, snapshot, ctrl, stepOffset, -1);
     }
-    processCall (notes, trig, subStep, step, spt, barCount, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
+    processCall (notes, trig, spt, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
     if (stepCountHandler.mode == StepCountHandler::divided) // only a divided step has sub-steps to come
         playDueSubSteps (notes, trig, subStep, spt, tps, snapshot, ctrl, n, stepOffset);
 }
@@ -172,8 +172,8 @@ void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool&
     }
 }
 
-forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
-                                                     double spt, int, juce::Value& stepValue, double tps, int& offset,
+forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, double spt,
+                                                     juce::Value& stepValue, double tps, int& offset,
                                                      int stepCounter, int resetCount, int snapshot,
                                                      SeqCtrlDataUnit& ctrl, int n)
 {
@@ -198,7 +198,7 @@ forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& not
 
     const auto block = blockView (n);
     double direction = ctrl.dir.value.load(), start = ctrl.start.value.load(), size = ctrl.size.value.load();
-    processModulation1 (block, ctrl, direction, start, size, 0, offset);
+    processModulation1 (block, ctrl, direction, start, size, offset);
 
     // A repeated step holds the step for one clock step per sub-step.
     auto takeRepeatedSubStep = [&h]()
@@ -217,7 +217,7 @@ forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& not
     else
     {
         stepProcess (newStep, truncLimited (direction, -1, 6), truncLimited (start, -64, 64),
-                     truncLimited (size + 1.0, -1, 64), offset, spt, tps, snapshot, n);
+                     truncLimited (size + 1.0, -1, 64), snapshot);
 
         if (h.mode == StepCountHandler::divided && h.hasSubs() && playable (newStep))
         {
@@ -258,8 +258,7 @@ forcedinline void VykMarq2_M5816Engine::processCall (std::vector<NoteEvent>& not
 }
 
 //==============================================================================
-void VykMarq2_M5816Engine::stepProcess (int& step, int direction, int start, int size, int offset,
-                                        double spt, double tps, int snapshot, int n)
+void VykMarq2_M5816Engine::stepProcess (int& step, int direction, int start, int size, int snapshot)
 {
     const auto& unit = data.units[(size_t) juce::jlimit (0, M5816SeqData::numUnits - 1, snapshot)];
     auto& h = stepCountHandler;
@@ -455,7 +454,7 @@ void VykMarq2_M5816Engine::generateRndStepList (int count) noexcept
 
 //==============================================================================
 void VykMarq2_M5816Engine::processModulation1 (const juce::dsp::AudioBlock<float>& block, SeqCtrlDataUnit& ctrl,
-                                               double& direction, double& start, double& size, int,
+                                               double& direction, double& start, double& size,
                                                int offset) const noexcept
 {
     auto mod = [&] (const vykdata::ModValue& v)

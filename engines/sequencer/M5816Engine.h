@@ -113,15 +113,14 @@ public:
                           double ticksPerStep, int& offset, int stepCounter, int resetCount,
                           int snapshot, SeqCtrlDataUnit& ctrl, int n) override;
 
-    void stepProcess (int& step, int direction, int start, int size, int offset, double samplesPerTick,
-                      double ticksPerStep, int snapshot, int n);
+    void stepProcess (int& step, int direction, int start, int size, int snapshot);
     NoteEvent generateTrigNoteInfo (int step, const juce::dsp::AudioBlock<float>& block, SeqCtrlDataUnit& ctrl,
                                     double samplesPerTick, double ticksPerStep, bool& trig, int snapshot, int offset);
     void generateStepTrigList() noexcept;
     void generateRndStepList (int count) noexcept;
 
     void processModulation1 (const juce::dsp::AudioBlock<float>& block, SeqCtrlDataUnit& ctrl,
-                             double& direction, double& start, double& size, int, int offset) const noexcept;
+                             double& direction, double& start, double& size, int offset) const noexcept;
     // Modulates a step's pitch, octave, velocity, gate and the pitch shift; shared with
     // the Step16 engine, whose note rows have the same layout.
     static void processModulation2 (const VykProcBase& eng, const juce::dsp::AudioBlock<float>& block,
@@ -151,8 +150,7 @@ public:
 
 private:
     // The call's step or sub-step (processSeqBlock without the later sub-steps).
-    void processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
-                      double samplesPerTick, int barCount, juce::Value& stepValue,
+    void processCall (std::vector<NoteEvent>& notes, bool& trig, double samplesPerTick, juce::Value& stepValue,
                       double ticksPerStep, int& offset, int stepCounter, int resetCount,
                       int snapshot, SeqCtrlDataUnit& ctrl, int n);
     // The sub-steps of a divided step that fall due later in the same call, each at its

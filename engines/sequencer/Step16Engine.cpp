@@ -31,8 +31,8 @@ void VykMarq2_Step16Engine::generateStepTrigList() noexcept
 }
 
 //==============================================================================
-void VykMarq2_Step16Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
-                                             double spt, int barCount, juce::Value& stepValue, double tps, int& offset,
+void VykMarq2_Step16Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int /*step*/,
+                                             double spt, int /*barCount*/, juce::Value& stepValue, double tps, int& offset,
                                              int stepCounter, int resetCount, int snapshot,
                                              SeqCtrlDataUnit& ctrl, int n)
 {
@@ -43,7 +43,7 @@ void VykMarq2_Step16Engine::processSeqBlock (std::vector<NoteEvent>& notes, bool
         bool sub = false;
         playDueSubSteps (notes, trig, sub, spt, tps, snapshot, ctrl, stepOffset, -1);
     }
-    processCall (notes, trig, subStep, step, spt, barCount, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
+    processCall (notes, trig, spt, stepValue, tps, offset, stepCounter, resetCount, snapshot, ctrl, n);
     if (stepCountHandler.mode == StepCountHandler::divided) // only a divided step has sub-steps to come
         playDueSubSteps (notes, trig, subStep, spt, tps, snapshot, ctrl, n, stepOffset);
 }
@@ -62,8 +62,8 @@ void VykMarq2_Step16Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool
     }
 }
 
-forcedinline void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int,
-                                                      double spt, int, juce::Value& stepValue, double tps, int& offset,
+forcedinline void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& notes, bool& trig, double spt,
+                                                      juce::Value& stepValue, double tps, int& offset,
                                                       int stepCounter, int resetCount, int snapshot,
                                                       SeqCtrlDataUnit& ctrl, int n)
 {
@@ -95,7 +95,7 @@ forcedinline void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& no
     else
     {
         stepSearchCount = 0;
-        stepProcess (newStep, offset, spt, tps, snapshot, n);
+        stepProcess (newStep, snapshot);
 
         if (h.mode == StepCountHandler::divided && h.hasSubs() && playable (newStep))
         {
@@ -133,7 +133,7 @@ forcedinline void VykMarq2_Step16Engine::processCall (std::vector<NoteEvent>& no
     notes.push_back (generateTrigNoteInfo (newStep, block, ctrl, sptUsed, tps, trig, snapshot, offset));
 }
 
-void VykMarq2_Step16Engine::stepProcess (int& step, int offset, double spt, double tps, int snapshot, int n)
+void VykMarq2_Step16Engine::stepProcess (int& step, int snapshot)
 {
     const auto& unit = data.units[(size_t) juce::jlimit (0, Step16SeqData::numUnits - 1, snapshot)];
     auto& h = stepCountHandler;

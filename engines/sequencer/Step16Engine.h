@@ -28,7 +28,7 @@ public:
                           double ticksPerStep, int& offset, int stepCounter, int resetCount,
                           int snapshot, SeqCtrlDataUnit& ctrl, int n) override;
 
-    void stepProcess (int& step, int offset, double samplesPerTick, double ticksPerStep, int snapshot, int n);
+    void stepProcess (int& step, int snapshot);
     NoteEvent generateTrigNoteInfo (int step, const juce::dsp::AudioBlock<float>& block, SeqCtrlDataUnit& ctrl,
                                     double samplesPerTick, double ticksPerStep, bool& trig, int snapshot, int offset);
     void generateStepTrigList() noexcept;
@@ -44,8 +44,7 @@ public:
 
 private:
     // The call's step or sub-step (processSeqBlock without the later sub-steps).
-    void processCall (std::vector<NoteEvent>& notes, bool& trig, bool& subStep, int step,
-                      double samplesPerTick, int barCount, juce::Value& stepValue,
+    void processCall (std::vector<NoteEvent>& notes, bool& trig, double samplesPerTick, juce::Value& stepValue,
                       double ticksPerStep, int& offset, int stepCounter, int resetCount,
                       int snapshot, SeqCtrlDataUnit& ctrl, int n);
     // The sub-steps of a divided step that fall due later in the same call, each at its

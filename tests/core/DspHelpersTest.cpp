@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <limits>
 #include "core/DspHelpers.h"
+#include <vector>
 
 using namespace vyk::vykdsp;
 
@@ -360,4 +362,41 @@ TEST (VykSwinger, DepthMapsSecondStepOfPair)
     sw.updateSwingTable();
     EXPECT_EQ (sw.getDepth(), 1.0);
     EXPECT_NEAR (sw.map (0.3), 0.3, 1.0e-12);
+}
+
+// The swing map never falls within a cycle (a swung phase moves on as the phase does): for
+// the exact map and a built table, at the doubles around every point where two table
+// segments meet and through each segment, each value is at least the one before.
+TEST (VykSwinger, MapNeverFallsWithinACycle)
+{
+    std::vector<double> xs;
+    for (int i = 0; i < VykSwinger::tableSize; ++i)
+    {
+        double edge = (double) i / (VykSwinger::tableSize - 1);
+        for (int k = 0; k < 3; ++k)
+            edge = std::nextafter (edge, 0.0);
+        for (int k = 0; k < 7; ++k, edge = std::nextafter (edge, 2.0))
+            xs.push_back (edge);
+        for (int j = 1; j < 16; ++j)
+            xs.push_back ((i + j / 16.0) / (VykSwinger::tableSize - 1));
+    }
+    std::sort (xs.begin(), xs.end());
+
+    for (const double amount : { 0.23, 0.4, 0.5, 0.61, 0.77 })
+        for (const bool table : { false, true })
+        {
+            VykSwinger swinger;
+            swinger.setSwingDepth (amount);
+            if (table)
+                swinger.updateSwingTable();
+            double previous = -1.0;
+            for (const double x : xs)
+            {
+                if (x < 0.0 || x >= 1.0)
+                    continue;
+                const double y = swinger.map (x);
+                ASSERT_GE (y, previous) << "swing " << amount << (table ? " (table)" : "") << " at " << x;
+                previous = y;
+            }
+        }
 }

@@ -6,15 +6,17 @@
 
 namespace
 {
-// The recorder alone, fed block by block with a running clock.
+// The recorder alone, fed block by block with the song's time of a host that plays from
+// the song's start.
 struct RecRig
 {
-    explicit RecRig (int bars, double bpm = 120.0)
+    explicit RecRig (int bars, double bpm = 120.0) : tempo (bpm)
     {
         data.createParamMap();
         data.setParamVal ("record_leng", (float) bars);
         rec.prepare ({ 48000.0, 512, 2 });
         rec.setBpm (bpm);
+        song.prepare (48000.0);
     }
 
     void start()
@@ -23,9 +25,11 @@ struct RecRig
         rec.reset();
     }
 
-    void block (juce::MidiBuffer& out, int n = 512, double position = 0.0)
+    void block (juce::MidiBuffer& out, int n = 512)
     {
-        rec.processBlock (out, ClockRamp { 0.5, 0.0, n, nullptr }, position, n);
+        song.begin ({ n, (double) played / 48000.0 * tempo / 60.0, tempo });
+        played += n;
+        rec.processBlock (out, song, n);
     }
 
     std::vector<VykMarq2_RecorderEngine::RecordedEvent> published()
@@ -38,6 +42,9 @@ struct RecRig
         return r;
     }
 
+    double tempo;
+    SongTime song;
+    juce::int64 played = 0;
     MidiRecData data;
     VykMarq2_RecorderEngine rec { data };
 };

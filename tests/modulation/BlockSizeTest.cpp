@@ -66,18 +66,10 @@ std::vector<float> renderUnit (const Case& c, int blockSize, const char* access 
         // The host's position of the block's first sample, as a host tells it: one that
         // loops wraps at the first sample at or past the loop's end.
         double ppq = startPpq + modtest::quarters (pos, 120.0);
-        ModHostLoop told;
-        if (loop != nullptr)
-        {
-            if (ppq >= loop->end)
-                ppq = loop->start + std::fmod (ppq - loop->start, loop->end - loop->start);
-            told.told = true;
-            told.start = loop->start;
-            told.end = loop->end;
-            told.ppqPerSample = modtest::quarters (1, 120.0);
-            told.wrapAt = loop->end - told.ppqPerSample * 1.0e-6;
-        }
-        handler.beginBlock (block, ppq, true, told, n);
+        if (loop != nullptr && ppq >= loop->end)
+            ppq = loop->start + std::fmod (ppq - loop->start, loop->end - loop->start);
+        handler.beginBlock (block, rig.song.at (ppq, n, 120.0, loop != nullptr ? loop->start : 0.0, loop != nullptr ? loop->end : 0.0),
+                            true, n);
         const float* channel = buffer.getReadPointer (0);
         if (mode == 'r')
         {
@@ -230,12 +222,6 @@ TEST (ModBlockSize, AStepLfoPlaysEveryPassOfARoundingHostsLoopAlike)
     constexpr double ticks = 1920.0, start = 0.5, end = 2.0; // a pass: 36,000 samples
     constexpr int passLength = 36000, passes = 4;
     const double perSample = modtest::quarters (1, 120.0);
-    ModHostLoop loop;
-    loop.told = true;
-    loop.start = start;
-    loop.end = end;
-    loop.ppqPerSample = perSample;
-    loop.wrapAt = end + 0.5 / ticks; // the slack of a rounded position
     juce::AudioBuffer<float> buffer (12, 1000);
     std::vector<float> out;
     for (int pass = 0; pass < passes; ++pass)
@@ -244,7 +230,7 @@ TEST (ModBlockSize, AStepLfoPlaysEveryPassOfARoundingHostsLoopAlike)
             const int n = std::min (1000, passLength - at);
             const double ppq = std::round ((start + at * perSample) * ticks) / ticks;
             juce::dsp::AudioBlock<float> block (buffer);
-            handler.processBlock (block, ppq, true, loop, n);
+            handler.processBlock (block, rig.song.at (ppq, n, 120.0, start, end), true, n);
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
         }
     EXPECT_GE (jumps (out, 0.02f), 4 * passes) << "the window's steps must show";

@@ -42,13 +42,15 @@ struct ModHandler : ::testing::Test, Rig
     }
     // One block of n samples; the block is filled with a marker first so that untouched
     // samples show.
-    juce::dsp::AudioBlock<float> run (int n, double ppq = 0.0, bool playing = true, const ModHostLoop& loop = {})
+    // `loopStart`..`loopEnd`: a loop the host tells (none when they are equal).
+    juce::dsp::AudioBlock<float> run (int n, double ppq = 0.0, bool playing = true, double loopStart = 0.0,
+                                      double loopEnd = 0.0, double bpm = 120.0)
     {
         buffer.clear();
         for (int c = 0; c < 12; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.7f, n);
         juce::dsp::AudioBlock<float> block (buffer);
-        handler->processBlock (block.getSubBlock (0, (size_t) n), ppq, playing, loop, n);
+        handler->processBlock (block.getSubBlock (0, (size_t) n), song.at (ppq, n, bpm, loopStart, loopEnd), playing, n);
         return juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) n);
     }
     static std::pair<float, float> range (const juce::dsp::AudioBlock<float>& b, int channel)
@@ -231,22 +233,13 @@ TEST_F (ModHandler, BadTempoAndPositionNeverLeaveZeroToOne)
     for (int k = 0; k < 4; ++k)
         mpe[k].setNewTable (table.data(), 1024);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    // A told loop that wraps `wrap` quarter notes after the position, `perSample` apart.
-    const auto loop = [] (double ppq, double wrap, double perSample)
-    {
-        ModHostLoop l;
-        l.told = true;
-        l.start = ppq - 1.0;
-        l.end = l.wrapAt = ppq + wrap;
-        l.ppqPerSample = perSample;
-        return l;
-    };
+    // A told loop from a quarter note before the position that wraps `wrap` quarter notes after it.
     struct Case
     {
         float bpm, ppq;
-        ModHostLoop loop;
+        double wrap = -1.0; // none when below 0
     };
-    const Case cases[] = { { nan, 0.0f, {} }, { inf, 4.0f, {} }, { 0.0f, 1.0f, {} }, { -120.0f, 2.0f, loop (2.0, 0.001, 1.0e-4) }, { 1e30f, 3.0f, {} }, { 120.0f, nan, loop (nan, 0.001, 1.0e-4) }, { 120.0f, inf, loop (inf, 0.0, 1.0e-4) }, { 120.0f, -inf, {} }, { 120.0f, 1e30f, loop (1e30, 1.0, 1.0e-4) }, { 120.0f, -3.5f, {} }, { 1e-30f, 1e9f, {} }, { 120.0f, 1.0f, loop (1.0, 0.001, 1.0e-30) }, { 120.0f, 1.0f, loop (1.0, 0.001, inf) }, { 120.0f, 1.0f, loop (1.0, 0.001, 2.0e-5) } };
+    const Case cases[] = { { nan, 0.0f }, { inf, 4.0f }, { 0.0f, 1.0f }, { -120.0f, 2.0f, 0.001 }, { 1e30f, 3.0f }, { 120.0f, nan, 0.001 }, { 120.0f, inf, 0.0 }, { 120.0f, -inf }, { 120.0f, 1e30f, 1.0 }, { 120.0f, -3.5f }, { 1e-30f, 1e9f }, { 120.0f, 1.0f, 1.0e-30 }, { 120.0f, 1.0f, inf }, { 120.0f, 1.0f, 2.0e-5 } };
 
     for (int type = 0; type < 5; ++type)
     {
@@ -266,7 +259,8 @@ TEST_F (ModHandler, BadTempoAndPositionNeverLeaveZeroToOne)
             handler->setBpm (c.bpm);
             for (int i = 0; i < 3; ++i)
             {
-                auto b = run (64, c.ppq, true, c.loop);
+                auto b = c.wrap >= 0.0 ? run (64, c.ppq, true, (double) c.ppq - 1.0, (double) c.ppq + c.wrap, c.bpm)
+                                       : run (64, c.ppq, true, 0.0, 0.0, c.bpm);
                 for (int ch = 0; ch < 12; ++ch)
                     for (int s = 0; s < 64; ++s)
                     {
@@ -284,20 +278,17 @@ TEST_F (ModHandler, OddBlockShapesAreSafe)
     prepare (256); // engines hold 4096 samples
     juce::AudioBuffer<float> big (12, 6000);
     juce::dsp::AudioBlock<float> block (big);
-    ModHostLoop loop; // wraps at sample 5000, past what the engines hold
-    loop.told = true;
-    loop.ppqPerSample = 1.0e-4;
-    loop.end = loop.wrapAt = 5000.0 * loop.ppqPerSample;
-    handler->processBlock (block, 0.0, true, loop, 6000);
+    // A loop that wraps at sample 5000, past what the engines hold.
+    handler->processBlock (block, song.at (0.0, 6000, 120.0, 0.0, modtest::quarters (5000, 120.0)), true, 6000);
     for (int s = 4096; s < 6000; ++s)
         ASSERT_EQ (big.getSample (0, s), big.getSample (0, 4095));
 
-    handler->processBlock (block, 0.0f, true, {}, 0); // empty block
-    handler->processBlock (block, 0.0f, true, {}, 99999); // more than the block holds
+    handler->processBlock (block, song.at (0.0, 0), true, 0); // empty block
+    handler->processBlock (block, song.at (0.0, 99999), true, 99999); // more than the block holds
 
     juce::AudioBuffer<float> narrow (3, 64); // fewer channels than 12
     juce::dsp::AudioBlock<float> narrowBlock (narrow);
-    handler->processBlock (narrowBlock, 0.0f, true, {}, 64);
+    handler->processBlock (narrowBlock, song.at (0.0, 64), true, 64);
     SUCCEED();
 }
 
@@ -308,7 +299,7 @@ TEST (ModHandlerUnprepared, ProcessingBeforePrepareWritesZeros)
     for (int c = 0; c < 12; ++c)
         juce::FloatVectorOperations::fill (buf.getWritePointer (c), 0.7f, 64);
     juce::dsp::AudioBlock<float> block (buf);
-    rig.handler->processBlock (block, 0.0f, true, {}, 64);
+    rig.handler->processBlock (block, rig.song.at (0.0, 64), true, 64);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ (buf.getSample (c, 10), 0.0f);
 }
@@ -502,6 +493,7 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
     for (const auto& c : cases)
     {
         Rig every, lazy;
+        modtest::Song song;
         std::vector<float> table (1024);
         for (int i = 0; i < 1024; ++i)
             table[(size_t) i] = 0.5f + 0.5f * std::sin ((float) i * 0.0123f);
@@ -535,8 +527,9 @@ TEST (ModHandlerUnread, UnreadUnitsPlayOnAsIfRendered)
             const bool read = blockIndex >= 150 && blockIndex % 5 < 2;
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
-            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
+            const auto& time = song.at (ppq, n);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), time, playing, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), time, playing, n);
             if (read)
                 lazy.handler->renderChannel (1);
             lazy.handler->finishBlock();
@@ -599,6 +592,7 @@ TEST (ModHandlerScratch, UnitsPlayAsAloneWhileTheOthersRender)
         auto typeOf = [shift] (int k)
         { return (k + shift) % 5; };
         Rig all;
+        modtest::Song song;
         std::array<Rig, 4> alone;
         for (int k = 0; k < 4; ++k)
         {
@@ -621,10 +615,11 @@ TEST (ModHandlerScratch, UnitsPlayAsAloneWhileTheOthersRender)
         {
             const int n = blockSizes[blockIndex % 6];
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            all.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, true, {}, n);
+            const auto& time = song.at (ppq, n);
+            all.handler->processBlock (blockA.getSubBlock (0, (size_t) n), time, true, n);
             for (int k = 0; k < 4; ++k)
             {
-                alone[(size_t) k].handler->processBlock (blockB.getSubBlock (0, (size_t) n), ppq, true, {}, n);
+                alone[(size_t) k].handler->processBlock (blockB.getSubBlock (0, (size_t) n), time, true, n);
                 ASSERT_EQ (0, std::memcmp (a.getReadPointer (k), b.getReadPointer (k), sizeof (float) * (size_t) n))
                     << "unit " << k + 1 << ", type " << typeOf (k) << ", block " << blockIndex;
             }
@@ -654,7 +649,7 @@ TEST (ModHandlerUnread, UnitsRenderWhileShownAndOnlyReadOnesOtherwise)
         for (int i = 0; i < 40; ++i) // more than one display interval
         {
             buffer.clear();
-            const auto unrendered = rig.handler->beginBlock (block, 0.0f, true, {}, 64);
+            const auto unrendered = rig.handler->beginBlock (block, rig.song.at (0.0, 64), true, 64);
             EXPECT_EQ (unrendered, shown ? 0xff0u : 0xfffu); // the macros wait for a reader
             rig.handler->finishBlock();
         }
@@ -687,6 +682,7 @@ TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
     for (const auto& c : cases)
     {
         Rig every, lazy;
+        modtest::Song song;
         for (auto* rig : { &every, &lazy })
         {
             rig->lfo[1].isContain ("mod2_lfo_wid", 1.0f);
@@ -712,8 +708,9 @@ TEST (ModHandlerUnread, LateReadersSeeWhatRenderingEveryBlockGives)
             const int n = blockSizes[blockIndex % 5];
             const bool playing = blockIndex < 25 || blockIndex > 35; // the host stops a while
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
-            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), ppq, playing, {}, n);
+            const auto& time = song.at (ppq, n);
+            every.handler->processBlock (blockA.getSubBlock (0, (size_t) n), time, playing, n);
+            lazy.handler->beginBlock (blockB.getSubBlock (0, (size_t) n), time, playing, n);
             const bool read = blockIndex % c.readEvery == 0;
             if (read)
                 for (int ch = 11; ch >= 0; --ch) // a macro first: all eight come with it
@@ -786,6 +783,7 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
     for (const auto& c : cases)
     {
         Rig every, lazy;
+        modtest::Song song;
         std::vector<float> table (1024);
         for (int i = 0; i < 1024; ++i) // rises, falls, and holds flat stretches
             table[(size_t) i] = juce::jlimit (0.0f, 1.0f, 0.5f + 0.7f * std::sin ((float) i * 0.0123f) * std::cos ((float) i * 0.002f));
@@ -808,21 +806,21 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
             const int what = blockIndex % 6;
 
             // Now and then the host loops back eight quarter notes in the middle of a block.
-            ModHostLoop loop;
+            const double bpm = blockIndex >= 90 ? 83.0 : 120.0;
+            double loopStart = 0.0, loopEnd = 0.0;
             if (blockIndex % 37 == 36 && n > 1)
             {
-                loop.told = true;
-                loop.ppqPerSample = modtest::quarters (1, blockIndex >= 90 ? 83.0 : 120.0);
-                loop.end = loop.wrapAt = ppq + (n / 2) * loop.ppqPerSample;
-                loop.start = std::max (0.0, loop.end - 8.0);
+                loopEnd = ppq + (n / 2) * modtest::quarters (1, bpm);
+                loopStart = std::max (0.0, loopEnd - 8.0);
             }
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
             auto viewA = blockA.getSubBlock (0, (size_t) n), viewB = blockB.getSubBlock (0, (size_t) n);
-            every.handler->processBlock (viewA, ppq, playing, loop, n);
+            const auto& time = song.at (ppq, n, bpm, loopStart, loopEnd);
+            every.handler->processBlock (viewA, time, playing, n);
             juce::FloatVectorOperations::fill (b.getWritePointer (1), marker, n);
             ModBlockPeaks peaks;
-            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, ppq, playing, loop, n));
+            peaks.setBlock (viewB, lazy.handler.get(), lazy.handler->beginBlock (viewB, time, playing, n));
             const float* rendered = a.getReadPointer (1);
             if (what != 5)
             {
@@ -851,9 +849,9 @@ TEST (ModHandlerReads, ReadsWithoutRenderingMatchRendering)
             peaks.endBlock();
             lazy.handler->finishBlock();
             if (playing)
-                ppq += modtest::quarters (n, blockIndex >= 90 ? 83.0 : 120.0);
-            if (playing && loop.told && ppq >= loop.end)
-                ppq = loop.start + (ppq - loop.end);
+                ppq += modtest::quarters (n, bpm);
+            if (playing && loopEnd > loopStart && ppq >= loopEnd)
+                ppq = loopStart + (ppq - loopEnd);
         }
         EXPECT_GT (hi - lo, 0.2f) << c.name << ": the unit must move to show a difference";
         const int peakBlocks = readBlocks * 4 / 5;

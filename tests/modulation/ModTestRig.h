@@ -13,6 +13,27 @@ inline juce::dsp::ProcessSpec spec (int blockSize, double sr = sampleRate)
     return { sr, (juce::uint32) blockSize, 1 };
 }
 
+// The song's time of the blocks a test plays, told block by block as a host tells it: a
+// position, a tempo and, when loopEnd > loopStart, a loop. Blocks that go on from where
+// the last one ended go on; others start, jump or wrap (SongTime decides).
+struct Song
+{
+    explicit Song (double sr = sampleRate) { time.prepare (sr); }
+    const SongTime& at (double ppq, int n, double bpm = 120.0, double loopStart = 0.0, double loopEnd = 0.0)
+    {
+        SongTime::HostBlock b;
+        b.n = n;
+        b.ppq = ppq;
+        b.bpm = bpm;
+        b.looping = loopEnd > loopStart;
+        b.loopStart = loopStart;
+        b.loopEnd = loopEnd;
+        time.begin (b);
+        return time;
+    }
+    SongTime time;
+};
+
 // Quarter notes covered by n samples at a tempo.
 inline double quarters (int n, double bpm, double sr = sampleRate) { return n / sr * bpm / 60.0; }
 
@@ -98,5 +119,6 @@ struct Rig
     MacroData<float> macros;
     ModSigState sigState;
     std::unique_ptr<VykMarq2_ModHandler<float>> handler;
+    Song song;
 };
 } // namespace modtest

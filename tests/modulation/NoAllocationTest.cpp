@@ -36,14 +36,11 @@ TEST (ModHandlerRealtime, BlockCallsAllocateNothing)
         {
             rig.handler->setBpm (b % 50 == 0 ? 90.0f : 120.0f);
             juce::dsp::AudioBlock<float> block (buf);
-            ModHostLoop loop; // block 100 wraps at its sample 17, back two quarter notes
-            loop.told = b == 100;
-            loop.ppqPerSample = modtest::quarters (1, 120.0);
-            loop.end = loop.wrapAt = ppq + 17 * loop.ppqPerSample;
-            loop.start = loop.end - 2.0;
-            rig.handler->processBlock (block, ppq, true, loop, 256);
+            // Block 100 wraps at its sample 17, back two quarter notes.
+            const double loopEnd = ppq + modtest::quarters (17, 120.0);
+            rig.handler->processBlock (block, b == 100 ? rig.song.at (ppq, 256, 120.0, loopEnd - 2.0, loopEnd) : rig.song.at (ppq, 256), true, 256);
             ppq += modtest::quarters (256, 120.0);
-            if (loop.told)
+            if (b == 100)
                 ppq -= 2.0;
         }
         const auto c = vykrt::endCounting();

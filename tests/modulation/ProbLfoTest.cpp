@@ -196,7 +196,10 @@ TEST_F (ProbLfoEngine, SyncedPhaseStaysOnTheSongPosition)
         for (int b = 0; b < 30; ++b)
         {
             juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-            engine.processBlock (block, ppq, true, {}, n);
+            // The song's time tells the engine where the host jumped.
+            VykModLoop loop;
+            loop.relocated = b == 0 && st.jumpTo >= 0.0;
+            engine.processBlock (block, ppq, true, loop, n);
             ppq += modtest::quarters (n, st.bpm);
             const double due = vyk::vykdsp::wrap01 (st.perQuarter * 1.0001 * ppq);
             const double off = std::abs (engine.phasor.getPhase() - due);

@@ -75,6 +75,7 @@ struct BlockPattern
 {
     const char* name;
     std::vector<int> blocks;
+    bool exactClock = false; // the step clock without its shortcuts
 };
 
 const BlockPattern referencePattern { "512", { 512 } };
@@ -87,6 +88,8 @@ const BlockPattern otherPatterns[] = {
     { "8192", { 8192 } },
     { "cycle 1,7,0,63,130,333,0,512,17,255", { 1, 7, 0, 63, 130, 333, 0, 512, 17, 255 } },
     { "cycle 4096,0,3,8192,0,0,1000", { 4096, 0, 3, 8192, 0, 0, 1000 } },
+    { "512 without the clock's shortcuts", { 512 }, true },
+    { "cycle 1,7,0,63,130,333,0,512,17,255 without the clock's shortcuts", { 1, 7, 0, 63, 130, 333, 0, 512, 17, 255 }, true },
 };
 
 // Every random source the settings reach draws from a fixed seed.
@@ -130,9 +133,10 @@ struct Render
     juce::MemoryBlock state; // the state before the render
 };
 
-Render render (const Case& c, const std::vector<int>& cycle, bool seeded = true)
+Render render (const Case& c, const std::vector<int>& cycle, bool seeded = true, bool exactClock = false)
 {
     Proc p;
+    p.mainEngine->setExactClock (exactClock);
     for (const auto& s : c.state.settings)
         vykhost::setParameter (p, s.id, s.value);
     if (c.state.rackOrder.isNotEmpty())
@@ -289,7 +293,7 @@ Outcome check (const Case& c, const BlockPattern* only = nullptr)
     {
         if (only != nullptr && only != &pattern)
             continue;
-        const auto got = render (c, pattern.blocks).events;
+        const auto got = render (c, pattern.blocks, true, pattern.exactClock).events;
         if (const auto at = firstDifference (ref, got); at >= 0)
         {
             out.failed = &pattern;

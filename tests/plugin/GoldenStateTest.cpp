@@ -5,7 +5,8 @@
 // edited (gzip-compressed): how an instance is built must not change what it saves.
 //
 // The files were written by this build through the processor. To write them again
-// (only when the saved format changes on purpose), run
+// (only when the saved format or the parameter table changes on purpose; the recipes in
+// docs/architecture.md say when), run
 //   vyk_tests_plugin --gtest_also_run_disabled_tests --gtest_filter='GoldenState.DISABLED_Write*'
 // and commit the files after checking the differences.
 #include "support/ProcessorRig.h"
@@ -58,6 +59,7 @@ std::string firstDifference (const juce::MemoryBlock& got, const juce::MemoryBlo
 
 // Snapshots that get their own values; the last one stays selected.
 constexpr int editedSnapshots[] = { 0, 3, 7, 11, 5 };
+constexpr int selectedSnapshot = editedSnapshots[std::size (editedSnapshots) - 1];
 
 // A value in the parameter's range that differs from its default and from the values
 // of the other passes: whole ranges step through their values, others through 0.01 steps.
@@ -167,67 +169,80 @@ double modeValue (Proc& p, const juce::String& mode, const juce::String& id, int
     return v;
 }
 
+// The value writeEditedState leaves in parameter `id` of `snapshot`: the edit of the
+// pass that edited that snapshot, or the parameter's default in a snapshot no pass
+// edited. A host parameter shows the last pass's edit (the snapshot it selects). Taken
+// from the same function as the edits, by ID, so the expectations follow the table when
+// a parameter is added to it and the golden states are written again.
+float expectedValue (Proc& p, const juce::String& id, int snapshot = selectedSnapshot)
+{
+    const auto& profile = p.params().paramProfile;
+    const int index = profile.indexOf (id);
+    EXPECT_GE (index, 0) << id;
+    if (index < 0)
+        return -999.0f;
+    for (int pass = (int) std::size (editedSnapshots); --pass >= 0;)
+        if (editedSnapshots[pass] == snapshot)
+            return editedValue (profile, index, pass);
+    return profile.getDefVal (index);
+}
+
 void checkGoldenValues (Proc& p)
 {
     // Host parameters across the subsystems: sequencer control, modes, modulation,
     // performance, effect units and the parameters added after the original table.
-    struct ParamCase
-    {
-        const char* id;
-        float value;
+    const char* const params[] = {
+        "seq_mode",
+        "seq_clock",
+        "seq_midich",
+        "seq_shuffle",
+        "snapshot_chainer_size",
+        "mod_unit1_type",
+        "mod1_slfo_swg",
+        "mod4_slfo_w16",
+        "mod2_slfo_vl3",
+        "mod3_mpenv_srate",
+        "fx_oct",
+        "fx_vel_onoff",
+        "fx_harm_onoff",
+        "record_leng",
+        "mod_unit4_onoff",
+        "fx_necho_delayt_modsrc1",
+        "m5816_pitch7",
+        "euclid_trk1_rot",
     };
-    const ParamCase params[] = {
-        { "seq_mode", 1.0f },
-        { "seq_clock", 0.0f },
-        { "seq_midich", 9.0f },
-        { "seq_shuffle", 0.11f },
-        { "snapshot_snap", 5.0f },
-        { "snapshot_chainer_size", 2.0f },
-        { "mod_unit1_type", 1.0f },
-        { "mod1_slfo_swg", 0.42f },
-        { "mod4_slfo_w16", 11.0f },
-        { "mod2_slfo_vl3", 0.22f },
-        { "mod3_mpenv_srate", 20.0f },
-        { "fx_oct", 1.0f },
-        { "fx_vel_onoff", 0.0f },
-        { "fx_harm_onoff", 0.0f },
-        { "record_leng", 27.0f },
-        { "mod_unit4_onoff", 1.0f },
-        { "fx_necho_delayt_modsrc1", 6.0f },
-        { "m5816_pitch7", 8.0f },
-        { "euclid_trk1_rot", 1.0f },
-    };
-    for (const auto& c : params)
-        EXPECT_FLOAT_EQ (param (p, c.id), c.value) << c.id;
+    for (const auto* id : params)
+        EXPECT_FLOAT_EQ (param (p, id), expectedValue (p, id)) << id;
+    EXPECT_FLOAT_EQ (param (p, "snapshot_snap"), (float) selectedSnapshot);
 
-    // Snapshot values of every mode, in several snapshots.
+    // Snapshot values of every mode, in several snapshots (snapshot 1 is left as it was).
     struct SnapCase
     {
         const char* mode;
         const char* id;
         int snapshot;
-        double value;
     };
     const SnapCase snaps[] = {
-        { "Acid", "seq_pitch3", 0, 3.0 },
-        { "Acid", "seq_pitch3", 11, 12.0 },
-        { "Acid", "seq_pitch3", 1, 0.0 }, // a snapshot left as it was
-        { "Dark", "darkseq_pitch2", 3, 0.97 },
-        { "Dark", "darkseq_buttonb9", 7, 1.0 },
-        { "M5816", "m5816_pitch7", 5, 8.0 },
-        { "M5816", "m5816_velo4", 0, 0.96 },
-        { "Step16", "step16_gate1", 3, 0.14 },
-        { "Step16", "step16_oct12", 11, 2.0 },
-        { "Hexa", "hexa_trigprob", 7, 0.14 },
-        { "Hexa", "hexa_trigprob", 0, 0.89 },
-        { "Euclid", "euclid_trk1_rot", 5, 1.0 },
-        { "Euclid", "euclid_trk1_rot", 3, 7.0 },
+        { "Acid", "seq_pitch3", 0 },
+        { "Acid", "seq_pitch3", 11 },
+        { "Acid", "seq_pitch3", 1 },
+        { "Dark", "darkseq_pitch2", 3 },
+        { "Dark", "darkseq_buttonb9", 7 },
+        { "M5816", "m5816_pitch7", 5 },
+        { "M5816", "m5816_velo4", 0 },
+        { "Step16", "step16_gate1", 3 },
+        { "Step16", "step16_oct12", 11 },
+        { "Hexa", "hexa_trigprob", 7 },
+        { "Hexa", "hexa_trigprob", 0 },
+        { "Euclid", "euclid_trk1_rot", 5 },
+        { "Euclid", "euclid_trk1_rot", 3 },
     };
     for (const auto& c : snaps)
-        EXPECT_NEAR (modeValue (p, c.mode, c.id, c.snapshot), c.value, 1.0e-6) << c.mode << " " << c.id << " @" << c.snapshot;
-    EXPECT_FLOAT_EQ (p.seqCtrlData.units[7].shuffle.value.load(), 0.86f);
-    EXPECT_FLOAT_EQ (p.seqCtrlData.units[0].shuffle.value.load(), 0.62f);
-    EXPECT_FLOAT_EQ (p.seqCtrlData.units[1].shuffle.value.load(), 0.5f);
+        EXPECT_NEAR (modeValue (p, c.mode, c.id, c.snapshot), expectedValue (p, c.id, c.snapshot), 1.0e-6)
+            << c.mode << " " << c.id << " @" << c.snapshot;
+    for (const int snapshot : { 7, 0, 1 })
+        EXPECT_FLOAT_EQ (p.seqCtrlData.units[(size_t) snapshot].shuffle.value.load(), expectedValue (p, "seq_shuffle", snapshot))
+            << snapshot;
 
     // Rack, scale, interface and envelope state.
     EXPECT_EQ (p.params().midiFxTree["midifx_order"].toString(), "MIDIFX:60 31 90 10 81 20 50 41 70");

@@ -68,7 +68,9 @@ TEST (MainEngine, ChainerWalksItsSteps)
         if (call.trig)
         {
             if (played % 16 == 0)
+            {
                 EXPECT_EQ (call.offset, 0) << played;
+            }
             ++played;
         }
         else if (played > 0)

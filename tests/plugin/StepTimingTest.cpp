@@ -115,6 +115,9 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
                 const double limit = c.looping && c.tellsLoop && from < c.loopEnd ? c.loopEnd - 1.0e-6 : firstEnd + 1.0;
                 sampleEnd = c.grid > 0 ? 0.0 : std::min (firstEnd, limit);
                 slackEnd = c.grid > 0 ? std::min (firstEnd + d + 0.5 / c.grid + 32.0 * 0x1p-24, limit) : 0.0;
+                // A position on a host's tick grid may have been rounded there, by any host.
+                if (c.grid == 0 && std::abs (from * 1920.0 - std::round (from * 1920.0)) < 1.0e-3)
+                    slackEnd = std::min (from + 0.5 / 1920.0 + 32.0 * 0x1p-24, limit);
             };
             while (left > 0.0)
             {
@@ -162,9 +165,10 @@ std::vector<stepmodel::Step> modelSteps (const Config& c)
     return out;
 }
 
-std::vector<juce::int64> renderNoteOns (const Config& c)
+std::vector<juce::int64> renderNoteOns (const Config& c, bool exactClock = false)
 {
     Proc p;
+    p.mainEngine->setExactClock (exactClock);
     vykhost::Options o;
     o.sampleRate = c.sampleRate;
     o.blockSize = juce::jmax (1, *std::max_element (c.blocks.begin(), c.blocks.end()));
@@ -195,10 +199,12 @@ std::vector<juce::int64> renderNoteOns (const Config& c)
 // follows the one the wrap plays), the first of a loop pass never before its wrap; `exact`:
 // each in the sample in which the model's position starts (either sample when it starts a
 // millionth of a sample from their border). Returns an empty string when they agree.
-std::string compare (const Config& c, bool exact = false)
+std::string compare (const Config& c, bool exact = false, std::vector<juce::int64>* rendered = nullptr)
 {
     auto model = modelSteps (c);
     auto ons = renderNoteOns (c);
+    if (rendered != nullptr)
+        *rendered = ons;
     // A step left open plays when the plug-in's next two note-ons play it and the step
     // after; else the step after took its place.
     {
@@ -242,7 +248,7 @@ std::string compare (const Config& c, bool exact = false)
         const double off = (double) ons[k] - std::floor (m.sample);
         // A wrap plays its step in the first sample the host plays after the wrap.
         const bool inSample = (double) ons[k] == std::floor (m.sample - 1.0e-6) || (double) ons[k] == std::floor (m.sample + 1.0e-6)
-                              || (m.afterWrap && (double) ons[k] == std::ceil (m.sample - 1.0e-6));
+                              || (m.afterWrap && ((double) ons[k] == std::ceil (m.sample - 1.0e-6) || (double) ons[k] == std::ceil (m.sample + 1.0e-6)));
         if ((exact && ! inSample) || std::abs (off) > 2.0 + m.samplesPerTick || (m.afterWrap && (double) ons[k] < std::floor (m.wrapSample)))
             break;
     }
@@ -421,11 +427,18 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
         const auto c = randomConfig (rng);
         if (only >= 0 && i != only)
             continue;
-        const auto why = compare (c);
+        std::vector<juce::int64> ons;
+        const auto why = compare (c, false, &ons);
         if (! why.empty())
         {
             ++failures;
             ADD_FAILURE() << "configuration " << i << ": " << why;
+        }
+        // The step clock's shortcuts change nothing.
+        else if (renderNoteOns (c, true) != ons)
+        {
+            ++failures;
+            ADD_FAILURE() << "configuration " << i << ": the clock without its shortcuts plays other note-ons: " << c.describe();
         }
     }
 }
@@ -702,8 +715,9 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
     }
     // A host that rounds its positions to ticks and ends a block at the loop end, as
     // Ardour plays a loop: the loop start, on the tick before a swung step, lies 2.7
-    // samples before it, within the rounding. After the first pass (a start, before the
-    // rounding is known) every pass plays its eight steps once, none a sliver after another.
+    // samples before it, within the rounding. Every pass plays its eight steps once, none
+    // a sliver after another, the first too (a start, before the rounding is known: the
+    // position lies on the host's tick grid, so it may have been rounded there).
     for (const int block : { 64, 1024 })
     {
         Config c;
@@ -716,12 +730,9 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
         c.loopEnd = c.loopStart + 4.0; // 96000 samples
         c.samples = 4 * 96000;
         const auto ons = renderNoteOns (c);
-        std::vector<juce::int64> later;
-        std::copy_if (ons.begin(), ons.end(), std::back_inserter (later), [] (juce::int64 s)
-                      { return s >= 96000 - 2; });
-        ASSERT_EQ (later.size(), 24u) << c.describe();
-        for (size_t k = 1; k < later.size(); ++k)
-            EXPECT_GT (later[k] - later[k - 1], 12) << c.describe() << ": note-ons at " << later[k - 1] << " and " << later[k];
+        ASSERT_EQ (ons.size(), 32u) << c.describe();
+        for (size_t k = 1; k < ons.size(); ++k)
+            EXPECT_GT (ons[k] - ons[k - 1], 12) << c.describe() << ": note-ons at " << ons[k - 1] << " and " << ons[k];
     }
 }
 

@@ -42,6 +42,15 @@ public:
     {
         modBuffer.clear();
         notes.reserve (64);
+        // The song's steps last stepLen() samples: sixteenths of a bar's cycle where that
+        // tempo is one a host plays (120 BPM for 6,000 samples at 48 kHz), else triplet
+        // sixteenths of a quarter's cycle (1,000 BPM for 120 samples).
+        const double len = juce::jmax (1, stepLen());
+        const bool sixteenths = 15.0 * sampleRate / len <= 1000.0;
+        bpm = sixteenths ? 15.0 * sampleRate / len : 2.5 * sampleRate / len;
+        stepGrid.setCycle (sixteenths ? 4.0 : 1.0, sixteenths ? 1.0 : 1.5);
+        stepQuarters = sixteenths ? 0.25 : 1.0 / 24.0;
+        song.prepare (sampleRate);
     }
     explicit SeqDriver (VykSeqEngBase& e, Timing t = grid) : SeqDriver (t) { attach (e); }
 
@@ -63,17 +72,20 @@ public:
         subStep = false;
         int off = stepOffset;
         // The song's steps as the engine reads them: every step stepLen() samples long,
-        // the last clock step at its sample and step count.
+        // the last clock step at its sample and step count. The song's time counts from
+        // that step's start, where a host put the song.
         if (trig)
         {
             anchorKey = stepCounter;
             anchorAt = clockPos + stepOffset;
         }
-        const double inc = 1.0 / (16.0 * juce::jmax (1, stepLen()));
-        ramp = { (double) anchorKey / 16.0 + (double) (clockPos - anchorAt) * inc, inc, numSamples, nullptr };
-        timeline.ramp = &ramp;
-        timeline.base = 0;
-        timeline.from = 0;
+        song.reset();
+        song.begin ({ juce::jmax (0, numSamples), (double) anchorKey * stepQuarters, bpm });
+        timeline.song = &song;
+        timeline.grid = &stepGrid;
+        timeline.swing = nullptr;
+        timeline.wraps = 0;
+        timeline.from = (int) (clockPos - anchorAt);
         timeline.length = numSamples;
         timeline.stepKey = trig ? anchorKey : -1;
         timeline.relocated = false;
@@ -185,7 +197,9 @@ public:
 
 private:
     double sampleRate;
-    ClockRamp ramp; // the timeline's
+    double bpm = 120.0, stepQuarters = 0.25; // the song's tempo and step length
+    SongTime song; // the timeline's
+    StepGrid stepGrid;
     StepTimeline timeline;
     long long clockPos = 0, anchorAt = 0; // samples played; where the last clock step started
     juce::int64 anchorKey = 0;
