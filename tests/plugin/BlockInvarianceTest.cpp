@@ -666,8 +666,17 @@ TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
 }
 
 // States and hosts that once played differently with the block size, each shrunk to what
-// it needs: every one plays the same events in every block size and cycle.
-TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
+// it needs: every one plays the same events in every block size and cycle. The states are
+// dealt out to a few shares that CTest runs side by side: most of a state's time goes to
+// its blocks of one sample, and in a sanitizer build the whole table in one program takes
+// minutes.
+class BlockInvarianceKnown : public testing::TestWithParam<int>
+{
+public:
+    static constexpr int shares = 8;
+};
+
+TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
 {
     struct Known
     {
@@ -761,7 +770,8 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
     int index = 0;
     for (const auto& k : cases)
     {
-        ++index;
+        if (++index % BlockInvarianceKnown::shares != GetParam())
+            continue;
         Case c;
         c.state.settings = k.settings;
         c.state.rackOrder = k.rack != nullptr ? juce::String (k.rack) : juce::String();
@@ -771,3 +781,5 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
                                                      "known-" + juce::String (index));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Shares, BlockInvarianceKnown, testing::Range (0, BlockInvarianceKnown::shares));
