@@ -13,70 +13,70 @@
 
 namespace vyk
 {
-namespace
+bool isStrictUtf8 (const void* utf8, size_t n) noexcept
 {
-    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no zero byte.
-    bool isStrictUtf8 (const unsigned char* s, size_t n) noexcept
+    const auto* s = static_cast<const unsigned char*> (utf8);
+    size_t i = 0;
+    while (i < n)
     {
-        size_t i = 0;
-        while (i < n)
+        // Eight plain ASCII characters, none of them zero, at a time.
+        constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+        if (n - i >= 8)
         {
-            // Eight plain ASCII characters, none of them zero, at a time.
-            constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
-            if (n - i >= 8)
+            juce::uint64 word;
+            std::memcpy (&word, s + i, sizeof (word));
+            if ((word & highBits) == 0 && ((word - ones) & ~word & highBits) == 0)
             {
-                juce::uint64 word;
-                std::memcpy (&word, s + i, sizeof (word));
-                if ((word & highBits) == 0 && ((word - ones) & ~word & highBits) == 0)
-                {
-                    i += 8;
-                    continue;
-                }
-            }
-
-            const unsigned char c = s[i];
-            if (c == 0)
-                return false;
-            if (c < 0x80)
-            {
-                ++i;
+                i += 8;
                 continue;
             }
-
-            // 0xc0, 0xc1 and 0xf5.. would only start overlong or out-of-range forms.
-            size_t extra = 0;
-            unsigned int lo = 0x80, hi = 0xbf;
-            if (c >= 0xc2 && c <= 0xdf)
-                extra = 1;
-            else if (c >= 0xe0 && c <= 0xef)
-                extra = 2;
-            else if (c >= 0xf0 && c <= 0xf4)
-                extra = 3;
-            else
-                return false;
-
-            if (n - i <= extra)
-                return false;
-
-            // The second byte carries the range limits of the three- and four-byte forms.
-            if (c == 0xe0)
-                lo = 0xa0; // overlong below U+0800
-            if (c == 0xed)
-                hi = 0x9f; // U+D800..U+DFFF are surrogates
-            if (c == 0xf0)
-                lo = 0x90; // overlong below U+10000
-            if (c == 0xf4)
-                hi = 0x8f; // above U+10FFFF
-            if (s[i + 1] < lo || s[i + 1] > hi)
-                return false;
-            for (size_t k = 2; k <= extra; ++k)
-                if ((s[i + k] & 0xc0) != 0x80)
-                    return false;
-            i += extra + 1;
         }
-        return true;
-    }
 
+        const unsigned char c = s[i];
+        if (c == 0)
+            return false;
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // 0xc0, 0xc1 and 0xf5.. would only start overlong or out-of-range forms.
+        size_t extra = 0;
+        unsigned int lo = 0x80, hi = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf)
+            extra = 1;
+        else if (c >= 0xe0 && c <= 0xef)
+            extra = 2;
+        else if (c >= 0xf0 && c <= 0xf4)
+            extra = 3;
+        else
+            return false;
+
+        if (n - i <= extra)
+            return false;
+
+        // The second byte carries the range limits of the three- and four-byte forms.
+        if (c == 0xe0)
+            lo = 0xa0; // overlong below U+0800
+        if (c == 0xed)
+            hi = 0x9f; // U+D800..U+DFFF are surrogates
+        if (c == 0xf0)
+            lo = 0x90; // overlong below U+10000
+        if (c == 0xf4)
+            hi = 0x8f; // above U+10FFFF
+        if (s[i + 1] < lo || s[i + 1] > hi)
+            return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((s[i + k] & 0xc0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+namespace
+{
     // ASCII names only: the framework's parser reads other name characters by the locale.
     bool isPlainName (const XML_Char* name) noexcept
     {
@@ -745,7 +745,7 @@ namespace
             return {};
 
         const auto* text = static_cast<const char*> (utf8);
-        if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (text), numBytes))
+        if (! isStrictUtf8 (text, numBytes))
             return {};
 
         // A byte-order mark and white space before the declaration or the root are read

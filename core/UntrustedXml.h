@@ -68,6 +68,10 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t nu
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlBlob (const void* data, size_t numBytes, const UntrustedXmlParts& parts,
                                                          const UntrustedXmlLimits& limits = {});
 
+// Whether the bytes are strict UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no zero byte.
+bool isStrictUtf8 (const void* utf8, size_t numBytes) noexcept;
+
 // The checks alone, for callers that only need to know whether text would be accepted.
 bool isAcceptableUntrustedXml (const void* utf8, size_t numBytes, const UntrustedXmlLimits& limits = {});
 

@@ -79,6 +79,11 @@ public:
     // False, loading nothing, for an element that is no state of ours (looksLikeOurState:
     // the one rule every reader of a state follows, host blob and preset alike).
     bool loadStateFromXML (juce::XmlElement* element);
+    // The longest text a state keeps, in characters: a name, a label, a scale map or a
+    // path (the preset name, the texts of the rack, scale, curve and envelope trees), and
+    // a point's number or flag. A longer one is cut to it as a state loads and as it
+    // saves, so that whatever a save writes, a load takes whole.
+    static constexpr int maxStateText = 4096, maxStatePointText = 32;
     void getStateAsText (juce::String& text);
     juce::XmlElement getXmlStateForSaveingPreset();
 

@@ -112,6 +112,19 @@ private:
     std::vector<std::optional<juce::String>> texts;
 };
 
+// A text a state keeps, cut to the length a state holds. At their longest, with every
+// character written as its longest reference (ten bytes), the kept texts take about 2 MB
+// of the 8 MB a load reads: whatever a save writes, a load takes whole.
+juce::String cutText (const juce::String& text, int maxLength)
+{
+    return text.length() > maxLength ? text.substring (0, maxLength) : text;
+}
+
+juce::var cutText (const juce::var& value, int maxLength)
+{
+    return value.isString() ? juce::var (cutText (value.toString(), maxLength)) : value;
+}
+
 // What this plug-in writes into one of its state trees: the tree's attributes and, for
 // trees of points, how many point children and which of their attributes.
 struct TreeShape
@@ -128,8 +141,9 @@ const TreeShape envelopeShape { { "presetname", "loadedpresetpath" }, MpeData<fl
 const TreeShape veloCurveShape { { "tablestr" }, 1024, { "xfactor", "yfactor", "breakflag" } };
 
 // Sets on `tree` the attributes of `xml` that `names` lists, in the order the element has
-// them. The element's attributes are read in one pass.
-void copyNamedAttributes (juce::ValueTree& tree, const juce::XmlElement& xml, std::initializer_list<const char*> names)
+// them, each text cut to `maxLength`. The element's attributes are read in one pass.
+void copyNamedAttributes (juce::ValueTree& tree, const juce::XmlElement& xml, std::initializer_list<const char*> names,
+                          int maxLength)
 {
     juce::NamedValueSet all;
     all.setFromXmlAttributes (xml);
@@ -139,9 +153,38 @@ void copyNamedAttributes (juce::ValueTree& tree, const juce::XmlElement& xml, st
         for (auto* wanted : names)
             if (name.toString() == wanted)
             {
-                tree.setProperty (name, all.getValueAt (i), nullptr);
+                tree.setProperty (name, cutText (all.getValueAt (i), maxLength), nullptr);
                 break;
             }
+    }
+}
+
+// The texts of a tree as it is saved cut as a load cuts them, and its points beyond
+// those a load takes left out.
+void cutToShape (juce::XmlElement& xml, const TreeShape& shape)
+{
+    const auto cutAttributes = [] (juce::XmlElement& e, std::initializer_list<const char*> names, int maxLength)
+    {
+        for (auto* name : names)
+            if (e.hasAttribute (name))
+            {
+                const auto text = e.getStringAttribute (name);
+                if (text.length() > maxLength)
+                    e.setAttribute (name, text.substring (0, maxLength));
+            }
+    };
+    cutAttributes (xml, shape.attributes, VykmarQuill2_freeAudioProcessor::maxStateText);
+    if (shape.childAttributes.size() == 0)
+        return;
+    int children = 0;
+    for (auto* child = xml.getFirstChildElement(); child != nullptr;)
+    {
+        auto* following = child->getNextElement();
+        if (! child->isTextElement() && children++ >= shape.maxChildren)
+            xml.removeChildElement (child, true);
+        else
+            cutAttributes (*child, shape.childAttributes, VykmarQuill2_freeAudioProcessor::maxStatePointText);
+        child = following;
     }
 }
 
@@ -153,7 +196,7 @@ void copyNamedAttributes (juce::ValueTree& tree, const juce::XmlElement& xml, st
 juce::ValueTree treeOfShape (const juce::XmlElement& xml, const TreeShape& shape)
 {
     juce::ValueTree tree (xml.getTagName());
-    copyNamedAttributes (tree, xml, shape.attributes);
+    copyNamedAttributes (tree, xml, shape.attributes, VykmarQuill2_freeAudioProcessor::maxStateText);
     int children = 0;
     for (auto* child : xml.getChildIterator())
     {
@@ -162,7 +205,7 @@ juce::ValueTree treeOfShape (const juce::XmlElement& xml, const TreeShape& shape
         if (child->isTextElement())
             continue;
         juce::ValueTree point (child->getTagName());
-        copyNamedAttributes (point, *child, shape.childAttributes);
+        copyNamedAttributes (point, *child, shape.childAttributes, VykmarQuill2_freeAudioProcessor::maxStatePointText);
         tree.appendChild (point, nullptr);
         ++children;
     }
@@ -359,7 +402,7 @@ void VykmarQuill2_freeAudioProcessor::getStateInformation (juce::MemoryBlock& de
     // state carries a mark on its way already, so that what a save holds never depends on
     // when that timer runs.
     if (tweakPending.load())
-        element.setAttribute ("presetName", tweakedPresetName (presetNameValue.toString()));
+        element.setAttribute ("presetName", cutText (tweakedPresetName (presetNameValue.toString()), maxStateText));
     // MIDI-learn assignments belong to the project, not to presets: only the host's
     // state carries them, and only when there are any.
     if (auto learn = createAssignmentsXml())
@@ -429,7 +472,7 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
         for (size_t i = 0; i < values.size(); ++i)
             element.setAttribute (getParamIdentifier ((int) i), values[i]);
     }
-    element.setAttribute ("presetName", presetNameValue.toString());
+    element.setAttribute ("presetName", cutText (presetNameValue.toString(), maxStateText));
 
     seqCtrlData.updateSnapVt();
     if (auto xml = seqCtrlData.snapshotTree.createXml())
@@ -443,13 +486,19 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
                 element.addChildElement (xml.release());
         }
 
+    // Each tree is saved as the loader takes it, so a state reloads unchanged.
     for (auto* tree : { &uiStateTree, &midiFxTree, &scaleTree })
         if (tree->isValid())
             if (auto xml = tree->createXml())
             {
-                // The order is saved as the loader takes it, so a state reloads unchanged.
+                if (tree == &uiStateTree)
+                    cutToShape (*xml, interfaceShape);
+                if (tree == &scaleTree)
+                    cutToShape (*xml, scaleShape);
                 if (tree == &midiFxTree && xml->hasAttribute ("midifx_order"))
                     xml->setAttribute ("midifx_order", xml->getStringAttribute ("midifx_order").substring (0, maxFxOrderLength));
+                if (tree == &midiFxTree && xml->hasAttribute ("midifx_scalelabel"))
+                    xml->setAttribute ("midifx_scalelabel", cutText (xml->getStringAttribute ("midifx_scalelabel"), maxStateText));
                 element.addChildElement (xml.release());
             }
 
@@ -457,12 +506,18 @@ void VykmarQuill2_freeAudioProcessor::saveStateToXML (juce::XmlElement& element)
     // which a state without the tree loads as well.
     if (veloCurveTree.isValid() && ! vykvelocurve::isDefaultTree (veloCurveTree))
         if (auto xml = veloCurveTree.createXml())
+        {
+            cutToShape (*xml, veloCurveShape);
             element.addChildElement (xml.release());
+        }
 
     for (auto& env : envelopeStates)
         if (env.copyPointTree)
             if (auto xml = env.copyPointTree().createXml())
+            {
+                cutToShape (*xml, envelopeShape);
                 element.addChildElement (xml.release());
+            }
 
     for (size_t u = 0; u < envelopeStates.size(); ++u)
         if (envelopeStates[u].tableAsString)
@@ -491,7 +546,7 @@ bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     tweakTimerRequest.store (false);
     isLoadingState = true;
     const ParameterAttributeValues attributes (*element, paramIDList.size(), stateTextNames());
-    presetNameValue = attributes.text (0).value_or (defaultPresetName);
+    presetNameValue = cutText (attributes.text (0).value_or (defaultPresetName), maxStateText);
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
     const bool firstRestore = isFirstRestore && ! firstRestoreWindowPlayedOut();
@@ -550,7 +605,7 @@ bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
             // The rack's scroll position is a fraction of its width.
             double viewPos = (double) fx.getProperty ("viewposfactorx", 0.0);
             midiFxTree.setProperty ("viewposfactorx", std::isfinite (viewPos) ? juce::jlimit (0.0, 1.0, viewPos) : 0.0, nullptr);
-            midiFxTree.setProperty ("midifx_scalelabel", fx.getProperty ("midifx_scalelabel", "Scale"), nullptr);
+            midiFxTree.setProperty ("midifx_scalelabel", cutText (fx.getProperty ("midifx_scalelabel", "Scale"), maxStateText), nullptr);
             midiFxOrderValue = midiFxTree.getProperty ("midifx_order").toString();
             // The value tells the rack asynchronously; the first block after the load
             // already plays the loaded order.

@@ -83,11 +83,28 @@ bool VykPresetManager::loadArchive (const juce::File& archive)
 
 bool VykPresetManager::loadListed (int id, const VykPresetFolder& list)
 {
+    // A refused file never becomes the current preset: Save would write over it.
     const auto file = list.getFileForId (id);
-    if (file == juce::File())
+    if (file == juce::File() || ! loadArchive (file))
         return false;
     settings.presetFilePath = file.getFullPathName();
-    return loadArchive (file);
+    return true;
+}
+
+bool VykPresetManager::loadNeighbour (bool next, const VykPresetFolder& list)
+{
+    const auto& files = list.getFiles();
+    auto from = settings.presetFilePath;
+    for (int tried = 0; tried < files.size(); ++tried)
+    {
+        const int id = VykPresetFolder::arrowTarget (next, from, files);
+        if (id < 1 || id > files.size())
+            return false;
+        if (loadListed (id, list))
+            return true;
+        from = files[id - 1];
+    }
+    return false;
 }
 
 void VykPresetManager::initialise()

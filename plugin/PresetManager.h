@@ -32,9 +32,13 @@ public:
 
     // Loads an archive; the current preset file stays as it is. False when nothing loaded.
     bool loadArchive (const juce::File& archive);
-    // Loads the preset of a menu id of `list`'s last build; the current preset file
-    // becomes that file first. False when there is no such file or nothing loaded.
+    // Loads the preset of a menu id of `list`'s last build; once it loaded, the current
+    // preset file becomes that file. False when there is no such file or nothing loaded
+    // (the current preset file then stays as it was).
     bool loadListed (int id, const VykPresetFolder& list);
+    // Loads the preset after (or before) the current one in `list`'s last build, as the
+    // arrows do, passing over files that are refused. False when none loaded.
+    bool loadNeighbour (bool next, const VykPresetFolder& list);
 
     // Every parameter to its default, the name "init*", no current preset file.
     void initialise();

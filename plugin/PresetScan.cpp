@@ -18,16 +18,37 @@ bool VykPresetScan::isHidden (const juce::File& f)
     return f.getFileName().startsWithChar ('.') || f.isHidden();
 }
 
+namespace
+{
+// The path `f` leads to, links followed; empty when it leads nowhere.
+std::string realPathOf (const juce::File& f)
+{
+    std::error_code ec;
+    const auto real = std::filesystem::canonical (f.getFullPathName().toStdString(), ec);
+    return ec ? std::string() : real.string();
+}
+} // namespace
+
+bool VykPresetScan::liesInside (const juce::File& f) const
+{
+    // What is reached without a link lies inside: only a link can lead out.
+    std::error_code ec;
+    if (! std::filesystem::is_symlink (f.getFullPathName().toStdString(), ec))
+        return ! ec;
+    const auto real = realPathOf (f);
+    return ! real.empty() && (real == top || top == "/" || real.compare (0, top.size() + 1, top + "/") == 0);
+}
+
 bool VykPresetScan::enterOnce (const juce::File& folder)
 {
     if (foldersEntered >= maxFolders)
         return false;
 
-    std::error_code ec;
-    const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), ec);
-    if (ec)
+    const auto key = realPathOf (folder);
+    if (key.empty())
         return false;
-    const auto key = real.string();
+    if (top.empty())
+        top = key;
     if (std::find (visited.begin(), visited.end(), key) != visited.end())
         return false;
 
@@ -51,7 +72,7 @@ void VykPresetScan::fill (Folder& level, int depth)
                 subFolders.add (f);
         }
         else if (f.getFileName().endsWithIgnoreCase (extension) && vyk::isRegularFile (f)
-                 && f.getSize() <= maxFileBytes)
+                 && f.getSize() <= maxFileBytes && liesInside (f))
         {
             // A named pipe or a device is never a preset, and a file that a load would
             // refuse for its size is not offered.
@@ -65,7 +86,7 @@ void VykPresetScan::fill (Folder& level, int depth)
     for (const auto& sub : subFolders)
     {
         Folder child { sub, {}, {} };
-        if (depth + 1 < maxDepth && enterOnce (sub))
+        if (depth + 1 < maxDepth && liesInside (sub) && enterOnce (sub))
             fill (child, depth + 1);
         level.subFolders.push_back (std::move (child));
     }

@@ -10,7 +10,10 @@
 // list sorted by full path ignoring case. Folders are entered once each (symbolic-link
 // loops end), to a bounded depth; the walk lists a bounded number of folders and files
 // and stops after a bounded number of directory entries, so any tree lists in bounded
-// time. Message thread or any other thread but the audio thread.
+// time. A symbolic link is followed only where it leads to somewhere inside the scanned
+// folder: a link to a folder outside it is listed and not entered, a link to a file
+// outside it not listed, so a link to "/" does not walk the file system. Message thread
+// or any other thread but the audio thread.
 class VykPresetScan
 {
 public:
@@ -23,8 +26,8 @@ public:
     struct Folder
     {
         juce::File folder;
-        // A folder entered before (a link back up the tree) or beyond the limits holds
-        // neither files nor sub-folders.
+        // A folder entered before (a link back up the tree), one a link leads to outside
+        // the scanned folder, or one beyond the limits holds neither files nor sub-folders.
         std::vector<Folder> subFolders;
         juce::Array<juce::File> files;
     };
@@ -40,10 +43,12 @@ public:
 private:
     VykPresetScan (const juce::String& extension, juce::int64 maxFileBytes);
     bool enterOnce (const juce::File& folder);
+    bool liesInside (const juce::File& f) const;
     void fill (Folder& level, int depth);
 
     juce::String extension;
     juce::int64 maxFileBytes;
+    std::string top; // the scanned folder, links followed
     std::vector<std::string> visited;
     int foldersEntered = 0, filesListed = 0, entriesScanned = 0;
 };

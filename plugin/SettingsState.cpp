@@ -57,13 +57,14 @@ bool isMissingOrRegularFile (const juce::File& file)
 }
 
 // The properties file is read by the framework's XML parser: a file that fails the
-// checks for outside XML text is moved aside (kept for the user) and the defaults apply.
+// checks for outside XML text, or is far larger than a settings file can be, is moved
+// aside (kept for the user) and the defaults apply.
 void setAsideIfUnreadable (const juce::File& file)
 {
     if (! vyk::isRegularFile (file) || file.getSize() == 0)
         return;
     juce::MemoryBlock text;
-    if (vyk::readRegularFile (file, (juce::int64) vyk::UntrustedXmlLimits().maxBytes, text).wasOk()
+    if (vyk::readRegularFile (file, PluginSettingState::maxFileBytes, text).wasOk()
         && vyk::isAcceptableUntrustedXml (text.getData(), text.getSize()))
         return;
     const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");

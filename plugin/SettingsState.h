@@ -33,6 +33,11 @@ public:
 
     // The settings file itself (in the platform's settings folder).
     static juce::File getSettingsFile();
+    // The largest settings file read. The settings hold a few kilobytes: under 400 KB even
+    // with every folder at the longest path the system takes and each byte written as
+    // its longest escape. A larger file is some other program's, or damaged: it is set
+    // aside unread, as an unreadable one is.
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
 
     // The effect editors' preset folders, in settings order: one per effect unit type (at
     // the type's number), then the rack's.

@@ -1,8 +1,12 @@
 #include "tools/OutputFiles.h"
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +116,103 @@ namespace
         return juce::Result::ok();
     }
 
+    // What a signal that ends the program must undo for one target, in storage of its own
+    // (a handler may only call functions that are safe there, and allocates nothing). It
+    // is changed only on the thread that uses the outputs, with the ending signals held,
+    // and read only by the handler on that same thread: the handler never sees it half
+    // changed.
+    struct Undo
+    {
+        std::atomic<bool> taken { false };
+        volatile sig_atomic_t hasTemporary = 0; // the hidden new file is there
+        volatile sig_atomic_t hasKept = 0; // the old file is kept hidden and the new one is in place
+        volatile sig_atomic_t newAlone = 0; // the new file is in place where there was none
+        dev_t newDevice = 0;
+        ino_t newInode = 0;
+        char temporary[PATH_MAX] = {};
+        char kept[PATH_MAX] = {};
+        char target[PATH_MAX] = {};
+    };
+    constexpr int maxUndos = 16; // targets of all runs in progress at once
+    Undo undos[maxUndos];
+    constexpr int endingSignals[] = { SIGINT, SIGTERM, SIGQUIT, SIGHUP };
+    pthread_t undoThread; // the thread that uses the outputs, once a handler is set
+
+    bool copyPath (char (&to)[PATH_MAX], const std::string& from)
+    {
+        if (from.size() >= sizeof to)
+            return false;
+        std::memcpy (to, from.c_str(), from.size() + 1);
+        return true;
+    }
+
+    sigset_t endingSignalSet()
+    {
+        sigset_t set;
+        sigemptyset (&set);
+        for (auto sig : endingSignals)
+            sigaddset (&set, sig);
+        return set;
+    }
+
+    // The ending signals held on this thread for the life of the object: one that comes
+    // meanwhile is handled when it ends.
+    class EndingSignalsHeld
+    {
+    public:
+        EndingSignalsHeld()
+        {
+            const auto set = endingSignalSet();
+            pthread_sigmask (SIG_BLOCK, &set, &old);
+        }
+        ~EndingSignalsHeld() { pthread_sigmask (SIG_SETMASK, &old, nullptr); }
+        EndingSignalsHeld (const EndingSignalsHeld&) = delete;
+        EndingSignalsHeld& operator= (const EndingSignalsHeld&) = delete;
+
+    private:
+        sigset_t old;
+    };
+
+    // Only functions that are safe in a signal handler from here on.
+    void undoOnSignal (int sig)
+    {
+        // Undone on the thread that changes the records, between two of its steps.
+        if (! pthread_equal (pthread_self(), undoThread))
+        {
+            pthread_kill (undoThread, sig);
+            return;
+        }
+        for (int i = maxUndos; --i >= 0;)
+        {
+            auto& u = undos[i];
+            if (u.hasKept != 0)
+            {
+                // The old file back over the new one. Where its hidden name is a second
+                // name of the target, the rename does nothing and the name goes.
+                ::rename (u.kept, u.target);
+                ::unlink (u.kept);
+            }
+            else if (u.newAlone != 0)
+            {
+                struct stat info;
+                if (::lstat (u.target, &info) == 0 && info.st_dev == u.newDevice && info.st_ino == u.newInode)
+                    ::unlink (u.target);
+            }
+            if (u.hasTemporary != 0)
+                ::unlink (u.temporary);
+        }
+        struct sigaction byDefault;
+        std::memset (&byDefault, 0, sizeof byDefault);
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset (&byDefault.sa_mask);
+        ::sigaction (sig, &byDefault, nullptr);
+        ::raise (sig);
+        sigset_t set;
+        sigemptyset (&set);
+        sigaddset (&set, sig);
+        pthread_sigmask (SIG_UNBLOCK, &set, nullptr);
+    }
+
     bool writeAll (int fd, const char* data, size_t numBytes)
     {
         while (numBytes > 0)
@@ -128,15 +229,56 @@ namespace
     }
 } // namespace
 
+void OutputFiles::undoOnEndingSignals()
+{
+    undoThread = pthread_self();
+    struct sigaction action;
+    std::memset (&action, 0, sizeof action);
+    action.sa_handler = undoOnSignal;
+    action.sa_mask = endingSignalSet();
+    action.sa_flags = SA_RESTART;
+    for (auto sig : endingSignals)
+        ::sigaction (sig, &action, nullptr);
+}
+
 OutputFiles::~OutputFiles()
 {
     putBack();
+    const EndingSignalsHeld held;
     for (auto& t : targets)
     {
         if (t.fd >= 0)
             ::close (t.fd);
         if (! t.temporary.empty())
             ::unlink (t.temporary.c_str());
+        if (t.undo >= 0)
+        {
+            auto& u = undos[t.undo];
+            u.hasTemporary = u.hasKept = u.newAlone = 0;
+            u.taken.store (false);
+        }
+    }
+}
+
+void OutputFiles::keepForUndo (const Target& t)
+{
+    // Called with the ending signals held.
+    auto& u = undos[t.undo];
+    u.hasTemporary = 0;
+    u.hasKept = 0;
+    u.newAlone = 0;
+    if (! t.temporary.empty() && copyPath (u.temporary, t.temporary))
+        u.hasTemporary = 1;
+    if (t.replaced && copyPath (u.target, t.path))
+    {
+        if (! t.kept.empty() && copyPath (u.kept, t.kept))
+            u.hasKept = 1;
+        else if (t.kept.empty())
+        {
+            u.newDevice = (dev_t) t.device;
+            u.newInode = (ino_t) t.inode;
+            u.newAlone = 1;
+        }
     }
 }
 
@@ -179,6 +321,8 @@ juce::Result OutputFiles::add (const juce::String& name, const juce::File& file,
         t.mode = (unsigned int) (info.st_mode & 0777);
         t.owner = (unsigned int) info.st_uid;
         t.group = (unsigned int) info.st_gid;
+        t.existingDevice = (unsigned long long) info.st_dev;
+        t.existingInode = (unsigned long long) info.st_ino;
     }
     if (::access (folder.c_str(), W_OK | X_OK) != 0)
         return juce::Result::fail ("is in a folder that cannot be written");
@@ -188,9 +332,24 @@ juce::Result OutputFiles::add (const juce::String& name, const juce::File& file,
     if (::realpath (folder.c_str(), real) == nullptr)
         return systemFailure ("is in a folder that cannot be looked at", errno);
     t.path = std::string (real) + (std::strcmp (real, "/") == 0 ? "" : "/") + nameOf (t.path);
+    // One file under two names (a hard link) is one file too.
     for (const auto& other : targets)
-        if (other.path == t.path)
+        if (other.path == t.path
+            || (t.exists && other.exists && other.existingDevice == t.existingDevice && other.existingInode == t.existingInode))
             return juce::Result::fail ("is the file of " + other.name + " as well");
+    // The names a signal handler may need must fit its storage; the system takes no longer
+    // path either.
+    if (t.path.size() + 64 >= PATH_MAX)
+        return systemFailure ("cannot be written", ENAMETOOLONG);
+
+    for (int u = 0; u < maxUndos && t.undo < 0; ++u)
+    {
+        bool free = false;
+        if (undos[u].taken.compare_exchange_strong (free, true))
+            t.undo = u;
+    }
+    if (t.undo < 0)
+        return juce::Result::fail ("cannot be written: too many outputs at once");
 
     index = (int) targets.size();
     targets.push_back (std::move (t));
@@ -204,6 +363,7 @@ juce::Result OutputFiles::create (Target& t)
     // the old file's.
     std::string temporary;
     int fd = -1;
+    const EndingSignalsHeld held; // made and recorded for the handler in one step
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt)
     {
         temporary = hiddenBeside (t.path, ".new");
@@ -215,6 +375,7 @@ juce::Result OutputFiles::create (Target& t)
         return systemFailure ("cannot be written", errno);
     t.temporary = temporary;
     t.fd = fd;
+    keepForUndo (t);
     if (t.exists)
     {
         [[maybe_unused]] const auto ownerKept = ::fchown (fd, (uid_t) t.owner, (gid_t) t.group);
@@ -247,7 +408,10 @@ juce::Result OutputFiles::write (int index, const void* data, size_t numBytes)
     int error = errno;
     struct stat info;
     if (written && ::fstat (t.fd, &info) == 0)
+    {
+        t.device = (unsigned long long) info.st_dev;
         t.inode = (unsigned long long) info.st_ino;
+    }
     if (::close (t.fd) != 0 && written)
         written = false, error = errno;
     t.fd = -1;
@@ -262,6 +426,7 @@ juce::Result OutputFiles::write (int index, const void* data, size_t numBytes)
 juce::String OutputFiles::putBack()
 {
     juce::String failures;
+    const EndingSignalsHeld held;
     for (auto t = targets.rbegin(); t != targets.rend(); ++t)
     {
         if (! t->replaced)
@@ -273,11 +438,14 @@ juce::String OutputFiles::putBack()
                 failures << "; " << t->path << " could not be put back, its old file is " << t->kept << ": "
                          << std::strerror (errno);
             t->kept.clear();
-            continue;
         }
-        struct stat info;
-        if (::lstat (t->path.c_str(), &info) == 0 && (unsigned long long) info.st_ino == t->inode)
-            ::unlink (t->path.c_str());
+        else
+        {
+            struct stat info;
+            if (::lstat (t->path.c_str(), &info) == 0 && (unsigned long long) info.st_ino == t->inode)
+                ::unlink (t->path.c_str());
+        }
+        keepForUndo (*t);
     }
     return failures;
 }
@@ -296,6 +464,10 @@ juce::Result OutputFiles::commit (const std::function<juce::Result()>& whenInPla
             return juce::Result::fail (shownName (t) + " " + r.getErrorMessage());
     }
 
+    // The renames run with the ending signals held: a signal that comes meanwhile finds
+    // every target either as it was or replaced, with its old file kept.
+    std::optional<EndingSignalsHeld> held;
+    held.emplace();
     for (size_t i = 0; i < targets.size(); ++i)
     {
         auto& t = targets[i];
@@ -344,18 +516,22 @@ juce::Result OutputFiles::commit (const std::function<juce::Result()>& whenInPla
         }
         t.temporary.clear();
         t.replaced = true;
+        keepForUndo (t);
     }
+    held.reset();
 
     if (whenInPlace)
         if (auto r = whenInPlace(); r.failed())
             return juce::Result::fail (r.getErrorMessage() + putBack());
 
+    held.emplace();
     for (auto& t : targets)
     {
         if (! t.kept.empty())
             ::unlink (t.kept.c_str());
         t.kept.clear();
         t.replaced = false;
+        keepForUndo (t);
     }
     return juce::Result::ok();
 }

@@ -15,8 +15,9 @@
 // once more just before: one that became something else meanwhile (a pipe, a link, a
 // folder) is refused. The file a target held stays beside it, hidden, until every rename
 // succeeded; when one fails, the targets already replaced get their old files back. So a
-// failed run leaves every old file as it was. Message thread or a tool's own thread (it
-// touches the file system).
+// failed run leaves every old file as it was. Two targets that are one file, through a
+// symbolic or a hard link, are refused. Message thread or a tool's own thread (it touches
+// the file system).
 namespace vykhost
 {
 class OutputFiles
@@ -52,6 +53,13 @@ public:
     // For tests: runs just before target `index` is renamed into place, after its last check.
     std::function<void (int index)> beforeRename;
 
+    // For a program, once, on the thread that then uses its outputs (its main thread),
+    // before it makes any: from then on an interrupt, terminate, quit or hang-up signal
+    // first removes the hidden files of every run in progress and gives the targets it
+    // replaced their old files back, then ends the program as the signal would have. The
+    // renames of a commit run with those signals held, so none comes between them.
+    static void undoOnEndingSignals();
+
 private:
     struct Target
     {
@@ -61,17 +69,20 @@ private:
         std::string temporary; // the hidden file, once made
         int fd = -1; // the hidden file while it is open
         bool written = false;
-        unsigned long long inode = 0; // the hidden file's, once written
+        unsigned long long device = 0, inode = 0; // the hidden file's, once written
         bool exists = false;
+        unsigned long long existingDevice = 0, existingInode = 0; // the file there when it was named
         unsigned int mode = 0; // the existing file's permissions, kept by its replacement
         unsigned int owner = 0, group = 0;
         std::string kept; // the replaced file, hidden beside its target until the run ends
         bool replaced = false; // the new file is in place
+        int undo = -1; // its record of what a signal must undo
     };
     std::vector<Target> targets;
 
     juce::Result create (Target& t);
     juce::String putBack();
+    void keepForUndo (const Target& t);
     static juce::String shownName (const Target& t);
 };
 

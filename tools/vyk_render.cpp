@@ -8,8 +8,11 @@
 #include "plugin/PluginProcessor.h"
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -43,14 +46,18 @@ Wherever they are given, times are 0 to 3600 seconds, positions -1000000 to 1000
 quarter notes and tempos as for --bpm.
 The output files (--out, --events, --save-state) are written all or none, each whole:
 each beside its target first, renamed over it only when the whole run succeeded; if
-one cannot be replaced, or what is printed cannot be written, the files already
-replaced get their old contents back. A symbolic link is followed and its target
-replaced. A folder, a named pipe, a device (/dev/null too, and /dev/stdout unless it
-is a file), a read-only file, a mount point or another user's file in a shared folder
-is refused and left untouched, as is a file in a missing folder, a name ending in "/"
-and a target that becomes a pipe, link or folder while the run goes on. Any error, writing to standard
-output too: one line on stderr (control characters in it written as \n, \t, \xNN),
-exit status 2, no file written.
+one cannot be replaced, what is printed cannot be written, or the run is interrupted
+(Ctrl-C, SIGTERM, SIGQUIT, SIGHUP), the files already replaced get their old contents
+back and no hidden file stays. A symbolic link is followed and its target replaced. A
+folder, a named pipe, a device (/dev/null too, and /dev/stdout unless it is a file), a
+read-only file, a mount point or another user's file in a shared folder is refused and
+left untouched, as is a file in a missing folder, a name ending in "/", two outputs
+that are one file (through a symbolic or a hard link) and a target that becomes a pipe,
+link or folder while the run goes on. Any error, writing to a closed or failing standard
+output too: one line on stderr (control characters and bytes that are no UTF-8 written
+as \n, \t, \xNN), exit status 2, no file written. Like every instance of the plug-in,
+a run sets aside a settings file it cannot use (unreadable, or far larger than one can
+be) as "<name>.unreadable" beside it.
 )";
 
 struct Failure
@@ -122,6 +129,16 @@ struct ParamArg
     double value;
     juce::String text;
 };
+
+// Whether standard output was closed when the program started (it is /dev/null now).
+bool standardOutputWasClosed = false;
+
+// A run that prints needs the standard output it was given.
+void needStandardOutput()
+{
+    if (standardOutputWasClosed)
+        throw Failure { "standard output cannot be written: it is closed" };
+}
 
 // The text on standard output, all of it, or a failure that says why.
 juce::Result print (const std::string& text)
@@ -217,6 +234,7 @@ int run (const juce::StringArray& args)
 
         if (a == "--help" || a == "-h")
         {
+            needStandardOutput();
             for (auto printed : { print (usageText), closeStandardOutput() })
                 if (printed.failed())
                     throw Failure { printed.getErrorMessage() };
@@ -307,6 +325,9 @@ int run (const juce::StringArray& args)
         else
             throw Failure { "unknown option '" + a + "' (see --help)" };
     }
+
+    if (printEvents || ! quiet)
+        needStandardOutput();
 
     const double tempo = o.bpm;
     o.lengthSeconds = seconds >= 0.0 ? seconds : bars * 4.0 * 60.0 / tempo;
@@ -428,20 +449,64 @@ int run (const juce::StringArray& args)
         throw Failure { committed.getErrorMessage() };
     return 0;
 }
+
+// An argument as text. One that is no UTF-8 fails with its bytes shown as given: the
+// characters it holds as they are, each byte that starts none as \xNN.
+juce::String argumentText (const char* arg)
+{
+    const auto n = std::strlen (arg);
+    if (vyk::isStrictUtf8 (arg, n))
+        return juce::String::fromUTF8 (arg, (int) n);
+    juce::String shown;
+    for (size_t i = 0; i < n;)
+    {
+        size_t length = 1;
+        while (length <= 4 && i + length <= n && ! vyk::isStrictUtf8 (arg + i, length))
+            ++length;
+        if (length <= 4 && i + length <= n)
+            shown << juce::String::fromUTF8 (arg + i, (int) length);
+        else
+            shown << "\\x" << juce::String::toHexString ((int) (unsigned char) arg[i]).paddedLeft ('0', 2);
+        i += length <= 4 && i + length <= n ? length : 1;
+    }
+    throw Failure { "argument '" + shown + "' is not UTF-8 text" };
+}
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the
+// program opens (the framework's message socket is the first) takes its place and gets
+// what is meant for standard output. Says whether standard output was closed.
+bool openClosedStandardDescriptors()
+{
+    bool outputClosed = false;
+    for (int fd = 0; fd <= 2; ++fd)
+    {
+        if (::fcntl (fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        outputClosed = outputClosed || fd == STDOUT_FILENO;
+        // The descriptors below it are open by now: a new file takes the lowest free one.
+        const int opened = ::open ("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd)
+            std::_Exit (2); // nowhere to say it
+    }
+    return outputClosed;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    // Before anything opens a file: no static initialiser of the program opens one.
+    standardOutputWasClosed = openClosedStandardDescriptors();
     // A reader that went away is a failure to write standard output like any other: one
     // line, exit status 2, the old files kept.
     std::signal (SIGPIPE, SIG_IGN);
     juce::ScopedJuceInitialiser_GUI juceInit;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::CharPointer_UTF8 (argv[i]));
+    vykhost::OutputFiles::undoOnEndingSignals();
 
     try
     {
+        juce::StringArray args;
+        for (int i = 1; i < argc; ++i)
+            args.add (argumentText (argv[i]));
         return run (args);
     }
     catch (const Failure& f)

@@ -363,9 +363,8 @@ void VykmarQuill2_freeAudioProcessorEditor::presetArrow (int next)
     auto folder = processor.settings().presetLocationValue.toString();
     auto current = processor.settings().presetFilePath;
     PluginSettingState::prepareDefaultPresetFolder (folder);
-    const int id = presetSelectArrow (next != 0, current, folder);
-    if (id >= 1 && id <= presetList.getFiles().size())
-        menuItemSelected (id);
+    getMyPresetPopupMenu (folder, current); // lists the folder as the menu shows it
+    presetManager.loadNeighbour (next != 0, presetList);
 }
 
 void VykmarQuill2_freeAudioProcessorEditor::loadPresetWithFile (juce::File file)

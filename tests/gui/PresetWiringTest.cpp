@@ -226,6 +226,75 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     EXPECT_EQ (cleared.field().getNumPoints(), 1);
 }
 
+// A listed preset that is refused (another program's archive, a damaged file) loads
+// nothing and does not become the current preset: Save after it writes the preset that
+// is loaded, and the refused file stays byte for byte as it was (it became the current
+// preset before its load, and Save wrote the state over it). The arrows pass over it.
+TEST_F (PresetWiring, ARefusedPresetIsNeverWrittenOver)
+{
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
+    auto& services = vyktest::TestServices::current();
+    for (auto [name, velo] : { std::pair<const char*, float> { "d-other", 0.4f }, { "b-good", 0.2f } })
+    {
+        set ("seq_velo", velo);
+        services.nextChosenFile = folder.getChildFile (name);
+        editor->menuItemSelected (VykMainMenuHandler::saveAsId);
+    }
+    ASSERT_EQ (proc->settings().presetFilePath, folder.getChildFile ("b-good.zip").getFullPathName());
+    const auto foreign = folder.getChildFile ("a-foreign.zip"), damaged = folder.getChildFile ("c-damaged.zip");
+    ASSERT_TRUE (VykPresetArchive::write (foreign, "a-foreign.vykpreset", "<OTHERPLUGIN volume=\"1\"/>"));
+    ASSERT_TRUE (damaged.replaceWithText ("PK\x03\x04 a damaged archive"));
+    const auto bytesOf = [] (const juce::File& f)
+    {
+        juce::MemoryBlock b;
+        f.loadFileAsData (b);
+        return b;
+    };
+
+    for (const auto& refused : { foreign, damaged })
+    {
+        SCOPED_TRACE (refused.getFileName());
+        const auto before = bytesOf (refused);
+        // The preset menu's item for the file, as a click on it picks it.
+        editor->openPresetMenu (&menuBar().preset);
+        juce::PopupMenu::dismissAllActiveMenus();
+        auto presetFolder = proc->settings().presetLocationValue.toString();
+        auto current = proc->settings().presetFilePath;
+        int id = 0;
+        const auto menu = editor->getMyPresetPopupMenu (presetFolder, current);
+        for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+            if (item.getItem().text == refused.getFileNameWithoutExtension())
+                id = item.getItem().itemID;
+        ASSERT_GT (id, 0);
+        editor->menuItemSelected (id);
+        EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("b-good.zip").getFullPathName());
+        EXPECT_EQ (shownName(), "b-good");
+
+        // Save, "Overwrite": the preset that is loaded is written.
+        set ("seq_velo", 0.7f);
+        menuBar().save.triggerClick();
+        ASSERT_TRUE (vyktest::waitUntil ([&]
+                                         { return callOutContent<VykOverWritePresetWndw>() != nullptr; }));
+        callOutContent<VykOverWritePresetWndw>()->overwriteButton.triggerClick();
+        pumpMessages (80);
+        EXPECT_EQ (bytesOf (refused), before);
+        auto saved = VykPresetArchive::read (folder.getChildFile ("b-good.zip"));
+        ASSERT_NE (saved, nullptr);
+        EXPECT_NEAR (saved->getDoubleAttribute ("seq_velo"), 0.7, 1.0e-6);
+    }
+
+    // Next from b-good passes over c-damaged to d-other, previous back over it to b-good.
+    for (auto [arrow, name, velo] : { std::tuple { &menuBar().next, "d-other", 0.4f }, std::tuple { &menuBar().prev, "b-good", 0.7f } })
+    {
+        arrow->triggerClick();
+        vyktest::waitUntil ([&, name = name]
+                            { return shownName() == name; });
+        EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile (juce::String (name) + ".zip").getFullPathName());
+        EXPECT_FLOAT_EQ (param ("seq_velo"), velo);
+    }
+}
+
 TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
 {
     VYK_REQUIRE_DISPLAY();

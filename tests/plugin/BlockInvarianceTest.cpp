@@ -801,8 +801,17 @@ TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
 }
 
 // States and hosts that once played differently with the block size, each shrunk to what
-// it needs: every one plays the same events in every block size and cycle.
-TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
+// it needs: every one plays the same events in every block size and cycle. The states are
+// dealt out to a few shares that CTest runs side by side: most of a state's time goes to
+// its blocks of one sample, and in a sanitizer build the whole table in one program takes
+// minutes.
+class BlockInvarianceKnown : public testing::TestWithParam<int>
+{
+public:
+    static constexpr int shares = 8;
+};
+
+TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
 {
     struct Known
     {
@@ -906,9 +915,12 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
     };
 
     int index = 0;
-    auto expectSame = [&index] (const Case& c, const char* what)
+    const int share = GetParam();
+    auto expectSame = [&index, share] (const Case& c, const char* what)
     {
-        ++index;
+        // Each share runs every eighth case.
+        if (++index % BlockInvarianceKnown::shares != share)
+            return;
         const auto o = check (c);
         EXPECT_TRUE (o.failed == nullptr) << report (c, o, std::string (what) + (o.repeatable ? ": differs with the block size" : ": does not repeat"),
                                                      "known-" + juce::String (index));
@@ -930,3 +942,5 @@ TEST (BlockInvariance, StatesThatOnceDifferedPlayTheSameEventsInEveryBlockSize)
         expectSame (c, k.what);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Shares, BlockInvarianceKnown, testing::Range (0, BlockInvarianceKnown::shares));

@@ -11,7 +11,13 @@ struct Tree
     const juce::File& root() const { return dir.getFile(); }
 
     Tree() { root().createDirectory(); }
-    ~Tree() { root().deleteRecursively (false); }
+    ~Tree()
+    {
+        root().deleteRecursively (false);
+        outside().deleteRecursively (false);
+    }
+    // A folder beside the tree, outside it.
+    juce::File outside() const { return root().getSiblingFile (root().getFileName() + "-outside"); }
 
     void touch (const juce::String& path) const
     {
@@ -109,6 +115,23 @@ TEST (PresetScan, ListsRegularPresetFilesWithinItsLimits)
           },
           { "a/", "a/back/", "a/one.zip", "self/", "top.zip" },
           2 },
+        // A link to "/" walked the file system until the entry limit, and folders that
+        // sort after it were not listed.
+        { "links that lead out of the folder: to a folder listed, not entered; to a file not listed",
+          [] (const Tree& t)
+          {
+              t.touch ("a/one.zip");
+              t.touch ("z/last.zip");
+              const auto away = t.outside().getChildFile ("away.zip");
+              away.getParentDirectory().createDirectory();
+              away.replaceWithText ("x");
+              return juce::File ("/").createSymbolicLink (t.root().getChildFile ("fs"), true)
+                     && t.outside().createSymbolicLink (t.root().getChildFile ("elsewhere"), true)
+                     && away.createSymbolicLink (t.root().getChildFile ("away.zip"), true)
+                     && t.root().getChildFile ("a/one.zip").createSymbolicLink (t.root().getChildFile ("inside.zip"), true);
+          },
+          { "a/", "a/one.zip", "elsewhere/", "fs/", "z/", "z/last.zip", "inside.zip" },
+          3 },
         { "folders deeper than the depth limit are listed, not entered",
           [] (const Tree& t)
           {

@@ -209,6 +209,10 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
               return makeZip (f, { { "a.vykpreset", juce::String (text + "/>") } }); } },
     };
 
+    // Picked from the preset menu, a refused file does not become the current preset
+    // either: Save would write over it.
+    const auto current = folder.getChildFile ("Mine.zip").getFullPathName();
+    p.settings().presetFilePath = current;
     for (const auto& c : cases)
     {
         const auto file = c.make (folder.getChildFile ("bad.zip"));
@@ -217,6 +221,13 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         EXPECT_LT (vyktest::threadCpuMs() - start, 1000.0 * vyktest::cpuBoundScale) << c.what;
         EXPECT_EQ (stateOf (p), before) << c.what;
         EXPECT_EQ (p.settings().presetNameValue.toString(), "Mine") << c.what;
+        VykPresetFolder list;
+        list.build (folder, current);
+        if (const int id = list.getFiles().indexOf (file.getFullPathName()) + 1; id > 0)
+        {
+            EXPECT_FALSE (manager.loadListed (id, list)) << c.what;
+        }
+        EXPECT_EQ (p.settings().presetFilePath, current) << c.what;
         file.deleteFile();
     }
 }

@@ -3,6 +3,7 @@
 #include "tools/HeadlessHost.h"
 #include "tools/OutputFiles.h"
 #include "tests/support/CpuTime.h"
+#include "tests/support/WaitUntil.h"
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -31,17 +32,25 @@ namespace
 struct Outcome
 {
     int status = -1; // the exit status; -1 when it did not end by itself
+    int signal = 0; // the signal that ended it, if one did
     juce::StringArray errorLines;
     juce::String printed;
 };
 
-// Runs vyk_render in `folder` with `args` exactly as given (empty ones too), its output
-// and error output read as it goes. The bound only catches a run that never ends.
+// A vyk_render started and not yet waited for: its process and the pipes its output and
+// error output are read from.
+struct Started
+{
+    pid_t pid = -1;
+    int out = -1, err = -1;
+};
+
+// Starts vyk_render in `folder` with `args` exactly as given (empty ones too).
 // `standardOutput`, when given, is the program's standard output instead of a pipe read
 // here; `wrapper`, when given, is a program that runs vyk_render (its path and `args`
 // follow the wrapper's own arguments).
-Outcome runRender (const juce::File& folder, const std::vector<std::string>& args, int standardOutput = -1,
-                   const std::vector<std::string>& wrapper = {})
+Started startRender (const juce::File& folder, const std::vector<std::string>& args, int standardOutput = -1,
+                     const std::vector<std::string>& wrapper = {})
 {
     std::vector<std::string> all = wrapper;
     all.push_back (VYK_RENDER_PATH);
@@ -59,21 +68,31 @@ Outcome runRender (const juce::File& folder, const std::vector<std::string>& arg
     posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
     posix_spawn_file_actions_adddup2 (&actions, standardOutput >= 0 ? standardOutput : out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, err[1], STDERR_FILENO);
-    pid_t pid = -1;
-    const bool started = ::posix_spawnp (&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    Started started;
+    if (::posix_spawnp (&started.pid, all[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        started.pid = -1;
     posix_spawn_file_actions_destroy (&actions);
     ::close (out[1]);
     ::close (err[1]);
+    started.out = out[0];
+    started.err = err[0];
+    return started;
+}
 
+// Reads a started run's output and error output as it goes until it ends, and waits for
+// it. The bound only catches a run that never ends.
+Outcome finishRender (const Started& started)
+{
     std::string texts[2];
     const auto deadline = juce::Time::getMillisecondCounter() + 120000;
     bool hung = false;
-    for (pollfd fds[2] = { { out[0], POLLIN, 0 }, { err[0], POLLIN, 0 } }; started && (fds[0].fd >= 0 || fds[1].fd >= 0);)
+    for (pollfd fds[2] = { { started.out, POLLIN, 0 }, { started.err, POLLIN, 0 } };
+         started.pid > 0 && (fds[0].fd >= 0 || fds[1].fd >= 0);)
     {
         if (juce::Time::getMillisecondCounter() > deadline)
         {
             hung = true;
-            ::kill (pid, SIGKILL);
+            ::kill (started.pid, SIGKILL);
             break;
         }
         if (::poll (fds, 2, 1000) < 0)
@@ -89,13 +108,18 @@ Outcome runRender (const juce::File& folder, const std::vector<std::string>& arg
                     fds[k].fd = -1;
             }
     }
-    ::close (out[0]);
-    ::close (err[0]);
+    ::close (started.out);
+    ::close (started.err);
 
     Outcome o;
     int status = 0;
-    if (started && ::waitpid (pid, &status, 0) == pid && WIFEXITED (status) && ! hung)
-        o.status = WEXITSTATUS (status);
+    if (started.pid > 0 && ::waitpid (started.pid, &status, 0) == started.pid && ! hung)
+    {
+        if (WIFEXITED (status))
+            o.status = WEXITSTATUS (status);
+        else if (WIFSIGNALED (status))
+            o.signal = WTERMSIG (status);
+    }
     o.printed = juce::String::fromUTF8 (texts[0].data(), (int) texts[0].size());
     auto errors = juce::String::fromUTF8 (texts[1].data(), (int) texts[1].size());
     // A debug build of the framework names its version when a program starts.
@@ -105,6 +129,20 @@ Outcome runRender (const juce::File& folder, const std::vector<std::string>& arg
     o.errorLines = juce::StringArray::fromLines (errors.trimEnd());
     o.errorLines.removeEmptyStrings (false);
     return o;
+}
+
+// Runs vyk_render to its end (see startRender and finishRender).
+Outcome runRender (const juce::File& folder, const std::vector<std::string>& args, int standardOutput = -1,
+                   const std::vector<std::string>& wrapper = {})
+{
+    return finishRender (startRender (folder, args, standardOutput, wrapper));
+}
+
+// A wrapper (see startRender) that runs vyk_render with a descriptor closed ("<&-", ">&-"
+// or "2>&-") and dumps no core.
+std::vector<std::string> withClosed (const char* redirection)
+{
+    return { "sh", "-c", std::string ("ulimit -c 0; exec \"$@\" ") + redirection, "sh" };
 }
 
 // Everything in a folder as a comparable text per entry: kind, inode, time of change and
@@ -306,7 +344,9 @@ TEST (RenderTool, TemposAreThoseAMidiFileHolds)
 
 // A message names what was given as it was given, with its control characters written
 // out: a value with a line end in it still gives one line, and a terminal is told
-// nothing by it.
+// nothing by it. An argument that is no UTF-8 is refused, its bytes shown as given (one
+// showed as another byte, and a file name with an overlong "/" in it named another
+// file).
 TEST (RenderTool, ControlCharactersInAMessageAreWrittenOut)
 {
     expectAllRefused ({
@@ -319,6 +359,13 @@ TEST (RenderTool, ControlCharactersInAMessageAreWrittenOut)
         { { "--param", "seq\xc2\x9b"
                        "1m=1" },
           "'seq\\x9b1m'" }, // the terminals' one-byte escape
+        { { "--param", "seq_mode=\xff" }, "argument 'seq_mode=\\xff' is not UTF-8 text" },
+        { { "--out", "a\xc0\xaf"
+                     "b.mid" },
+          "argument 'a\\xc0\\xafb.mid' is not UTF-8 text" }, // "/" in its overlong form
+        { { "--bpm", "1\xed\xa0\x80" }, "argument '1\\xed\\xa0\\x80' is not UTF-8 text" }, // a surrogate
+        { { "--load-state", "\xc3\xa9t\xc3\n\xf4\x90\x80\x80" },
+          "t\\xc3\\n\\xf4\\x90\\x80\\x80' is not UTF-8 text" }, // beyond U+10FFFF
     });
 }
 
@@ -500,6 +547,11 @@ TEST (RenderTool, OutputTargets)
         { "another output's file through a link", [] (const juce::File& f)
           { f.getChildFile ("other.txt").createSymbolicLink (f.getChildFile ("target"), false); return "target"; },
           "as well" },
+        // Renamed over one name after the other, the file became two.
+        { "another output's file through a hard link", [] (const juce::File& f)
+          { f.getChildFile ("other.txt").replaceWithText ("one file");
+            return ::link (f.getChildFile ("other.txt").getFullPathName().toRawUTF8(), f.getChildFile ("target").getFullPathName().toRawUTF8()) == 0 ? "target" : ""; },
+          "as well" },
         // A name that ends in "/" names a folder, as it does to a shell: neither the file
         // under the name without it is replaced, nor a file of that name made.
         { "existing file named with a trailing slash", [] (const juce::File& f)
@@ -677,8 +729,11 @@ TEST (RenderTool, AnotherUsersFileInASharedFolderIsRefused)
 }
 
 // What vyk_render prints is part of its run: when standard output cannot be written (a
-// full device, a reader that went away), the run ends with one line and exit status 2,
-// and the files it replaced get their old contents back. --help too.
+// full device, a reader that went away, a descriptor closed before the program started),
+// the run ends with one line and exit status 2, and the files it replaced get their old
+// contents back. --help too. A closed standard output is found before the render: the
+// framework's message socket took its descriptor, and the summary went into it (exit
+// status 0), or the event list blocked there for good.
 TEST (RenderTool, StandardOutputThatCannotBeWritten)
 {
     const int full = ::open ("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -687,6 +742,13 @@ TEST (RenderTool, StandardOutputThatCannotBeWritten)
     ::close (gone[0]); // nobody reads it
     if (full < 0)
         std::cout << "not tried here: a full device (there is no /dev/full)\n";
+    struct Kind
+    {
+        const char* what;
+        int standardOutput;
+        std::vector<std::string> wrapper;
+    };
+    const Kind kinds[] = { { "full", full, {} }, { "gone", gone[1], {} }, { "closed", -1, withClosed (">&-") } };
 
     const std::vector<std::string> outputs { "--out", "out.mid", "--events", "events.txt", "--save-state", "state.bin" };
     const std::vector<std::string> cases[] = {
@@ -694,22 +756,25 @@ TEST (RenderTool, StandardOutputThatCannotBeWritten)
         { "--bars", "1", "--events", "-", "--quiet" }, // the event list
         { "--bars", "1" }, // the summary
         { "--bars", "1", "--events", "-" },
+        { "--seconds", "3600", "--events", "-", "--quiet" }, // refused at once when closed
     };
-    for (const int standardOutput : { full, gone[1] })
+    for (const auto& kind : kinds)
         for (const auto& c : cases)
         {
-            if (standardOutput < 0)
+            if (kind.standardOutput < 0 && kind.wrapper.empty())
                 continue;
+            if (c[0] == "--seconds" && kind.wrapper.empty())
+                continue; // an hour's render first
             auto args = outputs;
             args.insert (args.end(), c.begin(), c.end());
-            juce::String shown (standardOutput == full ? "full: " : "gone: ");
+            juce::String shown = juce::String (kind.what) + ": ";
             for (const auto& a : c)
                 shown << a << " ";
             SCOPED_TRACE (shown);
             Scratch s;
             writeExistingOutputs (s.folder);
             const auto before = entriesOf (s.folder);
-            const auto o = runRender (s.folder, args, standardOutput);
+            const auto o = runRender (s.folder, args, kind.standardOutput, kind.wrapper);
             EXPECT_EQ (o.status, 2);
             ASSERT_EQ (o.errorLines.size(), 1) << o.errorLines.joinIntoString ("\n");
             EXPECT_TRUE (o.errorLines[0].startsWith ("vyk_render: standard output cannot be written: ")) << o.errorLines[0];
@@ -718,6 +783,97 @@ TEST (RenderTool, StandardOutputThatCannotBeWritten)
     if (full >= 0)
         ::close (full);
     ::close (gone[1]);
+}
+
+// Descriptors 0, 1 and 2 closed before the program starts are opened on /dev/null, so
+// that nothing the program opens takes one of them: a run that does not need them
+// renders and writes its files as any other, and one that fails still ends with exit
+// status 2 and replaces nothing (its line has nowhere to go with standard error closed).
+TEST (RenderTool, StandardDescriptorsClosedAtTheStart)
+{
+    struct Case
+    {
+        const char* redirection;
+        std::vector<std::string> args;
+        int status;
+        bool printsSummary = false;
+    };
+    const Case cases[] = {
+        { "<&-", { "--bars", "1" }, 0, true },
+        { ">&-", { "--bars", "1", "--quiet" }, 0 },
+        { "2>&-", { "--bars", "1" }, 0, true },
+        { "<&- >&- 2>&-", { "--bars", "1", "--quiet" }, 0 },
+        { "2>&-", { "--bars", "1", "--bpm", "0" }, 2 },
+        { ">&- 2>&-", { "--bars", "1" }, 2 }, // the summary
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.redirection) + " " + c.args.back());
+        Scratch s;
+        writeExistingOutputs (s.folder);
+        const auto before = entriesOf (s.folder);
+        auto args = c.args;
+        args.insert (args.end(), { "--out", "out.mid", "--events", "events.txt", "--save-state", "state.bin" });
+        const auto o = runRender (s.folder, args, -1, withClosed (c.redirection));
+        EXPECT_EQ (o.status, c.status) << o.errorLines.joinIntoString ("\n");
+        if (c.status != 0)
+        {
+            EXPECT_EQ (entriesOf (s.folder), before);
+            continue;
+        }
+        EXPECT_TRUE (s.folder.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd"));
+        EXPECT_TRUE (s.folder.getChildFile ("events.txt").loadFileAsString().contains ("Note on"));
+        EXPECT_EQ (o.printed.startsWith ("rendered "), c.printsSummary) << o.printed;
+        EXPECT_EQ (o.errorLines.size(), 0) << o.errorLines.joinIntoString ("\n");
+    }
+}
+
+// An interrupt, terminate, quit or hang-up signal (Ctrl-C, kill, the terminal closing)
+// ends a run with every file as it was: while it renders, the hidden files beside the
+// targets go (one empty one per output stayed); once the targets were replaced and what
+// is printed waits for a reader, they get their old files back (a target that was new
+// goes). The program ends as the signal ends it.
+TEST (RenderTool, AnEndingSignalLeavesEveryFileAsItWas)
+{
+    const auto hiddenFiles = [] (const juce::File& folder)
+    { return folder.findChildFiles (juce::File::findFiles, false, ".vyk_render-*").size(); };
+    struct Phase
+    {
+        const char* what;
+        std::vector<std::string> args; // new.bin is a target that was not there
+        // Whether the run has come to where the signal is sent.
+        std::function<bool (const juce::File&)> reached;
+    };
+    const Phase phases[] = {
+        { "rendering", { "--seconds", "3600", "--message-ms", "10", "--out", "out.mid", "--events", "events.txt", "--save-state", "new.bin", "--quiet" }, [&] (const juce::File& f)
+          { return hiddenFiles (f) == 3; } },
+        { "printing to a reader that waits", { "--seconds", "120", "--out", "out.mid", "--save-state", "new.bin", "--events", "-", "--quiet" }, [] (const juce::File& f)
+          { return f.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd") && f.getChildFile ("new.bin").exists(); } },
+    };
+    for (const auto& phase : phases)
+        for (const int sig : { SIGINT, SIGTERM, SIGQUIT, SIGHUP })
+        {
+            SCOPED_TRACE (juce::String (phase.what) + ", signal " + juce::String (sig));
+            Scratch s;
+            writeExistingOutputs (s.folder);
+            const auto before = entriesOf (s.folder);
+            // Standard output is a pipe of the smallest size that nobody reads.
+            int waiting[2];
+            ASSERT_EQ (::pipe2 (waiting, O_CLOEXEC), 0);
+            ::fcntl (waiting[1], F_SETPIPE_SZ, 4096);
+            const auto started = startRender (s.folder, phase.args, waiting[1], withClosed (""));
+            ASSERT_GT (started.pid, 0);
+            const bool reached = vyktest::waitUntil ([&]
+                                                     { return phase.reached (s.folder); },
+                                                     60000);
+            ::kill (started.pid, sig);
+            const auto o = finishRender (started);
+            ::close (waiting[0]);
+            ::close (waiting[1]);
+            EXPECT_TRUE (reached);
+            EXPECT_EQ (o.signal, sig) << o.status << " " << o.errorLines.joinIntoString ("\n");
+            EXPECT_EQ (entriesOf (s.folder), before);
+        }
 }
 
 // What a run does when nothing is said: four bars at 120 BPM, 48000 Hz in blocks of 512,

@@ -49,19 +49,36 @@ TEST_F (Settings, FirstStartWithoutFile)
     EXPECT_EQ (p.midiTrigData.trigNote.load(), 48);
 }
 
+namespace
+{
+// A settings file of good XML that sets the scale to 2, padded with a value of another
+// program's to `size` bytes.
+std::string paddedSettings (size_t size)
+{
+    const std::string head = "<PROPERTIES><VALUE name=\"window_scalefactor\" val=\"2\"/><VALUE name=\"other\" val=\"";
+    const std::string tail = "\"/></PROPERTIES>";
+    return head + std::string (size - head.size() - tail.size(), 'x') + tail;
+}
+} // namespace
+
 TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
 {
     // The framework's parser would loop forever on the first and overflow the stack on
-    // the second; the file is kept beside under another name for the user.
+    // the second; the file is kept beside under another name for the user. Good XML far
+    // larger than a settings file can be was kept and read by every instance and every
+    // start (seconds at 8 MB): it is set aside unread.
     const std::string texts[] = {
         "<8 >88<?88<?>7  <?:'07A88<8A?!  <?:'08<?>7  ,8888> ",
         "<PROPERTIES>" + juce::String::repeatedString ("<a>", 50000).toStdString() + "</PROPERTIES>",
         "<PROPERTIES><VALUE name=\"window_scalefactor\" val=\"2\xf0"
         "abc\"/></PROPERTIES>",
+        paddedSettings ((size_t) PluginSettingState::maxFileBytes + 1),
+        paddedSettings (8 * 1024 * 1024),
     };
     const auto setAside = settingsFile().getSiblingFile (settingsFile().getFileName() + ".unreadable");
     for (const auto& text : texts)
     {
+        SCOPED_TRACE (text.size());
         setAside.deleteFile();
         settingsFile().getParentDirectory().createDirectory();
         ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
@@ -73,14 +90,21 @@ TEST_F (Settings, HostileFileIsSetAsideAndTheDefaultsUsed)
         juce::MemoryBlock kept;
         ASSERT_TRUE (setAside.loadFileAsData (kept));
         EXPECT_TRUE (kept == juce::MemoryBlock (text.data(), text.size()));
+        EXPECT_FALSE (settingsFile().exists());
     }
     setAside.deleteFile();
 
-    // A good file stays where it is.
-    writeSettings ({ { "window_scalefactor", "2" } });
-    VykmarQuill2_freeAudioProcessor p;
-    EXPECT_EQ (p.settings().scaleFactor, 2.0f);
-    EXPECT_FALSE (setAside.exists());
+    // A good file stays where it is, up to the largest a settings file is read at.
+    for (const auto& text : { std::string(), paddedSettings ((size_t) PluginSettingState::maxFileBytes) })
+    {
+        if (text.empty())
+            writeSettings ({ { "window_scalefactor", "2" } });
+        else
+            ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
+        VykmarQuill2_freeAudioProcessor p;
+        EXPECT_EQ (p.settings().scaleFactor, 2.0f);
+        EXPECT_FALSE (setAside.exists());
+    }
 }
 
 // Something other than a regular file at the settings path (a named pipe, which would

@@ -438,6 +438,163 @@ TEST (State, PaddedTreesLoadWhatThePluginWroteAndSaveSmall)
     }
 }
 
+namespace
+{
+// A host's state blob holding `text` as it is.
+juce::MemoryBlock blobOf (const std::string& text)
+{
+    juce::MemoryOutputStream blob;
+    blob.writeInt (0x21324356);
+    blob.writeInt ((int) text.size() + 1);
+    blob.write (text.data(), text.size());
+    blob.writeByte (0);
+    return blob.getMemoryBlock();
+}
+
+// `start` followed by U+10FFFF, the character a save writes longest ("&#1114111;"), up to
+// `length` characters.
+juce::String writtenLongest (const juce::String& start, int length)
+{
+    return start + juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) 0x10ffff), juce::jmax (0, length - start.length()));
+}
+
+// Gives `tree` `count` points from (0, 1) to (1, 0), each number and flag as long as a
+// state holds it.
+void fillPoints (juce::ValueTree& tree, int count)
+{
+    const int pointText = VykmarQuill2_freeAudioProcessor::maxStatePointText;
+    tree.removeAllChildren (nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        juce::ValueTree point ("poinst" + juce::String (i + 1));
+        const double x = count > 1 ? (double) i / (count - 1) : 0.0;
+        point.setProperty ("xfactor", writtenLongest (juce::String (x, 6), pointText), nullptr);
+        point.setProperty ("yfactor", writtenLongest (juce::String (1.0 - x, 6), pointText), nullptr);
+        point.setProperty ("breakflag", writtenLongest ("1", pointText), nullptr);
+        tree.appendChild (point, nullptr);
+    }
+}
+} // namespace
+
+// The texts a state keeps (the preset name, the rack's scale label, the scale map, the
+// envelopes' names and paths, the curve's table text, the points' numbers and flags) are
+// cut to the length a state holds as it loads, whatever their characters: a save holds
+// them so, and loads again to the same save.
+TEST (State, KeptTextsAreCutToTheLengthAStateHolds)
+{
+    Proc source;
+    fillPoints (source.mpeData[0].envPointTree, 2);
+    fillPoints (source.params().veloCurveTree, 3);
+    const auto base = source.getXmlStateForSaveingPreset();
+    ASSERT_NE (base.getChildByName ("velocurve"), nullptr);
+
+    struct Case
+    {
+        const char* tree; // nullptr: the state's own element
+        const char* point; // nullptr: the tree itself
+        const char* attribute;
+        const char* start;
+        int length;
+    };
+    const int text = Proc::maxStateText, point = Proc::maxStatePointText;
+    const Case cases[] = {
+        { nullptr, nullptr, "presetName", "", text },
+        { "midifx", nullptr, "midifx_scalelabel", "", text },
+        { "scale", nullptr, "scale_map", "SCALE:1 0 1 ", text },
+        { "mpe1", nullptr, "presetname", "", text },
+        { "mpe1", nullptr, "loadedpresetpath", "/", text },
+        { "velocurve", nullptr, "tablestr", "", text },
+        { "mpe1", "poinst2", "xfactor", "0.5", point },
+        { "mpe1", "poinst1", "breakflag", "1", point },
+        { "velocurve", "poinst2", "yfactor", "0.25", point },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attribute);
+        auto xml = base;
+        const auto find = [&c] (juce::XmlElement& state)
+        {
+            auto* e = c.tree == nullptr ? &state : state.getChildByName (c.tree);
+            return e != nullptr && c.point != nullptr ? e->getChildByName (c.point) : e;
+        };
+        auto* target = find (xml);
+        ASSERT_NE (target, nullptr);
+        target->setAttribute (c.attribute, writtenLongest (c.start, c.length + 100));
+
+        Proc p;
+        ASSERT_TRUE (p.loadStateFromXML (&xml));
+        auto saved = p.getXmlStateForSaveingPreset();
+        auto* kept = find (saved);
+        ASSERT_NE (kept, nullptr);
+        EXPECT_EQ (kept->getStringAttribute (c.attribute), writtenLongest (c.start, c.length));
+
+        Proc again;
+        ASSERT_TRUE (again.loadStateFromXML (&saved));
+        EXPECT_EQ (again.getXmlStateForSaveingPreset().toString(), saved.toString());
+    }
+}
+
+// The largest state a load takes, once saved, loads again whole, as a host's state and as
+// a preset: every text it keeps at its longest, of the character written longest, every
+// list of points full, and the preset name filling what is left of the 8 MB a load
+// reads. An 8 MB preset name was taken, saved as 8.5 MB, and that save was refused: a
+// project saved after it reopened without its state.
+TEST (State, TheLargestStateALoadTakesLoadsAgainOnceSaved)
+{
+    const int text = Proc::maxStateText;
+    Proc source;
+    auto& params = source.params();
+    params.midiFxTree.setProperty ("midifx_scalelabel", writtenLongest ("", text), nullptr);
+    params.scaleTree.setProperty ("scale_map", writtenLongest ("SCALE:1 0 1 0 1 1 0 1 0 1 0 1 ", text), nullptr);
+    fillPoints (params.veloCurveTree, 1024);
+    params.veloCurveTree.setProperty ("tablestr", writtenLongest ("", text), nullptr);
+    for (auto& mpe : source.mpeData)
+    {
+        fillPoints (mpe.envPointTree, MpeData<float>::maxPoints);
+        mpe.envPointTree.setProperty ("presetname", writtenLongest ("", text), nullptr);
+        mpe.envPointTree.setProperty ("loadedpresetpath", writtenLongest ("/", text), nullptr);
+    }
+    source.settings().presetNameValue = juce::String();
+    auto body = source.getXmlStateForSaveingPreset().toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+
+    // The preset name fills the state up to the limit, of the character written longest.
+    const auto limit = vyk::UntrustedXmlLimits().maxBytes;
+    const std::string emptyName = "presetName=\"\"", longest = "\xf4\x8f\xbf\xbf";
+    const auto at = body.find (emptyName);
+    ASSERT_NE (at, std::string::npos);
+    ASSERT_LT (body.size(), limit / 2);
+    const auto room = limit - body.size();
+    std::string name;
+    name.reserve (room);
+    while (name.size() + longest.size() <= room)
+        name += longest;
+    name.append (room - name.size(), 'n');
+    body.insert (at + emptyName.size() - 1, name);
+    ASSERT_EQ (body.size(), limit);
+
+    const auto blob = blobOf (body);
+    Proc p;
+    ASSERT_TRUE (p.restoreState (blob.getData(), (int) blob.getSize()));
+    ASSERT_EQ (p.params().veloCurveTree.getNumChildren(), 1024);
+
+    // As a host's state.
+    const auto saved = saveBlob (p);
+    Proc reopened;
+    ASSERT_TRUE (reopened.restoreState (saved.getData(), (int) saved.getSize())) << saved.getSize() << " bytes";
+    EXPECT_EQ (saveBlob (reopened), saved);
+    EXPECT_EQ (reopened.settings().presetNameValue.toString().length(), text);
+    EXPECT_EQ (reopened.mpeData[3].envPointTree.getNumChildren(), MpeData<float>::maxPoints);
+
+    // As a preset, in the form a preset is written.
+    const auto preset = p.getXmlStateForSaveingPreset().toString();
+    const auto presetText = preset.toStdString();
+    Proc fromPreset;
+    auto element = Proc::readState (presetText.data(), presetText.size(), false);
+    ASSERT_NE (element, nullptr) << presetText.size() << " bytes";
+    ASSERT_TRUE (fromPreset.loadStateFromXML (element.get()));
+    EXPECT_EQ (fromPreset.getXmlStateForSaveingPreset().toString(), preset);
+}
+
 TEST (State, HostileBlobsAreRefusedAndTheInstancePlaysOn)
 {
     // The fuzz reproducers: blobs that looped the parser, overflowed the stack with 50000
@@ -876,15 +1033,11 @@ TEST (State, LargeStatesLoadInTimeThatGrowsWithTheirSize)
         {
             const auto text = c.text (s == 0 ? 490000 : 7900000);
             ASSERT_LE (text.size(), vyk::UntrustedXmlLimits().maxBytes);
-            juce::MemoryOutputStream blob;
-            blob.writeInt (0x21324356);
-            blob.writeInt ((int) text.size() + 1);
-            blob.write (text.data(), text.size());
-            blob.writeByte (0);
+            const auto blob = blobOf (text);
             Proc p;
             set (p, "seq_velo", 0.9f);
             const auto start = vyktest::threadCpuMs();
-            EXPECT_EQ (p.restoreState (blob.getData(), (int) blob.getDataSize()), c.loads);
+            EXPECT_EQ (p.restoreState (blob.getData(), (int) blob.getSize()), c.loads);
             took[s] = vyktest::threadCpuMs() - start;
             EXPECT_EQ (param (p, "seq_velo"), c.loads ? 0.25f : 0.9f);
         }
@@ -929,15 +1082,6 @@ TEST (State, ForeignStatesAreRefusedWithoutBeingBuilt)
         { "attributes on a child", "<OTHER><x" + padding ('"') + "/></OTHER>" },
         { "attributes on a child whose tag a load reads", "<OTHER><scale" + padding ('"') + "/></OTHER>" },
         { "children", children },
-    };
-    const auto blobOf = [] (const std::string& text)
-    {
-        juce::MemoryOutputStream blob;
-        blob.writeInt (0x21324356);
-        blob.writeInt ((int) text.size() + 1);
-        blob.write (text.data(), text.size());
-        blob.writeByte (0);
-        return blob.getMemoryBlock();
     };
     // The tables of our names are made at the first state read in the process.
     Proc first;
