@@ -305,6 +305,9 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
         runSegment (c, segments.quietSegment(), midiIn, midiOut); // most blocks: no step, no key
     else if (segments.quietBlock())
         runPieces (c, segments.quietSegment(), midiIn, midiOut);
+    else if (playedKeys.allTaken())
+        for (StepSegments::Segment s; segments.next (s);)
+            runUpToChainer (c, s, midiIn, midiOut);
     else
         for (StepSegments::Segment s; segments.next (s);)
             runPieces (c, s, midiIn, midiOut);
@@ -644,12 +647,12 @@ void VykMarq2_MainEngine::selectModeEngine (BlockContext& c)
 // starts a step in its own sample (one per sample) and the clock's steps play none.
 void VykMarq2_MainEngine::applyMidiTrigger (BlockContext& c)
 {
-    if (c.segLength > 0 && playedKeys.triggersLeft())
+    if (playedKeys.triggersLeft() && c.segLength > 0)
         playedKeys.takeTriggers (c.segStart, [this] (const KeyTriggerEvent& k)
                                  { playTriggerNote (k); });
-    const bool stepHere = inputStep && c.segLength > 0;
-    if (stepHere)
-        inputStep = false;
+    bool stepHere = false;
+    if (inputStep && c.segLength > 0)
+        stepHere = std::exchange (inputStep, false);
     c.trigOn = midiTrigData.trigOn.load();
     if (! c.trigOn)
         return;

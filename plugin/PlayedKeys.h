@@ -18,6 +18,8 @@ public:
         list = &keys;
         count = keys.size();
         nextCommand = nextTrigger = 0;
+        if (count == 0) // most blocks
+            return;
         skip (nextCommand, false);
         skip (nextTrigger, true);
     }
