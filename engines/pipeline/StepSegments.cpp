@@ -97,7 +97,7 @@ bool StepSegments::next (Segment& s) noexcept
                 if (pairs != nullptr && (key & 1) == 0)
                     pairs->enter (key / 2, first);
                 const auto& next = nextAfterLast();
-                if (next.at - song->sampleCount() > first || (part.limited && next.start >= song->loopEnd()))
+                if (next.at - song->sampleCount() > first || heldBack (next))
                     break;
             }
             s.trig = true;
@@ -140,10 +140,23 @@ int StepSegments::nextStart (int from) noexcept
     if (from >= part.end || lastKey < -1)
         return part.end;
     const auto& next = nextAfterLast();
-    if (part.limited && next.start >= song->loopEnd())
+    if (heldBack (next))
         return part.end;
     const auto at = next.at - song->sampleCount();
     return at < from ? from : (int) juce::jmin (at, (juce::int64) part.end);
+}
+
+bool StepSegments::heldBack (const Next& next) const noexcept
+{
+    if (part.limited)
+        return next.start >= song->loopEnd();
+    // Where a block of a host that rounds its positions and tells no loop ends is known
+    // only to its slack: a step that starts that close before the block's last sample
+    // waits for the next block, which plays it at its first sample when the host went on,
+    // and drops it when the host jumped (a loop's wrap the host does not tell comes at the
+    // wrap, not just before it).
+    return song->slack() > 0 && ! song->looping() && part.end == n
+           && next.start >= song->positionAt (n - 1, part.wraps) - song->slack();
 }
 
 void StepSegments::enterPairAt (songtime::Ticks at, int sample) noexcept

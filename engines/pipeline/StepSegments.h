@@ -79,6 +79,9 @@ private:
     // The first sample from `from` on, in the current part, in which a step after the last
     // one played starts (the part's end when none does).
     int nextStart (int from) noexcept;
+    // The step after the last one played does not play in the current part: it starts
+    // from the loop's end on, or too close to the block's end (see the .cpp).
+    bool heldBack (const Next& next) const noexcept;
     // The depth that places the step after step count `key`.
     double depthAfter (juce::int64 key) const noexcept
     {

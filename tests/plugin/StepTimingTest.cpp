@@ -556,6 +556,23 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         c.changes = { { 0.0092810939168981779, vykhost::TransportChange::tempo, 59.562383848769535 } };
         cases.push_back (c);
     }
+    {
+        // A host that rounds its positions and does not tell its loop (as an LV2 host) ends
+        // a block where the loop ends, on the start of the next step: the step waits for the
+        // next block, which is the wrap, and plays once there (not a sample before it too).
+        Config c;
+        c.bpm = 89.040315783303726;
+        c.clock = 8;
+        c.type = 1;
+        c.startPpq = c.loopStart = 1.25;
+        c.loopEnd = 1.3333333333333333;
+        c.looping = c.endsBlock = true;
+        c.tellsLoop = false;
+        c.grid = 1920;
+        c.blocks = { 8, 62, 4, 4765, 169 };
+        c.samples = 10783;
+        cases.push_back (c);
+    }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
 }
