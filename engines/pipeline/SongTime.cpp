@@ -196,11 +196,12 @@ void SongTime::begin (const HostBlock& b) noexcept
     relocatedAtStart = relocate;
     wrappedAtStart = wrapped;
 
-    // A relocation onto a host's tick grid may have been rounded there.
     relocSlack = slackTicks;
-    if (relocate && ! positionsRounded)
-        if (const double landedOn = wrapped ? b.loopStart : b.ppq; onHostGrid (landedOn))
-            relocSlack = slackNear (landedOn);
+    // A start or jump onto a host's tick grid may have been rounded there, before the host
+    // is known to round. (Not a wrap of a told loop: it may come inside a block too, where
+    // no position is told, and must play alike.)
+    if (relocate && ! wrapped && ! positionsRounded && onHostGrid (b.ppq))
+        relocSlack = slackNear (b.ppq);
 
     // The clock follows a loop that the position reaches from before its start too, and
     // one the block starts less than a sample past where it wraps (the host wraps now).

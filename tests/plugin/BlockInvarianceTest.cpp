@@ -901,6 +901,7 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         { "a step LFO read by the gate across a host loop wrap", { { "mod4_slfo_vl11", 0.69332844f }, { "mod4_slfo_start", 7 }, { "mod_unit4_onoff", 1 }, { "mod_unit4_type", 2 }, { "seq_gate_modsrc1", 4 }, { "seq_gate_moddep1", -0.646011472f } }, nullptr, looped (103.97386823195247, 221594.0 / sampleRate, 3.3997381125783965, 4.3997381125783965, 0.0) },
         { "a step LFO in a host loop shorter than its step", { { "mod3_slfo_vl3", 0.544875026f }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "seq_pshift_modsrc1", 3 }, { "seq_pshift_moddep1", -0.716528296f } }, nullptr, looped (275.4281954054004, 83652.0 / sampleRate, 2.5, 2.6861053014787881, 0.0) },
         { "an LFO synced to the tempo on a Euclid pitch after a host loop wrap inside a long block", { { "mod1_lfo_sync", 1 }, { "euclid_trk2_pitch_modsrc1", 1 }, { "euclid_trk2_pitch_moddep1", 0.853842437f }, { "seq_clock", 8 }, { "seq_mode", 5 } }, nullptr, looped (169.24778917801459, 136132.0 / sampleRate, 2.75, 3.75, 2.75) },
+        { "a loop whose start lies on the tick grid a few samples before a swung step, wrapping between blocks or inside one", { { "seq_shuffle", 0.329207927f }, { "seq_clock", 8 }, { "seq_clktype", 1 } }, nullptr, looped (94.282048153085782, 5.0, 0.25, 2.0, 0.0) },
     };
     // Played input that once acted otherwise with the block size.
     struct KnownPlayed
