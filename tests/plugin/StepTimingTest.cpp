@@ -507,34 +507,33 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
 // Hosts that once lost or doubled a step, kept as they were found by the random sweep.
 TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
 {
+    // A host that plays a loop from its start.
+    auto loop = [] (double bpm, int clock, double start, double end, std::vector<int> blocks, juce::int64 samples)
+    {
+        Config c;
+        c.bpm = bpm;
+        c.clock = clock;
+        c.startPpq = c.loopStart = start;
+        c.loopEnd = end;
+        c.looping = true;
+        c.blocks = std::move (blocks);
+        c.samples = samples;
+        return c;
+    };
     std::vector<Config> cases;
     {
         // Blocks longer than the loop: a block holds two wraps of a loop that starts a
         // hair after the song's start, so the second pass begins where the first would
         // have stood before the start (the steps of the pass after it were lost).
-        Config c;
-        c.bpm = 949.39514958079701;
-        c.clock = 8;
-        c.startPpq = c.loopStart = 0.012253012969249157;
-        c.loopEnd = 1.3882419662500625;
-        c.looping = true;
-        c.blocks = { 7063 };
-        c.samples = 33394;
+        auto c = loop (949.39514958079701, 8, 0.012253012969249157, 1.3882419662500625, { 7063 }, 33394);
         c.changes = { { 0.52830999060735739, vykhost::TransportChange::tempo, 54.034465065182253 } };
         cases.push_back (c);
     }
     {
         // A one-step loop whose wrap falls a fraction of a sample before a block ends:
         // the next block goes on inside the step the wrap played, which plays once.
-        Config c;
-        c.bpm = 187.51220910632881;
-        c.clock = 4;
+        auto c = loop (187.51220910632881, 4, 32.0, 34.0, { 72, 84, 0 }, 215027);
         c.shuffle = 0.35639941655668705;
-        c.startPpq = c.loopStart = 32.0;
-        c.loopEnd = 34.0;
-        c.looping = true;
-        c.blocks = { 72, 84, 0 };
-        c.samples = 215027;
         cases.push_back (c);
     }
     {
@@ -542,17 +541,10 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         // wraps a position rounded up to the tick the loop ends on, a hair past the loop
         // end itself: the block is still in the loop and wraps in it, so the step at the
         // loop start plays at the wrap, not a block later as after a jump.
-        Config c;
+        auto c = loop (421.01671285870032, 9, 1.3677083333333333, 1.4317708333333332, { 6 }, 1965);
         c.sampleRate = 44100.0;
-        c.bpm = 421.01671285870032;
-        c.clock = 9;
         c.shuffle = 0.17884256961856984;
-        c.startPpq = c.loopStart = 1.3677083333333333;
-        c.loopEnd = 1.4317708333333332;
-        c.looping = true;
         c.grid = 1920;
-        c.blocks = { 6 };
-        c.samples = 1965;
         c.changes = { { 0.0092810939168981779, vykhost::TransportChange::tempo, 59.562383848769535 } };
         cases.push_back (c);
     }
@@ -560,17 +552,11 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         // A host that rounds its positions and does not tell its loop (as an LV2 host) ends
         // a block where the loop ends, on the start of the next step: the step waits for the
         // next block, which is the wrap, and plays once there (not a sample before it too).
-        Config c;
-        c.bpm = 89.040315783303726;
-        c.clock = 8;
+        auto c = loop (89.040315783303726, 8, 1.25, 1.3333333333333333, { 8, 62, 4, 4765, 169 }, 10783);
         c.type = 1;
-        c.startPpq = c.loopStart = 1.25;
-        c.loopEnd = 1.3333333333333333;
-        c.looping = c.endsBlock = true;
+        c.endsBlock = true;
         c.tellsLoop = false;
         c.grid = 1920;
-        c.blocks = { 8, 62, 4, 4765, 169 };
-        c.samples = 10783;
         cases.push_back (c);
     }
     for (const auto& c : cases)
