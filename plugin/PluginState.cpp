@@ -325,10 +325,10 @@ bool VykmarQuill2_freeAudioProcessor::readsStateChild (std::string_view tag)
     for (const std::string_view tree : { "uistate", "midifx", "scale", "velocurve", "midilearn" })
         if (tag == tree)
             return true;
-    for (size_t u = 0; u < std::tuple_size_v<decltype (envelopeStates)>; ++u)
-        if (tag == ("mpe" + std::to_string (u + 1)))
-            return true;
-    return false;
+    // "mpe1" .. "mpeN", without a string made for each child of a long foreign document.
+    constexpr size_t units = std::tuple_size_v<decltype (envelopeStates)>;
+    static_assert (units < 10);
+    return tag.size() == 4 && tag.substr (0, 3) == "mpe" && tag[3] >= '1' && (size_t) (tag[3] - '0') <= units;
 }
 
 bool VykmarQuill2_freeAudioProcessor::rootMarksOurState (const juce::XmlElement& element)
