@@ -207,7 +207,7 @@ void SongTime::begin (const HostBlock& b) noexcept
     // one the block starts less than a sample past where it wraps (the host wraps now).
     inLoop = loopValid && firstSampleFrom (wrapAt, 0) >= 0;
     wrapsInBlock = inLoop && n > 0 ? wrapsAt (n - 1) : 0;
-    endsAtEnd = inLoop && sampleIn (loopTo - slackTicks, wrapsInBlock) <= n;
+    endsAtEnd = inLoop && sampleIn (loopEnd(), wrapsInBlock) <= n;
     lastEndedAtLoopEnd = endsAtEnd;
     lastN = n;
     started = true;
