@@ -3,7 +3,7 @@
 VykMidiFX_NoteEchoEngine::VykMidiFX_NoteEchoEngine (MidiFxNoteEchoData& d) : data (d)
 {
     records.reserve (maxRecords);
-    sounding.reserve (maxSounding);
+    sounding.reserve (soundingRoom);
     sources.reserve (maxSources);
 }
 
@@ -114,10 +114,9 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
                 const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, n - 1),
                                                          stepDue - r.elapsed + to);
                 // The echo sounds only when both its note-on and its note-off can be kept.
-                if (sounding.size() < (size_t) maxSounding
-                    && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
+                const auto born = now + position;
+                if (hasRoomAt (born) && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
                 {
-                    const auto born = now + position;
                     // The list stays in the order the echoes sound (records in their own
                     // order within a sample), however many of them one block plays: echoes
                     // that end in the same sample end in that order.
@@ -142,6 +141,19 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
     for (const auto& r : records)
         gap = juce::jmin (gap, due[(size_t) r.step] - r.elapsed);
     quietFor = gap;
+}
+
+bool VykMidiFX_NoteEchoEngine::hasRoomAt (juce::int64 born) const noexcept
+{
+    if (sounding.size() < (size_t) maxSounding)
+        return true;
+    if (sounding.size() >= (size_t) soundingRoom)
+        return false;
+    // An echo ends in the sample one length after its note-on; one ending in `born` still
+    // sounds there.
+    const auto stillSounding = std::count_if (sounding.begin(), sounding.end(), [born] (const Sounding& s)
+                                              { return s.length < 0 || s.born + s.length >= born; });
+    return stillSounding < maxSounding;
 }
 
 void VykMidiFX_NoteEchoEngine::setLength (int key, int length) noexcept

@@ -8,7 +8,11 @@
 class VykMidiFX_NoteEchoEngine : public VykMidiFxProcBase
 {
 public:
+    // At most maxSounding echoes sound at once. An echo that has ended keeps its place
+    // until the block's note-offs are made, so the list has room for as many again: which
+    // echoes sound must not depend on where the song is cut into blocks.
     static constexpr int maxRecords = 256, maxSounding = 512, maxSources = 128;
+    static constexpr int soundingRoom = 2 * maxSounding;
     static constexpr int maxEchoId = 8192;
 
     explicit VykMidiFX_NoteEchoEngine (MidiFxNoteEchoData& d);
@@ -82,6 +86,9 @@ private:
     // Each record moves on to sample `to` of the block (of n samples) and plays every
     // echo whose step falls before it; a record whose last step has sounded ends.
     void playRecords (std::vector<FxNoteEvent>& echoes, int to, int n) noexcept;
+    // Whether an echo born at that sample may sound: fewer than maxSounding echoes still
+    // sound then (those whose length is known to end before it do not count).
+    bool hasRoomAt (juce::int64 born) const noexcept;
     void setLength (int key, int length) noexcept;
     // Lists a source note starting at a sample of the block, making room by ending the
     // oldest one when the list is full.
@@ -108,7 +115,7 @@ private:
 
     int echoCounter = 0;
     // The three lists' reserves, in one allocation.
-    vyk::Slab slab { vyk::Slab::room<Record> (maxRecords) + vyk::Slab::room<Sounding> (maxSounding)
+    vyk::Slab slab { vyk::Slab::room<Record> (maxRecords) + vyk::Slab::room<Sounding> (soundingRoom)
                      + vyk::Slab::room<Source> (maxSources) };
     std::vector<Record, vyk::SlabAllocator<Record>> records { vyk::SlabAllocator<Record> (slab) };
     std::vector<Sounding, vyk::SlabAllocator<Sounding>> sounding { vyk::SlabAllocator<Sounding> (slab) };

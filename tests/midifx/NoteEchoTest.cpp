@@ -418,3 +418,30 @@ TEST (NoteEcho, AFullRecordListDropsTheSameNotesInEveryBlockSize)
         }
     }
 }
+
+// At most 512 echoes sound at once. An echo that has ended frees its place in its own
+// sample, though its note-off is only written at the end of its block: a long block
+// keeps none of the places of the short echoes that ended in it, and every echo of this
+// song sounds at every block size (8 short echoes end among 512 long ones).
+TEST (NoteEcho, EchoesThatHaveEndedLeaveRoomInEveryBlockSize)
+{
+    std::vector<std::string> first;
+    for (int size : fxtest::blockSizes())
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (size));
+        Rig rig ("MIDIFX:70");
+        rig.echo.setParamVal ("fx_necho_delay_sync", 0.0f);
+        rig.echo.setParamVal ("fx_necho_delay_ftime", 0.0f); // 30 ms: 1440 samples
+        rig.echo.setParamVal ("fx_necho_repeat", 7.0f);
+        fxtest::Timeline t;
+        t.notes.push_back ({ 0, 40, 0.8f, 1, 20 }); // its echoes end 20 samples after they start
+        for (int i = 0; i < 64; ++i)
+            t.notes.push_back ({ 1L + i, 50 + i % 20, 0.8f, 100 + i, 200000 }); // echoes that outlast the song
+        t.length = 8 * 1440 + 200;
+        const auto played = fxtest::playTimeline (rig, t, size);
+        EXPECT_EQ (timesOf (played, "Note on").size(), 8u + 512u);
+        if (first.empty())
+            first = played;
+        EXPECT_EQ (played, first);
+    }
+}
