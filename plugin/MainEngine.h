@@ -76,9 +76,13 @@ public:
     // message thread then has something to forward).
     bool displayValuesMoved() noexcept;
 
-    // Without the step clock's shortcuts (tests): every block is worked out in full. The
-    // output is the same either way.
-    void setExactClock (bool exact) noexcept { segments.exactOnly = exact; }
+    // Without the step clock's and the song time's shortcuts (tests): every block is worked
+    // out in full. The output is the same either way.
+    void setExactClock (bool exact) noexcept
+    {
+        segments.exactOnly = exact;
+        songTime.exactOnly = exact;
+    }
 
     // Steps of the clock value and type: 480 ticks per quarter note.
     static double ticksPerStepFor (int clockIndex, int clockType) noexcept;

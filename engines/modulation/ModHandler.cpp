@@ -74,9 +74,11 @@ juce::uint32 VykMarq2_ModHandler<T>::beginBlock (juce::dsp::AudioBlock<float> bl
     unrendered = 0;
     readState = {};
     n = juce::jlimit (0, juce::jmin ((int) block.getNumSamples(), song.length()), n);
-    current = {};
     if (n == 0)
+    {
+        current = {};
         return 0;
+    }
     const int channels = (int) block.getNumChannels();
     current = { block, &song, isPlaying, n };
 

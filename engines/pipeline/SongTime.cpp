@@ -120,6 +120,18 @@ void SongTime::begin (const HostBlock& b) noexcept
         lastEnd = wrapBase == 0 ? startRaw : positionAt (0, 0);
     }
     n = juce::jmax (0, b.n);
+    // Most blocks: the host goes on at the same tempo from where the last block ended, in
+    // no loop, counting exactly. What the whole working out below would find is known.
+    const bool steady = goesOnSteadily (b);
+    if (steady)
+    {
+        trackRounding (b);
+        if (! positionsRounded)
+        {
+            beginSteadily();
+            return;
+        }
+    }
     const bool newRate = std::exchange (rateChanged, false);
     const bool tempoChanged = newRate || (b.bpm != bpm && std::isfinite (b.bpm) && b.bpm > 0.0);
     if (tempoChanged)
@@ -130,7 +142,8 @@ void SongTime::begin (const HostBlock& b) noexcept
         quartersPerSample = bpm / 60.0 / sampleRate;
         stepSamples = -1;
     }
-    trackRounding (b);
+    if (! steady)
+        trackRounding (b);
 
     // The loop, and how far the host's positions may lie from the true ones. Rounding to
     // the nearest tick moves a position by at most half a tick, plus what the single-
@@ -225,6 +238,21 @@ void SongTime::begin (const HostBlock& b) noexcept
         part0.wrapped = wrappedAtStart;
         part0.from = startAt;
     }
+}
+
+void SongTime::beginSteadily() noexcept
+{
+    lastEnd = startRaw;
+    loopFrom = loopTo = wrapAt = 0;
+    slackTicks = relocSlack = 0;
+    relocatedAtStart = wrappedAtStart = false;
+    inLoop = endsAtEnd = lastEndedAtLoopEnd = false;
+    wrapsInBlock = 0;
+    lastN = n;
+    startAt = songtime::toQuarters (startRaw);
+    part0 = {};
+    part0.end = n;
+    part0.from = startAt;
 }
 
 void SongTime::reanchor (Ticks at) noexcept

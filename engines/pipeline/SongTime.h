@@ -65,6 +65,10 @@ public:
     // The tick grid of hosts that round their positions (Ardour).
     static constexpr double hostTicksPerQuarter = 1920.0;
 
+    // Without the short way for blocks that go on steadily: every block is worked out in
+    // full. The song's time is the same either way.
+    bool exactOnly = false;
+
     void prepare (double sampleRate) noexcept;
     // The next block starts the song anew (as after a stop).
     void reset() noexcept;
@@ -134,6 +138,17 @@ public:
 
 private:
     void trackRounding (const HostBlock& b) noexcept;
+    // Whether the block goes on from the last one at its tempo, in no loop, from a host not
+    // known to round (before the rounding is tracked for it); beginSteadily() then works
+    // it out the short way.
+    bool goesOnSteadily (const HostBlock& b) const noexcept
+    {
+        if (exactOnly || ! started || rateChanged || b.bpm != bpm || b.looping || loopFine != 0 || wrapBase != 0 || positionsRounded)
+            return false;
+        const double fromEnd = std::abs (b.ppq - songtime::toQuarters (startRaw));
+        return fromEnd <= continuity && fromEnd <= 0.5 * quartersPerSample;
+    }
+    void beginSteadily() noexcept;
     // The positions count from `at`, from this block's first sample.
     void reanchor (Ticks at) noexcept;
     // A loop length (quarter notes) in 2^-24 ticks.
