@@ -188,7 +188,10 @@ void SongTime::begin (const HostBlock& b) noexcept
     }
     // While the host goes on, the positions count on from the anchor. A host whose clock
     // parts from ours by more than its rounding (its tempo is not quite the one it tells,
-    // or moves within the block) is followed without a jump.
+    // or moves within the block) is followed without a jump. A position on the tick grid
+    // of a host not yet known to round may have been rounded there (a host whose blocks
+    // move on by all but exactly whole ticks is never seen to round): it takes the rounding.
+    const Ticks driftSlack = positionsRounded || relocate || ! onHostGrid (b.ppq) ? slackTicks : slackNear (b.ppq);
     if (wrapped && fromLanding <= hostNoise (b.ppq))
     {
         // The host wrapped where the loop went on (its rounding aside): so do we.
@@ -196,7 +199,7 @@ void SongTime::begin (const HostBlock& b) noexcept
         if (tempoChanged)
             reanchor (positionAt (0, 0));
     }
-    else if (relocate || fromEnd > songtime::toQuarters (2 * slackTicks) + 0.5 * quartersPerSample)
+    else if (relocate || fromEnd > songtime::toQuarters (2 * driftSlack) + 0.5 * quartersPerSample)
     {
         // A start, a jump, a host that wraps onto the loop start itself (dropping what the
         // last block ran past the loop's end), or one whose clock drifted.

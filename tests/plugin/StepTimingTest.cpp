@@ -559,6 +559,17 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         c.grid = 1920;
         cases.push_back (c);
     }
+    {
+        // A host that rounds its positions to ticks, with blocks that move on by all but
+        // exactly eight ticks: no block shows the rounding, and the position it tells
+        // parts from the samples' by up to half a tick. That is its rounding, not a clock
+        // that drifts: the loop wraps where its end falls, not where the rounding puts it.
+        auto c = loop (121.81927056784565, 3, 43.42604166666667, 45.498958333333334, { 197 }, 588086);
+        c.sampleRate = 96000.0;
+        c.endsBlock = true;
+        c.grid = 1920;
+        cases.push_back (c);
+    }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
 }
