@@ -12,14 +12,6 @@ double VykSwinger::swingMap (double x, double d) noexcept
     return (pair + local) / 8.0;
 }
 
-double VykSwinger::unswingMap (double v, double d) noexcept
-{
-    const double half = turningPoint (d);
-    const double pair = pairOf (v * 8.0);
-    const double local = v * 8.0 - pair;
-    return (pair + (local < 0.5 ? local * 2.0 * half : half + (local - 0.5) * 2.0 * (1.0 - half))) * 0.125;
-}
-
 namespace
 {
     void fillSwingTable (std::array<double, VykSwinger::tableSize + 1>& t, double depth) noexcept

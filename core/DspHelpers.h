@@ -354,13 +354,6 @@ public:
         return t[(size_t) i] + (t[(size_t) i + 1] - t[(size_t) i]) * (pos - i);
     }
 
-    // The exact map at the current depth, without the table: the first step of every pair
-    // stays where it starts unswung (the sequencer's clock reads it).
-    double exactMap (double x) const noexcept
-    {
-        return swingMap (std::isfinite (x) ? juce::jlimit (0.0, 1.0, x) : 0.0, depth);
-    }
-
     void process (double* data, int n) noexcept
     {
         if (depth == builtDepth)
@@ -378,8 +371,6 @@ public:
 
     // The exact map the table samples.
     static double swingMap (double x, double d) noexcept;
-    // Its inverse: the value that swingMap (., d) takes to v (0 <= v <= 1).
-    static double unswingMap (double v, double d) noexcept;
     // Where the map of depth d turns within a pair of steps: where the pair's second step
     // starts, as a fraction of the pair.
     static double turningPoint (double d) noexcept { return juce::jlimit (0.01, 0.99, d * 0.5); }

@@ -24,7 +24,6 @@ double shuffleShape (double x) noexcept
         return 0.5 - 0.5 * (1.0 - 2.0 * x) * (1.0 - 2.0 * x);
     return 0.5;
 }
-
 } // namespace
 
 VykMarq2_MainEngine::VykMarq2_MainEngine (SeqCtrlData& seqCtrl, SnapChainerData& chainer, HexaSeqData& hexa,

@@ -463,11 +463,12 @@ juce::String argumentText (const char* arg)
         size_t length = 1;
         while (length <= 4 && i + length <= n && ! vyk::isStrictUtf8 (arg + i, length))
             ++length;
-        if (length <= 4 && i + length <= n)
+        const bool character = length <= 4 && i + length <= n;
+        if (character)
             shown << juce::String::fromUTF8 (arg + i, (int) length);
         else
             shown << "\\x" << juce::String::toHexString ((int) (unsigned char) arg[i]).paddedLeft ('0', 2);
-        i += length <= 4 && i + length <= n ? length : 1;
+        i += character ? length : 1;
     }
     throw Failure { "argument '" + shown + "' is not UTF-8 text" };
 }

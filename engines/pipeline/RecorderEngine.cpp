@@ -129,7 +129,7 @@ void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, cons
         return;
 
     // Take the song's position within the beat; near a beat boundary leave the count alone.
-    const double f = position - std::floor (position);
+    const double f = SongTime::pastBeat (position);
     if (f > 0.1 && f < 0.9)
     {
         const double spb = juce::jmax (spec.sampleRate, 1000.0) / (juce::jmax (bpm, 1.0) / 60.0);

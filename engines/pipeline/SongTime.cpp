@@ -186,12 +186,13 @@ void SongTime::begin (const HostBlock& b) noexcept
         relocate = ! (fromEnd <= continuity) || (wrapped && fromLanding < fromEnd);
         wrapped = wrapped && relocate;
     }
+    // How far the told position may lie from the true one: a position on the tick grid of a
+    // host not yet known to round may have been rounded there (a host whose blocks move on
+    // by all but exactly whole ticks is never seen to round).
+    const Ticks toldSlack = ! positionsRounded && onHostGrid (b.ppq) ? slackNear (b.ppq) : slackTicks;
     // While the host goes on, the positions count on from the anchor. A host whose clock
     // parts from ours by more than its rounding (its tempo is not quite the one it tells,
-    // or moves within the block) is followed without a jump. A position on the tick grid
-    // of a host not yet known to round may have been rounded there (a host whose blocks
-    // move on by all but exactly whole ticks is never seen to round): it takes the rounding.
-    const Ticks driftSlack = positionsRounded || relocate || ! onHostGrid (b.ppq) ? slackTicks : slackNear (b.ppq);
+    // or moves within the block) is followed without a jump.
     if (wrapped && fromLanding <= hostNoise (b.ppq))
     {
         // The host wrapped where the loop went on (its rounding aside): so do we.
@@ -199,7 +200,7 @@ void SongTime::begin (const HostBlock& b) noexcept
         if (tempoChanged)
             reanchor (positionAt (0, 0));
     }
-    else if (relocate || fromEnd > songtime::toQuarters (2 * driftSlack) + 0.5 * quartersPerSample)
+    else if (relocate || fromEnd > songtime::toQuarters (2 * toldSlack) + 0.5 * quartersPerSample)
     {
         // A start, a jump, a host that wraps onto the loop start itself (dropping what the
         // last block ran past the loop's end), or one whose clock drifted.
@@ -212,12 +213,10 @@ void SongTime::begin (const HostBlock& b) noexcept
     relocatedAtStart = relocate;
     wrappedAtStart = wrapped;
 
-    relocSlack = slackTicks;
-    // A start or jump onto a host's tick grid may have been rounded there, before the host
-    // is known to round. (Not a wrap of a told loop: it may come inside a block too, where
-    // no position is told, and must play alike.)
-    if (relocate && ! wrapped && ! positionsRounded && onHostGrid (b.ppq))
-        relocSlack = slackNear (b.ppq);
+    // A start or jump lands on the told position, as uncertain as that. (Not a wrap of a
+    // told loop: it may come inside a block too, where no position is told, and must play
+    // alike.)
+    relocSlack = relocate && ! wrapped ? toldSlack : slackTicks;
 
     // The clock follows a loop that the position reaches from before its start too, and
     // one the block starts less than a sample past where it wraps (the host wraps now).
@@ -230,7 +229,7 @@ void SongTime::begin (const HostBlock& b) noexcept
     startAt = songtime::toQuarters (wrapBase == 0 ? startRaw : positionAt (0, 0));
     if (inLoop)
     {
-        part0 = partFrom (0);
+        part0 = firstPartInLoop();
     }
     else
     {
@@ -245,7 +244,6 @@ void SongTime::begin (const HostBlock& b) noexcept
 
 void SongTime::beginSteadily() noexcept
 {
-    lastEnd = startRaw;
     loopFrom = loopTo = wrapAt = 0;
     slackTicks = relocSlack = 0;
     relocatedAtStart = wrappedAtStart = false;
@@ -315,7 +313,7 @@ juce::int64 SongTime::wrapsAt (juce::int64 s) const noexcept
     return j + 1 - wrapBase;
 }
 
-SongTime::Part SongTime::partFrom (int) const noexcept
+SongTime::Part SongTime::firstPartInLoop() const noexcept
 {
     Part p;
     p.wraps = n > 0 ? wrapsAt (0) : 0;

@@ -158,7 +158,7 @@ private:
     // Where block sample `s` starts on the anchor's own timeline (no wraps).
     Ticks rawPosition (juce::int64 s) const noexcept;
     // The first part of a block in a loop (worked out once, in begin()).
-    Part partFrom (int sample) const noexcept;
+    Part firstPartInLoop() const noexcept;
     // The wraps in the block at or before block sample `s` (the part it lies in).
     juce::int64 wrapsAt (juce::int64 s) const noexcept;
 

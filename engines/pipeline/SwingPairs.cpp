@@ -67,14 +67,3 @@ double SwingPairs::depthBefore (juce::int64 pair) const noexcept
     }
     return depths[(size_t) at];
 }
-
-double SwingPairs::swungFraction (juce::int64 cyclePair, double f) const noexcept
-{
-    f = std::isfinite (f) ? juce::jlimit (0.0, 1.0, f) : 0.0;
-    return VykSwinger::swingMap (f, depthOf (cyclePair + pairIn (f)));
-}
-
-double SwingPairs::unswungFraction (juce::int64 cyclePair, double f) const noexcept
-{
-    return VykSwinger::unswingMap (f, depthOf (cyclePair + pairIn (f)));
-}

@@ -58,15 +58,8 @@ public:
     // Whether every pair known plays evenly (depth 1, where the swing's map is the identity).
     bool even() const noexcept { return uniform ? uniformDepth == 1.0 : swungKept == 0; }
 
-    // The swing's map and its inverse on the fraction `f` of a cycle whose first pair has
-    // the pair count `cyclePair`, by the depth of the pair `f` lies in.
-    double swungFraction (juce::int64 cyclePair, double f) const noexcept;
-    double unswungFraction (juce::int64 cyclePair, double f) const noexcept;
     // Moves on whenever a depth may have changed: an answer kept with it holds while it reads the same.
     juce::uint32 version() const noexcept { return changes; }
-
-    // The pair (0..7) that the fraction `f` of a cycle lies in.
-    static int pairIn (double f) noexcept { return juce::jlimit (0, 7, (int) (f * 8.0)); }
 
 private:
     static constexpr int capacity = 8; // the newest pairs: the segments read no older one

@@ -65,9 +65,8 @@ struct Fraction
         return of ((num / a) * (o.num / b), (den / b) * (o.den / a));
     }
     Fraction operator/ (const Fraction& o) const { return *this * of (o.den, o.num); }
-    // floor (k x this) and ceil (k x this), for k x den within 2^126.
+    // floor (k x this), for k x den within 2^126.
     i128 floorTimes (i128 k) const { return k * floorDiv (num, den) + floorDiv (k * (num - floorDiv (num, den) * den), den); }
-    i128 ceilTimes (i128 k) const { return -of (num, den).floorTimes (-k); }
     long double value() const { return (long double) num / (long double) den; }
 };
 

@@ -853,9 +853,9 @@ TEST (StepTiming, SwungLoopsAndStartsPlayEachStepOnce)
             c.grid = 1920;
             c.looping = c.endsBlock = true;
             c.blocks = { block };
-            const double samplesPerTick = c.sampleRate * 60.0 / c.bpm / 1920.0;
-            const double stepSample = std::floor (stepStartOf (c, step) * 1920.0 * samplesPerTick);
-            c.startPpq = c.loopStart = std::round (stepSample / samplesPerTick) / 1920.0;
+            const double samplesPerTick = c.sampleRate * 60.0 / c.bpm / c.grid;
+            const double stepSample = std::floor (stepStartOf (c, step) * c.grid * samplesPerTick);
+            c.startPpq = c.loopStart = std::round (stepSample / samplesPerTick) / c.grid;
             c.loopEnd = c.loopStart + 4.0; // 96000 samples
             c.samples = 4 * 96000;
             const auto ons = renderNoteOns (c);
