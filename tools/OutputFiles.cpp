@@ -188,9 +188,10 @@ namespace
             if (u.hasKept != 0)
             {
                 // The old file back over the new one. Where its hidden name is a second
-                // name of the target, the rename does nothing and the name goes.
-                ::rename (u.kept, u.target);
-                ::unlink (u.kept);
+                // name of the target, the rename does nothing and the name goes. Where the
+                // rename fails, the hidden name is all that is left of the old file: it stays.
+                if (::rename (u.kept, u.target) == 0)
+                    ::unlink (u.kept);
             }
             else if (u.newAlone != 0)
             {
