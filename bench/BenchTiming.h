@@ -1,7 +1,9 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -9,6 +11,16 @@
 // Timing helpers the benchmarks that time single calls share.
 namespace vykbench
 {
+// Runs a block benchmark for a fixed number of iterations when VYK_BENCH_ITERATIONS is
+// set: a count of instructions (scripts/callgrind-blocks.sh) then covers the same blocks
+// in every run, instead of as many as the timing happens to choose.
+inline void fixedIterations (benchmark::internal::Benchmark* b)
+{
+    if (const char* text = std::getenv ("VYK_BENCH_ITERATIONS"))
+        if (const int count = std::atoi (text); count > 0)
+            b->Iterations (count);
+}
+
 inline double millisecondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();

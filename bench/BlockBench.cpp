@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "BenchTiming.h"
 
 // Cost of one block call of the whole processor playing the Hexa mode at 48 kHz, with
 // the snapshot chainer, swing and the recorder running.
@@ -46,6 +47,6 @@ static void BM_ProcessBlockHexa (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
     p.setPlayHead (nullptr);
 }
-BENCHMARK (BM_ProcessBlockHexa)->Arg (64)->Arg (512);
+BENCHMARK (BM_ProcessBlockHexa)->Arg (64)->Arg (512)->Apply (vykbench::fixedIterations);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "BenchTiming.h"
 
 // Cost of the processor's block call in each sequencer mode, with all four modulation
 // units running (one of each of the first four modulator types) and a full effect rack
@@ -32,8 +34,19 @@ void setUpFullLoad (VykmarQuill2_freeAudioProcessor& p, int mode)
     for (int u = 1; u <= 4; ++u)
         vykhost::setParameter (p, "mod_unit" + juce::String (u) + "_type", (float) (u - 1));
     vykhost::setParameter (p, "seq_mode", (float) mode);
-    p.params().midiFxTree.setProperty ("midifx_order", fullRackOrder(), nullptr);
-    vykhost::pumpMessages (60); // the order reaches the rack through the processor's timer
+    // The order reaches the rack through the processor's timer and then the order value's
+    // listener: wait for the first (a loaded machine, or callgrind, may take a while), and
+    // tell the rack at once. A rack left without its units would measure another plug-in.
+    const auto order = fullRackOrder();
+    p.params().midiFxTree.setProperty ("midifx_order", order, nullptr);
+    for (int waited = 0; p.params().midiFxOrderValue.toString() != order && waited < 30000; waited += 10)
+        vykhost::pumpMessages (10);
+    if (p.params().midiFxOrderValue.toString() != order)
+    {
+        std::fprintf (stderr, "the effect order did not reach the rack\n");
+        std::abort();
+    }
+    p.params().midiFxOrderValue.getValueSource().sendChangeMessage (true);
 }
 } // namespace
 
@@ -79,4 +92,4 @@ static void BM_ModeBlock (benchmark::State& state)
     static const char* const names[] = { "Acid", "Dark", "M5816", "Step16", "Hexa", "Euclid" };
     state.SetLabel ((juce::String (names[mode]) + ", 4 mod units, 9 effects").toStdString());
 }
-BENCHMARK (BM_ModeBlock)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })->ArgNames ({ "mode", "block" });
+BENCHMARK (BM_ModeBlock)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })->ArgNames ({ "mode", "block" })->Apply (vykbench::fixedIterations);

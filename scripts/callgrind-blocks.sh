@@ -3,8 +3,10 @@
 # (docs/benchmarks.md): BM_ProcessBlockHexa at 64 and 512 samples and BM_ModeBlock in
 # each mode at 64 and 512. Only the processor's processBlock is collected; the calls are
 # counted from its calls into the engine's processBlock (one per block), so the
-# benchmark's own iteration count does not matter. The counts do not depend on the
-# machine's load.
+# benchmark's own iteration count does not matter. Each benchmark runs a fixed number of
+# blocks (VYK_BENCH_ITERATIONS, 3000 unless set; 0 lets the benchmark library choose, as
+# the figures before this count was fixed did), so a figure is the same in every run, and
+# the counts do not depend on the machine's load.
 #   scripts/callgrind-blocks.sh [BENCH_BINARY] [OUT_DIR] [FILTER_REGEX]
 # prints "benchmark instructions calls instructions-per-call" per benchmark.
 set -euo pipefail
@@ -17,9 +19,12 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1
 [ -x "$bench" ] || { echo "no benchmark program at $bench (build with -DVYK_BUILD_BENCH=ON)" >&2; exit 1; }
 
 fn='VykmarQuill2_freeAudioProcessor::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&)'
-filters=('BM_ProcessBlockHexa/64$' 'BM_ProcessBlockHexa/512$')
+export VYK_BENCH_ITERATIONS="${VYK_BENCH_ITERATIONS:-3000}"
+suffix='$'
+[ "$VYK_BENCH_ITERATIONS" -gt 0 ] && suffix="/iterations:$VYK_BENCH_ITERATIONS\$"
+filters=("BM_ProcessBlockHexa/64$suffix" "BM_ProcessBlockHexa/512$suffix")
 for b in 64 512; do
-  for m in 0 1 2 3 4 5; do filters+=("BM_ModeBlock/mode:$m/block:$b\$"); done
+  for m in 0 1 2 3 4 5; do filters+=("BM_ModeBlock/mode:$m/block:$b$suffix"); done
 done
 
 # Sums the calls from the processor's processBlock into the engine's processBlock in a
@@ -46,7 +51,7 @@ count_calls() {
 
 for f in "${filters[@]}"; do
   [[ "$f" =~ $only ]] || continue
-  name=$(echo "$f" | tr -d '$' | tr '/:' '__')
+  name=$(echo "$f" | sed 's#/iterations:.*##' | tr -d '$' | tr '/:' '__')
   valgrind --tool=callgrind --callgrind-out-file="$out/$name.out" "--toggle-collect=$fn" \
     "$bench" --benchmark_filter="$f" >"$out/$name.log" 2>&1
   total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/$name.log")
