@@ -20,6 +20,27 @@ struct VykModLoop
     int endSample = none;
 };
 
+// The parts of a block in which the host's loop wraps (forEachModPart()), out of line:
+// most blocks have one part.
+template <typename Part>
+[[gnu::noinline]] void forEachModPartInLoop (const SongTime& song, int n, Part& part)
+{
+    auto p = song.firstPart();
+    do
+    {
+        if (p.first >= n)
+            return;
+        const int length = std::min (p.end, n) - p.first;
+        VykModLoop loop;
+        loop.relocated = p.relocated;
+        loop.wrapped = p.wrapped;
+        if (const auto next = song.nextWrap (p) - p.first; next <= (juce::int64) length + VykModLoop::reach)
+            loop.endSample = (int) next;
+        if (length > 0)
+            part (p.first, length, p.from, loop);
+    } while (song.nextPart (p));
+}
+
 // Calls part (first sample, length, position at the first sample in quarter notes,
 // VykModLoop) for each part of the first n samples of the block `song` tells. A block in
 // which the host's loop wraps plays in parts, each from its own position, as if the host
@@ -37,28 +58,15 @@ forcedinline void forEachModPart (const SongTime& song, bool isPlaying, int n, P
         part (0, n, song.quartersAt (0, 0), VykModLoop {});
         return;
     }
-    if (! song.looping())
+    if (song.looping())
     {
-        // Most blocks: one part, in no loop.
-        const auto& p = song.firstPart();
-        VykModLoop loop;
-        loop.relocated = p.relocated;
-        loop.wrapped = p.wrapped;
-        part (0, n, p.from, loop);
+        forEachModPartInLoop (song, n, part);
         return;
     }
-    auto p = song.firstPart();
-    do
-    {
-        if (p.first >= n)
-            return;
-        const int length = std::min (p.end, n) - p.first;
-        VykModLoop loop;
-        loop.relocated = p.relocated;
-        loop.wrapped = p.wrapped;
-        if (const auto next = song.nextWrap (p) - p.first; next <= (juce::int64) length + VykModLoop::reach)
-            loop.endSample = (int) next;
-        if (length > 0)
-            part (p.first, length, p.from, loop);
-    } while (song.nextPart (p));
+    // Most blocks: one part, in no loop.
+    const auto& p = song.firstPart();
+    VykModLoop loop;
+    loop.relocated = p.relocated;
+    loop.wrapped = p.wrapped;
+    part (0, n, p.from, loop);
 }

@@ -39,8 +39,10 @@ private:
 // LFO: one of eight tabulated waves, free or synced, with invert, square, saturate,
 // jitter, smoothing, width and offset stages.
 template <typename T>
-class VykMod_LfoEngine : public VykMod2_SkippingEngine<T>
+class VykMod_LfoEngine final : public VykMod2_SkippingEngine<T, VykMod_LfoEngine<T>>
 {
+    friend class VykMod2_SkippingEngine<T, VykMod_LfoEngine<T>>;
+
 public:
     VykMod_LfoEngine (LfoData<T>& data, int unitIndex);
 
@@ -71,12 +73,12 @@ public:
 private:
     void updateRate() noexcept;
     // The host position and the phase offset, at the start of every block.
-    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept;
     // The stages after the table for a block read without rendering.
     T shapeAt (float phase) const noexcept;
     // A skipped block without jitter and smoothing only moves the phase on.
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
-                 int numSamples, bool write) override;
+                 int numSamples, bool write);
 
     LfoData<T>& data;
     VykMod_WaveTables tables;

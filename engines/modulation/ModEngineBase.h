@@ -158,9 +158,17 @@ protected:
 };
 
 // Base of the engines whose skipped block is their rendered block without the signal:
-// both calls go to render(), with `write` false for a block nobody reads, after
-// startBlock() unless beginReads() already started the block.
-template <typename T>
+// both calls go to the engine's render(), with `write` false for a block nobody reads,
+// after its startBlock() unless beginReads() already started the block. The engine
+// (`Engine`, which names this base its friend) provides both:
+//   void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept;
+//     the part of a block that follows the host position and pending settings, before
+//     any sample (also what beginReads() does first);
+//   void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
+//                const VykModLoop& loop, int numSamples, bool write);
+// They are called directly, not through the virtual table: every unit calls them in
+// every block.
+template <typename T, typename Engine>
 class VykMod2_SkippingEngine : public VykMod2_EngineBase<T>
 {
 public:
@@ -168,34 +176,25 @@ public:
                        const VykModLoop& loop, int numSamples) override
     {
         start (channel, ppq, isPlaying, loop, numSamples);
-        render (channel, ppq, isPlaying, loop, numSamples, true);
+        engine().render (channel, ppq, isPlaying, loop, numSamples, true);
     }
     void skipBlock (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
                     const VykModLoop& loop, int numSamples) override
     {
         start (channel, ppq, isPlaying, loop, numSamples);
-        render (channel, ppq, isPlaying, loop, numSamples, false);
+        engine().render (channel, ppq, isPlaying, loop, numSamples, false);
     }
     using VykMod2_EngineBase<T>::processBlock;
 
-protected:
-    // The part of a block that follows the host position and pending settings, before any
-    // sample (also what beginReads() does first).
-    virtual void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept
-    {
-        juce::ignoreUnused (ppq, isPlaying, loop);
-    }
-
-    virtual void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying,
-                         const VykModLoop& loop, int numSamples, bool write) = 0;
-
 private:
+    Engine& engine() noexcept { return static_cast<Engine&> (*this); }
+
     // Only a block with samples to render starts.
     void start (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop, int numSamples) noexcept
     {
         const int n = juce::jmin (this->capacity, (int) channel.getNumSamples(), numSamples);
         if (this->startsBlock() && n > 0 && channel.getNumChannels() > 0)
-            startBlock (ppq, isPlaying, loop);
+            engine().startBlock (ppq, isPlaying, loop);
     }
 };
 

@@ -4,7 +4,9 @@ template <typename T>
 VykMarq2_ModUnitEngine<T>::VykMarq2_ModUnitEngine (int unit, ModGlobalData<T>& g, LfoData<T>& lfo,
                                                    ProbLfoData<T>& prob, StepLfoData<T>& step, MpeData<T>& mpe,
                                                    SahData<T>& sah)
-    : unitIndex (unit), global (g)
+    : unitIndex (unit),
+      typeFlag (g.unitType[(size_t) juce::jlimit (0, ModGlobalData<T>::numUnits - 1, unit)]),
+      onFlag (g.unitOn[(size_t) juce::jlimit (0, ModGlobalData<T>::numUnits - 1, unit)])
 {
     engines[0] = std::make_unique<VykMod_LfoEngine<T>> (lfo, unit);
     engines[1] = std::make_unique<VykMod_ProbLfoEngine<T>> (prob, unit);
@@ -50,8 +52,8 @@ void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel,
         return;
     T* out = channel.getChannelPointer (0);
 
-    const int type = global.getType (unitIndex);
-    if (! global.isOn (unitIndex) || type < 0 || type >= numEngines)
+    const int type = this->type();
+    if (! isOn() || type < 0 || type >= numEngines)
     {
         endReads (nullptr);
         std::fill (out, out + n, T (0));
@@ -75,44 +77,14 @@ void VykMarq2_ModUnitEngine<T>::processBlock (juce::dsp::AudioBlock<T>& channel,
 }
 
 template <typename T>
-void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, const SongTime& song, bool isPlaying,
-                                           int numSamples)
-{
-    const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
-    const int type = global.getType (unitIndex);
-    if (n == 0 || channel.getNumChannels() == 0 || ! global.isOn (unitIndex) || type < 0 || type >= numEngines)
-    {
-        endReads (nullptr);
-        return;
-    }
-    auto& engine = *engines[(size_t) type];
-    endReads (&engine);
-    const int rendered = juce::jmin (n, engine.getCapacity());
-    if (rendered <= 0)
-        return;
-    forEachModPart (song, isPlaying, rendered, [&] (int at, int length, double position, const VykModLoop& part)
-                    {
-                        auto view = channel.getSubBlock ((size_t) at, (size_t) length);
-                        engine.skipBlock (view, position, isPlaying, part, length); });
-}
-
-template <typename T>
-void VykMarq2_ModUnitEngine<T>::endReads (const VykMod2_EngineBase<T>* selected) noexcept
-{
-    if (reader != nullptr && reader != selected)
-        reader->cancelReads();
-    reader = nullptr;
-}
-
-template <typename T>
 bool VykMarq2_ModUnitEngine<T>::beginReads (const SongTime& song, bool isPlaying, int numSamples)
 {
     // As processBlock(): nothing but zeros when off, at most the scratch length rendered
     // and the last value held after it.
     endReads (nullptr);
     readLength = 0;
-    const int type = global.getType (unitIndex);
-    if (numSamples < 1 || ! global.isOn (unitIndex) || type < 0 || type >= numEngines)
+    const int type = this->type();
+    if (numSamples < 1 || ! isOn() || type < 0 || type >= numEngines)
         return true;
     auto& engine = *engines[(size_t) type];
     const int rendered = juce::jmin (numSamples, engine.getCapacity());

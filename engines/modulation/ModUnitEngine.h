@@ -47,10 +47,42 @@ public:
 
 private:
     // Ends what beginReads() started on an engine that is no longer the selected one.
-    void endReads (const VykMod2_EngineBase<T>* selected) noexcept;
+    void endReads (const VykMod2_EngineBase<T>* selected) noexcept
+    {
+        if (reader != nullptr && reader != selected)
+            reader->cancelReads();
+        reader = nullptr;
+    }
 
-    ModGlobalData<T>& global;
+    // The unit's type and on/off switch (in the units' shared ModGlobalData).
+    const std::atomic<int>& typeFlag;
+    const std::atomic<bool>& onFlag;
+    int type() const noexcept { return typeFlag.load (std::memory_order_acquire); }
+    bool isOn() const noexcept { return onFlag.load (std::memory_order_acquire); }
     VykMod2_EngineBase<T>* reader = nullptr; // the engine whose block beginReads() started
     int readLength = 0; // 0: the unit reads 0
     std::array<std::unique_ptr<VykMod2_EngineBase<T>>, numEngines> engines;
 };
+
+// Every unit nobody reads takes this in every block: inline in the handler's block end.
+template <typename T>
+inline void VykMarq2_ModUnitEngine<T>::skipBlock (juce::dsp::AudioBlock<T>& channel, const SongTime& song, bool isPlaying,
+                                                  int numSamples)
+{
+    const int n = juce::jlimit (0, (int) channel.getNumSamples(), numSamples);
+    const int type = this->type();
+    if (n == 0 || channel.getNumChannels() == 0 || ! isOn() || type < 0 || type >= numEngines)
+    {
+        endReads (nullptr);
+        return;
+    }
+    auto& engine = *engines[(size_t) type];
+    endReads (&engine);
+    const int rendered = juce::jmin (n, engine.getCapacity());
+    if (rendered <= 0)
+        return;
+    forEachModPart (song, isPlaying, rendered, [&] (int at, int length, double position, const VykModLoop& part)
+                    {
+                        auto view = channel.getSubBlock ((size_t) at, (size_t) length);
+                        engine.skipBlock (view, position, isPlaying, part, length); });
+}

@@ -7,8 +7,10 @@
 
 // Multi-point envelope: loops a drawn 1024-value table at a free rate or a synced length.
 template <typename T>
-class VykMod_MpeEngine : public VykMod2_SkippingEngine<T>
+class VykMod_MpeEngine final : public VykMod2_SkippingEngine<T, VykMod_MpeEngine<T>>
 {
+    friend class VykMod2_SkippingEngine<T, VykMod_MpeEngine<T>>;
+
 public:
     static constexpr int displayInterval = 1000;
 
@@ -31,11 +33,11 @@ public:
 
 private:
     // A new table, the rate and the host position, at the start of every block.
-    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept;
 
     // Takes a new table, follows the rate and advances the phase.
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
-                 int numSamples, bool write) override;
+                 int numSamples, bool write);
 
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;

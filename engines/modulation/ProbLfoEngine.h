@@ -15,8 +15,10 @@
 // too), the phase is put where the running cycle's note length has it at that position.
 // Nothing of it depends on where blocks start.
 template <typename T>
-class VykMod_ProbLfoEngine : public VykMod2_SkippingEngine<T>
+class VykMod_ProbLfoEngine final : public VykMod2_SkippingEngine<T, VykMod_ProbLfoEngine<T>>
 {
+    friend class VykMod2_SkippingEngine<T, VykMod_ProbLfoEngine<T>>;
+
 public:
     VykMod_ProbLfoEngine (ProbLfoData<T>& data, int unitIndex);
 
@@ -61,11 +63,11 @@ private:
     // The signal at a phase of the running cycle, through every stage.
     T valueAt (double phase) const noexcept;
     // The host position, pending rate and phase ranges, at the start of every block.
-    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept;
     // Advances the phase and makes the same random draws; the level display keeps its value.
     // Every cycle starts at its own sample.
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
-                 int numSamples, bool write) override;
+                 int numSamples, bool write);
 
     // vykreads::nextWrap (phasor, 1, limit) for the steady phasor. Where the rest of the
     // turn runs out is worked out once per anchor: a block that ends well before it has no

@@ -11,8 +11,10 @@
 // Follows the host's loop wrap: the loop start's step starts at the wrap, and no step
 // starts early from past the loop's end.
 template <typename T>
-class VykMod_StepLfoEngine : public VykMod2_SkippingEngine<T>
+class VykMod_StepLfoEngine final : public VykMod2_SkippingEngine<T, VykMod_StepLfoEngine<T>>
 {
+    friend class VykMod2_SkippingEngine<T, VykMod_StepLfoEngine<T>>;
+
 public:
     struct NoteLength
     {
@@ -65,7 +67,7 @@ private:
         bool done = false; // the block has no further new step
     };
     // The host position and pending rate changes, at the start of every block.
-    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept override;
+    void startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept;
     // The pattern settings and the running step's settings, every block.
     void loadSettings() noexcept;
     // The raw step (0..15) of a pattern phase.
@@ -119,7 +121,7 @@ private:
     Plan wrapStart (const VykModLoop& loop) const noexcept;
     // Follows the pattern and the steps as processBlock() does, without writing the signal.
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
-                 int numSamples, bool write) override;
+                 int numSamples, bool write);
 
     StepLfoData<T>& data;
     VykMod_WaveTables tables;
