@@ -3,7 +3,7 @@
 # (docs/benchmarks.md): BM_ProcessBlockHexa at 64 and 512 samples and BM_ModeBlock in
 # each mode at 64 and 512. Only the processor's processBlock is collected; the calls are
 # counted from its calls into the engine's processBlock (one per block), so the
-# benchmark's own iteration count does not matter. Each benchmark runs a fixed number of
+# number of calls the benchmark makes does not matter. Each benchmark runs a fixed number of
 # blocks (VYK_BENCH_ITERATIONS, 3000 unless set; 0 lets the benchmark library choose, as
 # the figures before this count was fixed did), so a figure is the same in every run, and
 # the counts do not depend on the machine's load.
