@@ -223,7 +223,11 @@ TEST_F (Presets, BrokenOrForeignArchivesLoadNothing)
         EXPECT_EQ (p.settings().presetNameValue.toString(), "Mine") << c.what;
         VykPresetFolder list;
         list.build (folder, current);
-        if (const int id = list.getFiles().indexOf (file.getFullPathName()) + 1; id > 0)
+        // The menu offers every file by its name, except one that is not there or larger
+        // than any archive it takes.
+        const int id = list.getFiles().indexOf (file.getFullPathName()) + 1;
+        EXPECT_EQ (id > 0, file.existsAsFile() && file.getSize() <= VykPresetArchive::maxArchiveBytes) << c.what;
+        if (id > 0)
         {
             EXPECT_FALSE (manager.loadListed (id, list)) << c.what;
         }
