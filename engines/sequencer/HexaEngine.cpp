@@ -1,4 +1,5 @@
 #include "engines/sequencer/HexaEngine.h"
+#include <cstring>
 #include "engines/sequencer/SeqEngineHelpers.h"
 #include "engines/pipeline/SeqCtrlData.h"
 
@@ -31,18 +32,25 @@ void VykMarq2_HexaEngine::setRandomSeed (juce::int64 seed) noexcept
     random.setSeed (seed);
 }
 
+static_assert (HexaDataUnit::numMoves + HexaDataUnit::numCells + HexaDataUnit::numOctaves == VykMarq2_HexaEngine::probTableSize);
+
 void VykMarq2_HexaEngine::prepareProbTable (int snapshot) noexcept
 {
     const auto& u = engineData.units[(size_t) juce::jlimit (0, HexaSeqData::numUnits - 1, snapshot)];
-    auto pct = [] (float w)
-    { return (int) std::nearbyint (sane (w, 100.0f) * 100.0f); };
+    std::array<float, probTableSize> inputs;
     int i = 0;
     for (const auto& w : u.stepAct)
-        probTable[(size_t) i++] = pct (w.value.load());
+        inputs[(size_t) i++] = w.value.load();
     for (const auto& w : u.centerStepAct)
-        probTable[(size_t) i++] = pct (w.value.load());
+        inputs[(size_t) i++] = w.value.load();
     for (const auto& w : u.stepOct)
-        probTable[(size_t) i++] = pct (w.value.load());
+        inputs[(size_t) i++] = w.value.load();
+    if (probKnown && std::memcmp (inputs.data(), probInputs.data(), sizeof (inputs)) == 0)
+        return;
+    for (size_t k = 0; k < inputs.size(); ++k)
+        probTable[k] = (int) std::nearbyint (sane (inputs[k], 100.0f) * 100.0f);
+    probInputs = inputs;
+    probKnown = true;
 }
 
 void VykMarq2_HexaEngine::processProbTableModulation (const juce::dsp::AudioBlock<float>& block, SeqCtrlDataUnit&,

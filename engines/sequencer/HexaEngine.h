@@ -26,6 +26,8 @@ public:
     void setModBuf (const juce::dsp::AudioBlock<float>& block) override { modBlock = block; }
 
     // Steps of the walk, exposed for tests.
+    // The snapshot's weights in percent, in probTable (worked out again only when one of
+    // the weights it reads differs from the last call's).
     void prepareProbTable (int snapshot) noexcept;
     // Appends the group's weights (0 moves, 1 centre, 2 octaves) with their modulation.
     void processProbTableModulation (const juce::dsp::AudioBlock<float>& block, SeqCtrlDataUnit& ctrl, int group,
@@ -43,6 +45,10 @@ public:
 
 private:
     int drawWeighted (const int* weights, int count, int fallbackRange) noexcept;
+
+    // The weights probTable was worked out from, bit for bit.
+    std::array<float, probTableSize> probInputs {};
+    bool probKnown = false;
     std::vector<int> weightList; // reserved at construction; at most seven entries
     bool fixedSeed = false;
     juce::int64 seedValue = 0;

@@ -237,6 +237,37 @@ TEST_F (HexaEngine, OctaveDraw)
         EXPECT_NEAR (seen[(size_t) k], 1000, 130) << k;
 }
 
+// The weights are those of the step's own snapshot, and of the moment: a snapshot that
+// changes from step to step, or a weight changed between two steps, plays at once.
+TEST_F (HexaEngine, OctaveWeightsFollowTheSnapshotAndEveryChange)
+{
+    const auto only = [this] (int snapshot, int octave)
+    {
+        for (int k = 1; k <= 5; ++k)
+            ASSERT_TRUE (data.isContain ("hexa_stepoct" + juce::String (k), k == octave ? 1.0f : 0.0f, snapshot));
+        for (int k = 0; k < 7; ++k)
+            ASSERT_TRUE (data.isContain ("hexa_pitch" + juce::String (k + 1), (float) k, snapshot));
+    };
+    only (0, 1);
+    only (1, 5);
+    only (2, 5);
+    const struct
+    {
+        int snapshot, shift;
+    } steps[] = { { 0, -24 }, { 1, 24 }, { 1, 24 }, { 0, -24 }, { 2, 24 }, { 0, -24 } };
+    for (const auto& s : steps)
+    {
+        driver.snapshot = s.snapshot;
+        const auto e = step();
+        EXPECT_EQ (e.note - 48 - engine.curCell, s.shift) << s.snapshot;
+    }
+    // A weight that changes between two steps of one snapshot.
+    only (0, 2);
+    driver.snapshot = 0;
+    const auto e = step();
+    EXPECT_EQ (e.note - 48 - engine.curCell, -12);
+}
+
 TEST_F (HexaEngine, PitchModulation)
 {
     struct Case
