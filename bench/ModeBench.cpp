@@ -4,6 +4,7 @@
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
 #include "BenchTiming.h"
+#include "tests/support/RackOrder.h"
 
 // Cost of the processor's block call in each sequencer mode, with all four modulation
 // units running (one of each of the first four modulator types) and a full effect rack
@@ -34,19 +35,13 @@ void setUpFullLoad (VykmarQuill2_freeAudioProcessor& p, int mode)
     for (int u = 1; u <= 4; ++u)
         vykhost::setParameter (p, "mod_unit" + juce::String (u) + "_type", (float) (u - 1));
     vykhost::setParameter (p, "seq_mode", (float) mode);
-    // The order reaches the rack through the processor's timer and then the order value's
-    // listener: wait for the first (a loaded machine, or callgrind, may take a while), and
-    // tell the rack at once. A rack left without its units would measure another plug-in.
-    const auto order = fullRackOrder();
-    p.params().midiFxTree.setProperty ("midifx_order", order, nullptr);
-    for (int waited = 0; p.params().midiFxOrderValue.toString() != order && waited < 30000; waited += 10)
-        vykhost::pumpMessages (10);
-    if (p.params().midiFxOrderValue.toString() != order)
+    // On a loaded machine, or under callgrind, the order may take a while: a rack left
+    // without its units would measure another plug-in.
+    if (! vyktest::setRackOrder (p, fullRackOrder(), 30000))
     {
         std::fprintf (stderr, "the effect order did not reach the rack\n");
         std::abort();
     }
-    p.params().midiFxOrderValue.getValueSource().sendChangeMessage (true);
 }
 } // namespace
 

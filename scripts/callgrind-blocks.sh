@@ -5,8 +5,9 @@
 # counted from its calls into the engine's processBlock (one per block), so the
 # number of calls the benchmark makes does not matter. Each benchmark runs a fixed number of
 # blocks (VYK_BENCH_ITERATIONS, 3000 unless set; 0 lets the benchmark library choose, as
-# the figures before this count was fixed did), so a figure is the same in every run, and
-# the counts do not depend on the machine's load.
+# the figures before this count was fixed did), so a figure is the same in every run (the
+# Hexa mode's random walk, seeded anew each run, moves its figures by a few instructions),
+# and the counts do not depend on the machine's load.
 #   scripts/callgrind-blocks.sh [BENCH_BINARY] [OUT_DIR] [FILTER_REGEX]
 # prints "benchmark instructions calls instructions-per-call" per benchmark.
 set -euo pipefail

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "plugin/PluginProcessor.h"
 #include "tools/HeadlessHost.h"
+#include "support/RackOrder.h"
 #include "support/WaitUntil.h"
 
 // The processor test fixture: parameter access by ID, state blobs, and a processor
@@ -47,19 +48,6 @@ inline juce::MemoryBlock saveBlob (Proc& p)
 inline void loadBlob (Proc& p, const juce::MemoryBlock& blob)
 {
     p.setStateInformation (blob.getData(), (int) blob.getSize());
-}
-
-// Sets the effect order as the editor does and waits until it reaches the rack: the
-// processor's timer hands it to the order value, whose listener (the rack) is then told
-// at once instead of at the next message.
-inline bool setRackOrder (Proc& p, const juce::String& order)
-{
-    p.params().midiFxTree.setProperty ("midifx_order", order, nullptr);
-    if (! waitUntil ([&]
-                     { return p.params().midiFxOrderValue.toString() == order; }))
-        return false;
-    p.params().midiFxOrderValue.getValueSource().sendChangeMessage (true);
-    return true;
 }
 
 // A processor prepared for `blockSize` at `sampleRate`, with a play head that plays from
