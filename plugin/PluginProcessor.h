@@ -77,7 +77,8 @@ public:
     static std::unique_ptr<juce::XmlElement> readState (const void* data, size_t numBytes, bool blob);
     void saveStateToXML (juce::XmlElement& element);
     // False, loading nothing, for an element that is no state of ours (looksLikeOurState:
-    // the one rule every reader of a state follows, host blob and preset alike).
+    // the one rule every reader of a state follows, host blob and preset alike). A load
+    // leaves no current preset file (the preset manager sets it after loading a file).
     bool loadStateFromXML (juce::XmlElement* element);
     // The longest text a state keeps, in characters: a name, a label, a scale map or a
     // path (the preset name, the texts of the rack, scale, curve and envelope trees), and

@@ -547,6 +547,10 @@ bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
     isLoadingState = true;
     const ParameterAttributeValues attributes (*element, paramIDList.size(), stateTextNames());
     presetNameValue = cutText (attributes.text (0).value_or (defaultPresetName), maxStateText);
+    // A state brings its preset's name but no file: whatever the state was before (a
+    // preset file loaded from the menu, say), Save must not write this one over it, so it
+    // asks for a name. The preset manager names the file after loading one of its own.
+    presetFilePath.clear();
 
     const int lock = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue();
     const bool firstRestore = isFirstRestore && ! firstRestoreWindowPlayedOut();

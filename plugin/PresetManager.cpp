@@ -74,21 +74,23 @@ void VykPresetManager::chooseAndSaveAs (juce::Component& owner, std::function<vo
 
 bool VykPresetManager::loadArchive (const juce::File& archive)
 {
+    // A refused file never becomes the current preset: Save would write over it.
     auto xml = VykPresetArchive::read (archive);
     if (xml == nullptr || ! processor.loadStateFromXML (xml.get()))
         return false;
+    // The load left no current preset; the file it came from is now the one Save writes,
+    // and the name shown is the name Save gives it (the stored one differs only for a
+    // file renamed since it was saved).
+    settings.presetFilePath = archive.getFullPathName();
+    settings.presetNameValue = VykPresetArchive::presetNameOf (archive);
     processor.cancelTweakMark();
     return true;
 }
 
 bool VykPresetManager::loadListed (int id, const VykPresetFolder& list)
 {
-    // A refused file never becomes the current preset: Save would write over it.
     const auto file = list.getFileForId (id);
-    if (file == juce::File() || ! loadArchive (file))
-        return false;
-    settings.presetFilePath = file.getFullPathName();
-    return true;
+    return file != juce::File() && loadArchive (file);
 }
 
 bool VykPresetManager::loadNeighbour (bool next, const VykPresetFolder& list)

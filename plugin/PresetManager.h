@@ -30,11 +30,12 @@ public:
     // Saves as the file a save-as chooser returned. False when the write failed.
     bool saveAs (const juce::File& chosen);
 
-    // Loads an archive; the current preset file stays as it is. False when nothing loaded.
+    // Loads an archive (from the menu, the arrows or a drop); once it loaded, it is the
+    // current preset, shown by its file's name. False when nothing loaded (the current
+    // preset file and the name then stay as they were).
     bool loadArchive (const juce::File& archive);
-    // Loads the preset of a menu id of `list`'s last build; once it loaded, the current
-    // preset file becomes that file. False when there is no such file or nothing loaded
-    // (the current preset file then stays as it was).
+    // Loads the preset of a menu id of `list`'s last build, as loadArchive does. False
+    // when there is no such file or nothing loaded.
     bool loadListed (int id, const VykPresetFolder& list);
     // Loads the preset after (or before) the current one in `list`'s last build, as the
     // arrows do, passing over files that are refused. False when none loaded.

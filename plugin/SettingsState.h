@@ -55,6 +55,8 @@ public:
 
     std::unique_ptr<juce::PropertiesFile> settingsStore;
     bool openGlOn = false;
+    // The whole-state preset archive Save writes over: the one last loaded or saved as a
+    // preset file; empty after any other load (a host's state) and after initialising.
     juce::String presetFilePath;
     juce::String lastPresetSaveFolder; // folder of the last save-as of a whole-state preset
     juce::Value presetNameValue { juce::var ("Preset") };

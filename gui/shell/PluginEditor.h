@@ -54,7 +54,8 @@ public:
     // Dispatcher of the plug-in menu and the preset menu.
     void menuItemSelected (int id) override;
     bool isInterestedInFileDrag (const juce::StringArray&) override;
-    // Only the first file counts, and only with the extension ".zip" (case-sensitive).
+    // Only the first file counts, and only with the extension ".zip" (case-sensitive); a
+    // preset that loads becomes the current preset, the one Save writes.
     void filesDropped (const juce::StringArray& files, int, int) override;
     void timerCallback (int id) override;
 

@@ -59,6 +59,37 @@ struct PresetWiring : EditorFixture
         return menuBar().preset.getButtonText();
     }
 
+    // The preset menu's id of the item `name`, as a click on it picks it (0: not listed).
+    int presetMenuId (const juce::String& name)
+    {
+        editor->openPresetMenu (&menuBar().preset);
+        juce::PopupMenu::dismissAllActiveMenus();
+        auto presetFolder = proc->settings().presetLocationValue.toString();
+        auto current = proc->settings().presetFilePath;
+        const auto menu = editor->getMyPresetPopupMenu (presetFolder, current);
+        for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+            if (item.getItem().text == name)
+                return item.getItem().itemID;
+        return 0;
+    }
+
+    // Save on the menu bar, answered "Overwrite".
+    void saveAndOverwrite()
+    {
+        menuBar().save.triggerClick();
+        ASSERT_TRUE (vyktest::waitUntil ([&]
+                                         { return callOutContent<VykOverWritePresetWndw>() != nullptr; }));
+        callOutContent<VykOverWritePresetWndw>()->overwriteButton.triggerClick();
+        pumpMessages (80);
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& f)
+    {
+        juce::MemoryBlock b;
+        f.loadFileAsData (b);
+        return b;
+    }
+
     juce::File folder;
 };
 } // namespace
@@ -206,10 +237,10 @@ TEST_F (PresetWiring, ArrowsMenuIdsDropAndInitialise)
     EXPECT_FLOAT_EQ (param ("seq_velo"), 0.2f);
     EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
 
-    // A drop loads without changing the current preset.
+    // A drop loads and becomes the current preset.
     editor->filesDropped ({ folder.getChildFile ("a.zip").getFullPathName() }, 5, 5);
     EXPECT_FLOAT_EQ (param ("seq_velo"), 0.1f);
-    EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("b.zip").getFullPathName());
+    EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("a.zip").getFullPathName());
 
     // Initialise: defaults, "init*", no current preset; the panels are told.
     // (the rack's reset brings back its default units).
@@ -245,27 +276,12 @@ TEST_F (PresetWiring, ARefusedPresetIsNeverWrittenOver)
     const auto foreign = folder.getChildFile ("a-foreign.zip"), damaged = folder.getChildFile ("c-damaged.zip");
     ASSERT_TRUE (VykPresetArchive::write (foreign, "a-foreign.vykpreset", "<OTHERPLUGIN volume=\"1\"/>"));
     ASSERT_TRUE (damaged.replaceWithText ("PK\x03\x04 a damaged archive"));
-    const auto bytesOf = [] (const juce::File& f)
-    {
-        juce::MemoryBlock b;
-        f.loadFileAsData (b);
-        return b;
-    };
 
     for (const auto& refused : { foreign, damaged })
     {
         SCOPED_TRACE (refused.getFileName());
         const auto before = bytesOf (refused);
-        // The preset menu's item for the file, as a click on it picks it.
-        editor->openPresetMenu (&menuBar().preset);
-        juce::PopupMenu::dismissAllActiveMenus();
-        auto presetFolder = proc->settings().presetLocationValue.toString();
-        auto current = proc->settings().presetFilePath;
-        int id = 0;
-        const auto menu = editor->getMyPresetPopupMenu (presetFolder, current);
-        for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
-            if (item.getItem().text == refused.getFileNameWithoutExtension())
-                id = item.getItem().itemID;
+        const int id = presetMenuId (refused.getFileNameWithoutExtension());
         ASSERT_GT (id, 0);
         editor->menuItemSelected (id);
         EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile ("b-good.zip").getFullPathName());
@@ -273,11 +289,7 @@ TEST_F (PresetWiring, ARefusedPresetIsNeverWrittenOver)
 
         // Save, "Overwrite": the preset that is loaded is written.
         set ("seq_velo", 0.7f);
-        menuBar().save.triggerClick();
-        ASSERT_TRUE (vyktest::waitUntil ([&]
-                                         { return callOutContent<VykOverWritePresetWndw>() != nullptr; }));
-        callOutContent<VykOverWritePresetWndw>()->overwriteButton.triggerClick();
-        pumpMessages (80);
+        saveAndOverwrite();
         EXPECT_EQ (bytesOf (refused), before);
         auto saved = VykPresetArchive::read (folder.getChildFile ("b-good.zip"));
         ASSERT_NE (saved, nullptr);
@@ -292,6 +304,79 @@ TEST_F (PresetWiring, ARefusedPresetIsNeverWrittenOver)
                             { return shownName() == name; });
         EXPECT_EQ (proc->settings().presetFilePath, folder.getChildFile (juce::String (name) + ".zip").getFullPathName());
         EXPECT_FLOAT_EQ (param ("seq_velo"), velo);
+    }
+}
+
+// Save on the menu bar writes the preset the editor shows and no other. Preset A is loaded
+// from the menu and edited; then a preset file X is dropped on the editor (Save writes X's
+// state into X), or the host loads a state made while A was loaded (Save asks for a name,
+// and the chooser cancelled writes nothing). A's bytes stay as they were either way.
+TEST_F (PresetWiring, SaveAfterADropOrAHostLoadWritesOnlyTheShownPreset)
+{
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
+    auto& services = vyktest::TestServices::current();
+    for (auto [name, velo] : { std::pair { "A", 0.1f }, { "X", 0.2f } })
+    {
+        set ("seq_velo", velo);
+        services.nextChosenFile = folder.getChildFile (name);
+        editor->menuItemSelected (VykMainMenuHandler::saveAsId);
+    }
+    set ("seq_velo", 0.3f);
+    proc->cancelTweakMark();
+    proc->settings().presetNameValue = "A";
+    juce::MemoryBlock hostState;
+    proc->getStateInformation (hostState);
+    const auto a = folder.getChildFile ("A.zip"), x = folder.getChildFile ("X.zip");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> load;
+        float velo; // seq_velo after the load
+        const char* shown;
+        bool asks; // Save asks for a name instead of writing X
+    };
+    const Case cases[] = {
+        { "drop", [&]
+          { editor->filesDropped ({ x.getFullPathName() }, 20, 20); }, 0.2f, "X", false },
+        { "host state", [&]
+          { proc->setStateInformation (hostState.getData(), (int) hostState.getSize()); }, 0.3f, "A", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int id = presetMenuId ("A");
+        ASSERT_GT (id, 0);
+        editor->menuItemSelected (id);
+        ASSERT_EQ (proc->settings().presetFilePath, a.getFullPathName());
+        set ("seq_velo", 0.9f);
+        const auto aBefore = bytesOf (a), xBefore = bytesOf (x);
+
+        c.load();
+        ASSERT_TRUE (vyktest::waitUntil ([&]
+                                         { return std::abs (param ("seq_velo") - c.velo) < 1.0e-5f && shownName() == c.shown; }));
+        services.nextChosenFile = juce::File(); // a chooser, if asked, is cancelled
+        const auto choosersBefore = services.chooserStarts.size();
+        saveAndOverwrite();
+
+        EXPECT_EQ (bytesOf (a), aBefore);
+        EXPECT_EQ (services.chooserStarts.size(), choosersBefore + (c.asks ? 1 : 0));
+        if (c.asks)
+        {
+            EXPECT_EQ (bytesOf (x), xBefore);
+            EXPECT_TRUE (proc->settings().presetFilePath.isEmpty());
+            EXPECT_EQ (shownName(), c.shown);
+        }
+        else
+        {
+            auto saved = VykPresetArchive::read (x);
+            ASSERT_NE (saved, nullptr);
+            EXPECT_NEAR (saved->getDoubleAttribute ("seq_velo"), c.velo, 1.0e-6);
+            EXPECT_EQ (saved->getStringAttribute ("presetName"), "X");
+            EXPECT_EQ (shownName(), "X");
+        }
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <sys/resource.h>
 #include <csignal>
@@ -59,6 +60,15 @@ juce::File makeZip (const juce::File& file, std::vector<std::pair<juce::String, 
     juce::FileOutputStream out (file);
     b.writeToStream (out, nullptr);
     return file;
+}
+
+// Every file under `folder` (hidden ones too), by path, with its bytes.
+std::map<juce::String, juce::MemoryBlock> filesIn (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*"))
+        f.loadFileAsData (files[f.getFullPathName()]);
+    return files;
 }
 
 struct Presets : ::testing::Test
@@ -363,14 +373,11 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
     EXPECT_EQ (p.settings().presetNameValue.toString(), "A");
     EXPECT_EQ (stateOf (p), stateA);
 
-    // A dropped archive loads without becoming the current preset.
+    // A dropped archive loads and becomes the current preset.
     ASSERT_TRUE (manager.loadArchive (folder.getChildFile ("B.zip")));
     EXPECT_EQ (stateOf (p), stateB2);
     EXPECT_EQ (p.settings().presetNameValue.toString(), "B");
-    EXPECT_EQ (p.settings().presetFilePath, folder.getChildFile ("A.zip").getFullPathName());
-    // ... so Save writes the current preset again, under its own name.
-    ASSERT_TRUE (manager.saveCurrent());
-    EXPECT_EQ (p.settings().presetNameValue.toString(), "A");
+    EXPECT_EQ (p.settings().presetFilePath, folder.getChildFile ("B.zip").getFullPathName());
 
     // Initialise: defaults, "init*", and no current preset (Save asks for a name).
     manager.initialise();
@@ -379,6 +386,87 @@ TEST_F (Presets, SaveListArrowsLoadDropAndInitialise)
     EXPECT_EQ (p.settings().presetNameValue.toString(), "init*");
     EXPECT_TRUE (p.settings().presetFilePath.isEmpty());
     EXPECT_FALSE (manager.saveCurrent());
+}
+
+// Save writes over the preset file loaded last (from the menu, the arrows or a drop) and
+// over no other: after a host's state or a state file there is none, and Save asks for a
+// name even when the state carries a preset's name. A refused drop changes nothing. Each
+// case starts from preset A loaded from the menu and edited; every file keeps its bytes
+// except the one Save writes, which then holds the state the editor showed.
+TEST_F (Presets, SaveWritesOnlyThePresetLoadedLast)
+{
+    auto& services = vyktest::TestServices::current();
+    for (auto [name, velo] : { std::pair { "A", 0.1f }, { "X", 0.2f } })
+    {
+        set (p, "seq_velo", velo);
+        services.nextChosenFile = folder.getChildFile (name);
+        manager.chooseAndSaveAs (owner);
+    }
+    // A copy of X under another name still holds the name "X".
+    ASSERT_TRUE (folder.getChildFile ("X.zip").copyFileTo (folder.getChildFile ("Renamed.zip")));
+    const auto refused = makeZip (folder.getChildFile ("refused.zip"), { { "refused.vykpreset", "<OTHERPLUGIN volume=\"1\"/>" } });
+    // A state made while A was loaded, as a host's undo or preset browser brings back.
+    set (p, "seq_velo", 0.3f);
+    p.cancelTweakMark();
+    p.settings().presetNameValue = "A";
+    const auto hostState = stateOf (p);
+    const auto stateFile = p.getXmlStateForSaveingPreset().toString();
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> load;
+        bool loads;
+        float velo; // seq_velo after the load
+        const char* current; // the archive Save writes, or nullptr: Save asks for a name
+        const char* shown; // the name after the load
+    };
+    const Case cases[] = {
+        { "drop", [&]
+          { return manager.loadArchive (folder.getChildFile ("X.zip")); }, true, 0.2f, "X.zip", "X" },
+        { "drop of a renamed file", [&]
+          { return manager.loadArchive (folder.getChildFile ("Renamed.zip")); }, true, 0.2f, "Renamed.zip", "Renamed" },
+        { "refused drop", [&]
+          { return manager.loadArchive (refused); }, false, 0.9f, "A.zip", nullptr },
+        { "host state", [&]
+          { return p.restoreState (hostState.getData(), (int) hostState.getSize()); }, true, 0.3f, nullptr, "A" },
+        { "state file", [&]
+          { auto xml = vyk::parseUntrustedXml (stateFile); return p.restoreState (xml.get()); }, true, 0.3f, nullptr, "A" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VykPresetFolder list;
+        list.build (folder, p.settings().presetFilePath);
+        ASSERT_TRUE (manager.loadListed (list.getFiles().indexOf (folder.getChildFile ("A.zip").getFullPathName()) + 1, list));
+        set (p, "seq_velo", 0.9f);
+        const auto before = filesIn (folder);
+
+        EXPECT_EQ (c.load(), c.loads);
+        EXPECT_FLOAT_EQ (param (p, "seq_velo"), c.velo);
+        const auto written = c.current != nullptr ? folder.getChildFile (c.current) : juce::File();
+        EXPECT_EQ (p.settings().presetFilePath, c.current != nullptr ? written.getFullPathName() : juce::String());
+        if (c.shown != nullptr)
+        {
+            EXPECT_EQ (p.settings().presetNameValue.toString(), c.shown);
+        }
+
+        EXPECT_EQ (manager.saveCurrent(), c.current != nullptr);
+        const auto after = filesIn (folder);
+        ASSERT_EQ (after.size(), before.size()); // nothing added, nothing left behind
+        for (const auto& [path, bytes] : before)
+            if (juce::File (path) != written)
+            {
+                EXPECT_TRUE (after.count (path) == 1 && after.at (path) == bytes) << path;
+            }
+        if (c.current != nullptr)
+        {
+            auto saved = VykPresetArchive::read (written);
+            ASSERT_NE (saved, nullptr);
+            EXPECT_NEAR (saved->getDoubleAttribute ("seq_velo"), c.velo, 1.0e-6);
+            EXPECT_EQ (saved->getStringAttribute ("presetName"), written.getFileNameWithoutExtension());
+        }
+    }
 }
 
 TEST_F (Presets, NameMarkersAfterLoadInitialiseAndTweak)
