@@ -135,8 +135,54 @@ namespace
     };
     constexpr int maxUndos = 16; // targets of all runs in progress at once
     Undo undos[maxUndos];
-    constexpr int endingSignals[] = { SIGINT, SIGTERM, SIGQUIT, SIGHUP };
     pthread_t undoThread; // the thread that uses the outputs, once a handler is set
+    const char* programName = ""; // the handler's line starts with it
+
+    // The signals that end a program by default, but SIGKILL (nothing can be done): from a
+    // user (Ctrl-C, kill), the terminal, a timer, a limit (CPU time, file size), another
+    // program, and a fault (a crash, an abort). For a fault the undo reads only the
+    // records below, which the program changes nowhere but here.
+    struct NamedSignal
+    {
+        int sig;
+        const char* name;
+    };
+    constexpr NamedSignal namedEndingSignals[] = {
+        { SIGHUP, "SIGHUP" },
+        { SIGINT, "SIGINT" },
+        { SIGQUIT, "SIGQUIT" },
+        { SIGILL, "SIGILL" },
+        { SIGTRAP, "SIGTRAP" },
+        { SIGABRT, "SIGABRT" },
+        { SIGBUS, "SIGBUS" },
+        { SIGFPE, "SIGFPE" },
+        { SIGUSR1, "SIGUSR1" },
+        { SIGSEGV, "SIGSEGV" },
+        { SIGUSR2, "SIGUSR2" },
+        { SIGPIPE, "SIGPIPE" },
+        { SIGALRM, "SIGALRM" },
+        { SIGTERM, "SIGTERM" },
+        { SIGXCPU, "SIGXCPU" },
+        { SIGXFSZ, "SIGXFSZ" },
+        { SIGVTALRM, "SIGVTALRM" },
+        { SIGPROF, "SIGPROF" },
+        { SIGIO, "SIGIO" },
+        { SIGPWR, "SIGPWR" },
+        { SIGSYS, "SIGSYS" },
+#ifdef SIGSTKFLT
+        { SIGSTKFLT, "SIGSTKFLT" },
+#endif
+    };
+
+    // Each ending signal once: the named ones, then the real-time ones.
+    template <typename Use>
+    void forEachEndingSignal (Use&& use)
+    {
+        for (const auto& s : namedEndingSignals)
+            use (s.sig);
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+            use (sig);
+    }
 
     bool copyPath (char (&to)[PATH_MAX], const std::string& from)
     {
@@ -150,8 +196,8 @@ namespace
     {
         sigset_t set;
         sigemptyset (&set);
-        for (auto sig : endingSignals)
-            sigaddset (&set, sig);
+        forEachEndingSignal ([&set] (int sig)
+                             { sigaddset (&set, sig); });
         return set;
     }
 
@@ -174,6 +220,88 @@ namespace
     };
 
     // Only functions that are safe in a signal handler from here on.
+
+    // A line built in storage of its own: what does not fit is left out, the line's end
+    // never, and it is written whole at once.
+    struct Line
+    {
+        char text[4 * PATH_MAX];
+        size_t length = 0;
+
+        Line& operator<< (const char* s)
+        {
+            while (*s != 0 && length < sizeof text - 1)
+                text[length++] = *s++;
+            return *this;
+        }
+        // A path as it is but its control characters, written out (\n, \t, \r, \xNN)
+        // so that the line stays one line.
+        Line& shown (const char* s)
+        {
+            static constexpr char hex[] = "0123456789abcdef";
+            for (auto p = reinterpret_cast<const unsigned char*> (s); *p != 0; ++p)
+            {
+                // U+0080 to U+009F are control characters too, written as their number.
+                const bool c1 = p[0] == 0xc2 && p[1] >= 0x80 && p[1] <= 0x9f;
+                const unsigned char c = c1 ? *++p : *p;
+                if (c == '\n')
+                    *this << "\\n";
+                else if (c == '\t')
+                    *this << "\\t";
+                else if (c == '\r')
+                    *this << "\\r";
+                else if (c < 0x20 || c == 0x7f || c1)
+                {
+                    const char escaped[] = { '\\', 'x', hex[c >> 4], hex[c & 15], 0 };
+                    *this << escaped;
+                }
+                else
+                {
+                    const char plain[] = { (char) c, 0 };
+                    *this << plain;
+                }
+            }
+            return *this;
+        }
+        Line& operator<< (int n)
+        {
+            char digits[12];
+            int count = 0;
+            do
+                digits[count++] = (char) ('0' + n % 10);
+            while ((n /= 10) > 0 && count < (int) sizeof digits);
+            while (count > 0 && length < sizeof text - 1)
+                text[length++] = digits[--count];
+            return *this;
+        }
+        void endAndWriteTo (int fd)
+        {
+            text[length++] = '\n';
+            for (size_t done = 0; done < length;)
+            {
+                const auto n = ::write (fd, text + done, length - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return;
+                done += (size_t) n;
+            }
+        }
+    };
+
+    void nameSignal (Line& line, int sig)
+    {
+        for (const auto& s : namedEndingSignals)
+            if (s.sig == sig)
+            {
+                line << s.name;
+                return;
+            }
+        line << "SIGRTMIN";
+        if (sig > SIGRTMIN)
+            line << "+" << sig - SIGRTMIN;
+    }
+
     void undoOnSignal (int sig)
     {
         // Undone on the thread that changes the records, between two of its steps.
@@ -182,6 +310,17 @@ namespace
             pthread_kill (undoThread, sig);
             return;
         }
+        const int savedErrno = errno;
+        static Line line; // too large for a stack that a signal may find short
+        line.length = 0;
+        line << programName << ": ended by ";
+        nameSignal (line, sig);
+        for (const auto& u : undos)
+            if (u.hasKept != 0 || u.newAlone != 0 || u.hasTemporary != 0)
+            {
+                line << ", no file replaced";
+                break;
+            }
         for (int i = maxUndos; --i >= 0;)
         {
             auto& u = undos[i];
@@ -189,9 +328,16 @@ namespace
             {
                 // The old file back over the new one. Where its hidden name is a second
                 // name of the target, the rename does nothing and the name goes. Where the
-                // rename fails, the hidden name is all that is left of the old file: it stays.
+                // rename fails, the hidden name is all that is left of the old file: it
+                // stays, and the line says where.
                 if (::rename (u.kept, u.target) == 0)
                     ::unlink (u.kept);
+                else
+                {
+                    line << "; ";
+                    line.shown (u.target) << " could not be put back, its old file is ";
+                    line.shown (u.kept);
+                }
             }
             else if (u.newAlone != 0)
             {
@@ -202,6 +348,8 @@ namespace
             if (u.hasTemporary != 0)
                 ::unlink (u.temporary);
         }
+        line.endAndWriteTo (STDERR_FILENO);
+        errno = savedErrno;
         struct sigaction byDefault;
         std::memset (&byDefault, 0, sizeof byDefault);
         byDefault.sa_handler = SIG_DFL;
@@ -230,16 +378,23 @@ namespace
     }
 } // namespace
 
-void OutputFiles::undoOnEndingSignals()
+void OutputFiles::undoOnEndingSignals (const char* program)
 {
     undoThread = pthread_self();
+    programName = program;
     struct sigaction action;
     std::memset (&action, 0, sizeof action);
     action.sa_handler = undoOnSignal;
     action.sa_mask = endingSignalSet();
     action.sa_flags = SA_RESTART;
-    for (auto sig : endingSignals)
-        ::sigaction (sig, &action, nullptr);
+    // A signal set aside when the program started (by nohup, by a shell for a job in the
+    // background, by the program itself as SIGPIPE often is) stays so, as does one that
+    // another part of the process handles (a sanitizer's fault handler).
+    forEachEndingSignal ([&action] (int sig)
+                         {
+        struct sigaction now;
+        if (::sigaction (sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_DFL)
+            ::sigaction (sig, &action, nullptr); });
 }
 
 OutputFiles::~OutputFiles()
@@ -354,6 +509,17 @@ juce::Result OutputFiles::add (const juce::String& name, const juce::File& file,
 
     index = (int) targets.size();
     targets.push_back (std::move (t));
+    return juce::Result::ok();
+}
+
+juce::Result OutputFiles::refuseFileOf (int fd, const juce::String& what) const
+{
+    struct stat info;
+    if (::fstat (fd, &info) != 0)
+        return juce::Result::ok();
+    for (const auto& t : targets)
+        if (t.exists && t.existingDevice == (unsigned long long) info.st_dev && t.existingInode == (unsigned long long) info.st_ino)
+            return juce::Result::fail (shownName (t) + " is the file of " + what + " as well");
     return juce::Result::ok();
 }
 

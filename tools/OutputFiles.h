@@ -34,6 +34,12 @@ public:
     // folder"). Returns the target's number through `index`.
     juce::Result add (const juce::String& name, const juce::File& file, int& index);
 
+    // Refuses a target that is the file open on `fd` (`what` names the descriptor,
+    // "standard output"): what is written through `fd` would go to the file the target
+    // replaces, and be lost with it. The result names the target ("--out /a/b is the file
+    // of standard output as well").
+    juce::Result refuseFileOf (int fd, const juce::String& what) const;
+
     // Makes every target's hidden file, once all were added and before the work whose
     // results they take: a folder that takes no new file then fails before the work. On
     // failure the result names the target ("--out /a/b cannot be written: ...").
@@ -54,11 +60,15 @@ public:
     std::function<void (int index)> beforeRename;
 
     // For a program, once, on the thread that then uses its outputs (its main thread),
-    // before it makes any: from then on an interrupt, terminate, quit or hang-up signal
-    // first removes the hidden files of every run in progress and gives the targets it
-    // replaced their old files back, then ends the program as the signal would have. The
-    // renames of a commit run with those signals held, so none comes between them.
-    static void undoOnEndingSignals();
+    // before it makes any: from then on a signal that ends a program by default, any but
+    // SIGKILL (an interrupt, terminate, quit or hang-up, SIGUSR1, a timer's, a limit's, a
+    // fault's, the real-time ones; not one set aside or handled by then, as a program
+    // that ignores SIGPIPE sets it aside) first removes the hidden files of every run in
+    // progress and gives the targets it replaced their old files back, then says so in
+    // one line on standard error that starts with `program`, and ends the program as the
+    // signal would have. The renames of a commit run with those signals held, so none
+    // comes between them.
+    static void undoOnEndingSignals (const char* program);
 
 private:
     struct Target

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -46,17 +48,19 @@ Wherever they are given, times are 0 to 3600 seconds, positions -1000000 to 1000
 quarter notes and tempos as for --bpm.
 The output files (--out, --events, --save-state) are written all or none, each whole:
 each beside its target first, renamed over it only when the whole run succeeded; if
-one cannot be replaced, what is printed cannot be written, or the run is interrupted
-(Ctrl-C, SIGTERM, SIGQUIT, SIGHUP), the files already replaced get their old contents
-back and no hidden file stays. A symbolic link is followed and its target replaced. A
-folder, a named pipe, a device (/dev/null too, and /dev/stdout unless it is a file), a
-read-only file, a mount point or another user's file in a shared folder is refused and
-left untouched, as is a file in a missing folder, a name ending in "/", two outputs
-that are one file (through a symbolic or a hard link) and a target that becomes a pipe,
-link or folder while the run goes on. Any error, writing to a closed or failing standard
-output too: one line on stderr (control characters and bytes that are no UTF-8 written
-as \n, \t, \xNN), exit status 2, no file written. Like every instance of the plug-in,
-a run sets aside a settings file it cannot use (unreadable, or far larger than one can
+one cannot be replaced, what is printed cannot be written, or a signal ends the run
+(Ctrl-C, SIGTERM, SIGHUP, SIGUSR1, SIGALRM or any other but SIGKILL; one line on
+stderr names it), the files already replaced get their old contents back and no
+hidden file stays. A symbolic link is followed and its target replaced. A folder, a
+named pipe, a device (/dev/null too, and /dev/stdout unless it is a file), a read-only
+file, a mount point or another user's file in a shared folder is refused and left
+untouched, as is a file in a missing folder, a name ending in "/", two outputs that are
+one file (through a symbolic or a hard link), the file of standard output when the run
+prints, and a target that becomes a pipe, link or folder while the run goes on. Any
+error, writing to a closed or failing standard output too (a full disk, a file-size
+limit): one line on stderr (control characters and bytes that are no UTF-8 written as
+\n, \t, \xNN), exit status 2, no file written. Like every instance of the plug-in, a
+run sets aside a settings file it cannot use (unreadable, or far larger than one can
 be) as "<name>.unreadable" beside it.
 )";
 
@@ -145,6 +149,22 @@ juce::Result print (const std::string& text)
 {
     if (std::fwrite (text.data(), 1, text.size(), stdout) != text.size() || std::fflush (stdout) != 0)
         return juce::Result::fail ("standard output cannot be written: " + juce::String (std::strerror (errno)));
+    return juce::Result::ok();
+}
+
+// Whether `numBytes` more fit on standard output under the file-size limit, where it is a
+// file (the limit holds for files only).
+juce::Result roomOnStandardOutput (size_t numBytes)
+{
+    struct stat info;
+    struct rlimit limit;
+    if (::fstat (STDOUT_FILENO, &info) != 0 || ! S_ISREG (info.st_mode) || ::getrlimit (RLIMIT_FSIZE, &limit) != 0
+        || limit.rlim_cur == RLIM_INFINITY)
+        return juce::Result::ok();
+    const auto flags = ::fcntl (STDOUT_FILENO, F_GETFL);
+    const auto at = flags != -1 && (flags & O_APPEND) != 0 ? info.st_size : ::lseek (STDOUT_FILENO, 0, SEEK_CUR);
+    if (at >= 0 && (unsigned long long) at + numBytes > (unsigned long long) limit.rlim_cur)
+        return juce::Result::fail ("standard output cannot be written: " + juce::String (std::strerror (EFBIG)));
     return juce::Result::ok();
 }
 
@@ -347,6 +367,11 @@ int run (const juce::StringArray& args)
     const int outIndex = addOutput ("--out", outFile);
     const int eventsIndex = addOutput ("--events", eventsFile);
     const int saveIndex = addOutput ("--save-state", saveFile);
+    // What is printed goes to standard output's file as it was when the run started: an
+    // output renamed over it would take it away.
+    if (printEvents || ! quiet)
+        if (auto apart = outputs.refuseFileOf (STDOUT_FILENO, "standard output"); apart.failed())
+            throw Failure { apart.getErrorMessage() };
 
     if (midiIn != juce::File())
         if (auto read = vykhost::readMidiFile (midiIn, o.input); read.failed())
@@ -440,6 +465,10 @@ int run (const juce::StringArray& args)
                 << "MIDI written to " << outFile.getFullPathName() << "\n";
         printed += summary.str();
     }
+    // A file-size limit that standard output's file would pass is found before any file
+    // is replaced.
+    if (auto room = roomOnStandardOutput (printed.size()); room.failed())
+        throw Failure { room.getErrorMessage() };
     const auto committed = outputs.commit ([&printed]
                                            {
         if (auto done = print (printed); done.failed())
@@ -500,8 +529,12 @@ int main (int argc, char* argv[])
     // A reader that went away is a failure to write standard output like any other: one
     // line, exit status 2, the old files kept.
     std::signal (SIGPIPE, SIG_IGN);
+    // So is a file-size limit (ulimit -f): the write fails as on a full disk.
+    std::signal (SIGXFSZ, SIG_IGN);
+    // Before the framework starts: which signals were set aside when the program started
+    // is seen as it was.
+    vykhost::OutputFiles::undoOnEndingSignals ("vyk_render");
     juce::ScopedJuceInitialiser_GUI juceInit;
-    vykhost::OutputFiles::undoOnEndingSignals();
 
     try
     {
@@ -514,6 +547,15 @@ int main (int argc, char* argv[])
     {
         const auto line = "vyk_render: " + escapeControls (f.message) + "\n";
         std::fputs (line.toRawUTF8(), stderr);
+        return 2;
+    }
+    catch (const std::exception& e)
+    {
+        // Memory ran out (a limit such as ulimit -v) or the like: the run's files went with
+        // the run, and the line is made of nothing new.
+        std::fputs ("vyk_render: ", stderr);
+        std::fputs (dynamic_cast<const std::bad_alloc*> (&e) != nullptr ? "out of memory" : e.what(), stderr);
+        std::fputs ("\n", stderr);
         return 2;
     }
 }
