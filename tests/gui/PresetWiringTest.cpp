@@ -360,13 +360,13 @@ TEST_F (PresetWiring, SaveAfterADropOrAHostLoadWritesOnlyTheShownPreset)
         const auto choosersBefore = services.chooserStarts.size();
         saveAndOverwrite();
 
-        EXPECT_EQ (bytesOf (a), aBefore);
+        EXPECT_TRUE (bytesOf (a) == aBefore) << "A.zip was written";
         EXPECT_EQ (services.chooserStarts.size(), choosersBefore + (c.asks ? 1 : 0));
         if (c.asks)
         {
-            EXPECT_EQ (bytesOf (x), xBefore);
+            EXPECT_TRUE (bytesOf (x) == xBefore) << "X.zip was written";
             EXPECT_TRUE (proc->settings().presetFilePath.isEmpty());
-            EXPECT_EQ (shownName(), c.shown);
+            EXPECT_EQ (shownName(), juce::String (c.shown));
         }
         else
         {

@@ -448,7 +448,7 @@ TEST_F (Presets, SaveWritesOnlyThePresetLoadedLast)
         EXPECT_EQ (p.settings().presetFilePath, c.current != nullptr ? written.getFullPathName() : juce::String());
         if (c.shown != nullptr)
         {
-            EXPECT_EQ (p.settings().presetNameValue.toString(), c.shown);
+            EXPECT_EQ (p.settings().presetNameValue.toString(), juce::String (c.shown));
         }
 
         EXPECT_EQ (manager.saveCurrent(), c.current != nullptr);
