@@ -5,6 +5,7 @@
 #include "tests/support/CpuTime.h"
 #include "tests/support/WaitUntil.h"
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,13 +17,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // vyk_render checks everything it is given before it renders: a bad option value, an
 // output it must not or cannot write, or a state the plug-in refuses ends it with one
@@ -48,9 +47,11 @@ struct Started
 // Starts vyk_render in `folder` with `args` exactly as given (empty ones too).
 // `standardOutput`, when given, is the program's standard output instead of a pipe read
 // here; `wrapper`, when given, is a program that runs vyk_render (its path and `args`
-// follow the wrapper's own arguments).
+// follow the wrapper's own arguments); `fileSizeLimit`, when given, is the largest file
+// it may write, in bytes (as ulimit -f sets it). Every signal is as a new program finds
+// it by default, whatever this test program was started with (in the background, by nohup).
 Started startRender (const juce::File& folder, const std::vector<std::string>& args, int standardOutput = -1,
-                     const std::vector<std::string>& wrapper = {})
+                     const std::vector<std::string>& wrapper = {}, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     std::vector<std::string> all = wrapper;
     all.push_back (VYK_RENDER_PATH);
@@ -59,19 +60,30 @@ Started startRender (const juce::File& folder, const std::vector<std::string>& a
     for (auto& a : all)
         argv.push_back (a.data());
     argv.push_back (nullptr);
+    const auto where = folder.getFullPathName().toStdString();
 
     int out[2], err[2];
     if (::pipe2 (out, O_CLOEXEC) != 0 || ::pipe2 (err, O_CLOEXEC) != 0)
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
-    posix_spawn_file_actions_adddup2 (&actions, standardOutput >= 0 ? standardOutput : out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2 (&actions, err[1], STDERR_FILENO);
     Started started;
-    if (::posix_spawnp (&started.pid, all[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
-        started.pid = -1;
-    posix_spawn_file_actions_destroy (&actions);
+    started.pid = ::fork();
+    if (started.pid == 0)
+    {
+        // Only calls that are safe in the child of a program with threads, until exec.
+        const rlimit limit { fileSizeLimit, fileSizeLimit };
+        struct sigaction byDefault;
+        std::memset (&byDefault, 0, sizeof byDefault);
+        byDefault.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig)
+            ::sigaction (sig, &byDefault, nullptr); // fails harmlessly for those it may not change
+        sigset_t none;
+        sigemptyset (&none);
+        if (::chdir (where.c_str()) == 0 && ::dup2 (standardOutput >= 0 ? standardOutput : out[1], STDOUT_FILENO) >= 0
+            && ::dup2 (err[1], STDERR_FILENO) >= 0 && ::sigprocmask (SIG_SETMASK, &none, nullptr) == 0
+            && (fileSizeLimit == RLIM_INFINITY || ::setrlimit (RLIMIT_FSIZE, &limit) == 0))
+            ::execvp (argv[0], argv.data());
+        ::_exit (127);
+    }
     ::close (out[1]);
     ::close (err[1]);
     started.out = out[0];
@@ -133,9 +145,9 @@ Outcome finishRender (const Started& started)
 
 // Runs vyk_render to its end (see startRender and finishRender).
 Outcome runRender (const juce::File& folder, const std::vector<std::string>& args, int standardOutput = -1,
-                   const std::vector<std::string>& wrapper = {})
+                   const std::vector<std::string>& wrapper = {}, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
-    return finishRender (startRender (folder, args, standardOutput, wrapper));
+    return finishRender (startRender (folder, args, standardOutput, wrapper, fileSizeLimit));
 }
 
 // A wrapper (see startRender) that runs vyk_render with a descriptor closed ("<&-", ">&-"
@@ -828,11 +840,13 @@ TEST (RenderTool, StandardDescriptorsClosedAtTheStart)
     }
 }
 
-// An interrupt, terminate, quit or hang-up signal (Ctrl-C, kill, the terminal closing)
-// ends a run with every file as it was: while it renders, the hidden files beside the
-// targets go (one empty one per output stayed); once the targets were replaced and what
-// is printed waits for a reader, they get their old files back (a target that was new
-// goes). The program ends as the signal ends it.
+// A signal that ends a program by default (Ctrl-C, kill, the terminal closing, a timer, a
+// CPU time limit, another program's SIGUSR1 or real-time signal, a crash) ends a run with
+// every file as it was: while it renders, the hidden files beside the targets go; once
+// the targets were replaced and what is printed waits for a reader, they get their old
+// files back (a target that was new goes). One line names the signal, and the program
+// ends as the signal ends it. (Only four of them were taken once: the others left a
+// hidden file per output, and none said a word.)
 TEST (RenderTool, AnEndingSignalLeavesEveryFileAsItWas)
 {
     const auto hiddenFiles = [] (const juce::File& folder)
@@ -850,10 +864,49 @@ TEST (RenderTool, AnEndingSignalLeavesEveryFileAsItWas)
         { "printing to a reader that waits", { "--seconds", "120", "--out", "out.mid", "--save-state", "new.bin", "--events", "-", "--quiet" }, [] (const juce::File& f)
           { return f.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd") && f.getChildFile ("new.bin").exists(); } },
     };
+    struct Signal
+    {
+        int sig;
+        juce::String name;
+        bool fault = false; // a sanitizer's handler reports it instead
+    };
+    const Signal signals[] = {
+        { SIGINT, "SIGINT" },
+        { SIGTERM, "SIGTERM" },
+        { SIGQUIT, "SIGQUIT" },
+        { SIGHUP, "SIGHUP" },
+        { SIGUSR1, "SIGUSR1" },
+        { SIGUSR2, "SIGUSR2" },
+        { SIGALRM, "SIGALRM" },
+        { SIGVTALRM, "SIGVTALRM" },
+        { SIGPROF, "SIGPROF" },
+        { SIGIO, "SIGIO" },
+        { SIGXCPU, "SIGXCPU" },
+        { SIGPWR, "SIGPWR" },
+        { SIGSTKFLT, "SIGSTKFLT" },
+        { SIGRTMIN, "SIGRTMIN" },
+        { SIGRTMAX, "SIGRTMIN+" + juce::String (SIGRTMAX - SIGRTMIN) },
+        { SIGABRT, "SIGABRT" },
+        { SIGILL, "SIGILL" },
+        { SIGTRAP, "SIGTRAP" },
+        { SIGSYS, "SIGSYS" },
+        { SIGSEGV, "SIGSEGV", true },
+        { SIGBUS, "SIGBUS", true },
+        { SIGFPE, "SIGFPE", true },
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool sanitized = true;
+#else
+    constexpr bool sanitized = false;
+#endif
+    if (sanitized)
+        std::cout << "not tried here: SIGSEGV, SIGBUS, SIGFPE (the sanitizer reports them)\n";
     for (const auto& phase : phases)
-        for (const int sig : { SIGINT, SIGTERM, SIGQUIT, SIGHUP })
+        for (const auto& signal : signals)
         {
-            SCOPED_TRACE (juce::String (phase.what) + ", signal " + juce::String (sig));
+            if (sanitized && signal.fault)
+                continue;
+            SCOPED_TRACE (juce::String (phase.what) + ", " + signal.name);
             Scratch s;
             writeExistingOutputs (s.folder);
             const auto before = entriesOf (s.folder);
@@ -866,14 +919,155 @@ TEST (RenderTool, AnEndingSignalLeavesEveryFileAsItWas)
             const bool reached = vyktest::waitUntil ([&]
                                                      { return phase.reached (s.folder); },
                                                      60000);
-            ::kill (started.pid, sig);
+            ::kill (started.pid, signal.sig);
             const auto o = finishRender (started);
             ::close (waiting[0]);
             ::close (waiting[1]);
             EXPECT_TRUE (reached);
-            EXPECT_EQ (o.signal, sig) << o.status << " " << o.errorLines.joinIntoString ("\n");
+            EXPECT_EQ (o.signal, signal.sig) << o.status << " " << o.errorLines.joinIntoString ("\n");
+            EXPECT_EQ (o.errorLines.joinIntoString ("\n"), "vyk_render: ended by " + signal.name + ", no file replaced");
             EXPECT_EQ (entriesOf (s.folder), before);
         }
+}
+
+// A signal set aside when the run started (by nohup, or by a shell for a job in the
+// background) stays set aside: the run goes on through it, and only the next signal
+// that is not ends it.
+TEST (RenderTool, ASignalSetAsideAtTheStartDoesNotEndTheRun)
+{
+    Scratch s;
+    writeExistingOutputs (s.folder);
+    const auto before = entriesOf (s.folder);
+    const std::vector<std::string> asideFirst { "sh", "-c", "ulimit -c 0; trap '' HUP USR1; exec \"$@\"", "sh" };
+    const auto started = startRender (s.folder, { "--seconds", "3600", "--out", "out.mid", "--quiet" }, -1, asideFirst);
+    ASSERT_GT (started.pid, 0);
+    EXPECT_TRUE (vyktest::waitUntil ([&]
+                                     { return s.folder.findChildFiles (juce::File::findFiles, false, ".vyk_render-*").size() == 1; },
+                                     60000));
+    // Were either taken, it would end the run: it comes before SIGTERM, whose number is higher.
+    ::kill (started.pid, SIGHUP);
+    ::kill (started.pid, SIGUSR1);
+    ::kill (started.pid, SIGTERM);
+    const auto o = finishRender (started);
+    EXPECT_EQ (o.signal, SIGTERM) << o.status << " " << o.errorLines.joinIntoString ("\n");
+    EXPECT_EQ (o.errorLines.joinIntoString ("\n"), "vyk_render: ended by SIGTERM, no file replaced");
+    EXPECT_EQ (entriesOf (s.folder), before);
+}
+
+// Under a file-size limit (ulimit -f, as batch systems and CI runners set it) a write that
+// would pass it fails as on a full disk, instead of the signal that would end the run
+// half way: one line, exit status 2, the old files kept and nothing hidden left. Printed
+// to a file, the list that would pass the limit is found before any file is replaced, at
+// the end of a file opened to append to as well, and nothing of it is written. A run that
+// stays within the limit is not hindered.
+TEST (RenderTool, AFileSizeLimitEndsTheRunAsAFullDiskDoes)
+{
+    constexpr rlim_t limit = 16384;
+    enum class Printed
+    {
+        toAPipe,
+        toAFile, // as ">" opens it
+        appendedToAFile // as ">>" opens it, to a file that already holds most of the limit
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> args;
+        Printed printed;
+        juce::String line; // empty for a run that succeeds
+    };
+    const Case cases[] = {
+        { "the event list's file", { "--seconds", "30", "--out", "out.mid", "--events", "events.txt", "--quiet" }, Printed::toAPipe, "--events @/events.txt cannot be written: File too large" },
+        { "the MIDI file", { "--seconds", "600", "--out", "out.mid", "--quiet" }, Printed::toAPipe, "--out @/out.mid cannot be written: File too large" },
+        { "the event list printed to a file", { "--seconds", "30", "--out", "out.mid", "--events", "-", "--quiet" }, Printed::toAFile, "standard output cannot be written: File too large" },
+        { "the event list appended to a file", { "--bars", "1", "--out", "out.mid", "--events", "-", "--quiet" }, Printed::appendedToAFile, "standard output cannot be written: File too large" },
+        { "the saved state", { "--bars", "1", "--out", "out.mid", "--save-state", "state.bin", "--quiet" }, Printed::toAPipe, "--save-state @/state.bin cannot be written: File too large" },
+        { "the summary appended to a file", { "--bars", "1", "--out", "out.mid" }, Printed::appendedToAFile, "standard output cannot be written: File too large" },
+        { "within the limit", { "--bars", "1", "--out", "out.mid", "--events", "-", "--quiet" }, Printed::toAFile, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Scratch s;
+        writeExistingOutputs (s.folder);
+        const auto log = s.folder.getChildFile ("log.txt");
+        int standardOutput = -1;
+        if (c.printed != Printed::toAPipe)
+        {
+            if (c.printed == Printed::appendedToAFile)
+                log.replaceWithText (juce::String::repeatedString ("x", (int) limit - 100));
+            standardOutput = ::open (log.getFullPathName().toRawUTF8(),
+                                     O_WRONLY | O_CREAT | O_CLOEXEC | (c.printed == Printed::appendedToAFile ? O_APPEND : O_TRUNC), 0644);
+            ASSERT_GE (standardOutput, 0);
+        }
+        const auto before = entriesOf (s.folder);
+        const auto o = runRender (s.folder, c.args, standardOutput, {}, limit);
+        if (standardOutput >= 0)
+            ::close (standardOutput);
+        if (c.line.isEmpty())
+        {
+            EXPECT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+            EXPECT_TRUE (log.loadFileAsString().contains ("Note on"));
+            EXPECT_TRUE (s.folder.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd"));
+            continue;
+        }
+        EXPECT_EQ (o.signal, 0);
+        EXPECT_EQ (o.status, 2);
+        EXPECT_EQ (o.errorLines.joinIntoString ("\n"), "vyk_render: " + c.line.replace ("@", s.folder.getFullPathName()));
+        EXPECT_EQ (entriesOf (s.folder), before);
+    }
+}
+
+// Standard output opened on an output's file (">" or ">>", through a link or /dev/stdout
+// too) is refused before anything is written when the run prints: the output renamed over
+// the file would take what is printed away with the old file. A run that prints nothing
+// writes its file there as to any other.
+TEST (RenderTool, StandardOutputOnAnOutputsFileIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> args;
+        const char* standardOutput; // the file standard output is opened on
+        juce::String line;
+    };
+    const Case cases[] = {
+        { "--out, the event list printed", { "--out", "out.mid", "--events", "-", "--quiet" }, "out.mid", "--out @/out.mid" },
+        { "--events, the summary printed", { "--events", "events.txt" }, "events.txt", "--events @/events.txt" },
+        { "--out as /dev/stdout", { "--out", "/dev/stdout", "--events", "-", "--quiet" }, "out.mid", "--out /dev/stdout" },
+        { "--out through a symbolic link", { "--out", "link.mid", "--events", "-", "--quiet" }, "out.mid", "--out @/link.mid" },
+        { "--save-state through a hard link", { "--save-state", "hard.bin", "--events", "-", "--quiet" }, "state.bin", "--save-state @/hard.bin" },
+    };
+    for (const int opening : { O_TRUNC, O_APPEND })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (opening == O_TRUNC ? ", >" : ", >>"));
+            Scratch s;
+            writeExistingOutputs (s.folder);
+            s.folder.getChildFile ("out.mid").createSymbolicLink (s.folder.getChildFile ("link.mid"), false);
+            ASSERT_EQ (::link (s.folder.getChildFile ("state.bin").getFullPathName().toRawUTF8(),
+                               s.folder.getChildFile ("hard.bin").getFullPathName().toRawUTF8()),
+                       0);
+            const int standardOutput = ::open (s.folder.getChildFile (c.standardOutput).getFullPathName().toRawUTF8(),
+                                               O_WRONLY | O_CLOEXEC | opening);
+            ASSERT_GE (standardOutput, 0);
+            const auto before = entriesOf (s.folder);
+            const auto o = runRender (s.folder, c.args, standardOutput);
+            ::close (standardOutput);
+            EXPECT_EQ (o.status, 2);
+            EXPECT_EQ (o.errorLines.joinIntoString ("\n"),
+                       "vyk_render: " + c.line.replace ("@", s.folder.getFullPathName()) + " is the file of standard output as well");
+            EXPECT_EQ (entriesOf (s.folder), before);
+        }
+
+    Scratch s;
+    writeExistingOutputs (s.folder);
+    const int standardOutput = ::open (s.folder.getChildFile ("out.mid").getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE (standardOutput, 0);
+    const auto o = runRender (s.folder, { "--bars", "1", "--out", "out.mid", "--quiet" }, standardOutput);
+    ::close (standardOutput);
+    EXPECT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
+    EXPECT_TRUE (s.folder.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd"));
 }
 
 // What a run does when nothing is said: four bars at 120 BPM, 48000 Hz in blocks of 512,
