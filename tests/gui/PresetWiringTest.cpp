@@ -339,9 +339,11 @@ TEST_F (PresetWiring, SaveAfterADropOrAHostLoadWritesOnlyTheShownPreset)
     };
     const Case cases[] = {
         { "drop", [&]
-          { editor->filesDropped ({ x.getFullPathName() }, 20, 20); }, 0.2f, "X", false },
+          { editor->filesDropped ({ x.getFullPathName() }, 20, 20); },
+          0.2f, "X", false },
         { "host state", [&]
-          { proc->setStateInformation (hostState.getData(), (int) hostState.getSize()); }, 0.3f, "A", true },
+          { proc->setStateInformation (hostState.getData(), (int) hostState.getSize()); },
+          0.3f, "A", true },
     };
     for (const auto& c : cases)
     {

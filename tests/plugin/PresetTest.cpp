@@ -423,15 +423,20 @@ TEST_F (Presets, SaveWritesOnlyThePresetLoadedLast)
     };
     const Case cases[] = {
         { "drop", [&]
-          { return manager.loadArchive (folder.getChildFile ("X.zip")); }, true, 0.2f, "X.zip", "X" },
+          { return manager.loadArchive (folder.getChildFile ("X.zip")); },
+          true, 0.2f, "X.zip", "X" },
         { "drop of a renamed file", [&]
-          { return manager.loadArchive (folder.getChildFile ("Renamed.zip")); }, true, 0.2f, "Renamed.zip", "Renamed" },
+          { return manager.loadArchive (folder.getChildFile ("Renamed.zip")); },
+          true, 0.2f, "Renamed.zip", "Renamed" },
         { "refused drop", [&]
-          { return manager.loadArchive (refused); }, false, 0.9f, "A.zip", nullptr },
+          { return manager.loadArchive (refused); },
+          false, 0.9f, "A.zip", nullptr },
         { "host state", [&]
-          { return p.restoreState (hostState.getData(), (int) hostState.getSize()); }, true, 0.3f, nullptr, "A" },
+          { return p.restoreState (hostState.getData(), (int) hostState.getSize()); },
+          true, 0.3f, nullptr, "A" },
         { "state file", [&]
-          { auto xml = vyk::parseUntrustedXml (stateFile); return p.restoreState (xml.get()); }, true, 0.3f, nullptr, "A" },
+          { auto xml = vyk::parseUntrustedXml (stateFile); return p.restoreState (xml.get()); },
+          true, 0.3f, nullptr, "A" },
     };
     for (const auto& c : cases)
     {
