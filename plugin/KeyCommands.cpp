@@ -14,7 +14,12 @@ VykKeyCommands::VykKeyCommands (VykParamBase& p, const MidiFxTranspData& transp,
       snapshotIndex (p.paramProfile.indexOf (vykparams::idOf<vykparams::SeqCtrl> (vykparams::SeqCtrl::snapshot))),
       transposeIndex (p.paramProfile.indexOf (vykparams::idOf<vykparams::Transpose> (vykparams::Transpose::transpose)))
 {
-    events.reserve (maxBlockEvents);
+    prepare (4096);
+}
+
+void VykKeyCommands::prepare (int maxBlockSamples)
+{
+    events.reserve ((size_t) juce::jmax (1, maxBlockSamples) * keysPerSample);
 }
 
 VykKeyCommands::KeyBases VykKeyCommands::getKeyBases() const
@@ -64,10 +69,27 @@ void VykKeyCommands::processMidiInput (const juce::MidiBuffer& midi, int n)
             continue;
         }
 
-        // A block with more keys than the list holds drops the newest.
+        if (! keepInSample (ev))
+            continue;
+        // A block longer than the list was prepared for drops the newest.
         if (events.size() < events.capacity())
             events.push_back (ev);
     }
+}
+
+bool VykKeyCommands::keepInSample (const KeyTriggerEvent& ev) noexcept
+{
+    int triggers = 0;
+    for (auto i = events.size(); i-- > 0 && events[i].sampleOffset == ev.sampleOffset;)
+    {
+        if (ev.kind != KeyTriggerEvent::triggerNote && events[i].kind == ev.kind)
+        {
+            events[i] = ev; // the later key of the sample sets the parameter
+            return false;
+        }
+        triggers += events[i].kind == KeyTriggerEvent::triggerNote ? 1 : 0;
+    }
+    return ev.kind != KeyTriggerEvent::triggerNote || triggers < triggersPerSample;
 }
 
 void VykKeyCommands::keyActs (const KeyTriggerEvent& key) noexcept

@@ -21,7 +21,12 @@ class MidiTrigData;
 class VykKeyCommands : public VykKeyActions
 {
 public:
-    static constexpr int maxBlockEvents = 1024;
+    // Within one sample only the last snapshot key and the last transpose key count (each
+    // sets its parameter there), and the trigger note counts at most this often: a block's
+    // list holds at most keysPerSample keys a sample, whatever the flood, and keeps the
+    // same keys however the host cuts its blocks.
+    static constexpr int triggersPerSample = 2;
+    static constexpr int keysPerSample = 2 + triggersPerSample;
 
     VykKeyCommands (VykParamBase& params, const MidiFxTranspData& transpose,
                     const SnapChainerData& snapChainer, const MidiTrigData& trigger);
@@ -33,6 +38,9 @@ public:
     };
     KeyBases getKeyBases() const;
 
+    // Room for the keys of blocks of up to `maxBlockSamples` samples (message thread, or a
+    // block that re-prepares).
+    void prepare (int maxBlockSamples);
     // Audio thread: the block's list starts empty.
     void clearBlockEvents() noexcept { events.clear(); }
     // Audio thread: collects the command keys of the input of a block of `n` samples, in
@@ -55,6 +63,9 @@ public:
     void followKeys();
 
 private:
+    // Whether `ev` is added to the list: a command key replaces the one of its kind in its
+    // sample, and a trigger note past the ones its sample holds is dropped.
+    bool keepInSample (const KeyTriggerEvent& ev) noexcept;
     void route (int index, float value) noexcept;
     void follow (int index);
 
@@ -65,7 +76,7 @@ private:
     // Table indices of the parameters the keys set.
     const int snapshotIndex, transposeIndex;
 
-    std::vector<KeyTriggerEvent> events; // capacity maxBlockEvents, never grown
+    std::vector<KeyTriggerEvent> events; // capacity keysPerSample a sample, grown only by prepare()
     bool acted = false; // audio thread
     std::atomic<bool> snapshotSet { false }, transposeSet { false };
 };

@@ -110,6 +110,7 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
     songTime.prepare (spec.sampleRate);
     recorder.prepare (spec);
     segmentOut.ensureSize (32768);
+    runOut.ensureSize (32768);
     orderScratch.reserve (4096);
     reset();
 }
@@ -179,7 +180,7 @@ bool VykMarq2_MainEngine::displayValuesMoved() noexcept
     return moved;
 }
 
-void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
+void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n, int base)
 {
     wasStopped = true;
     alignPending = true;
@@ -194,7 +195,7 @@ void VykMarq2_MainEngine::stoppedHandling (juce::MidiBuffer& midiOut, int n)
             recorder.setRecArmOffIfNecessary();
             // Every note of the channel, and every note still sounding on any channel as
             // many times as it was started.
-            releaseSoundingNotes (midiOut, noteHandler.channel, juce::jmax (0, releaseCountdown));
+            releaseSoundingNotes (midiOut, noteHandler.channel, base + juce::jmax (0, releaseCountdown));
             noteHandler.noteIdCounter = 0;
             releasePending = false;
         }
@@ -288,15 +289,29 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     // The position is large: it is taken straight from the play head, never copied.
     auto* ph = getPlayHead();
     const auto position = ph != nullptr ? ph->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
-    const bool running = readTransport (c, position);
-    transportRunning.store (running, std::memory_order_relaxed);
-    if (! running)
+    if (! readTransport (c, position))
     {
         // Nothing plays: the keys act in their order (trigger notes start nothing, the
-        // next start resets the trigger).
+        // next start resets the trigger), and the next start is the song's anew.
+        transportRunning.store (false, std::memory_order_relaxed);
+        songTime.reset();
         actOnCommandKeys (n);
         return stoppedHandling (midiOut, n);
     }
+    beginSongTime (c);
+    // Most blocks go on playing where the song has started. A block after a stop, in a
+    // count-in, or that a loop takes back before the song's start plays from where the
+    // song starts in it.
+    if (wasStopped || (hostStartAlign && alignPending) || ! songTime.staysFromZero())
+        return playFromStart (c, midiIn, midiOut);
+    transportRunning.store (true, std::memory_order_relaxed);
+    playBlock (c, midiIn, midiOut);
+}
+
+// The song time's block, from sample 0 to its end, as the sequencer plays it. Writes to
+// `out` from its sample 0.
+void VykMarq2_MainEngine::playBlock (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut)
+{
     restartAfterStop (c, midiOut);
     runModulation (c);
     runClock (c);
@@ -314,6 +329,101 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     soundingNotes.finishBlock (midiOut); // the output is final: its sounding notes are counted
     finishModulation();
     runRecorder (c, midiOut);
+}
+
+// The song starts where its position reaches 0 (a count-in or pre-roll plays nothing)
+// and, in hosts that ask for it, after a stop on the next beat (the first time the next
+// bar) unless it starts just after one: in the sample in which that point lies, whatever
+// the block. The samples before it are stopped samples; so are those a loop takes back
+// before 0, until the song starts again. Each stretch that plays is played as a block of
+// its own (the song time's view of it), its output moved to its place.
+void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut)
+{
+    int base = 0; // the block sample at which the song time's view begins
+    int lastTime = unknownTime;
+    bool played = false;
+    for (;;)
+    {
+        const int length = songTime.length();
+        const bool waiting = wasStopped || (hostStartAlign && alignPending) || songTime.positionAt (0, songTime.firstPart().wraps) < SongTime::startOfSong();
+        const int from = waiting ? songStart() : 0;
+        if (from > 0)
+        {
+            playedKeys.setOrigin (base);
+            actOnCommandKeys (from - 1);
+            playedKeys.dropTriggers (from - 1);
+            stoppedHandling (midiOut, from, base);
+        }
+        if (from >= length)
+            break;
+        const int to = songStopsAfter (from);
+        const bool start = wasStopped;
+        if (waiting)
+        {
+            alignPending = false;
+            if (hostStartAlign)
+                firstStart = false;
+        }
+        if (from > 0 || to < length || (start && ! songTime.relocated()))
+            songTime.view (from, to, start);
+        base += from;
+        c.n = songTime.length();
+        playedKeys.setOrigin (base);
+        if (start)
+            chooseSnapshot (c); // the keys at the start, as in a block that starts there
+        played = true;
+        if (base == 0)
+        {
+            playBlock (c, midiIn, midiOut);
+        }
+        else
+        {
+            runOut.clear();
+            playBlock (c, midiIn, runOut);
+            if (lastTime == unknownTime)
+                lastTime = vykmidi::lastEventTime (midiOut, 0);
+            vykmidi::appendShifted (midiOut, runOut, base, lastTime);
+        }
+        if (to >= length)
+            break;
+        // A loop takes the song back before its start: what is left of the block waits.
+        songTime.view (to - from, std::numeric_limits<int>::max(), false);
+        base += to - from;
+        lastTime = unknownTime;
+    }
+    transportRunning.store (played, std::memory_order_relaxed);
+}
+
+// The first sample of the song time's view from which the song plays (its length when
+// none): where the position reaches 0 and, when a start waits for its beat, where the
+// next beat (bar) lies.
+int VykMarq2_MainEngine::songStart() const noexcept
+{
+    const bool aligning = hostStartAlign && alignPending;
+    auto part = songTime.firstPart();
+    do
+    {
+        juce::int64 at = part.first;
+        if (songTime.positionAt (at, part.wraps) < SongTime::startOfSong())
+            at = songTime.firstSampleFrom (SongTime::startOfSong(), part.wraps);
+        if (aligning && at < part.end)
+            if (const auto pos = songTime.positionAt (at, part.wraps); ! SongTime::alignsStart (pos, firstStart))
+                at = songTime.firstSampleFrom (SongTime::nextStartAlignment (pos, firstStart), part.wraps);
+        if (at < part.end)
+            return (int) juce::jmax ((juce::int64) part.first, at);
+    } while (songTime.nextPart (part));
+    return songTime.length();
+}
+
+// The first sample after `from` at which a loop takes the song back before 0 (the view's
+// length when it does not).
+int VykMarq2_MainEngine::songStopsAfter (int from) const noexcept
+{
+    if (songTime.looping() && songTime.loopStart() < SongTime::startOfSong())
+        for (auto part = songTime.firstPart(); songTime.nextPart (part);)
+            if (part.first > from && songTime.positionAt (part.first, part.wraps) < SongTime::startOfSong())
+                return part.first;
+    return songTime.length();
 }
 
 // The MIDI channel of the block; notes a reset left sounding end first.
@@ -405,8 +515,8 @@ int VykMarq2_MainEngine::snapshotAtCount() const noexcept
     return snapChainerData.snapshotAtStep (chainerPositionAtCount());
 }
 
-// Position and tempo from the host. No position, not playing, a position that is not a
-// number, the pre-roll, or a start that waits for its beat: the block counts as stopped.
+// Position and tempo from the host. No position, not playing, or a position that is not a
+// number: the block counts as stopped.
 bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& info)
 {
     if (! info)
@@ -431,18 +541,6 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
             modHandler->setBpm (c.tempo);
     }
 
-    if (c.ppq < 0.0)
-        return false;
-
-    // Start alignment: after a stop, start only close after a beat (the first time a bar).
-    if (hostStartAlign && alignPending)
-    {
-        alignPending = false;
-        const double f = firstStart ? std::fmod (c.ppq, 4.0) : SongTime::pastBeat (c.ppq);
-        if (f >= 0.09)
-            return false;
-        firstStart = false;
-    }
     return true;
 }
 
@@ -452,7 +550,6 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
     {
         reset();
         segments.reset(); // the first block after a stop is a start
-        songTime.reset();
         releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start
     }
 
@@ -463,9 +560,8 @@ void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& m
         releaseSoundingNotes (midiOut, c.channel);
 }
 
-// The song's time of the block (positions, the host's loop), then the modulation signals
-// of the block and their peaks.
-void VykMarq2_MainEngine::runModulation (BlockContext& c)
+// The song's time of the block the host tells (positions, the host's loop).
+void VykMarq2_MainEngine::beginSongTime (const BlockContext& c)
 {
     SongTime::HostBlock host;
     host.n = c.n;
@@ -479,7 +575,11 @@ void VykMarq2_MainEngine::runModulation (BlockContext& c)
         host.loopEnd = points->ppqEnd;
     }
     songTime.begin (host);
+}
 
+// The modulation signals of the block and their peaks.
+void VykMarq2_MainEngine::runModulation (BlockContext& c)
+{
     c.modView = modSigBlock.getSubBlock (0, (size_t) c.n);
     blockModView = c.modView;
     if (modHandler != nullptr)

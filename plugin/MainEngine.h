@@ -128,6 +128,7 @@ private:
     std::vector<NoteOffEvent> noteOffEvents, rackOffEvents;
     std::vector<EchoNoteOff> echoNoteOffs;
     juce::MidiBuffer segmentOut; // the output of a segment after the block's first
+    juce::MidiBuffer runOut; // the output of the song from where it starts inside a block
     StepTimeline segmentTimeline; // what the mode engine's call reads of the song's steps
     static constexpr int unknownTime = std::numeric_limits<int>::min();
     int outLastTime = 0; // the time of the block output's last event, as segments are added (unknownTime: not looked up yet)
@@ -182,6 +183,13 @@ private:
     void chooseSnapshot (BlockContext& c);
     // false: the transport counts as stopped. `position` lives on processBlock()'s stack.
     bool readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void beginSongTime (const BlockContext& c);
+    // The song time's block as it stands, played into `midiOut` (from its sample 0).
+    void playBlock (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    // A block in which the song starts, or stops before 0 again, stretch by stretch.
+    void playFromStart (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    int songStart() const noexcept;
+    int songStopsAfter (int from) const noexcept;
     void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
     void runClock (BlockContext& c); // and the block's segments
@@ -205,7 +213,8 @@ private:
     // lets the segment's step pass, holds it back, or (step mode) starts one there.
     void applyMidiTrigger (BlockContext& c);
     void playTriggerNote (const KeyTriggerEvent& k) noexcept;
-    void stoppedHandling (juce::MidiBuffer& midiOut, int n);
+    // `n` stopped samples from the block's sample `base`.
+    void stoppedHandling (juce::MidiBuffer& midiOut, int n, int base = 0);
     void followChainer (BlockContext& c, bool stepStarts);
     int chainerStepsPerPosition() const noexcept; // 4, 8, 16, 32 or 64
     int chainerPositionAtCount (int count) const noexcept;

@@ -18,10 +18,21 @@ public:
         list = &keys;
         count = keys.size();
         nextCommand = nextTrigger = 0;
+        origin = 0;
         if (count == 0) // most blocks
             return;
         skip (nextCommand, false);
         skip (nextTrigger, true);
+    }
+
+    // The samples asked about from here on count from the block's sample `sample` (where
+    // the sequencer starts inside a block).
+    void setOrigin (int sample) noexcept { origin = sample; }
+    // Trigger notes at or before `sample` start nothing (the sequencer waits for its start).
+    void dropTriggers (int sample) noexcept
+    {
+        auto none = [] (const KeyTriggerEvent&) {};
+        take (nextTrigger, true, sample, none);
     }
 
     // Whether every key of the block has acted (most blocks hold none).
@@ -34,8 +45,8 @@ public:
     int nextSample (int from, int end) const noexcept
     {
         for (size_t i = juce::jmin (nextCommand, nextTrigger); i < size(); ++i)
-            if ((*list)[i].sampleOffset > from)
-                return juce::jmin (end, (*list)[i].sampleOffset);
+            if (at (i) > from)
+                return juce::jmin (end, at (i));
         return end;
     }
 
@@ -56,7 +67,7 @@ public:
     // keys that have not acted yet (those up to `sample` select theirs in turn).
     int snapshotAt (int sample, int current, const SnapChainerData& chainer) const noexcept
     {
-        for (size_t i = nextCommand; i < size() && (*list)[i].sampleOffset <= sample; ++i)
+        for (size_t i = nextCommand; i < size() && at (i) <= sample; ++i)
             if ((*list)[i].kind == KeyTriggerEvent::snapshotKey)
                 current = chainer.snapshotForKey ((*list)[i].note);
         return current;
@@ -72,6 +83,7 @@ public:
 
 private:
     size_t size() const noexcept { return count; }
+    int at (size_t i) const noexcept { return (*list)[i].sampleOffset - origin; }
     static bool isTrigger (const KeyTriggerEvent& k) noexcept { return k.kind == KeyTriggerEvent::triggerNote; }
     // Moves `i` on to the next key of its kind.
     void skip (size_t& i, bool triggers) const noexcept
@@ -82,10 +94,11 @@ private:
     template <typename F>
     void take (size_t& i, bool triggers, int sample, F& f)
     {
-        for (; i < size() && (*list)[i].sampleOffset <= sample; skip (++i, triggers))
+        for (; i < size() && at (i) <= sample; skip (++i, triggers))
             f ((*list)[i]);
     }
 
     const std::vector<KeyTriggerEvent>* list = nullptr;
     size_t count = 0, nextCommand = 0, nextTrigger = 0;
+    int origin = 0;
 };

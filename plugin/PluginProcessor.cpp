@@ -216,6 +216,7 @@ void VykmarQuill2_freeAudioProcessor::prepareEngine (double sampleRate, int maxi
     outputMidi.ensureSize ((size_t) juce::jmax (8192, (int) processSpec.maximumBlockSize * 16));
     blockInput.prepare ((int) processSpec.maximumBlockSize * 16);
     mainEngine->prepare (processSpec);
+    keys.prepare (mainEngine->blockCapacity);
     mainEngine->reset();
 }
 

@@ -107,13 +107,13 @@ void SongTime::begin (const HostBlock& b) noexcept
     // The samples of the last block move its count on, past the wraps it played.
     if (started)
     {
-        sinceAnchor += lastN;
-        wrapBase += wrapsInBlock;
+        sinceAnchor += carryN;
+        wrapBase += carryWraps;
         // Most blocks have the length of the one before: its ticks are known.
-        if (lastN != stepSamples)
+        if (carryN != stepSamples)
         {
-            stepSamples = lastN;
-            step = tickRate.countOf (lastN);
+            stepSamples = carryN;
+            step = tickRate.countOf (carryN);
         }
         tickRate.add (since, step);
         startRaw = heldSum (anchor, since.ticks);
@@ -224,7 +224,8 @@ void SongTime::begin (const HostBlock& b) noexcept
     wrapsInBlock = inLoop && n > 0 ? wrapsAt (n - 1) : 0;
     endsAtEnd = inLoop && sampleIn (loopEnd(), wrapsInBlock) <= n;
     lastEndedAtLoopEnd = endsAtEnd;
-    lastN = n;
+    carryN = n;
+    carryWraps = wrapsInBlock;
     started = true;
     startAt = songtime::toQuarters (wrapBase == 0 ? startRaw : positionAt (0, 0));
     if (inLoop)
@@ -248,12 +249,62 @@ void SongTime::beginSteadily() noexcept
     slackTicks = relocSlack = 0;
     relocatedAtStart = wrappedAtStart = false;
     inLoop = endsAtEnd = lastEndedAtLoopEnd = false;
-    wrapsInBlock = 0;
-    lastN = n;
+    wrapsInBlock = carryWraps = 0;
+    carryN = n;
     startAt = songtime::toQuarters (startRaw);
     part0 = {};
     part0.end = n;
     part0.from = startAt;
+}
+
+void SongTime::view (int from, int to, bool start) noexcept
+{
+    from = juce::jlimit (0, carryN, from);
+    to = juce::jlimit (from, carryN, to);
+    if (from > 0)
+    {
+        // The samples before the view go on from the anchor exactly, whatever the host told.
+        sinceAnchor += from;
+        tickRate.add (since, tickRate.countOf (from));
+        startRaw = heldSum (anchor, since.ticks);
+        carryN -= from;
+        carryWraps = inLoop ? wrapsAt (carryN - 1) : 0; // the wraps up to the told block's end
+    }
+    n = to - from;
+    if (start)
+    {
+        // Nothing was told here: the position is ours, as uncertain as the host's rounding.
+        relocatedAtStart = true;
+        relocSlack = slackTicks;
+        ++anchorId;
+    }
+    else if (from > 0)
+    {
+        relocatedAtStart = false;
+    }
+    if (start || from > 0)
+        wrappedAtStart = false;
+    wrapsInBlock = inLoop && n > 0 ? wrapsAt (n - 1) : 0;
+    endsAtEnd = inLoop && sampleIn (loopEnd(), wrapsInBlock) <= n;
+    startAt = songtime::toQuarters (wrapBase == 0 ? startRaw : positionAt (0, 0));
+    if (inLoop)
+    {
+        part0 = firstPartInLoop();
+        if (start)
+        {
+            // A start, not the loop's wrap, however many wraps went by before it.
+            part0.relocated = true;
+            part0.wrapped = false;
+        }
+    }
+    else
+    {
+        part0 = {};
+        part0.end = n;
+        part0.relocated = relocatedAtStart;
+        part0.wrapped = wrappedAtStart;
+        part0.from = startAt;
+    }
 }
 
 void SongTime::reanchor (Ticks at) noexcept
@@ -372,4 +423,22 @@ juce::int64 SongTime::firstSampleFrom (Ticks t, juce::int64 wraps) const noexcep
 {
     const Ticks offset = held ((i128) t + (i128) offsetOf (wrapBase + wraps) - (i128) anchor);
     return heldSample (tickRate.firstSampleFrom (offset) - sinceAnchor);
+}
+
+namespace
+{
+i128 alignmentUnit (bool bar) noexcept { return (i128) songtime::ticksPerQuarter * (bar ? 4 : 1); }
+} // namespace
+
+bool SongTime::alignsStart (Ticks position, bool bar) noexcept
+{
+    const i128 unit = alignmentUnit (bar), noise = ticksOf (positionNoise);
+    const i128 past = (i128) position + noise - songtime::floorDiv ((i128) position + noise, unit) * unit - noise;
+    return past < (i128) ticksOf (startWindow);
+}
+
+SongTime::Ticks SongTime::nextStartAlignment (Ticks position, bool bar) noexcept
+{
+    const i128 unit = alignmentUnit (bar), noise = ticksOf (positionNoise);
+    return held ((songtime::floorDiv ((i128) position + noise, unit) + 1) * unit - noise);
 }

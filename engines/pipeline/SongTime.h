@@ -74,6 +74,13 @@ public:
     void reset() noexcept;
     // Works out the block the host tells.
     void begin (const HostBlock& b) noexcept;
+    // Narrows the block to its samples [from, to) (counted from the block's first sample as
+    // it stands, `from` at least 0): the samples before `from` go by as a block of their
+    // own, on the same timeline, and those from `to` on are left for the next call. The
+    // host's next block goes on from the end of the one it told, wherever the view ends.
+    // With `start` the view's first sample is a start (the sequencer starts there from a
+    // count-in, a pre-roll or a wait for its beat): the step under it plays at once.
+    void view (int from, int to, bool start) noexcept;
 
     int length() const noexcept { return n; }
     double tempo() const noexcept { return bpm; }
@@ -132,6 +139,27 @@ public:
     // block; max when the block is in no loop).
     juce::int64 nextWrap (const Part& p) const noexcept;
 
+    // Where the song starts: position 0, less positionNoise (a position that close before
+    // it lies on it, as a loop's wrap onto 0 does that lands a rounding error short).
+    static Ticks startOfSong() noexcept
+    {
+        static const Ticks start = -songtime::toTicks (positionNoise);
+        return start;
+    }
+    // The block plays no position before the song's start, loop wraps included.
+    bool staysFromZero() const noexcept
+    {
+        return part0.from >= songtime::toQuarters (startOfSong()) && (! inLoop || loopFrom >= startOfSong());
+    }
+
+    // A start that waits for its beat (`bar`: for its bar of four quarter notes) plays from
+    // a position less than startWindow quarter notes past one; a position within
+    // positionNoise before it lies on it.
+    static constexpr double startWindow = 0.09;
+    static bool alignsStart (Ticks position, bool bar) noexcept;
+    // Where the first position after `position` lies from which such a start plays.
+    static Ticks nextStartAlignment (Ticks position, bool bar) noexcept;
+
     // How far (quarter notes) a host position lies past the beat before it; a position
     // within positionNoise before a beat lies on it.
     static double pastBeat (double ppq) noexcept { return ppq - std::floor (ppq + positionNoise); }
@@ -189,7 +217,10 @@ private:
     // and whether that was where the loop wraps.
     Ticks lastEnd = 0;
     bool lastEndedAtLoopEnd = false;
-    int lastN = 0;
+    // What the next block counts on by: the samples and loop wraps from this block's
+    // first sample to the end of the one the host told (more than the block after view()).
+    int carryN = 0;
+    juce::int64 carryWraps = 0;
 
     // Whether the host rounds the positions it tells, from how they move on.
     bool positionsRounded = false;

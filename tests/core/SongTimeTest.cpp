@@ -469,6 +469,31 @@ TEST (SongTime, BorderCasesOfAHostThatRoundsItsPositions)
     EXPECT_NEAR (SongTime::pastBeat (4.25), 0.25, 1.0e-12);
 }
 
+// An exact host that ends its blocks in the sample in which the loop ends and starts the
+// next on the loop start itself, in blocks of whole grid ticks from a loop start on the
+// grid: at each wrap it lands less than a tick from where the last block ended, as a
+// rounding host moves, but on the loop start, which tells nothing. It stays exact.
+TEST (SongTime, AnExactHostThatEndsItsBlocksAtTheLoopEndDoesNotRound)
+{
+    Story s (48000.0, 120.0);
+    setUp (s.host, Host::exact);
+    s.host.cutsAtLoopEnd = true;
+    s.host.locate (1.0);
+    s.host.setLoop (1.0, 1.0 + 7200.37 / 24000.0); // ends 0.37 samples into a sample
+    int wraps = 0;
+    for (int b = 0; b < 40; ++b)
+    {
+        s.play (1000); // 80 ticks of the grid
+        wraps += s.song.wrapsAtStart() ? 1 : 0;
+        EXPECT_EQ (s.song.slack(), 0) << "block " << b;
+        if (b > 0)
+        {
+            EXPECT_EQ (s.song.relocationSlack(), 0) << "block " << b;
+        }
+    }
+    EXPECT_GE (wraps, 4);
+}
+
 //==============================================================================
 // Far into the song the positions stay exact: every sample's position is the first
 // position told (rounded to a tick once) plus the exact ticks of the samples since, also

@@ -380,6 +380,7 @@ TEST (StepSegments, ARelocationOntoAStepPlaysThatStepNotASliverOfTheOneBefore)
         const char* what;
         double told; // the position the host starts at, in quarters
         std::vector<Start> starts; // the first steps the block plays
+        double loopEnd = 0.0; // a loop from quarter 1 to here (0: none)
     };
     const double swung = 1.36375, sample = 1.0 / 24000.0;
     const Case cases[] = {
@@ -389,6 +390,8 @@ TEST (StepSegments, ARelocationOntoAStepPlaysThatStepNotASliverOfTheOneBefore)
         { "rounded onto the grid five samples before it", 2618.0 / 1920.0, { { 0, 5 } } },
         { "on the grid more than half a grid tick before it", 2617.0 / 1920.0, { { 0, 4 }, { 17, 5 } } },
         { "half a sample past it", swung + 0.5 * sample, { { 0, 5 } } },
+        // The first sample reaches past the loop's end: the step there lies after the pass.
+        { "less than a sample before the loop's end, on a step", 2.0 - 0.3 * sample, { { 0, 7 }, { 1, 4 } }, 2.0 },
     };
     for (const auto& c : cases)
     {
@@ -400,7 +403,7 @@ TEST (StepSegments, ARelocationOntoAStepPlaysThatStepNotASliverOfTheOneBefore)
         song.prepare (48000.0);
         TwoWays segments;
         segments.setUniform (0.77);
-        song.begin ({ 8192, c.told, 120.0 });
+        song.begin ({ 8192, c.told, 120.0, c.loopEnd > 0.0, 1.0, c.loopEnd });
         std::vector<Start> starts;
         for (const auto& s : segments.segments (song, clock.grid(), true))
             if (s.trig)

@@ -32,8 +32,8 @@ using NoteOns = std::vector<std::pair<juce::int64, int>>;
 
 // The note-ons of 0.9 s of a fresh instance given `settings` (each in a block of its own
 // with the transport stopped: an LV2 hears a value with the next block, and a snapshot's
-// values follow its switch), played in blocks of `block` with `input`.
-NoteOns play (const Format& f, const std::vector<Setting>& settings, const std::vector<Played>& input, int block)
+// values follow its switch), played from `startPpq` in blocks of `block` with `input`.
+NoteOns play (const Format& f, const std::vector<Setting>& settings, const std::vector<Played>& input, int block, double startPpq = 0.0)
 {
     NoteOns ons;
     auto p = load (f, rate, block);
@@ -63,6 +63,7 @@ NoteOns play (const Format& f, const std::vector<Setting>& settings, const std::
     }
 
     t.playing = true;
+    t.ppq = startPpq;
     juce::AudioBuffer<float> audio (2, block);
     juce::MidiBuffer midi;
     size_t next = 0;
@@ -114,6 +115,23 @@ TEST_P (PlayedKeysHosting, ATriggerNoteAndASnapshotKeyActAtTheirSamplesInEveryBl
     for (const auto& c : cases)
         for (const int block : { 64, 4096 })
             EXPECT_EQ (play (GetParam(), c.settings, c.input, block), c.expected) << c.what << ", blocks of " << block;
+}
+
+// A count-in: nothing plays before position 0, and the song starts in the first sample
+// that starts at or after it (0 lies at sample 4915.2), then a step every 4096 samples.
+TEST_P (PlayedKeysHosting, ACountInStartsTheSongWhereItsPositionReachesZeroInEveryBlockSize)
+{
+    std::vector<juce::int64> expected { 4916 };
+    for (juce::int64 s = 4915 + 4096; s < (juce::int64) (0.9 * rate); s += 4096)
+        expected.push_back (s);
+    for (const int block : { 64, 512, 4096 })
+    {
+        std::vector<juce::int64> ons;
+        for (const auto& on : play (GetParam(), {}, {}, block, -0.3))
+            if (on.first < (juce::int64) (0.9 * rate))
+                ons.push_back (on.first);
+        EXPECT_EQ (ons, expected) << "blocks of " << block;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PlayedKeysHosting, ::testing::ValuesIn (formats),

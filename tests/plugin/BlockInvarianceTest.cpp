@@ -235,7 +235,12 @@ std::string hostText (const Host& h)
     if (h.looping)
         s << ", loop " << number (h.loopStart) << ".." << number (h.loopEnd) << (h.loopEndsBlock ? " (a block ends at the loop end)" : "");
     for (const auto& c : h.changes)
-        s << (c.type == TransportChange::jump ? ", jump at sample " : ", tempo at sample ") << c.sample << " to " << number (c.value);
+    {
+        if (c.type == TransportChange::stop || c.type == TransportChange::start)
+            s << (c.type == TransportChange::stop ? ", stop at sample " : ", start at sample ") << c.sample;
+        else
+            s << (c.type == TransportChange::jump ? ", jump at sample " : ", tempo at sample ") << c.sample << " to " << number (c.value);
+    }
     return s.str();
 }
 
@@ -252,8 +257,13 @@ std::string commandLine (const Case& c, const BlockPattern& pattern, const juce:
     if (h.looping)
         s << " --loop " << number (h.loopStart) << ":" << number (h.loopEnd);
     for (const auto& ch : h.changes)
-        s << (ch.type == TransportChange::jump ? " --jump " : " --tempo-change ") << number ((double) ch.sample / sampleRate) << ":"
-          << number (ch.value);
+    {
+        if (ch.type == TransportChange::stop || ch.type == TransportChange::start)
+            s << (ch.type == TransportChange::stop ? " --stop " : " --play ") << number ((double) ch.sample / sampleRate);
+        else
+            s << (ch.type == TransportChange::jump ? " --jump " : " --tempo-change ") << number ((double) ch.sample / sampleRate) << ":"
+              << number (ch.value);
+    }
     if (stateFile != juce::File())
         s << " --load-state " << stateFile.getFullPathName();
     if (inputFile != juce::File())
@@ -493,6 +503,70 @@ Host randomHost (Draw& d)
     std::sort (h.changes.begin(), h.changes.end(), [] (const auto& a, const auto& b)
                { return a.sample < b.sample; });
     return h;
+}
+
+// A start before the song's start (0) now and then: a count-in before the host's story, a
+// jump back before 0, or a stop and a start there; some of the played keys are played
+// again around the sample where the song starts. Draws from a generator of its own, so
+// the states and hosts are those drawn without it.
+void addPreRoll (Case& c, Draw& d)
+{
+    if (! d.chance (0.35))
+        return;
+    auto& h = c.host;
+    const double perSample = h.bpm / 60.0 / sampleRate;
+    const double early = d.chance (0.2) ? d.real (0.0, 3.0) * perSample : d.chance (0.5) ? 0.25 * d.pick (1, 16)
+                                                                                         : d.real (0.0, 4.0);
+    juce::int64 zero = 0; // about where the song starts
+    switch (d.pick (0, 2))
+    {
+        case 0:
+        {
+            // A count-in: the story from before 0, everything in it that much later.
+            const auto shift = (juce::int64) std::ceil ((h.startPpq + early) / perSample);
+            h.startPpq = -early;
+            h.samples = juce::jmin ((juce::int64) 240000, h.samples + shift);
+            for (auto& ch : h.changes)
+                ch.sample += shift;
+            for (auto& k : c.input)
+                k.sample += shift;
+            zero = (juce::int64) (early / perSample);
+            break;
+        }
+        case 1:
+        {
+            const auto at = (juce::int64) (d.real (0.05, 0.7) * (double) h.samples);
+            h.changes.push_back ({ at, TransportChange::jump, -early });
+            zero = at + (juce::int64) (early / perSample);
+            break;
+        }
+        default:
+        {
+            // Stopped a while, then started again from before 0.
+            const auto stop = (juce::int64) (d.real (0.05, 0.6) * (double) h.samples);
+            const auto start = stop + d.pick (1, 20000);
+            h.changes.push_back ({ stop, TransportChange::stop, 0.0 });
+            h.changes.push_back ({ start, TransportChange::jump, -early });
+            h.changes.push_back ({ start, TransportChange::start, 0.0 });
+            zero = start + (juce::int64) (early / perSample);
+            break;
+        }
+    }
+    std::stable_sort (h.changes.begin(), h.changes.end(), [] (const auto& a, const auto& b)
+                      { return a.sample < b.sample; });
+    // Keys of the state's kinds, played again in the samples around the song's start.
+    const auto played = c.input;
+    for (int i = played.empty() ? 0 : d.pick (1, 4); i > 0; --i)
+    {
+        auto k = played[(size_t) d.pick (0, (int) played.size() - 1)];
+        k.sample = juce::jlimit ((juce::int64) 0, h.samples - 1, zero + d.pick (-2, 2) * (d.chance (0.5) ? 1 : 700));
+        c.input.push_back (k);
+    }
+    c.input.erase (std::remove_if (c.input.begin(), c.input.end(), [&h] (const Played& k)
+                                   { return k.sample >= h.samples; }),
+                   c.input.end());
+    std::stable_sort (c.input.begin(), c.input.end(), [] (const Played& a, const Played& b)
+                      { return a.sample < b.sample; });
 }
 
 // Played input for a state, and the settings it needs: trigger notes (the trigger in one
@@ -746,8 +820,15 @@ int environmentNumber (const char* name, int fallback)
 
 // Random states in random hosts play the same events at the same samples in every block
 // size and cycle. The suite runs seed 1; VYK_INVARIANCE_SEED, VYK_INVARIANCE_COUNT,
-// VYK_INVARIANCE_ONLY and VYK_INVARIANCE_REDUCE (see the top of the file) run others.
-TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
+// VYK_INVARIANCE_ONLY and VYK_INVARIANCE_REDUCE (see the top of the file) run others. The
+// states are dealt out to shares that CTest runs side by side.
+class BlockInvarianceRandom : public testing::TestWithParam<int>
+{
+public:
+    static constexpr int shares = 4;
+};
+
+TEST_P (BlockInvarianceRandom, RandomStatesPlayTheSameEventsInEveryBlockSize)
 {
     const unsigned seed = (unsigned) environmentNumber ("VYK_INVARIANCE_SEED", 1);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -767,7 +848,7 @@ TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
             table.push_back (ranged);
     ASSERT_GT (table.size(), 1000u);
 
-    Draw d (seed);
+    Draw d (seed), preRoll (seed + 7919);
     int failures = 0, detailed = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -775,7 +856,8 @@ TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
         c.state = randomState (d, i, table);
         c.host = randomHost (d);
         c.input = randomInput (d, c.state, c.host.samples, i % 6);
-        if (only >= 0 && i != only)
+        addPreRoll (c, preRoll);
+        if (only >= 0 ? i != only || GetParam() != 0 : i % BlockInvarianceRandom::shares != GetParam())
             continue;
         const auto o = check (c);
         if (o.failed == nullptr)
@@ -797,8 +879,11 @@ TEST (BlockInvariance, RandomStatesPlayTheSameEventsInEveryBlockSize)
                 ADD_FAILURE() << report (small, so, "reduced" + where, stem + "-reduced");
         }
     }
-    std::cout << "[ invariance ] seed " << seed << ": " << failures << " of " << (only >= 0 ? 1 : count) << " states differ\n";
+    const int dealt = only >= 0 ? (GetParam() == 0 ? 1 : 0) : (count - GetParam() + BlockInvarianceRandom::shares - 1) / BlockInvarianceRandom::shares;
+    std::cout << "[ invariance ] seed " << seed << ", share " << GetParam() << ": " << failures << " of " << dealt << " states differ\n";
 }
+
+INSTANTIATE_TEST_SUITE_P (Shares, BlockInvarianceRandom, testing::Range (0, BlockInvarianceRandom::shares));
 
 // States and hosts that once played differently with the block size, each shrunk to what
 // it needs: every one plays the same events in every block size and cycle. The states are

@@ -209,33 +209,58 @@ TEST (MainEngine, MidiTriggerModes)
     }
 }
 
-TEST (MainEngine, StartAlignmentOnLogicAndCubase)
+// Hosts that ask for it (Logic, Cubase) start the sequencer close after a beat: a start
+// less than 0.09 quarter notes past one plays at once, any other waits for the next beat
+// (the first start after loading for the next bar, and a count-in for 0) and plays its
+// first step in the sample in which that lies, whatever the blocks. 120 BPM at 48 kHz:
+// 24,000 samples a quarter note.
+TEST (MainEngine, StartAlignmentPlaysFromItsBeatInEveryBlockSize)
 {
-    EngineRig r;
-    r.engine.hostStartAlign = true;
-    r.ppq = 2.5;
-    int firstStepBlock = -1;
-    for (int b = 0; b < 100 && firstStepBlock < 0; ++b)
+    struct Case
     {
-        const double start = r.ppq;
-        r.block (512);
-        if (! r.spy().triggered().empty())
+        double first, again; // where the first start and a start after a stop lie
+        juce::int64 firstAt, againAt; // samples from each start to its first step
+    };
+    const Case cases[] = {
+        { 4.05, 9.05, 0, 0 }, // just after a bar and a beat: at once
+        { 4.5, 9.5, 84000, 12000 }, // half a beat past: the next bar, the next beat
+        { 6.5, 10.5, 36000, 12000 }, // 2.5 quarter notes past a bar
+        { 0.5, 9.95, 84000, 1200 },
+        { -1.0, 8.0, 24000, 0 }, // a count-in starts on the bar at 0; a start on a beat at once
+        { 3.9999995, 7.9999995, 0, 0 }, // within a millionth of a quarter before a beat lies on it
+    };
+    const std::vector<std::vector<int>> patterns { { 1 }, { 7 }, { 64 }, { 333 }, { 512 }, { 4096 }, { 8192 }, { 64, 3, 2048, 129 } };
+    for (const auto& k : cases)
+        for (const auto& blocks : patterns)
         {
-            firstStepBlock = b;
-            EXPECT_LT (std::fmod (start, 4.0), 0.09);
-            EXPECT_GE (start, 4.0);
-        }
-    }
-    EXPECT_EQ (firstStepBlock, 71);
+            SCOPED_TRACE (::testing::Message() << "start " << k.first << ", again " << k.again << ", blocks " << ::testing::PrintToString (blocks));
+            EngineRig r (48000.0, 8192);
+            r.engine.hostStartAlign = true;
+            size_t next = 0;
+            auto playUntil = [&] (juce::int64 end)
+            {
+                while (r.samplePos < end)
+                    r.block (blocks[next++ % blocks.size()]);
+            };
+            auto firstNoteOnFrom = [&r] (juce::int64 from)
+            {
+                for (const auto& e : r.events)
+                    if (e.message.isNoteOn() && e.sample >= from)
+                        return e.sample;
+                return (juce::int64) -1;
+            };
+            r.ppq = k.first;
+            playUntil (k.firstAt + 8000);
+            EXPECT_EQ (firstNoteOnFrom (0), k.firstAt);
 
-    r.playing = false;
-    for (int b = 0; b < 4; ++b)
-        r.block (512);
-    r.playing = true;
-    r.ppq = 7.05;
-    const auto before = r.spy().triggered().size();
-    r.block (512);
-    EXPECT_EQ (r.spy().triggered().size(), before + 1); // beat remainder 0.05: plays at once
+            r.playing = false;
+            playUntil (r.samplePos + 3000);
+            r.playing = true;
+            r.ppq = k.again;
+            const auto restart = r.samplePos;
+            playUntil (restart + k.againAt + 8000);
+            EXPECT_EQ (firstNoteOnFrom (restart), restart + k.againAt);
+        }
 }
 
 TEST (MainEngine, RestartAndResyncWaitForAStep)

@@ -235,6 +235,31 @@ TEST (PlayedKeys, EachActsAtItsOwnSampleInEveryBlockSize)
         cases.push_back (c);
     }
     {
+        // More keys than a block of 1,024 keys held: with the newest dropped, the last key
+        // counted in blocks of 8192 and was dropped in shorter ones.
+        Case c;
+        c.what = "a flood of 1280 transpose keys over two steps: each step plays the last key before it";
+        c.settings = { { "fx_tp_midictrl", 1.0f } };
+        for (int i = 0; i < 1280; ++i)
+            c.input.push_back ({ 8192 + i * 8192 / 1280, i == 1279 ? 84 : 60 + i % 24, true });
+        c.ons = { { 0, 48 }, { 4096, 48 }, { 8192, 36 }, { 12288, 52 } };
+        for (auto s : stepsFrom (16384))
+            c.ons.push_back ({ s.sample, 60 });
+        cases.push_back (c);
+    }
+    {
+        Case c;
+        c.what = "many transpose keys in one sample: the last of them counts";
+        c.settings = { { "fx_tp_midictrl", 1.0f } };
+        for (int k = 61; k <= 80; ++k)
+            c.input.push_back ({ 10000, k, true });
+        c.input.push_back ({ 10000, 65, true });
+        c.ons = { { 0, 48 }, { 4096, 48 }, { 8192, 48 } };
+        for (auto s : stepsFrom (12288))
+            c.ons.push_back ({ s.sample, 41 });
+        cases.push_back (c);
+    }
+    {
         Case c;
         c.what = "a note in a block without samples: nothing goes back, and nothing sticks";
         c.input = held (70, 5024, 9024);

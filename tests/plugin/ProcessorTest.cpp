@@ -1,4 +1,5 @@
 #include "support/ProcessorRig.h"
+#include "tests/TestServices.h"
 #include <set>
 #include <unordered_map>
 #if defined(__SSE__)
@@ -546,9 +547,18 @@ TEST (Processor, GarbageStateChangesNothing)
 
 TEST (Processor, HostTypeSetsStartAlignment)
 {
-    // Covered through the platform services: the test services report an unknown host.
-    Proc p;
-    EXPECT_FALSE (p.mainEngine->hostStartAlign);
+    // The host type comes from the platform services, which the tests set.
+    using H = juce::PluginHostType;
+    const std::pair<H::HostType, bool> hosts[] = { { H::UnknownHost, false }, { H::Ardour, false }, { H::AppleLogic, true }, { H::SteinbergCubase10, true } };
+    auto& services = vyktest::TestServices::current();
+    const auto before = services.hostType;
+    for (const auto& [type, aligns] : hosts)
+    {
+        services.hostType = type;
+        Proc p;
+        EXPECT_EQ (p.mainEngine->hostStartAlign, aligns) << (int) type;
+    }
+    services.hostType = before;
 }
 
 TEST (Processor, LongerBlocksThanAnnouncedDoNotRestartThePattern)

@@ -132,30 +132,57 @@ struct TriggerNote
     bool on;
 };
 
+// Where the song waits before its start (0): samples [from, to) of the render, `to` the
+// sample in which it starts again (infinity: it does not).
+struct Wait
+{
+    double from, to;
+};
+
 // The steps that play with the MIDI trigger in `mode` (-1: off), given the clock's steps
 // and the trigger notes in time order. In step mode (2) every note-on plays a step in its
 // own sample (one a sample) and the clock's steps play none. In start/stop mode (0) each
 // note-on starts or stops the clock's steps, in hold mode (1) a note-on starts them and a
 // note-off stops them; a note acts before a step in its own sample, and the steps before
-// the first note-on play none.
-inline std::vector<Step> triggered (const std::vector<Step>& clock, int mode, const std::vector<TriggerNote>& notes)
+// the first note-on play none. While the song waits for its start a note does nothing, and
+// every start begins with the clock's steps stopped.
+inline std::vector<Step> triggered (const std::vector<Step>& clock, int mode, const std::vector<TriggerNote>& notes,
+                                    const std::vector<Wait>& waits = {})
 {
     if (mode < 0)
         return clock;
+    auto waiting = [&waits] (double sample)
+    {
+        for (const auto& w : waits)
+            if (sample >= w.from && sample < w.to)
+                return true;
+        return false;
+    };
     std::vector<Step> out;
     if (mode == 2)
     {
         for (const auto& n : notes)
-            if (n.on && (out.empty() || out.back().sample != (double) n.sample))
+            if (n.on && ! waiting ((double) n.sample) && (out.empty() || out.back().sample != (double) n.sample))
                 out.push_back ({ (double) n.sample, 0.0, false, 0.0 });
         return out;
     }
     bool running = false;
-    size_t k = 0;
+    size_t k = 0, w = 0;
+    // The starts up to `sample` stop the clock's steps.
+    auto startsUpTo = [&] (double sample)
+    {
+        for (; w < waits.size() && waits[w].to <= sample; ++w)
+            running = false;
+    };
     for (const auto& s : clock)
     {
         for (; k < notes.size() && (double) notes[k].sample <= std::floor (s.sample); ++k)
-            running = mode == 0 ? (notes[k].on ? ! running : running) : notes[k].on;
+        {
+            startsUpTo ((double) notes[k].sample);
+            if (! waiting ((double) notes[k].sample))
+                running = mode == 0 ? (notes[k].on ? ! running : running) : notes[k].on;
+        }
+        startsUpTo (std::floor (s.sample));
         if (running)
             out.push_back (s);
     }

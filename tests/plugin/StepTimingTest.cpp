@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <utility>
 #include <sstream>
 
 // The processor's note-ons against the reference model of step starts (StepModel.h),
@@ -59,13 +60,15 @@ struct Config
 
 // The model's steps for a render: the host's blocks walked as the host plays them, each
 // cut where the loop wraps; the clock's steps, and those the trigger lets play.
-std::vector<stepmodel::Step> clockSteps (const Config& c);
+std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel::Wait>* waits = nullptr);
 std::vector<stepmodel::Step> modelSteps (const Config& c)
 {
-    return stepmodel::triggered (clockSteps (c), c.trigMode, c.trigger);
+    std::vector<stepmodel::Wait> waits;
+    auto steps = clockSteps (c, &waits);
+    return stepmodel::triggered (steps, c.trigMode, c.trigger, waits);
 }
 
-std::vector<stepmodel::Step> clockSteps (const Config& c)
+std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel::Wait>* waits)
 {
     const double cycle = stepmodel::cycleQuarters (c.clock, c.type);
     const stepmodel::Swing swing (c.shuffle);
@@ -74,6 +77,7 @@ std::vector<stepmodel::Step> clockSteps (const Config& c)
     bool wrapPending = false;
     long long last = std::numeric_limits<long long>::min() / 2; // the last step played
     double wrapAt = 0.0; // where the loop ended in a block cut at it: the host wraps in that sample
+    bool beforeZero = false; // the song was before its start (0): it starts anew from there
     size_t change = 0, pattern = 0;
     // Like the host, positions count from the last start, jump, tempo change or wrap by
     // samples, so that rounding does not add up over the blocks.
@@ -135,6 +139,30 @@ std::vector<stepmodel::Step> clockSteps (const Config& c)
             };
             while (left > 0.0)
             {
+                // Nothing plays before the song's start: it starts in the first sample that
+                // starts at or after 0 (or within a millionth of a quarter before it), as a start.
+                if (from < -1.0e-6)
+                {
+                    if (! beforeZero && waits != nullptr)
+                        waits->push_back ({ at, std::numeric_limits<double>::infinity() });
+                    beforeZero = true;
+                    const double zero = std::ceil (at - (from + 1.0e-6) / d - 1.0e-9);
+                    if (from + left <= -1.0e-6 || zero >= at + left / d - 1.0e-9)
+                    {
+                        from += left;
+                        break;
+                    }
+                    left -= (zero - at) * d;
+                    from = std::max (0.0, from + (zero - at) * d);
+                    at = zero;
+                }
+                if (std::exchange (beforeZero, false))
+                {
+                    relocated = true;
+                    wrap = false;
+                    if (waits != nullptr && ! waits->empty())
+                        waits->back().to = at;
+                }
                 windows();
                 if (inside && from + left > c.loopEnd)
                 {
@@ -454,6 +482,38 @@ void addRandomTrigger (Config& c, std::mt19937& rng)
                       { return a.sample < b.sample; });
 }
 
+// A count-in now and then: the render starts before the song's start (0), or jumps there
+// (each a start before 0 that crosses it within a block or on a block's border). It draws
+// from a generator of its own, so the hosts are those drawn without it.
+void addRandomPreRoll (Config& c, std::mt19937& rng)
+{
+    auto chance = [&rng] (double p)
+    { return std::uniform_real_distribution<double> (0.0, 1.0) (rng) < p; };
+    auto real = [&rng] (double lo, double hi)
+    { return std::uniform_real_distribution<double> (lo, hi) (rng); };
+    if (! chance (0.3))
+        return;
+    auto onGrid = [&c] (double q)
+    { return c.grid > 0 ? std::round (q * c.grid) / c.grid : q; };
+    const double d = c.bpm / 60.0 / c.sampleRate;
+    const double step = stepmodel::cycleQuarters (c.clock, c.type) / 16.0;
+    const double early = chance (0.2) ? real (0.0, 3.0) * d : onGrid (chance (0.5) ? real (0.0, 2.0) : step * real (0.0, 6.0));
+    if (c.looping || chance (0.7))
+    {
+        // A count-in: the render plays from before 0 to where it played from.
+        const double from = -early;
+        c.samples = juce::jmin ((juce::int64) 600000, c.samples + (juce::int64) std::ceil ((c.startPpq - from) / d));
+        c.startPpq = from;
+    }
+    else
+    {
+        const double seconds = (double) c.samples / c.sampleRate;
+        c.changes.push_back ({ real (0.1, 0.9) * seconds, vykhost::TransportChange::jump, -early });
+        std::sort (c.changes.begin(), c.changes.end(), [] (const auto& a, const auto& b)
+                   { return a.atSeconds < b.atSeconds; });
+    }
+}
+
 // The suite runs a fixed seed (the same configurations every run); VYK_STEP_SEED picks
 // another, VYK_STEP_CONFIGS the number of configurations.
 unsigned seedFromEnvironment()
@@ -465,8 +525,15 @@ unsigned seedFromEnvironment()
 } // namespace
 
 // Thousands of random hosts: every step plays once, at its time. A failure prints its
-// seed; VYK_STEP_SEED=<seed> runs the same configurations again.
-TEST (StepTiming, MatchesTheModelInRandomHosts)
+// seed; VYK_STEP_SEED=<seed> runs the same configurations again. The configurations are
+// dealt out to shares that CTest runs side by side.
+class StepTimingRandom : public testing::TestWithParam<int>
+{
+public:
+    static constexpr int shares = 8;
+};
+
+TEST_P (StepTimingRandom, MatchesTheModelInRandomHosts)
 {
     const unsigned seed = seedFromEnvironment();
     SCOPED_TRACE ("VYK_STEP_SEED=" + std::to_string (seed));
@@ -480,13 +547,14 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
     const int count = std::getenv ("VYK_STEP_CONFIGS") != nullptr ? std::atoi (std::getenv ("VYK_STEP_CONFIGS")) : defaultCount;
     // VYK_STEP_ONLY=<n> runs only the n-th configuration of the seed.
     const int only = std::getenv ("VYK_STEP_ONLY") != nullptr ? std::atoi (std::getenv ("VYK_STEP_ONLY")) : -1;
-    std::mt19937 rng (seed), triggerRng (seed + 1);
+    std::mt19937 rng (seed), triggerRng (seed + 1), preRollRng (seed + 2);
     int failures = 0;
     for (int i = 0; i < count && failures < 5; ++i)
     {
         auto c = randomConfig (rng);
+        addRandomPreRoll (c, preRollRng);
         addRandomTrigger (c, triggerRng);
-        if (only >= 0 && i != only)
+        if (only >= 0 ? i != only || GetParam() != 0 : i % StepTimingRandom::shares != GetParam())
             continue;
         std::vector<juce::int64> ons;
         const auto why = compare (c, false, &ons);
@@ -500,6 +568,52 @@ TEST (StepTiming, MatchesTheModelInRandomHosts)
         {
             ++failures;
             ADD_FAILURE() << "configuration " << i << ": the clock without its shortcuts plays other note-ons: " << c.describe();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Shares, StepTimingRandom, testing::Range (0, StepTimingRandom::shares));
+
+// A count-in or pre-roll plays nothing: the song starts in the first sample that starts at
+// or after position 0, and plays on from there as from any start, at every block size;
+// a trigger note played before 0 starts nothing, one after it acts in its own sample.
+TEST (StepTiming, TheSongStartsWhereItsPositionReachesZero)
+{
+    struct Case
+    {
+        const char* what;
+        double sampleRate, bpm, start, seconds;
+        std::vector<juce::int64> first; // the first note-ons
+        size_t count; // note-ons in all
+        int trigMode = -1;
+        std::vector<stepmodel::TriggerNote> trigger = {};
+    };
+    const Case cases[] = {
+        { "a bar's count-in", 48000.0, 120.0, -4.0, 2.2, { 96000, 102000 }, 2 },
+        { "a bar's count-in at 174 bpm", 48000.0, 174.0, -4.0, 3.0, { 66207, 70344 }, 19 },
+        { "a start a hair before 0", 48000.0, 120.0, -0.0001, 2.0, { 3, 6002 }, 16 },
+        { "a beat's count-in at 97 bpm and 44.1 kHz", 44100.0, 97.0, -1.0, 1.0, { 27279 }, 3 },
+        { "trigger notes in step mode before and after 0", 32768.0, 120.0, -0.3, 0.5, { 5024, 9600 }, 2, 2, { { 1000, true }, { 1100, false }, { 4915, true }, { 4916, false }, { 5024, true }, { 5100, false }, { 9600, true }, { 9700, false } } },
+    };
+    const std::vector<std::vector<int>> patterns { { 1 }, { 7 }, { 64 }, { 333 }, { 512 }, { 1024 }, { 4096 }, { 8192 }, { 64, 3, 2048, 129 }, { 0, 777, 5, 4095 } };
+    for (const auto& k : cases)
+    {
+        Config c;
+        c.sampleRate = k.sampleRate;
+        c.bpm = k.bpm;
+        c.startPpq = k.start;
+        c.samples = (juce::int64) std::llround (k.seconds * k.sampleRate);
+        c.trigMode = k.trigMode;
+        c.trigger = k.trigger;
+        for (const auto& blocks : patterns)
+        {
+            c.blocks = blocks;
+            SCOPED_TRACE (c.describe());
+            const auto ons = renderNoteOns (c);
+            ASSERT_GE (ons.size(), k.first.size()) << k.what;
+            EXPECT_EQ (std::vector<juce::int64> (ons.begin(), ons.begin() + (long) k.first.size()), k.first) << k.what;
+            EXPECT_EQ (ons.size(), k.count) << k.what;
+            EXPECT_EQ (compare (c, true), "") << k.what;
         }
     }
 }
