@@ -305,14 +305,20 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     if (wasStopped || (hostStartAlign && alignPending) || ! songTime.staysFromZero())
         return playFromStart (c, midiIn, midiOut);
     transportRunning.store (true, std::memory_order_relaxed);
-    playBlock (c, midiIn, midiOut);
+    playBlock (c, midiIn, midiOut, false);
 }
 
 // The song time's block, from sample 0 to its end, as the sequencer plays it. Writes to
 // `out` from its sample 0.
-void VykMarq2_MainEngine::playBlock (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut)
+forcedinline void VykMarq2_MainEngine::playBlock (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut, bool starts)
 {
-    restartAfterStop (c, midiOut);
+    if (starts)
+        restartAfterStop (midiOut);
+    // All notes off after a state load: every note that sounds ends (as often as it was
+    // started, on its own channel, and every note of the channel once) before this
+    // block's notes, which are built from the loaded state.
+    if (vykTakeFlag (allNotesOffRequest))
+        releaseSoundingNotes (midiOut, c.channel);
     runModulation (c);
     runClock (c);
     if (segments.quietBlock() && playedKeys.allTaken())
@@ -374,12 +380,12 @@ void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midi
         played = true;
         if (base == 0)
         {
-            playBlock (c, midiIn, midiOut);
+            playBlock (c, midiIn, midiOut, start);
         }
         else
         {
             runOut.clear();
-            playBlock (c, midiIn, runOut);
+            playBlock (c, midiIn, runOut, start);
             if (lastTime == unknownTime)
                 lastTime = vykmidi::lastEventTime (midiOut, 0);
             vykmidi::appendShifted (midiOut, runOut, base, lastTime);
@@ -544,24 +550,16 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
     return true;
 }
 
-void VykMarq2_MainEngine::restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut)
+// The first playing block after a stop (or a wait for the song's start) is a start.
+void VykMarq2_MainEngine::restartAfterStop (juce::MidiBuffer& midiOut)
 {
-    if (wasStopped)
-    {
-        reset();
-        segments.reset(); // the first block after a stop is a start
-        releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start
-    }
-
-    // All notes off after a state load: every note that sounds ends (as often as it was
-    // started, on its own channel, and every note of the channel once) before this
-    // block's notes, which are built from the loaded state.
-    if (vykTakeFlag (allNotesOffRequest))
-        releaseSoundingNotes (midiOut, c.channel);
+    reset();
+    segments.reset();
+    releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start
 }
 
 // The song's time of the block the host tells (positions, the host's loop).
-void VykMarq2_MainEngine::beginSongTime (const BlockContext& c)
+forcedinline void VykMarq2_MainEngine::beginSongTime (const BlockContext& c)
 {
     SongTime::HostBlock host;
     host.n = c.n;

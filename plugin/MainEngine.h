@@ -184,13 +184,14 @@ private:
     // false: the transport counts as stopped. `position` lives on processBlock()'s stack.
     bool readTransport (BlockContext& c, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void beginSongTime (const BlockContext& c);
-    // The song time's block as it stands, played into `midiOut` (from its sample 0).
-    void playBlock (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    // The song time's block as it stands, played into `midiOut` (from its sample 0);
+    // `starts`: the sequencer starts there.
+    void playBlock (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut, bool starts);
     // A block in which the song starts, or stops before 0 again, stretch by stretch.
     void playFromStart (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
     int songStart() const noexcept;
     int songStopsAfter (int from) const noexcept;
-    void restartAfterStop (BlockContext& c, juce::MidiBuffer& midiOut);
+    void restartAfterStop (juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
     void runClock (BlockContext& c); // and the block's segments
     // A segment of the clock cut where played keys act and before a step with which the

@@ -141,15 +141,12 @@ public:
 
     // Where the song starts: position 0, less positionNoise (a position that close before
     // it lies on it, as a loop's wrap onto 0 does that lands a rounding error short).
-    static Ticks startOfSong() noexcept
-    {
-        static const Ticks start = -songtime::toTicks (positionNoise);
-        return start;
-    }
+    static constexpr Ticks startOfSong() noexcept { return -(Ticks) (positionNoise * (double) songtime::ticksPerQuarter + 0.5); }
     // The block plays no position before the song's start, loop wraps included.
     bool staysFromZero() const noexcept
     {
-        return part0.from >= songtime::toQuarters (startOfSong()) && (! inLoop || loopFrom >= startOfSong());
+        constexpr double start = (double) startOfSong() / (double) songtime::ticksPerQuarter;
+        return part0.from >= start && (! inLoop || loopFrom >= startOfSong());
     }
 
     // A start that waits for its beat (`bar`: for its bar of four quarter notes) plays from

@@ -554,6 +554,10 @@ void addPreRoll (Case& c, Draw& d)
     }
     std::stable_sort (h.changes.begin(), h.changes.end(), [] (const auto& a, const auto& b)
                       { return a.sample < b.sample; });
+    // A host that ends its blocks at the loop's end moves the blocks after it, and with them
+    // where a change falls: the changes come at exact samples only in a host that does not.
+    if (! h.changes.empty())
+        h.loopEndsBlock = false;
     // Keys of the state's kinds, played again in the samples around the song's start.
     const auto played = c.input;
     for (int i = played.empty() ? 0 : d.pick (1, 4); i > 0; --i)
