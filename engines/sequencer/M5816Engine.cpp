@@ -168,7 +168,11 @@ void VykMarq2_M5816Engine::playDueSubSteps (std::vector<NoteEvent>& notes, bool&
             h.removeFirst();
             continue;
         }
-        notes.push_back (generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, at));
+        // A sub-step that sounds nothing leaves no rest: a rest lengthens a tied note once
+        // per step, at the step's sample, not again where a later sub-step shares the call.
+        const auto e = generateTrigNoteInfo (h.step, blockView (n), ctrl, spt * h.fraction, tps, trig, snapshot, at);
+        if (! e.isRest())
+            notes.push_back (e);
     }
 }
 

@@ -1002,6 +1002,7 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
     };
     const KnownPlayed played[] = {
         { "a trigger note in step mode on the sample where a looping host wraps, a rounding error before the loop end: the wrap's empty segment takes no key", { { "miditrig_onoff", 1 }, { "miditrig_mode", 2 } }, looped (120.64373405075858, 161000.0 / sampleRate, 3.5, 3.5946718190814981, 3.5), { { 158200, triggerKey, true } } },
+        { "an M5816 slide held over rest steps into a loop wrap that starts a divided step: its later sub-steps, rests too, do not lengthen the tie again in the wrap's block", { { "mod_macro1", 0.702313781f }, { "seq_gate_modsrc1", 5 }, { "seq_gate_moddep1", -0.80446285f }, { "m5816_scount3", 1 }, { "m5816_sld1", 1 }, { "seq_clock", 6 }, { "seq_mode", 2 }, { "miditrig_onoff", 1 } }, looped (107.40393770739414, 214517.0 / sampleRate, 1.7774211841934235, 5.7774211841934235, 1.6286298180322758), { { 89927, triggerKey, true } } },
     };
 
     int index = 0;
