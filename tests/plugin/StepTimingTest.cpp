@@ -153,7 +153,7 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
                         break;
                     }
                     left -= (zero - at) * d;
-                    from = std::max (0.0, from + (zero - at) * d);
+                    from += (zero - at) * d; // within a millionth of a quarter before 0 at the most
                     at = zero;
                 }
                 if (std::exchange (beforeZero, false))
