@@ -79,7 +79,8 @@ void VykKeyCommands::processMidiInput (const juce::MidiBuffer& midi, int n)
 
 bool VykKeyCommands::keepInSample (const KeyTriggerEvent& ev) noexcept
 {
-    int triggers = 0;
+    size_t triggers[triggersPerSample] {}; // the sample's trigger events, latest first
+    int count = 0;
     for (auto i = events.size(); i-- > 0 && events[i].sampleOffset == ev.sampleOffset;)
     {
         if (ev.kind != KeyTriggerEvent::triggerNote && events[i].kind == ev.kind)
@@ -87,9 +88,31 @@ bool VykKeyCommands::keepInSample (const KeyTriggerEvent& ev) noexcept
             events[i] = ev; // the later key of the sample sets the parameter
             return false;
         }
-        triggers += events[i].kind == KeyTriggerEvent::triggerNote ? 1 : 0;
+        if (events[i].kind == KeyTriggerEvent::triggerNote && count < triggersPerSample)
+            triggers[count++] = i;
     }
-    return ev.kind != KeyTriggerEvent::triggerNote || triggers < triggersPerSample;
+    if (ev.kind != KeyTriggerEvent::triggerNote || count < triggersPerSample)
+        return true;
+
+    // Start/stop counts the note-ons (odd or even), hold takes the last event, step mode
+    // plays a step for any note-on: [off], [on], [on, off], [on, on] and [on, on, off] tell
+    // each of those.
+    int ons = ev.isNoteOn != 0 ? 1 : 0;
+    for (int k = 0; k < count; ++k)
+        ons += events[triggers[k]].isNoteOn != 0 ? 1 : 0;
+    const int onsKept = ons == 0 ? 0 : ons % 2 == 1 ? 1
+                                                    : 2;
+    const int wanted = onsKept + (ev.isNoteOn != 0 ? 0 : 1);
+    for (int k = 0; k < wanted; ++k)
+    {
+        auto& slot = events[triggers[count - 1 - k]]; // the earliest first
+        slot = ev;
+        slot.isNoteOn = k < onsKept ? 1 : 0;
+    }
+    // `wanted` is at most three, what the sample held: the latest of them go.
+    for (int k = 0; k < count - wanted; ++k)
+        events.erase (events.begin() + (std::ptrdiff_t) triggers[k]);
+    return false;
 }
 
 void VykKeyCommands::keyActs (const KeyTriggerEvent& key) noexcept

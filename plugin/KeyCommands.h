@@ -22,10 +22,12 @@ class VykKeyCommands : public VykKeyActions
 {
 public:
     // Within one sample only the last snapshot key and the last transpose key count (each
-    // sets its parameter there), and the trigger note counts at most this often: a block's
-    // list holds at most keysPerSample keys a sample, whatever the flood, and keeps the
-    // same keys however the host cuts its blocks.
-    static constexpr int triggersPerSample = 2;
+    // sets its parameter there), and what the trigger note's events do there depends only on
+    // whether it was struck an odd or an even number of times, at all, and on the last event:
+    // they are kept as the fewest events that tell the same. A block's list so holds at most
+    // keysPerSample keys a sample, whatever the flood, and keeps the same keys however the
+    // host cuts its blocks.
+    static constexpr int triggersPerSample = 3;
     static constexpr int keysPerSample = 2 + triggersPerSample;
 
     VykKeyCommands (VykParamBase& params, const MidiFxTranspData& transpose,
@@ -64,7 +66,8 @@ public:
 
 private:
     // Whether `ev` is added to the list: a command key replaces the one of its kind in its
-    // sample, and a trigger note past the ones its sample holds is dropped.
+    // sample, and a trigger note's events of one sample are folded into the fewest that
+    // tell the same.
     bool keepInSample (const KeyTriggerEvent& ev) noexcept;
     void route (int index, float value) noexcept;
     void follow (int index);

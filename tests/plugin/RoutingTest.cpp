@@ -1,6 +1,7 @@
 #include "support/ProcessorRig.h"
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -266,6 +267,53 @@ TEST (Routing, KeyEventsFollowTheirSwitches)
     EXPECT_EQ (p.keyCommands().blockEvents()[3].kind, KeyTriggerEvent::triggerNote);
     EXPECT_EQ (p.keyCommands().blockEvents()[3].isNoteOn, 0);
     EXPECT_EQ (p.keyCommands().blockEvents()[3].sampleOffset, 4);
+}
+
+// The keys of one sample are kept as the fewest that do the same: the last snapshot and
+// the last transpose key, and the trigger note's events folded by what they do (start/stop
+// counts its note-ons odd or even, hold takes the last event, step mode one step for any
+// note-on). Keys of other samples are never folded together.
+TEST (Routing, TheKeysOfOneSampleAreKeptAsTheFewestThatDoTheSame)
+{
+    Proc p;
+    set (p, "snapshot_snapmidi", 1.0f);
+    set (p, "miditrig_onoff", 1.0f);
+    set (p, "fx_tp_midictrl", 1.0f);
+    struct Key
+    {
+        int note, sample;
+        bool on;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Key> played, kept; // kept: the list's note, sample and on-flag
+    };
+    const Case cases[] = {
+        { "transpose keys", { { 61, 5, true }, { 62, 5, true }, { 70, 5, true } }, { { 70, 5, true } } },
+        { "snapshot and transpose keys, mixed", { { 37, 5, true }, { 61, 5, true }, { 40, 5, true }, { 65, 5, true } }, { { 40, 5, true }, { 65, 5, true } } },
+        { "a trigger struck again at once", { { 48, 5, true }, { 48, 5, false }, { 48, 5, true } }, { { 48, 5, true }, { 48, 5, false }, { 48, 5, true } } },
+        { "three strikes, the last held", { { 48, 5, true }, { 48, 5, false }, { 48, 5, true }, { 48, 5, false }, { 48, 5, true } }, { { 48, 5, true } } },
+        { "two strikes, both ended", { { 48, 5, true }, { 48, 5, false }, { 48, 5, true }, { 48, 5, false } }, { { 48, 5, true }, { 48, 5, true }, { 48, 5, false } } },
+        { "four strikes, the last held", { { 48, 5, true }, { 48, 5, true }, { 48, 5, true }, { 48, 5, true } }, { { 48, 5, true }, { 48, 5, true } } },
+        { "note-offs only", { { 48, 5, false }, { 48, 5, false }, { 48, 5, false }, { 48, 5, false } }, { { 48, 5, false } } },
+        { "a trigger between two transpose keys", { { 61, 5, true }, { 48, 5, true }, { 48, 5, false }, { 48, 5, true }, { 48, 5, false }, { 62, 5, true } }, { { 62, 5, true }, { 48, 5, true }, { 48, 5, true }, { 48, 5, false } } },
+        { "other samples", { { 48, 5, true }, { 48, 6, true }, { 48, 7, true }, { 48, 8, true }, { 61, 8, true }, { 62, 9, true } }, { { 48, 5, true }, { 48, 6, true }, { 48, 7, true }, { 48, 8, true }, { 61, 8, true }, { 62, 9, true } } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& k : c.played)
+            midi.addEvent (k.on ? juce::MidiMessage::noteOn (1, k.note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, k.note), k.sample);
+        p.keyCommands().clearBlockEvents();
+        p.keyCommands().processMidiInput (midi, 64);
+        std::vector<std::tuple<int, int, bool>> kept, expected;
+        for (const auto& e : p.keyCommands().blockEvents())
+            kept.emplace_back (e.note, e.sampleOffset, e.isNoteOn != 0);
+        for (const auto& k : c.kept)
+            expected.emplace_back (k.note, k.sample, k.on);
+        EXPECT_EQ (kept, expected) << c.what;
+    }
 }
 
 // A flood of keys: each acts in turn on the audio thread, and the parameter ends at the
