@@ -246,29 +246,43 @@ struct Refusal
     juce::String mention;
 };
 
-// expectRefused for every row, several runs at a time: each program start costs most of
-// a run (seconds in a sanitizer build), and the rows do not depend on each other. Each
-// worker has a folder of its own with the existing outputs, and runs its rows there one
-// after another, so that every row still finds the folder exactly as it left it.
+// The number of runs made at once by runRowsAtOnce.
+size_t workerCount()
+{
+    return (size_t) juce::jlimit (1, 8, juce::SystemStats::getNumCpus());
+}
+
+// Calls `run (row, worker)` for every row below `count`, several at a time: each program
+// start costs most of a run (seconds in a sanitizer build), and rows that do not depend
+// on each other need not wait for each other. A worker (below workerCount()) runs its rows
+// one after another.
+void runRowsAtOnce (size_t count, const std::function<void (size_t row, size_t worker)>& run)
+{
+    std::atomic<size_t> next { 0 };
+    std::vector<std::thread> threads;
+    for (size_t w = 0; w < workerCount(); ++w)
+        threads.emplace_back ([&run, &next, count, w]
+                              {
+            for (auto i = next++; i < count; i = next++)
+                run (i, w); });
+    for (auto& t : threads)
+        t.join();
+}
+
+// expectRefused for every row, several runs at a time. Each worker has a folder of its
+// own with the existing outputs, and runs its rows there one after another, so that every
+// row still finds the folder exactly as it left it.
 void expectAllRefused (const std::vector<Refusal>& rows)
 {
-    const auto workers = (size_t) juce::jlimit (1, 8, juce::SystemStats::getNumCpus());
     // The folders are made here: their random names come from one generator.
     std::vector<std::unique_ptr<Scratch>> folders;
-    for (size_t w = 0; w < workers; ++w)
+    for (size_t w = 0; w < workerCount(); ++w)
     {
         folders.push_back (std::make_unique<Scratch>());
         writeExistingOutputs (folders.back()->folder);
     }
-    std::atomic<size_t> next { 0 };
-    std::vector<std::thread> threads;
-    for (auto& s : folders)
-        threads.emplace_back ([&rows, &next, folder = s->folder]
-                              {
-            for (auto i = next++; i < rows.size(); i = next++)
-                expectRefused (folder, rows[i].args, rows[i].mention); });
-    for (auto& t : threads)
-        t.join();
+    runRowsAtOnce (rows.size(), [&rows, &folders] (size_t i, size_t w)
+                   { expectRefused (folders[w]->folder, rows[i].args, rows[i].mention); });
 }
 } // namespace
 
@@ -861,7 +875,7 @@ TEST (RenderTool, AnEndingSignalLeavesEveryFileAsItWas)
     const Phase phases[] = {
         { "rendering", { "--seconds", "3600", "--message-ms", "10", "--out", "out.mid", "--events", "events.txt", "--save-state", "new.bin", "--quiet" }, [&] (const juce::File& f)
           { return hiddenFiles (f) == 3; } },
-        { "printing to a reader that waits", { "--seconds", "120", "--out", "out.mid", "--save-state", "new.bin", "--events", "-", "--quiet" }, [] (const juce::File& f)
+        { "printing to a reader that waits", { "--seconds", "30", "--out", "out.mid", "--save-state", "new.bin", "--events", "-", "--quiet" }, [] (const juce::File& f)
           { return f.getChildFile ("out.mid").loadFileAsString().startsWith ("MThd") && f.getChildFile ("new.bin").exists(); } },
     };
     struct Signal
@@ -901,33 +915,44 @@ TEST (RenderTool, AnEndingSignalLeavesEveryFileAsItWas)
 #endif
     if (sanitized)
         std::cout << "not tried here: SIGSEGV, SIGBUS, SIGFPE (the sanitizer reports them)\n";
+    struct Row
+    {
+        const Phase& phase;
+        const Signal& signal;
+        std::unique_ptr<Scratch> scratch; // made here: the random names come from one generator
+    };
+    std::vector<Row> rows;
     for (const auto& phase : phases)
         for (const auto& signal : signals)
-        {
-            if (sanitized && signal.fault)
-                continue;
-            SCOPED_TRACE (juce::String (phase.what) + ", " + signal.name);
-            Scratch s;
-            writeExistingOutputs (s.folder);
-            const auto before = entriesOf (s.folder);
-            // Standard output is a pipe of the smallest size that nobody reads.
-            int waiting[2];
-            ASSERT_EQ (::pipe2 (waiting, O_CLOEXEC), 0);
-            ::fcntl (waiting[1], F_SETPIPE_SZ, 4096);
-            const auto started = startRender (s.folder, phase.args, waiting[1], withClosed (""));
-            ASSERT_GT (started.pid, 0);
-            const bool reached = vyktest::waitUntil ([&]
-                                                     { return phase.reached (s.folder); },
-                                                     60000);
-            ::kill (started.pid, signal.sig);
-            const auto o = finishRender (started);
-            ::close (waiting[0]);
-            ::close (waiting[1]);
-            EXPECT_TRUE (reached);
-            EXPECT_EQ (o.signal, signal.sig) << o.status << " " << o.errorLines.joinIntoString ("\n");
-            EXPECT_EQ (o.errorLines.joinIntoString ("\n"), "vyk_render: ended by " + signal.name + ", no file replaced");
-            EXPECT_EQ (entriesOf (s.folder), before);
-        }
+            if (! (sanitized && signal.fault))
+            {
+                rows.push_back ({ phase, signal, std::make_unique<Scratch>() });
+                writeExistingOutputs (rows.back().scratch->folder);
+            }
+    runRowsAtOnce (rows.size(), [&rows] (size_t i, size_t)
+                   {
+        const auto& [phase, signal, scratch] = rows[i];
+        const auto folder = scratch->folder;
+        SCOPED_TRACE (juce::String (phase.what) + ", " + signal.name);
+        const auto before = entriesOf (folder);
+        // Standard output is a pipe of the smallest size that nobody reads.
+        int waiting[2];
+        ASSERT_EQ (::pipe2 (waiting, O_CLOEXEC), 0);
+        ::fcntl (waiting[1], F_SETPIPE_SZ, 4096);
+        const auto started = startRender (folder, phase.args, waiting[1], withClosed (""));
+        ASSERT_GT (started.pid, 0);
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        bool reached = false;
+        while (! (reached = phase.reached (folder)) && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        ::kill (started.pid, signal.sig);
+        const auto o = finishRender (started);
+        ::close (waiting[0]);
+        ::close (waiting[1]);
+        EXPECT_TRUE (reached);
+        EXPECT_EQ (o.signal, signal.sig) << o.status << " " << o.errorLines.joinIntoString ("\n");
+        EXPECT_EQ (o.errorLines.joinIntoString ("\n"), "vyk_render: ended by " + signal.name + ", no file replaced");
+        EXPECT_EQ (entriesOf (folder), before); });
 }
 
 // A signal set aside when the run started (by nohup, or by a shell for a job in the
@@ -978,7 +1003,7 @@ TEST (RenderTool, AFileSizeLimitEndsTheRunAsAFullDiskDoes)
     };
     const Case cases[] = {
         { "the event list's file", { "--seconds", "30", "--out", "out.mid", "--events", "events.txt", "--quiet" }, Printed::toAPipe, "--events @/events.txt cannot be written: File too large" },
-        { "the MIDI file", { "--seconds", "600", "--out", "out.mid", "--quiet" }, Printed::toAPipe, "--out @/out.mid cannot be written: File too large" },
+        { "the MIDI file", { "--seconds", "300", "--out", "out.mid", "--quiet" }, Printed::toAPipe, "--out @/out.mid cannot be written: File too large" },
         { "the event list printed to a file", { "--seconds", "30", "--out", "out.mid", "--events", "-", "--quiet" }, Printed::toAFile, "standard output cannot be written: File too large" },
         { "the event list appended to a file", { "--bars", "1", "--out", "out.mid", "--events", "-", "--quiet" }, Printed::appendedToAFile, "standard output cannot be written: File too large" },
         { "the saved state", { "--bars", "1", "--out", "out.mid", "--save-state", "state.bin", "--quiet" }, Printed::toAPipe, "--save-state @/state.bin cannot be written: File too large" },
