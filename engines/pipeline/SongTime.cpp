@@ -227,6 +227,11 @@ void SongTime::begin (const HostBlock& b) noexcept
     carryN = n;
     carryWraps = wrapsInBlock;
     started = true;
+    beginParts();
+}
+
+inline void SongTime::beginParts() noexcept
+{
     startAt = songtime::toQuarters (wrapBase == 0 ? startRaw : positionAt (0, 0));
     if (inLoop)
     {
@@ -286,24 +291,12 @@ void SongTime::view (int from, int to, bool start) noexcept
         wrappedAtStart = false;
     wrapsInBlock = inLoop && n > 0 ? wrapsAt (n - 1) : 0;
     endsAtEnd = inLoop && sampleIn (loopEnd(), wrapsInBlock) <= n;
-    startAt = songtime::toQuarters (wrapBase == 0 ? startRaw : positionAt (0, 0));
-    if (inLoop)
+    beginParts();
+    if (start)
     {
-        part0 = firstPartInLoop();
-        if (start)
-        {
-            // A start, not the loop's wrap, however many wraps went by before it.
-            part0.relocated = true;
-            part0.wrapped = false;
-        }
-    }
-    else
-    {
-        part0 = {};
-        part0.end = n;
-        part0.relocated = relocatedAtStart;
-        part0.wrapped = wrappedAtStart;
-        part0.from = startAt;
+        // A start, not the loop's wrap, however many wraps went by before it.
+        part0.relocated = true;
+        part0.wrapped = false;
     }
 }
 

@@ -182,6 +182,8 @@ private:
     Ticks offsetOf (juce::int64 wraps) const noexcept;
     // Where block sample `s` starts on the anchor's own timeline (no wraps).
     Ticks rawPosition (juce::int64 s) const noexcept;
+    // Where the block starts and its first part, once its loop and wraps are known.
+    void beginParts() noexcept;
     // The first part of a block in a loop (worked out once, in begin()).
     Part firstPartInLoop() const noexcept;
     // The wraps in the block at or before block sample `s` (the part it lies in).
