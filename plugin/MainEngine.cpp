@@ -302,7 +302,7 @@ void VykMarq2_MainEngine::processBlock (juce::MidiBuffer& midiIn, juce::MidiBuff
     // Most blocks go on playing where the song has started. A block after a stop, in a
     // count-in, or that a loop takes back before the song's start plays from where the
     // song starts in it.
-    if (wasStopped || (hostStartAlign && alignPending) || ! songTime.staysFromZero())
+    if (startPending() || ! songTime.staysFromZero())
         return playFromStart (c, midiIn, midiOut);
     transportRunning.store (true, std::memory_order_relaxed);
     playBlock (c, midiIn, midiOut, false);
@@ -351,7 +351,7 @@ void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midi
     for (;;)
     {
         const int length = songTime.length();
-        const bool waiting = wasStopped || (hostStartAlign && alignPending) || songTime.positionAt (0, songTime.firstPart().wraps) < SongTime::startOfSong();
+        const bool waiting = startPending() || songTime.positionAt (0, songTime.firstPart().wraps) < SongTime::startOfSong();
         const int from = waiting ? songStart() : 0;
         if (from > 0)
         {

@@ -189,6 +189,8 @@ private:
     void playBlock (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut, bool starts);
     // A block in which the song starts, or stops before 0 again, stretch by stretch.
     void playFromStart (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
+    // The sequencer has yet to start: after a stop, or while a start waits for its beat.
+    bool startPending() const noexcept { return wasStopped || (hostStartAlign && alignPending); }
     int songStart() const noexcept;
     int songStopsAfter (int from) const noexcept;
     void restartAfterStop (juce::MidiBuffer& midiOut);
