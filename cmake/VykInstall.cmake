@@ -15,37 +15,31 @@ set(VYK_INSTALL_VST3_DIR "" CACHE STRING "Folder for the VST3 bundle; relative: 
 set(VYK_INSTALL_LV2_DIR "" CACHE STRING "Folder for the LV2 bundle; relative: under the prefix; empty: .lv2 under the home folder, lib/lv2 elsewhere")
 set(VYK_INSTALL_BIN_DIR "" CACHE STRING "Folder for the standalone program; relative: under the prefix; empty: .local/bin under the home folder, bin elsewhere")
 
-get_target_property(_vyk_product VykMarquill2 JUCE_PRODUCT_NAME)
 set(_vyk_settings "")
 foreach(_dir VST3 LV2 BIN)
   string(APPEND _vyk_settings "set(VYK_INSTALL_${_dir}_DIR \"${VYK_INSTALL_${_dir}_DIR}\")\n")
 endforeach()
 set(_vyk_install_code "${_vyk_settings}")
-set(_vyk_uninstall_code "${_vyk_settings}")
 
 foreach(_kind VST3 LV2 BIN)
   if(_kind STREQUAL "BIN")
     set(_target VykMarquill2_Standalone)
-    set(_name "${_vyk_product}")
   else()
     set(_target VykMarquill2_${_kind})
-    string(TOLOWER "${_kind}" _ext)
-    set(_name "${_vyk_product}.${_ext}")
   endif()
   if(TARGET ${_target})
     string(APPEND _vyk_install_code
       "set(VYK_INSTALL_${_kind}_SOURCE \"$<GENEX_EVAL:$<TARGET_PROPERTY:${_target},JUCE_PLUGIN_ARTEFACT_FILE>>\")\n")
-    string(APPEND _vyk_uninstall_code "set(VYK_INSTALLED_${_kind}_NAME \"${_name}\")\n")
   endif()
 endforeach()
 
 install(CODE "${_vyk_install_code}include(\"${CMAKE_CURRENT_LIST_DIR}/VykInstallPlugins.cmake\")"
   COMPONENT plugins)
 
-# Uninstalling reads the same settings: cmake [-DCMAKE_INSTALL_PREFIX=...] -P <build>/vyk_uninstall.cmake
+# Uninstalling reads the same folder settings: cmake [-DCMAKE_INSTALL_PREFIX=...] -P <build>/vyk_uninstall.cmake
 file(WRITE "${CMAKE_BINARY_DIR}/vyk_uninstall.cmake"
   "if(NOT DEFINED CMAKE_INSTALL_PREFIX)\n  set(CMAKE_INSTALL_PREFIX \"${CMAKE_INSTALL_PREFIX}\")\nendif()\n"
-  "${_vyk_uninstall_code}include(\"${CMAKE_CURRENT_LIST_DIR}/VykUninstallPlugins.cmake\")\n")
+  "${_vyk_settings}include(\"${CMAKE_CURRENT_LIST_DIR}/VykUninstallPlugins.cmake\")\n")
 
 # Installs from this build tree into a temporary home and has the hosting test find
 # and load the plug-ins there.

@@ -1,6 +1,14 @@
-# Where an install puts the plug-ins. Worked out when installing, so that
-# `cmake --install --prefix` and DESTDIR apply.
-#
+# Where an install puts the plug-ins, and under which names. Worked out when installing,
+# so that `cmake --install --prefix` and DESTDIR apply.
+include("${CMAKE_CURRENT_LIST_DIR}/VykProduct.cmake")
+
+# The names of the VST3 bundle, the LV2 bundle and the standalone program in their folders.
+function(vyk_installed_names out_vst3 out_lv2 out_bin)
+  set(${out_vst3} "${VYK_PRODUCT_NAME}.vst3" PARENT_SCOPE)
+  set(${out_lv2} "${VYK_PRODUCT_NAME}.lv2" PARENT_SCOPE)
+  set(${out_bin} "${VYK_PRODUCT_NAME}" PARENT_SCOPE)
+endfunction()
+
 # With the home folder as prefix (the default) the bundles go where hosts look for a
 # user's plug-ins: ~/.vst3, ~/.lv2 and ~/.local/bin. Under any other prefix they take
 # the usual system layout: lib/vst3, lib/lv2 and bin. VYK_INSTALL_VST3_DIR,

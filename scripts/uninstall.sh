@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Removes what scripts/install.sh installed with the same --prefix (and DESTDIR): the
 # VST3 and LV2 bundles and the standalone program. Other plug-ins in those folders,
-# and the folders themselves, stay.
+# and the folders themselves, stay. It needs no build tree; while the build tree is
+# there, the folders its VYK_INSTALL_<VST3|LV2|BIN>_DIR set are taken too.
 #
 #   --prefix DIR   the prefix the plug-ins were installed under (default: home folder)
 set -euo pipefail
@@ -18,8 +19,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if [ ! -f "$build/vyk_uninstall.cmake" ]; then
-  echo "uninstall: $build is not a configured build tree (scripts/build.sh configures it)" >&2
-  exit 1
-fi
-cmake -DCMAKE_INSTALL_PREFIX="$prefix" -P "$build/vyk_uninstall.cmake"
+script="$root/cmake/VykUninstallPlugins.cmake"
+if [ -f "$build/vyk_uninstall.cmake" ]; then script="$build/vyk_uninstall.cmake"; fi
+cmake -DCMAKE_INSTALL_PREFIX="$prefix" -P "$script"

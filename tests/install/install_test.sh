@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the plug-ins from an existing build tree into a temporary home (no build),
 # has the hosting test find and load them through the hosts' default folders, installs
-# again over an altered install, uninstalls, and does the same under another prefix
-# with DESTDIR.
+# again over an altered install, uninstalls (with the build tree and without it), and does
+# the same under another prefix with DESTDIR. A package the build needs that is missing
+# stops an install in one line, before anything is built, and nothing runs sudo.
 #   install_test.sh <build tree> <vyk_tests_hosting> <built VST3> <built LV2> <built program>
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -81,6 +82,15 @@ others_intact
 host_scan 0
 if lv2ls_finds; then fail "$uri still found after uninstalling"; fi
 
+# Without the build tree (deleted, or the checkout's scripts alone) it removes the same.
+"$root/scripts/install.sh" --no-build >/dev/null
+VYK_BUILD_DIR="$tmp/no-build-tree" "$root/scripts/uninstall.sh" >/dev/null
+for f in "$vst3" "$lv2" "$app"; do
+  [ ! -e "$f" ] || fail "$f is still there after uninstalling without the build tree"
+done
+others_intact
+[ -d "$HOME/.vst3" ] && [ -d "$HOME/.lv2" ] && [ -d "$HOME/.local/bin" ] || fail "a plug-in folder was removed"
+
 # Another prefix takes the system layout; DESTDIR stages it.
 stage="$tmp/stage"
 DESTDIR="$stage" "$root/scripts/install.sh" --no-build --prefix /usr >/dev/null
@@ -91,5 +101,35 @@ done
 DESTDIR="$stage" "$root/scripts/uninstall.sh" --prefix /usr >/dev/null
 leftover="$(find "$stage" -type f)"
 [ -z "$leftover" ] || fail "left after uninstalling: $leftover"
+DESTDIR="$stage" "$root/scripts/install.sh" --no-build --prefix /usr >/dev/null
+DESTDIR="$stage" VYK_BUILD_DIR="$tmp/no-build-tree" "$root/scripts/uninstall.sh" --prefix /usr >/dev/null
+leftover="$(find "$stage" -type f)"
+[ -z "$leftover" ] || fail "left after uninstalling without the build tree: $leftover"
+
+# A package the build needs is missing (a stand-in dpkg-query says so): one line names
+# it, and nothing is configured, built or installed; sudo and apt-get are never called.
+fake="$tmp/fake-bin"
+mkdir -p "$fake"
+cat >"$fake/dpkg-query" <<'FAKE'
+#!/bin/sh
+for package; do :; done
+[ "$package" = "$VYK_MISSING_PACKAGE" ] && exit 1
+printf 'install ok installed'
+FAKE
+for tool in sudo apt-get; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "$tool" "$tmp/called" >"$fake/$tool"
+done
+chmod +x "$fake"/*
+for package in libexpat1-dev juce-modules-source; do
+  status=0
+  PATH="$fake:$PATH" VYK_MISSING_PACKAGE="$package" VYK_BUILD_DIR="$tmp/fresh-build" \
+    "$root/scripts/install.sh" >"$tmp/out" 2>"$tmp/err" || status=$?
+  [ "$status" -ne 0 ] || fail "install went on without $package"
+  [ ! -s "$tmp/out" ] && [ "$(wc -l <"$tmp/err")" -eq 1 ] || { cat "$tmp/out" "$tmp/err"; fail "not one line for $package"; }
+  grep -qw -- "$package" "$tmp/err" || { cat "$tmp/err"; fail "the line does not name $package"; }
+  [ ! -e "$tmp/fresh-build" ] || fail "a build tree was made without $package"
+  [ ! -e "$vst3" ] && [ ! -e "$lv2" ] && [ ! -e "$app" ] || fail "installed without $package"
+done
+[ ! -e "$tmp/called" ] || fail "called: $(cat "$tmp/called")"
 
 echo "install test passed"
