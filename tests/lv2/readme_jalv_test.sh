@@ -12,6 +12,13 @@ for tool in jackd jack_wait jack_connect jack_transport jack_midi_dump; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (apt-get install jackd2)"; exit 77; }
 done
 command -v jalv >/dev/null || { echo "skipped: jalv is not installed (apt-get install jalv)"; exit 77; }
+# A JACK server maps about 110 MB of shared memory and dies of SIGBUS where /dev/shm
+# cannot hold it (a container's 64 MB, unless started with a larger --shm-size).
+shm_kb="$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')"
+if [ "${shm_kb:-0}" -lt 262144 ]; then
+  echo "skipped: /dev/shm has ${shm_kb:-no} KB free, a JACK server needs about 110 MB there"
+  exit 77
+fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -85,21 +92,31 @@ export HOME="$tmp/home"
 mkdir -p "$HOME"
 unset LV2_PATH
 
-# Everything the block prints, the monitor's lines among them, goes to one file.
+# What the block prints: the monitor's lines go to standard output, and so they are kept
+# apart from the server's complaints (late clients on a loaded machine), which go to
+# standard error and could otherwise land inside a monitor line.
 out="$tmp/out.txt"
-(set +e; cd "$tmp/checkout" || exit; bash "$tmp/block.sh"; echo $? >"$tmp/status") >"$out" 2>&1 </dev/null &
+(set +e; cd "$tmp/checkout" || exit; bash "$tmp/block.sh"; echo $? >"$tmp/status") \
+  >"$out" 2>"$tmp/err.txt" </dev/null &
 
-# The monitor prints a note-on as "<time>: 9n kk vv note on ..." (velocity above 0) and
-# a note-off as "8n kk vv ..." or "9n kk 00 ...".
-note_ons() { grep -cE '^ *[0-9]+: 9[0-9a-f] [0-9a-f]{2} ([1-9a-f][0-9a-f]|0[1-9a-f])( |$)' "$out" || true; }
-open_notes() {
-  awk '/^ *[0-9]+: [89][0-9a-f] [0-9a-f][0-9a-f] [0-9a-f][0-9a-f]( |$)/ {
-         key = substr($2, 2) " " $3
-         if (substr($2, 1, 1) == "9" && $4 != "00") on[key]++; else if (on[key] > 0) on[key]--
-       }
-       END { n = 0; for (k in on) n += on[k]; print n }' "$out"
+# The monitor's events, one a line: "<channel> <key> on|off". It prints a note-on as
+# "<time>: 9n kk vv note on ..." (velocity above 0) and a note-off as "8n kk vv note off"
+# or "9n kk 00 ..."; jalv's prompt ("> ") may stand before one.
+events() {
+  sed -nE 's/.*[0-9]+: ([89])([0-9a-f]) ([0-9a-f]{2}) ([0-9a-f]{2}) note o.*/\1 \2 \3 \4/p' "$out" |
+    awk '{ print $2, $3, ($1 == "9" && $4 != "00") ? "on" : "off" }'
 }
-show() { echo "--- block:"; cat "$tmp/block.sh"; echo "--- what it printed:"; cat "$out"; }
+note_ons() { events | grep -c ' on$' || true; }
+# Notes started and not yet ended.
+open_notes() {
+  events | awk '$3 == "on" { on[$1 " " $2]++ } $3 == "off" && on[$1 " " $2] > 0 { on[$1 " " $2]-- }
+                END { n = 0; for (k in on) n += on[k]; print n }'
+}
+show() {
+  echo "--- block:"; cat "$tmp/block.sh"
+  echo "--- its standard output:"; cat "$out"
+  echo "--- its standard error:"; grep -v 'XRun\|Process error' "$tmp/err.txt" || true
+}
 
 # The block ends once it has started the transport; a loaded machine may take long to
 # start the server and load the plug-in.
