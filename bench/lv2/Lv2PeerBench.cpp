@@ -22,26 +22,30 @@
 #include <utility>
 #include <vector>
 
-// This plug-in's LV2 next to Debian's x42 step sequencer (x42-plugins), both through
-// lilv in one process, as a host sees them. The instances run interleaved block by block
-// at 48 kHz, so that whatever else the machine does hits both alike, and each block call
-// is timed on its own; the figures are medians.
+// This plug-in's LV2 next to Debian's x42 step sequencer (x42-plugins) and qmidiarp's
+// sequencer, all through lilv in one process, as a host sees them. The instances run
+// interleaved block by block at 48 kHz, so that whatever else the machine does hits them
+// alike, and each block call is timed on its own; the figures are medians.
 //
 // BM_PeerBlock: per-block cost in the default state and under full load (all four
 // modulation units on, of four types, routed to sequencer values, effect controls and
 // the shuffle; all nine effect units in the rack), in each mode, at 64 and 512 samples:
-// `vyk_us`, `x42_us` and their ratio `x_x42`.
+// `vyk_us`, `x42_us` and `qseq_us`, and our ratios to them, `x_x42` and `x_qseq`.
+// qmidiarp's block call is long enough for the clock's steps not to matter (it grows
+// with the block's samples), but it follows the machine's state more than ours and x42's
+// do, so the ratio to x42 spreads less (docs/benchmarks.md).
 // BM_PeerCreate: instantiate + activate, the world loaded once. It runs first, so x42's
 // first instance (`x42_first_ms`) is made cold, before its library was ever loaded in the
 // process (`x42_first_cold` is 1 when it was not); then the median of further ones
 // (`x42_ms`), our first (`vyk_first_ms`) and our median (`vyk_ms`) with its ratio to
 // x42's first (`x_x42_first`).
 //
-// Without x42-plugins installed the benchmarks are skipped with a message.
+// Without x42-plugins or qmidiarp installed the benchmarks are skipped with a message.
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr const char* x42Uri = "http://gareus.org/oss/lv2/stepseq#s8n8";
+constexpr const char* qseqUri = "https://git.code.sf.net/p/qmidiarp/seq";
 
 using vyklv2::fromJuceBase64;
 using vyklv2::toJuceBase64;
@@ -77,15 +81,17 @@ const LilvPlugin* findPlugin (const char* uri)
     return plugin;
 }
 
-// Both plug-ins, or false with the benchmark skipped and the reason given.
-bool findBoth (benchmark::State& state, const LilvPlugin*& x42, const LilvPlugin*& vyk)
+// The plug-ins, or false with the benchmark skipped and the reason given.
+bool findAll (benchmark::State& state, const LilvPlugin*& x42, const LilvPlugin*& qseq, const LilvPlugin*& vyk)
 {
     x42 = findPlugin (x42Uri);
+    qseq = findPlugin (qseqUri);
     vyk = findPlugin (VYK_LV2_URI);
-    if (x42 != nullptr && vyk != nullptr)
+    if (x42 != nullptr && qseq != nullptr && vyk != nullptr)
         return true;
-    state.SkipWithError (x42 == nullptr ? "skipped: x42 stepseq is not installed (apt-get install x42-plugins)"
-                                        : "cannot load our LV2 bundle");
+    state.SkipWithError (x42 == nullptr    ? "skipped: x42 stepseq is not installed (apt-get install x42-plugins)"
+                         : qseq == nullptr ? "skipped: qmidiarp is not installed (apt-get install qmidiarp)"
+                                           : "cannot load our LV2 bundle");
     return false;
 }
 
@@ -249,8 +255,8 @@ double now()
 
 static void BM_PeerCreate (benchmark::State& state)
 {
-    const LilvPlugin *x42Plugin = nullptr, *vykPlugin = nullptr;
-    if (! findBoth (state, x42Plugin, vykPlugin))
+    const LilvPlugin *x42Plugin = nullptr, *qseqPlugin = nullptr, *vykPlugin = nullptr;
+    if (! findAll (state, x42Plugin, qseqPlugin, vykPlugin))
         return;
     auto create = [] (const LilvPlugin* p)
     {
@@ -293,11 +299,11 @@ static void BM_PeerBlock (benchmark::State& state)
     const bool full = state.range (0) != 0;
     const int mode = (int) state.range (1);
     const int blockSize = (int) state.range (2);
-    const LilvPlugin *x42Plugin = nullptr, *vykPlugin = nullptr;
-    if (! findBoth (state, x42Plugin, vykPlugin))
+    const LilvPlugin *x42Plugin = nullptr, *qseqPlugin = nullptr, *vykPlugin = nullptr;
+    if (! findAll (state, x42Plugin, qseqPlugin, vykPlugin))
         return;
-    Instance x42 (x42Plugin, blockSize), vyk (vykPlugin, blockSize);
-    if (! x42.ready() || ! vyk.ready())
+    Instance x42 (x42Plugin, blockSize), qseq (qseqPlugin, blockSize), vyk (vykPlugin, blockSize);
+    if (! x42.ready() || ! qseq.ready() || ! vyk.ready())
     {
         state.SkipWithError ("an instance could not be made");
         return;
@@ -313,7 +319,7 @@ static void BM_PeerBlock (benchmark::State& state)
     const double settleUntil = now() + 1.2;
     while (now() < settleUntil)
     {
-        for (auto* i : { &x42, &vyk })
+        for (auto* i : { &x42, &qseq, &vyk })
         {
             i->prepareInput (frame, blockSize);
             i->run();
@@ -322,29 +328,35 @@ static void BM_PeerBlock (benchmark::State& state)
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 
-    std::vector<double> vykTimes, x42Times;
-    vykTimes.reserve (1 << 16);
-    x42Times.reserve (1 << 16);
+    std::vector<double> vykTimes, x42Times, qseqTimes;
+    for (auto* times : { &vykTimes, &x42Times, &qseqTimes })
+        times->reserve (1 << 16);
     for (auto _ : state)
     {
         for (int b = 0; b < 256; ++b)
         {
             x42.prepareInput (frame, blockSize);
+            qseq.prepareInput (frame, blockSize);
             vyk.prepareInput (frame, blockSize);
             const double t0 = now();
             x42.run();
             const double t1 = now();
-            vyk.run();
+            qseq.run();
             const double t2 = now();
+            vyk.run();
+            const double t3 = now();
             x42Times.push_back (t1 - t0);
-            vykTimes.push_back (t2 - t1);
+            qseqTimes.push_back (t2 - t1);
+            vykTimes.push_back (t3 - t2);
             frame += blockSize;
         }
     }
-    const double v = median (vykTimes), x = median (x42Times);
+    const double v = median (vykTimes), x = median (x42Times), q = median (qseqTimes);
     state.counters["vyk_us"] = v * 1.0e6;
     state.counters["x42_us"] = x * 1.0e6;
+    state.counters["qseq_us"] = q * 1.0e6;
     state.counters["x_x42"] = x > 0.0 ? v / x : 0.0;
+    state.counters["x_qseq"] = q > 0.0 ? v / q : 0.0;
     static const char* const modes[] = { "Acid", "Dark", "M5816", "Step16", "Hexa", "Euclid" };
     state.SetLabel (std::string (modes[mode]) + (full ? ", full load" : ", default state"));
 }
