@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: the block call per sequencer mode (vyk_bench) and,
 # in the same run and units, the LV2 reference peers (x42 stepseq, qmidiarp) next to
-# this plug-in's LV2 (vyk_bench_peers), the lilv comparison with x42 stepseq
-# (vyk_bench_lv2_peers), and the VST3 through the framework's VST3 hosting
+# this plug-in's LV2 (vyk_bench_peers), the lilv comparison with x42 stepseq and
+# qmidiarp's sequencer (vyk_bench_lv2_peers), and the VST3 through the framework's VST3 hosting
 # (vyk_bench_vst3: instance creation, the second while the first is alive among them). Extra arguments go to the block benchmarks, e.g.
 #   ./scripts/bench.sh --benchmark_min_time=0.5
 set -euo pipefail
@@ -23,7 +23,7 @@ echo
 echo "== LV2 peers and this plug-in's LV2, through the same hosting"
 "${run[@]}" "$build/bench/peers/vyk_bench_peers" "$@" 2> >(grep -v "lilv_world_add_plugin" >&2)
 echo
-echo "== This plug-in's LV2 and x42 stepseq in one lilv host, interleaved block by block (medians)"
+echo "== This plug-in's LV2, x42 stepseq and qmidiarp's sequencer in one lilv host, interleaved block by block (medians)"
 "$build/bench/lv2/vyk_bench_lv2_peers" "$@"
 echo
 echo "== This plug-in's VST3 through the framework's VST3 hosting (instances, idle, MIDI flood)"
