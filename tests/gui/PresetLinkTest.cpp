@@ -26,6 +26,7 @@ struct Panel
     std::function<juce::String (const juce::XmlElement&)> kept; // the same, read from a file
     std::function<void()> ownInitialise; // the panel's own initialise, when it has one
     std::function<void()> show; // brings the panel into the editor, when it may be out of it
+    std::function<juce::String()> presetName; // the preset name the panel shows, if it shows one
     bool inRack = false; // an effect unit or the rack: kept by the rack lock
 };
 
@@ -101,6 +102,9 @@ struct PresetLinks : RackFixture
             { return juce::String (x.getIntAttribute ("fx_harm_onoff", -1)); };
             p.ownInitialise = [unit]
             { unit->menuHandler (VykMidiFxPanelBase::initializeId); };
+            if (t == 3) // the scale unit's title
+                p.presetName = [unit]
+                { return unit->titleLabel.getText(); };
             p.inRack = true;
             panels.push_back (p);
         }
@@ -160,6 +164,8 @@ struct PresetLinks : RackFixture
         { envelope().buttonClicked (&envelope().actionButtons[1]); }; // "C": clear
         env.show = [this]
         { showModTab (3); };
+        env.presetName = [this]
+        { return envelope().presetPanel.nameButton.getButtonText(); };
         panels.push_back (env);
 
         Panel lfo;
@@ -429,6 +435,13 @@ TEST_F (PresetLinks, SaveWritesOnlyThePresetThePanelHolds)
             if (! ends)
             {
                 EXPECT_EQ (p.shown(), held[&p]) << "the arrival changed the panel";
+            }
+            // A panel that shows a preset's name shows A's only while Save writes A.
+            if (p.presetName)
+            {
+                EXPECT_TRUE (vyktest::waitUntil ([&]
+                                                 { return (p.presetName() == "A") != ends; }))
+                    << "shows " << p.presetName();
             }
             const auto a = fileIn (p, "A");
             const auto before = allFiles();
