@@ -196,11 +196,16 @@ void VykParamBase::makeMyParamState()
     uiStateTree = ui;
 }
 
+bool VykParamBase::isRackLocked() const
+{
+    return midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue() > 0;
+}
+
 void VykParamBase::initializeAllParamValues()
 {
     const juce::ScopedLock sl (paramLock);
 
-    const bool rackLocked = midiFxTree.getProperty ("midifx_lock", 0).toString().getIntValue() > 0;
+    const bool rackLocked = isRackLocked();
 
     for (int i = 0; i < paramIDList.size(); ++i)
     {

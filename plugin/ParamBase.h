@@ -75,6 +75,8 @@ public:
     void undo();
     void redo();
 
+    // Whether the rack's "Lock" is on ("midifx_lock" of the "midifx" tree).
+    bool isRackLocked() const;
     // Parameters that a locked effect rack keeps through a reset or a later state load.
     virtual bool isKeptByRackLock (int index) const { return index >= coreFxFirstIndex && index <= coreFxLastIndex; }
 

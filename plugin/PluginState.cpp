@@ -650,6 +650,12 @@ bool VykmarQuill2_freeAudioProcessor::loadStateFromXML (juce::XmlElement* elemen
         }
     }
 
+    // What the panels held came from elsewhere now: the preset files they loaded stop
+    // being their Save targets (the effect units' and the rack's only when the lock did
+    // not keep them). Counted after the load, so that a panel loading a file of its own
+    // meanwhile ends up asking for a name rather than writing over that file.
+    stateArrivals.arrived (firstRestore || lock <= 0);
+
     if (auto* editor = getActiveEditor())
         editor->postCommandMessage (1);
 

@@ -11,7 +11,7 @@ bool VykPresetManager::hasCurrentPreset() const
     return settings.presetFilePath.isNotEmpty();
 }
 
-bool VykPresetManager::writeState (const juce::File& entryFile)
+bool VykPresetManager::writeState (const juce::File& archive, const juce::File& entryFile)
 {
     // The name goes into the state, so it is set before the state is taken; a failed
     // write puts the old name back.
@@ -19,8 +19,7 @@ bool VykPresetManager::writeState (const juce::File& entryFile)
     settings.presetNameValue = VykPresetArchive::presetNameOf (entryFile);
 
     const auto xml = processor.getXmlStateForSaveingPreset();
-    const bool ok = VykPresetArchive::write (VykPresetArchive::archiveForEntry (entryFile), entryFile.getFileName(),
-                                             xml.toString());
+    const bool ok = VykPresetArchive::write (archive, entryFile.getFileName(), xml.toString());
     if (! ok)
         settings.presetNameValue = oldName;
     else
@@ -32,8 +31,10 @@ bool VykPresetManager::saveCurrent()
 {
     if (! hasCurrentPreset() || ! juce::File::isAbsolutePath (settings.presetFilePath))
         return false;
+    // The very file that was loaded or saved, by its own name: "p.ZIP" is written as
+    // "p.ZIP", never as a "p.zip" that may be another preset beside it.
     const juce::File current (settings.presetFilePath);
-    return writeState (current.withFileExtension (VykPresetArchive::entryExtension));
+    return writeState (current, current.withFileExtension (VykPresetArchive::entryExtension));
 }
 
 bool VykPresetManager::saveAs (const juce::File& chosen)
@@ -46,9 +47,10 @@ bool VykPresetManager::saveAs (const juce::File& chosen)
         return false;
     settings.lastPresetSaveFolder = entryFile.getParentDirectory().getFullPathName();
 
-    if (! writeState (entryFile))
+    const auto archive = VykPresetArchive::archiveForEntry (entryFile);
+    if (! writeState (archive, entryFile))
         return false;
-    settings.presetFilePath = VykPresetArchive::archiveForEntry (entryFile).getFullPathName();
+    settings.presetFilePath = archive.getFullPathName();
     return true;
 }
 
@@ -111,9 +113,11 @@ bool VykPresetManager::loadNeighbour (bool next, const VykPresetFolder& list)
 
 void VykPresetManager::initialise()
 {
+    const bool rackKept = processor.params().isRackLocked();
     processor.params().initializeAllParamValues();
     settings.presetNameValue = "init*";
     settings.presetFilePath.clear();
+    settings.stateArrivals.arrived (! rackKept);
 }
 
 juce::File VykPresetManager::getPresetFolder() const

@@ -18,8 +18,9 @@ public:
     explicit VykPresetManager (VykmarQuill2_freeAudioProcessor& processor);
     ~VykPresetManager();
 
-    // Saves over the current preset. False when there is none (ask for a name) or the
-    // write failed (the old archive is kept, the name stays as it was).
+    // Saves over the current preset, the very file loaded or saved (whatever the case of
+    // its extension). False when there is none (ask for a name) or the write failed (the
+    // old archive is kept, the name stays as it was).
     bool saveCurrent();
     bool hasCurrentPreset() const;
 
@@ -51,7 +52,8 @@ public:
     bool openPresetFolder();
 
 private:
-    bool writeState (const juce::File& entryFile);
+    // Writes the state into `archive` as the entry named after `entryFile`.
+    bool writeState (const juce::File& archive, const juce::File& entryFile);
 
     VykmarQuill2_freeAudioProcessor& processor;
     PluginSettingState& settings; // the processor's: the current preset and the folders

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "plugin/MidiLearnHandler.h"
 #include "engines/midifx/RackOrder.h"
+#include "plugin/StateArrivals.h"
 
 // Per-user settings that outlive a host project (preset folders, window size and
 // scale, colour mode, the MIDI note map), kept in a properties file, plus the preset
@@ -52,6 +53,9 @@ public:
     std::atomic<int> currentSnapshot { 0 }; // written by parameter changes on any thread
     std::atomic<bool> isLoadingState { false }; // read by parameter changes on any thread
     bool isFirstRestore = true;
+    // The loads that replaced the panels' settings from elsewhere (the panels' own preset
+    // files stop being their Save targets then).
+    VykStateArrivals stateArrivals;
 
     std::unique_ptr<juce::PropertiesFile> settingsStore;
     bool openGlOn = false;

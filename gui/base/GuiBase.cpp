@@ -93,7 +93,7 @@ void VykMarquill2_GuiBase::removeDropImages()
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
 }
 
-void VykMarquill2_GuiBase::openOverWritePresetWndw (juce::Component& anchor, bool okCancel)
+void VykMarquill2_GuiBase::openOverWritePresetWndw (juce::Component& anchor, bool okCancel, const juce::File& target)
 {
     auto* editor = findEditor();
     auto& factory = VykNoticeWindowFactory::get();
@@ -108,14 +108,19 @@ void VykMarquill2_GuiBase::openOverWritePresetWndw (juce::Component& anchor, boo
     if (window == nullptr)
         return;
 
+    juce::Array<juce::TextButton*> buttons;
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            buttons.add (button);
     if (okCancel)
     {
         const char* texts[] = { "OK", "Cancel" };
-        int k = 0;
-        for (auto* child : window->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && k < 2)
-                button->setButtonText (texts[k++]);
+        for (int k = 0; k < juce::jmin (2, buttons.size()); ++k)
+            buttons[k]->setButtonText (texts[k]);
     }
+    // The question's text is fixed; the tooltip bar tells which file the answer writes.
+    if (target != juce::File() && ! buttons.isEmpty())
+        buttons[0]->setTooltip ("Overwrites " + target.getFullPathName());
 
     const int w = editor->getWidth();
     window->setSize ((int) (w * 0.19), (int) (w * 0.1));

@@ -82,8 +82,9 @@ public:
     // Asks whether to overwrite an existing preset file, in a call-out on the editor, with
     // the buttons "Overwrite" and "Save as new", or "OK" and "Cancel" for `okCancel`. The
     // answer (0 for the first button) comes to calloutBoxButtonIsClicked; Return answers
-    // 0, Escape nothing.
-    void openOverWritePresetWndw (juce::Component& anchor, bool okCancel = false);
+    // 0, Escape nothing. The first button's tooltip names `target`, the file it writes
+    // over, when one is given.
+    void openOverWritePresetWndw (juce::Component& anchor, bool okCancel = false, const juce::File& target = {});
     // Tells the user that the preset folder does not exist, in a call-out on the editor.
     void openPresetFolderNotFoundWndw (juce::Component& anchor);
     // The size of that notice on `editor`.

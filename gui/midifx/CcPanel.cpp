@@ -297,7 +297,7 @@ void VykMidiFX_CC::setAttachments (juce::AudioProcessorValueTreeState& state)
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
-void VykMidiFX_CC::initialize()
+void VykMidiFX_CC::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

@@ -126,7 +126,7 @@ void VykMidiFX_Harmonizer::setAttachments (juce::AudioProcessorValueTreeState& s
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
-void VykMidiFX_Harmonizer::initialize()
+void VykMidiFX_Harmonizer::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

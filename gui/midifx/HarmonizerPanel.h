@@ -34,7 +34,7 @@ public:
     explicit VykMidiFX_Harmonizer (MidiFxHarmonizerData&);
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
-    void initialize() override;
+    void initializeControls() override;
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;
     void calcGuiBaseStuff() override;

@@ -144,7 +144,7 @@ void VykMidiFX_MidiCtrl::setAttachments (juce::AudioProcessorValueTreeState& sta
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
-void VykMidiFX_MidiCtrl::initialize()
+void VykMidiFX_MidiCtrl::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

@@ -262,7 +262,7 @@ juce::PopupMenu VykMidiFX_MainPanel::getMyMidiFxMenu()
 
 void VykMidiFX_MainPanel::addFilesToMenu (juce::PopupMenu& menu, const juce::String& folder)
 {
-    vykpresetfiles::addFilesToMenu (menu, folder, presetExtension, firstPresetId, currentPreset, presetFileList);
+    vykpresetfiles::addFilesToMenu (menu, folder, presetExtension, firstPresetId, presetLink.targetPath(), presetFileList);
 }
 
 void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
@@ -270,10 +270,10 @@ void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
     switch (id)
     {
         case saveId:
-            if (currentPreset.isNotEmpty() && presetFileList.contains (currentPreset))
+            if (presetLink.isLinked() && presetFileList.contains (presetLink.targetPath()))
             {
                 if (contentPanel != nullptr)
-                    contentPanel->openOverWritePresetWndw (menuButton);
+                    contentPanel->openOverWritePresetWndw (menuButton, false, presetLink.target());
             }
             else
             {
@@ -319,7 +319,7 @@ void VykMidiFX_MainPanel::midiFxMenuHandler (int id)
         case initializeId:
             if (contentPanel != nullptr)
                 contentPanel->deleteAll();
-            currentPreset = {};
+            presetLink.end();
             break;
         case minimizeAllId:
             if (contentPanel != nullptr)
@@ -355,9 +355,11 @@ std::unique_ptr<juce::XmlElement> VykMidiFX_MainPanel::getXmlStateForSaveingPres
 
 void VykMidiFX_MainPanel::savePreset (int mode)
 {
-    if (mode == saveId && currentPreset.isNotEmpty() && juce::File::isAbsolutePath (currentPreset))
+    // The answer to "Overwrite" writes the rack preset only while it still is the rack's:
+    // a load from elsewhere since the question makes this a save as.
+    if (mode == saveId && presetLink.isLinked())
     {
-        const juce::File file (currentPreset);
+        const auto file = presetLink.target();
         if (auto xml = getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
             vykpresetfiles::writePresetFile (*xml, file);
         return;
@@ -374,23 +376,23 @@ void VykMidiFX_MainPanel::savePreset (int mode)
                                              {
         if (safe == nullptr)
             return;
-        safe->currentPreset = file.getFullPathName();
-        if (auto xml = safe->getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
-            vykpresetfiles::writePresetFile (*xml, file); });
+        auto xml = safe->getXmlStateForSaveingPreset (file.getFileNameWithoutExtension());
+        if (xml != nullptr && vykpresetfiles::writePresetFile (*xml, file))
+            safe->presetLink.follow (file, *safe); });
 }
 
-void VykMidiFX_MainPanel::presetLoadHandler (int index)
+bool VykMidiFX_MainPanel::presetLoadHandler (int index)
 {
-    if (! juce::isPositiveAndBelow (index, presetFileList.size()))
-        return;
+    if (! juce::isPositiveAndBelow (index, presetFileList.size()) || contentPanel == nullptr)
+        return false;
+    // A refused file changes nothing, the file Save writes included.
     const juce::File file (presetFileList[index]);
-    if (! vyk::isRegularFile (file))
-        return;
-    currentPreset = file.getFullPathName();
     auto xml = vykpresetfiles::parsePresetFile (file);
-    if (xml == nullptr || contentPanel == nullptr)
-        return;
+    if (xml == nullptr)
+        return false;
     contentPanel->loadFxRackStateFromVt (vyk::treeFromXml (*xml));
+    presetLink.follow (file, *this);
+    return true;
 }
 
 void VykMidiFX_MainPanel::openPresetFolderNotFoundWndw()

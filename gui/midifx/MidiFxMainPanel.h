@@ -3,6 +3,7 @@
 #include "gui/midifx/FxPresetMenu.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/base/GuiBase.h"
+#include "gui/base/PresetLink.h"
 #include "gui/base/EditorModels.h"
 #include "gui/lookandfeel/LookAndFeelBase.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
@@ -36,7 +37,10 @@ public:
     juce::PopupMenu getMyMidiFxMenu();
     void midiFxMenuHandler (int id);
     void addFilesToMenu (juce::PopupMenu&, const juce::String& folder);
-    void presetLoadHandler (int index);
+    // Loads entry `index` of the preset file list. False, changing nothing, for a file
+    // that is refused (gone, no regular file, too large, no XML); a rack preset that
+    // loads becomes the rack's Save target.
+    bool presetLoadHandler (int index);
     std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& name);
     void openPresetFolderNotFoundWndw();
     // Three tenths of this panel's height wide and a tenth high, grown in those
@@ -84,7 +88,10 @@ public:
     juce::ValueTree midifxTree;
     const juce::Identifier viewPosKey { "viewposfactorx" }, lockKey { "midifx_lock" };
     juce::StringArray presetFileList;
-    juce::String presetFolder, presetExtension { ".midifxrack" }, currentPreset;
+    juce::String presetFolder, presetExtension { ".midifxrack" };
+    // The rack preset Save writes over: the one last loaded or saved, while the rack holds
+    // what came from it (the rack menu's "Initialize" and any load from elsewhere end it).
+    VykPresetLink presetLink { VykStateArrivals::effectRack };
 
 private:
     double viewFraction() const;

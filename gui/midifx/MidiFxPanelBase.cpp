@@ -93,7 +93,13 @@ juce::String VykMidiFxPanelBase::defaultPresetFolder (int settingsIndex)
 }
 
 //============================================================================== virtual hooks
-void VykMidiFxPanelBase::initialize() {}
+void VykMidiFxPanelBase::initialize()
+{
+    // The unit no longer holds what came from its preset file: Save asks for a name.
+    presetLink.end();
+    initializeControls();
+}
+
 void VykMidiFxPanelBase::minimizedButtonClicked() {}
 void VykMidiFxPanelBase::addLocalVtToParentVt (juce::ValueTree& parent)
 {
@@ -403,7 +409,7 @@ juce::PopupMenu VykMidiFxPanelBase::getMyMenu (bool)
 
 void VykMidiFxPanelBase::addFilesToMenu (juce::PopupMenu& menu, juce::String folder)
 {
-    vykpresetfiles::addFilesToMenu (menu, folder, presetExtension, firstPresetId, currentPresetFile, presetFileList);
+    vykpresetfiles::addFilesToMenu (menu, folder, presetExtension, firstPresetId, presetLink.targetPath(), presetFileList);
 }
 
 void VykMidiFxPanelBase::menuHandler (int id, juce::Component*)
@@ -411,8 +417,8 @@ void VykMidiFxPanelBase::menuHandler (int id, juce::Component*)
     switch (id)
     {
         case saveId:
-            if (currentPresetFile.isNotEmpty() && presetFileList.contains (currentPresetFile))
-                openOverWritePresetWndw (menuButton);
+            if (presetLink.isLinked() && presetFileList.contains (presetLink.targetPath()))
+                openOverWritePresetWndw (menuButton, false, presetLink.target());
             else
                 savePreset (saveAsId);
             break;
@@ -475,17 +481,28 @@ void VykMidiFxPanelBase::calloutBoxButtonIsClicked (int answer)
 }
 
 //============================================================================== presets
-void VykMidiFxPanelBase::writePreset (const juce::File& file)
+bool VykMidiFxPanelBase::writePreset (const juce::File& file)
 {
-    if (auto xml = getXmlStateForSaveingPreset (file.getFileNameWithoutExtension()))
-        vykpresetfiles::writePresetFile (*xml, file);
+    auto xml = getXmlStateForSaveingPreset (file.getFileNameWithoutExtension());
+    return xml != nullptr && vykpresetfiles::writePresetFile (*xml, file);
+}
+
+void VykMidiFxPanelBase::showPresetName (const juce::File& file)
+{
+    if (unitType != 3)
+        return;
+    titleLabel.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+    if (auto* main = findParentComponentOfClass<VykMidiFX_MainPanel>())
+        main->scaleLabelIsChanged (titleLabel.getText());
 }
 
 void VykMidiFxPanelBase::savePreset (int mode)
 {
-    if (mode == saveId && currentPresetFile.isNotEmpty() && juce::File::isAbsolutePath (currentPresetFile))
+    // The answer to "Overwrite" writes the unit's preset file only while it still is
+    // one: a load from elsewhere since the question makes this a save as.
+    if (mode == saveId && presetLink.isLinked())
     {
-        writePreset (juce::File (currentPresetFile));
+        writePreset (presetLink.target());
         return;
     }
 
@@ -499,31 +516,29 @@ void VykMidiFxPanelBase::savePreset (int mode)
     vykpresetfiles::choosePresetFileToWrite (*this, juce::File (presetFolder), presetExtension,
                                              [safe] (const juce::File& file)
                                              {
-                                                 if (safe != nullptr)
-                                                     safe->writePreset (file);
+                                                 // The file saved is the unit's preset file
+                                                 // from now on, as one loaded is.
+                                                 if (safe != nullptr && safe->writePreset (file))
+                                                 {
+                                                     safe->presetLink.follow (file, *safe);
+                                                     safe->showPresetName (file);
+                                                 }
                                              });
 }
 
-void VykMidiFxPanelBase::presetLoadHandler (int index)
+bool VykMidiFxPanelBase::presetLoadHandler (int index)
 {
     if (! juce::isPositiveAndBelow (index, presetFileList.size()))
-        return;
+        return false;
+    // A refused file changes nothing, the file Save writes included.
     const juce::File file (presetFileList[index]);
-    if (! vyk::isRegularFile (file))
-        return;
-    currentPresetFile = file.getFullPathName();
-
     auto xml = vykpresetfiles::parsePresetFile (file);
     if (xml == nullptr)
-        return;
+        return false;
     updateFxStateFromVt (vyk::treeFromXml (*xml));
-
-    if (unitType == 3)
-    {
-        titleLabel.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
-        if (auto* main = findParentComponentOfClass<VykMidiFX_MainPanel>())
-            main->scaleLabelIsChanged (titleLabel.getText());
-    }
+    presetLink.follow (file, *this);
+    showPresetName (file);
+    return true;
 }
 
 void VykMidiFxPanelBase::presetSelectArrow (bool next, juce::String& currentFile, juce::String& folder)
@@ -540,14 +555,12 @@ void VykMidiFxPanelBase::presetSelectArrow (bool next, juce::String& currentFile
     const int n = presetFileList.size();
     if (n == 0)
         return;
-    if (currentFile.isEmpty())
-    {
-        presetLoadHandler (next ? 0 : n - 1);
-        return;
-    }
     const int p = presetFileList.indexOf (currentFile);
-    if (p < 0)
-        presetLoadHandler (0);
-    else
-        presetLoadHandler (next ? (p + 1) % n : (p - 1 + n) % n);
+    int first = 0;
+    if (currentFile.isEmpty())
+        first = next ? 0 : n - 1;
+    else if (p >= 0)
+        first = next ? (p + 1) % n : (p - 1 + n) % n;
+    VykPresetLink::loadByArrow (first, next, n, [this] (int i)
+                                { return presetLoadHandler (i); });
 }

@@ -3,6 +3,7 @@
 #include "gui/midifx/FxPresetMenu.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "gui/base/GuiBase.h"
+#include "gui/base/PresetLink.h"
 #include "gui/lookandfeel/IconButtonLooks.h"
 #include "gui/lookandfeel/LabelLooks.h"
 #include "engines/midifx/MidiFxBase.h"
@@ -27,8 +28,9 @@ public:
     VykMidiFxPanelBase();
     ~VykMidiFxPanelBase() override;
 
-    // Minimise off and power on (both notified), then the unit's controls to their defaults.
-    virtual void initialize();
+    // The unit to its defaults (initializeControls: minimise off and power on, both
+    // notified, then the unit's controls). Its preset file is no longer its Save target.
+    void initialize();
     virtual void minimizedButtonClicked();
 
     bool isInterestedInDragSource (const SourceDetails&) override;
@@ -74,8 +76,14 @@ public:
     juce::PopupMenu getMyMenu (bool unused = false);
     void addFilesToMenu (juce::PopupMenu&, juce::String folder);
     void menuHandler (int id, juce::Component* unused = nullptr);
-    void presetLoadHandler (int index);
+    // Loads entry `index` of the preset file list. False, changing nothing, for a file
+    // that is refused (gone, no regular file, too large, no XML); a file that loads
+    // becomes the unit's Save target.
+    bool presetLoadHandler (int index);
+    // The arrows: the file after (or before) `currentFile` in the list, passing over
+    // refused files.
     void presetSelectArrow (bool next, juce::String& currentFile, juce::String& folder);
+    // 1000: Save over the unit's preset file (save as when it has none); 1001: save as.
     void savePreset (int mode);
 
     bool isMinimised() const { return minimizeButton.getToggleState(); }
@@ -113,10 +121,15 @@ public:
     juce::StringArray dragDescriptions;
     bool dragOver = false;
     juce::StringArray presetFileList;
-    juce::String presetFolder, presetExtension, currentPresetFile;
+    juce::String presetFolder, presetExtension;
+    // The unit preset Save writes over: the file last loaded from the menu or the arrows,
+    // or saved with "Save as...", while the unit holds what came from it.
+    VykPresetLink presetLink { VykStateArrivals::effectRack };
     const juce::Identifier powerKey { vykparams::idOf<vykparams::Harmonizer> (vykparams::Harmonizer::onoff) }, minimiseKey { "minimized" };
 
 protected:
+    // Minimise off, power on and the unit's own controls to their defaults.
+    virtual void initializeControls() {}
     // The unit tree of `model` with the power and minimised states added.
     juce::ValueTree makeUnitTree (MidiFxDataModelBase& model) const;
     // Value, then per slot source before depth, from the keys id, id_modsrcN, id_moddepN.
@@ -131,8 +144,10 @@ protected:
 private:
     VykMidiFX_RackContentPanel* findRack() const;
     bool isSameRack (const SourceDetails&) const;
-    // Writes the preset document to `file`; the unit's title follows for the scale unit.
-    void writePreset (const juce::File& file);
+    // Writes the preset document to `file`. False when the write failed.
+    bool writePreset (const juce::File& file);
+    // The scale unit shows the name of the preset it holds in its title.
+    void showPresetName (const juce::File& file);
 
     std::unique_ptr<vyk::ButtonAttachment> powerAttachment;
 

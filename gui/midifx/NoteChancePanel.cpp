@@ -163,7 +163,7 @@ void VykMidiFX_TrigChance::setAttachments (juce::AudioProcessorValueTreeState& s
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
-void VykMidiFX_TrigChance::initialize()
+void VykMidiFX_TrigChance::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

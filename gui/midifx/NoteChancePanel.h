@@ -48,7 +48,7 @@ public:
     ~VykMidiFX_TrigChance() override;
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
-    void initialize() override;
+    void initializeControls() override;
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;
     void calcGuiBaseStuff() override;

@@ -110,7 +110,7 @@ void VykMidiFX_NoteEcho::setAttachments (juce::AudioProcessorValueTreeState& sta
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
-void VykMidiFX_NoteEcho::initialize()
+void VykMidiFX_NoteEcho::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

@@ -16,7 +16,7 @@ public:
     ~VykMidiFX_NoteEcho() override;
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
-    void initialize() override;
+    void initializeControls() override;
     void minimizedButtonClicked() override;
     MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;

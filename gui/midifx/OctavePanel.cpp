@@ -39,7 +39,7 @@ void VykMidiFX_Oct::setAttachments (juce::AudioProcessorValueTreeState& state)
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
-void VykMidiFX_Oct::initialize()
+void VykMidiFX_Oct::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

@@ -13,7 +13,7 @@ public:
     ~VykMidiFX_Oct() override;
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
-    void initialize() override;
+    void initializeControls() override;
     MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;

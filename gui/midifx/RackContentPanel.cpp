@@ -309,8 +309,13 @@ void VykMidiFX_RackContentPanel::loadFxRackStateFromVt (const juce::ValueTree& r
     for (const auto& child : rackPreset)
     {
         const int type = unitTreeTypes().indexOf (child.getType().toString());
-        if (type >= 0)
-            unitPanel (type).updateFxStateFromVt (child);
+        if (type < 0)
+            continue;
+        // The unit takes its settings from the rack preset: its own preset file is no
+        // longer what it holds (the units shown before were initialised above).
+        auto& unit = unitPanel (type);
+        unit.presetLink.end();
+        unit.updateFxStateFromVt (child);
     }
     // A unit's state change may have written the (still empty) rack's order meanwhile.
     if (midifxTree.isValid())

@@ -54,10 +54,12 @@ VykMidiFX_Scaler::VykMidiFX_Scaler (juce::ValueTree scaleTree, MidiFxScaleData& 
         b->setColour (juce::TextButton::textColourOffId, fixedColor (vykcolor::fxPanelBackground).brighter (1.0f));
         b->setColour (juce::TextButton::textColourOnId, fixedColor (vykcolor::fxPanelBackground).darker (1.0f));
     }
-    prevButton.onClick = [this]
-    { presetSelectArrow (false, currentPresetFile, presetFolder); };
-    nextButton.onClick = [this]
-    { presetSelectArrow (true, currentPresetFile, presetFolder); };
+    for (auto* b : { &prevButton, &nextButton })
+        b->onClick = [this, next = b == &nextButton]
+        {
+            auto current = presetLink.targetPath();
+            presetSelectArrow (next, current, presetFolder);
+        };
 
     setOpaque (true);
 }
@@ -106,7 +108,7 @@ void VykMidiFX_Scaler::onoffButtonStateChange (bool on)
     mapEditor.updateScaleTableForStepDisp();
 }
 
-void VykMidiFX_Scaler::initialize()
+void VykMidiFX_Scaler::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

@@ -23,7 +23,7 @@ public:
     // After a whole-state load.
     void presetChanged() { mapEditor.presetChanged(); }
 
-    void initialize() override;
+    void initializeControls() override;
     void addLocalVtToParentVt (juce::ValueTree& parent) override;
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;

@@ -194,7 +194,7 @@ void VykMidiFX_Transp::updateTrigNoteDisp()
         keyRangeLabel.setText (getNoteStr (v) + " to " + getNoteStr (juce::jmin (v, 103) + 24), juce::dontSendNotification);
 }
 
-void VykMidiFX_Transp::initialize()
+void VykMidiFX_Transp::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

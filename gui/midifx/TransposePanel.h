@@ -47,7 +47,7 @@ public:
     ~VykMidiFX_Transp() override;
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
-    void initialize() override;
+    void initializeControls() override;
     MidiFxDataModelBase* unitModel() override { return &data; }
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;

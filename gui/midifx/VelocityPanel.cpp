@@ -155,7 +155,7 @@ void VykMidiFX_Velo::setAttachments (juce::AudioProcessorValueTreeState& state)
     onoffButtonStateChange (powerButton.getToggleState());
 }
 
-void VykMidiFX_Velo::initialize()
+void VykMidiFX_Velo::initializeControls()
 {
     minimizeButton.setToggleState (false, juce::sendNotificationSync);
     powerButton.setToggleState (true, juce::sendNotificationSync);

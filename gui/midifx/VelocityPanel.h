@@ -39,7 +39,7 @@ public:
     ~VykMidiFX_Velo() override;
 
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
-    void initialize() override;
+    void initializeControls() override;
     void addLocalVtToParentVt (juce::ValueTree& parent) override;
     void updateFxStateFromVt (const juce::ValueTree& tree) override;
     void onoffButtonStateChange (bool on) override;

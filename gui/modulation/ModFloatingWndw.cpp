@@ -128,6 +128,7 @@ void VykModUnitPanel::visibilityChanged()
 void VykModUnitPanel::presetChanged()
 {
     mpePanel.presetChanged();
+    mpePanel.stateArrived();
 }
 
 void VykModUnitPanel::initButtonClicked()

@@ -34,6 +34,7 @@ public:
     // The host transport's running value: the running step and the envelope position
     // move only while it is true.
     void setTransport (const juce::Value& running);
+    // After a state load: the envelope shows the loaded points and their name.
     void presetChanged();
     void initButtonClicked();
     // Redraws the LFO display and reloads the envelope points.

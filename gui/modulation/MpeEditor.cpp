@@ -145,9 +145,9 @@ void VykMPE_PresetMenuHandler::presetMenuHandler (int id)
 
 void VykMPE_PresetMenuHandler::presetSaveHandler (int id)
 {
-    if (id == vykmodpresets::saveId && currentPresetPath.isNotEmpty())
+    if (id == vykmodpresets::saveId && presetLink.isLinked())
     {
-        ownerPanel.openOverWritePresetWndw (presetPanel.nameButton, true);
+        ownerPanel.openOverWritePresetWndw (presetPanel.nameButton, true, presetLink.target());
         return;
     }
     saveAsDialog();
@@ -167,36 +167,34 @@ void VykMPE_PresetMenuHandler::saveAsDialog()
         ownerPanel, start, ownerPanel.presetFileExtension,
         [safe] (const juce::File& file)
         {
-            if (safe == nullptr)
+            if (safe == nullptr || ! safe->writePresetTo (file))
                 return;
             safe->presetNameValue = file.getFileNameWithoutExtension();
-            safe->writePresetTo (file);
-            safe->currentPresetPath = file.getFullPathName();
+            safe->presetLink.follow (file, *safe);
         });
 }
 
-void VykMPE_PresetMenuHandler::writePresetTo (const juce::File& file)
+bool VykMPE_PresetMenuHandler::writePresetTo (const juce::File& file)
 {
     auto xml = envPanel.pointsField.getXmlStateForSaveingPreset (file.getFileNameWithoutExtension());
     xml.setAttribute ("loopspd_free", freeRateSlider.getValue());
     xml.setAttribute ("loopspd_sync", syncRateBox.getSelectedId());
     xml.setAttribute ("syncstate", syncButton.getToggleState() ? 1 : 0);
-    vykpresetfiles::writePresetFile (xml, file);
+    return vykpresetfiles::writePresetFile (xml, file);
 }
 
-void VykMPE_PresetMenuHandler::presetLoadHandler (int index)
+bool VykMPE_PresetMenuHandler::presetLoadHandler (int index)
 {
     if (! juce::isPositiveAndBelow (index, presetFiles.size()))
-        return;
+        return false;
+    // A refused file changes nothing, the file Save writes included.
     const juce::File file (presetFiles[index]);
-    if (! vyk::isRegularFile (file))
-        return;
-    currentPresetPath = file.getFullPathName();
     auto xml = vykmodpresets::readPresetFile (file);
-    if (xml == nullptr)
-        return;
-    if (envPanel.pointsField.loadStateFromXML (xml.get()))
-        presetNameValue = xml->getStringAttribute ("presetname").substring (0, 256);
+    if (xml == nullptr || ! envPanel.pointsField.loadStateFromXML (xml.get()))
+        return false;
+    presetNameValue = xml->getStringAttribute ("presetname").substring (0, 256);
+    presetLink.follow (file, ownerPanel);
+    return true;
 }
 
 int VykMPE_PresetMenuHandler::presetSelectArrow (bool next, const juce::String& currentPath)
@@ -355,7 +353,28 @@ void VykMod2_MpePanel::updateValueTree()
     stateTree = envPanel.getValueTreeState();
     const juce::ScopedLock sl (mpeData.lock);
     stateTree.setProperty ("presetname", presetNameValue.toString(), nullptr);
-    stateTree.setProperty ("loadedpresetpath", currentPresetPath, nullptr);
+    stateTree.setProperty ("loadedpresetpath", presetLink.targetPath(), nullptr);
+}
+
+void VykMod2_MpePanel::stateArrived()
+{
+    if (presetLink.isLinked())
+        return;
+    juce::String name;
+    {
+        const juce::ScopedLock sl (mpeData.lock);
+        name = field().pointsTree.getProperty ("presetname").toString().substring (0, 256);
+    }
+    presetNameValue = name;
+    // The bar keeps its text for an empty name; a state without one shows no preset.
+    if (name.isEmpty())
+        presetPanel.nameButton.setButtonText ("Preset");
+}
+
+void VykMod2_MpePanel::clearPoints()
+{
+    presetLink.end();
+    field().clearAllPoints();
 }
 
 void VykMod2_MpePanel::openPresetMenu (juce::Button* target)
@@ -381,8 +400,14 @@ void VykMod2_MpePanel::openPresetMenu (juce::Button* target)
 
 void VykMod2_MpePanel::calloutBoxButtonIsClicked (int answer)
 {
-    if (answer == 0 && currentPresetPath.isNotEmpty() && juce::File::isAbsolutePath (currentPresetPath))
-        writePresetTo (juce::File (currentPresetPath));
+    if (answer != 0)
+        return;
+    // "OK" writes the envelope's preset file only while it still is one: a load from
+    // elsewhere since the question makes this a save as.
+    if (presetLink.isLinked())
+        writePresetTo (presetLink.target());
+    else
+        saveAsDialog();
 }
 
 void VykMod2_MpePanel::updateSpeedVisibility()
@@ -399,7 +424,7 @@ void VykMod2_MpePanel::buttonClicked (juce::Button* b)
     if (id == "rnd")
         f.randomizeBreakCurvePoints();
     else if (id == "rst")
-        f.clearAllPoints();
+        clearPoints();
     else if (id == "left")
         f.shiftBreakCurvePoints (true);
     else if (id == "right")
@@ -408,9 +433,11 @@ void VykMod2_MpePanel::buttonClicked (juce::Button* b)
         updateSpeedVisibility();
     else if (id == "<" || id == ">")
     {
-        const int k = presetSelectArrow (id == ">", currentPresetPath);
-        if (juce::isPositiveAndBelow (k, presetFiles.size()))
-            presetMenuHandler (vykmodpresets::firstPresetId + k);
+        // Refused files are passed over, as the whole-state arrows pass over them.
+        const bool next = id == ">";
+        VykPresetLink::loadByArrow (presetSelectArrow (next, presetLink.targetPath()), next, presetFiles.size(),
+                                    [this] (int k)
+                                    { return presetLoadHandler (k); });
     }
 }
 
@@ -422,7 +449,7 @@ void VykMod2_MpePanel::valueChanged (juce::Value& v)
     if (n == 0)
         field().randomizeBreakCurvePoints();
     else
-        field().clearAllPoints();
+        clearPoints();
     triggerValue = -1;
 }
 

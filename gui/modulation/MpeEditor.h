@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/ModMenuLabelLooks.h"
 #include "gui/lookandfeel/ModSliderLooks.h"
 #include "gui/base/ParamAttachments.h"
+#include "gui/base/PresetLink.h"
 
 class VykMod2_MpePanel;
 
@@ -42,7 +43,10 @@ public:
     juce::PopupMenu getMyPresetMenu();
     void presetMenuHandler (int id);
     void presetSaveHandler (int id);
-    void presetLoadHandler (int index);
+    // Loads entry `index` of the listed files. False, changing nothing, for a file that is
+    // refused (gone, no regular file, too large, no XML, no usable point); a file that
+    // loads becomes the envelope's Save target.
+    bool presetLoadHandler (int index);
     int presetSelectArrow (bool next, const juce::String& currentPath);
 
     // The envelope preset folder of the plug-in's settings; empty outside an editor.
@@ -53,7 +57,10 @@ public:
     juce::ComboBox syncRateBox;
     juce::Slider freeRateSlider;
     juce::TextButton syncButton;
-    juce::String currentPresetPath;
+    // The envelope preset Save writes over: the file last loaded or saved, while the
+    // envelope holds what came from it (clearing the points ends it, as any load from
+    // elsewhere does).
+    VykPresetLink presetLink { VykStateArrivals::everythingElse };
     juce::StringArray presetFiles;
     juce::Value presetNameValue;
     const juce::String presetFileExtension { ".vykmpe" };
@@ -66,7 +73,8 @@ protected:
     juce::SharedResourcePointer<VykMod2_CLAF_FlatButton> flatLook;
 
     void saveAsDialog();
-    void writePresetTo (const juce::File& file);
+    // False when the write failed.
+    bool writePresetTo (const juce::File& file);
 
     VykMod2_MpePanel& ownerPanel;
 };
@@ -88,11 +96,15 @@ public:
     // False when any of the three IDs is unknown (that control stays unbound).
     bool setAttachment (juce::AudioProcessorValueTreeState& state, int unitIndex);
     void presetChanged() { envPanel.presetChanged(); }
+    // After a whole state loaded: the points come from the state and the preset bar shows
+    // the name the state gives them ("Preset" for none), unless an envelope preset was
+    // loaded since. Save asks for a name.
+    void stateArrived();
     // Clears the points; the table and the point tree follow at once, so that a reload
     // still pending from an earlier load cannot bring the old points back.
     void initButtonClicked()
     {
-        envPanel.pointsField.clearAllPoints();
+        clearPoints();
         envPanel.pointsField.flushPending();
     }
     // Writes the points, the preset name and the preset path into the point tree.
@@ -123,6 +135,9 @@ public:
 private:
     friend class VykMPE_PresetMenuHandler;
     void updateSpeedVisibility();
+    // One default point, the name "init*": the envelope's preset file is no longer its
+    // Save target.
+    void clearPoints();
 
     juce::SharedResourcePointer<VykMod2_CLAF_PresetButton> buttonLook;
     juce::SharedResourcePointer<VykMod2_CLAF_ParamLabel> labelLook;

@@ -413,10 +413,21 @@ void VykStepLfo_PresetMenuHandler::presetMenuHandler (int result)
 
 void VykStepLfo_PresetMenuHandler::presetSaveHandler (int result)
 {
-    if (result == vykmodpresets::saveId && currentPresetPath.isNotEmpty())
-        owner.openOverWritePresetWndw (controlPanel.menuButton, true);
+    if (result == vykmodpresets::saveId && presetLink.isLinked())
+        owner.openOverWritePresetWndw (controlPanel.menuButton, true, presetLink.target());
     else
         saveAsDialog();
+}
+
+bool VykStepLfo_PresetMenuHandler::writePresetTo (const juce::File& file)
+{
+    const auto name = file.getFileNameWithoutExtension();
+    auto xml = rowsAsXml ("rillo3");
+    xml.setAttribute ("presetname", name);
+    if (! vykpresetfiles::writePresetFile (xml, file))
+        return false;
+    presetNameValue = name;
+    return true;
 }
 
 void VykStepLfo_PresetMenuHandler::saveAsDialog()
@@ -437,25 +448,23 @@ void VykStepLfo_PresetMenuHandler::saveAsDialog()
         {
             if (safe == nullptr)
                 return;
-            safe->currentPresetPath = file.getFullPathName();
             safe->lastSaveFolder = file.getParentDirectory().getFullPathName();
-            safe->presetNameValue = file.getFileNameWithoutExtension();
-            auto xml = safe->rowsAsXml ("rillo3");
-            xml.setAttribute ("presetname", file.getFileNameWithoutExtension());
-            vykpresetfiles::writePresetFile (xml, file);
+            if (safe->writePresetTo (file))
+                safe->presetLink.follow (file, *safe);
         });
 }
 
-void VykStepLfo_PresetMenuHandler::presetLoadHandler (int index)
+bool VykStepLfo_PresetMenuHandler::presetLoadHandler (int index)
 {
     if (! juce::isPositiveAndBelow (index, presetPaths.size()))
-        return;
+        return false;
+    // A refused file changes nothing, the file Save writes included.
     const juce::File file (presetPaths[index]);
-    if (! vyk::isRegularFile (file))
-        return;
-    currentPresetPath = file.getFullPathName();
-    if (auto xml = vykmodpresets::readPresetFile (file))
-        loadFromXml (*xml);
+    auto xml = vykmodpresets::readPresetFile (file);
+    if (xml == nullptr || ! loadFromXml (*xml))
+        return false;
+    presetLink.follow (file, owner);
+    return true;
 }
 
 //============================================================================== frame
@@ -582,8 +591,14 @@ void VykMod_StepLfoPanel::openPopupMenu()
 
 void VykMod_StepLfoPanel::calloutBoxButtonIsClicked (int answer)
 {
-    if (answer == 0 && currentPresetPath.isNotEmpty() && juce::File::isAbsolutePath (currentPresetPath))
-        vykpresetfiles::writePresetFile (rowsAsXml ("rillo3"), juce::File (currentPresetPath));
+    if (answer != 0)
+        return;
+    // "OK" writes the editor's preset file only while it still is one: a load from
+    // elsewhere since the question makes this a save as.
+    if (presetLink.isLinked())
+        writePresetTo (presetLink.target());
+    else
+        saveAsDialog();
 }
 
 void VykMod_StepLfoPanel::paint (juce::Graphics& g) { g.fillAll (themeColor (vykcolor::panelBackground)); }

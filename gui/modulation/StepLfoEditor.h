@@ -3,6 +3,7 @@
 #include "gui/modulation/StepLfoRows.h"
 #include "plugin/ParamBase.h"
 #include "gui/base/ParamAttachments.h"
+#include "gui/base/PresetLink.h"
 
 class VykMod_StepLfoPanel;
 
@@ -78,14 +79,20 @@ public:
     juce::PopupMenu getMyPresetMenu();
     void presetMenuHandler (int result);
     void presetSaveHandler (int result);
-    void presetLoadHandler (int index);
+    // Loads entry `index` of the listed files. False, changing nothing, for a file that is
+    // refused (gone, no regular file, too large, no XML); a file that loads becomes the
+    // editor's Save target.
+    bool presetLoadHandler (int index);
     void getStateAsString (juce::String& text);
     // Gives each row its child of the element (by position); missing children leave their
     // row alone. Returns whether anything was loaded.
     bool loadFromXml (const juce::XmlElement& xml);
     juce::String presetFolder() const;
 
-    juce::String currentPresetPath, lastSaveFolder;
+    // The step-LFO preset Save writes over: the file last loaded or saved with "Save
+    // as...", while the editor holds what came from it.
+    VykPresetLink presetLink { VykStateArrivals::everythingElse };
+    juce::String lastSaveFolder;
     juce::StringArray presetPaths;
     juce::Value presetNameValue;
     const juce::String presetExtension { ".vykrillo3" };
@@ -99,6 +106,9 @@ public:
 protected:
     juce::XmlElement rowsAsXml (const juce::String& rootTag);
     void saveAsDialog();
+    // Writes the five rows into `file` as "Save as..." does (with the file's name as
+    // "presetname") and makes that name the preset name. False when the write failed.
+    bool writePresetTo (const juce::File& file);
 
     VykMod_StepLfoPanel& owner;
 };

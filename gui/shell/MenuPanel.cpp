@@ -1,6 +1,8 @@
 #include "gui/shell/MenuPanel.h"
 #include "gui/shell/MainPanel.h"
 #include "gui/shell/PluginEditor.h"
+#include "gui/base/EditorActions.h"
+#include "plugin/SettingsState.h"
 
 namespace
 {
@@ -214,7 +216,10 @@ void VykMarquill2_MenuPanel::calloutBoxButtonIsClicked (int answer)
 
 void VykMarquill2_MenuPanel::openOverWritePresetWndw()
 {
-    VykMarquill2_GuiBase::openOverWritePresetWndw (save);
+    juce::File current; // the preset "Overwrite" writes, when there is one
+    if (auto* settings = VykEditorActions::settingsOf (*this); settings != nullptr && juce::File::isAbsolutePath (settings->presetFilePath))
+        current = juce::File (settings->presetFilePath);
+    VykMarquill2_GuiBase::openOverWritePresetWndw (save, false, current);
 }
 
 void VykMarquill2_MenuPanel::OpenPresetFolderNotFoundWndw()

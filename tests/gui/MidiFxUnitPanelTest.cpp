@@ -82,7 +82,8 @@ TEST_F (UnitPanel, MenuListsSubFoldersSideBySideThenTheFolderItself)
     writeFile ("a/b/d.midifxoct", "<MidiFX_Octave/>");
     writeFile ("a/.e.midifxoct", "<MidiFX_Octave/>"); // hidden files count inside sub-folders
     writeFile (".hid/x.midifxoct", "<MidiFX_Octave/>");
-    oct.currentPresetFile = presets.getChildFile ("a/b/d.midifxoct").getFullPathName();
+    oct.getMyMenu();
+    oct.menuHandler (VykMidiFxPanelBase::firstPresetId + oct.presetFileList.indexOf (presets.getChildFile ("a/b/d.midifxoct").getFullPathName()));
 
     const juce::StringArray expected { "Preset>", "  a>", "    1006 .e", "    1007 c", "  b>", "    1008 d (ticked)",
                                        "  1009 a", "  1010 b", "1000 Save", "1001 Save as...", "1002 Open Preset Folder",
@@ -117,7 +118,7 @@ TEST_F (UnitPanel, OctavePresetSaveAndLoad)
     EXPECT_EQ (xml->getStringAttribute ("presetname"), "MyPreset");
     EXPECT_EQ (xml->getIntAttribute ("fx_harm_onoff"), 1);
     EXPECT_EQ (xml->getDoubleAttribute ("fx_oct"), 1.0);
-    EXPECT_EQ (oct.currentPresetFile, "");
+    EXPECT_EQ (oct.presetLink.targetPath(), file.getFullPathName()); // Save writes it from now on
 
     struct Name
     {
@@ -149,7 +150,7 @@ TEST_F (UnitPanel, OctavePresetSaveAndLoad)
     EXPECT_EQ (param ("fx_oct_onoff"), 0.0f);
     EXPECT_TRUE (oct.isMinimised());
     EXPECT_EQ (order(), "MIDIFX:20 11 40");
-    EXPECT_EQ (oct.currentPresetFile, presets.getChildFile ("Load.midifxoct").getFullPathName());
+    EXPECT_EQ (oct.presetLink.targetPath(), presets.getChildFile ("Load.midifxoct").getFullPathName());
 
     // "Save" now overwrites the loaded file (after the question, answered "Overwrite").
     setParam ("fx_oct", 2.0f);
@@ -176,9 +177,9 @@ TEST_F (UnitPanel, BadPresetFilesChangeOnlyWhatIsSound)
     EXPECT_EQ (param ("fx_oct_modsrc1"), 1.0f);
     EXPECT_FLOAT_EQ (param ("fx_oct_moddep1"), 0.25f);
 
-    oct.presetLoadHandler (1); // not XML: nothing changes, but it is the current file
+    EXPECT_FALSE (oct.presetLoadHandler (1)); // not XML: nothing changes, the file Save writes neither
     EXPECT_EQ (param ("fx_oct"), 1.0f);
-    EXPECT_TRUE (oct.currentPresetFile.endsWith ("2broken.midifxoct"));
+    EXPECT_TRUE (oct.presetLink.targetPath().endsWith ("1nan.midifxoct"));
 
     oct.presetLoadHandler (2); // out of range values are limited
     EXPECT_EQ (param ("fx_oct"), 2.0f);
@@ -188,7 +189,7 @@ TEST_F (UnitPanel, BadPresetFilesChangeOnlyWhatIsSound)
     presets.getChildFile ("3huge.midifxoct").deleteFile();
     oct.presetLoadHandler (2); // vanished since the menu was built
     oct.presetLoadHandler (7);
-    EXPECT_TRUE (oct.currentPresetFile.endsWith ("3huge.midifxoct"));
+    EXPECT_TRUE (oct.presetLink.targetPath().endsWith ("3huge.midifxoct"));
 }
 
 TEST_F (UnitPanel, ArrowsWrapAndTheScaleTitleFollowsItsPreset)
@@ -202,10 +203,10 @@ TEST_F (UnitPanel, ArrowsWrapAndTheScaleTitleFollowsItsPreset)
     scale.presetSelectArrow (false, current, folder); // no current file: previous is the last
     EXPECT_EQ (scale.titleLabel.getText(), "Major");
     EXPECT_EQ (proc->params().midiFxTree["midifx_scalelabel"].toString(), "Major");
-    current = scale.currentPresetFile;
+    current = scale.presetLink.targetPath();
     scale.presetSelectArrow (true, current, folder); // after the last: the first
     EXPECT_EQ (scale.titleLabel.getText(), "Dorian");
-    current = scale.currentPresetFile;
+    current = scale.presetLink.targetPath();
     scale.presetSelectArrow (false, current, folder);
     EXPECT_EQ (scale.titleLabel.getText(), "Major");
 }

@@ -426,7 +426,7 @@ TEST_F (MpePresets, SaveListStepAndLoad)
     const auto beta = folder.getChildFile ("Beta.vykmpe");
     ASSERT_TRUE (beta.existsAsFile());
     EXPECT_EQ (p.presetPanel.nameButton.getButtonText(), "Beta");
-    EXPECT_EQ (p.currentPresetPath, beta.getFullPathName());
+    EXPECT_EQ (p.presetLink.targetPath(), beta.getFullPathName());
 
     // The file, compared as parsed XML.
     auto xml = juce::XmlDocument::parse (beta);
@@ -458,7 +458,7 @@ TEST_F (MpePresets, SaveListStepAndLoad)
 
     // Arrows wrap around the list; each loads points and name.
     p.buttonClicked (&p.presetPanel.nextButton);
-    EXPECT_EQ (p.currentPresetPath, beta.getFullPathName());
+    EXPECT_EQ (p.presetLink.targetPath(), beta.getFullPathName());
     EXPECT_EQ (p.field().getNumPoints(), 2);
     EXPECT_EQ (p.presetNameValue.toString(), "Beta");
     p.buttonClicked (&p.presetPanel.nextButton);

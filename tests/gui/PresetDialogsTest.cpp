@@ -354,11 +354,11 @@ TEST_F (FreshInstall, EnvelopeAndStepLfoSaveAskOkOrCancel)
         { "envelope", [this] (int id)
           { envelope->presetMenuHandler (id); },
           [this]
-          { return envelope->currentPresetPath; } },
+          { return envelope->presetLink.targetPath(); } },
         { "step LFO", [this] (int id)
           { stepLfo->presetMenuHandler (id); },
           [this]
-          { return stepLfo->currentPresetPath; } },
+          { return stepLfo->presetLink.targetPath(); } },
     };
     auto question = [this]() -> VykOverWritePresetWndw*
     {

@@ -382,6 +382,49 @@ TEST_F (PresetWiring, SaveAfterADropOrAHostLoadWritesOnlyTheShownPreset)
     }
 }
 
+// Save writes the very archive that was loaded, by its own name: "p.ZIP" loaded from the
+// menu is written as "p.ZIP", and "p.zip" beside it (another preset, listed too) stays as
+// it was; no archive is added. The question names the file it writes over.
+TEST_F (PresetWiring, SaveWritesTheArchiveLoadedByItsOwnName)
+{
+    VYK_REQUIRE_DISPLAY();
+    vykgui::showAsAHostDoes (*editor);
+    auto& services = vyktest::TestServices::current();
+    const auto upper = folder.getChildFile ("p.ZIP"), lower = folder.getChildFile ("p.zip");
+    set ("seq_velo", 0.1f);
+    services.nextChosenFile = folder.getChildFile ("p");
+    editor->menuItemSelected (VykMainMenuHandler::saveAsId);
+    ASSERT_TRUE (lower.moveFileTo (upper));
+    set ("seq_velo", 0.2f);
+    services.nextChosenFile = folder.getChildFile ("p");
+    editor->menuItemSelected (VykMainMenuHandler::saveAsId);
+    ASSERT_TRUE (upper.existsAsFile() && lower.existsAsFile());
+
+    presetMenuId ("p"); // lists the folder as the menu shows it
+    const int id = editor->presetList.getFiles().indexOf (upper.getFullPathName()) + 1;
+    ASSERT_GT (id, 0);
+    editor->menuItemSelected (id);
+    ASSERT_FLOAT_EQ (param ("seq_velo"), 0.1f);
+    ASSERT_EQ (proc->settings().presetFilePath, upper.getFullPathName());
+
+    set ("seq_velo", 0.7f);
+    const auto lowerBefore = bytesOf (lower);
+    menuBar().save.triggerClick();
+    ASSERT_TRUE (vyktest::waitUntil ([&]
+                                     { return callOutContent<VykOverWritePresetWndw>() != nullptr; }));
+    EXPECT_EQ (callOutContent<VykOverWritePresetWndw>()->overwriteButton.getTooltip(), "Overwrites " + upper.getFullPathName());
+    callOutContent<VykOverWritePresetWndw>()->overwriteButton.triggerClick();
+    pumpMessages (80);
+
+    auto saved = VykPresetArchive::read (upper);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_NEAR (saved->getDoubleAttribute ("seq_velo"), 0.7, 1.0e-6);
+    EXPECT_EQ (saved->getStringAttribute ("presetName"), "p");
+    EXPECT_TRUE (bytesOf (lower) == lowerBefore) << "p.zip was written";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+    EXPECT_EQ (shownName(), "p");
+}
+
 TEST_F (PresetWiring, FolderCommandsWebPagesAndAbout)
 {
     VYK_REQUIRE_DISPLAY();

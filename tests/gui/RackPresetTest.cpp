@@ -47,7 +47,7 @@ TEST_F (RackPresets, SaveWritesTheRackAndLoadBringsItBack)
     EXPECT_EQ (xml->getChildElement (1)->getTagName(), "MidiFX_Scale");
     EXPECT_EQ (xml->getChildElement (1)->getIntAttribute ("minimized"), 1);
     EXPECT_TRUE (xml->getChildElement (0)->hasAttribute ("fx_harm_onoff"));
-    EXPECT_EQ (rack().currentPreset, file.getFullPathName());
+    EXPECT_EQ (rack().presetLink.targetPath(), file.getFullPathName());
 
     // Another rack, then the preset again.
     c.deleteAll();
@@ -96,9 +96,9 @@ TEST_F (RackPresets, EmptyRackAndBadFiles)
     EXPECT_EQ (param ("fx_tp_onoff"), 1.0f);
 
     writeFile ("Broken.midifxrack", "midifx_order = MIDIFX:10");
-    load ("Broken.midifxrack");
+    load ("Broken.midifxrack"); // refused: neither the rack nor the file Save writes changes
     EXPECT_EQ (shownTypes(), (std::vector<int> { 3, 8, 1 }));
-    EXPECT_TRUE (rack().currentPreset.endsWith ("Broken.midifxrack"));
+    EXPECT_TRUE (rack().presetLink.targetPath().endsWith ("Odd.midifxrack"));
 
     // A file listed but gone since.
     rack().getMyMidiFxMenu();
@@ -119,7 +119,7 @@ TEST_F (RackPresets, MenuLayoutAndTicks)
     writeFile ("b.midifxrack", "<MidiFxRack/>");
     writeFile ("Sub/c.midifxrack", "<MidiFxRack/>");
     writeFile ("Sub/Deep/d.midifxrack", "<MidiFxRack/>");
-    rack().currentPreset = presets.getChildFile ("Sub/c.midifxrack").getFullPathName();
+    rack().presetLink.follow (presets.getChildFile ("Sub/c.midifxrack"), rack());
     const juce::StringArray expected { "Preset>", "  Sub>", "    1007 c (ticked)", "  Deep>", "    1008 d", "  1009 a",
                                        "  1010 b", "1000 Save", "1001 Save as...", "1002 Open Preset Folder",
                                        "1003 Set Preset Folder", "1005 Minimize All FX Panels",
@@ -148,7 +148,7 @@ TEST_F (RackPresets, LockVersusResetVersusInitialise)
 
     rack().midiFxMenuHandler (VykMidiFX_MainPanel::initializeId); // the rack's own initialise ignores the lock
     EXPECT_EQ (order(), "MIDIFX:20 10 40");
-    EXPECT_EQ (rack().currentPreset, "");
+    EXPECT_FALSE (rack().presetLink.isLinked());
 
     rack().lockButton.setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ ((int) proc->params().midiFxTree["midifx_lock"], 0);

@@ -109,9 +109,14 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
         set (p, "seq_midich", 2.0f);
         set (p, "record_leng", 4.0f);
         set (p, "fx_oct", 2.0f);
+        const auto& arrivals = p.settings().stateArrivals;
+        const auto others = arrivals.count (VykStateArrivals::everythingElse), rack = arrivals.count (VykStateArrivals::effectRack);
         loadBlob (p, blob);
 
         SCOPED_TRACE (lock);
+        // The panels' own presets stop being their Save targets: all but the locked rack's.
+        EXPECT_EQ (arrivals.count (VykStateArrivals::everythingElse), others + 1);
+        EXPECT_EQ (arrivals.count (VykStateArrivals::effectRack), rack + (lock ? 0 : 1));
         EXPECT_EQ (param (p, "seq_midich"), 2.0f);
         EXPECT_EQ (param (p, "record_leng"), 4.0f);
         EXPECT_EQ (param (p, "seq_clock"), 3.0f);
@@ -128,8 +133,10 @@ TEST (State, LaterLoadKeepsChannelLengthAndLockedRack)
     // On the first restore the lock does not hold.
     Proc first;
     first.params().midiFxTree.setProperty ("midifx_lock", 1, nullptr);
+    const auto rackLoads = first.settings().stateArrivals.count (VykStateArrivals::effectRack);
     loadBlob (first, blob);
     EXPECT_EQ (param (first, "fx_oct"), -1.0f);
+    EXPECT_EQ (first.settings().stateArrivals.count (VykStateArrivals::effectRack), rackLoads + 1);
     EXPECT_EQ (param (first, "seq_midich"), 9.0f);
     vykhost::pumpMessages (30);
     EXPECT_FALSE (first.mainEngine->allNotesOffRequest.load());
