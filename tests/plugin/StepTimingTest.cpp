@@ -73,7 +73,12 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
     const double cycle = stepmodel::cycleQuarters (c.clock, c.type);
     const stepmodel::Swing swing (c.shuffle);
     std::vector<stepmodel::Step> out;
-    double ppq = c.startPpq, bpm = c.bpm, expected = -1.0e9;
+    // Where the host puts its transport (the start, a jump), the plug-in hears the position
+    // as the host tells it: rounded to its grid (a jump to a hair before 0 is told as -0.0,
+    // and the song plays on from 0). It counts on from there by samples, as the model does.
+    auto told = [&c] (double p)
+    { return c.grid > 0 ? std::round (p * c.grid) / c.grid : p; };
+    double ppq = told (c.startPpq), bpm = c.bpm, expected = -1.0e9;
     bool wrapPending = false;
     long long last = std::numeric_limits<long long>::min() / 2; // the last step played
     double wrapAt = 0.0; // where the loop ended in a block cut at it: the host wraps in that sample
@@ -89,7 +94,10 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
         while (change < c.changes.size() && (juce::int64) std::llround (c.changes[change].atSeconds * c.sampleRate) <= pos)
         {
             const auto& ch = c.changes[change++];
-            (ch.type == vykhost::TransportChange::jump ? ppq : bpm) = ch.value;
+            if (ch.type == vykhost::TransportChange::jump)
+                ppq = told (ch.value);
+            else
+                bpm = ch.value;
             anchorPpq = ppq;
             anchorPos = pos;
         }
