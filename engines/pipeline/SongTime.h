@@ -109,10 +109,12 @@ public:
     // How far the host's positions may lie from the true ones: 0 for hosts that follow the
     // samples, about half a tick for hosts that round them.
     Ticks slack() const noexcept { return slackTicks; }
-    // How far after a relocation's position `at` a step still counts as the one under it:
-    // the host's slack, or, where it is not yet known to round, half a tick when the
-    // position lies on its tick grid (it may have been rounded there).
-    Ticks relocationSlack() const noexcept { return relocSlack; }
+    // How far after where part `p` relocates to a step still counts as the one under it:
+    // the host's slack; at a start or jump the host tells where it is not yet known to
+    // round, half a tick when the told position lies on its tick grid (it may have been
+    // rounded there). A wrap takes the host's slack alone, in the block that starts or
+    // jumps too: the loop's start is where every pass lands, told or not.
+    Ticks relocationSlack (const Part& p) const noexcept { return p.wrapped ? slackTicks : relocSlack; }
     // The loop wraps in the block this often (wraps that fall in one sample count once
     // each, but make one part).
     juce::int64 numWraps() const noexcept { return wrapsInBlock; }

@@ -73,7 +73,7 @@ bool StepSegments::next (Segment& s) noexcept
         // host's slack: the told position may lie that far from the true one) is the one
         // under it: a loop or start put on the sample of a swung step plays that step, not
         // a sliver of the one before it. Never a step from the loop end on.
-        auto upTo = song->positionAt (cursor + 1, part.wraps) + song->relocationSlack();
+        auto upTo = song->positionAt (cursor + 1, part.wraps) + song->relocationSlack (part);
         if (song->looping())
             upTo = juce::jmin (upTo, song->loopEnd());
         under = juce::jmax (under, grid->keyAt (upTo - 1, swingNow));

@@ -442,7 +442,7 @@ TEST (SongTime, BorderCasesOfAHostThatRoundsItsPositions)
                 {
                     EXPECT_EQ (s.song.slack(), slack);
                 }
-                EXPECT_EQ (s.song.relocationSlack(), s.song.slack());
+                EXPECT_EQ (s.song.relocationSlack (s.song.firstPart()), s.song.slack());
             }
             else
             {
@@ -453,16 +453,40 @@ TEST (SongTime, BorderCasesOfAHostThatRoundsItsPositions)
                 EXPECT_TRUE (s.song.relocated());
                 if (c.startOnGrid)
                 {
-                    EXPECT_GT (s.song.relocationSlack(), half);
-                    EXPECT_LE (s.song.relocationSlack(), slack);
+                    EXPECT_GT (s.song.relocationSlack (s.song.firstPart()), half);
+                    EXPECT_LE (s.song.relocationSlack (s.song.firstPart()), slack);
                 }
                 else
                 {
-                    EXPECT_EQ (s.song.relocationSlack(), 0);
+                    EXPECT_EQ (s.song.relocationSlack (s.song.firstPart()), 0);
                 }
             }
         }
     }
+    // A start on the grid in a block that also wraps a loop: only the start takes the
+    // told position's slack. The loop's start lies on the grid too, and the wrap takes the
+    // host's slack alone, as it does in every later block (and as an exact host has it).
+    for (const auto kind : { Host::exact, Host::rounds })
+    {
+        Story s (48000.0, 95.230094480684627);
+        setUp (s.host, kind);
+        s.host.locate (1.75);
+        s.host.setLoop (1.75, 1.7508266501257004); // 25 samples
+        for (int b = 0; b < 4; ++b)
+        {
+            s.play (512);
+            const auto parts = s.parts();
+            ASSERT_GT (parts.size(), 10u);
+            SCOPED_TRACE (::testing::Message() << (kind == Host::exact ? "exact" : "rounds") << ", block " << b);
+            if (b == 0)
+            {
+                EXPECT_GT (s.song.relocationSlack (parts[0]), songtime::toTicks (0.5 / 1920.0));
+            }
+            for (const auto& p : parts)
+                EXPECT_TRUE (! p.wrapped || s.song.relocationSlack (p) == s.song.slack()) << "part from " << p.first;
+        }
+    }
+
     // A position within a millionth of a quarter before a beat lies on it.
     EXPECT_NEAR (SongTime::pastBeat (4.0 - 0.5e-6), 0.0, 1.0e-6);
     EXPECT_NEAR (SongTime::pastBeat (4.0 - 2.0e-6), 1.0 - 2.0e-6, 1.0e-12);
@@ -488,7 +512,7 @@ TEST (SongTime, AnExactHostThatEndsItsBlocksAtTheLoopEndDoesNotRound)
         EXPECT_EQ (s.song.slack(), 0) << "block " << b;
         if (b > 0)
         {
-            EXPECT_EQ (s.song.relocationSlack(), 0) << "block " << b;
+            EXPECT_EQ (s.song.relocationSlack (s.song.firstPart()), 0) << "block " << b;
         }
     }
     EXPECT_GE (wraps, 4);

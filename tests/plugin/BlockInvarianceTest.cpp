@@ -991,6 +991,8 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         { "a step LFO in a host loop shorter than its step", { { "mod3_slfo_vl3", 0.544875026f }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "seq_pshift_modsrc1", 3 }, { "seq_pshift_moddep1", -0.716528296f } }, nullptr, looped (275.4281954054004, 83652.0 / sampleRate, 2.5, 2.6861053014787881, 0.0) },
         { "an LFO synced to the tempo on a Euclid pitch after a host loop wrap inside a long block", { { "mod1_lfo_sync", 1 }, { "euclid_trk2_pitch_modsrc1", 1 }, { "euclid_trk2_pitch_moddep1", 0.853842437f }, { "seq_clock", 8 }, { "seq_mode", 5 } }, nullptr, looped (169.24778917801459, 136132.0 / sampleRate, 2.75, 3.75, 2.75) },
         { "a loop whose start lies on the tick grid a few samples before a swung step, wrapping between blocks or inside one", { { "seq_shuffle", 0.329207927f }, { "seq_clock", 8 }, { "seq_clktype", 1 } }, nullptr, looped (94.282048153085782, 5.0, 0.25, 2.0, 0.0) },
+        { "a start on the tick grid 7 samples before a swung step, a loop's start: the step is the start's, but at every wrap its own, wraps in the start's block too", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 1.7508266501257004, 1.75) },
+        { "the same in a quarter-note loop, shorter than a block of 8192", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 2.0, 1.75) },
     };
     // Played input that once acted otherwise with the block size.
     struct KnownPlayed
