@@ -435,3 +435,29 @@ SongTime::Ticks SongTime::nextStartAlignment (Ticks position, bool bar) noexcept
     const i128 unit = alignmentUnit (bar), noise = ticksOf (positionNoise);
     return held ((songtime::floorDiv ((i128) position + noise, unit) + 1) * unit - noise);
 }
+
+int SongTime::firstSampleOfSong (bool waitsForBeat, bool bar) const noexcept
+{
+    auto part = part0;
+    do
+    {
+        juce::int64 at = part.first;
+        if (positionAt (at, part.wraps) < startOfSong())
+            at = firstSampleFrom (startOfSong(), part.wraps);
+        if (waitsForBeat && at < part.end)
+            if (const auto pos = positionAt (at, part.wraps); ! alignsStart (pos, bar))
+                at = firstSampleFrom (nextStartAlignment (pos, bar), part.wraps);
+        if (at < part.end)
+            return (int) juce::jmax ((juce::int64) part.first, at);
+    } while (nextPart (part));
+    return n;
+}
+
+int SongTime::leavesSongAfter (int from) const noexcept
+{
+    if (inLoop && loopFrom < startOfSong())
+        for (auto part = part0; nextPart (part);)
+            if (part.first > from)
+                return part.first;
+    return n;
+}

@@ -506,9 +506,10 @@ Host randomHost (Draw& d)
 }
 
 // A start before the song's start (0) now and then: a count-in before the host's story, a
-// jump back before 0, or a stop and a start there; some of the played keys are played
-// again around the sample where the song starts. Draws from a generator of its own, so
-// the states and hosts are those drawn without it.
+// jump back before 0, a stop and a start there, or a host loop that starts before 0 (each
+// wrap takes the song back before its start); some of the played keys are played again
+// around the sample where the song starts. Draws from a generator of its own, so the
+// states and hosts are those drawn without it.
 void addPreRoll (Case& c, Draw& d)
 {
     if (! d.chance (0.35))
@@ -518,7 +519,7 @@ void addPreRoll (Case& c, Draw& d)
     const double early = d.chance (0.2) ? d.real (0.0, 3.0) * perSample : d.chance (0.5) ? 0.25 * d.pick (1, 16)
                                                                                          : d.real (0.0, 4.0);
     juce::int64 zero = 0; // about where the song starts
-    switch (d.pick (0, 2))
+    switch (d.pick (0, 3))
     {
         case 0:
         {
@@ -549,6 +550,18 @@ void addPreRoll (Case& c, Draw& d)
             h.changes.push_back ({ start, TransportChange::jump, -early });
             h.changes.push_back ({ start, TransportChange::start, 0.0 });
             zero = start + (juce::int64) (early / perSample);
+            break;
+        }
+        case 3:
+        {
+            // The host's loop (or a new one) from before 0, played from its start or inside it.
+            if (! h.looping)
+                h.loopEnd = d.chance (0.5) ? 0.25 * d.pick (1, 16) : d.real (0.05, 4.0);
+            h.looping = true;
+            h.loopStart = -early;
+            h.startPpq = d.chance (0.5) ? h.loopStart : d.real (h.loopStart, h.loopEnd);
+            const double toZero = h.startPpq < 0.0 ? -h.startPpq : h.loopEnd - h.startPpq + early;
+            zero = (juce::int64) (toZero / perSample);
             break;
         }
     }
@@ -993,6 +1006,7 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         { "a loop whose start lies on the tick grid a few samples before a swung step, wrapping between blocks or inside one", { { "seq_shuffle", 0.329207927f }, { "seq_clock", 8 }, { "seq_clktype", 1 } }, nullptr, looped (94.282048153085782, 5.0, 0.25, 2.0, 0.0) },
         { "a start on the tick grid 7 samples before a swung step, a loop's start: the step is the start's, but at every wrap its own, wraps in the start's block too", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 1.7508266501257004, 1.75) },
         { "the same in a quarter-note loop, shorter than a block of 8192", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 2.0, 1.75) },
+        { "a host loop from before 0: each wrap stops the song until 0, where the pattern starts again", { { "seq_clock", 8 } }, nullptr, looped (120.0, 5.0, -1.0, 2.0, 0.0) },
     };
     // Played input that once acted otherwise with the block size.
     struct KnownPlayed

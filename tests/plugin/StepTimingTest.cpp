@@ -491,7 +491,8 @@ void addRandomTrigger (Config& c, std::mt19937& rng)
 }
 
 // A count-in now and then: the render starts before the song's start (0), or jumps there
-// (each a start before 0 that crosses it within a block or on a block's border). It draws
+// (each a start before 0 that crosses it within a block or on a block's border), or the
+// host's loop starts before 0 (every wrap takes the song back before its start). It draws
 // from a generator of its own, so the hosts are those drawn without it.
 void addRandomPreRoll (Config& c, std::mt19937& rng)
 {
@@ -506,6 +507,17 @@ void addRandomPreRoll (Config& c, std::mt19937& rng)
     const double d = c.bpm / 60.0 / c.sampleRate;
     const double step = stepmodel::cycleQuarters (c.clock, c.type) / 16.0;
     const double early = chance (0.2) ? real (0.0, 3.0) * d : onGrid (chance (0.5) ? real (0.0, 2.0) : step * real (0.0, 6.0));
+    if (c.looping && chance (0.4))
+    {
+        // The loop from before 0, played from its start (a count-in inside the loop) or from
+        // where it was, for two to six passes.
+        c.loopStart = onGrid (-early);
+        if (chance (0.5))
+            c.startPpq = c.loopStart;
+        const double quarters = c.loopEnd - c.startPpq + (c.loopEnd - c.loopStart) * std::floor (real (2.0, 7.0));
+        c.samples = juce::jlimit ((juce::int64) 200, (juce::int64) 600000, (juce::int64) std::ceil (quarters / d) + 1);
+        return;
+    }
     if (c.looping || chance (0.7))
     {
         // A count-in: the render plays from before 0 to where it played from.
@@ -582,6 +594,12 @@ TEST_P (StepTimingRandom, MatchesTheModelInRandomHosts)
 
 INSTANTIATE_TEST_SUITE_P (Shares, StepTimingRandom, testing::Range (0, StepTimingRandom::shares));
 
+namespace
+{
+// Every block size, odd cycles and empty blocks.
+const std::vector<std::vector<int>> patterns { { 1 }, { 7 }, { 64 }, { 333 }, { 512 }, { 1024 }, { 4096 }, { 8192 }, { 64, 3, 2048, 129 }, { 0, 777, 5, 4095 } };
+} // namespace
+
 // A count-in or pre-roll plays nothing: the song starts in the first sample that starts at
 // or after position 0, and plays on from there as from any start, at every block size;
 // a trigger note played before 0 starts nothing, one after it acts in its own sample.
@@ -602,8 +620,10 @@ TEST (StepTiming, TheSongStartsWhereItsPositionReachesZero)
         { "a start a hair before 0", 48000.0, 120.0, -0.0001, 2.0, { 3, 6002 }, 16 },
         { "a beat's count-in at 97 bpm and 44.1 kHz", 44100.0, 97.0, -1.0, 1.0, { 27279 }, 3 },
         { "trigger notes in step mode before and after 0", 32768.0, 120.0, -0.3, 0.5, { 5024, 9600 }, 2, 2, { { 1000, true }, { 1100, false }, { 4915, true }, { 4916, false }, { 5024, true }, { 5100, false }, { 9600, true }, { 9700, false } } },
+        // Where a clip's first trigger note lies: it acts, though the block began before 0.
+        { "a trigger note in step mode on the song's first sample after a bar's count-in", 48000.0, 120.0, -4.0, 2.5, { 96000, 108000 }, 2, 2, { { 96000, true }, { 96100, false }, { 108000, true }, { 108100, false } } },
+        { "a start/stop trigger note on the song's first sample after a bar's count-in", 48000.0, 120.0, -4.0, 2.5, { 96000, 102000 }, 4, 0, { { 96000, true }, { 96100, false } } },
     };
-    const std::vector<std::vector<int>> patterns { { 1 }, { 7 }, { 64 }, { 333 }, { 512 }, { 1024 }, { 4096 }, { 8192 }, { 64, 3, 2048, 129 }, { 0, 777, 5, 4095 } };
     for (const auto& k : cases)
     {
         Config c;
@@ -618,8 +638,7 @@ TEST (StepTiming, TheSongStartsWhereItsPositionReachesZero)
             c.blocks = blocks;
             SCOPED_TRACE (c.describe());
             const auto ons = renderNoteOns (c);
-            ASSERT_GE (ons.size(), k.first.size()) << k.what;
-            EXPECT_EQ (std::vector<juce::int64> (ons.begin(), ons.begin() + (long) k.first.size()), k.first) << k.what;
+            EXPECT_EQ (std::vector<juce::int64> (ons.begin(), ons.begin() + (long) std::min (ons.size(), k.first.size())), k.first) << k.what;
             EXPECT_EQ (ons.size(), k.count) << k.what;
             EXPECT_EQ (compare (c, true), "") << k.what;
         }
@@ -761,15 +780,18 @@ double stepStartOf (const Config& c, long long step)
 struct Events
 {
     std::vector<juce::int64> ons, offs;
+    std::vector<std::pair<juce::int64, int>> keys; // every event: sample, key (a note-off's -1 - key)
     std::string all; // every event: sample, note-on or off, key
 };
 
-Events renderEvents (const Config& c, int block)
+Events renderEvents (const Config& c, const std::vector<int>& blocks)
 {
     Proc p;
     vykhost::Options o;
     o.sampleRate = c.sampleRate;
-    o.blockSize = block;
+    o.blockSize = juce::jmax (1, *std::max_element (blocks.begin(), blocks.end()));
+    if (blocks.size() > 1 || blocks[0] != o.blockSize)
+        o.blockPattern = blocks;
     o.bpm = c.bpm;
     o.startPpq = c.startPpq;
     o.lengthSeconds = (double) c.samples / c.sampleRate;
@@ -784,10 +806,21 @@ Events renderEvents (const Config& c, int block)
         if (ev.message.isNoteOnOrOff())
         {
             (ev.message.isNoteOn() ? e.ons : e.offs).push_back (ev.sample);
+            e.keys.push_back ({ ev.sample, ev.message.isNoteOn() ? ev.message.getNoteNumber() : -1 - ev.message.getNoteNumber() });
             s << ev.sample << (ev.message.isNoteOn() ? " on " : " off ") << ev.message.getNoteNumber() << "\n";
         }
     e.all = s.str();
     return e;
+}
+
+// The events from `from` to `to`, their samples counted from `from`.
+std::vector<std::pair<juce::int64, int>> eventsIn (const Events& e, juce::int64 from, juce::int64 to)
+{
+    std::vector<std::pair<juce::int64, int>> out;
+    for (const auto& [sample, key] : e.keys)
+        if (sample >= from && sample < to)
+            out.push_back ({ sample - from, key });
+    return out;
 }
 } // namespace
 
@@ -874,11 +907,11 @@ TEST (StepTiming, TiedNotesEndOneGateAfterTheTiedStep)
         const double cycle = stepmodel::cycleQuarters (c.clock, c.type);
         c.samples = (juce::int64) std::ceil (2.0 * cycle / (c.bpm / 60.0) * c.sampleRate);
         const auto model = modelSteps (c);
-        const auto reference = renderEvents (c, 512);
+        const auto reference = renderEvents (c, { 512 });
         SCOPED_TRACE (c.describe());
         ASSERT_FALSE (reference.offs.empty());
         for (int block : { 1, 7, 64, 333, 4096, 8192 })
-            EXPECT_EQ (renderEvents (c, block).all, reference.all) << "block size " << block;
+            EXPECT_EQ (renderEvents (c, { block }).all, reference.all) << "block size " << block;
         // The gate: how far each note-off lies after the last step at or before it, for
         // notes that end in their own step and for tied notes (begun more than a step
         // before). Notes cut by the next note end in its sample and are left out.
@@ -1008,4 +1041,64 @@ TEST (StepTiming, LoopsOfAFewSamplesPlayEveryPass)
                 EXPECT_EQ (ons.size(), (size_t) std::ceil (24000.0 / samples)) << c.describe();
                 EXPECT_EQ (compare (c), "");
             }
+}
+
+// A host loop that starts before 0 takes the song back before its start at every wrap: the
+// samples from the wrap to where the position reaches 0 again are stopped samples (the stop
+// release ends every note 1,024 samples after the wrap), and each pass starts the pattern
+// at 0, as a stop and a start there would, at every block size. 120 BPM at 48 kHz, steps of
+// 6,000 samples, a loop from -1 to 2 quarter notes played from 0: it wraps at 48,000
+// samples and every 72,000 after; the song starts again 24,000 samples after each wrap.
+TEST (StepTiming, AHostLoopFromBeforeZeroStopsAtEachWrapAndStartsThePatternAtZero)
+{
+    Config c;
+    c.mode = 0;
+    for (int s = 1; s <= 16; ++s)
+        c.params.push_back ({ "seq_pitch" + juce::String (s), (float) (s % 12) }); // every step its own note
+    c.looping = true;
+    c.loopStart = -1.0;
+    c.loopEnd = 2.0;
+    c.samples = 240000;
+    constexpr juce::int64 pass = 72000, wrap = 48000, release = wrap + 1024;
+    for (const auto& blocks : patterns)
+    {
+        c.blocks = blocks;
+        SCOPED_TRACE (c.describe());
+        const auto e = renderEvents (c, blocks);
+        const auto first = eventsIn (e, 0, pass);
+        std::vector<juce::int64> ons, released;
+        for (const auto& [sample, key] : first)
+        {
+            if (key >= 0)
+                ons.push_back (sample);
+            else if (sample >= wrap && (released.empty() || released.back() != sample))
+                released.push_back (sample);
+        }
+        EXPECT_EQ (ons, (std::vector<juce::int64> { 0, 6000, 12000, 18000, 24000, 30000, 36000, 42000 }));
+        EXPECT_EQ (released, std::vector<juce::int64> { release });
+        // Every pass plays as the first: from step 0 of the pattern, and the release after its wrap.
+        EXPECT_EQ (eventsIn (e, pass, 2 * pass), first);
+        EXPECT_EQ (eventsIn (e, 2 * pass, 3 * pass), first);
+        const auto last = eventsIn (e, 3 * pass, c.samples);
+        EXPECT_EQ (last, eventsIn (e, 0, c.samples - 3 * pass));
+        EXPECT_EQ (compare (c, true), "");
+    }
+    // A loop that starts 0.3 samples before 0: its passes are 48,000.3 samples long, and
+    // from the second wrap on the wrap's sample lies on the song's start or after it. No
+    // sample is stopped there, but every pass still starts the pattern at 0.
+    c.loopStart = -0.3 / 24000.0;
+    for (const auto& blocks : patterns)
+    {
+        c.blocks = blocks;
+        SCOPED_TRACE (c.describe());
+        const auto e = renderEvents (c, blocks);
+        std::vector<int> keys;
+        for (const auto& [sample, key] : e.keys)
+            if (key >= 0)
+                keys.push_back (key);
+        ASSERT_EQ (keys.size(), 40u);
+        for (size_t k = 8; k < keys.size(); ++k)
+            EXPECT_EQ (keys[k], keys[k % 8]) << "note-on " << k;
+        EXPECT_EQ (compare (c, true), "");
+    }
 }
