@@ -73,12 +73,7 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
     const double cycle = stepmodel::cycleQuarters (c.clock, c.type);
     const stepmodel::Swing swing (c.shuffle);
     std::vector<stepmodel::Step> out;
-    // Where the host puts its transport (the start, a jump), the plug-in hears the position
-    // as the host tells it: rounded to its grid (a jump to a hair before 0 is told as -0.0,
-    // and the song plays on from 0). It counts on from there by samples, as the model does.
-    auto told = [&c] (double p)
-    { return c.grid > 0 ? std::round (p * c.grid) / c.grid : p; };
-    double ppq = told (c.startPpq), bpm = c.bpm, expected = -1.0e9;
+    double ppq = c.startPpq, bpm = c.bpm, expected = -1.0e9;
     bool wrapPending = false;
     long long last = std::numeric_limits<long long>::min() / 2; // the last step played
     double wrapAt = 0.0; // where the loop ended in a block cut at it: the host wraps in that sample
@@ -94,10 +89,7 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
         while (change < c.changes.size() && (juce::int64) std::llround (c.changes[change].atSeconds * c.sampleRate) <= pos)
         {
             const auto& ch = c.changes[change++];
-            if (ch.type == vykhost::TransportChange::jump)
-                ppq = told (ch.value);
-            else
-                bpm = ch.value;
+            (ch.type == vykhost::TransportChange::jump ? ppq : bpm) = ch.value;
             anchorPpq = ppq;
             anchorPos = pos;
         }
@@ -123,6 +115,11 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
                 ppq = expected;
             bool relocated = std::abs (ppq - expected) > 1.0e-9, wrap = relocated && wrapPending;
             wrapPending = false;
+            // The plug-in hears a start or jump where the host tells it: a host that rounds
+            // its positions tells one less than half a tick before 0 as 0 (-0.0), and the
+            // song plays on from there (no stop and start). What follows keeps the host's
+            // own positions: the plug-in follows those, as far as their rounding lets it.
+            const bool toldFromZero = relocated && ! wrap && c.grid > 0 && std::round (ppq * c.grid) >= 0.0;
             // Rounded positions leave a step in the last half tick before a jump to the
             // block after it, which the jump drops.
             if (relocated && ! wrap && c.grid > 0)
@@ -141,15 +138,16 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
                 const double limit = c.looping && c.tellsLoop && from < c.loopEnd ? c.loopEnd - 1.0e-6 : firstEnd + 1.0;
                 sampleEnd = c.grid > 0 ? 0.0 : std::min (firstEnd, limit);
                 slackEnd = c.grid > 0 ? std::min (firstEnd + d + 0.5 / c.grid + 32.0 * 0x1p-24, limit) : 0.0;
-                // A position on a host's tick grid may have been rounded there, by any host.
+                // A position on a host's tick grid may have been rounded there, by any host:
+                // the first sample then reaches half a tick further.
                 if (c.grid == 0 && std::abs (from * 1920.0 - std::round (from * 1920.0)) < 1.0e-3)
-                    slackEnd = std::min (from + 0.5 / 1920.0 + 32.0 * 0x1p-24, limit);
+                    slackEnd = std::min (firstEnd + 0.5 / 1920.0 + 32.0 * 0x1p-24, limit);
             };
             while (left > 0.0)
             {
                 // Nothing plays before the song's start: it starts in the first sample that
                 // starts at or after 0 (or within a millionth of a quarter before it), as a start.
-                if (from < -1.0e-6)
+                if (from < -1.0e-6 && ! (toldFromZero && at == (double) pos))
                 {
                     if (! beforeZero && waits != nullptr)
                         waits->push_back ({ at, std::numeric_limits<double>::infinity() });
@@ -177,6 +175,14 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
                     stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing, last, c.divisions, sampleEnd, slackEnd);
                     if (cut)
                     {
+                        // A loop the host does not tell: the plug-in cannot know that it ends
+                        // in the block's last sample, and may play a step that starts there at
+                        // the loop's end or after it (a host known to round holds it for the
+                        // next block, which jumped, and drops it).
+                        const int m = std::max (1, c.divisions);
+                        const double next = stepmodel::subStepStart ((last + 1) / m, (int) ((last + 1) % m), m, cycle, swing);
+                        if (! c.tellsLoop && next < from + left)
+                            out.push_back ({ at + (next - from) / d, 1.0 / 1920.0 / d, false, 0.0, true });
                         from = c.loopEnd;
                         break;
                     }
