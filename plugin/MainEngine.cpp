@@ -372,7 +372,8 @@ void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midi
             if (hostStartAlign)
                 firstStart = false;
         }
-        if (from > 0 || to < length || (start && ! songTime.relocated()))
+        // A start where the host went on, or wrapped onto a loop start before 0, is made one.
+        if (from > 0 || to < length || (start && (! songTime.relocated() || songTime.firstPart().wrapped)))
             songTime.view (from, to, start);
         base += from;
         c.n = songTime.length();

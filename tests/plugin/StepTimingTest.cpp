@@ -717,6 +717,28 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         c.grid = 1920;
         cases.push_back (c);
     }
+    {
+        // A loop that starts a third of a sample before 0, through a tempo change: a wrap
+        // on a block's first sample whose sample lies on the song's start is a stop and a
+        // start, and the start's pair swings (it read as even, the pair before 0 entered).
+        auto c = loop (87.72021517900194, 8, 2.5701180870237668, 2.7577093684979586, { 913 }, 549404);
+        c.loopStart = -1.1038929381798352e-05;
+        c.type = 2;
+        c.shuffle = 0.61939789789091559;
+        c.changes = { { 0.56309477281899001, vykhost::TransportChange::tempo, 191.91096438988617 } };
+        cases.push_back (c);
+    }
+    {
+        // A host that rounds its positions and does not tell its loop, one step long, ends
+        // every block at the loop's end: no block shows the rounding, and the step at the
+        // loop's end starts in the block's last sample, where the plug-in may play it.
+        auto c = loop (999.0, 9, 0.5, 0.54166666666666663, { 354, 572, 1 }, 482);
+        c.type = 1;
+        c.endsBlock = true;
+        c.tellsLoop = false;
+        c.grid = 1920;
+        cases.push_back (c);
+    }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
 }
@@ -1091,8 +1113,10 @@ TEST (StepTiming, AHostLoopFromBeforeZeroStopsAtEachWrapAndStartsThePatternAtZer
     }
     // A loop that starts 0.3 samples before 0: its passes are 48,000.3 samples long, and
     // from the second wrap on the wrap's sample lies on the song's start or after it. No
-    // sample is stopped there, but every pass still starts the pattern at 0.
+    // sample is stopped there, but every pass still starts the pattern at 0, its first
+    // pair swung as at any start (also where the wrap comes at a block's first sample).
     c.loopStart = -0.3 / 24000.0;
+    c.shuffle = 0.75;
     for (const auto& blocks : patterns)
     {
         c.blocks = blocks;
