@@ -219,8 +219,10 @@ void SongTime::begin (const HostBlock& b) noexcept
     relocSlack = relocate && ! wrapped ? toldSlack : slackTicks;
 
     // The clock follows a loop that the position reaches from before its start too, and
-    // one the block starts less than a sample past where it wraps (the host wraps now).
-    inLoop = loopValid && firstSampleFrom (wrapAt, 0) >= 0;
+    // one the block starts less than a sample past where it wraps (the host wraps now). A
+    // start or jump onto the loop's end or past it lies outside: a host's loop catches only
+    // a position that reaches its end from inside.
+    inLoop = loopValid && firstSampleFrom (wrapAt, 0) >= 0 && ! (relocate && ! wrapped && b.ppq >= b.loopEnd);
     wrapsInBlock = inLoop && n > 0 ? wrapsAt (n - 1) : 0;
     endsAtEnd = inLoop && sampleIn (loopEnd(), wrapsInBlock) <= n;
     lastEndedAtLoopEnd = endsAtEnd;

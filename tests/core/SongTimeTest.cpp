@@ -215,7 +215,8 @@ TEST (SongTime, BorderCasesOfWhereAPositionFalls)
 // after a sample's start), plus, in a host that rounds its positions, the slack of its
 // rounding (where it surely has wrapped). The next pass wraps one loop length later, with
 // no rounding a pass. A loop whose end the song reaches from before it, also from before
-// its start, wraps; one whose end lies behind where the host starts does not. 48 kHz, 120
+// its start, wraps; one whose end lies behind where the host starts, or on it, does not (a
+// host's loop catches only a position that reaches its end from inside). 48 kHz, 120
 // BPM: the host plays from 1.5 (or 0.5 and 2.5) in blocks of 1,001 and 999 samples, an exact
 // host also in blocks of 1,000 (which end on the loop end of the first case); the loop
 // runs from 1.0; quarter 2 is sample 12,000 of the song played from 1.5.
@@ -239,6 +240,9 @@ TEST (SongTime, BorderCasesOfWhereTheLoopWraps)
         { "a rounding host, an end seven samples before a start", Host::rounds, 1.5, 2.0 - 7.0 * sample, 12000, 35993 },
         { "a loop reached from before its start", Host::exact, 0.5, 2.0, 36000, 60000 },
         { "a loop whose end lies behind the start wraps nowhere", Host::exact, 2.5, 2.0, -1, -1 },
+        { "a start on the loop's end lies outside it and wraps nowhere", Host::exact, 2.0, 2.0, -1, -1 },
+        { "a rounding host's start on the loop's end", Host::rounds, 2.0, 2.0, -1, -1 },
+        { "a start a hair before the loop's end lies inside it and wraps at once", Host::exact, 2.0 - 3.0 * tick, 2.0, 0, 24000 },
     };
     for (const auto& c : cases)
         for (const int size : { 1001, 999, 1000 })

@@ -944,6 +944,12 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         h.loopEndsBlock = true;
         return h;
     };
+    auto jumpInLoop = [&looped] (double bpm, double seconds, double start, double end, juce::int64 at, double to)
+    {
+        auto h = looped (bpm, seconds, start, end, start);
+        h.changes.push_back ({ at, TransportChange::jump, to });
+        return h;
+    };
     auto from = [&plain] (double bpm, double seconds, double ppq)
     {
         auto h = plain (bpm, seconds);
@@ -1007,6 +1013,8 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         { "a start on the tick grid 7 samples before a swung step, a loop's start: the step is the start's, but at every wrap its own, wraps in the start's block too", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 1.7508266501257004, 1.75) },
         { "the same in a quarter-note loop, shorter than a block of 8192", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 2.0, 1.75) },
         { "a host loop from before 0: each wrap stops the song until 0, where the pattern starts again", { { "seq_clock", 8 } }, nullptr, looped (120.0, 5.0, -1.0, 2.0, 0.0) },
+        { "a jump onto a loop's end lies outside the loop: the host goes on past it", {}, nullptr, jumpInLoop (120.0, 2.0, 1.0, 2.25, 49152, 2.25) },
+        { "a jump onto the end of a loop from before 0", {}, nullptr, jumpInLoop (149.73593765293373, 3.2, -2.75, 2.25, 120373, 2.25) },
     };
     // Played input that once acted otherwise with the block size.
     struct KnownPlayed

@@ -739,6 +739,14 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         c.grid = 1920;
         cases.push_back (c);
     }
+    {
+        // A jump onto the loop's end (found by the block-size property): the host's loop
+        // catches only a position that reaches its end from inside, so the song goes on past
+        // it. The plug-in wrapped at the jump's sample, then took the next block as a jump.
+        auto c = loop (120.0, 7, 1.0, 2.25, { 512 }, 96000);
+        c.changes = { { 1.024, vykhost::TransportChange::jump, 2.25 } };
+        cases.push_back (c);
+    }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
 }
