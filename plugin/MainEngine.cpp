@@ -241,7 +241,7 @@ double VykMarq2_MainEngine::shuffleAt (const SeqCtrlDataUnit& u, int sample) con
 // up to it included), its modulation read where that step plays.
 double VykMarq2_MainEngine::depthAt (int sample) noexcept
 {
-    const int snapshot = snapChainerData.chainerOn.load() ? snapshotAtCount()
+    const int snapshot = snapChainerData.chainerOn.load() ? snapChainerData.snapshotAtCount (stepCounter)
                                                           : playedKeys.snapshotAt (sample, selectedSnapshot, snapChainerData);
     const double sh = shuffleAt (seqCtrlData.units[(size_t) snapshot], sample);
     if (sh == 0.5)
@@ -340,9 +340,10 @@ forcedinline void VykMarq2_MainEngine::playBlock (BlockContext& c, juce::MidiBuf
 // The song starts where its position reaches 0 (a count-in or pre-roll plays nothing)
 // and, in hosts that ask for it, after a stop on the next beat (the first time the next
 // bar) unless it starts just after one: in the sample in which that point lies, whatever
-// the block. The samples before it are stopped samples; so are those a loop takes back
-// before 0, until the song starts again. Each stretch that plays is played as a block of
-// its own (the song time's view of it), its output moved to its place.
+// the block. The samples before it are stopped samples. A loop that starts before 0
+// stops the song at every wrap (its samples before 0 are stopped samples) and the song
+// starts again at 0. Each stretch that plays is played as a block of its own (the song
+// time's view of it), its output moved to its place.
 void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut)
 {
     int base = 0; // the block sample at which the song time's view begins
@@ -351,9 +352,10 @@ void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midi
     for (;;)
     {
         const int length = songTime.length();
-        const bool waiting = startPending() || songTime.positionAt (0, songTime.firstPart().wraps) < SongTime::startOfSong();
-        const int from = waiting ? songStart() : 0;
-        if (from > 0)
+        const bool stopped = songTime.startsBeforeSong();
+        const bool waiting = startPending() || stopped;
+        const int from = waiting ? songTime.firstSampleOfSong (hostStartAlign && alignPending, firstStart) : 0;
+        if (from > 0 || stopped) // a wrap onto a loop start before 0 is a stop, if only for no sample
         {
             playedKeys.setOrigin (base);
             actOnCommandKeys (from - 1);
@@ -362,7 +364,7 @@ void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midi
         }
         if (from >= length)
             break;
-        const int to = songStopsAfter (from);
+        const int to = songTime.leavesSongAfter (from);
         const bool start = wasStopped;
         if (waiting)
         {
@@ -370,7 +372,8 @@ void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midi
             if (hostStartAlign)
                 firstStart = false;
         }
-        if (from > 0 || to < length || (start && ! songTime.relocated()))
+        // A start where the host went on, or wrapped onto a loop start before 0, is made one.
+        if (from > 0 || to < length || (start && (! songTime.relocated() || songTime.firstPart().wrapped)))
             songTime.view (from, to, start);
         base += from;
         c.n = songTime.length();
@@ -398,38 +401,6 @@ void VykMarq2_MainEngine::playFromStart (BlockContext& c, juce::MidiBuffer& midi
         lastTime = unknownTime;
     }
     transportRunning.store (played, std::memory_order_relaxed);
-}
-
-// The first sample of the song time's view from which the song plays (its length when
-// none): where the position reaches 0 and, when a start waits for its beat, where the
-// next beat (bar) lies.
-int VykMarq2_MainEngine::songStart() const noexcept
-{
-    const bool aligning = hostStartAlign && alignPending;
-    auto part = songTime.firstPart();
-    do
-    {
-        juce::int64 at = part.first;
-        if (songTime.positionAt (at, part.wraps) < SongTime::startOfSong())
-            at = songTime.firstSampleFrom (SongTime::startOfSong(), part.wraps);
-        if (aligning && at < part.end)
-            if (const auto pos = songTime.positionAt (at, part.wraps); ! SongTime::alignsStart (pos, firstStart))
-                at = songTime.firstSampleFrom (SongTime::nextStartAlignment (pos, firstStart), part.wraps);
-        if (at < part.end)
-            return (int) juce::jmax ((juce::int64) part.first, at);
-    } while (songTime.nextPart (part));
-    return songTime.length();
-}
-
-// The first sample after `from` at which a loop takes the song back before 0 (the view's
-// length when it does not).
-int VykMarq2_MainEngine::songStopsAfter (int from) const noexcept
-{
-    if (songTime.looping() && songTime.loopStart() < SongTime::startOfSong())
-        for (auto part = songTime.firstPart(); songTime.nextPart (part);)
-            if (part.first > from && songTime.positionAt (part.first, part.wraps) < SongTime::startOfSong())
-                return part.first;
-    return songTime.length();
 }
 
 // The MIDI channel of the block; notes a reset left sounding end first.
@@ -478,47 +449,16 @@ forcedinline void VykMarq2_MainEngine::followChainer (BlockContext& c, bool step
     c.chainerPos = -1;
     if (snapChainerData.chainerOn.load())
     {
-        c.chainerPos = chainerPositionAtCount (stepStarts ? stepCounter : juce::jmax (0, stepCounter - 1));
+        c.chainerPos = snapChainerData.positionAtCount (stepStarts ? stepCounter : juce::jmax (0, stepCounter - 1));
         c.snapshot = snapChainerData.snapshotAtStep (c.chainerPos);
     }
     c.unit = &seqCtrlData.units[(size_t) c.snapshot];
-}
-
-int VykMarq2_MainEngine::chainerStepsPerPosition() const noexcept
-{
-    return 1 << (juce::jlimit (0, 4, snapChainerData.chainerStepInc.load()) + 2);
-}
-
-int VykMarq2_MainEngine::chainerPositionAtCount (int count) const noexcept
-{
-    return (count / chainerStepsPerPosition()) % (juce::jlimit (0, 15, snapChainerData.chainerSize.load()) + 1);
-}
-
-int VykMarq2_MainEngine::chainerPositionAtCount() const noexcept
-{
-    return chainerPositionAtCount (stepCounter);
 }
 
 // Whether the MIDI trigger starts the steps from played notes (the clock's steps start none).
 bool VykMarq2_MainEngine::stepsFromInput() const noexcept
 {
     return midiTrigData.trigOn.load() && juce::jlimit (0, 2, midiTrigData.trigMode.load()) == 2;
-}
-
-// Whether the chainer moves to another snapshot with the step that starts next.
-bool VykMarq2_MainEngine::chainerSwitchesAtNextStep() const noexcept
-{
-    if (! snapChainerData.chainerOn.load() || stepCounter <= 0)
-        return false;
-    // The position moves on once every so many steps: between those it, and its snapshot, stays.
-    return stepCounter % chainerStepsPerPosition() == 0
-           && snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter))
-                  != snapChainerData.snapshotAtStep (chainerPositionAtCount (stepCounter - 1));
-}
-
-int VykMarq2_MainEngine::snapshotAtCount() const noexcept
-{
-    return snapChainerData.snapshotAtStep (chainerPositionAtCount());
 }
 
 // Position and tempo from the host. No position, not playing, or a position that is not a
@@ -670,7 +610,7 @@ void VykMarq2_MainEngine::runPieces (BlockContext& c, const StepSegments::Segmen
 void VykMarq2_MainEngine::runUpToChainer (BlockContext& c, const StepSegments::Segment& s, juce::MidiBuffer& midiIn,
                                           juce::MidiBuffer& midiOut)
 {
-    if (s.trig && s.offset > 0 && ! stepsFromInput() && chainerSwitchesAtNextStep())
+    if (s.trig && s.offset > 0 && ! stepsFromInput() && snapChainerData.switchesAtCount (stepCounter))
     {
         auto before = s;
         const auto from = cutSegment (before, s.offset);

@@ -191,8 +191,6 @@ private:
     void playFromStart (BlockContext& c, juce::MidiBuffer& midiIn, juce::MidiBuffer& midiOut);
     // The sequencer has yet to start: after a stop, or while a start waits for its beat.
     bool startPending() const noexcept { return wasStopped || (hostStartAlign && alignPending); }
-    int songStart() const noexcept;
-    int songStopsAfter (int from) const noexcept;
     void restartAfterStop (juce::MidiBuffer& midiOut);
     void runModulation (BlockContext& c);
     void runClock (BlockContext& c); // and the block's segments
@@ -219,12 +217,7 @@ private:
     // `n` stopped samples from the block's sample `base`.
     void stoppedHandling (juce::MidiBuffer& midiOut, int n, int base = 0);
     void followChainer (BlockContext& c, bool stepStarts);
-    int chainerStepsPerPosition() const noexcept; // 4, 8, 16, 32 or 64
-    int chainerPositionAtCount (int count) const noexcept;
-    int chainerPositionAtCount() const noexcept;
-    bool chainerSwitchesAtNextStep() const noexcept;
     bool stepsFromInput() const noexcept;
-    int snapshotAtCount() const noexcept;
     double shuffleAt (const SeqCtrlDataUnit& u, int sample) const noexcept;
     double depthAt (int sample) noexcept override;
     void callEngine (int mode, bool trig, int step, int offset, int snapshot, SeqCtrlDataUnit& u,

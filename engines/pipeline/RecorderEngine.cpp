@@ -124,7 +124,7 @@ void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, cons
         return;
     // The take counts from the first sample at or after the song's start.
     const double position = song.startQuarters();
-    const int first = position >= 0.0 ? 0 : (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, song.firstSampleFrom (0, 0));
+    const int first = juce::jmin (n, song.firstSampleOfSong (false, false));
     if (first >= n)
         return;
 

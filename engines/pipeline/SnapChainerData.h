@@ -27,6 +27,18 @@ public:
     // select the first snapshot, keys more than 11 above it the last).
     int snapshotForKey (int note) const noexcept { return juce::jlimit (0, 11, note - snapKeyBase.load()); }
 
+    // While it runs, the chainer moves on one position every 4, 8, 16, 32 or 64 steps, over
+    // its size: the position at the song's step count `count` (steps since the start), the
+    // snapshot there, and whether it moves to another snapshot with step `count` (the
+    // chainer on, `count` past the start).
+    int stepsPerPosition() const noexcept { return 1 << (juce::jlimit (0, 4, chainerStepInc.load()) + 2); }
+    int positionAtCount (int count) const noexcept { return (count / stepsPerPosition()) % (juce::jlimit (0, 15, chainerSize.load()) + 1); }
+    int snapshotAtCount (int count) const noexcept { return snapshotAtStep (positionAtCount (count)); }
+    bool switchesAtCount (int count) const noexcept
+    {
+        return chainerOn.load() && count > 0 && count % stepsPerPosition() == 0 && snapshotAtCount (count) != snapshotAtCount (count - 1);
+    }
+
     std::atomic<bool> chainerOn { false };
     std::atomic<int> chainerSize { 4 }, chainerStepInc { 2 };
     std::array<std::atomic<int>, numChainerSteps> chainerSteps {};

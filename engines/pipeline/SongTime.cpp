@@ -219,8 +219,10 @@ void SongTime::begin (const HostBlock& b) noexcept
     relocSlack = relocate && ! wrapped ? toldSlack : slackTicks;
 
     // The clock follows a loop that the position reaches from before its start too, and
-    // one the block starts less than a sample past where it wraps (the host wraps now).
-    inLoop = loopValid && firstSampleFrom (wrapAt, 0) >= 0;
+    // one the block starts less than a sample past where it wraps (the host wraps now). A
+    // start or jump onto the loop's end or past it lies outside: a host's loop catches only
+    // a position that reaches its end from inside.
+    inLoop = loopValid && firstSampleFrom (wrapAt, 0) >= 0 && ! (relocate && ! wrapped && b.ppq >= b.loopEnd);
     wrapsInBlock = inLoop && n > 0 ? wrapsAt (n - 1) : 0;
     endsAtEnd = inLoop && sampleIn (loopEnd(), wrapsInBlock) <= n;
     lastEndedAtLoopEnd = endsAtEnd;
@@ -434,4 +436,30 @@ SongTime::Ticks SongTime::nextStartAlignment (Ticks position, bool bar) noexcept
 {
     const i128 unit = alignmentUnit (bar), noise = ticksOf (positionNoise);
     return held ((songtime::floorDiv ((i128) position + noise, unit) + 1) * unit - noise);
+}
+
+int SongTime::firstSampleOfSong (bool waitsForBeat, bool bar) const noexcept
+{
+    auto part = part0;
+    do
+    {
+        juce::int64 at = part.first;
+        if (positionAt (at, part.wraps) < startOfSong())
+            at = firstSampleFrom (startOfSong(), part.wraps);
+        if (waitsForBeat && at < part.end)
+            if (const auto pos = positionAt (at, part.wraps); ! alignsStart (pos, bar))
+                at = firstSampleFrom (nextStartAlignment (pos, bar), part.wraps);
+        if (at < part.end)
+            return (int) juce::jmax ((juce::int64) part.first, at);
+    } while (nextPart (part));
+    return n;
+}
+
+int SongTime::leavesSongAfter (int from) const noexcept
+{
+    if (inLoop && loopFrom < startOfSong())
+        for (auto part = part0; nextPart (part);)
+            if (part.first > from)
+                return part.first;
+    return n;
 }

@@ -109,10 +109,12 @@ public:
     // How far the host's positions may lie from the true ones: 0 for hosts that follow the
     // samples, about half a tick for hosts that round them.
     Ticks slack() const noexcept { return slackTicks; }
-    // How far after a relocation's position `at` a step still counts as the one under it:
-    // the host's slack, or, where it is not yet known to round, half a tick when the
-    // position lies on its tick grid (it may have been rounded there).
-    Ticks relocationSlack() const noexcept { return relocSlack; }
+    // How far after where part `p` relocates to a step still counts as the one under it:
+    // the host's slack; at a start or jump the host tells where it is not yet known to
+    // round, half a tick when the told position lies on its tick grid (it may have been
+    // rounded there). A wrap takes the host's slack alone, in the block that starts or
+    // jumps too: the loop's start is where every pass lands, told or not.
+    Ticks relocationSlack (const Part& p) const noexcept { return p.wrapped ? slackTicks : relocSlack; }
     // The loop wraps in the block this often (wraps that fall in one sample count once
     // each, but make one part).
     juce::int64 numWraps() const noexcept { return wrapsInBlock; }
@@ -139,29 +141,50 @@ public:
     // block; max when the block is in no loop).
     juce::int64 nextWrap (const Part& p) const noexcept;
 
-    // Where the song starts: position 0, less positionNoise (a position that close before
-    // it lies on it, as a loop's wrap onto 0 does that lands a rounding error short).
+    // The song's start: position 0. Nothing before it plays; a position less than
+    // positionNoise before it lies on it (a loop's wrap onto 0 can land a rounding error
+    // short). These are the only places that compare a position with it.
+private:
+    // Position 0, less positionNoise.
     static constexpr Ticks startOfSong() noexcept { return -(Ticks) (positionNoise * (double) songtime::ticksPerQuarter + 0.5); }
+
+public:
     // The block plays no position before the song's start, loop wraps included.
     bool staysFromZero() const noexcept
     {
         constexpr double start = (double) startOfSong() / (double) songtime::ticksPerQuarter;
         return part0.from >= start && (! inLoop || loopFrom >= startOfSong());
     }
-
-    // A start that waits for its beat (`bar`: for its bar of four quarter notes) plays from
-    // a position less than startWindow quarter notes past one; a position within
-    // positionNoise before it lies on it.
+    // The song is stopped at the block's first sample: it lies before the song's start, or
+    // the loop wraps there onto a start before it (however close to it the sample lies).
+    bool startsBeforeSong() const noexcept
+    {
+        return positionAt (0, part0.wraps) < startOfSong() || (part0.wrapped && inLoop && loopFrom < startOfSong());
+    }
+    // The first sample of the block from which the song plays (the block's length when
+    // none): the first at or after the song's start and, for a start that waits for its
+    // beat (`bar`: its bar of four quarter notes), the first less than startWindow quarter
+    // notes past one (a position within positionNoise before it lies on it).
+    int firstSampleOfSong (bool waitsForBeat, bool bar) const noexcept;
+    // The first loop wrap after block sample `from` that takes the song back before its
+    // start (the block's length when none): the song stops there, also where the sample
+    // of the wrap lies on the song's start (the next pass starts the song anew).
+    int leavesSongAfter (int from) const noexcept;
+    // Where a relocation to position `at` lands: `at`, or the song's start for a position
+    // within the noise before it (its step and swing pair are the start's).
+    static Ticks landing (Ticks at) noexcept { return at < 0 && at >= startOfSong() ? 0 : at; }
+    // Quarter notes: how far past a beat a start that waits for its beat plays at once.
     static constexpr double startWindow = 0.09;
-    static bool alignsStart (Ticks position, bool bar) noexcept;
-    // Where the first position after `position` lies from which such a start plays.
-    static Ticks nextStartAlignment (Ticks position, bool bar) noexcept;
 
     // How far (quarter notes) a host position lies past the beat before it; a position
     // within positionNoise before a beat lies on it.
     static double pastBeat (double ppq) noexcept { return ppq - std::floor (ppq + positionNoise); }
 
 private:
+    static bool alignsStart (Ticks position, bool bar) noexcept;
+    // Where the first position after `position` lies from which a start that waits for its
+    // beat plays.
+    static Ticks nextStartAlignment (Ticks position, bool bar) noexcept;
     void trackRounding (const HostBlock& b) noexcept;
     // Whether the block goes on from the last one at its tempo, in no loop, from a host not
     // known to round (before the rounding is tracked for it); beginSteadily() then works

@@ -62,10 +62,7 @@ bool StepSegments::next (Segment& s) noexcept
         s.wrap = part.wrapped;
         // The step under the new position plays at once: after a wrap, the step under the
         // loop start (the wrap's sample may lie a little past it).
-        auto at = s.wrap ? song->loopStart() : song->positionAt (cursor, part.wraps);
-        // A start within the song time's noise before 0 lies on 0: its step and pair are 0's.
-        if (at < 0 && at >= SongTime::startOfSong())
-            at = 0;
+        const auto at = SongTime::landing (s.wrap ? song->loopStart() : song->positionAt (cursor, part.wraps));
         // The pair under the new position swings by the depth it takes here.
         enterPairAt (at, cursor);
         auto under = grid->keyAt (at, swingNow);
@@ -73,7 +70,7 @@ bool StepSegments::next (Segment& s) noexcept
         // host's slack: the told position may lie that far from the true one) is the one
         // under it: a loop or start put on the sample of a swung step plays that step, not
         // a sliver of the one before it. Never a step from the loop end on.
-        auto upTo = song->positionAt (cursor + 1, part.wraps) + song->relocationSlack();
+        auto upTo = song->positionAt (cursor + 1, part.wraps) + song->relocationSlack (part);
         if (song->looping())
             upTo = juce::jmin (upTo, song->loopEnd());
         under = juce::jmax (under, grid->keyAt (upTo - 1, swingNow));

@@ -215,7 +215,8 @@ TEST (SongTime, BorderCasesOfWhereAPositionFalls)
 // after a sample's start), plus, in a host that rounds its positions, the slack of its
 // rounding (where it surely has wrapped). The next pass wraps one loop length later, with
 // no rounding a pass. A loop whose end the song reaches from before it, also from before
-// its start, wraps; one whose end lies behind where the host starts does not. 48 kHz, 120
+// its start, wraps; one whose end lies behind where the host starts, or on it, does not (a
+// host's loop catches only a position that reaches its end from inside). 48 kHz, 120
 // BPM: the host plays from 1.5 (or 0.5 and 2.5) in blocks of 1,001 and 999 samples, an exact
 // host also in blocks of 1,000 (which end on the loop end of the first case); the loop
 // runs from 1.0; quarter 2 is sample 12,000 of the song played from 1.5.
@@ -239,6 +240,9 @@ TEST (SongTime, BorderCasesOfWhereTheLoopWraps)
         { "a rounding host, an end seven samples before a start", Host::rounds, 1.5, 2.0 - 7.0 * sample, 12000, 35993 },
         { "a loop reached from before its start", Host::exact, 0.5, 2.0, 36000, 60000 },
         { "a loop whose end lies behind the start wraps nowhere", Host::exact, 2.5, 2.0, -1, -1 },
+        { "a start on the loop's end lies outside it and wraps nowhere", Host::exact, 2.0, 2.0, -1, -1 },
+        { "a rounding host's start on the loop's end", Host::rounds, 2.0, 2.0, -1, -1 },
+        { "a start a hair before the loop's end lies inside it and wraps at once", Host::exact, 2.0 - 3.0 * tick, 2.0, 0, 24000 },
     };
     for (const auto& c : cases)
         for (const int size : { 1001, 999, 1000 })
@@ -442,7 +446,7 @@ TEST (SongTime, BorderCasesOfAHostThatRoundsItsPositions)
                 {
                     EXPECT_EQ (s.song.slack(), slack);
                 }
-                EXPECT_EQ (s.song.relocationSlack(), s.song.slack());
+                EXPECT_EQ (s.song.relocationSlack (s.song.firstPart()), s.song.slack());
             }
             else
             {
@@ -453,16 +457,40 @@ TEST (SongTime, BorderCasesOfAHostThatRoundsItsPositions)
                 EXPECT_TRUE (s.song.relocated());
                 if (c.startOnGrid)
                 {
-                    EXPECT_GT (s.song.relocationSlack(), half);
-                    EXPECT_LE (s.song.relocationSlack(), slack);
+                    EXPECT_GT (s.song.relocationSlack (s.song.firstPart()), half);
+                    EXPECT_LE (s.song.relocationSlack (s.song.firstPart()), slack);
                 }
                 else
                 {
-                    EXPECT_EQ (s.song.relocationSlack(), 0);
+                    EXPECT_EQ (s.song.relocationSlack (s.song.firstPart()), 0);
                 }
             }
         }
     }
+    // A start on the grid in a block that also wraps a loop: only the start takes the
+    // told position's slack. The loop's start lies on the grid too, and the wrap takes the
+    // host's slack alone, as it does in every later block (and as an exact host has it).
+    for (const auto kind : { Host::exact, Host::rounds })
+    {
+        Story s (48000.0, 95.230094480684627);
+        setUp (s.host, kind);
+        s.host.locate (1.75);
+        s.host.setLoop (1.75, 1.7508266501257004); // 25 samples
+        for (int b = 0; b < 4; ++b)
+        {
+            s.play (512);
+            const auto parts = s.parts();
+            ASSERT_GT (parts.size(), 10u);
+            SCOPED_TRACE (::testing::Message() << (kind == Host::exact ? "exact" : "rounds") << ", block " << b);
+            if (b == 0)
+            {
+                EXPECT_GT (s.song.relocationSlack (parts[0]), songtime::toTicks (0.5 / 1920.0));
+            }
+            for (const auto& p : parts)
+                EXPECT_TRUE (! p.wrapped || s.song.relocationSlack (p) == s.song.slack()) << "part from " << p.first;
+        }
+    }
+
     // A position within a millionth of a quarter before a beat lies on it.
     EXPECT_NEAR (SongTime::pastBeat (4.0 - 0.5e-6), 0.0, 1.0e-6);
     EXPECT_NEAR (SongTime::pastBeat (4.0 - 2.0e-6), 1.0 - 2.0e-6, 1.0e-12);
@@ -488,7 +516,7 @@ TEST (SongTime, AnExactHostThatEndsItsBlocksAtTheLoopEndDoesNotRound)
         EXPECT_EQ (s.song.slack(), 0) << "block " << b;
         if (b > 0)
         {
-            EXPECT_EQ (s.song.relocationSlack(), 0) << "block " << b;
+            EXPECT_EQ (s.song.relocationSlack (s.song.firstPart()), 0) << "block " << b;
         }
     }
     EXPECT_GE (wraps, 4);

@@ -32,8 +32,10 @@ using NoteOns = std::vector<std::pair<juce::int64, int>>;
 
 // The note-ons of 0.9 s of a fresh instance given `settings` (each in a block of its own
 // with the transport stopped: an LV2 hears a value with the next block, and a snapshot's
-// values follow its switch), played from `startPpq` in blocks of `block` with `input`.
-NoteOns play (const Format& f, const std::vector<Setting>& settings, const std::vector<Played>& input, int block, double startPpq = 0.0)
+// values follow its switch), played from `startPpq` in blocks of `block` with `input`, in
+// a host loop from `loopStart` to `loopEnd` where they differ.
+NoteOns play (const Format& f, const std::vector<Setting>& settings, const std::vector<Played>& input, int block, double startPpq = 0.0,
+              double loopStart = 0.0, double loopEnd = 0.0)
 {
     NoteOns ons;
     auto p = load (f, rate, block);
@@ -64,6 +66,9 @@ NoteOns play (const Format& f, const std::vector<Setting>& settings, const std::
 
     t.playing = true;
     t.ppq = startPpq;
+    t.looping = loopEnd > loopStart;
+    t.loopStart = loopStart;
+    t.loopEnd = loopEnd;
     juce::AudioBuffer<float> audio (2, block);
     juce::MidiBuffer midi;
     size_t next = 0;
@@ -128,6 +133,22 @@ TEST_P (PlayedKeysHosting, ACountInStartsTheSongWhereItsPositionReachesZeroInEve
     {
         std::vector<juce::int64> ons;
         for (const auto& on : play (GetParam(), {}, {}, block, -0.3))
+            if (on.first < (juce::int64) (0.9 * rate))
+                ons.push_back (on.first);
+        EXPECT_EQ (ons, expected) << "blocks of " << block;
+    }
+}
+
+// A host loop from before 0 (-0.5 to 1.1 quarter notes, played from 0): the loop wraps at
+// sample 18022.4 and the song stops there until its position reaches 0 again, 0.5 quarter
+// notes later, where it starts anew. The VST3 is told the loop; an LV2 hears a jump.
+TEST_P (PlayedKeysHosting, AHostLoopFromBeforeZeroStopsUntilZeroInEveryBlockSize)
+{
+    const std::vector<juce::int64> expected { 0, 4096, 8192, 12288, 16384, 26215 };
+    for (const int block : { 64, 512, 4096 })
+    {
+        std::vector<juce::int64> ons;
+        for (const auto& on : play (GetParam(), {}, {}, block, 0.0, -0.5, 1.1))
             if (on.first < (juce::int64) (0.9 * rate))
                 ons.push_back (on.first);
         EXPECT_EQ (ons, expected) << "blocks of " << block;

@@ -506,9 +506,10 @@ Host randomHost (Draw& d)
 }
 
 // A start before the song's start (0) now and then: a count-in before the host's story, a
-// jump back before 0, or a stop and a start there; some of the played keys are played
-// again around the sample where the song starts. Draws from a generator of its own, so
-// the states and hosts are those drawn without it.
+// jump back before 0, a stop and a start there, or a host loop that starts before 0 (each
+// wrap takes the song back before its start); some of the played keys are played again
+// around the sample where the song starts. Draws from a generator of its own, so the
+// states and hosts are those drawn without it.
 void addPreRoll (Case& c, Draw& d)
 {
     if (! d.chance (0.35))
@@ -518,7 +519,7 @@ void addPreRoll (Case& c, Draw& d)
     const double early = d.chance (0.2) ? d.real (0.0, 3.0) * perSample : d.chance (0.5) ? 0.25 * d.pick (1, 16)
                                                                                          : d.real (0.0, 4.0);
     juce::int64 zero = 0; // about where the song starts
-    switch (d.pick (0, 2))
+    switch (d.pick (0, 3))
     {
         case 0:
         {
@@ -549,6 +550,18 @@ void addPreRoll (Case& c, Draw& d)
             h.changes.push_back ({ start, TransportChange::jump, -early });
             h.changes.push_back ({ start, TransportChange::start, 0.0 });
             zero = start + (juce::int64) (early / perSample);
+            break;
+        }
+        case 3:
+        {
+            // The host's loop (or a new one) from before 0, played from its start or inside it.
+            if (! h.looping)
+                h.loopEnd = d.chance (0.5) ? 0.25 * d.pick (1, 16) : d.real (0.05, 4.0);
+            h.looping = true;
+            h.loopStart = -early;
+            h.startPpq = d.chance (0.5) ? h.loopStart : d.real (h.loopStart, h.loopEnd);
+            const double toZero = h.startPpq < 0.0 ? -h.startPpq : h.loopEnd - h.startPpq + early;
+            zero = (juce::int64) (toZero / perSample);
             break;
         }
     }
@@ -931,6 +944,12 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         h.loopEndsBlock = true;
         return h;
     };
+    auto jumpInLoop = [&looped] (double bpm, double seconds, double start, double end, juce::int64 at, double to)
+    {
+        auto h = looped (bpm, seconds, start, end, start);
+        h.changes.push_back ({ at, TransportChange::jump, to });
+        return h;
+    };
     auto from = [&plain] (double bpm, double seconds, double ppq)
     {
         auto h = plain (bpm, seconds);
@@ -991,6 +1010,11 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         { "a step LFO in a host loop shorter than its step", { { "mod3_slfo_vl3", 0.544875026f }, { "mod_unit3_onoff", 1 }, { "mod_unit3_type", 2 }, { "seq_pshift_modsrc1", 3 }, { "seq_pshift_moddep1", -0.716528296f } }, nullptr, looped (275.4281954054004, 83652.0 / sampleRate, 2.5, 2.6861053014787881, 0.0) },
         { "an LFO synced to the tempo on a Euclid pitch after a host loop wrap inside a long block", { { "mod1_lfo_sync", 1 }, { "euclid_trk2_pitch_modsrc1", 1 }, { "euclid_trk2_pitch_moddep1", 0.853842437f }, { "seq_clock", 8 }, { "seq_mode", 5 } }, nullptr, looped (169.24778917801459, 136132.0 / sampleRate, 2.75, 3.75, 2.75) },
         { "a loop whose start lies on the tick grid a few samples before a swung step, wrapping between blocks or inside one", { { "seq_shuffle", 0.329207927f }, { "seq_clock", 8 }, { "seq_clktype", 1 } }, nullptr, looped (94.282048153085782, 5.0, 0.25, 2.0, 0.0) },
+        { "a start on the tick grid 7 samples before a swung step, a loop's start: the step is the start's, but at every wrap its own, wraps in the start's block too", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 1.7508266501257004, 1.75) },
+        { "the same in a quarter-note loop, shorter than a block of 8192", { { "seq_shuffle", 0.0153533779f }, { "seq_clock", 9 }, { "seq_clktype", 2 } }, nullptr, looped (95.230094480684627, 5.0, 1.75, 2.0, 1.75) },
+        { "a host loop from before 0: each wrap stops the song until 0, where the pattern starts again", { { "seq_clock", 8 } }, nullptr, looped (120.0, 5.0, -1.0, 2.0, 0.0) },
+        { "a jump onto a loop's end lies outside the loop: the host goes on past it", {}, nullptr, jumpInLoop (120.0, 2.0, 1.0, 2.25, 49152, 2.25) },
+        { "a jump onto the end of a loop from before 0", {}, nullptr, jumpInLoop (149.73593765293373, 3.2, -2.75, 2.25, 120373, 2.25) },
     };
     // Played input that once acted otherwise with the block size.
     struct KnownPlayed

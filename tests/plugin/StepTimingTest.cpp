@@ -115,6 +115,11 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
                 ppq = expected;
             bool relocated = std::abs (ppq - expected) > 1.0e-9, wrap = relocated && wrapPending;
             wrapPending = false;
+            // The plug-in hears a start or jump where the host tells it: a host that rounds
+            // its positions tells one less than half a tick before 0 as 0 (-0.0), and the
+            // song plays on from there (no stop and start). What follows keeps the host's
+            // own positions: the plug-in follows those, as far as their rounding lets it.
+            const bool toldFromZero = relocated && ! wrap && c.grid > 0 && std::round (ppq * c.grid) >= 0.0;
             // Rounded positions leave a step in the last half tick before a jump to the
             // block after it, which the jump drops.
             if (relocated && ! wrap && c.grid > 0)
@@ -133,15 +138,16 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
                 const double limit = c.looping && c.tellsLoop && from < c.loopEnd ? c.loopEnd - 1.0e-6 : firstEnd + 1.0;
                 sampleEnd = c.grid > 0 ? 0.0 : std::min (firstEnd, limit);
                 slackEnd = c.grid > 0 ? std::min (firstEnd + d + 0.5 / c.grid + 32.0 * 0x1p-24, limit) : 0.0;
-                // A position on a host's tick grid may have been rounded there, by any host.
+                // A position on a host's tick grid may have been rounded there, by any host:
+                // the first sample then reaches half a tick further.
                 if (c.grid == 0 && std::abs (from * 1920.0 - std::round (from * 1920.0)) < 1.0e-3)
-                    slackEnd = std::min (from + 0.5 / 1920.0 + 32.0 * 0x1p-24, limit);
+                    slackEnd = std::min (firstEnd + 0.5 / 1920.0 + 32.0 * 0x1p-24, limit);
             };
             while (left > 0.0)
             {
                 // Nothing plays before the song's start: it starts in the first sample that
                 // starts at or after 0 (or within a millionth of a quarter before it), as a start.
-                if (from < -1.0e-6)
+                if (from < -1.0e-6 && ! (toldFromZero && at == (double) pos))
                 {
                     if (! beforeZero && waits != nullptr)
                         waits->push_back ({ at, std::numeric_limits<double>::infinity() });
@@ -169,6 +175,14 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
                     stepmodel::stepsIn (out, from, c.loopEnd, at, d, relocated, wrap, cycle, swing, last, c.divisions, sampleEnd, slackEnd);
                     if (cut)
                     {
+                        // A loop the host does not tell: the plug-in cannot know that it ends
+                        // in the block's last sample, and may play a step that starts there at
+                        // the loop's end or after it (a host known to round holds it for the
+                        // next block, which jumped, and drops it).
+                        const int m = std::max (1, c.divisions);
+                        const double next = stepmodel::subStepStart ((last + 1) / m, (int) ((last + 1) % m), m, cycle, swing);
+                        if (! c.tellsLoop && next < from + left)
+                            out.push_back ({ at + (next - from) / d, 1.0 / 1920.0 / d, false, 0.0, true });
                         from = c.loopEnd;
                         break;
                     }
@@ -483,7 +497,8 @@ void addRandomTrigger (Config& c, std::mt19937& rng)
 }
 
 // A count-in now and then: the render starts before the song's start (0), or jumps there
-// (each a start before 0 that crosses it within a block or on a block's border). It draws
+// (each a start before 0 that crosses it within a block or on a block's border), or the
+// host's loop starts before 0 (every wrap takes the song back before its start). It draws
 // from a generator of its own, so the hosts are those drawn without it.
 void addRandomPreRoll (Config& c, std::mt19937& rng)
 {
@@ -498,6 +513,17 @@ void addRandomPreRoll (Config& c, std::mt19937& rng)
     const double d = c.bpm / 60.0 / c.sampleRate;
     const double step = stepmodel::cycleQuarters (c.clock, c.type) / 16.0;
     const double early = chance (0.2) ? real (0.0, 3.0) * d : onGrid (chance (0.5) ? real (0.0, 2.0) : step * real (0.0, 6.0));
+    if (c.looping && chance (0.4))
+    {
+        // The loop from before 0, played from its start (a count-in inside the loop) or from
+        // where it was, for two to six passes.
+        c.loopStart = onGrid (-early);
+        if (chance (0.5))
+            c.startPpq = c.loopStart;
+        const double quarters = c.loopEnd - c.startPpq + (c.loopEnd - c.loopStart) * std::floor (real (2.0, 7.0));
+        c.samples = juce::jlimit ((juce::int64) 200, (juce::int64) 600000, (juce::int64) std::ceil (quarters / d) + 1);
+        return;
+    }
     if (c.looping || chance (0.7))
     {
         // A count-in: the render plays from before 0 to where it played from.
@@ -574,6 +600,12 @@ TEST_P (StepTimingRandom, MatchesTheModelInRandomHosts)
 
 INSTANTIATE_TEST_SUITE_P (Shares, StepTimingRandom, testing::Range (0, StepTimingRandom::shares));
 
+namespace
+{
+// Every block size, odd cycles and empty blocks.
+const std::vector<std::vector<int>> patterns { { 1 }, { 7 }, { 64 }, { 333 }, { 512 }, { 1024 }, { 4096 }, { 8192 }, { 64, 3, 2048, 129 }, { 0, 777, 5, 4095 } };
+} // namespace
+
 // A count-in or pre-roll plays nothing: the song starts in the first sample that starts at
 // or after position 0, and plays on from there as from any start, at every block size;
 // a trigger note played before 0 starts nothing, one after it acts in its own sample.
@@ -594,8 +626,10 @@ TEST (StepTiming, TheSongStartsWhereItsPositionReachesZero)
         { "a start a hair before 0", 48000.0, 120.0, -0.0001, 2.0, { 3, 6002 }, 16 },
         { "a beat's count-in at 97 bpm and 44.1 kHz", 44100.0, 97.0, -1.0, 1.0, { 27279 }, 3 },
         { "trigger notes in step mode before and after 0", 32768.0, 120.0, -0.3, 0.5, { 5024, 9600 }, 2, 2, { { 1000, true }, { 1100, false }, { 4915, true }, { 4916, false }, { 5024, true }, { 5100, false }, { 9600, true }, { 9700, false } } },
+        // Where a clip's first trigger note lies: it acts, though the block began before 0.
+        { "a trigger note in step mode on the song's first sample after a bar's count-in", 48000.0, 120.0, -4.0, 2.5, { 96000, 108000 }, 2, 2, { { 96000, true }, { 96100, false }, { 108000, true }, { 108100, false } } },
+        { "a start/stop trigger note on the song's first sample after a bar's count-in", 48000.0, 120.0, -4.0, 2.5, { 96000, 102000 }, 4, 0, { { 96000, true }, { 96100, false } } },
     };
-    const std::vector<std::vector<int>> patterns { { 1 }, { 7 }, { 64 }, { 333 }, { 512 }, { 1024 }, { 4096 }, { 8192 }, { 64, 3, 2048, 129 }, { 0, 777, 5, 4095 } };
     for (const auto& k : cases)
     {
         Config c;
@@ -610,8 +644,7 @@ TEST (StepTiming, TheSongStartsWhereItsPositionReachesZero)
             c.blocks = blocks;
             SCOPED_TRACE (c.describe());
             const auto ons = renderNoteOns (c);
-            ASSERT_GE (ons.size(), k.first.size()) << k.what;
-            EXPECT_EQ (std::vector<juce::int64> (ons.begin(), ons.begin() + (long) k.first.size()), k.first) << k.what;
+            EXPECT_EQ (std::vector<juce::int64> (ons.begin(), ons.begin() + (long) std::min (ons.size(), k.first.size())), k.first) << k.what;
             EXPECT_EQ (ons.size(), k.count) << k.what;
             EXPECT_EQ (compare (c, true), "") << k.what;
         }
@@ -684,6 +717,36 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         c.grid = 1920;
         cases.push_back (c);
     }
+    {
+        // A loop that starts a third of a sample before 0, through a tempo change: a wrap
+        // on a block's first sample whose sample lies on the song's start is a stop and a
+        // start, and the start's pair swings (it read as even, the pair before 0 entered).
+        auto c = loop (87.72021517900194, 8, 2.5701180870237668, 2.7577093684979586, { 913 }, 549404);
+        c.loopStart = -1.1038929381798352e-05;
+        c.type = 2;
+        c.shuffle = 0.61939789789091559;
+        c.changes = { { 0.56309477281899001, vykhost::TransportChange::tempo, 191.91096438988617 } };
+        cases.push_back (c);
+    }
+    {
+        // A host that rounds its positions and does not tell its loop, one step long, ends
+        // every block at the loop's end: no block shows the rounding, and the step at the
+        // loop's end starts in the block's last sample, where the plug-in may play it.
+        auto c = loop (999.0, 9, 0.5, 0.54166666666666663, { 354, 572, 1 }, 482);
+        c.type = 1;
+        c.endsBlock = true;
+        c.tellsLoop = false;
+        c.grid = 1920;
+        cases.push_back (c);
+    }
+    {
+        // A jump onto the loop's end (found by the block-size property): the host's loop
+        // catches only a position that reaches its end from inside, so the song goes on past
+        // it. The plug-in wrapped at the jump's sample, then took the next block as a jump.
+        auto c = loop (120.0, 7, 1.0, 2.25, { 512 }, 96000);
+        c.changes = { { 1.024, vykhost::TransportChange::jump, 2.25 } };
+        cases.push_back (c);
+    }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
 }
@@ -753,15 +816,18 @@ double stepStartOf (const Config& c, long long step)
 struct Events
 {
     std::vector<juce::int64> ons, offs;
+    std::vector<std::pair<juce::int64, int>> keys; // every event: sample, key (a note-off's -1 - key)
     std::string all; // every event: sample, note-on or off, key
 };
 
-Events renderEvents (const Config& c, int block)
+Events renderEvents (const Config& c, const std::vector<int>& blocks)
 {
     Proc p;
     vykhost::Options o;
     o.sampleRate = c.sampleRate;
-    o.blockSize = block;
+    o.blockSize = juce::jmax (1, *std::max_element (blocks.begin(), blocks.end()));
+    if (blocks.size() > 1 || blocks[0] != o.blockSize)
+        o.blockPattern = blocks;
     o.bpm = c.bpm;
     o.startPpq = c.startPpq;
     o.lengthSeconds = (double) c.samples / c.sampleRate;
@@ -776,10 +842,21 @@ Events renderEvents (const Config& c, int block)
         if (ev.message.isNoteOnOrOff())
         {
             (ev.message.isNoteOn() ? e.ons : e.offs).push_back (ev.sample);
+            e.keys.push_back ({ ev.sample, ev.message.isNoteOn() ? ev.message.getNoteNumber() : -1 - ev.message.getNoteNumber() });
             s << ev.sample << (ev.message.isNoteOn() ? " on " : " off ") << ev.message.getNoteNumber() << "\n";
         }
     e.all = s.str();
     return e;
+}
+
+// The events from `from` to `to`, their samples counted from `from`.
+std::vector<std::pair<juce::int64, int>> eventsIn (const Events& e, juce::int64 from, juce::int64 to)
+{
+    std::vector<std::pair<juce::int64, int>> out;
+    for (const auto& [sample, key] : e.keys)
+        if (sample >= from && sample < to)
+            out.push_back ({ sample - from, key });
+    return out;
 }
 } // namespace
 
@@ -866,11 +943,11 @@ TEST (StepTiming, TiedNotesEndOneGateAfterTheTiedStep)
         const double cycle = stepmodel::cycleQuarters (c.clock, c.type);
         c.samples = (juce::int64) std::ceil (2.0 * cycle / (c.bpm / 60.0) * c.sampleRate);
         const auto model = modelSteps (c);
-        const auto reference = renderEvents (c, 512);
+        const auto reference = renderEvents (c, { 512 });
         SCOPED_TRACE (c.describe());
         ASSERT_FALSE (reference.offs.empty());
         for (int block : { 1, 7, 64, 333, 4096, 8192 })
-            EXPECT_EQ (renderEvents (c, block).all, reference.all) << "block size " << block;
+            EXPECT_EQ (renderEvents (c, { block }).all, reference.all) << "block size " << block;
         // The gate: how far each note-off lies after the last step at or before it, for
         // notes that end in their own step and for tied notes (begun more than a step
         // before). Notes cut by the next note end in its sample and are left out.
@@ -1000,4 +1077,66 @@ TEST (StepTiming, LoopsOfAFewSamplesPlayEveryPass)
                 EXPECT_EQ (ons.size(), (size_t) std::ceil (24000.0 / samples)) << c.describe();
                 EXPECT_EQ (compare (c), "");
             }
+}
+
+// A host loop that starts before 0 takes the song back before its start at every wrap: the
+// samples from the wrap to where the position reaches 0 again are stopped samples (the stop
+// release ends every note 1,024 samples after the wrap), and each pass starts the pattern
+// at 0, as a stop and a start there would, at every block size. 120 BPM at 48 kHz, steps of
+// 6,000 samples, a loop from -1 to 2 quarter notes played from 0: it wraps at 48,000
+// samples and every 72,000 after; the song starts again 24,000 samples after each wrap.
+TEST (StepTiming, AHostLoopFromBeforeZeroStopsAtEachWrapAndStartsThePatternAtZero)
+{
+    Config c;
+    c.mode = 0;
+    for (int s = 1; s <= 16; ++s)
+        c.params.push_back ({ "seq_pitch" + juce::String (s), (float) (s % 12) }); // every step its own note
+    c.looping = true;
+    c.loopStart = -1.0;
+    c.loopEnd = 2.0;
+    c.samples = 240000;
+    constexpr juce::int64 pass = 72000, wrap = 48000, release = wrap + 1024;
+    for (const auto& blocks : patterns)
+    {
+        c.blocks = blocks;
+        SCOPED_TRACE (c.describe());
+        const auto e = renderEvents (c, blocks);
+        const auto first = eventsIn (e, 0, pass);
+        std::vector<juce::int64> ons, released;
+        for (const auto& [sample, key] : first)
+        {
+            if (key >= 0)
+                ons.push_back (sample);
+            else if (sample >= wrap && (released.empty() || released.back() != sample))
+                released.push_back (sample);
+        }
+        EXPECT_EQ (ons, (std::vector<juce::int64> { 0, 6000, 12000, 18000, 24000, 30000, 36000, 42000 }));
+        EXPECT_EQ (released, std::vector<juce::int64> { release });
+        // Every pass plays as the first: from step 0 of the pattern, and the release after its wrap.
+        EXPECT_EQ (eventsIn (e, pass, 2 * pass), first);
+        EXPECT_EQ (eventsIn (e, 2 * pass, 3 * pass), first);
+        const auto last = eventsIn (e, 3 * pass, c.samples);
+        EXPECT_EQ (last, eventsIn (e, 0, c.samples - 3 * pass));
+        EXPECT_EQ (compare (c, true), "");
+    }
+    // A loop that starts 0.3 samples before 0: its passes are 48,000.3 samples long, and
+    // from the second wrap on the wrap's sample lies on the song's start or after it. No
+    // sample is stopped there, but every pass still starts the pattern at 0, its first
+    // pair swung as at any start (also where the wrap comes at a block's first sample).
+    c.loopStart = -0.3 / 24000.0;
+    c.shuffle = 0.75;
+    for (const auto& blocks : patterns)
+    {
+        c.blocks = blocks;
+        SCOPED_TRACE (c.describe());
+        const auto e = renderEvents (c, blocks);
+        std::vector<int> keys;
+        for (const auto& [sample, key] : e.keys)
+            if (key >= 0)
+                keys.push_back (key);
+        ASSERT_EQ (keys.size(), 40u);
+        for (size_t k = 8; k < keys.size(); ++k)
+            EXPECT_EQ (keys[k], keys[k % 8]) << "note-on " << k;
+        EXPECT_EQ (compare (c, true), "");
+    }
 }
