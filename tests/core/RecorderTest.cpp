@@ -219,7 +219,7 @@ TEST (Recorder, TakeFromTheProcessorExportsAsMidiFile)
     o.params = { { "seq_mode", 4.0f }, { "record_leng", 1.0f } };
     o.transport = { { 2.2, vykhost::TransportChange::stop } };
     vykhost::render (p, o);
-    ASSERT_TRUE (p.midiRecData.hasTake.load()) << p.mainEngine->recorder.take.size() << " " << p.mainEngine->recorder.takeRecording << " " << p.mainEngine->recorder.sampleCounter << " " << p.midiRecData.recArmed.load() << " " << p.midiRecData.recordLength.load();
+    ASSERT_TRUE (p.midiRecData.hasTake.load()) << p.mainEngine->recorder.take.size() << " " << p.mainEngine->recorder.takeRecording << " " << p.mainEngine->recorder.takeTicks() << " " << p.midiRecData.recArmed.load() << " " << p.midiRecData.recordLength.load();
 
     const auto file = juce::File::createTempFile (".mid");
     ASSERT_TRUE (p.mainEngine->recorder.exportTake (file));
