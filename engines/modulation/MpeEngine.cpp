@@ -114,16 +114,17 @@ T VykMod_MpeEngine<T>::readAt (int i) const noexcept
 template <typename T>
 bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
 {
-    // Linear between the table's points, so monotone within each segment. A phase that
-    // follows the song is rendered.
-    if (! tableFinite || readsSong)
+    // Linear between the table's points, so monotone within each segment.
+    if (! tableFinite)
         return false;
-    return vykreads::tablePeak (
-        phasor, readLength, table.size(), (double) table.getScale(), [this] (float phase)
-        { return table.segmentOf (phase); },
-        [this] (double phase)
-        { return vykUnipolar (table.get ((T) phase)); },
-        peak);
+    const auto segmentOf = [this] (float phase)
+    { return table.segmentOf (phase); };
+    const auto valueAt = [this] (double phase)
+    { return vykUnipolar (table.get ((T) phase)); };
+    if (readsSong)
+        return vykreads::tablePeak (SongPhases { *this, readLoop }, readLength, table.size(), (double) table.getScale(),
+                                    segmentOf, valueAt, peak);
+    return vykreads::tablePeak (phasor, readLength, table.size(), (double) table.getScale(), segmentOf, valueAt, peak);
 }
 
 template <typename T>

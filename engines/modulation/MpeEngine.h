@@ -51,6 +51,21 @@ private:
     {
         return (double) SongTime::pastGrid (position, syncedCycle) / (double) syncedCycle;
     }
+    // The phases of a block read from the song, as the phasor of a block read from its own
+    // phase gives them (for the block's maximum).
+    struct SongPhases
+    {
+        const VykMod_MpeEngine& engine;
+        const VykModLoop& loop;
+        double phaseAt (int i) const noexcept { return engine.songPhase (loop.positionAt (i)); }
+        double phaseAt (int i, juce::int64& turns) const noexcept
+        {
+            const auto position = loop.positionAt (i);
+            turns = SongTime::gridIndex (position, engine.syncedCycle);
+            return engine.songPhase (position);
+        }
+        double getIncrement() const noexcept { return loop.song->rate().ticksPerSample() / (double) engine.syncedCycle; }
+    };
 
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;

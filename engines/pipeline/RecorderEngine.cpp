@@ -148,7 +148,12 @@ void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, cons
         {
             closeHangingNotes (std::floor (takeEnd) - 10.0);
             takeRecording = false;
-            break;
+            // Published at once: in the next block, a start there (a count-in's end, a jump
+            // before 0 and back) would find the recorder still armed and start a new take
+            // over this one, or not, as the blocks fall.
+            clockSamples += n;
+            setRecArmOffIfNecessary();
+            return;
         }
         if (m.isNoteOn() && t >= noteOnEnd)
             continue;

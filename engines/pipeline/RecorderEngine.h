@@ -51,7 +51,8 @@ public:
             recordBlock (midiOut, song, n);
     }
     // Publishes the take when armed (every note it holds ended within the take) and
-    // disarms: at the stop release, and in the block after the take ended.
+    // disarms: at the stop release, and where the take ends (or in a later block, when
+    // the export held the take just then).
     void setRecArmOffIfNecessary();
     bool isPublishPending() const noexcept { return publishPending; }
 

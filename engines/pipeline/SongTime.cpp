@@ -459,6 +459,13 @@ SongTime::Ticks SongTime::pastGrid (Ticks position, Ticks unit) noexcept
     return past > 0 ? (Ticks) past : 0;
 }
 
+juce::int64 SongTime::gridIndex (Ticks position, Ticks unit) noexcept
+{
+    if (unit <= 0)
+        return 0;
+    return (juce::int64) songtime::floorDiv ((i128) position - (i128) startOfSong(), unit);
+}
+
 SongTime::Ticks SongTime::nextStartAlignment (Ticks position, bool bar) noexcept
 {
     const i128 unit = alignmentUnit (bar), noise = ticksOf (positionNoise);

@@ -183,6 +183,9 @@ public:
     // How far `position` lies past the last whole multiple of `unit` (ticks, above 0) at or
     // before it, 0 to unit - 1; a position within positionNoise before a multiple lies on it.
     static Ticks pastGrid (Ticks position, Ticks unit) noexcept;
+    // Which multiple of `unit` pastGrid() measures from (the position's turn of a cycle of
+    // that length).
+    static juce::int64 gridIndex (Ticks position, Ticks unit) noexcept;
 
 private:
     void trackRounding (const HostBlock& b) noexcept;

@@ -103,9 +103,9 @@ TEST (Recorder, WindowOfTwoBars)
         late.addEvent (juce::MidiMessage::controllerEvent (1, 1, 2), 0); // sample 192000: ends it
         r.block (late);
     }
+    // Published in the block that ends it: a start in the next block must not find the
+    // recorder armed.
     EXPECT_FALSE (r.rec.takeRecording);
-    juce::MidiBuffer none;
-    r.block (none); // the next block publishes
     EXPECT_TRUE (r.data.hasTake.load());
     EXPECT_FALSE (r.data.recArmed.load());
     EXPECT_EQ (r.data.state.load(), 0);

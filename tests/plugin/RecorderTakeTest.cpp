@@ -36,6 +36,8 @@ const std::vector<Host>& hosts()
         { "a start 0.05 past a beat", 120.0, 0.05, 2.5, 1 },
         { "a start in the middle of a beat", 120.0, 6.5, 2.5, 1 },
         { "a pre-roll of one second at 97 BPM", 97.0, -1.6166666666666667, 4.0, 1 },
+        // The take ends in the block before the one in which the song starts again.
+        { "a take that ends just before a jump back before the song's start", 120.0, 0.0, 3.0, 1, false, 0.0, 0.0, { { 2.048, TransportChange::jump, -4.0e-5 } } },
     };
     return all;
 }
@@ -85,6 +87,16 @@ juce::int64 songStart (const Host& h)
     return s;
 }
 
+// Where the render stops playing what the take holds: where the host jumps back before the
+// song's start (the take has ended by then), or the render's end.
+juce::int64 takeUntil (const Host& h)
+{
+    for (const auto& c : h.changes)
+        if (c.type == TransportChange::jump && c.value < 0.0)
+            return sampleOf (c.atSeconds);
+    return sampleOf (h.seconds);
+}
+
 std::vector<takemodel::Tempo> tempi (const Host& h)
 {
     std::vector<takemodel::Tempo> t { { 0, h.bpm } };
@@ -129,7 +141,7 @@ TEST_P (RecorderTake, OneTakeInEveryBlockSizeWithTheNotesWhereTheyPlayed)
         const auto file = takemodel::readFile (take.file);
         ASSERT_EQ (file.error, "");
         EXPECT_EQ (takemodel::unpairedNotes (file), 0);
-        const auto model = takemodel::expectedTake (take.output, songStart (h), sampleOf (h.seconds), tempi (h), sampleRate, h.bars);
+        const auto model = takemodel::expectedTake (take.output, songStart (h), takeUntil (h), tempi (h), sampleRate, h.bars);
         EXPECT_EQ (takemodel::compare (model, file), "");
         if (first.isEmpty())
             first = take.file;
@@ -157,7 +169,8 @@ TEST_P (RecorderTake, OneTakeInEveryBlockSizeWithTheNotesWhereTheyPlayed)
 std::string hostName (const testing::TestParamInfo<size_t>& info)
 {
     static const char* const names[] = { "LoopOf3point5Quarters", "TempoFrom120To90", "JumpFromACountIn",
-                                         "StartPastABeat", "StartInTheMiddleOfABeat", "PreRollAt97" };
+                                         "StartPastABeat", "StartInTheMiddleOfABeat", "PreRollAt97",
+                                         "EndsBeforeAJumpBeforeTheStart" };
     return names[info.param];
 }
 
