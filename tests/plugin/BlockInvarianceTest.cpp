@@ -697,9 +697,10 @@ std::vector<float> randomShape (Draw& d)
 }
 
 // Envelopes (mostly synced) with drawn shapes and step LFOs with whole tables of steps on
-// some units, routed to the velocity, the gate or the pitch shift; and in some states the
-// recorder armed for a take of one to three bars (now and then the longest). Draws from a
-// generator of its own, so the states and hosts are those drawn without it.
+// some units, routed to the velocity, the gate or the pitch shift, now and then at a tempo
+// of a whole number of samples to the beat; and in some states the recorder armed for a
+// take of one to three bars (now and then the longest). Draws from a generator of its own,
+// so the states and hosts are otherwise those drawn without it.
 void addShapesAndTake (Case& c, Draw& d)
 {
     auto& st = c.state;
@@ -749,6 +750,13 @@ void addShapesAndTake (Case& c, Draw& d)
     {
         st.recording = true;
         add ("record_leng", d.chance (0.1) ? 0.0f : (float) d.pick (1, 3));
+    }
+    // Now and then a tempo at which every beat starts on a sample: a synced envelope's
+    // cycle then starts on a sample's start, inside a block or where one starts.
+    if (! st.envelopes.empty() && d.chance (0.4))
+    {
+        static const double wholeSampleTempos[] = { 80.0, 96.0, 100.0, 120.0, 125.0, 150.0, 160.0, 200.0 };
+        c.host.bpm = wholeSampleTempos[d.pick (0, 7)];
     }
 }
 
