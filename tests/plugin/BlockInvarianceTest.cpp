@@ -350,6 +350,12 @@ int takeBars (const State& st)
     return bars;
 }
 
+// Whether two take files (or two missing takes) are the same bytes.
+bool sameTake (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 // What differs first between the take of blocks of 512 and another.
 std::string takeDifference (const juce::MemoryBlock& ref, const juce::MemoryBlock& got)
 {
@@ -375,7 +381,7 @@ Outcome check (const Case& c, const BlockPattern* only = nullptr)
             out.why = "two renders in blocks of 512 differ: " + diffText (ref, again.events, at);
             return out;
         }
-        if (again.take != refRender.take)
+        if (! sameTake (again.take, refRender.take))
         {
             out.repeatable = false;
             out.failed = &referencePattern;
@@ -404,7 +410,7 @@ Outcome check (const Case& c, const BlockPattern* only = nullptr)
             out.why = "blocks " + std::string (pattern.name) + ": " + diffText (ref, got.events, at);
             return out;
         }
-        if (got.take != refRender.take)
+        if (! sameTake (got.take, refRender.take))
         {
             out.failed = &pattern;
             out.why = "blocks " + std::string (pattern.name) + ": " + takeDifference (refRender.take, got.take);
