@@ -5,6 +5,7 @@
 #include "core/SnapshotTree.h"
 #include "tools/HeadlessHost.h"
 #include "tools/OutputFiles.h"
+#include "tools/RecorderTake.h"
 #include "plugin/PluginProcessor.h"
 #include <csignal>
 #include <cstdio>
@@ -39,6 +40,9 @@ const char* usageText = R"(usage: vyk_render [options]
   --save-state FILE       save the state after rendering
   --midi-in FILE          MIDI file played into the plug-in
   --out FILE              output Standard MIDI File (default render.mid)
+  --take FILE             arm the recorder before the render and write its take as
+                          the recorder panel's drag-out MIDI file (its length is
+                          record_leng's; a take still recording ends with the render)
   --events FILE           readable event list ("-" prints it)
   --message-ms MS         run the message loop MS ms after every block, 0 to 10000
   --quiet                 print nothing but errors
@@ -46,9 +50,9 @@ const char* usageText = R"(usage: vyk_render [options]
 A number is the whole argument ("1-2", "12.0.5", NaN and infinities are errors).
 Wherever they are given, times are 0 to 3600 seconds, positions -1000000 to 1000000
 quarter notes and tempos as for --bpm.
-The output files (--out, --events, --save-state) are written all or none, each whole:
-each beside its target first, renamed over it only when the whole run succeeded; if
-one cannot be replaced, what is printed cannot be written, or a signal ends the run
+The output files (--out, --events, --save-state, --take) are written all or none,
+each whole: each beside its target first, renamed over it only when the whole run
+succeeded; if one cannot be replaced, what is printed cannot be written, or a signal ends the run
 (Ctrl-C, SIGTERM, SIGHUP, SIGUSR1, SIGALRM or any other but SIGKILL; one line on
 stderr names it), the files already replaced get their old contents back and no
 hidden file stays. A symbolic link is followed and its target replaced. A folder, a
@@ -223,7 +227,7 @@ int run (const juce::StringArray& args)
     vykhost::Options o;
     double bars = 4.0, seconds = -1.0;
     const auto here = juce::File::getCurrentWorkingDirectory();
-    juce::File loadFile, saveFile, midiIn, outFile = here.getChildFile ("render.mid"), eventsFile;
+    juce::File loadFile, saveFile, midiIn, outFile = here.getChildFile ("render.mid"), eventsFile, takeFile;
     bool printEvents = false, quiet = false;
     std::vector<ParamArg> params;
 
@@ -331,6 +335,8 @@ int run (const juce::StringArray& args)
             midiIn = nextFile();
         else if (a == "--out")
             outFile = nextFile();
+        else if (a == "--take")
+            takeFile = nextFile();
         else if (a == "--events")
         {
             if (i + 1 < args.size() && args[i + 1] == "-")
@@ -367,6 +373,7 @@ int run (const juce::StringArray& args)
     const int outIndex = addOutput ("--out", outFile);
     const int eventsIndex = addOutput ("--events", eventsFile);
     const int saveIndex = addOutput ("--save-state", saveFile);
+    const int takeIndex = addOutput ("--take", takeFile);
     // What is printed goes to standard output's file as it was when the run started: an
     // output renamed over it would take it away.
     if (printEvents || ! quiet)
@@ -403,7 +410,10 @@ int run (const juce::StringArray& args)
     if (auto opened = outputs.open(); opened.failed())
         throw Failure { opened.getErrorMessage() };
 
+    if (takeIndex >= 0)
+        vykhost::armTake (processor);
     auto result = vykhost::render (processor, o);
+    const auto take = takeIndex >= 0 ? vykhost::finishTake (processor) : juce::MemoryBlock();
     // A host that stops sends the receiver note-offs for what still sounds; so does the file.
     vykhost::endSoundingNotes (result);
 
@@ -424,6 +434,8 @@ int run (const juce::StringArray& args)
         const auto list = vykhost::describe (result, o.sampleRate, "\r\n");
         write (eventsIndex, "--events", eventsFile, list.data(), list.size());
     }
+    if (takeIndex >= 0)
+        write (takeIndex, "--take", takeFile, take.getData(), take.getSize());
     if (saveIndex >= 0)
     {
         juce::MemoryBlock saved;
@@ -463,6 +475,8 @@ int run (const juce::StringArray& args)
                 << "notes used: " << (noteList.isEmpty() ? juce::String ("none") : noteList.trimEnd()) << "\n"
                 << "audio output " << (result.audioWasSilent ? "silent" : "NOT SILENT") << "\n"
                 << "MIDI written to " << outFile.getFullPathName() << "\n";
+        if (takeIndex >= 0)
+            summary << "take written to " << takeFile.getFullPathName() << "\n";
         printed += summary.str();
     }
     // A file-size limit that standard output's file would pass is found before any file

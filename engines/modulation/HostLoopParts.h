@@ -18,6 +18,15 @@ struct VykModLoop
     // The call's sample at which the loop ends and the host wraps (it may lie up to
     // `reach` samples past the call), or `none`: no loop end that near.
     int endSample = none;
+    // Where the call's samples lie on the song's timeline while the transport plays (none
+    // while it stops): sample i of the call is block sample first + i of `song`, on the
+    // timeline of a part with `wraps` wraps.
+    const SongTime* song = nullptr;
+    int first = 0;
+    juce::int64 wraps = 0;
+    // Where sample i of the call starts (song not null).
+    SongTime::Ticks positionAt (int i) const noexcept { return song->positionAt (first + i, wraps); }
+    SongTime::Walk walkFrom (int i) const noexcept { return song->walkFrom (first + i, wraps); }
 };
 
 // The parts of a block in which the host's loop wraps (forEachModPart()), out of line:
@@ -34,6 +43,9 @@ template <typename Part>
         VykModLoop loop;
         loop.relocated = p.relocated;
         loop.wrapped = p.wrapped;
+        loop.song = &song;
+        loop.first = p.first;
+        loop.wraps = p.wraps;
         if (const auto next = song.nextWrap (p) - p.first; next <= (juce::int64) length + VykModLoop::reach)
             loop.endSample = (int) next;
         if (length > 0)
@@ -68,5 +80,7 @@ forcedinline void forEachModPart (const SongTime& song, bool isPlaying, int n, P
     VykModLoop loop;
     loop.relocated = p.relocated;
     loop.wrapped = p.wrapped;
+    loop.song = &song;
+    loop.wraps = p.wraps;
     part (0, n, p.from, loop);
 }

@@ -37,12 +37,32 @@ namespace
 
 const Entry& entry (int index) noexcept { return table[juce::jlimit (0, numRates - 1, index)]; }
 
+namespace
+{
+    // The entry a normalised value selects, -1 for one outside the table.
+    int indexOf (float norm) noexcept
+    {
+        const float scaled = norm * 26.9999f;
+        if (! std::isfinite (scaled) || scaled <= -1.0f || scaled >= 27.0f)
+            return -1;
+        return (int) scaled;
+    }
+} // namespace
+
+songtime::Ticks cycleTicks (float norm) noexcept
+{
+    const auto& e = table[juce::jlimit (0, numRates - 1, indexOf (norm))];
+    // bars x 4 quarter notes: 3 x 2^42 x bars ticks, a whole number divisible by 3 and by 2.
+    const auto plain = (songtime::Ticks) ((double) songtime::ticksPerQuarter * 4.0 * (double) e.bars);
+    return e.kind == 1 ? plain / 2 * 3 : e.kind == 2 ? plain / 3 * 2
+                                                     : plain;
+}
+
 double rateHz (float norm, double bpm) noexcept
 {
-    const float scaled = norm * 26.9999f;
-    if (! std::isfinite (scaled) || scaled <= -1.0f || scaled >= 27.0f)
+    const int index = indexOf (norm);
+    if (index < 0)
         return 26.9999f;
-    const int index = (int) scaled;
     if (! std::isfinite (bpm) || bpm <= 0.0)
         bpm = 120.0;
     const double bar = 60.0 / bpm * 4.0;

@@ -24,6 +24,9 @@ const Entry& entry (int index) noexcept;
 // Frequency in Hz of a normalised synced-rate value (0..1) at a tempo. An index outside
 // the table gives 26.9999 Hz; a tempo that is not a positive finite number counts as 120.
 double rateHz (float norm, double bpm) noexcept;
+// The length of one cycle of the same note length on the song's grid (song ticks, whole):
+// a dotted length is 3/2 of its plain one, a triplet 2/3.
+songtime::Ticks cycleTicks (float norm) noexcept;
 } // namespace VykSyncedRates
 
 // Base of every modulator engine. Its modulation unit (VykMarq2_ModUnitEngine) calls

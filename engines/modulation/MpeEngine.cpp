@@ -57,7 +57,7 @@ void VykMod_MpeEngine<T>::setBpm (double newBpm)
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying, const VykModLoop&) noexcept
+void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying, const VykModLoop& loop) noexcept
 {
     // A new table replaces the one played (the hand-over leaves it as it is unless the
     // whole table arrives).
@@ -83,9 +83,12 @@ void VykMod_MpeEngine<T>::startBlock (double ppq, bool isPlaying, const VykModLo
         const bool synced = phasor.isSynced();
         phasor.setRate (rateMemo.get (synced ? syncedRateNorm : freeRate, synced ? 1.0f : 0.0f, phasor.getBpm(), [this]
                                       { return computeRate(); }));
+        // The step beyond 16/1 plays 32/1 (computeRate()).
+        const float norm = 1.0f - syncedRateNorm;
+        syncedCycle = norm < 0.5f / 27.0f ? 2 * VykSyncedRates::cycleTicks (0.0f) : VykSyncedRates::cycleTicks (norm);
     }
 
-    if (isPlaying)
+    if (isPlaying && ! followsSong (isPlaying, loop))
         syncToHost (ppq);
 }
 
@@ -95,13 +98,17 @@ bool VykMod_MpeEngine<T>::beginReads (double ppq, bool isPlaying, const VykModLo
     startBlock (ppq, isPlaying, loop);
     this->readsBegun = true;
     readLength = juce::jlimit (0, this->capacity, numSamples);
+    readsSong = followsSong (isPlaying, loop);
+    readLoop = loop;
     return readLength > 0 && ! phasor.isGliding();
 }
 
 template <typename T>
 T VykMod_MpeEngine<T>::readAt (int i) const noexcept
 {
-    return vykUnipolar (table.get ((T) phasor.phaseAt (i))); // as readPeak() reads a phase
+    // As render() and readPeak() read a phase.
+    const double phase = readsSong ? songPhase (readLoop.positionAt (i)) : phasor.phaseAt (i);
+    return vykUnipolar (table.get ((T) phase));
 }
 
 template <typename T>
@@ -110,23 +117,37 @@ bool VykMod_MpeEngine<T>::readPeak (T& peak) const noexcept
     // Linear between the table's points, so monotone within each segment.
     if (! tableFinite)
         return false;
-    return vykreads::tablePeak (
-        phasor, readLength, table.size(), (double) table.getScale(), [this] (float phase)
-        { return table.segmentOf (phase); },
-        [this] (double phase)
-        { return vykUnipolar (table.get ((T) phase)); },
-        peak);
+    const auto segmentOf = [this] (float phase)
+    { return table.segmentOf (phase); };
+    const auto valueAt = [this] (double phase)
+    { return vykUnipolar (table.get ((T) phase)); };
+    if (readsSong)
+        return vykreads::tablePeak (SongPhases { *this, readLoop }, readLength, table.size(), (double) table.getScale(),
+                                    segmentOf, valueAt, peak);
+    return vykreads::tablePeak (phasor, readLength, table.size(), (double) table.getScale(), segmentOf, valueAt, peak);
 }
 
 template <typename T>
-void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool, const VykModLoop&, int numSamples, bool write)
+void VykMod_MpeEngine<T>::render (juce::dsp::AudioBlock<T>& channel, double, bool isPlaying, const VykModLoop& loop,
+                                  int numSamples, bool write)
 {
     const int n = juce::jlimit (0, juce::jmin (this->capacity, (int) channel.getNumSamples()), numSamples);
     if (n == 0 || channel.getNumChannels() == 0)
         return;
     T* out = channel.getChannelPointer (0);
 
-    if (write)
+    if (followsSong (isPlaying, loop))
+    {
+        if (write)
+        {
+            auto walk = loop.walkFrom (0);
+            for (int i = 0; i < n; ++i, walk.next())
+                out[i] = vykUnipolar (table.get ((T) songPhase (walk.position())));
+        }
+        // Where a later block that does not follow the song goes on from.
+        phasor.setPhase (songPhase (loop.positionAt (n)));
+    }
+    else if (write)
     {
         phasor.process (phaseScratch, n);
         for (int i = 0; i < n; ++i)

@@ -39,8 +39,37 @@ private:
     void render (juce::dsp::AudioBlock<T>& channel, double ppq, bool isPlaying, const VykModLoop& loop,
                  int numSamples, bool write);
 
+    // Synced while the song plays, the phase is where each sample lies in the cycle of the
+    // synced length on the song's grid, from the song's time (a position within the song
+    // time's noise before a cycle's start lies on it): the same at every sample whatever
+    // the blocks are, and a cycle starts on the sample in which its start lies.
+    bool followsSong (bool isPlaying, const VykModLoop& loop) const noexcept
+    {
+        return isPlaying && loop.song != nullptr && phasor.isSynced();
+    }
+    double songPhase (SongTime::Ticks position) const noexcept
+    {
+        return (double) SongTime::pastGrid (position, syncedCycle) / (double) syncedCycle;
+    }
+    // The phases of a block read from the song, as the phasor of a block read from its own
+    // phase gives them (for the block's maximum).
+    struct SongPhases
+    {
+        const VykMod_MpeEngine& engine;
+        const VykModLoop& loop;
+        double phaseAt (int i) const noexcept { return engine.songPhase (loop.positionAt (i)); }
+        double phaseAt (int i, juce::int64& turns) const noexcept
+        {
+            const auto position = loop.positionAt (i);
+            turns = SongTime::gridIndex (position, engine.syncedCycle);
+            return engine.songPhase (position);
+        }
+        double getIncrement() const noexcept { return loop.song->rate().ticksPerSample() / (double) engine.syncedCycle; }
+    };
+
     MpeData<T>& data;
     float freeRate = 0.5f, syncedRateNorm = 12.0f / 27.0f;
+    SongTime::Ticks syncedCycle = songtime::ticksPerQuarter; // the synced length in song ticks
     // Plays the shared zero table until the first table arrives, then `played`.
     vyk::vykdsp::VykLookupTable<T> table;
     std::vector<float> played;
@@ -49,5 +78,7 @@ private:
     VykRateMemo rateMemo;
     bool tempoChanged = true; // or the sample rate: the rate is worked out again
     int readLength = 0;
+    VykModLoop readLoop; // the block read, when its phase follows the song
+    bool readsSong = false;
     bool tableFinite = true;
 };

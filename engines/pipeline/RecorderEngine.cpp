@@ -6,19 +6,11 @@ VykMarq2_RecorderEngine::VykMarq2_RecorderEngine (MidiRecData& d) : data (d)
     take.reserve (maxEvents);
     finishedTake.access ([] (std::vector<RecordedEvent>& t)
                          { t.reserve (maxEvents); });
-    updateTicksPerSample();
-}
-
-void VykMarq2_RecorderEngine::updateTicksPerSample() noexcept
-{
-    const double samplesPerQuarter = juce::jmax (spec.sampleRate, 1000.0) * 60.0 / juce::jmax (bpm, 10.0);
-    ticksPerSample = (double) ticksPerQuarter / samplesPerQuarter;
 }
 
 void VykMarq2_RecorderEngine::prepare (const juce::dsp::ProcessSpec& s)
 {
     spec = s;
-    updateTicksPerSample();
 }
 
 void VykMarq2_RecorderEngine::setBpm (double b) noexcept
@@ -26,12 +18,23 @@ void VykMarq2_RecorderEngine::setBpm (double b) noexcept
     if (! (b > 0.0) || ! std::isfinite (b))
         return;
     bpm = b;
-    updateTicksPerSample();
 
     // A take started by a reset before the host's tempo was known (prepare, then play)
     // still carries the tempo it is played at.
-    if (takeRecording && sampleCounter == 0 && ! take.empty() && take.front().message.isTempoMetaEvent())
+    if (takeRecording && ! clockRunning && ! take.empty() && take.front().message.isTempoMetaEvent())
         take.front().message = tempoEvent();
+}
+
+double VykMarq2_RecorderEngine::ticksAfter (juce::int64 samples) const noexcept
+{
+    if (! clockRunning)
+        return 0.0;
+    // The song's ticks are 3 x 2^40 a quarter note: one is 5 x 2^-34 of ours, exactly. The
+    // whole ticks and the fraction apart: a sample that starts on a tick of ours (a window's
+    // end) lies on it.
+    constexpr double ours = (double) ticksPerQuarter / (double) songtime::ticksPerQuarter;
+    const auto count = clockRate.countOf (clockSamples + samples);
+    return (double) (clockBase + count.ticks) * ours + (clockCarry + clockRate.fractionOf (count)) * ours;
 }
 
 juce::MidiMessage VykMarq2_RecorderEngine::tempoEvent() const noexcept
@@ -44,7 +47,10 @@ void VykMarq2_RecorderEngine::reset()
     if (data.recArmed.load())
     {
         data.hasTake.store (false);
-        sampleCounter = 0;
+        clockBase = 0;
+        clockCarry = 0.0;
+        clockSamples = 0;
+        clockRunning = false;
         take.clear();
         finishedTake.tryAccess ([] (std::vector<RecordedEvent>& t)
                                 { t.clear(); });
@@ -52,17 +58,11 @@ void VykMarq2_RecorderEngine::reset()
 
         take.push_back ({ 0.0, tempoEvent() });
 
+        // Note-ons until 0.9945 of the last bar, the take until 0.9997 of it (0: 128 bars,
+        // the take until 127.9999), each the double nearest that tick.
         const int bars = juce::jlimit (0, 128, data.recordLength.load());
-        if (bars != 0)
-        {
-            noteOnEnd = ticksPerBar * (bars - 1) + ticksPerBar * 0.9945;
-            takeEnd = ticksPerBar * (bars - 1) + ticksPerBar * 0.9997;
-        }
-        else
-        {
-            noteOnEnd = ticksPerBar * 127 + ticksPerBar * 0.9945;
-            takeEnd = ticksPerBar * 127.9999;
-        }
+        noteOnEnd = ticksPerBar * (bars != 0 ? bars : 128) - 21.12;
+        takeEnd = bars != 0 ? ticksPerBar * bars - 1.152 : ticksPerBar * 128 - 0.384;
         takeRecording = true;
     }
     startPending = true;
@@ -122,18 +122,19 @@ void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, cons
     n = juce::jmin (n, song.length());
     if (n < 1)
         return;
-    // The take counts from the first sample at or after the song's start.
-    const double position = song.startQuarters();
-    const int first = juce::jmin (n, song.firstSampleOfSong (false, false));
-    if (first >= n)
-        return;
 
-    // Take the song's position within the beat; near a beat boundary leave the count alone.
-    const double f = SongTime::pastBeat (position);
-    if (f > 0.1 && f < 0.9)
+    // The samples so far were counted at the tempo they played at; these count at theirs.
+    if (! clockRunning || song.rate() != clockRate)
     {
-        const double spb = juce::jmax (spec.sampleRate, 1000.0) / (juce::jmax (bpm, 1.0) / 60.0);
-        sampleCounter = (juce::int64) std::nearbyint (f * spb + spb * std::floor ((double) sampleCounter / spb));
+        if (clockRunning)
+        {
+            const auto count = clockRate.countOf (clockSamples);
+            clockBase += count.ticks;
+            clockCarry += clockRate.fractionOf (count);
+        }
+        clockSamples = 0;
+        clockRate = song.rate();
+        clockRunning = true;
     }
 
     // Keep room in the take for the note-offs that close it.
@@ -141,13 +142,18 @@ void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, cons
 
     for (const auto metadata : midiOut)
     {
-        const double t = ticksPerSample * (double) (sampleCounter + metadata.samplePosition - first);
+        const double t = ticksAfter (metadata.samplePosition);
         const auto m = metadata.getMessage();
         if (t >= takeEnd)
         {
             closeHangingNotes (std::floor (takeEnd) - 10.0);
             takeRecording = false;
-            break;
+            // Published at once: in the next block, a start there (a count-in's end, a jump
+            // before 0 and back) would find the recorder still armed and start a new take
+            // over this one, or not, as the blocks fall.
+            clockSamples += n;
+            setRecArmOffIfNecessary();
+            return;
         }
         if (m.isNoteOn() && t >= noteOnEnd)
             continue;
@@ -156,7 +162,7 @@ void VykMarq2_RecorderEngine::recordBlock (const juce::MidiBuffer& midiOut, cons
         addInOrder (t, m);
     }
 
-    sampleCounter += juce::jmax (n - first, 0);
+    clockSamples += n;
 }
 
 void VykMarq2_RecorderEngine::setRecArmOffIfNecessary()
@@ -165,10 +171,11 @@ void VykMarq2_RecorderEngine::setRecArmOffIfNecessary()
         return;
     if (! take.empty())
     {
-        // A take cut short by a stop still closes every note it holds.
+        // A take cut short by a stop still closes every note it holds, where the take's
+        // clock stands (within the take's window).
         const bool published = finishedTake.tryPost ([this] (std::vector<RecordedEvent>& finished)
                                                      {
-            closeHangingNotes (ticksPerSample * (double) sampleCounter);
+            closeHangingNotes (juce::jmin (takeTicks(), std::floor (takeEnd) - 10.0));
             std::swap (take, finished); });
         if (! published)
         {
@@ -196,17 +203,24 @@ bool VykMarq2_RecorderEngine::copyFinishedTake (juce::MidiMessageSequence& out) 
         return ! finished.empty(); });
 }
 
-juce::MidiFile VykMarq2_RecorderEngine::makeMidiFile (const juce::MidiMessageSequence& takeSeq)
+juce::MemoryBlock VykMarq2_RecorderEngine::midiFileBytes (const juce::MidiMessageSequence& takeSeq)
 {
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::textMetaEvent (3, "MidiRec"), 0.0);
-    track.addSequence (takeSeq, 0.0);
-    track.updateMatchedPairs();
-
+    juce::MidiMessageSequence seq (takeSeq);
+    seq.addEvent (juce::MidiMessage::textMetaEvent (3, "MidiRec"), 0.0);
     juce::MidiFile file;
     file.setTicksPerQuarterNote (ticksPerQuarter);
-    file.addTrack (track);
-    return file;
+    file.addTrack (seq);
+    juce::MemoryOutputStream out;
+    file.writeTo (out, 1);
+    out.flush();
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock VykMarq2_RecorderEngine::takeFile() const
+{
+    juce::MidiMessageSequence seq;
+    copyFinishedTake (seq);
+    return midiFileBytes (seq);
 }
 
 bool VykMarq2_RecorderEngine::exportTake (const juce::File& file) const
@@ -214,8 +228,8 @@ bool VykMarq2_RecorderEngine::exportTake (const juce::File& file) const
     juce::MidiMessageSequence seq;
     if (! copyFinishedTake (seq))
         return false;
-    const auto midiFile = makeMidiFile (seq);
+    const auto bytes = midiFileBytes (seq);
     file.deleteFile();
     juce::FileOutputStream out (file);
-    return out.openedOk() && midiFile.writeTo (out, 1);
+    return out.openedOk() && out.write (bytes.getData(), bytes.getSize());
 }

@@ -401,6 +401,26 @@ SongTime::Ticks SongTime::rawPosition (juce::int64 sample) const noexcept
     return heldSum (anchor, tickRate.ticksIn (heldSample (sinceAnchor + sample)));
 }
 
+SongTime::Walk SongTime::walkFrom (juce::int64 sample, juce::int64 wraps) const noexcept
+{
+    // As positionAt(): the anchor's position plus the ticks of the samples since it, less
+    // the loop lengths of the timeline's wraps.
+    Walk w;
+    w.rate = &tickRate;
+    w.count = tickRate.countOf (heldSample (sinceAnchor + juce::jmax ((juce::int64) 0, sample)));
+    w.one = tickRate.countOf (1);
+    w.anchor = anchor;
+    w.back = wrapBase + wraps == 0 ? 0 : offsetOf (wrapBase + wraps);
+    w.at = held ((i128) heldSum (anchor, w.count.ticks) - (i128) w.back);
+    return w;
+}
+
+void SongTime::Walk::next() noexcept
+{
+    rate->add (count, one);
+    at = held ((i128) heldSum (anchor, count.ticks) - (i128) back);
+}
+
 SongTime::Ticks SongTime::positionAt (juce::int64 sample, juce::int64 wraps) const noexcept
 {
     if (wrapBase + wraps == 0)
@@ -430,6 +450,22 @@ bool SongTime::alignsStart (Ticks position, bool bar) noexcept
     const i128 unit = alignmentUnit (bar), noise = ticksOf (positionNoise);
     const i128 past = (i128) position + noise - songtime::floorDiv ((i128) position + noise, unit) * unit - noise;
     return past < (i128) ticksOf (startWindow);
+}
+
+SongTime::Ticks SongTime::pastGrid (Ticks position, Ticks unit) noexcept
+{
+    if (unit <= 0)
+        return 0;
+    const i128 noise = -(i128) startOfSong();
+    const i128 past = (i128) position + noise - songtime::floorDiv ((i128) position + noise, unit) * unit - noise;
+    return past > 0 ? (Ticks) past : 0;
+}
+
+juce::int64 SongTime::gridIndex (Ticks position, Ticks unit) noexcept
+{
+    if (unit <= 0)
+        return 0;
+    return (juce::int64) songtime::floorDiv ((i128) position - (i128) startOfSong(), unit);
 }
 
 SongTime::Ticks SongTime::nextStartAlignment (Ticks position, bool bar) noexcept

@@ -141,6 +141,26 @@ public:
     // block; max when the block is in no loop).
     juce::int64 nextWrap (const Part& p) const noexcept;
 
+    // The positions of consecutive samples on one timeline, as positionAt() gives them,
+    // without a division each: for a unit that reads the song's position at every sample.
+    class Walk
+    {
+    public:
+        // Where the current sample starts.
+        Ticks position() const noexcept { return at; }
+        // On to the next sample.
+        void next() noexcept;
+
+    private:
+        friend class SongTime;
+        const TickRate* rate = nullptr;
+        TickRate::Count count, one; // the samples from the anchor, one sample
+        Ticks anchor = 0, back = 0, at = 0; // back: what the timeline's wraps take off
+    };
+    // A walk from block sample `sample` (0 or more) on the timeline of a part with `wraps`
+    // wraps. Valid while the block is.
+    Walk walkFrom (juce::int64 sample, juce::int64 wraps) const noexcept;
+
     // The song's start: position 0. Nothing before it plays; a position less than
     // positionNoise before it lies on it (a loop's wrap onto 0 can land a rounding error
     // short). These are the only places that compare a position with it.
@@ -179,6 +199,12 @@ public:
     // How far (quarter notes) a host position lies past the beat before it; a position
     // within positionNoise before a beat lies on it.
     static double pastBeat (double ppq) noexcept { return ppq - std::floor (ppq + positionNoise); }
+    // How far `position` lies past the last whole multiple of `unit` (ticks, above 0) at or
+    // before it, 0 to unit - 1; a position within positionNoise before a multiple lies on it.
+    static Ticks pastGrid (Ticks position, Ticks unit) noexcept;
+    // Which multiple of `unit` pastGrid() measures from (the position's turn of a cycle of
+    // that length).
+    static juce::int64 gridIndex (Ticks position, Ticks unit) noexcept;
 
 private:
     static bool alignsStart (Ticks position, bool bar) noexcept;

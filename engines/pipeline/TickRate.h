@@ -67,6 +67,8 @@ public:
     };
     // `samples` samples (0 or more) as a count, for add().
     Count countOf (juce::int64 samples) const noexcept;
+    // The fraction of a tick a count leaves over, 0 to 1 (as near as a double holds it).
+    double fractionOf (const Count& c) const noexcept { return (double) c.left / (double) den; }
     // a + b: ticks (a + b) is ticksIn of the two counts' samples together.
     void add (Count& a, const Count& b) const noexcept
     {

@@ -1,6 +1,7 @@
 #include "gui/midifx/MidiFileExportItem.h"
 #include "gui/base/EditorActions.h"
 #include "plugin/PlatformServices.h"
+#include "engines/pipeline/RecorderEngine.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
 #include <fcntl.h>
@@ -63,19 +64,6 @@ void DdMidiFileItem::resized()
 void DdMidiFileItem::mouseDown (const juce::MouseEvent&)
 {
     exportAndDrag();
-}
-
-juce::MemoryBlock DdMidiFileItem::makeMidiFileBytes (const juce::MidiMessageSequence& take)
-{
-    juce::MidiMessageSequence seq (take);
-    seq.addEvent (juce::MidiMessage::textMetaEvent (3, "MidiRec"), 0.0);
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (seq);
-    juce::MemoryOutputStream out;
-    file.writeTo (out, 1);
-    out.flush();
-    return out.getMemoryBlock();
 }
 
 juce::File DdMidiFileItem::privateExportFolder()
@@ -150,7 +138,7 @@ bool DdMidiFileItem::exportAndDrag()
     if (auto* editor = VykEditorActions::find (*this))
         take = editor->copyFinishedTake();
 
-    const auto file = writeExportFile (makeMidiFileBytes (take));
+    const auto file = writeExportFile (VykMarq2_RecorderEngine::midiFileBytes (take));
     if (file == juce::File())
         return false;
     auto& start = dragStarter();

@@ -4,9 +4,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include "gui/base/ColorTheme.h"
 
-// The recorder's export icon: a press writes the take as "file.mid" (type 1, 960 ticks
-// per quarter note, one track "MidiRec") into the user's private temporary folder and
-// starts an external drag of that file to the host. Message thread only.
+// The recorder's export icon: a press writes the take as "file.mid" (the recorder's take
+// file, VykMarq2_RecorderEngine::midiFileBytes) into the user's private temporary folder
+// and starts an external drag of that file to the host. Message thread only.
 class DdMidiFileItem : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::SettableTooltipClient
@@ -23,9 +23,6 @@ public:
     // written or the drag did not start.
     bool exportAndDrag();
 
-    // The file's bytes for a take whose timestamps are ticks (960 per quarter note): its
-    // events, then the track name "MidiRec" after the events at tick 0.
-    static juce::MemoryBlock makeMidiFileBytes (const juce::MidiMessageSequence& take);
     // The private folder of the export (mode 0700, owned by this user, never a link),
     // created when missing; an invalid File when it cannot be had safely.
     static juce::File privateExportFolder();

@@ -103,9 +103,9 @@ TEST (Recorder, WindowOfTwoBars)
         late.addEvent (juce::MidiMessage::controllerEvent (1, 1, 2), 0); // sample 192000: ends it
         r.block (late);
     }
+    // Published in the block that ends it: a start in the next block must not find the
+    // recorder armed.
     EXPECT_FALSE (r.rec.takeRecording);
-    juce::MidiBuffer none;
-    r.block (none); // the next block publishes
     EXPECT_TRUE (r.data.hasTake.load());
     EXPECT_FALSE (r.data.recArmed.load());
     EXPECT_EQ (r.data.state.load(), 0);
@@ -219,7 +219,7 @@ TEST (Recorder, TakeFromTheProcessorExportsAsMidiFile)
     o.params = { { "seq_mode", 4.0f }, { "record_leng", 1.0f } };
     o.transport = { { 2.2, vykhost::TransportChange::stop } };
     vykhost::render (p, o);
-    ASSERT_TRUE (p.midiRecData.hasTake.load()) << p.mainEngine->recorder.take.size() << " " << p.mainEngine->recorder.takeRecording << " " << p.mainEngine->recorder.sampleCounter << " " << p.midiRecData.recArmed.load() << " " << p.midiRecData.recordLength.load();
+    ASSERT_TRUE (p.midiRecData.hasTake.load()) << p.mainEngine->recorder.take.size() << " " << p.mainEngine->recorder.takeRecording << " " << p.mainEngine->recorder.takeTicks() << " " << p.midiRecData.recArmed.load() << " " << p.midiRecData.recordLength.load();
 
     const auto file = juce::File::createTempFile (".mid");
     ASSERT_TRUE (p.mainEngine->recorder.exportTake (file));

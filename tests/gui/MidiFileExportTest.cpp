@@ -1,5 +1,6 @@
 #include "tests/gui/RackTestSupport.h"
 #include "gui/midifx/MidiFileExportItem.h"
+#include "engines/pipeline/RecorderEngine.h"
 #include "tools/HeadlessHost.h"
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,14 +80,14 @@ TEST (MidiFileExport, BytesFollowTheTakeExactly)
         0x00, 64, 0,
         0x00, 0xFF, 0x2F, 0x00
     };
-    EXPECT_EQ (bytesOf (DdMidiFileItem::makeMidiFileBytes (smallTake())), expected);
+    EXPECT_EQ (bytesOf (VykMarq2_RecorderEngine::midiFileBytes (smallTake())), expected);
 
     // No take: only the name and the end of the track.
     const std::vector<juce::uint8> empty {
         'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 15,
         0x00, 0xFF, 0x03, 7, 'M', 'i', 'd', 'i', 'R', 'e', 'c', 0x00, 0xFF, 0x2F, 0x00
     };
-    EXPECT_EQ (bytesOf (DdMidiFileItem::makeMidiFileBytes ({})), empty);
+    EXPECT_EQ (bytesOf (VykMarq2_RecorderEngine::midiFileBytes ({})), empty);
 }
 
 TEST (MidiFileExport, PrivateFolderAndNoLinkIsFollowed)
@@ -107,7 +108,7 @@ TEST (MidiFileExport, PrivateFolderAndNoLinkIsFollowed)
     victim.replaceWithText ("keep me");
     const auto target = folder.getChildFile ("file.mid");
     ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
-    const auto bytes = DdMidiFileItem::makeMidiFileBytes (smallTake());
+    const auto bytes = VykMarq2_RecorderEngine::midiFileBytes (smallTake());
     ASSERT_EQ (DdMidiFileItem::writeExportFile (bytes), target);
     EXPECT_EQ (victim.loadFileAsString(), "keep me");
     EXPECT_FALSE (S_ISLNK (modeOf (target)));
@@ -116,7 +117,7 @@ TEST (MidiFileExport, PrivateFolderAndNoLinkIsFollowed)
     EXPECT_EQ (written, bytes);
 
     // Two exports in a row: the second replaces the first completely.
-    const auto shorter = DdMidiFileItem::makeMidiFileBytes ({});
+    const auto shorter = VykMarq2_RecorderEngine::midiFileBytes ({});
     ASSERT_EQ (DdMidiFileItem::writeExportFile (shorter), target);
     written.reset();
     target.loadFileAsData (written);
@@ -167,7 +168,7 @@ TEST_F (MidiFileExportInEditor, FourBarsAt120ExportAndDragWithTheSameNotes)
     proc->mainEngine->recorder.copyFinishedTake (take);
     juce::MemoryBlock written;
     file.loadFileAsData (written);
-    EXPECT_EQ (written, DdMidiFileItem::makeMidiFileBytes (take));
+    EXPECT_EQ (written, VykMarq2_RecorderEngine::midiFileBytes (take));
 
     juce::FileInputStream in (file);
     juce::MidiFile midi;
@@ -223,7 +224,7 @@ TEST_F (MidiFileExportInEditor, ThePressStartsAnX11DragOfTheFile)
     EXPECT_TRUE (item.exportAndDrag());
     juce::MemoryBlock written;
     DdMidiFileItem::privateExportFolder().getChildFile ("file.mid").loadFileAsData (written);
-    EXPECT_EQ (written, DdMidiFileItem::makeMidiFileBytes ({}));
+    EXPECT_EQ (written, VykMarq2_RecorderEngine::midiFileBytes ({}));
     editor->removeFromDesktop();
     pumpMessages (50);
 }

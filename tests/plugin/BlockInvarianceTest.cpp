@@ -15,6 +15,11 @@
 // features are covered too: a state that plays differently twice in blocks of 512 is a
 // fault of its own (a source no test can seed).
 //
+// Some states draw what no host parameter holds: envelope shapes (synced envelopes among
+// them), besides whole step-LFO tables; some arm the recorder before the render, and then
+// its take's MIDI file must be the same in every block size too, and hold what the take
+// model (TakeModel.h) says it holds, where the song plays on from its start.
+//
 // VYK_INVARIANCE_SEED=<n> and VYK_INVARIANCE_COUNT=<n> run other states (the suite runs
 // seed 1); VYK_INVARIANCE_ONLY=<i> runs only state i of the seed; VYK_INVARIANCE_REDUCE=1
 // shrinks every failing state to the settings and host it needs to fail and prints that
@@ -27,6 +32,8 @@
 #include "engines/midifx/NoteChanceEngine.h"
 #include "engines/midifx/VelocityEngine.h"
 #include "engines/midifx/RackOrder.h"
+#include "tools/RecorderTake.h"
+#include "TakeModel.h"
 #include <chrono>
 #include <cstdlib>
 #include <iomanip>
@@ -68,6 +75,9 @@ struct State
 {
     std::vector<Setting> settings;
     juce::String rackOrder; // empty: the default rack
+    // Envelope shapes (unit 0..3, 1024 values), no host parameter.
+    std::vector<std::pair<int, std::vector<float>>> envelopes;
+    bool recording = false; // the recorder armed before the render
 };
 
 // A key played at an exact sample of the render.
@@ -127,6 +137,7 @@ struct Render
 {
     std::vector<vykhost::Event> events;
     juce::MemoryBlock state; // the state before the render
+    juce::MemoryBlock take; // the recorder's take file, when it was armed
 };
 
 Render render (const Case& c, const BlockPattern& pattern, bool seeded = true)
@@ -143,8 +154,12 @@ Render render (const Case& c, const BlockPattern& pattern, bool seeded = true)
     {
         EXPECT_TRUE (vyktest::setRackOrder (p, c.state.rackOrder));
     }
+    for (const auto& [unit, shape] : c.state.envelopes)
+        EXPECT_TRUE (p.mpeData[(size_t) unit].setNewTable (shape.data(), (int) shape.size()));
     Render r;
     p.getStateInformation (r.state);
+    if (c.state.recording)
+        vykhost::armTake (p); // before the prepare, whose reset starts the take
 
     const auto& h = c.host;
     vykhost::Options o;
@@ -170,6 +185,8 @@ Render render (const Case& c, const BlockPattern& pattern, bool seeded = true)
                      k.sample, (juce::int64) sampleRate);
     o.messageLoopMsPerBlock = pattern.messageMs;
     r.events = vykhost::render (p, o).events;
+    if (c.state.recording)
+        r.take = vykhost::finishTake (p);
     return r;
 }
 
@@ -245,7 +262,7 @@ std::string hostText (const Host& h)
 }
 
 // A vyk_render command line for the case in `pattern` (the state file keeps the rack
-// order, when there is one; the input file the played keys).
+// order and the envelope shapes, when there are; the input file the played keys).
 std::string commandLine (const Case& c, const BlockPattern& pattern, const juce::File& stateFile, const juce::File& inputFile)
 {
     const auto& blocks = pattern.blocks;
@@ -270,6 +287,8 @@ std::string commandLine (const Case& c, const BlockPattern& pattern, const juce:
         s << " --midi-in " << inputFile.getFullPathName();
     if (pattern.messageMs > 0)
         s << " --message-ms " << pattern.messageMs;
+    if (c.state.recording)
+        s << " --take take-" << (pattern.blocks == referencePattern.blocks ? "512" : "other") << ".mid";
     for (const auto& st : c.state.settings)
         s << " --param " << st.id << "=" << floatText (st.value);
     if (blocks.size() == 1)
@@ -291,32 +310,110 @@ struct Outcome
     std::string why;
 };
 
+// Where the recorder's take starts, for a host whose song plays on from its start (no
+// stop, no jump before 0): the first sample whose position lies at or after 0, a millionth
+// of a quarter note before it counting as 0. -1 for a host the take model does not follow.
+juce::int64 takeStart (const Host& h)
+{
+    for (const auto& ch : h.changes)
+        if (ch.type == TransportChange::stop || ch.type == TransportChange::start || (ch.type == TransportChange::jump && ch.value < 0.0))
+            return -1;
+    double position = h.startPpq, bpm = h.bpm;
+    size_t k = 0;
+    for (juce::int64 s = 0; s < h.samples; ++s)
+    {
+        for (; k < h.changes.size() && h.changes[k].sample <= s; ++k)
+            (h.changes[k].type == TransportChange::jump ? position : bpm) = h.changes[k].value;
+        if (position >= -1.0e-6)
+            return s;
+        position += bpm / 60.0 / sampleRate;
+    }
+    return h.samples;
+}
+
+std::vector<takemodel::Tempo> tempi (const Host& h)
+{
+    std::vector<takemodel::Tempo> t { { 0, h.bpm } };
+    for (const auto& ch : h.changes)
+        if (ch.type == TransportChange::tempo)
+            t.push_back ({ ch.sample, ch.value });
+    return t;
+}
+
+// The take's length in bars, as the state sets it (0: 128).
+int takeBars (const State& st)
+{
+    int bars = 0;
+    for (const auto& x : st.settings)
+        if (x.id == "record_leng")
+            bars = juce::jlimit (0, 128, (int) x.value);
+    return bars;
+}
+
+// Whether two take files (or two missing takes) are the same bytes.
+bool sameTake (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
+// What differs first between the take of blocks of 512 and another.
+std::string takeDifference (const juce::MemoryBlock& ref, const juce::MemoryBlock& got)
+{
+    const auto diff = takemodel::compare (takemodel::takenEvents (takemodel::readFile (ref)), takemodel::readFile (got), "512");
+    return diff.empty() ? std::string ("the take's file differs (its ticks round alike)") : "the take differs: " + diff;
+}
+
 // Renders the case in blocks of 512 twice, then in every other pattern (or only in
-// `only`), and says what differs first.
+// `only`), and says what differs first: the events, or the recorder's take when it was
+// armed (which must also be the take model's).
 Outcome check (const Case& c, const BlockPattern* only = nullptr)
 {
     Outcome out;
-    const auto ref = render (c, referencePattern).events;
+    const auto refRender = render (c, referencePattern);
+    const auto& ref = refRender.events;
     if (only == nullptr)
     {
-        const auto again = render (c, referencePattern).events;
-        if (const auto at = firstDifference (ref, again); at >= 0)
+        const auto again = render (c, referencePattern);
+        if (const auto at = firstDifference (ref, again.events); at >= 0)
         {
             out.repeatable = false;
             out.failed = &referencePattern;
-            out.why = "two renders in blocks of 512 differ: " + diffText (ref, again, at);
+            out.why = "two renders in blocks of 512 differ: " + diffText (ref, again.events, at);
             return out;
+        }
+        if (! sameTake (again.take, refRender.take))
+        {
+            out.repeatable = false;
+            out.failed = &referencePattern;
+            out.why = "two renders in blocks of 512 differ: " + takeDifference (refRender.take, again.take);
+            return out;
+        }
+        if (const auto start = takeStart (c.host); c.state.recording && start >= 0)
+        {
+            const auto model = takemodel::expectedTake (ref, start, c.host.samples, tempi (c.host), sampleRate, takeBars (c.state));
+            if (const auto diff = takemodel::compare (model, takemodel::readFile (refRender.take)); ! diff.empty())
+            {
+                out.failed = &referencePattern;
+                out.why = "the take of blocks of 512 is not the model's (taken from sample " + std::to_string (start) + "): " + diff;
+                return out;
+            }
         }
     }
     for (const auto& pattern : otherPatterns)
     {
         if (only != nullptr && only != &pattern)
             continue;
-        const auto got = render (c, pattern).events;
-        if (const auto at = firstDifference (ref, got); at >= 0)
+        const auto got = render (c, pattern);
+        if (const auto at = firstDifference (ref, got.events); at >= 0)
         {
             out.failed = &pattern;
-            out.why = "blocks " + std::string (pattern.name) + ": " + diffText (ref, got, at);
+            out.why = "blocks " + std::string (pattern.name) + ": " + diffText (ref, got.events, at);
+            return out;
+        }
+        if (! sameTake (got.take, refRender.take))
+        {
+            out.failed = &pattern;
+            out.why = "blocks " + std::string (pattern.name) + ": " + takeDifference (refRender.take, got.take);
             return out;
         }
     }
@@ -586,6 +683,102 @@ void addPreRoll (Case& c, Draw& d)
                       { return a.sample < b.sample; });
 }
 
+// An envelope shape of 1024 values 0..1: a ramp, a decay, steps, or lines between points.
+std::vector<float> randomShape (Draw& d)
+{
+    std::vector<float> t (1024);
+    const int kind = d.pick (0, 3);
+    if (kind < 2)
+    {
+        for (int i = 0; i < 1024; ++i)
+            t[(size_t) i] = kind == 0 ? (float) i / 1023.0f : 1.0f - (float) i / 1023.0f;
+        return t;
+    }
+    const int points = d.pick (2, 9);
+    std::vector<double> x { 0.0 }, y { d.real (0.0, 1.0) };
+    for (int k = 1; k < points - 1; ++k)
+        x.push_back (d.real (0.0, 1.0));
+    x.push_back (1.0);
+    std::sort (x.begin(), x.end());
+    for (size_t k = 1; k < x.size(); ++k)
+        y.push_back (d.real (0.0, 1.0));
+    for (int i = 0; i < 1024; ++i)
+    {
+        const double at = i / 1023.0;
+        size_t k = 0;
+        while (k + 2 < x.size() && x[k + 1] <= at)
+            ++k;
+        const double span = x[k + 1] - x[k];
+        const double f = kind == 2 || span <= 0.0 ? 0.0 : (at - x[k]) / span;
+        t[(size_t) i] = (float) juce::jlimit (0.0, 1.0, y[k] + (y[k + 1] - y[k]) * f);
+    }
+    return t;
+}
+
+// Envelopes (mostly synced) with drawn shapes and step LFOs with whole tables of steps on
+// some units, routed to the velocity, the gate or the pitch shift, now and then at a tempo
+// of a whole number of samples to the beat; and in some states the recorder armed for a
+// take of one to three bars (now and then the longest). Draws from a generator of its own,
+// so the states and hosts are otherwise those drawn without it.
+void addShapesAndTake (Case& c, Draw& d)
+{
+    auto& st = c.state;
+    auto add = [&st] (const juce::String& id, float v)
+    { st.settings.push_back ({ id, v }); };
+    for (int k = 1; k <= 4; ++k)
+    {
+        const auto unit = juce::String (k), u = "mod" + unit;
+        if (d.chance (0.25))
+        {
+            add ("mod_unit" + unit + "_onoff", 1);
+            add ("mod_unit" + unit + "_type", 3);
+            st.envelopes.push_back ({ k - 1, randomShape (d) });
+            if (d.chance (0.7))
+            {
+                add (u + "_mpenv_sync", 1);
+                add (u + "_mpenv_srate", (float) d.pick (0, 27));
+            }
+            else
+                add (u + "_mpenv_frate", (float) d.real (0.0, 1.0));
+        }
+        else if (d.chance (0.15))
+        {
+            add ("mod_unit" + unit + "_onoff", 1);
+            add ("mod_unit" + unit + "_type", 2);
+            add (u + "_slfo_spd", (float) d.pick (0, 24));
+            add (u + "_slfo_stepratemode", (float) d.pick (0, 1));
+            for (int i = 1; i <= 16; ++i)
+            {
+                const auto step = juce::String (i);
+                add (u + "_slfo_vl" + step, (float) d.real (0.0, 1.0));
+                add (u + "_slfo_w" + step, (float) d.pick (0, 12));
+                add (u + "_slfo_on" + step, d.chance (0.85) ? 1.0f : 0.0f);
+                add (u + "_slfo_m1_r" + step, (float) d.pick (0, 25));
+                add (u + "_slfo_m2_r" + step, (float) d.real (0.0, 1.0));
+            }
+        }
+        else
+            continue;
+        static const char* const targets[] = { "seq_velo", "seq_gate", "seq_pshift" };
+        const auto slot = juce::String (d.pick (1, 2));
+        const auto target = juce::String (targets[d.pick (0, 2)]);
+        add (target + "_modsrc" + slot, (float) k);
+        add (target + "_moddep" + slot, (float) d.real (-1.0, 1.0));
+    }
+    if (d.chance (0.4))
+    {
+        st.recording = true;
+        add ("record_leng", d.chance (0.1) ? 0.0f : (float) d.pick (1, 3));
+    }
+    // Now and then a tempo at which every beat starts on a sample: a synced envelope's
+    // cycle then starts on a sample's start, inside a block or where one starts.
+    if (! st.envelopes.empty() && d.chance (0.4))
+    {
+        static const double wholeSampleTempos[] = { 80.0, 96.0, 100.0, 120.0, 125.0, 150.0, 160.0, 200.0 };
+        c.host.bpm = wholeSampleTempos[d.pick (0, 7)];
+    }
+}
+
 // Played input for a state, and the settings it needs: trigger notes (the trigger in one
 // of its modes), snapshot keys (the snapshots they select set apart first), transpose
 // keys, and other notes; single notes, short and long, and bursts in which notes overlap
@@ -720,6 +913,21 @@ Case reduce (Case c, const BlockPattern* pattern)
         if (chunk == 1)
             break;
     }
+    // The envelope shapes, one at a time; the recorder.
+    for (size_t i = c.state.envelopes.size(); i-- > 0;)
+    {
+        auto x = c;
+        x.state.envelopes.erase (x.state.envelopes.begin() + (long) i);
+        if (fails (x))
+            c = x;
+    }
+    if (c.state.recording)
+    {
+        auto x = c;
+        x.state.recording = false;
+        if (fails (x))
+            c = x;
+    }
     // The rack: no order of ours, else one unit fewer at a time.
     if (c.state.rackOrder.isNotEmpty())
     {
@@ -755,13 +963,19 @@ std::string stateText (const State& st)
         s << " " << x.id << "=" << floatText (x.value);
     if (st.rackOrder.isNotEmpty())
         s << "\n  rack order \"" << st.rackOrder << "\"";
+    for (const auto& [unit, shape] : st.envelopes)
+        s << "\n  envelope of unit " << unit + 1 << ": " << floatText (shape.front()) << " .. " << floatText (shape[511]) << " .. "
+          << floatText (shape.back());
+    if (st.recording)
+        s << "\n  the recorder armed";
     return s.str();
 }
 
-// The state file a reproducer loads when the rack is not the default one.
+// The state file a reproducer loads when the rack is not the default one or the state
+// has envelope shapes.
 juce::File stateFileFor (const Case& c, const juce::String& name)
 {
-    if (c.state.rackOrder.isEmpty())
+    if (c.state.rackOrder.isEmpty() && c.state.envelopes.empty())
         return {};
     const auto r = render (c, BlockPattern { "4096", { 4096 } });
     auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
@@ -865,8 +1079,8 @@ TEST_P (BlockInvarianceRandom, RandomStatesPlayTheSameEventsInEveryBlockSize)
             table.push_back (ranged);
     ASSERT_GT (table.size(), 1000u);
 
-    Draw d (seed), preRoll (seed + 7919);
-    int failures = 0, detailed = 0;
+    Draw d (seed), preRoll (seed + 7919), extras (seed + 104729);
+    int failures = 0, detailed = 0, takes = 0, modelled = 0;
     for (int i = 0; i < count; ++i)
     {
         Case c;
@@ -874,8 +1088,11 @@ TEST_P (BlockInvarianceRandom, RandomStatesPlayTheSameEventsInEveryBlockSize)
         c.host = randomHost (d);
         c.input = randomInput (d, c.state, c.host.samples, i % 6);
         addPreRoll (c, preRoll);
+        addShapesAndTake (c, extras);
         if (only >= 0 ? i != only || GetParam() != 0 : i % BlockInvarianceRandom::shares != GetParam())
             continue;
+        takes += c.state.recording ? 1 : 0;
+        modelled += c.state.recording && takeStart (c.host) >= 0 ? 1 : 0;
         const auto o = check (c);
         if (o.failed == nullptr)
             continue;
@@ -897,7 +1114,8 @@ TEST_P (BlockInvarianceRandom, RandomStatesPlayTheSameEventsInEveryBlockSize)
         }
     }
     const int dealt = only >= 0 ? (GetParam() == 0 ? 1 : 0) : (count - GetParam() + BlockInvarianceRandom::shares - 1) / BlockInvarianceRandom::shares;
-    std::cout << "[ invariance ] seed " << seed << ", share " << GetParam() << ": " << failures << " of " << dealt << " states differ\n";
+    std::cout << "[ invariance ] seed " << seed << ", share " << GetParam() << ": " << failures << " of " << dealt << " states differ ("
+              << takes << " with a take, " << modelled << " of them held to the take model)\n";
 }
 
 INSTANTIATE_TEST_SUITE_P (Shares, BlockInvarianceRandom, testing::Range (0, BlockInvarianceRandom::shares));

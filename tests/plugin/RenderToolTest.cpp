@@ -400,12 +400,12 @@ TEST (RenderTool, RefusesMissingValuesAndUnknownOptions)
     std::vector<Refusal> rows;
     for (const char* option : { "--sample-rate", "--block-size", "--blocks", "--bpm", "--bars", "--seconds", "--start", "--loop",
                                 "--stop", "--play", "--jump", "--tempo-change", "--param", "--load-state", "--save-state",
-                                "--midi-in", "--out", "--events", "--message-ms" })
+                                "--midi-in", "--out", "--events", "--take", "--message-ms" })
     {
         rows.push_back ({ { option }, option });
         rows.push_back ({ { option, "--quiet" }, option }); // the value left out, not a file named "--quiet"
     }
-    for (const char* option : { "--load-state", "--save-state", "--midi-in", "--out", "--events" })
+    for (const char* option : { "--load-state", "--save-state", "--midi-in", "--out", "--events", "--take" })
     {
         rows.push_back ({ { option, "" }, option });
         // A name that ends in "/" names a folder, as it does to a shell (the file under the
@@ -520,7 +520,7 @@ bool makeNullDevice (const juce::File& node)
     return ::mknod (node.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0;
 }
 
-// Where --out, --events and --save-state may write. Refused: a named pipe, a device, a
+// Where --out, --events, --save-state and --take may write. Refused: a named pipe, a device, a
 // folder, links to them, a read-only file, a missing folder, a link loop and the file
 // of another output; none is touched. Written, through a temporary file renamed over it:
 // a new file, an existing one (its permissions kept) and the target of a link (the link
@@ -602,7 +602,7 @@ TEST (RenderTool, OutputTargets)
           "File name too long" },
     };
 
-    for (const char* option : { "--out", "--events", "--save-state" })
+    for (const char* option : { "--out", "--events", "--save-state", "--take" })
         for (const auto& r : refused)
         {
             SCOPED_TRACE (juce::String (option) + ": " + r.what);
@@ -639,7 +639,7 @@ TEST (RenderTool, OutputTargets)
     struct stat oldInfo;
     ASSERT_EQ (::lstat (file ("old.mid").getFullPathName().toRawUTF8(), &oldInfo), 0);
 
-    const auto o = runRender (s.folder, { "--bars", "1", "--out", "old.mid", "--events", "link.txt", "--save-state", "dangling.bin", "--quiet" });
+    const auto o = runRender (s.folder, { "--bars", "1", "--out", "old.mid", "--events", "link.txt", "--save-state", "dangling.bin", "--take", "take.mid", "--quiet" });
     ASSERT_EQ (o.status, 0) << o.errorLines.joinIntoString ("\n");
     const auto midi = file ("old.mid").loadFileAsString();
     EXPECT_TRUE (midi.startsWith ("MThd"));
@@ -651,11 +651,12 @@ TEST (RenderTool, OutputTargets)
     EXPECT_TRUE (file ("real.txt").loadFileAsString().contains ("Note on"));
     EXPECT_TRUE (file ("dangling.bin").isSymbolicLink());
     EXPECT_GT (file ("made.bin").getSize(), 8);
+    EXPECT_TRUE (file ("take.mid").loadFileAsString().startsWith ("MThd"));
     // Nothing else is left behind (no temporary file).
     std::set<std::string> names;
     for (const auto& [name, entry] : entriesOf (s.folder))
         names.insert (name);
-    EXPECT_EQ (names, (std::set<std::string> { "old.mid", "real.txt", "link.txt", "dangling.bin", "made.bin" }));
+    EXPECT_EQ (names, (std::set<std::string> { "old.mid", "real.txt", "link.txt", "dangling.bin", "made.bin", "take.mid" }));
 
     // A name may have 255 bytes: the hidden file beside it has a short name of its own.
     Scratch l;
