@@ -493,6 +493,7 @@ bool VykMarq2_MainEngine::readTransport (BlockContext& c, const juce::Optional<j
 // The first playing block after a stop (or a wait for the song's start) is a start.
 void VykMarq2_MainEngine::restartAfterStop (juce::MidiBuffer& midiOut)
 {
+    recorder.endTakeAtStop(); // a stop shorter than the release delay still ends the take
     reset();
     segments.reset();
     releaseSoundingNotes (midiOut, 0); // notes of a short stop end before the new ones start

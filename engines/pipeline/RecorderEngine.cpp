@@ -44,7 +44,9 @@ juce::MidiMessage VykMarq2_RecorderEngine::tempoEvent() const noexcept
 
 void VykMarq2_RecorderEngine::reset()
 {
-    if (data.recArmed.load())
+    // A take that waits to be published (the export held the last one just then) stays:
+    // a later block publishes it, and this start records nothing over it.
+    if (data.recArmed.load() && ! publishPending)
     {
         data.hasTake.store (false);
         clockBase = 0;
@@ -171,6 +173,7 @@ void VykMarq2_RecorderEngine::setRecArmOffIfNecessary()
         return;
     if (! take.empty())
     {
+        takeRecording = false; // the take is over, published now or in a later block
         // A take cut short by a stop still closes every note it holds, where the take's
         // clock stands (within the take's window).
         const bool published = finishedTake.tryPost ([this] (std::vector<RecordedEvent>& finished)

@@ -55,6 +55,13 @@ public:
     // the export held the take just then).
     void setRecArmOffIfNecessary();
     bool isPublishPending() const noexcept { return publishPending; }
+    // A stop ends a take that has counted samples, however short the stop: the start
+    // after it begins no new take over it.
+    void endTakeAtStop()
+    {
+        if (takeRecording && clockRunning)
+            setRecArmOffIfNecessary();
+    }
 
     // Message thread: copies the published take (timestamps in ticks).
     bool copyFinishedTake (juce::MidiMessageSequence& out) const;

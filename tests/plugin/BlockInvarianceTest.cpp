@@ -311,13 +311,15 @@ struct Outcome
 };
 
 // Where the recorder's take starts, for a host whose song plays on from its start (no
-// stop, no jump before 0): the first sample whose position lies at or after 0, a millionth
+// stop, no jump or loop back before 0): the first sample whose position lies at or after 0, a millionth
 // of a quarter note before it counting as 0. -1 for a host the take model does not follow.
 juce::int64 takeStart (const Host& h)
 {
     for (const auto& ch : h.changes)
         if (ch.type == TransportChange::stop || ch.type == TransportChange::start || (ch.type == TransportChange::jump && ch.value < 0.0))
             return -1;
+    if (h.looping && h.loopStart < -1.0e-6) // each wrap back before the song's start is a stop
+        return -1;
     double position = h.startPpq, bpm = h.bpm;
     size_t k = 0;
     for (juce::int64 s = 0; s < h.samples; ++s)

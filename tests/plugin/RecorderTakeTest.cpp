@@ -38,6 +38,11 @@ const std::vector<Host>& hosts()
         { "a pre-roll of one second at 97 BPM", 97.0, -1.6166666666666667, 4.0, 1 },
         // The take ends in the block before the one in which the song starts again.
         { "a take that ends just before a jump back before the song's start", 120.0, 0.0, 3.0, 1, false, 0.0, 0.0, { { 2.048, TransportChange::jump, -4.0e-5 } } },
+        // Each wrap back before the song's start is a stop: the take ends at the first, also
+        // where the stop is shorter than the stop release's delay (the next pass starts no
+        // new take over it).
+        { "a host loop from just before the song's start", 120.0, 0.0, 3.5, 2, true, -0.02, 2.0 },
+        { "a host loop from a beat before the song's start", 120.0, 0.0, 3.5, 2, true, -1.0, 2.0 },
     };
     return all;
 }
@@ -88,12 +93,15 @@ juce::int64 songStart (const Host& h)
 }
 
 // Where the render stops playing what the take holds: where the host jumps back before the
-// song's start (the take has ended by then), or the render's end.
+// song's start (the take has ended by then), where its loop first wraps back before it (a
+// stop), or the render's end.
 juce::int64 takeUntil (const Host& h)
 {
     for (const auto& c : h.changes)
         if (c.type == TransportChange::jump && c.value < 0.0)
             return sampleOf (c.atSeconds);
+    if (h.looping && h.loopStart < 0.0)
+        return (juce::int64) std::ceil ((h.loopEnd - h.start) * 60.0 / h.bpm * sampleRate);
     return sampleOf (h.seconds);
 }
 
@@ -157,11 +165,17 @@ TEST_P (RecorderTake, OneTakeInEveryBlockSizeWithTheNotesWhereTheyPlayed)
         EXPECT_EQ (file.events[1].tick, 0.0);
         EXPECT_EQ (file.events[1].bytes[0] & 0xf0, 0x90);
         // Sixteenths in a loop of whole sixteenths: every 240 ticks, 8 to a 3.5-quarter pass.
-        if (h.looping)
+        // A loop from before the song's start: the first pass's 8 sixteenths.
+        if (h.looping && h.loopStart == 0.0)
         {
             ASSERT_EQ (ons.size(), 32u);
             for (size_t i = 0; i < ons.size(); ++i)
                 EXPECT_EQ (ons[i], 240.0 * (double) i);
+        }
+        else if (h.looping)
+        {
+            ASSERT_EQ (ons.size(), 8u);
+            EXPECT_EQ (ons.back(), 240.0 * 7.0);
         }
     }
 }
@@ -170,7 +184,8 @@ std::string hostName (const testing::TestParamInfo<size_t>& info)
 {
     static const char* const names[] = { "LoopOf3point5Quarters", "TempoFrom120To90", "JumpFromACountIn",
                                          "StartPastABeat", "StartInTheMiddleOfABeat", "PreRollAt97",
-                                         "EndsBeforeAJumpBeforeTheStart" };
+                                         "EndsBeforeAJumpBeforeTheStart", "LoopFromJustBeforeTheStart",
+                                         "LoopFromABeatBeforeTheStart" };
     return names[info.param];
 }
 
