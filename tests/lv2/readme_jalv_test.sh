@@ -2,7 +2,8 @@
 # Runs the README's "Try it in jalv" block as printed, as a script, on a JACK dummy
 # server of the test's own name, and reads the MIDI monitor the block starts: notes start
 # within 5 s of the block's `play`, and after a `stop` every note that started ends and
-# no new one starts. Skipped (exit 77) where jalv or JACK's tools are not installed.
+# no new one starts. Skipped (exit 77) where jalv or JACK's tools are not installed, or
+# where the plug-in is built with AddressSanitizer.
 #   readme_jalv_test.sh <README.md> <built LV2 bundle>
 set -euo pipefail
 readme="$1"
@@ -12,6 +13,13 @@ for tool in jackd jack_wait jack_connect jack_transport jack_midi_dump; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (apt-get install jackd2)"; exit 77; }
 done
 command -v jalv >/dev/null || { echo "skipped: jalv is not installed (apt-get install jalv)"; exit 77; }
+# A plug-in built with AddressSanitizer (scripts/asan.sh) loads only into a program whose
+# first library is the sanitizer's runtime, which jalv's is not; the sanitizer suite
+# plays the LV2 in its own host tests.
+if readelf -d "$bundle"/*.so 2>/dev/null | grep -q 'NEEDED.*libasan'; then
+  echo "skipped: the plug-in is built with AddressSanitizer, which jalv cannot load"
+  exit 77
+fi
 # A JACK server maps about 110 MB of shared memory and dies of SIGBUS where /dev/shm
 # cannot hold it (a container's 64 MB, unless started with a larger --shm-size).
 shm_kb="$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')"
