@@ -5,6 +5,7 @@ VykMidiFX_NoteEchoEngine::VykMidiFX_NoteEchoEngine (MidiFxNoteEchoData& d) : dat
     records.reserve (maxRecords);
     sounding.reserve (soundingRoom);
     sources.reserve (maxSources);
+    dueEchoes.reserve (maxDueEchoes);
 }
 
 void VykMidiFX_NoteEchoEngine::prepare (const juce::dsp::ProcessSpec& spec)
@@ -94,6 +95,7 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
     // step that falls before it sounds, at its own sample.
     const int from = playedTo;
     playedTo = to;
+    dueEchoes.clear();
     for (auto& r : records)
     {
         r.elapsed += to - from;
@@ -104,31 +106,42 @@ void VykMidiFX_NoteEchoEngine::playRecords (std::vector<FxNoteEvent>& echoes, in
             if (data.stepOn[(size_t) k].load())
             {
                 r.pitch = vykfx::clampNote (r.pitch + climb);
-                const int id = ++echoCounter;
-                if (echoCounter >= maxEchoId)
-                    echoCounter = 0;
                 const float stepVel = vykfx::finiteOr (data.stepVel[(size_t) k].load(), 1.0f);
                 const float velocity = juce::jlimit (0.001f, 1.0f, r.velocity * stepVel);
                 // A step already past (the delay shrank with a setting or the tempo)
                 // sounds at the block's first sample.
                 const int position = (int) juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, n - 1),
                                                          stepDue - r.elapsed + to);
-                // The echo sounds only when both its note-on and its note-off can be kept.
-                const auto born = now + position;
-                if (hasRoomAt (born) && vykfx::appendBounded (echoes, FxNoteEvent { r.pitch, velocity, position, id }))
-                {
-                    // The list stays in the order the echoes sound (records in their own
-                    // order within a sample), however many of them one block plays: echoes
-                    // that end in the same sample end in that order.
-                    const auto at = std::upper_bound (sounding.begin(), sounding.end(), born, [] (juce::int64 b, const Sounding& x)
-                                                      { return b < x.born; });
-                    sounding.insert (at, { r.key, r.sourceLength, id, born });
-                    if (r.sourceLength >= 0)
-                        nextEnd = juce::jmin (nextEnd, born + r.sourceLength);
-                }
+                vykfx::appendBounded (dueEchoes, DueEcho { position, (int) dueEchoes.size(), r.key, r.sourceLength, r.pitch, velocity });
             }
             r.step += 1;
             r.elapsed -= (juce::int64) delay;
+        }
+    }
+
+    // The echoes take their places in the order they sound (records in their own order
+    // within a sample), as they would in blocks of one sample: at the limit, an echo due
+    // later in the block must not take the place of an earlier one.
+    if (! std::is_sorted (dueEchoes.begin(), dueEchoes.end(), [] (const DueEcho& a, const DueEcho& b)
+                          { return a.position < b.position; }))
+        std::sort (dueEchoes.begin(), dueEchoes.end(), [] (const DueEcho& a, const DueEcho& b)
+                   { return a.position != b.position ? a.position < b.position : a.order < b.order; });
+    for (const auto& d : dueEchoes)
+    {
+        const int id = ++echoCounter;
+        if (echoCounter >= maxEchoId)
+            echoCounter = 0;
+        // The echo sounds only when both its note-on and its note-off can be kept.
+        const auto born = now + d.position;
+        if (hasRoomAt (born) && vykfx::appendBounded (echoes, FxNoteEvent { d.pitch, d.velocity, d.position, id }))
+        {
+            // The list stays in the order the echoes sound: echoes that end in the same
+            // sample end in that order.
+            const auto at = std::upper_bound (sounding.begin(), sounding.end(), born, [] (juce::int64 b, const Sounding& x)
+                                              { return b < x.born; });
+            sounding.insert (at, { d.key, d.sourceLength, id, born });
+            if (d.sourceLength >= 0)
+                nextEnd = juce::jmin (nextEnd, born + d.sourceLength);
         }
     }
     records.erase (std::remove_if (records.begin(), records.end(), [this] (const Record& r)

@@ -72,6 +72,18 @@ private:
         int noteId;
         juce::int64 born;
     };
+    // An echo that falls due in the part of the block being played, waiting for the
+    // echoes due before it to take their places.
+    struct DueEcho
+    {
+        int position;
+        int order; // records in their order, each record's steps in theirs
+        int key;
+        int sourceLength;
+        int pitch;
+        float velocity;
+    };
+    static constexpr int maxDueEchoes = maxRecords * MidiFxNoteEchoData::numSteps;
     int ageOf (juce::int64 born) const noexcept { return (int) (now - born); }
     // Adds the samples of blocks that only let time pass to every record's elapsed time.
     void catchUp() noexcept;
@@ -84,7 +96,8 @@ private:
     [[gnu::noinline]] void addRecords (const std::vector<NoteEvent>& events, const std::vector<FxNoteEvent>& harmony,
                                        std::vector<FxNoteEvent>& echoes, double samplesPerBeat, int n) noexcept;
     // Each record moves on to sample `to` of the block (of n samples) and plays every
-    // echo whose step falls before it; a record whose last step has sounded ends.
+    // echo whose step falls before it, all records' echoes in the order they sound; a
+    // record whose last step has sounded ends.
     void playRecords (std::vector<FxNoteEvent>& echoes, int to, int n) noexcept;
     // Whether an echo born at that sample may sound: fewer than maxSounding echoes still
     // sound then (those whose length is known to end before it do not count).
@@ -114,10 +127,11 @@ private:
     int playedTo = 0;
 
     int echoCounter = 0;
-    // The three lists' reserves, in one allocation.
+    // The four lists' reserves, in one allocation.
     vyk::Slab slab { vyk::Slab::room<Record> (maxRecords) + vyk::Slab::room<Sounding> (soundingRoom)
-                     + vyk::Slab::room<Source> (maxSources) };
+                     + vyk::Slab::room<Source> (maxSources) + vyk::Slab::room<DueEcho> (maxDueEchoes) };
     std::vector<Record, vyk::SlabAllocator<Record>> records { vyk::SlabAllocator<Record> (slab) };
     std::vector<Sounding, vyk::SlabAllocator<Sounding>> sounding { vyk::SlabAllocator<Sounding> (slab) };
     std::vector<Source, vyk::SlabAllocator<Source>> sources { vyk::SlabAllocator<Source> (slab) };
+    std::vector<DueEcho, vyk::SlabAllocator<DueEcho>> dueEchoes { vyk::SlabAllocator<DueEcho> (slab) };
 };

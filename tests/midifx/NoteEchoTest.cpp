@@ -445,3 +445,35 @@ TEST (NoteEcho, EchoesThatHaveEndedLeaveRoomInEveryBlockSize)
         EXPECT_EQ (played, first);
     }
 }
+
+// At the limit, the last free place goes to the echo that sounds first, though a note
+// listed before it has a later echo due in the same block: 63 notes fill 504 places,
+// then a note's echoes (from 20000) and those of a note one delay less ten samples after
+// it take turns until the place of the second note's fourth echo, ten samples before the
+// first note's fifth, is the last.
+TEST (NoteEcho, AtTheLimitTheLastPlaceGoesToTheEarlierEchoInEveryBlockSize)
+{
+    std::vector<std::string> first;
+    for (int size : fxtest::blockSizes())
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (size));
+        Rig rig ("MIDIFX:70");
+        rig.echo.setParamVal ("fx_necho_delay_sync", 0.0f);
+        rig.echo.setParamVal ("fx_necho_delay_ftime", 0.0f); // 30 ms: 1440 samples
+        rig.echo.setParamVal ("fx_necho_repeat", 7.0f);
+        fxtest::Timeline t;
+        for (int i = 0; i < 63; ++i)
+            t.notes.push_back ({ i, 50 + i % 20, 0.8f, 100 + i, 200000 }); // echoes that outlast the song
+        t.notes.push_back ({ 20000, 40, 0.8f, 1, 200000 });
+        t.notes.push_back ({ 20000 + 1440 - 10, 41, 0.8f, 2, 200000 });
+        t.length = 20000 + 9 * 1440;
+        const auto played = fxtest::playTimeline (rig, t, size);
+        const auto ons = timesOf (played, "Note on");
+        EXPECT_EQ (ons.size(), 512u);
+        EXPECT_EQ (std::count (ons.begin(), ons.end(), 20000L + 5 * 1440 - 10), 1);
+        EXPECT_EQ (std::count (ons.begin(), ons.end(), 20000L + 5 * 1440), 0);
+        if (first.empty())
+            first = played;
+        EXPECT_EQ (played, first);
+    }
+}

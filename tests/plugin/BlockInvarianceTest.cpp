@@ -1196,6 +1196,7 @@ TEST_P (BlockInvarianceKnown, StatesThatOnceDifferedPlayTheSameEventsInEveryBloc
         { "modulation read by a step in a later segment of the block", { { "seq_clock", 8 }, { "seq_gate_modsrc1", 1 }, { "seq_gate_moddep1", -0.66f } }, nullptr, plain (120.0, 2.0) },
         { "a loop shorter than a block", {}, nullptr, looped (94.503439926024157, 4.0, 0.5, 0.74636740190885265, 0.5) },
         { "a loop of a few samples", {}, nullptr, looped (138.95060064913883, 3.0, 0.0, 0.0013026618810856765, 0.0) },
+        { "echoes of Euclid's notes in a loop of 78 samples, a block ending at each wrap", { { "seq_clock", 5 }, { "seq_mode", 5 } }, "MIDIFX:70", loopEndsBlock (133.55534989672628, 1.0, 0.0, 0.0036171240597030032, 0.0) },
         { "a loop of three samples: a block at its start after one that ended at its end has wrapped", {}, nullptr, looped (120.0, 0.5, 0.0, 0.000125, 0.0) },
         { "a loop of seventeen samples, from before it", { { "seq_clock", 9 } }, nullptr, looped (87.890625, 0.5, 0.125, 0.125 + 17.0 * 0x1p-15, 0.0) },
         { "an echo one step after its note", { { "fx_necho_onoff", 1 } }, "MIDIFX:70", plain (120.0, 2.0) },
