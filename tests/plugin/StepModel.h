@@ -82,7 +82,9 @@ struct Step
     double wrapSample = 0.0; // where that pass began
     // A step a relocation plays while the step after it starts within the rounding slack
     // of a host that rounds its positions: such a host may take the step after as the
-    // one under the new position instead (playing it at once, and not this one).
+    // one under the new position instead (playing it at once, and not this one); or one a
+    // jump plays that lies so near where the host went on that the plug-in may take it as
+    // going on (see the random hosts' model).
     bool optional = false;
 };
 
@@ -109,7 +111,10 @@ inline void stepsIn (std::vector<Step>& out, double from, double to, double at, 
     while (startOf (k + 1) < from - onStep)
         ++k;
     const double tick = 1.0 / 1920.0 / ppqPerSample;
-    long long first = std::max (k + 1, last + 1);
+    // Going on: the steps after the last one played. A host that went on a hair past where
+    // it was (its rounding) may have passed the start of the next: the last step it passed
+    // plays at once.
+    long long first = std::max (k, last + 1);
     if (relocated)
     {
         last = startOf (k + 1) <= from + onStep ? k + 1 : k;

@@ -86,9 +86,11 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
     for (juce::int64 pos = 0; pos < c.samples;)
     {
         int n = (int) juce::jmin ((juce::int64) c.blocks[pattern++ % c.blocks.size()], c.samples - pos);
+        bool jumped = false; // the host jumps at this block
         while (change < c.changes.size() && (juce::int64) std::llround (c.changes[change].atSeconds * c.sampleRate) <= pos)
         {
             const auto& ch = c.changes[change++];
+            jumped = jumped || ch.type == vykhost::TransportChange::jump;
             (ch.type == vykhost::TransportChange::jump ? ppq : bpm) = ch.value;
             anchorPpq = ppq;
             anchorPos = pos;
@@ -114,6 +116,21 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
             if (inside && std::abs (ppq - expected - (c.loopEnd - c.loopStart)) <= 1.0e-9)
                 ppq = expected;
             bool relocated = std::abs (ppq - expected) > 1.0e-9, wrap = relocated && wrapPending;
+            // A jump that the host tells less than a tick and a half from where it went on
+            // is no jump: hosts that round their positions to 1920 ticks a quarter part from
+            // the samples by that much, and the plug-in follows them there as a host that
+            // goes on (a step already played does not play again, one the hop skipped plays
+            // at once). Where the plug-in counts from a rounded position, its own count may
+            // lie half a tick from ours: nearer the border than that, either may happen.
+            bool mayGoOn = false;
+            if (relocated && jumped && ! wrap)
+            {
+                constexpr double continuity = 1.5 / 1920.0;
+                const double told = c.grid > 0 ? std::round (ppq * c.grid) / c.grid : ppq;
+                const double hop = std::abs (told - expected), unsure = (c.grid > 0 ? 0.5 / c.grid : 0.0) + 1.0e-9;
+                relocated = hop > continuity - unsure;
+                mayGoOn = relocated && hop <= continuity + unsure;
+            }
             wrapPending = false;
             // The plug-in hears a start or jump where the host tells it: a host that rounds
             // its positions tells one less than half a tick before 0 as 0 (-0.0), and the
@@ -121,10 +138,15 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
             // own positions: the plug-in follows those, as far as their rounding lets it.
             const bool toldFromZero = relocated && ! wrap && c.grid > 0 && std::round (ppq * c.grid) >= 0.0;
             // Rounded positions leave a step in the last half tick before a jump to the
-            // block after it, which the jump drops.
+            // block after it, which the jump drops (and a host that goes on plays).
             if (relocated && ! wrap && c.grid > 0)
-                while (! out.empty() && ! out.back().afterWrap && out.back().sample > (double) pos - 0.51 * out.back().samplesPerTick - 1.0)
-                    out.pop_back();
+                for (auto k = out.size(); k > 0 && ! out[k - 1].afterWrap && out[k - 1].sample > (double) pos - 0.51 * out[k - 1].samplesPerTick - 1.0; --k)
+                {
+                    if (mayGoOn)
+                        out[k - 1].optional = true;
+                    else
+                        out.pop_back();
+                }
             double from = ppq, at = (double) pos, left = n * d;
             const size_t first = out.size();
             // A relocation at sample `at` (position `from`) plays the step that starts in
@@ -198,6 +220,8 @@ std::vector<stepmodel::Step> clockSteps (const Config& c, std::vector<stepmodel:
             }
             if (wrap && out.size() > first && out[first].afterWrap && wrapAt > 0.0)
                 out[first].wrapSample = wrapAt;
+            if (mayGoOn && out.size() > first && out[first].sample == (double) pos)
+                out[first].optional = true;
             wrapAt = 0.0;
             expected = from;
             const double blockStart = ppq;
@@ -747,8 +771,60 @@ TEST (StepTiming, MatchesTheModelInHostsThatOnceFailed)
         c.changes = { { 1.024, vykhost::TransportChange::jump, 2.25 } };
         cases.push_back (c);
     }
+    {
+        // A jump a tick and a third back from where the host had got to (after a count-in
+        // of under three samples), inside the step played last: a host's rounding, not a
+        // jump, so that step does not play again at it. (Found with a trigger key held in
+        // hold mode, which plays no part.)
+        Config c;
+        c.sampleRate = 44100.0;
+        c.bpm = 393.80698055041682;
+        c.clock = 9;
+        c.type = 1;
+        c.startPpq = -0.00041245120109223719;
+        c.samples = 14282;
+        c.blocks = { 1364, 966, 1136, 3 };
+        c.changes = { { 0.030052268116366118, vykhost::TransportChange::jump, 0.20190833811012929 } };
+        cases.push_back (c);
+    }
     for (const auto& c : cases)
         EXPECT_EQ (compare (c), "");
+}
+
+// A block the host tells less than a tick and a half from where it went on is the host's
+// rounding, not a jump: the song follows it without playing the step under it again. 120
+// bpm at 48 kHz (a tick is 12.5 samples), the 1/1 clock (a step is 6000 samples).
+TEST (StepTiming, AHopWithinTheHostsRoundingGoesOn)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> blocks;
+        double to; // where the host tells the second block (quarter notes)
+        std::vector<juce::int64> ons; // the first three note-ons
+    };
+    const Case cases[] = {
+        // From 5990 (0.8 ticks before step 1): step 1 starts in the hop, and plays in its
+        // first sample.
+        { "1.3 ticks on, over a step's start", { 5990, 512 }, 0.25 + 0.5 / 1920.0, { 0, 5990, 11983 } },
+        // From 6010 (0.8 ticks after step 1, which played at 6000): it does not play again,
+        // nor does step 0 under the told position; step 2 plays where it starts.
+        { "0.9 ticks back, before the step just played", { 6010, 512 }, 0.25 - 0.1 / 1920.0, { 0, 6000, 12011 } },
+        // A little farther it is a jump: the step under the told position plays at once.
+        { "1.55 ticks back: a jump", { 6010, 512 }, 0.25 - 0.75 / 1920.0, { 0, 6000, 6010 } },
+    };
+    for (const auto& t : cases)
+    {
+        Config c;
+        c.blocks = t.blocks;
+        c.samples = 14000;
+        c.changes = { { (double) t.blocks[0] / c.sampleRate, vykhost::TransportChange::jump, t.to } };
+        SCOPED_TRACE (t.what);
+        EXPECT_EQ (compare (c, true), "");
+        const auto ons = renderNoteOns (c);
+        ASSERT_GE (ons.size(), 3u);
+        EXPECT_EQ (std::vector<juce::int64> (ons.begin(), ons.begin() + 3), t.ons);
+    }
 }
 
 // The MIDI trigger against the model: in step mode a step in the sample of every note-on,
