@@ -108,7 +108,6 @@ void VykMarq2_MainEngine::prepare (const juce::dsp::ProcessSpec& s)
         modHandler->prepare (spec);
     masterClock.prepare (spec);
     songTime.prepare (spec.sampleRate);
-    recorder.prepare (spec);
     segmentOut.ensureSize (32768);
     runOut.ensureSize (32768);
     orderScratch.reserve (4096);

@@ -8,11 +8,6 @@ VykMarq2_RecorderEngine::VykMarq2_RecorderEngine (MidiRecData& d) : data (d)
                          { t.reserve (maxEvents); });
 }
 
-void VykMarq2_RecorderEngine::prepare (const juce::dsp::ProcessSpec& s)
-{
-    spec = s;
-}
-
 void VykMarq2_RecorderEngine::setBpm (double b) noexcept
 {
     if (! (b > 0.0) || ! std::isfinite (b))

@@ -30,7 +30,6 @@ public:
 
     explicit VykMarq2_RecorderEngine (MidiRecData& data);
 
-    void prepare (const juce::dsp::ProcessSpec& s);
     void setBpm (double b) noexcept;
     // Called at every transport start and after every prepare. The state turns to
     // "running" only with the first playing block after it: a prepare the host follows
@@ -77,7 +76,6 @@ public:
     // since the take started. Audio thread, or while no block plays.
     double takeTicks() const noexcept { return ticksAfter (0); }
 
-    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     double bpm = 10.0;
     bool takeRecording = false;
     std::vector<RecordedEvent> take;

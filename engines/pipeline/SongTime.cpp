@@ -456,7 +456,7 @@ SongTime::Ticks SongTime::pastGrid (Ticks position, Ticks unit) noexcept
 {
     if (unit <= 0)
         return 0;
-    const i128 noise = -(i128) startOfSong();
+    const i128 noise = ticksOf (positionNoise);
     const i128 past = (i128) position + noise - songtime::floorDiv ((i128) position + noise, unit) * unit - noise;
     return past > 0 ? (Ticks) past : 0;
 }
@@ -465,7 +465,7 @@ juce::int64 SongTime::gridIndex (Ticks position, Ticks unit) noexcept
 {
     if (unit <= 0)
         return 0;
-    return (juce::int64) songtime::floorDiv ((i128) position - (i128) startOfSong(), unit);
+    return (juce::int64) songtime::floorDiv ((i128) position + ticksOf (positionNoise), unit);
 }
 
 SongTime::Ticks SongTime::nextStartAlignment (Ticks position, bool bar) noexcept

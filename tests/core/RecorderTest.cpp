@@ -14,7 +14,6 @@ struct RecRig
     {
         data.createParamMap();
         data.setParamVal ("record_leng", (float) bars);
-        rec.prepare ({ 48000.0, 512, 2 });
         rec.setBpm (bpm);
         song.prepare (48000.0);
     }

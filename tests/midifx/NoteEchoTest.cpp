@@ -419,31 +419,39 @@ TEST (NoteEcho, AFullRecordListDropsTheSameNotesInEveryBlockSize)
     }
 }
 
+namespace
+{
+// `t` through echoes 30 ms (1440 samples) apart, seven of each note, in blocks of every
+// size: each size plays what the first did. What each size played, in that order.
+std::vector<std::vector<std::string>> playWithEchoesAtTheLimit (const fxtest::Timeline& t)
+{
+    std::vector<std::vector<std::string>> all;
+    for (int size : fxtest::blockSizes())
+    {
+        Rig rig ("MIDIFX:70");
+        rig.echo.setParamVal ("fx_necho_delay_sync", 0.0f);
+        rig.echo.setParamVal ("fx_necho_delay_ftime", 0.0f); // 30 ms: 1440 samples
+        rig.echo.setParamVal ("fx_necho_repeat", 7.0f);
+        all.push_back (fxtest::playTimeline (rig, t, size));
+        EXPECT_EQ (all.back(), all.front()) << "blocks of " << size;
+    }
+    return all;
+}
+} // namespace
+
 // At most 512 echoes sound at once. An echo that has ended frees its place in its own
 // sample, though its note-off is only written at the end of its block: a long block
 // keeps none of the places of the short echoes that ended in it, and every echo of this
 // song sounds at every block size (8 short echoes end among 512 long ones).
 TEST (NoteEcho, EchoesThatHaveEndedLeaveRoomInEveryBlockSize)
 {
-    std::vector<std::string> first;
-    for (int size : fxtest::blockSizes())
-    {
-        SCOPED_TRACE ("blocks of " + std::to_string (size));
-        Rig rig ("MIDIFX:70");
-        rig.echo.setParamVal ("fx_necho_delay_sync", 0.0f);
-        rig.echo.setParamVal ("fx_necho_delay_ftime", 0.0f); // 30 ms: 1440 samples
-        rig.echo.setParamVal ("fx_necho_repeat", 7.0f);
-        fxtest::Timeline t;
-        t.notes.push_back ({ 0, 40, 0.8f, 1, 20 }); // its echoes end 20 samples after they start
-        for (int i = 0; i < 64; ++i)
-            t.notes.push_back ({ 1L + i, 50 + i % 20, 0.8f, 100 + i, 200000 }); // echoes that outlast the song
-        t.length = 8 * 1440 + 200;
-        const auto played = fxtest::playTimeline (rig, t, size);
+    fxtest::Timeline t;
+    t.notes.push_back ({ 0, 40, 0.8f, 1, 20 }); // its echoes end 20 samples after they start
+    for (int i = 0; i < 64; ++i)
+        t.notes.push_back ({ 1L + i, 50 + i % 20, 0.8f, 100 + i, 200000 }); // echoes that outlast the song
+    t.length = 8 * 1440 + 200;
+    for (const auto& played : playWithEchoesAtTheLimit (t))
         EXPECT_EQ (timesOf (played, "Note on").size(), 8u + 512u);
-        if (first.empty())
-            first = played;
-        EXPECT_EQ (played, first);
-    }
 }
 
 // At the limit, the last free place goes to the echo that sounds first, though a note
@@ -453,27 +461,17 @@ TEST (NoteEcho, EchoesThatHaveEndedLeaveRoomInEveryBlockSize)
 // first note's fifth, is the last.
 TEST (NoteEcho, AtTheLimitTheLastPlaceGoesToTheEarlierEchoInEveryBlockSize)
 {
-    std::vector<std::string> first;
-    for (int size : fxtest::blockSizes())
+    fxtest::Timeline t;
+    for (int i = 0; i < 63; ++i)
+        t.notes.push_back ({ i, 50 + i % 20, 0.8f, 100 + i, 200000 }); // echoes that outlast the song
+    t.notes.push_back ({ 20000, 40, 0.8f, 1, 200000 });
+    t.notes.push_back ({ 20000 + 1440 - 10, 41, 0.8f, 2, 200000 });
+    t.length = 20000 + 9 * 1440;
+    for (const auto& played : playWithEchoesAtTheLimit (t))
     {
-        SCOPED_TRACE ("blocks of " + std::to_string (size));
-        Rig rig ("MIDIFX:70");
-        rig.echo.setParamVal ("fx_necho_delay_sync", 0.0f);
-        rig.echo.setParamVal ("fx_necho_delay_ftime", 0.0f); // 30 ms: 1440 samples
-        rig.echo.setParamVal ("fx_necho_repeat", 7.0f);
-        fxtest::Timeline t;
-        for (int i = 0; i < 63; ++i)
-            t.notes.push_back ({ i, 50 + i % 20, 0.8f, 100 + i, 200000 }); // echoes that outlast the song
-        t.notes.push_back ({ 20000, 40, 0.8f, 1, 200000 });
-        t.notes.push_back ({ 20000 + 1440 - 10, 41, 0.8f, 2, 200000 });
-        t.length = 20000 + 9 * 1440;
-        const auto played = fxtest::playTimeline (rig, t, size);
         const auto ons = timesOf (played, "Note on");
         EXPECT_EQ (ons.size(), 512u);
         EXPECT_EQ (std::count (ons.begin(), ons.end(), 20000L + 5 * 1440 - 10), 1);
         EXPECT_EQ (std::count (ons.begin(), ons.end(), 20000L + 5 * 1440), 0);
-        if (first.empty())
-            first = played;
-        EXPECT_EQ (played, first);
     }
 }
